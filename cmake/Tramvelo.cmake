@@ -1,0 +1,40 @@
+# Helpers shared by every folder: one static library per source folder,
+# one test executable per test folder.
+
+set(TRAMVELO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# tramvelo_library(<name> DEPS <libs...>) globs every .cpp/.h below the
+# current folder into the static library tramvelo_<name>.
+function(tramvelo_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT _src)
+    set(_src ${PROJECT_SOURCE_DIR}/src/platform/empty.cpp)
+  endif()
+  add_library(tramvelo_${name} STATIC ${_src})
+  target_include_directories(tramvelo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(tramvelo_${name} PRIVATE ${TRAMVELO_WARNINGS})
+  target_link_libraries(tramvelo_${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# tramvelo_tests(<folder-relative-to-tests> DEPS <libs...>) makes one
+# executable of the *.cpp files directly in that folder and registers it
+# with ctest; it runs offscreen with a private base folder.
+function(tramvelo_tests dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  string(REPLACE "/" "_" _n "${dir}")
+  set(_exe test_${_n})
+  add_executable(${_exe} ${_src})
+  target_include_directories(${_exe} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${_exe} PRIVATE ${TRAMVELO_WARNINGS})
+  target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} tramvelo_testsupport GTest::gtest GTest::gmock)
+  add_test(NAME ${_exe} COMMAND ${_exe})
+  set_tests_properties(${_exe} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMVELO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TRAMVELO_RESOURCES=${PROJECT_SOURCE_DIR}/resources"
+    TIMEOUT 600)
+endfunction()

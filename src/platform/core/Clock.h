@@ -1,0 +1,98 @@
+#pragma once
+// One injectable clock and scheduler. All timers of the program are
+// trv::Timer objects, which run on real Qt timers normally and on virtual
+// time under a ManualClock, so tests run a 2 s time-out in no wall time.
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace trv {
+
+class Timer;
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    // Monotonic milliseconds, for time-outs and spacing.
+    virtual qint64 elapsedMs() const = 0;
+    virtual bool isManual() const { return false; }
+
+protected:
+    friend class Timer;
+    virtual void arm(Timer *t, int ms) = 0;
+    virtual void disarm(Timer *t) = 0;
+};
+
+Clock &clock();
+// Replaces the clock (nullptr restores the system clock). Timers armed on
+// the old clock keep running there; set the clock before creating timers.
+void setClock(std::shared_ptr<Clock> c);
+
+class Timer : public QObject {
+    Q_OBJECT
+public:
+    explicit Timer(QObject *parent = nullptr);
+    ~Timer() override;
+
+    void setInterval(int ms) { m_interval = ms; }
+    int interval() const { return m_interval; }
+    void setSingleShot(bool on) { m_singleShot = on; }
+    bool isSingleShot() const { return m_singleShot; }
+    void start();
+    void start(int ms);
+    void stop();
+    bool isActive() const { return m_active; }
+
+    // Called on every time-out, before the signal.
+    std::function<void()> onTimeout;
+
+    // Used by clocks to deliver a time-out.
+    void fire();
+
+signals:
+    void timeout();
+
+private:
+    friend class SystemClock;
+    QTimer *qtimer();
+    Clock *m_armedOn = nullptr;
+    QTimer *m_qt = nullptr;
+    int m_interval = 0;
+    bool m_singleShot = false;
+    bool m_active = false;
+};
+
+// Runs f once after ms on the current clock; cancelled when context dies.
+void singleShot(int ms, QObject *context, std::function<void()> f);
+
+// Virtual time for tests: nothing fires until advance() is called.
+class ManualClock : public Clock {
+public:
+    explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 1, 5), QTime(12, 0)));
+    QDateTime now() const override;
+    qint64 elapsedMs() const override { return m_elapsed; }
+    bool isManual() const override { return true; }
+
+    // Moves time forward, firing every timer that falls due, in time order
+    // (Qt events are processed after each time-out so queued work runs).
+    void advance(qint64 ms);
+    void setNow(const QDateTime &t);
+    int pendingTimers() const { return int(m_due.size()); }
+
+protected:
+    void arm(Timer *t, int ms) override;
+    void disarm(Timer *t) override;
+
+private:
+    QDateTime m_start;
+    qint64 m_elapsed = 0;
+    qint64 m_seq = 0;
+    // due time -> (sequence, timer): order of arming breaks ties
+    std::multimap<std::pair<qint64, qint64>, Timer *> m_due;
+};
+
+} // namespace trv

@@ -1,0 +1,20 @@
+#pragma once
+// Where the program keeps and finds its files.
+//  - base folder: $TRAMVELO_HOME, else ~/.local/share/Tramvelo; it stands in
+//    for the shared documents folder of all users.
+//  - resources folder: files shipped with the program that it only reads
+//    ($TRAMVELO_RESOURCES, else "resources" beside the binary, else
+//    /usr/share/tramvelo).
+#include <QString>
+
+namespace trv::paths {
+
+QString baseFolder();        // no trailing separator
+QString resourcesFolder();   // no trailing separator
+QString resourceFile(const QString &name);
+// Ensures the folder exists (with parents); logs and returns false otherwise.
+bool ensureFolder(const QString &folder, const QString &where);
+// Adds a trailing '/' when missing.
+QString withDelimiter(const QString &folder);
+
+} // namespace trv::paths

@@ -1,0 +1,98 @@
+#include "platform/core/Prompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace trv {
+
+namespace {
+
+QPointer<QWidget> g_parent;
+
+QMessageBox::Icon iconFor(PromptKind k)
+{
+    switch (k) {
+    case PromptKind::Information: return QMessageBox::Information;
+    case PromptKind::Warning: return QMessageBox::Warning;
+    case PromptKind::Error: return QMessageBox::Critical;
+    case PromptKind::Confirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class DialogPrompts : public PromptService {
+public:
+    void message(const QString &text, PromptKind kind) override
+    {
+        QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), text, QMessageBox::Ok, g_parent);
+        box.exec();
+    }
+    bool confirm(const QString &text) override
+    {
+        return question(text, int(PromptButton::Yes) | int(PromptButton::No), PromptKind::Confirmation) == PromptButton::Yes;
+    }
+    PromptButton question(const QString &text, int buttons, PromptKind kind) override
+    {
+        static const std::pair<PromptButton, QMessageBox::StandardButton> map[] = {
+            {PromptButton::Ok, QMessageBox::Ok},       {PromptButton::Cancel, QMessageBox::Cancel},
+            {PromptButton::Yes, QMessageBox::Yes},     {PromptButton::No, QMessageBox::No},
+            {PromptButton::Abort, QMessageBox::Abort}, {PromptButton::Retry, QMessageBox::Retry},
+            {PromptButton::Ignore, QMessageBox::Ignore}};
+        QMessageBox::StandardButtons sb;
+        for (auto &[p, q] : map)
+            if (buttons & int(p))
+                sb |= q;
+        QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), text, sb, g_parent);
+        const int r = box.exec();
+        for (auto &[p, q] : map)
+            if (r == q)
+                return p;
+        return PromptButton::None;
+    }
+    QString openFile(const QString &caption, const QString &folder, const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(g_parent, caption, folder, filter);
+    }
+    QString saveFile(const QString &caption, const QString &folder, const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(g_parent, caption, folder, filter);
+    }
+    QString chooseFolder(const QString &caption, const QString &folder) override
+    {
+        return QFileDialog::getExistingDirectory(g_parent, caption, folder);
+    }
+    QString inputText(const QString &caption, const QString &label, const QString &value, bool *ok) override
+    {
+        return QInputDialog::getText(g_parent, caption, label, QLineEdit::Normal, value, ok);
+    }
+};
+
+std::shared_ptr<PromptService> &current()
+{
+    static std::shared_ptr<PromptService> s = std::make_shared<DialogPrompts>();
+    return s;
+}
+
+} // namespace
+
+PromptService &prompts()
+{
+    return *current();
+}
+
+std::shared_ptr<PromptService> setPromptService(std::shared_ptr<PromptService> service)
+{
+    auto old = current();
+    current() = service ? std::move(service) : std::make_shared<DialogPrompts>();
+    return old;
+}
+
+void setPromptParent(QWidget *parent)
+{
+    g_parent = parent;
+}
+
+} // namespace trv

@@ -1,0 +1,41 @@
+#pragma once
+// Every modal message, question and file choice goes through one prompt
+// service, so that tests can answer them and nothing waits for a person.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+
+namespace trv {
+
+enum class PromptKind { Information, Warning, Error, Confirmation };
+
+enum class PromptButton { None = 0, Ok = 1, Cancel = 2, Yes = 4, No = 8, Abort = 16, Retry = 32, Ignore = 64 };
+
+class PromptService {
+public:
+    virtual ~PromptService() = default;
+    // A message with an OK button.
+    virtual void message(const QString &text, PromptKind kind = PromptKind::Information) = 0;
+    // Yes/No question; true for Yes.
+    virtual bool confirm(const QString &text) = 0;
+    // A question with a set of buttons (PromptButton flags); returns the one chosen.
+    virtual PromptButton question(const QString &text, int buttons, PromptKind kind = PromptKind::Confirmation) = 0;
+    // File pickers; an empty result means cancelled.
+    virtual QString openFile(const QString &caption, const QString &folder, const QString &filter) = 0;
+    virtual QString saveFile(const QString &caption, const QString &folder, const QString &filter) = 0;
+    virtual QString chooseFolder(const QString &caption, const QString &folder) = 0;
+    // A line of text; ok false when cancelled.
+    virtual QString inputText(const QString &caption, const QString &label, const QString &value, bool *ok) = 0;
+};
+
+// The service in use (a QMessageBox-based one unless replaced).
+PromptService &prompts();
+// Replaces the service; returns the previous one. Passing nullptr restores
+// the dialog-based service.
+std::shared_ptr<PromptService> setPromptService(std::shared_ptr<PromptService> service);
+// Parent window for the dialogs of the default service.
+void setPromptParent(QWidget *parent);
+
+} // namespace trv

@@ -1,0 +1,119 @@
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace trv::test {
+
+bool ScriptedPrompts::confirm(const QString &text)
+{
+    shown << text;
+    if (confirmAnswers.empty())
+        return false;
+    bool a = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return a;
+}
+
+PromptButton ScriptedPrompts::question(const QString &text, int, PromptKind)
+{
+    shown << text;
+    if (buttonAnswers.empty())
+        return PromptButton::Cancel;
+    auto a = buttonAnswers.front();
+    buttonAnswers.pop_front();
+    return a;
+}
+
+QString ScriptedPrompts::inputText(const QString &caption, const QString &, const QString &, bool *ok)
+{
+    shown << caption;
+    if (textAnswers.empty()) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    QString a = textAnswers.front();
+    textAnswers.pop_front();
+    if (ok)
+        *ok = true;
+    return a;
+}
+
+QString ScriptedPrompts::nextFile(const QString &caption)
+{
+    shown << caption;
+    if (fileAnswers.empty())
+        return {};
+    QString a = fileAnswers.front();
+    fileAnswers.pop_front();
+    return a;
+}
+
+PromptScope::PromptScope() : m_p(std::make_shared<ScriptedPrompts>())
+{
+    m_old = setPromptService(m_p);
+}
+
+PromptScope::~PromptScope()
+{
+    setPromptService(m_old);
+}
+
+LogCapture::LogCapture()
+{
+    m_wasEnabled = generalLog().enabled();
+    generalLog().setEnabled(true);
+    m_general = generalLog().addListener([this](LogLevel, const QString &t) { lines << t; });
+    m_error = errorLog().addListener([this](LogLevel, const QString &t) { lines << t; });
+}
+
+LogCapture::~LogCapture()
+{
+    generalLog().removeListener(m_general);
+    errorLog().removeListener(m_error);
+    generalLog().setEnabled(m_wasEnabled);
+}
+
+bool LogCapture::contains(const QString &part) const
+{
+    for (const auto &l : lines)
+        if (l.contains(part))
+            return true;
+    return false;
+}
+
+bool waitFor(const std::function<bool()> &pred, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    return f.write(data) == data.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace trv::test

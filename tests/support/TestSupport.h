@@ -1,0 +1,71 @@
+#pragma once
+// Helpers shared by the tests: scripted prompts, log capture, temporary
+// folders and waiting on the event loop.
+#include "platform/core/Prompt.h"
+#include "platform/log/Log.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace trv::test {
+
+// Answers prompts from a queue and records every text shown.
+class ScriptedPrompts : public PromptService {
+public:
+    QStringList shown;                // every message/question text, in order
+    std::deque<bool> confirmAnswers;  // empty: answers false
+    std::deque<PromptButton> buttonAnswers; // empty: PromptButton::Cancel
+    std::deque<QString> fileAnswers;  // empty: "" (cancelled)
+    std::deque<QString> textAnswers;  // empty: cancelled
+
+    void message(const QString &text, PromptKind) override { shown << text; }
+    bool confirm(const QString &text) override;
+    PromptButton question(const QString &text, int, PromptKind) override;
+    QString openFile(const QString &c, const QString &, const QString &) override { return nextFile(c); }
+    QString saveFile(const QString &c, const QString &, const QString &) override { return nextFile(c); }
+    QString chooseFolder(const QString &c, const QString &) override { return nextFile(c); }
+    QString inputText(const QString &caption, const QString &label, const QString &value, bool *ok) override;
+
+private:
+    QString nextFile(const QString &caption);
+};
+
+// Installs ScriptedPrompts for the lifetime of the object.
+class PromptScope {
+public:
+    PromptScope();
+    ~PromptScope();
+    ScriptedPrompts &operator*() { return *m_p; }
+    ScriptedPrompts *operator->() { return m_p.get(); }
+
+private:
+    std::shared_ptr<ScriptedPrompts> m_p;
+    std::shared_ptr<PromptService> m_old;
+};
+
+// Records what both loggers receive while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines;
+    bool contains(const QString &part) const;
+
+private:
+    int m_general = 0, m_error = 0;
+    bool m_wasEnabled = true;
+};
+
+// Runs the event loop until pred() is true or timeoutMs passes.
+bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
+
+// Writes bytes to a file, creating folders; returns success.
+bool writeFile(const QString &path, const QByteArray &data);
+QByteArray readFile(const QString &path);
+
+} // namespace trv::test
