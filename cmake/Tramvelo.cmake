@@ -33,8 +33,11 @@ function(tramvelo_tests dir)
   target_include_directories(${_exe} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${_exe} PRIVATE ${TRAMVELO_WARNINGS})
   target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} tramvelo_testsupport GTest::gtest GTest::gmock)
+  if(dir MATCHES "^shell")
+    add_dependencies(${_exe} tramvelo) # some tests start the real program
+  endif()
   add_test(NAME ${_exe} COMMAND ${_exe})
   set_tests_properties(${_exe} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMVELO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TRAMVELO_RESOURCES=${PROJECT_SOURCE_DIR}/resources"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMVELO_BINARY_DIR=${PROJECT_BINARY_DIR};TRAMVELO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TRAMVELO_RESOURCES=${PROJECT_SOURCE_DIR}/resources"
     TIMEOUT 600)
 endfunction()

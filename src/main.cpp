@@ -1,11 +1,6 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "shell/TramveloMain.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Tramvelo"));
-    w.show();
-    return app.exec();
+    return RunTramvelo(argc, argv);
 }

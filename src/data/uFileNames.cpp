@@ -1,0 +1,72 @@
+#include "data/uFileNames.h"
+#include "platform/log/Log.h"
+
+#include <QIODevice>
+#include <QSaveFile>
+#include <array>
+
+namespace {
+const std::array<const char *, 44> kImportNames = {
+    "ProjSett", "Members", "MVD", "CJ8", "GLW1K", "DMX", "QPM", "QPT", "EXTMSG", "VSN", "PQN",
+    "InOld", "AKQ", "PHQ", "OldDim", "OldLogic", "OldRC5", "SWC", "ToSync", "RTC", "QSX", "QTH",
+    "HCQ", "HVQ", "ANQ", "MTExport", "MTAct", "MTAddMembers", "MTBut", "MTCommAct", "MTCommBut", "MTNav",
+    "MTReact", "MTSpeedAct", "MTSpeedBut", "NuVoPlayers", "NuvoFavorites", "WOLAct", "React", "HQI", "QTHDiff",
+    "Building", "FuseBox", "Passwd"};
+
+const std::array<const char *, 47> kProjectNames = {
+    "ProjSett", "Members", "MVD", "CJ8", "GLW1K", "DMX", "QPM", "QPT", "EXTMSG", "VSN", "PQN",
+    "InOld", "AKQ", "PHQ", "OldDim", "OldLogic", "OldRC5", "SWC", "ToSync", "RTC", "QSX", "QTH",
+    "HCQ", "HVQ", "ANQ", "MTAct", "MTAddMembers", "MTBut", "MTCommAct", "MTCommBut", "MTNav", "MTReact",
+    "MTSettings", "MTSpeedAct", "MTSpeedBut", "NuVoPlayers", "NuvoFavorites", "SonosPlayers", "SonosFavorites",
+    "WOLAct", "React", "HQI", "HGQ", "QTHDiff", "Building", "FuseBox", "Passwd"};
+
+template <size_t N>
+QString nameFrom(const std::array<const char *, N> &table, int index)
+{
+    if (index < 0 || index >= int(N))
+        return {};
+    return QString::fromLatin1(table[size_t(index)]) + (index == 0 ? QStringLiteral(".ini") : QStringLiteral(".xml"));
+}
+} // namespace
+
+QString GetXMLImportFileName(int index)
+{
+    return nameFrom(kImportNames, index);
+}
+
+QString GetXMLProjectFileName(int index)
+{
+    return nameFrom(kProjectNames, index);
+}
+
+bool DataSnapStream2FileStream(QIODevice &source, const QString &destPath)
+{
+    const QString where = QStringLiteral("FileNames DataSnapStream2FileStream");
+    QSaveFile out(destPath);
+    if (!out.open(QIODevice::WriteOnly)) {
+        trv::logError(where, QStringLiteral("\nEInOutError, cannot write %1: %2").arg(destPath, out.errorString()));
+        return false;
+    }
+    constexpr qint64 block = 1024 * 1024;
+    QByteArray buf(block, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = source.read(buf.data(), block);
+        if (n < 0) {
+            out.cancelWriting();
+            trv::logError(where, QStringLiteral("\nEReadError, %1").arg(source.errorString()));
+            return false;
+        }
+        if (n == 0 && (source.atEnd() || !source.waitForReadyRead(0)))
+            break;
+        if (n > 0 && out.write(buf.constData(), n) != n) {
+            out.cancelWriting();
+            trv::logError(where, QStringLiteral("\nEWriteError, %1").arg(out.errorString()));
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        trv::logError(where, QStringLiteral("\nEWriteError, %1").arg(out.errorString()));
+        return false;
+    }
+    return true;
+}

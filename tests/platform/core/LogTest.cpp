@@ -1,0 +1,63 @@
+#include "platform/log/Log.h"
+#include "support/TestSupport.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+TEST(Log, ReportTextNamesPlaceClassAndMessage)
+{
+    EXPECT_EQ(trv::reportText("TDataModuleKVS.GetMemberID/locate", "EDatabaseError", "boom"),
+              "TDataModuleKVS.GetMemberID/locate: EDatabaseError: boom");
+    EXPECT_EQ(trv::exceptionClassName(trv::Error("EInOutError", "x")), "EInOutError");
+    EXPECT_EQ(trv::exceptionClassName(std::runtime_error("x")), "std::runtime_error");
+}
+
+TEST(Log, PerDayFilesAndTheErrorLogReceivesExceptionsEvenWithTheGeneralLogOff)
+{
+    QTemporaryDir dir;
+    trv::Logger general("Tramvelo");
+    general.setFileDestination(dir.path());
+    general.info("hello");
+    const QString day = QDate::currentDate().toString("yyyy-MM-dd");
+    EXPECT_EQ(general.currentFile(), dir.filePath("Tramvelo" + day + ".csl"));
+    EXPECT_TRUE(trv::test::readFile(general.currentFile()).contains("hello"));
+    general.setEnabled(false);
+    general.info("dropped");
+    EXPECT_FALSE(trv::test::readFile(general.currentFile()).contains("dropped"));
+
+    trv::errorLog().setFileDestination(dir.path(), 2000 * 1024);
+    trv::generalLog().setEnabled(false);
+    trv::logException("ZavX.Y", trv::Error("EFOpenError", "cannot open"));
+    const QString errFile = dir.filePath("Tramvelo_ERRORS" + day + ".csl");
+    EXPECT_TRUE(trv::test::readFile(errFile).contains("ZavX.Y: EFOpenError: cannot open"));
+    trv::errorLog().setFileDestination({});
+    trv::generalLog().setEnabled(true);
+}
+
+TEST(Log, TheErrorFileIsCappedAndTheOlderPartKeptAside)
+{
+    QTemporaryDir dir;
+    trv::Logger l("Tramvelo_ERRORS");
+    l.setFileDestination(dir.path(), 1000);
+    for (int i = 0; i < 40; ++i)
+        l.error(QString("line %1 ").arg(i) + QString(40, 'x'));
+    EXPECT_LE(QFileInfo(l.currentFile()).size(), 1100);
+    EXPECT_TRUE(QFile::exists(l.currentFile() + ".1"));
+    EXPECT_TRUE(trv::test::readFile(l.currentFile()).contains("line 39"));
+}
+
+TEST(Log, AnUnreachableTcpSinkCostsLittleAndIsDroppedAfterwards)
+{
+    trv::Logger l("T");
+    l.setTcpDestination("127.0.0.1", 1); // nothing listens on port 1
+    QElapsedTimer t;
+    t.start();
+    l.error("a");
+    l.error("b");
+    EXPECT_LT(t.elapsed(), 1500);
+}
