@@ -1,0 +1,62 @@
+#pragma once
+// Typed reads and writes shared by the settings classes: Booleans are
+// written "1"/"0" and read as any non-zero integer, integers as decimal
+// text, the floating-point keys as decimal text, strings unchanged. A value
+// that cannot be read as its type, or a missing key, yields the default.
+#include "platform/ini/IniFile.h"
+#include "platform/log/Log.h"
+
+#include <QFileInfo>
+#include <QString>
+
+namespace trv::settings {
+
+inline bool readValue(const IniFile &ini, const QString &s, const QString &k, bool def)
+{
+    return ini.readBool(s, k, def);
+}
+inline int readValue(const IniFile &ini, const QString &s, const QString &k, int def)
+{
+    return ini.readInteger(s, k, def);
+}
+inline double readValue(const IniFile &ini, const QString &s, const QString &k, double def)
+{
+    return ini.readFloat(s, k, def);
+}
+inline QString readValue(const IniFile &ini, const QString &s, const QString &k, const QString &def)
+{
+    return ini.readString(s, k, def);
+}
+
+inline bool writeRaw(IniFile &ini, const QString &s, const QString &k, bool v) { return ini.writeBool(s, k, v); }
+inline bool writeRaw(IniFile &ini, const QString &s, const QString &k, int v) { return ini.writeInteger(s, k, v); }
+inline bool writeRaw(IniFile &ini, const QString &s, const QString &k, double v) { return ini.writeFloat(s, k, v); }
+inline bool writeRaw(IniFile &ini, const QString &s, const QString &k, const QString &v) { return ini.writeString(s, k, v); }
+
+// Reads the file again when it can be read; a file that exists but cannot be
+// read is not re-read, so the copy in memory is not swapped for nothing.
+inline void refresh(IniFile &ini)
+{
+    const QFileInfo fi(ini.fileName());
+    if (!fi.exists() || fi.isReadable())
+        ini.reload();
+}
+
+// Writes one key and flushes the file. The file is read again first, so that
+// keys another writer put there since (the problem report edits the project
+// file with an ini object of its own) are kept rather than overwritten with
+// a stale copy. A missing or unwritable file is logged under `where`; the
+// caller's class variable already holds the value.
+template <typename T>
+void writeValue(IniFile *ini, const QString &where, const QString &section, const QString &key, const T &value)
+{
+    if (!ini) {
+        logError(where, QStringLiteral("no settings file is open; [%1] %2 not written").arg(section, key));
+        return;
+    }
+    refresh(*ini);
+    if (!writeRaw(*ini, section, key, value))
+        logError(where, QStringLiteral("[%1] %2 not written to %3").arg(section, key, ini->fileName()));
+}
+
+} // namespace trv::settings

@@ -1,0 +1,38 @@
+#include "data/uKVSXEAppIniSettings.h"
+#include "data/IniSettingsValue.h"
+#include "data/TRV_TheLocations.h"
+
+trv::IniFile *TKVSXEAppIniSettings::iniFile()
+{
+    return ZavTheLocations::instance().TheAppIni.get();
+}
+
+void TKVSXEAppIniSettings::LoadKVSXEAppSettings()
+{
+    trv::IniFile *ini = iniFile();
+    if (!ini) {
+        trv::logError(QStringLiteral("TKVSXEAppIniSettings.LoadKVSXEAppSettings"),
+                      QStringLiteral("no settings file is open; defaults are used"));
+#define TRV_DEFAULT_APP_KEY(section, Name, key, Type, def) s_##Name = Type(def);
+        TRV_APP_INI_KEYS(TRV_DEFAULT_APP_KEY)
+#undef TRV_DEFAULT_APP_KEY
+        return;
+    }
+    trv::settings::refresh(*ini);
+    // Every value goes through its setter, so a file that lacks keys (or
+    // does not exist yet) is completed with the defaults as it is read.
+#define TRV_LOAD_APP_KEY(section, Name, key, Type, def) \
+    Set##Name(trv::settings::readValue(*ini, QStringLiteral(#section), QStringLiteral(key), Type(def)));
+    TRV_APP_INI_KEYS(TRV_LOAD_APP_KEY)
+#undef TRV_LOAD_APP_KEY
+}
+
+#define TRV_DEFINE_APP_SETTER(section, Name, key, Type, def)                                          \
+    void TKVSXEAppIniSettings::Set##Name(const Type &value)                                           \
+    {                                                                                                  \
+        s_##Name = value;                                                                              \
+        trv::settings::writeValue(iniFile(), QStringLiteral("TKVSXEAppIniSettings.Set" #Name),        \
+                                  QStringLiteral(#section), QStringLiteral(key), value);               \
+    }
+TRV_APP_INI_KEYS(TRV_DEFINE_APP_SETTER)
+#undef TRV_DEFINE_APP_SETTER

@@ -1,0 +1,36 @@
+#include "data/uProjectIniSettings.h"
+#include "data/IniSettingsValue.h"
+#include "data/TRV_TheLocations.h"
+
+trv::IniFile *TProjectIniSettings::iniFile()
+{
+    return ZavTheLocations::instance().TheProjectIni.get();
+}
+
+void TProjectIniSettings::LoadProjectSettings(trv::IniFile *ini)
+{
+    if (!ini) {
+        trv::logError(QStringLiteral("TProjectIniSettings.LoadProjectSettings"),
+                      QStringLiteral("no project settings file is open; defaults are used"));
+#define TRV_DEFAULT_PROJECT_KEY(section, Name, key, Type, def) s_##Name = Type(def);
+        TRV_PROJECT_INI_KEYS(TRV_DEFAULT_PROJECT_KEY)
+#undef TRV_DEFAULT_PROJECT_KEY
+        return;
+    }
+    // The file may have been changed by another writer since it was opened.
+    trv::settings::refresh(*ini);
+#define TRV_LOAD_PROJECT_KEY(section, Name, key, Type, def) \
+    Set##Name(trv::settings::readValue(*ini, QStringLiteral(#section), QStringLiteral(key), Type(def)));
+    TRV_PROJECT_INI_KEYS(TRV_LOAD_PROJECT_KEY)
+#undef TRV_LOAD_PROJECT_KEY
+}
+
+#define TRV_DEFINE_PROJECT_SETTER(section, Name, key, Type, def)                                      \
+    void TProjectIniSettings::Set##Name(const Type &value)                                            \
+    {                                                                                                  \
+        s_##Name = value;                                                                              \
+        trv::settings::writeValue(iniFile(), QStringLiteral("TProjectIniSettings.Set" #Name),         \
+                                  QStringLiteral(#section), QStringLiteral(key), value);               \
+    }
+TRV_PROJECT_INI_KEYS(TRV_DEFINE_PROJECT_SETTER)
+#undef TRV_DEFINE_PROJECT_SETTER
