@@ -1,0 +1,217 @@
+#include "platform/db/Database.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QRegularExpression>
+#include <atomic>
+
+namespace trv::db {
+
+namespace {
+const QString kNative = QStringLiteral("EIBNativeException");
+const QString kDatabase = QStringLiteral("EDatabaseError");
+
+QString errorText(const QSqlError &e)
+{
+    QString text = e.databaseText().trimmed();
+    const QString driver = e.driverText().trimmed();
+    if (text.isEmpty())
+        text = driver;
+    else if (!driver.isEmpty() && !text.contains(driver))
+        text = driver + QStringLiteral(": ") + text;
+    if (text.isEmpty())
+        text = QStringLiteral("unknown database error");
+    return text;
+}
+} // namespace
+
+bool isServerName(const QString &database)
+{
+    const int colon = database.indexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return false;
+    const QString prefix = database.left(colon);
+    if (prefix.startsWith(QLatin1Char('/')) || prefix.startsWith(QLatin1Char('.')) || prefix.startsWith(QLatin1Char('~')))
+        return false;
+    const int slash = prefix.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return true;                                   // host:path
+    const QString port = prefix.mid(slash + 1);        // host/port:path
+    return slash > 0 && !port.isEmpty() && !port.contains(QLatin1Char('/'));
+}
+
+Database::Database()
+{
+    static std::atomic<int> counter{0};
+    m_name = QStringLiteral("trv_fb_%1").arg(++counter);
+}
+
+Database::Database(ConnectionParams params) : Database()
+{
+    m_params = std::move(params);
+}
+
+Database::~Database()
+{
+    close();
+    if (m_db.isValid()) {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+void Database::fail(const QString &cls, const QString &message)
+{
+    m_lastClass = cls;
+    m_lastError = message;
+    throw trv::Error(cls, message);
+}
+
+void Database::requireOpen(const QString &what)
+{
+    if (!isOpen())
+        fail(kDatabase, QStringLiteral("%1: database is not open").arg(what));
+}
+
+void Database::open()
+{
+    close();
+    m_lastClass.clear();
+    m_lastError.clear();
+    if (m_params.database.trimmed().isEmpty())
+        fail(kDatabase, QStringLiteral("No database name given"));
+    if (!m_db.isValid()) {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
+            fail(kDatabase, QStringLiteral("The Qt Firebird driver (QIBASE) is not installed"));
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
+    }
+    m_db.setDatabaseName(m_params.database);
+    m_db.setUserName(m_params.user);
+    m_db.setPassword(m_params.password);
+    m_db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!m_db.open())
+        fail(kNative, errorText(m_db.lastError()));
+}
+
+bool Database::tryOpen(const QString &where)
+{
+    try {
+        open();
+        return true;
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+        return false;
+    }
+}
+
+void Database::close()
+{
+    if (m_db.isValid() && m_db.isOpen()) {
+        if (m_inTransaction)
+            m_db.rollback();
+        m_db.close();
+    }
+    m_inTransaction = false;
+}
+
+bool Database::isOpen() const
+{
+    return m_db.isValid() && m_db.isOpen();
+}
+
+int Database::exec(const QString &sql, const QVariantList &params)
+{
+    requireOpen(sql);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant &v : params)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        fail(kNative, errorText(q.lastError()));
+    // Only data statements report changed rows (the driver warns otherwise).
+    static const QRegularExpression dml(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE)\\b"), QRegularExpression::CaseInsensitiveOption);
+    const int affected = dml.match(sql).hasMatch() ? q.numRowsAffected() : -1;
+    q.finish();
+    return affected;
+}
+
+QList<QSqlRecord> Database::select(const QString &sql, const QVariantList &params)
+{
+    requireOpen(sql);
+    QList<QSqlRecord> rows;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant &v : params)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok)
+        fail(kNative, errorText(q.lastError()));
+    while (q.next())
+        rows.append(q.record());
+    if (q.lastError().isValid())
+        fail(kNative, errorText(q.lastError()));
+    q.finish();
+    return rows;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params)
+{
+    const QList<QSqlRecord> rows = select(sql, params);
+    if (rows.isEmpty() || rows.first().isEmpty())
+        return {};
+    return rows.first().value(0);
+}
+
+bool Database::tryExec(const QString &where, const QString &sql, const QVariantList &params)
+{
+    try {
+        exec(sql, params);
+        return true;
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+        return false;
+    }
+}
+
+void Database::startTransaction()
+{
+    requireOpen(QStringLiteral("startTransaction"));
+    if (m_inTransaction)
+        return;
+    if (!m_db.transaction())
+        fail(kNative, errorText(m_db.lastError()));
+    m_inTransaction = true;
+}
+
+void Database::commit()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    if (!m_db.commit())
+        fail(kNative, errorText(m_db.lastError()));
+}
+
+void Database::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    if (!m_db.rollback())
+        fail(kNative, errorText(m_db.lastError()));
+}
+
+} // namespace trv::db

@@ -1,0 +1,91 @@
+#pragma once
+// Firebird database access over Qt's QIBASE driver.
+//
+// A database is named the way Firebird names it:
+//   "/path/to/file.fdb"            embedded engine in this process (default)
+//   "host:/path/to/file.fdb"       a Firebird server on its default port
+//   "host/3050:/path/to/file.fdb"  a Firebird server on another port
+// Every connection talks UTF8. Each Database object has its own Qt
+// connection name, so several may be open at once (on the thread that
+// created them: Qt SQL connections are per thread).
+//
+// Errors: the throwing calls raise trv::Error with the class name
+// "EIBNativeException" (a failure reported by Firebird) or "EDatabaseError"
+// (used while not open); the try... calls catch, log "where" with class and
+// message, and return false.
+#include "platform/log/Log.h"
+
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QList>
+
+namespace trv::db {
+
+struct ConnectionParams {
+    QString database;                    // see above
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+};
+
+// True when the name points at a server ("host:path" / "host/port:path"),
+// false for a plain path of the embedded engine.
+bool isServerName(const QString &database);
+
+class Database {
+public:
+    Database();
+    explicit Database(ConnectionParams params);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    void setParams(const ConnectionParams &params) { m_params = params; }
+    const ConnectionParams &params() const { return m_params; }
+    const QString &connectionName() const { return m_name; }
+
+    // Opens with the current parameters (closing first). Throws trv::Error.
+    void open();
+    // Same, but logs a failure under `where` and returns false.
+    bool tryOpen(const QString &where);
+    void close();
+    bool isOpen() const;
+
+    // Class and text of the last failure (open or statement).
+    const QString &lastErrorClass() const { return m_lastClass; }
+    const QString &lastError() const { return m_lastError; }
+
+    // Runs one statement with positional parameters (?); returns the number
+    // of rows it changed (-1 when unknown). Outside an explicit transaction
+    // each statement is committed on its own. Throws trv::Error.
+    int exec(const QString &sql, const QVariantList &params = {});
+    // First column of the first row, or an invalid QVariant without rows.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // All rows of a query.
+    QList<QSqlRecord> select(const QString &sql, const QVariantList &params = {});
+    // exec that logs a failure under `where` and returns false.
+    bool tryExec(const QString &where, const QString &sql, const QVariantList &params = {});
+
+    // An explicit transaction: statements run in it until commit/rollback.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // The Qt connection, for code that needs QSqlQuery directly.
+    QSqlDatabase handle() const { return m_db; }
+
+private:
+    [[noreturn]] void fail(const QString &cls, const QString &message);
+    void requireOpen(const QString &what);
+
+    QString m_name;
+    ConnectionParams m_params;
+    QSqlDatabase m_db;
+    bool m_inTransaction = false;
+    QString m_lastClass;
+    QString m_lastError;
+};
+
+} // namespace trv::db

@@ -1,0 +1,36 @@
+#pragma once
+// Direct calls of the Firebird client library (fbclient) for what the Qt
+// driver cannot do: creating a database and probing whether an engine (the
+// embedded one in this process, or a server) answers.
+//
+// The embedded engine comes from Debian's firebird3.0-server-core
+// (plugins/libEngine12.so, found by fbclient through its own firebird.conf
+// under /usr/lib/<arch>/firebird/3.0). It needs no running server, no
+// security database and no root: it keeps its lock files in $FIREBIRD_LOCK
+// (or /tmp/firebird); the user name is passed but not checked.
+#include "platform/db/Database.h"
+
+#include <QString>
+
+namespace trv::db {
+
+// Runs "CREATE DATABASE '<name>' USER '...' PASSWORD '...' PAGE_SIZE <n>
+// DEFAULT CHARACTER SET UTF8". Never overwrites: an existing file is an
+// error. Returns false with the Firebird message in *error.
+bool createDatabase(const ConnectionParams &params, int pageSize = 16384, QString *error = nullptr);
+
+enum class EngineState {
+    Available,    // the engine loaded / the server answered
+    Missing,      // no engine provider could be loaded
+    Unreachable,  // the server did not answer
+};
+
+// Attaches to a file that does not exist, in a temporary folder (embedded)
+// or under the server's name when serverPrefix ("host" or "host/port") is
+// given, and judges from the answer whether an engine is there.
+EngineState probeEngine(const QString &serverPrefix = {}, QString *detail = nullptr);
+
+// The text of a Firebird status vector (all lines joined with " - ").
+QString statusText(const long *status);
+
+} // namespace trv::db

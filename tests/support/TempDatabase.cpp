@@ -1,0 +1,104 @@
+#include "support/TempDatabase.h"
+
+#include "platform/db/FirebirdApi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <memory>
+
+namespace trv::test {
+
+namespace {
+struct Templates {
+    QTemporaryDir dir;
+    QHash<QString, QString> files;   // key -> template file ("" when building failed)
+    QHash<QString, QString> errors;
+};
+
+Templates &templates()
+{
+    static Templates t;
+    return t;
+}
+
+bool buildEmpty(const QString &path, QString *error)
+{
+    trv::db::ConnectionParams p;
+    p.database = path;
+    p.user = TempDatabase::user();
+    p.password = TempDatabase::password();
+    return trv::db::createDatabase(p, 16384, error);
+}
+} // namespace
+
+TempDatabase::TempDatabase()
+{
+    init(QStringLiteral("empty"), buildEmpty);
+}
+
+TempDatabase::TempDatabase(const QString &templateKey, const DatabaseBuilder &build)
+{
+    init(templateKey, build);
+}
+
+void TempDatabase::init(const QString &templateKey, const DatabaseBuilder &build)
+{
+    Templates &t = templates();
+    if (!m_dir.isValid() || !t.dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return;
+    }
+    m_folder = m_dir.path() + QLatin1Char('/');
+    m_path = m_folder + QStringLiteral("test.fdb");
+
+    if (!t.files.contains(templateKey)) {
+        const QString file = QDir(t.dir.path()).filePath(QStringLiteral("tpl-%1.fdb").arg(t.files.size()));
+        QString err;
+        const bool built = build(file, &err) && QFile::exists(file);
+        t.files.insert(templateKey, built ? file : QString());
+        t.errors.insert(templateKey, built ? QString() : QStringLiteral("template '%1': %2").arg(templateKey, err));
+    }
+    const QString tpl = t.files.value(templateKey);
+    if (tpl.isEmpty()) {
+        m_error = t.errors.value(templateKey);
+        return;
+    }
+    if (!QFile::copy(tpl, m_path)) {
+        m_error = QStringLiteral("cannot copy %1 to %2").arg(tpl, m_path);
+        return;
+    }
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    m_ok = true;
+}
+
+TempDatabase::~TempDatabase()
+{
+    m_db.reset();
+}
+
+trv::db::ConnectionParams TempDatabase::params() const
+{
+    trv::db::ConnectionParams p;
+    p.database = m_path;
+    p.user = user();
+    p.password = password();
+    return p;
+}
+
+trv::db::Database &TempDatabase::db()
+{
+    if (!m_db)
+        m_db = std::make_unique<trv::db::Database>(params());
+    if (!m_db->isOpen())
+        m_db->open();
+    return *m_db;
+}
+
+void TempDatabase::closeDb()
+{
+    if (m_db)
+        m_db->close();
+}
+
+} // namespace trv::test
