@@ -100,6 +100,8 @@ QJsonArray RestTransport::call(const Endpoint &ep, const QString &className, con
     reader.maxBody = maxAnswerBytes;
     QTcpSocket socket;
     QEventLoop loop;
+    // Socket deadlines run on wall time on purpose: the peer is real, and a
+    // virtual test clock must not leave a call waiting forever.
     QTimer timer;
     timer.setSingleShot(true);
 

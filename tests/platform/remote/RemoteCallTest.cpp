@@ -1,0 +1,256 @@
+// Calls over loopback against the fake remote server: results, every fault
+// mode, login checks, background calls and one connection per thread.
+#include "fakes/remote/FakeRemoteServer.h"
+#include "platform/remote/MethodProxy.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/remote/RemoteError.h"
+#include "platform/remote/RemoteTask.h"
+#include "platform/core/Clock.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using namespace trv::remote;
+using trv::fake::FakeRemoteServer;
+using trv::fake::parseSignatures;
+
+namespace {
+
+const char *kSignatures = R"(
+Echo(A:string):string
+Add(A:int, B:int):int
+Swap(var A:variant, B:string):bool
+Nothing()
+Blob(N:int):stream
+)";
+
+std::vector<MethodSpec> &table()
+{
+    static std::vector<MethodSpec> t = {
+        {"Echo", {{"A", ValueType::Text}}, ValueType::Text},
+        {"Add", {{"A", ValueType::Int32}, {"B", ValueType::Int32}}, ValueType::Int32},
+        {"Swap", {{"A", ValueType::Variant, true}, {"B", ValueType::Text}}, ValueType::Boolean},
+        {"Nothing", {}, ValueType::None},
+        {"Blob", {{"N", ValueType::Int32}}, ValueType::Stream},
+        {"Missing", {}, ValueType::None}, // not on the server
+    };
+    return t;
+}
+
+class RemoteCallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        server.addUser("u", "secret");
+        server.publish("TTest", parseSignatures(kSignatures));
+        server.setHandler("TTest", "Echo", [](const QJsonArray &p) { return QJsonArray{p[0]}; });
+        server.setHandler("TTest", "Add", [](const QJsonArray &p) { return QJsonArray{p[0].toInt() + p[1].toInt()}; });
+        server.setHandler("TTest", "Swap", [](const QJsonArray &p) { return QJsonArray{p[1], true}; });
+        server.setHandler("TTest", "Blob", [](const QJsonArray &p) {
+            if (p[0].toInt() < 0)
+                return QJsonArray{QJsonValue(QJsonValue::Null)};
+            QJsonArray b;
+            for (int i = 0; i < p[0].toInt(); ++i)
+                b.append(i % 256);
+            return QJsonArray{b};
+        });
+        setParams(conn, "secret");
+    }
+
+    void setParams(RemoteConnection &c, const QString &password)
+    {
+        c.setParam("CommunicationProtocol", "tcp/ip");
+        c.setParam("HostName", "127.0.0.1");
+        c.setParam("Port", QString::number(server.port()));
+        c.setParam("DSAuthenticationUser", "u");
+        c.setParam("DSAuthenticationPassword", password);
+        c.setParam("ConnectTimeOut", "2000");
+        c.setParam("CommunicationTimeout", "400");
+    }
+
+    FakeRemoteServer server;
+    RemoteConnection conn;
+};
+
+RemoteError::Kind kindOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const RemoteError &e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no RemoteError";
+    return RemoteError::Kind::Usage;
+}
+
+} // namespace
+
+TEST_F(RemoteCallTest, CallsReturnTypedResultsByPosition)
+{
+    conn.open();
+    MethodProxy proxy(conn, "TTest", table(), false);
+    EXPECT_EQ(proxy.invoke("Echo", {Value::text("héllo")}).last().toText(), QStringLiteral("héllo"));
+    EXPECT_EQ(proxy.invoke("Add", {Value::int32(40), Value::int32(2)}).last().toInt32(), 42);
+    // A var parameter comes back first, then the result.
+    const auto swap = proxy.invoke("Swap", {Value::variant(1), Value::text("two")});
+    ASSERT_EQ(swap.size(), 2);
+    EXPECT_EQ(swap[0].toVariant(), QJsonValue("two"));
+    EXPECT_TRUE(swap[1].toBoolean());
+    EXPECT_TRUE(proxy.invoke("Nothing", {}).isEmpty());
+    EXPECT_EQ(proxy.invoke("Blob", {Value::int32(300)}).last().toStream()->size(), 300);
+    EXPECT_FALSE(proxy.invoke("Blob", {Value::int32(-1)}).last().toStream().has_value());
+    // The same method twice is prepared once.
+    proxy.invoke("Echo", {Value::text("again")});
+    EXPECT_EQ(proxy.prepareCount(), 6 - 1);
+    EXPECT_EQ(server.calls.last().user, QStringLiteral("u"));
+}
+
+TEST_F(RemoteCallTest, WrongCallsAreRefusedBeforeTheWire)
+{
+    conn.open();
+    MethodProxy proxy(conn, "TTest", table(), false);
+    const int before = server.calls.size();
+    EXPECT_EQ(kindOf([&] { proxy.invoke("echo", {Value::text("x")}); }), RemoteError::Kind::Usage);
+    EXPECT_EQ(kindOf([&] { proxy.invoke("Add", {Value::int32(1)}); }), RemoteError::Kind::Usage);
+    EXPECT_EQ(kindOf([&] { proxy.invoke("Add", {Value::int32(1), Value::text("2")}); }), RemoteError::Kind::Usage);
+    EXPECT_EQ(server.calls.size(), before);
+    // A method the server does not publish is the server's error.
+    EXPECT_EQ(kindOf([&] { proxy.invoke("Missing", {}); }), RemoteError::Kind::Server);
+}
+
+TEST_F(RemoteCallTest, OpenChecksLoginAndCallsNeedAnOpenConnection)
+{
+    RemoteConnection wrong;
+    setParams(wrong, "guess");
+    EXPECT_EQ(kindOf([&] { wrong.open(); }), RemoteError::Kind::Login);
+    EXPECT_FALSE(wrong.connected());
+    EXPECT_EQ(kindOf([&] { wrong.call("TTest", "Nothing", {}); }), RemoteError::Kind::Usage);
+
+    RemoteConnection noHost;
+    EXPECT_EQ(kindOf([&] { noHost.open(); }), RemoteError::Kind::Usage);
+
+    conn.open();
+    EXPECT_TRUE(conn.connected());
+    conn.close();
+    EXPECT_EQ(kindOf([&] { conn.call("TTest", "Nothing", {}); }), RemoteError::Kind::Usage);
+}
+
+TEST_F(RemoteCallTest, ParametersAreCaseInsensitiveAndCopied)
+{
+    conn.setParam("hostname", "localhost");
+    EXPECT_EQ(conn.param("HOSTNAME"), QStringLiteral("localhost"));
+    EXPECT_EQ(conn.paramNames().count(), 7);
+    RemoteConnection copy;
+    copy.copyParamsFrom(conn);
+    EXPECT_EQ(copy.endpoint().host, QStringLiteral("localhost"));
+    EXPECT_EQ(copy.endpoint().port, server.port());
+    EXPECT_EQ(copy.endpoint().connectTimeoutMs, 2000);
+    EXPECT_EQ(copy.endpoint().readTimeoutMs, 400);
+    EXPECT_FALSE(copy.connected());
+}
+
+TEST_F(RemoteCallTest, EveryBadServerGivesItsErrorWithinTheTimeOut)
+{
+    conn.open();
+    struct Case {
+        FakeRemoteServer::Fault fault;
+        RemoteError::Kind kind;
+        const char *cause;
+    };
+    const Case cases[] = {
+        {FakeRemoteServer::Fault::RefuseLogin, RemoteError::Kind::Login, "refused"},
+        {FakeRemoteServer::Fault::NeverAnswer, RemoteError::Kind::Timeout, "no answer within 400 ms"},
+        {FakeRemoteServer::Fault::CloseMidAnswer, RemoteError::Kind::Closed, "connection closed after"},
+        {FakeRemoteServer::Fault::MalformedJson, RemoteError::Kind::Malformed, "not valid JSON"},
+        {FakeRemoteServer::Fault::WrongShape, RemoteError::Kind::Malformed, "no result list"},
+    };
+    for (const auto &c : cases) {
+        server.setFault(c.fault);
+        QElapsedTimer t;
+        t.start();
+        try {
+            conn.call("TTest", "Echo", {"x"});
+            ADD_FAILURE() << "no error for fault " << int(c.fault);
+        } catch (const RemoteError &e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.message().toStdString();
+            EXPECT_TRUE(e.cause().contains(QLatin1String(c.cause))) << e.cause().toStdString();
+            EXPECT_TRUE(e.place().contains(QStringLiteral("TTest.Echo"))) << e.place().toStdString();
+        }
+        EXPECT_LT(t.elapsed(), 2000);
+    }
+}
+
+TEST_F(RemoteCallTest, AServerThatIsGoneIsAConnectError)
+{
+    conn.open();
+    server.stop();
+    EXPECT_EQ(kindOf([&] { conn.call("TTest", "Echo", {"x"}); }), RemoteError::Kind::Connect);
+}
+
+TEST_F(RemoteCallTest, BackgroundCallsHandTheirOutcomeToTheWindowThread)
+{
+    conn.open();
+    QObject context;
+    std::optional<Outcome<int>> got;
+    QThread *doneOn = nullptr;
+    QThread *workOn = nullptr;
+    runRemote<int>(
+        &context,
+        [&] {
+            workOn = QThread::currentThread();
+            MethodProxy p(conn, "TTest", table(), false);
+            return p.invoke("Add", {Value::int32(1), Value::int32(2)}).last().toInt32();
+        },
+        [&](const Outcome<int> &o) {
+            got = o;
+            doneOn = QThread::currentThread();
+        });
+    ASSERT_TRUE(trv::test::waitFor([&] { return got.has_value(); }, 5000));
+    ASSERT_TRUE(got->ok());
+    EXPECT_EQ(*got->value, 3);
+    EXPECT_EQ(doneOn, QThread::currentThread());
+    EXPECT_NE(workOn, QThread::currentThread());
+
+    // A server that never answers: the window thread keeps running timers
+    // meanwhile and gets the time-out as an outcome.
+    server.setFault(FakeRemoteServer::Fault::NeverAnswer);
+    got.reset();
+    int ticks = 0;
+    trv::Timer ticker;
+    ticker.onTimeout = [&] { ++ticks; };
+    ticker.start(20);
+    runRemote<int>(
+        &context, [&] { return conn.call("TTest", "Add", {1, 2}).at(0).toInt(); },
+        [&](const Outcome<int> &o) { got = o; });
+    ASSERT_TRUE(trv::test::waitFor([&] { return got.has_value(); }, 5000));
+    EXPECT_FALSE(got->ok());
+    EXPECT_EQ(got->kind, RemoteError::Kind::Timeout);
+    EXPECT_EQ(got->errorClass, QStringLiteral("ERemoteTimeout"));
+    EXPECT_GE(ticks, 5);
+}
+
+TEST_F(RemoteCallTest, ConcurrentThreadsEachUseTheirOwnConnection)
+{
+    conn.open();
+    QObject context;
+    std::atomic<int> done{0};
+    int okCount = 0;
+    const int n = 8;
+    for (int i = 0; i < n; ++i) {
+        runRemote<int>(
+            &context, [this, i] { return conn.call("TTest", "Add", {i, 1000}).at(0).toInt(); },
+            [&, i](const Outcome<int> &o) {
+                if (o.ok() && *o.value == i + 1000)
+                    ++okCount;
+                ++done;
+            });
+    }
+    ASSERT_TRUE(trv::test::waitFor([&] { return done.load() == n; }, 10000));
+    EXPECT_EQ(okCount, n);
+    EXPECT_EQ(server.connectionsSeen, n + 1); // the open's login check, then one per call
+}
