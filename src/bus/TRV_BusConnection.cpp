@@ -1,0 +1,893 @@
+#include "bus/TRV_BusConnection.h"
+
+#include "platform/core/Prompt.h"
+#include "platform/log/Log.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+#include <cerrno>
+#include <unistd.h>
+
+using namespace BusFraming;
+
+ZavBusConnection *dmBusConnection = nullptr;
+
+namespace {
+
+// Runs a builder body; an exception from the data side is logged and the
+// builder reports failure instead of unwinding into the editor.
+template <class F>
+bool guarded(const char *where, F &&f)
+{
+    try {
+        return f();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("ZavBusConnection.") + QLatin1String(where), e);
+    } catch (...) {
+        trv::logError(QStringLiteral("ZavBusConnection.") + QLatin1String(where), QStringLiteral("unknown exception"));
+    }
+    return false;
+}
+
+} // namespace
+
+ZavBusConnection::ZavBusConnection(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("dmBusConnection"));
+    TCPClient = new QTcpSocket(this);
+    TCPClient->setObjectName(QStringLiteral("TCPClient"));
+    ComPort1 = new QSerialPort(this);
+    ComPort1->setObjectName(QStringLiteral("ComPort1"));
+    m_connectTimer = new trv::Timer(this);
+    m_connectTimer->setSingleShot(true);
+    m_connectTimer->setInterval(2000);
+    m_connectTimer->onTimeout = [this] { onConnectTimeout(); };
+
+    connect(TCPClient, &QTcpSocket::connected, this, &ZavBusConnection::onTcpConnected);
+    connect(TCPClient, &QTcpSocket::errorOccurred, this, &ZavBusConnection::onTcpError);
+    connect(TCPClient, &QTcpSocket::disconnected, this, &ZavBusConnection::onTcpDisconnected);
+    connect(TCPClient, &QTcpSocket::readyRead, this, &ZavBusConnection::onTcpReadyRead);
+    connect(ComPort1, &QSerialPort::readyRead, this, &ZavBusConnection::onSerialReadyRead);
+    connect(ComPort1, &QSerialPort::errorOccurred, this, &ZavBusConnection::onSerialError);
+
+    m_serialIn.onMisframed = [](int position, int tag) {
+        trv::logInfo(QStringLiteral("ZavBusConnection.GetPacketProtocol %1 <> %1, but: %2").arg(position).arg(tag));
+    };
+
+    if (!dmBusConnection)
+        dmBusConnection = this;
+}
+
+ZavBusConnection::~ZavBusConnection()
+{
+    if (dmBusConnection == this)
+        dmBusConnection = nullptr;
+    m_resetting = true; // no events from the closing components
+    try {
+        if (ComPort1->isOpen())
+            ComPort1->close();
+        TCPClient->abort();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("ZavBusConnection.DataModuleDestroy/TCPThread"), e);
+    }
+}
+
+bool ZavBusConnection::tcpConnected() const
+{
+    return TCPClient->state() == QAbstractSocket::ConnectedState;
+}
+
+bool ZavBusConnection::comPortOpen() const
+{
+    return ComPort1->isOpen();
+}
+
+QString ZavBusConnection::nowText()
+{
+    return trv::clock().now().toString(QStringLiteral("hh:mm:ss"));
+}
+
+void ZavBusConnection::line(const QString &text)
+{
+    if (!BusMonitorLine)
+        return;
+    try {
+        BusMonitorLine(text);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("ZavBusConnection.BusMonitorLine"), e);
+    }
+}
+
+void ZavBusConnection::raiseErase()
+{
+    if (!EraseBusMonitor)
+        return;
+    try {
+        EraseBusMonitor();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("ZavBusConnection.EraseBusMonitor"), e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+void ZavBusConnection::SetConnection(const QString &AIP, int APort, const QString &AMessage, bool ASafeProtocol)
+{
+    trv::logInfo(QStringLiteral("ZavBusConnection.SetConnection: %1:%2,%3").arg(AIP).arg(APort).arg(AMessage));
+    const TSerialSettings serial = SerialSettings ? SerialSettings() : TSerialSettings{};
+    if (serial.ConnUSB) {
+        openSerial(serial.ConnUSBName);
+        return;
+    }
+    if (AIP.isEmpty()) {
+        trv::logInfo(QStringLiteral("Cancelled SetConnection: No valid IP"));
+        return;
+    }
+    ResetConnection(false);
+    if (APort < 0 || APort > 65535) {
+        trv::logError(QStringLiteral("ZavBusConnection.SetConnection, Exception 3: ERangeError"),
+                      QStringLiteral("port %1 out of range").arg(APort));
+        ResetConnection(false);
+        return;
+    }
+    m_host = AIP;
+    m_port = APort;
+    m_safeProtocol = ASafeProtocol;
+    m_connecting = true;
+    m_connectTimer->start(2000);
+    TCPClient->connectToHost(AIP, quint16(APort));
+}
+
+void ZavBusConnection::openSerial(const QString &device)
+{
+    m_serialName = device;
+    if (comPortOpen()) {
+        // Already open on this link: a serial link is opened without a reset.
+        if (ComPort1->portName() == device || ComPort1->portName() == QFileInfo(device).fileName())
+            return;
+        ResetConnection(false);
+    }
+    if (tcpConnected() || m_connecting)
+        ResetConnection(false);
+    m_serialIn.clear();
+    ComPort1->setPortName(device);
+    ComPort1->setBaudRate(QSerialPort::Baud9600);
+    ComPort1->setDataBits(QSerialPort::Data8);
+    ComPort1->setParity(QSerialPort::NoParity);
+    ComPort1->setStopBits(QSerialPort::OneStop);
+    ComPort1->setFlowControl(QSerialPort::NoFlowControl);
+    if (!ComPort1->open(QIODevice::ReadWrite)) {
+        const auto err = ComPort1->error();
+        const QByteArray path = device.toLocal8Bit();
+        const bool denied = ::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES;
+        const QString text = serialOpenErrorText(device, err, denied);
+        trv::logError(QStringLiteral("ZavBusConnection.SetConnection/USB"),
+                      text + QStringLiteral(" (") + ComPort1->errorString() + QLatin1Char(')'));
+        ComPort1->clearError();
+        line(text);
+        // The automatic reconnect retries every few seconds: tell the user
+        // once per distinct problem, not at every retry.
+        if (text != m_lastSerialMessage) {
+            m_lastSerialMessage = text;
+            trv::prompts().message(text, trv::PromptKind::Warning);
+        }
+        ResetConnection(true);
+        return;
+    }
+    m_lastSerialMessage.clear();
+    // Interfaces (and ptys) that refuse the modem lines still work.
+    if (!ComPort1->setDataTerminalReady(false) || !ComPort1->setRequestToSend(false)) {
+        trv::logInfo(QStringLiteral("ZavBusConnection.SetConnection/USB: DTR/RTS not set on %1: %2")
+                         .arg(device, ComPort1->errorString()));
+        ComPort1->clearError();
+    }
+    ++m_linkGeneration;
+    m_lossReported = false;
+    ComPort1AfterOpen();
+    line(QStringLiteral("Connected to %1 (%2)").arg(device, nowText()));
+    if (UntickStayDisconnected)
+        UntickStayDisconnected();
+    sendPendingRequest();
+}
+
+QString ZavBusConnection::serialOpenErrorText(const QString &device, QSerialPort::SerialPortError error,
+                                              bool accessDenied)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("De seriële poort %1 bestaat niet. Is de USB-businterface aangesloten?").arg(device);
+    case QSerialPort::PermissionError:
+        if (accessDenied)
+            return QStringLiteral("Geen toegang tot de seriële poort %1. Voeg de gebruiker toe aan de groep "
+                                  "'dialout' (sudo usermod -aG dialout $USER) en meld opnieuw aan.")
+                .arg(device);
+        return QStringLiteral("De seriële poort %1 is in gebruik door een ander programma.").arg(device);
+    case QSerialPort::OpenError:
+        return QStringLiteral("De seriële poort %1 is al geopend.").arg(device);
+    default:
+        return QStringLiteral("De seriële poort %1 kan niet geopend worden.").arg(device);
+    }
+}
+
+void ZavBusConnection::ResetConnection(bool ShowMessage)
+{
+    const bool wasResetting = m_resetting;
+    m_resetting = true;
+    m_connecting = false;
+    m_connectTimer->stop();
+    if (comPortOpen()) {
+        try {
+            ComPort1->close();
+            ComPort1->clearError();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("ZavBusConnection.ResetConnection/USB"), e);
+        }
+        m_serialIn.clear();
+        ComPort1AfterClose();
+    } else {
+        try {
+            TCPClient->abort();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("ZavBusConnection.ResetConnection/TCP"), e);
+        }
+        m_tcpIn.clear();
+        TCPClientDisconnected();
+    }
+    m_resetting = wasResetting;
+    if (ShowMessage)
+        line(QStringLiteral("Disconnected (%1)").arg(nowText()));
+}
+
+void ZavBusConnection::TCPClientConnected()
+{
+    if (!ConnectEvent)
+        return;
+    try {
+        ConnectEvent();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("ZavBusConnection.TCPClientConnected"), e);
+    }
+}
+
+void ZavBusConnection::TCPClientDisconnected()
+{
+    if (!DisconnectEvent)
+        return;
+    try {
+        DisconnectEvent();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("ZavBusConnection.TCPClientDisconnected"), e);
+    }
+}
+
+void ZavBusConnection::ComPort1AfterOpen()
+{
+    TCPClientConnected();
+}
+
+void ZavBusConnection::ComPort1AfterClose()
+{
+    TCPClientDisconnected();
+}
+
+void ZavBusConnection::onTcpConnected()
+{
+    if (!m_connecting)
+        return;
+    m_connecting = false;
+    m_connectTimer->stop();
+    ++m_linkGeneration;
+    m_lossReported = false;
+    m_tcpIn.clear();
+    TCPClientConnected();
+    if (tcpConnected() && m_safeProtocol) {
+        trv::logInfo(QStringLiteral("Sending SafeProtocolData"));
+        for (int i = 0; i < 4; ++i)
+            SendData(i, 0, true);
+    }
+    if (tcpConnected()) {
+        line(QStringLiteral("Connected to %1/%2 (%3)").arg(m_host).arg(m_port).arg(nowText()));
+        if (UntickStayDisconnected)
+            UntickStayDisconnected();
+        sendPendingRequest();
+    }
+}
+
+void ZavBusConnection::onConnectTimeout()
+{
+    if (!m_connecting)
+        return;
+    connectFailed(QStringLiteral("no answer within 2000 ms"));
+}
+
+void ZavBusConnection::connectFailed(const QString &reason)
+{
+    if (!m_connecting)
+        return;
+    m_connecting = false;
+    m_connectTimer->stop();
+    trv::logError(QStringLiteral("ZavBusConnection.SetConnection"),
+                  QStringLiteral("connect to %1:%2 failed: %3").arg(m_host).arg(m_port).arg(reason));
+    line(QStringLiteral("No networkconnection! (%1)").arg(nowText()));
+    ResetConnection(false);
+}
+
+void ZavBusConnection::onTcpError(QAbstractSocket::SocketError)
+{
+    if (m_resetting)
+        return;
+    const QString reason = TCPClient->errorString();
+    const quint64 gen = m_linkGeneration;
+    // Never reset the socket from inside its own signal: continue from the
+    // event loop.
+    if (m_connecting) {
+        QMetaObject::invokeMethod(
+            this, [this, reason] { connectFailed(reason); }, Qt::QueuedConnection);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, reason, gen] { if (gen == m_linkGeneration) linkLost(reason); }, Qt::QueuedConnection);
+}
+
+void ZavBusConnection::onTcpDisconnected()
+{
+    if (m_resetting || m_connecting)
+        return;
+    const quint64 gen = m_linkGeneration;
+    QMetaObject::invokeMethod(
+        this, [this, gen] { if (gen == m_linkGeneration) linkLost(QStringLiteral("peer closed the connection")); },
+        Qt::QueuedConnection);
+}
+
+void ZavBusConnection::onSerialError(QSerialPort::SerialPortError e)
+{
+    if (m_resetting || e == QSerialPort::NoError || !comPortOpen())
+        return;
+    if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError)
+        return;
+    const QString reason = ComPort1->errorString();
+    const quint64 gen = m_linkGeneration;
+    QMetaObject::invokeMethod(
+        this, [this, reason, gen] { if (gen == m_linkGeneration) linkLost(reason); }, Qt::QueuedConnection);
+}
+
+void ZavBusConnection::linkLost(const QString &reason)
+{
+    if (m_lossReported)
+        return;
+    m_lossReported = true;
+    // Words that arrived before the loss are still handed over; a half word
+    // is dropped with the link.
+    if (TCPClient->bytesAvailable() > 0)
+        onTcpReadyRead();
+    else if (comPortOpen() && ComPort1->bytesAvailable() > 0)
+        onSerialReadyRead();
+    const QString where = comPortOpen() ? QStringLiteral("ZavBusConnection.TcpThreadRun/USB")
+                                        : QStringLiteral("ZavBusConnection.TcpThreadRun/TCP");
+    trv::logError(where, QStringLiteral("link lost: %1").arg(reason));
+    ResetConnection(false);
+}
+
+// ---------------------------------------------------------------------------
+// Receiving
+
+void ZavBusConnection::onTcpReadyRead()
+{
+    const QByteArray data = TCPClient->readAll();
+    m_tcpIn.append(data);
+    TBusWord w;
+    while (m_tcpIn.next(w))
+        m_inbound.push_back(w);
+    scheduleDispatch();
+}
+
+void ZavBusConnection::onSerialReadyRead()
+{
+    const QByteArray data = ComPort1->readAll();
+    m_serialIn.append(data);
+    TBusWord w;
+    for (;;) {
+        const auto step = m_serialIn.next(w);
+        if (step == TSerialWordDecoder::Step::NeedMore)
+            break;
+        if (step == TSerialWordDecoder::Step::Word)
+            m_inbound.push_back(w);
+    }
+    scheduleDispatch();
+}
+
+void ZavBusConnection::scheduleDispatch()
+{
+    // Handlers run from the event loop, never inside the socket's readyRead:
+    // a socket does not report new data while its own readyRead is being
+    // handled, so a modal dialog opened by a handler would otherwise starve
+    // the link.
+    if (m_inbound.empty() || m_dispatching || m_continuationPosted)
+        return;
+    m_continuationPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_continuationPosted = false;
+            dispatchInbound();
+        },
+        Qt::QueuedConnection);
+}
+
+bool ZavBusConnection::GetPacketProtocol()
+{
+    TBusWord w;
+    if (m_serialIn.next(w) != TSerialWordDecoder::Step::Word)
+        return false;
+    Lsb = w.Lsb;
+    Msb = w.Msb;
+    return true;
+}
+
+void ZavBusConnection::LocalTranslateData()
+{
+    if (!TranslateData)
+        return;
+    try {
+        TranslateData(Lsb, Msb);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("ZavBusConnection.LocalTranslateData"), e);
+    } catch (...) {
+        trv::logError(QStringLiteral("ZavBusConnection.LocalTranslateData"), QStringLiteral("unknown exception"));
+    }
+}
+
+void ZavBusConnection::dispatchInbound()
+{
+    // A handler that runs a nested event loop gets no second word until it
+    // returns: the outer call below hands the waiting words over afterwards.
+    if (m_dispatching)
+        return;
+    m_dispatching = true;
+    int handled = 0;
+    while (!m_inbound.empty()) {
+        if (handled == 256) {
+            // Let the window paint between long bursts.
+            m_dispatching = false;
+            scheduleDispatch();
+            return;
+        }
+        const TBusWord w = m_inbound.front();
+        m_inbound.pop_front();
+        Lsb = w.Lsb;
+        Msb = w.Msb;
+        LocalTranslateData();
+        sendPendingRequest();
+        ++handled;
+    }
+    m_dispatching = false;
+}
+
+void ZavBusConnection::sendPendingRequest()
+{
+    if (!PendingRequestOn || !linkOpen())
+        return;
+    PendingRequestOn = false;
+    SendDS(PendingRequest, false, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Sending
+
+bool ZavBusConnection::SendData(int ASLsb, int ASMsb, bool AEraseBM)
+{
+    return sendWord(ASLsb, ASMsb, AEraseBM, QueueHint{});
+}
+
+void ZavBusConnection::queueOffline(int lsb, int msb, QueueHint hint)
+{
+    if (!m_queue)
+        return;
+    std::optional<int> id;
+    try {
+        if (hint.kind == QueueHint::Member)
+            id = hint.memberId;
+        else
+            id = m_queue->MemberAt(msb & 15, lsb & 0xFF);
+        if (!id) {
+            trv::logInfo(QStringLiteral("ZavBusConnection.SendData: no member at %1.%2 to queue")
+                             .arg(msb & 15)
+                             .arg(lsb & 0xFF));
+            return;
+        }
+        if (m_queue->Contains(*id))
+            return;
+        m_queue->Append(*id);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("ZavBusConnection.SendData/Writing ToSend record(%1)").arg(id.value_or(0)), e);
+        return;
+    }
+    if (UpdateToSync) {
+        try {
+            UpdateToSync();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("ZavBusConnection.SendData/UpdateToSync"), e);
+        }
+    }
+}
+
+bool ZavBusConnection::sendWord(int lsb, int msb, bool erase, QueueHint hint)
+{
+    if ((msb & 0xFF) >= 240 && hint.kind != QueueHint::None && !tcpConnected())
+        queueOffline(lsb, msb, hint);
+    if (erase)
+        raiseErase();
+    if (tcpConnected()) {
+        const QByteArray b = encodeTcp(lsb, msb);
+        if (TCPClient->write(b) != b.size()) {
+            trv::logError(QStringLiteral("BusConnection SendData TCP"), TCPClient->errorString());
+            return false;
+        }
+        return true;
+    }
+    if (comPortOpen()) {
+        const QByteArray b = encodeSerial(lsb, msb);
+        if (ComPort1->write(b) != b.size()) {
+            trv::logError(QStringLiteral("BusConnection SendData COM"), ComPort1->errorString());
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+std::optional<TBusMember> ZavBusConnection::member(IBusData *dm, const char *where)
+{
+    IBusData *src = dm ? dm : m_data;
+    std::optional<TBusMember> m = src ? src->CurrentMember() : std::nullopt;
+    if (!m)
+        trv::logError(QStringLiteral("ZavBusConnection.") + QLatin1String(where), QStringLiteral("no current member"));
+    return m;
+}
+
+bool ZavBusConnection::sendProgramWord(const TBusMember &m)
+{
+    return sendWord(m.Address, 240 + m.Group, false, QueueHint{QueueHint::Member, m.MemberID});
+}
+
+bool ZavBusConnection::SendProgramToModule(IBusData *ADataModuleKVS)
+{
+    return guarded("SendProgramToModule", [&] {
+        auto m = member(ADataModuleKVS, "SendProgramToModule");
+        return m && sendProgramWord(*m);
+    });
+}
+
+namespace {
+// Data and closing words never queue a member, whatever their MSB.
+constexpr int kNone = 0;
+} // namespace
+
+bool ZavBusConnection::ProgramALine(bool AGoNext)
+{
+    return guarded("ProgramALine", [&] {
+        auto m = member(nullptr, "ProgramALine");
+        auto ln = m_data ? m_data->CurrentLine() : std::nullopt;
+        if (!m || !ln) {
+            if (m)
+                trv::logError(QStringLiteral("ZavBusConnection.ProgramALine"), QStringLiteral("no current line"));
+            return false;
+        }
+        const QueueHint none{QueueHint::None, kNone};
+        bool ok = sendProgramWord(*m);
+        if (ln->On_Off == -1)
+            ok &= sendWord(ln->Aad, ln->Agr + ln->Function, false, none);
+        else
+            ok &= sendWord(0, 0, false, none);
+        ok &= sendWord(ln->ActionNr, 0, false, none);
+        if (AGoNext)
+            m_data->NextLine();
+        return ok;
+    });
+}
+
+bool ZavBusConnection::ProgramALocalLine(IBusData &ALocal)
+{
+    return guarded("ProgramALocalLine", [&] {
+        auto m = member(&ALocal, "ProgramALocalLine");
+        auto ln = ALocal.CurrentLine();
+        if (!m || !ln)
+            return false;
+        const QueueHint none{QueueHint::None, kNone};
+        bool ok = sendProgramWord(*m);
+        if (ln->On_Off == -1)
+            ok &= sendWord(ln->Aad, ln->Agr + ln->Function, false, none);
+        else
+            ok &= sendWord(0, 0, false, none);
+        ok &= sendWord(ln->ActionNr, 0, false, none);
+        return ok;
+    });
+}
+
+bool ZavBusConnection::SendDataSetDetail(int ALsb, int AMsb)
+{
+    return guarded("SendDataSetDetail", [&] {
+        auto m = member(nullptr, "SendDataSetDetail");
+        auto ln = m_data ? m_data->CurrentLine() : std::nullopt;
+        if (!m || !ln)
+            return false;
+        const QueueHint none{QueueHint::None, kNone};
+        bool ok = sendProgramWord(*m);
+        ok &= sendWord(ALsb, AMsb, false, none);
+        ok &= sendWord(ln->ActionNr, 0, false, none);
+        return ok;
+    });
+}
+
+bool ZavBusConnection::SendDataSetDetailACT(int ALsb, int AMsb, int Aact, IBusData *ADataModuleKVS)
+{
+    return guarded("SendDataSetDetailACT", [&] {
+        auto m = member(ADataModuleKVS, "SendDataSetDetailACT");
+        if (!m)
+            return false;
+        const QueueHint none{QueueHint::None, kNone};
+        bool ok = sendProgramWord(*m);
+        ok &= sendWord(ALsb, AMsb, false, none);
+        ok &= sendWord(Aact, 0, false, none);
+        return ok;
+    });
+}
+
+bool ZavBusConnection::SendDataSetDetailACTAG(int AAd, int AGr, int ALsb, int AMsb, int Aact)
+{
+    return guarded("SendDataSetDetailACTAG", [&] {
+        const QueueHint none{QueueHint::None, kNone};
+        bool ok = sendWord(AAd, 240 + AGr, false, QueueHint{});
+        ok &= sendWord(ALsb, AMsb, false, none);
+        ok &= sendWord(Aact, 0, false, none);
+        return ok;
+    });
+}
+
+bool ZavBusConnection::SendDataSetDetailActBank(int ALsb, int AMsb, int Aact, int Abank)
+{
+    return guarded("SendDataSetDetailActBank", [&] {
+        auto m = member(nullptr, "SendDataSetDetailActBank");
+        if (!m)
+            return false;
+        const QueueHint none{QueueHint::None, kNone};
+        bool ok = sendProgramWord(*m);
+        ok &= sendWord(ALsb, AMsb, false, none);
+        ok &= sendWord(Aact, Abank, false, none);
+        return ok;
+    });
+}
+
+bool ZavBusConnection::SendParameters(IBusData *ADataModuleKVS)
+{
+    raiseErase();
+    const bool ok = guarded("SendParameters", [&] {
+        auto m = member(ADataModuleKVS, "SendParameters");
+        if (!m)
+            return false;
+        int lsb = 0, msb = 0;
+        for (int i = 0; i < 8; ++i) {
+            if (m->Params[i])
+                lsb |= 1 << i;
+            if (m->Params[8 + i])
+                msb |= 1 << i;
+        }
+        const QueueHint none{QueueHint::None, kNone};
+        const bool wide = m->Version.startsWith(QLatin1String("SWC_3")) || m->Version.endsWith(QLatin1String("192"));
+        bool sent = sendProgramWord(*m);
+        sent &= sendWord(lsb, msb, false, none);
+        sent &= sendWord(wide ? 126 : 0, 0, false, none);
+        return sent;
+    });
+    if (!ADataModuleKVS && m_data) {
+        try {
+            m_data->ApplySelUpdates();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("ZavBusConnection.SendParameters/ApplyUpdates"), e);
+        }
+    }
+    return ok;
+}
+
+bool ZavBusConnection::SendInitialize(bool EraseBM)
+{
+    return guarded("SendInitialize", [&] {
+        auto m = member(nullptr, "SendInitialize");
+        if (!m)
+            return false;
+        const QueueHint none{QueueHint::None, kNone};
+        bool ok = sendWord(0, 240, EraseBM, QueueHint{QueueHint::Member, m->MemberID});
+        ok &= sendWord(m->Address, 176 + m->Group, false, none);
+        ok &= sendWord(1, 0, false, none);
+        return ok;
+    });
+}
+
+bool ZavBusConnection::SendDS(int DSFunct, bool EraseBM, int Grp)
+{
+    return guarded("SendDS", [&] {
+        auto m = member(nullptr, "SendDS");
+        if (!m)
+            return false;
+        bool ok = sendWord(DSFunct, 224 + Grp, EraseBM, QueueHint{});
+        ok &= sendWord(m->Address, 208 + m->Group, false, QueueHint{});
+        return ok;
+    });
+}
+
+bool ZavBusConnection::SendMiscSelect(int MSFunct, bool EraseBM)
+{
+    return guarded("SendMiscSelect", [&] {
+        auto m = member(nullptr, "SendMiscSelect");
+        if (!m)
+            return false;
+        bool ok = sendWord(MSFunct, 64, EraseBM, QueueHint{});
+        ok &= sendWord(m->Address, 208 + m->Group, false, QueueHint{});
+        return ok;
+    });
+}
+
+bool ZavBusConnection::sendCommand(int function, bool EraseBM, const char *where)
+{
+    return guarded(where, [&] {
+        auto m = member(nullptr, where);
+        return m && sendWord(m->Address, function * 16 + m->Group, EraseBM, QueueHint{});
+    });
+}
+
+bool ZavBusConnection::SendMisc(bool EraseBM) { return sendCommand(fMisc, EraseBM, "SendMisc"); }
+bool ZavBusConnection::SendReset(bool EraseBM) { return sendCommand(fReset, EraseBM, "SendReset"); }
+bool ZavBusConnection::SendToggle(bool EraseBM) { return sendCommand(fToggle, EraseBM, "SendToggle"); }
+bool ZavBusConnection::SendSet(bool EraseBM) { return sendCommand(fSet, EraseBM, "SendSet"); }
+bool ZavBusConnection::SendStatus(bool EraseBM) { return sendCommand(fStatus, EraseBM, "SendStatus"); }
+bool ZavBusConnection::SendTimer(bool EraseBM) { return sendCommand(fTimer, EraseBM, "SendTimer"); }
+bool ZavBusConnection::SendDimmer(bool EraseBM) { return sendCommand(fDimmer, EraseBM, "SendDimmer"); }
+
+bool ZavBusConnection::SendVersion(bool EraseBM)
+{
+    if (ClearLedVersionEvent) {
+        try {
+            ClearLedVersionEvent();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("ZavBusConnection.SendVersion/ClearLedVersionEvent"), e);
+        }
+    }
+    if (EraseBM)
+        raiseErase();
+    if (PrepareVersionQuestion) {
+        try {
+            PrepareVersionQuestion();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("ZavBusConnection.SendVersion/PrepareVersionQuestion"), e);
+        }
+    }
+    return guarded("SendVersion", [&] {
+        auto m = member(nullptr, "SendVersion");
+        if (!m)
+            return false;
+        if (m->MemberType == 26 || m->MemberType == 4 || m->MemberType == 19) {
+            trv::prompts().message(QStringLiteral("Van deze members kan je geen versie opvragen.\nHet zijn virtuele members"));
+            return false;
+        }
+        return SendDS(15, false, 0);
+    });
+}
+
+bool ZavBusConnection::SendReboot(bool EraseBM)
+{
+    if (EraseBM)
+        raiseErase();
+    return guarded("SendReboot", [&] {
+        auto m = member(nullptr, "SendReboot");
+        if (!m)
+            return false;
+        const bool ok = SendDS(16, false, 0);
+        trv::prompts().message(QStringLiteral("Wacht %1 seconden tot de module terug opstart met 'System %2.%3'")
+                                   .arg(m->Group * 10)
+                                   .arg(m->Group)
+                                   .arg(m->Address));
+        return ok;
+    });
+}
+
+bool ZavBusConnection::Prog8CharText(const QString &str, int Position, int bank)
+{
+    return guarded("Prog8CharText", [&] {
+        auto m = member(nullptr, "Prog8CharText");
+        if (!m)
+            return false;
+        const QString text = str.left(8).leftJustified(8, QLatin1Char(' '));
+        auto code = [](QChar c) { return c.unicode() == 0 ? 32 : (c.unicode() & 0xFF); };
+        const QueueHint none{QueueHint::None, kNone};
+        bool ok = true;
+        for (int i = 0; i < 4; ++i) {
+            ok &= sendProgramWord(*m);
+            ok &= sendWord(code(text[2 * i]), code(text[2 * i + 1]), false, none);
+            ok &= sendWord(Position + i, bank, false, none);
+        }
+        return ok;
+    });
+}
+
+TAQPCodeBytes ZavBusConnection::GetLSBMSBFromAQPCode(const QString &str)
+{
+    // A missing or non-digit position counts as 13; the digit 0 is sent as 11.
+    int d[4];
+    for (int i = 0; i < 4; ++i) {
+        d[i] = 13;
+        if (i < str.size() && str[i] >= QLatin1Char('0') && str[i] <= QLatin1Char('9')) {
+            d[i] = str[i].unicode() - '0';
+            if (d[i] == 0)
+                d[i] = 11;
+        }
+    }
+    return TAQPCodeBytes{d[0] + 16 * d[1], d[2] + 16 * d[3]};
+}
+
+bool ZavBusConnection::ProgCode4Digits(const QString &str, int Position)
+{
+    return guarded("ProgCode4Digits", [&] {
+        auto m = member(nullptr, "ProgCode4Digits");
+        if (!m)
+            return false;
+        const TAQPCodeBytes c = GetLSBMSBFromAQPCode(str);
+        const QueueHint none{QueueHint::None, kNone};
+        bool ok = sendProgramWord(*m);
+        ok &= sendWord(c._LSB, c._MSB, false, none);
+        ok &= sendWord(Position, 0, false, none);
+        return ok;
+    });
+}
+
+bool ZavBusConnection::ProgCode4D_AQP(const QString &str, int Position, int Bank)
+{
+    return guarded("ProgCode4D_AQP", [&] {
+        auto m = member(nullptr, "ProgCode4D_AQP");
+        if (!m)
+            return false;
+        const TAQPCodeBytes c = GetLSBMSBFromAQPCode(str);
+        const QueueHint none{QueueHint::None, kNone};
+        bool ok = sendProgramWord(*m);
+        trv::logInfo(QStringLiteral("Code to program: ") + str);
+        ok &= sendWord(c._LSB, c._MSB, false, none);
+        ok &= sendWord(Position, Bank, false, none);
+        return ok;
+    });
+}
+
+void ZavBusConnection::ClearADataLine(bool Flank, bool Send, bool SwitchLine)
+{
+    guarded("ClearADataLine", [&] {
+        if (!m_data || m_data->SelIsMembers())
+            return false;
+        const auto ln = m_data->CurrentLine();
+        try {
+            m_data->ClearCurrentLine(Flank);
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("ZavBusConnection.ClearADataLine: %1 in actionNr: %2")
+                                  .arg(ln ? ln->MemberID : 0)
+                                  .arg(ln ? ln->ActionNr : 0),
+                              e);
+        }
+        const auto m = m_data->CurrentMember();
+        if (m && m->MemberType == 222 && m_data->SelectedVersionNr() < 20) {
+            // Legacy push-button board: its own word sequence per switch.
+            if (Send) {
+                const auto sr = m_data->InOldSwitchRegister();
+                if (sr) {
+                    const QueueHint none{QueueHint::None, kNone};
+                    sendWord(m->Address, 239 + sr->first, true, QueueHint{QueueHint::Member, m->MemberID});
+                    sendWord(0, 0, false, none);
+                    sendWord(129, sr->second - 1 + 16 * m->Group, false, none);
+                }
+            }
+            return true;
+        }
+        if (Send)
+            SendDataSetDetail(0, 0);
+        if (SwitchLine && ln)
+            SendDataSetDetailACT(0, 0, ln->ActionNr + 1, nullptr);
+        return true;
+    });
+}

@@ -1,0 +1,176 @@
+#pragma once
+// The bus link: a TCP client for a network bus module or the home server,
+// or a serial port for the USB bus interface (only one open at a time), the
+// two wire framings, the receive path that hands every word to the decoder,
+// and the send primitive with its word builders.
+//
+// Everything runs on the GUI thread, driven by the sockets' signals. Words
+// are handed to TranslateData one at a time from an inbound queue: words that
+// arrive while the handler runs (also inside a modal dialog's event loop)
+// wait until it returns, and a chained request (PendingRequest) leaves right
+// after the handler that set it.
+#include "bus/BusDataAccess.h"
+#include "bus/BusFraming.h"
+#include "platform/core/Clock.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QTcpSocket>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+
+class ZavBusConnection : public QObject {
+    Q_OBJECT
+public:
+    explicit ZavBusConnection(QObject *parent = nullptr);
+    ~ZavBusConnection() override;
+
+    // --- components -------------------------------------------------------
+    QTcpSocket *TCPClient = nullptr;
+    QSerialPort *ComPort1 = nullptr;
+    bool tcpConnected() const;
+    bool comPortOpen() const;
+    bool linkOpen() const { return tcpConnected() || comPortOpen(); }
+
+    // The word being handed to the decoder.
+    std::uint8_t Lsb = 0;
+    std::uint8_t Msb = 0;
+
+    // --- events (each optional) -------------------------------------------
+    std::function<void(std::uint8_t lsb, std::uint8_t msb)> TranslateData;
+    std::function<void()> ConnectEvent;
+    std::function<void()> DisconnectEvent;
+    std::function<void()> ClearLedVersionEvent;
+    std::function<void()> EraseBusMonitor;
+    // Main-window hooks: a line for the bus-monitor list; untick
+    // mStayDisconnected; refresh the to-synchronise badge; arm the version
+    // question's lights and 2 s answer timer (AskLedVersion).
+    std::function<void(const QString &line)> BusMonitorLine;
+    std::function<void()> UntickStayDisconnected;
+    std::function<void()> UpdateToSync;
+    std::function<void()> PrepareVersionQuestion;
+
+    // A data-select request sent right after the word being handled.
+    bool PendingRequestOn = false;
+    int PendingRequest = 0;
+
+    // --- settings and data ------------------------------------------------
+    struct TSerialSettings {
+        bool ConnUSB = false;
+        QString ConnUSBName = QStringLiteral("COM1");
+    };
+    // Read at every SetConnection; unset: the defaults above.
+    std::function<TSerialSettings()> SerialSettings;
+
+    // Not owned; must outlive the link or be reset to nullptr.
+    void setBusData(IBusData *data) { m_data = data; }
+    IBusData *busData() const { return m_data; }
+    void setOfflineQueue(IBusOfflineQueue *queue) { m_queue = queue; }
+
+    // --- connection -------------------------------------------------------
+    // Opens the serial port (ConnUSB) or starts a TCP connect with a 2 s
+    // time-out; returns at once. The result arrives as ConnectEvent and a
+    // "Connected to " line, or as a "No networkconnection! (" line.
+    void SetConnection(const QString &AIP, int APort, const QString &AMessage, bool ASafeProtocol);
+    void ResetConnection(bool ShowMessage);
+    bool isConnecting() const { return m_connecting; }
+
+    // Takes one serial word from the receive buffer into Lsb/Msb.
+    bool GetPacketProtocol();
+    // Hands Lsb/Msb to TranslateData.
+    void LocalTranslateData();
+    // Words received but not yet handed over.
+    int inboundCount() const { return int(m_inbound.size()); }
+
+    // Text for a serial port that would not open (device named; dialout
+    // group named for permission denied).
+    static QString serialOpenErrorText(const QString &device, QSerialPort::SerialPortError error,
+                                       bool accessDenied);
+
+    // --- send primitive and builders ---------------------------------------
+    // Sends one word; true when it went out on an open link.
+    bool SendData(int ASLsb, int ASMsb, bool AEraseBM);
+
+    bool SendProgramToModule(IBusData *ADataModuleKVS = nullptr);
+    bool ProgramALine(bool AGoNext);
+    bool ProgramALocalLine(IBusData &ALocal);
+    bool SendDataSetDetail(int ALsb, int AMsb);
+    bool SendDataSetDetailACT(int ALsb, int AMsb, int Aact, IBusData *ADataModuleKVS = nullptr);
+    bool SendDataSetDetailACTAG(int AAd, int AGr, int ALsb, int AMsb, int Aact);
+    bool SendDataSetDetailActBank(int ALsb, int AMsb, int Aact, int Abank);
+    bool SendParameters(IBusData *ADataModuleKVS = nullptr);
+    bool SendInitialize(bool EraseBM);
+    bool SendDS(int DSFunct, bool EraseBM, int Grp);
+    bool SendMiscSelect(int MSFunct, bool EraseBM);
+    bool SendMisc(bool EraseBM);
+    bool SendReset(bool EraseBM);
+    bool SendToggle(bool EraseBM);
+    bool SendSet(bool EraseBM);
+    bool SendStatus(bool EraseBM);
+    bool SendTimer(bool EraseBM);
+    bool SendDimmer(bool EraseBM);
+    bool SendVersion(bool EraseBM);
+    bool SendReboot(bool EraseBM);
+    bool Prog8CharText(const QString &str, int Position, int bank);
+    bool ProgCode4Digits(const QString &str, int Position);
+    static TAQPCodeBytes GetLSBMSBFromAQPCode(const QString &str);
+    bool ProgCode4D_AQP(const QString &str, int Position, int Bank);
+    void ClearADataLine(bool Flank, bool Send, bool SwitchLine);
+
+private:
+    // How a word with MSB >= 240 sent while TCP is down finds its member.
+    struct QueueHint {
+        enum Kind { FromWord, Member, None } kind = FromWord;
+        int memberId = 0;
+    };
+    bool sendWord(int lsb, int msb, bool erase, QueueHint hint);
+    void queueOffline(int lsb, int msb, QueueHint hint);
+    bool sendProgramWord(const TBusMember &m);
+    bool sendCommand(int function, bool EraseBM, const char *where);
+    std::optional<TBusMember> member(IBusData *dm, const char *where);
+    void raiseErase();
+    void line(const QString &text);
+    static QString nowText();
+
+    void openSerial(const QString &device);
+    void onTcpConnected();
+    void onTcpError(QAbstractSocket::SocketError e);
+    void onTcpDisconnected();
+    void onConnectTimeout();
+    void connectFailed(const QString &reason);
+    void onTcpReadyRead();
+    void onSerialReadyRead();
+    void onSerialError(QSerialPort::SerialPortError e);
+    void linkLost(const QString &reason);
+    void TCPClientConnected();
+    void TCPClientDisconnected();
+    void ComPort1AfterOpen();
+    void ComPort1AfterClose();
+    void dispatchInbound();
+    void scheduleDispatch();
+    void sendPendingRequest();
+
+    IBusData *m_data = nullptr;
+    IBusOfflineQueue *m_queue = nullptr;
+    TTcpWordDecoder m_tcpIn;
+    TSerialWordDecoder m_serialIn;
+    std::deque<TBusWord> m_inbound;
+    bool m_dispatching = false;
+    bool m_continuationPosted = false;
+    bool m_connecting = false;
+    bool m_resetting = false;
+    bool m_safeProtocol = false;
+    bool m_lossReported = false;
+    quint64 m_linkGeneration = 0;
+    QString m_host;
+    int m_port = 0;
+    QString m_serialName;
+    QString m_lastSerialMessage;
+    trv::Timer *m_connectTimer = nullptr;
+};
+
+// The single instance, set while one exists.
+extern ZavBusConnection *dmBusConnection;

@@ -1,0 +1,106 @@
+#pragma once
+// A bus link wired to recording handlers, a member fixture and the fake bus.
+#include "bus/TRV_BusConnection.h"
+#include "fakes/bus/FakeBus.h"
+#include "fakes/bus/FakeBusData.h"
+#include "support/TestSupport.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace trv::test {
+
+struct LinkHarness {
+    std::unique_ptr<ZavBusConnection> link = std::make_unique<ZavBusConnection>();
+    fake::FakeBusData data;
+    fake::FakeOfflineQueue queue{data};
+    fake::FakeBus bus;
+
+    std::vector<TBusWord> words; // handed to TranslateData
+    QStringList monitor;         // bus-monitor lines
+    int connects = 0, disconnects = 0, erases = 0, unticks = 0, toSyncUpdates = 0, versionPreps = 0;
+    ZavBusConnection::TSerialSettings serial;
+
+    LinkHarness()
+    {
+        // Member 12 at 2.17, a relay "SWC_4"; line 3 of its actions.
+        TBusMember m;
+        m.MemberID = 12;
+        m.Group = 2;
+        m.Address = 17;
+        m.MemberType = 1;
+        m.Version = QStringLiteral("SWC_4");
+        data.members.push_back(m);
+        TBusMember other;
+        other.MemberID = 40;
+        other.Group = 5;
+        other.Address = 3;
+        other.MemberType = 3;
+        other.Version = QStringLiteral("PQN_21");
+        data.members.push_back(other);
+        TBusLine l;
+        l.MemberID = 12;
+        l.ActionNr = 3;
+        l.Function = 0x30;
+        l.On_Off = -1;
+        l.Aad = 9;
+        l.Agr = 1;
+        data.lines.push_back(l);
+        TBusLine l2 = l;
+        l2.ActionNr = 4;
+        data.lines.push_back(l2);
+
+        link->setBusData(&data);
+        link->setOfflineQueue(&queue);
+        link->TranslateData = [this](std::uint8_t lsb, std::uint8_t msb) { words.push_back(TBusWord{lsb, msb}); };
+        link->ConnectEvent = [this] { ++connects; };
+        link->DisconnectEvent = [this] { ++disconnects; };
+        link->EraseBusMonitor = [this] { ++erases; };
+        link->BusMonitorLine = [this](const QString &s) { monitor << s; };
+        link->UntickStayDisconnected = [this] { ++unticks; };
+        link->UpdateToSync = [this] { ++toSyncUpdates; };
+        link->PrepareVersionQuestion = [this] { ++versionPreps; };
+        link->SerialSettings = [this] { return serial; };
+        bus.setEcho(false);
+    }
+
+    bool monitorHas(const QString &prefix) const
+    {
+        for (const auto &s : monitor)
+            if (s.startsWith(prefix))
+                return true;
+        return false;
+    }
+
+    // Connects over loopback TCP to the fake; true when connected.
+    bool connectTcp(bool safe = false)
+    {
+        if (!bus.listenTcp())
+            return false;
+        link->SetConnection(QStringLiteral("127.0.0.1"), bus.tcpPort(), QStringLiteral("test"), safe);
+        return waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 3000);
+    }
+
+    // Opens the fake's pty as the serial port; true when open.
+    bool connectSerial()
+    {
+        const QString path = bus.openPty();
+        if (path.isEmpty())
+            return false;
+        serial.ConnUSB = true;
+        serial.ConnUSBName = path;
+        link->SetConnection(QString(), 0, QStringLiteral("test"), false);
+        return link->comPortOpen();
+    }
+
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> sentWords(size_t n, int timeoutMs = 3000)
+    {
+        bus.waitForWords(n, timeoutMs);
+        return bus.receivedPairs();
+    }
+};
+
+using Words = std::vector<std::pair<std::uint8_t, std::uint8_t>>;
+
+} // namespace trv::test

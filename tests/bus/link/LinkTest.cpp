@@ -1,0 +1,347 @@
+// The bus link against the fake bus: connecting, receiving, the dispatch
+// guard, chained requests and links that fail or vanish.
+#include "LinkHarness.h"
+
+#include "platform/core/Clock.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+using namespace trv::test;
+using trv::fake::FakeBus;
+
+namespace {
+
+quint16 unusedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const quint16 p = s.serverPort();
+    s.close();
+    return p;
+}
+
+} // namespace
+
+TEST(BusLinkTcp, ConnectsReportsAndSendsLowByteFirst)
+{
+    LinkHarness h;
+    ASSERT_TRUE(h.connectTcp());
+    EXPECT_EQ(h.connects, 1);
+    EXPECT_EQ(h.unticks, 1);
+    EXPECT_TRUE(h.monitorHas(QStringLiteral("Connected to 127.0.0.1/%1 (").arg(h.bus.tcpPort())));
+    EXPECT_TRUE(h.link->SendData(5, 0x23, false));
+    EXPECT_EQ(h.sentWords(1), (Words{{5, 0x23}}));
+}
+
+TEST(BusLinkTcp, SafeProtocolSendsFourNullWordsEachAfterAnErase)
+{
+    LinkHarness h;
+    std::vector<int> erasesBeforeWord;
+    h.link->EraseBusMonitor = [&] { ++h.erases; };
+    ASSERT_TRUE(h.connectTcp(true));
+    EXPECT_EQ(h.sentWords(4), (Words{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+    EXPECT_EQ(h.erases, 4);
+    ASSERT_FALSE(h.monitor.isEmpty());
+    EXPECT_TRUE(h.monitor.last().startsWith(QStringLiteral("Connected to ")));
+}
+
+TEST(BusLinkTcp, EmptyHostOnlyLogs)
+{
+    LinkHarness h;
+    LogCapture log;
+    h.link->SetConnection(QString(), 10001, QStringLiteral("x"), false);
+    EXPECT_TRUE(log.contains(QStringLiteral("Cancelled SetConnection: No valid IP")));
+    EXPECT_EQ(h.connects + h.disconnects, 0);
+    EXPECT_TRUE(h.monitor.isEmpty());
+    EXPECT_FALSE(h.link->isConnecting());
+}
+
+TEST(BusLinkTcp, RefusedConnectIsReportedWithoutBlocking)
+{
+    LinkHarness h;
+    QElapsedTimer t;
+    t.start();
+    h.link->SetConnection(QStringLiteral("127.0.0.1"), unusedPort(), QStringLiteral("x"), false);
+    EXPECT_LT(t.elapsed(), 500);
+    ASSERT_TRUE(waitFor([&] { return h.monitorHas(QStringLiteral("No networkconnection! (")); }, 3000));
+    EXPECT_EQ(h.connects, 0);
+    EXPECT_FALSE(h.link->linkOpen());
+    EXPECT_FALSE(h.link->isConnecting());
+}
+
+TEST(BusLinkTcp, HostThatDoesNotAnswerTimesOutAfterTwoSeconds)
+{
+    trv::fake::SilentTcpHost silent;
+    ASSERT_TRUE(silent.ok());
+    auto clock = std::make_shared<trv::ManualClock>();
+    trv::setClock(clock);
+    {
+        LinkHarness h;
+        QElapsedTimer t;
+        t.start();
+        h.link->SetConnection(QStringLiteral("127.0.0.1"), silent.port(), QStringLiteral("x"), false);
+        EXPECT_LT(t.elapsed(), 500); // the window never waits for the host
+        ASSERT_TRUE(h.link->isConnecting());
+        clock->advance(1999);
+        EXPECT_TRUE(h.link->isConnecting());
+        EXPECT_FALSE(h.monitorHas(QStringLiteral("No networkconnection!")));
+        clock->advance(1);
+        EXPECT_TRUE(h.monitorHas(QStringLiteral("No networkconnection! (12:00:02)")));
+        EXPECT_FALSE(h.link->isConnecting());
+        EXPECT_FALSE(h.link->tcpConnected());
+        EXPECT_EQ(h.connects, 0);
+    }
+    trv::setClock(nullptr);
+}
+
+TEST(BusLinkTcp, ResetWithNothingOpenStillRaisesDisconnectAndShowsTheLine)
+{
+    LinkHarness h;
+    h.link->ResetConnection(true);
+    EXPECT_EQ(h.disconnects, 1);
+    ASSERT_EQ(h.monitor.size(), 1);
+    EXPECT_TRUE(h.monitor[0].startsWith(QStringLiteral("Disconnected (")));
+}
+
+TEST(BusLinkTcp, SplitReadsDeliverWholeWordsInOrder)
+{
+    LinkHarness h;
+    h.bus.setSplitTcpWrites(true);
+    ASSERT_TRUE(h.connectTcp());
+    std::vector<TBusWord> expected;
+    for (int i = 0; i < 20; ++i) {
+        h.bus.inject(std::uint8_t(i), std::uint8_t(0x70 + (i & 15)));
+        expected.push_back(TBusWord{std::uint8_t(i), std::uint8_t(0x70 + (i & 15))});
+    }
+    ASSERT_TRUE(waitFor([&] { return h.words.size() >= expected.size(); }, 3000));
+    EXPECT_EQ(h.words, expected);
+}
+
+TEST(BusLinkTcp, HandlerWithNestedEventLoopGetsNoSecondWordUntilItReturns)
+{
+    LinkHarness h;
+    ASSERT_TRUE(h.connectTcp());
+    int depth = 0, maxDepth = 0;
+    std::vector<int> order;
+    h.link->TranslateData = [&](std::uint8_t lsb, std::uint8_t) {
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        order.push_back(lsb);
+        if (lsb == 1) {
+            // Like a modal dialog: more words arrive while this loop runs.
+            h.bus.inject(2, 0xB0);
+            h.bus.inject(3, 0xB0);
+            QEventLoop loop;
+            trv::singleShot(150, &loop, [&] { loop.quit(); });
+            loop.exec();
+            EXPECT_EQ(order, (std::vector<int>{1}));
+            EXPECT_EQ(h.link->inboundCount(), 2);
+        }
+        --depth;
+    };
+    h.bus.inject(1, 0xB0);
+    ASSERT_TRUE(waitFor([&] { return order.size() == 3; }, 3000));
+    EXPECT_EQ(maxDepth, 1);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(BusLinkTcp, ChainedRequestLeavesRightAfterTheHandler)
+{
+    LinkHarness h;
+    ASSERT_TRUE(h.connectTcp());
+    h.link->TranslateData = [&](std::uint8_t lsb, std::uint8_t) {
+        if (lsb != 7)
+            return;
+        h.link->PendingRequest = 5;
+        h.link->PendingRequestOn = true;
+        h.link->SendData(0x44, 0x07, false); // still inside the handler
+    };
+    h.bus.inject(7, 0xBF);
+    h.bus.inject(8, 0xBF);
+    // The handler's own word first, then the chained data-select request.
+    EXPECT_EQ(h.sentWords(3), (Words{{0x44, 0x07}, {5, 0xE0}, {17, 0xD2}}));
+    EXPECT_FALSE(h.link->PendingRequestOn);
+}
+
+TEST(BusLinkTcp, PendingRequestWaitsForALink)
+{
+    LinkHarness h;
+    h.link->PendingRequest = 15;
+    h.link->PendingRequestOn = true;
+    ASSERT_TRUE(h.connectTcp());
+    EXPECT_EQ(h.sentWords(2), (Words{{15, 0xE0}, {17, 0xD2}}));
+    EXPECT_FALSE(h.link->PendingRequestOn);
+}
+
+TEST(BusLinkTcp, PeerVanishingMidWordIsReportedOnceAndTheLinkReconnects)
+{
+    LinkHarness h;
+    LogCapture log;
+    ASSERT_TRUE(h.connectTcp());
+    h.bus.inject(0x21, 0xB0);
+    ASSERT_TRUE(waitFor([&] { return h.words.size() == 1; }));
+    const int before = h.disconnects;
+    h.bus.closeClients(true); // half a word, then gone
+    ASSERT_TRUE(waitFor([&] { return !h.link->tcpConnected() && h.disconnects > before; }));
+    waitFor([] { return false; }, 150); // later signals must not report again
+    EXPECT_EQ(h.disconnects, before + 1);
+    EXPECT_EQ(h.words.size(), 1u); // the half word was never handed over
+    EXPECT_TRUE(log.contains(QStringLiteral("link lost")));
+
+    h.link->SetConnection(QStringLiteral("127.0.0.1"), h.bus.tcpPort(), QStringLiteral("again"), false);
+    ASSERT_TRUE(waitFor([&] { return h.link->tcpConnected() && h.bus.tcpClientCount() == 1; }));
+    h.bus.inject(0x22, 0xB0);
+    ASSERT_TRUE(waitFor([&] { return h.words.size() == 2; }));
+    EXPECT_EQ(h.words[1], (TBusWord{0x22, 0xB0}));
+    EXPECT_TRUE(h.link->SendData(1, 2, false));
+    EXPECT_EQ(h.sentWords(1), (Words{{1, 2}}));
+}
+
+TEST(BusLinkTcp, HandlerExceptionIsLoggedAndTheNextWordStillArrives)
+{
+    LinkHarness h;
+    LogCapture log;
+    ASSERT_TRUE(h.connectTcp());
+    int calls = 0;
+    h.link->TranslateData = [&](std::uint8_t, std::uint8_t) {
+        if (++calls == 1)
+            throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("boom"));
+    };
+    h.bus.inject(1, 0xB0);
+    h.bus.inject(2, 0xB0);
+    ASSERT_TRUE(waitFor([&] { return calls == 2; }));
+    EXPECT_TRUE(log.contains(QStringLiteral("ZavBusConnection.LocalTranslateData: EAccessViolation: boom")));
+}
+
+// --- serial -----------------------------------------------------------------
+
+TEST(BusLinkSerial, OpensThePtyAndFramesWordsInNibbles)
+{
+    LinkHarness h;
+    ASSERT_TRUE(h.connectSerial());
+    EXPECT_EQ(h.connects, 1);
+    EXPECT_TRUE(h.monitorHas(QStringLiteral("Connected to %1 (").arg(h.bus.ptyPath())));
+    EXPECT_TRUE(h.link->SendData(5, 0x23, false));
+    EXPECT_EQ(h.sentWords(1), (Words{{5, 0x23}}));
+    EXPECT_EQ(h.bus.received()[0].via, FakeBus::Transport::Serial);
+    EXPECT_EQ(h.bus.serialGarbageReceived(), 0);
+
+    h.bus.inject(0x2D, 0xB3);
+    ASSERT_TRUE(waitFor([&] { return h.words.size() == 1; }));
+    EXPECT_EQ(h.words[0], (TBusWord{0x2D, 0xB3}));
+}
+
+TEST(BusLinkSerial, SetConnectionWithUsbIgnoresHostAndSendsNoSafeProtocol)
+{
+    LinkHarness h;
+    const QString path = h.bus.openPty();
+    ASSERT_FALSE(path.isEmpty());
+    h.serial = {true, path};
+    h.link->SetConnection(QStringLiteral("127.0.0.1"), 1, QStringLiteral("x"), true);
+    EXPECT_TRUE(h.link->comPortOpen());
+    EXPECT_FALSE(h.link->isConnecting());
+    waitFor([] { return false; }, 100);
+    EXPECT_TRUE(h.bus.received().empty());
+}
+
+TEST(BusLinkSerial, MisframedStreamsDeliverTheRightWordsOneAtATime)
+{
+    LinkHarness h;
+    LogCapture log;
+    ASSERT_TRUE(h.connectSerial());
+    int depth = 0, maxDepth = 0;
+    h.link->TranslateData = [&](std::uint8_t lsb, std::uint8_t msb) {
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        h.words.push_back(TBusWord{lsb, msb});
+        --depth;
+    };
+    h.bus.injectRaw(FakeBus::Transport::Serial, QByteArray::fromHex("22438b" "1d22438b" "1d2213" "22438b" "1d2243"));
+    h.bus.injectRaw(FakeBus::Transport::Serial, QByteArray::fromHex("15204382"));
+    ASSERT_TRUE(waitFor([&] { return h.words.size() == 3; }));
+    EXPECT_EQ(h.words, (std::vector<TBusWord>{{0x2D, 0xB3}, {0x23, 0xB3}, {0x05, 0x23}}));
+    EXPECT_EQ(maxDepth, 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("ZavBusConnection.GetPacketProtocol 1 <> 1, but: 32")));
+    EXPECT_TRUE(log.contains(QStringLiteral("ZavBusConnection.GetPacketProtocol 3 <> 3, but: 16")));
+
+    // Garbage before every word from the bus costs nothing either.
+    h.bus.setSerialGarbage(QByteArray::fromHex("0f42"));
+    h.bus.inject(0x31, 0x75);
+    h.bus.inject(0x32, 0x75);
+    ASSERT_TRUE(waitFor([&] { return h.words.size() == 5; }));
+    EXPECT_EQ(h.words[3], (TBusWord{0x31, 0x75}));
+    EXPECT_EQ(h.words[4], (TBusWord{0x32, 0x75}));
+}
+
+TEST(BusLinkSerial, VanishedDeviceIsReportedOnceAndCanBeReopened)
+{
+    LinkHarness h;
+    ASSERT_TRUE(h.connectSerial());
+    h.bus.closeClients(true);
+    ASSERT_TRUE(waitFor([&] { return !h.link->comPortOpen(); }));
+    waitFor([] { return false; }, 150);
+    EXPECT_EQ(h.disconnects, 1);
+    EXPECT_TRUE(h.words.empty());
+
+    ASSERT_TRUE(h.connectSerial()); // a new pty
+    h.bus.inject(0x2D, 0xB3);
+    ASSERT_TRUE(waitFor([&] { return h.words.size() == 1; }));
+}
+
+TEST(BusLinkSerial, MissingOrBusyDeviceGivesAClearMessageOnce)
+{
+    LinkHarness h;
+    PromptScope prompts;
+    h.serial = {true, QStringLiteral("/dev/ttyTramveloNone")};
+    h.link->SetConnection(QString(), 0, QStringLiteral("x"), false);
+    h.link->SetConnection(QString(), 0, QStringLiteral("retry"), false);
+    EXPECT_FALSE(h.link->comPortOpen());
+    ASSERT_EQ(prompts->shown.size(), 1); // not again at every retry
+    EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("/dev/ttyTramveloNone")));
+    EXPECT_TRUE(h.monitorHas(QStringLiteral("Disconnected (")));
+
+    // A port that another program holds.
+    LinkHarness other;
+    ASSERT_TRUE(other.connectSerial());
+    h.serial = {true, other.bus.ptyPath()};
+    h.link->SetConnection(QString(), 0, QStringLiteral("x"), false);
+    EXPECT_FALSE(h.link->comPortOpen());
+    ASSERT_EQ(prompts->shown.size(), 2);
+    EXPECT_TRUE(prompts->shown[1].contains(other.bus.ptyPath()));
+    EXPECT_TRUE(prompts->shown[1].contains(QStringLiteral("in gebruik")));
+}
+
+TEST(BusLinkSerial, OpenErrorTextsNameTheDeviceAndTheDialoutGroup)
+{
+    struct Case {
+        QSerialPort::SerialPortError error;
+        bool denied;
+        const char *mustContain;
+    };
+    const Case cases[] = {
+        {QSerialPort::DeviceNotFoundError, false, "bestaat niet"},
+        {QSerialPort::PermissionError, true, "'dialout'"},
+        {QSerialPort::PermissionError, false, "in gebruik"},
+        {QSerialPort::OpenError, false, "al geopend"},
+        {QSerialPort::UnknownError, false, "kan niet geopend worden"},
+    };
+    for (const auto &c : cases) {
+        const QString text = ZavBusConnection::serialOpenErrorText(QStringLiteral("/dev/ttyUSB0"), c.error, c.denied);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.contains(QStringLiteral("/dev/ttyUSB0")));
+        EXPECT_TRUE(text.contains(QLatin1String(c.mustContain)));
+    }
+}
+
+TEST(BusLinkSerial, SwitchingToTcpClosesTheSerialPort)
+{
+    LinkHarness h;
+    ASSERT_TRUE(h.connectSerial());
+    h.serial.ConnUSB = false;
+    ASSERT_TRUE(h.connectTcp());
+    EXPECT_FALSE(h.link->comPortOpen());
+    EXPECT_TRUE(h.link->tcpConnected());
+}
