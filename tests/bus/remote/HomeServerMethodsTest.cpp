@@ -64,7 +64,8 @@ TEST_F(HomeServerTest, TheTableMatchesTheServerClassExactly)
     for (const auto &m : table)
         ours.insert(QLatin1String(m.name));
     for (const auto &s : server.signatures(QLatin1String(FakeHomeServer::className)))
-        theirs.insert(s.name);
+        if (!s.name.startsWith(QLatin1String("AS_"))) // the provider calls, not methods of the class
+            theirs.insert(s.name);
     EXPECT_EQ(ours.size(), int(table.size())) << "duplicate names";
     EXPECT_EQ(ours, theirs);
     // Case is part of the name.
