@@ -1,0 +1,79 @@
+#pragma once
+// Creating the database of a new project: the file (GUID + ".fdb", UTF8),
+// the tables of the base schema "EmbedFB.ini" and the default rows. The
+// schema upgrades then run when the project is connected.
+//
+// The form shows the progress ("We doen even wat aanpassingen..." with a bar
+// for the tables and one for the records) while it works, but only when it
+// has a parent window; without one it works unseen.
+#include "platform/db/Database.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class TCreateDB : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCreateDB(QWidget *parent = nullptr);
+    ~TCreateDB() override;
+
+    // One table of the schema file.
+    struct TableDef {
+        QString name;
+        QStringList fields;   // complete column definitions, in order
+    };
+
+    // Creates TheLocation + TheGuid + ".fdb" (TheLocation ends with a
+    // delimiter) and fills it. Never overwrites an existing file. On any
+    // failure (schema file missing or damaged, folder not writable, a table
+    // or row that fails) it logs, removes the half-made file, tells the user
+    // in Dutch (LastError holds the same text) and returns false.
+    bool CreateNewDatabase(const QString &TheLocation, const QString &TheGuid);
+
+    // "Meer info over deze conversie": opens the help page "Conversie.html".
+    void Button2Click();
+
+    QString LastError;
+    // When set, failures are only logged and kept in LastError (no message).
+    bool Quiet = false;
+
+    // The schema file in use: SchemaFile when set, else "EmbedFB.ini" among
+    // the program's resources.
+    static inline QString SchemaFile;
+    static QString SchemaFileName();
+    // Reads and checks the schema file; false with a reason when it is
+    // missing, empty or damaged (no sections, a FieldCount that isn't a
+    // positive number, a missing FieldN, a table needed for the default rows
+    // missing).
+    static bool LoadSchema(const QString &fileName, std::vector<TableDef> &tables, QString *error);
+    // "RECREATE TABLE <name> (...)": the first column is the primary key
+    // except in DBVERSIE; no trailing comma, also for one column.
+    static QString CreateStatement(const TableDef &table);
+
+    // Opens a help page by file name (the help module registers it).
+    static inline std::function<void(const QString &page)> OpenHelpPage;
+
+    // Stored hash of the default administrator password of a new project.
+    static QString DefaultAdminHash() { return QStringLiteral("7C2F0A9D4B61E8305DA2C7F19B3E4A86"); }
+
+private:
+    void buildTables(trv::db::Database &db, const std::vector<TableDef> &tables);
+    void writeDefaultRows(trv::db::Database &db, const QString &guid);
+    void insertRow(trv::db::Database &db, const QString &sql, const QVariantList &values);
+    void paint();
+    void failCreate(const QString &file, bool created, const QString &cls, const QString &message, const QString &userText);
+
+    trv::db::Database FDConnection;
+    QLabel *lblTitle = nullptr;
+    QProgressBar *pbTables = nullptr;
+    QProgressBar *pbRecords = nullptr;
+    QLabel *lblRecords = nullptr;
+    QPushButton *Button2 = nullptr;
+};
