@@ -211,4 +211,19 @@ FakeHomeServer::FakeHomeServer(QObject *parent)
     });
 }
 
+bool FakeHomeServer::listenWithBus()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        auto bus = std::make_unique<FakeBus>();
+        if (!bus->listenTcp(0) || bus->tcpPort() == 65535)
+            continue;
+        if (listen(quint16(bus->tcpPort() + 1))) {
+            serverBusPort = bus->tcpPort();
+            m_bus = std::move(bus);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace trv::fake
