@@ -90,7 +90,11 @@ void RemoteConnection::open()
     if (ep.port == 0)
         throw RemoteError(RemoteError::Kind::Usage, place,
                           QStringLiteral("invalid port \"%1\"").arg(param(QStringLiteral("Port"))));
-    const QJsonArray r = makeTransport(ep.protocol)->call(ep, QLatin1String(probeClass), QLatin1String(probeMethod), {});
+    // The login check is part of connecting: a server that takes the
+    // connection but never answers fails within the connect time-out.
+    Endpoint probe = ep;
+    probe.readTimeoutMs = qMin(ep.readTimeoutMs, ep.connectTimeoutMs);
+    const QJsonArray r = makeTransport(ep.protocol)->call(probe, QLatin1String(probeClass), QLatin1String(probeMethod), {});
     Value::fromJson(r.isEmpty() ? QJsonValue(QJsonValue::Undefined) : r.first(), ValueType::Text,
                     place + QStringLiteral(" DSAdmin.GetPlatformName"));
     m_connected.store(true);

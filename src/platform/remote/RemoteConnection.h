@@ -37,7 +37,8 @@ public:
     // context "datasnap/", connect time-out 2000 ms, answer time-out 30 s).
     Endpoint endpoint() const;
 
-    // Connects: checks the server and the login; throws RemoteError.
+    // Connects: checks the server and the login, all within the connect
+    // time-out; throws RemoteError.
     void open();
     void close();
     bool connected() const { return m_connected.load(); }

@@ -185,6 +185,18 @@ TEST_F(RemoteCallTest, EveryBadServerGivesItsErrorWithinTheTimeOut)
     }
 }
 
+TEST_F(RemoteCallTest, OpeningAServerThatNeverAnswersEndsWithinTheConnectTimeOut)
+{
+    server.setFault(FakeRemoteServer::Fault::NeverAnswer);
+    conn.setParam("ConnectTimeOut", "300");
+    conn.setParam("CommunicationTimeout", "30000");
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(kindOf([&] { conn.open(); }), RemoteError::Kind::Timeout);
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_FALSE(conn.connected());
+}
+
 TEST_F(RemoteCallTest, AServerThatIsGoneIsAConnectError)
 {
     conn.open();
