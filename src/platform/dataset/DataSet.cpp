@@ -1,0 +1,2012 @@
+#include "platform/dataset/DataSet.h"
+
+#include "platform/dataset/DataSetTable.h"
+#include "platform/dataset/Filter.h"
+#include "platform/log/Log.h"
+
+#include <QFile>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+
+namespace trv {
+
+// ---------------------------------------------------------------- helpers
+
+int compareFieldValues(FieldType t, const QVariant &a, const QVariant &b, bool ci)
+{
+    const bool an = !a.isValid(), bn = !b.isValid();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    const int ta = a.typeId(), tb = b.typeId();
+    if (ta == QMetaType::Int && tb == QMetaType::Int) {
+        const int x = *static_cast<const int *>(a.constData()), y = *static_cast<const int *>(b.constData());
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (ta == QMetaType::QString && tb == QMetaType::QString)
+        return QString::compare(*static_cast<const QString *>(a.constData()), *static_cast<const QString *>(b.constData()),
+                                ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    switch (t) {
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+    case FieldType::Float:
+    case FieldType::Boolean: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldType::DateTime: {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldType::Date: {
+        const QDate x = a.toDate(), y = b.toDate();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldType::Time: {
+        const QTime x = a.toTime(), y = b.toTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldType::Blob: {
+        const QByteArray x = a.toByteArray(), y = b.toByteArray();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldType::String:
+        break;
+    }
+    return QString::compare(a.toString(), b.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+static QStringList splitNames(const QString &names)
+{
+    QStringList out;
+    for (const QString &p : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString t = p.trimmed();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- table
+
+DataSetTable::DataSetTable(const FieldDefList &d) : defs(d)
+{
+    for (const FieldDef &f : defs)
+        if (f.isCalculated())
+            hasCalc = true;
+}
+
+DataSetRow *DataSetTable::addRow(std::vector<QVariant> &&values, double order, bool logIt)
+{
+    auto row = std::make_unique<DataSetRow>();
+    row->v = std::move(values);
+    row->order = order;
+    row->slot = rows.size();
+    if (order >= nextOrder)
+        nextOrder = std::floor(order) + 1;
+    DataSetRow *r = row.get();
+    rows.push_back(std::move(row));
+    if (logIt && logChanges) {
+        r->log = RowLog::Inserted;
+        log.push_back({UpdateKind::Insert, r, {}});
+    }
+    const auto cs = cursors;
+    for (DataSet *c : cs)
+        c->rowAdded(r);
+    return r;
+}
+
+int DataSetTable::findLog(const DataSetRow *r) const
+{
+    for (int i = int(log.size()) - 1; i >= 0; --i)
+        if (log[i].row == r)
+            return i;
+    return -1;
+}
+
+void DataSetTable::updateRow(DataSetRow *r, std::vector<QVariant> &&values, bool logIt)
+{
+    if (logIt && logChanges && r->log == RowLog::None) {
+        log.push_back({UpdateKind::Modify, r, r->v});
+        r->log = RowLog::Modified;
+    }
+    std::vector<QVariant> old = std::move(r->v);
+    r->v = std::move(values);
+    const auto cs = cursors;
+    for (DataSet *c : cs)
+        c->rowUpdated(r, &old);
+}
+
+void DataSetTable::deleteRow(DataSetRow *r, bool logIt)
+{
+    if (logIt && logChanges) {
+        const int li = findLog(r);
+        if (r->log == RowLog::Inserted && li >= 0) {
+            log.erase(log.begin() + li); // never sent: nothing to undo in the store
+        } else if (r->log == RowLog::Modified && li >= 0) {
+            log[li].kind = UpdateKind::Delete;
+            log[li].row = nullptr;
+        } else {
+            log.push_back({UpdateKind::Delete, nullptr, r->v});
+        }
+    } else {
+        const int li = findLog(r);
+        if (li >= 0) {
+            if (log[li].kind == UpdateKind::Insert)
+                log.erase(log.begin() + li);
+            else {
+                log[li].kind = UpdateKind::Delete;
+                log[li].row = nullptr;
+            }
+        }
+    }
+    const auto cs = cursors;
+    for (DataSet *c : cs)
+        c->rowDeleted(r);
+    const size_t slot = r->slot;
+    if (slot != rows.size() - 1) {
+        std::swap(rows[slot], rows.back());
+        rows[slot]->slot = slot;
+    }
+    rows.pop_back();
+}
+
+void DataSetTable::clearRows()
+{
+    rows.clear();
+    log.clear();
+    resetCursors();
+}
+
+void DataSetTable::resetCursors()
+{
+    const auto cs = cursors;
+    for (DataSet *c : cs)
+        c->tableReset();
+}
+
+// ---------------------------------------------------------------- Field
+
+const QString &Field::fieldName() const { return m_ds->fieldDefs()[m_index].name; }
+FieldType Field::dataType() const { return m_ds->fieldDefs()[m_index].type; }
+FieldKind Field::fieldKind() const { return m_ds->fieldDefs()[m_index].kind; }
+int Field::size() const { return m_ds->fieldDefs()[m_index].size; }
+bool Field::isCalculated() const { return m_ds->fieldDefs()[m_index].isCalculated(); }
+
+QVariant Field::value() const
+{
+    const QVariant *v = m_ds->activeValues();
+    return v ? v[m_index] : QVariant();
+}
+
+bool Field::isNull() const { return !value().isValid(); }
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (!v.isValid())
+        return QLatin1String("");
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString();
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
+    default: return v.toString();
+    }
+}
+
+qint64 Field::asLargeInt() const
+{
+    const QVariant v = value();
+    if (!v.isValid())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int: return v.toInt();
+    case QMetaType::Bool: return v.toBool() ? -1 : 0;
+    case QMetaType::Double: return qint64(std::llround(v.toDouble()));
+    case QMetaType::QString: {
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return 0;
+        bool ok = false;
+        qint64 r = s.toLongLong(&ok);
+        if (!ok)
+            m_ds->raise(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(v.toString(), fieldName()),
+                        QStringLiteral("EConvertError"));
+        return r;
+    }
+    default:
+        m_ds->raise(QStringLiteral("field '%1' of type %2 has no integer value").arg(fieldName(), fieldTypeName(dataType())),
+                    QStringLiteral("EConvertError"));
+    }
+}
+
+int Field::asInteger() const
+{
+    const qint64 v = asLargeInt();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        m_ds->raise(QStringLiteral("value of field '%1' is out of the integer range").arg(fieldName()),
+                    QStringLiteral("EConvertError"));
+    return int(v);
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (!v.isValid())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Double: return v.toDouble();
+    case QMetaType::Bool: return v.toBool() ? -1 : 0;
+    case QMetaType::QString: {
+        QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return 0;
+        bool ok = false;
+        double d = s.toDouble(&ok);
+        if (!ok)
+            d = s.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok)
+            m_ds->raise(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(v.toString(), fieldName()),
+                        QStringLiteral("EConvertError"));
+        return d;
+    }
+    default:
+        m_ds->raise(QStringLiteral("field '%1' of type %2 has no number value").arg(fieldName(), fieldTypeName(dataType())),
+                    QStringLiteral("EConvertError"));
+    }
+}
+
+bool Field::asBoolean() const
+{
+    const QVariant v = value();
+    if (!v.isValid())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool();
+    case QMetaType::Int:
+    case QMetaType::Double: return v.toDouble() != 0;
+    case QMetaType::QString: {
+        QVariant out;
+        QString err;
+        if (!coerceValue(FieldDef::boolean(fieldName()), v, out, &err))
+            m_ds->raise(QStringLiteral("%1 for field '%2'").arg(err, fieldName()), QStringLiteral("EConvertError"));
+        return out.toBool();
+    }
+    default:
+        m_ds->raise(QStringLiteral("field '%1' of type %2 has no boolean value").arg(fieldName(), fieldTypeName(dataType())),
+                    QStringLiteral("EConvertError"));
+    }
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    if (!v.isValid())
+        return {};
+    QVariant out;
+    QString err;
+    if (!coerceValue(FieldDef::dateTime(fieldName()), v, out, &err))
+        m_ds->raise(QStringLiteral("%1 for field '%2'").arg(err, fieldName()), QStringLiteral("EConvertError"));
+    return out.toDateTime();
+}
+
+QDate Field::asDate() const { return asDateTime().date(); }
+
+QTime Field::asTime() const
+{
+    const QVariant v = value();
+    if (!v.isValid())
+        return {};
+    QVariant out;
+    QString err;
+    if (!coerceValue(FieldDef::time(fieldName()), v, out, &err))
+        m_ds->raise(QStringLiteral("%1 for field '%2'").arg(err, fieldName()), QStringLiteral("EConvertError"));
+    return out.toTime();
+}
+
+QByteArray Field::asBytes() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return asString().toUtf8();
+}
+
+void Field::setValue(const QVariant &v) { m_ds->setFieldValue(m_index, v); }
+
+// ---------------------------------------------------------------- DataSet basics
+
+DataSet::DataSet(const QString &name, QObject *parent) : QObject(parent)
+{
+    setObjectName(name);
+}
+
+DataSet::~DataSet()
+{
+    for (DataSet *d : m_details)
+        if (d->m_master == this)
+            d->m_master = nullptr;
+    if (m_master) {
+        auto &v = m_master->m_details;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+    detach();
+}
+
+void DataSet::raise(const QString &message, const QString &cls) const
+{
+    const QString n = name().isEmpty() ? QStringLiteral("DataSet") : name();
+    throw Error(cls, n + QStringLiteral(": ") + message);
+}
+
+void DataSet::clearHandlers()
+{
+    afterOpen = beforeClose = afterClose = nullptr;
+    beforeInsert = afterInsert = onNewRecord = nullptr;
+    beforeEdit = afterEdit = nullptr;
+    beforePost = afterPost = afterCancel = nullptr;
+    beforeDelete = afterDelete = nullptr;
+    afterScroll = onCalcFields = afterApplyUpdates = nullptr;
+    onReconcileError = nullptr;
+}
+
+void DataSet::fire(const Handler &h)
+{
+    if (!h)
+        return;
+    struct Guard {
+        int &n;
+        explicit Guard(int &x) : n(x) { ++n; }
+        ~Guard() { --n; }
+    } g(m_inHandler);
+    h(*this);
+}
+
+void DataSet::setFieldDefs(const FieldDefList &defs)
+{
+    if (active())
+        raise(QStringLiteral("cannot change the fields of an open dataset"));
+    m_defs.clear();
+    for (const FieldDef &d : defs)
+        addFieldDef(m_defs, d);
+    m_persistentFields = !m_defs.isEmpty();
+    buildFields();
+}
+
+void DataSet::addField(const FieldDef &def)
+{
+    if (active())
+        raise(QStringLiteral("cannot change the fields of an open dataset"));
+    addFieldDef(m_defs, def);
+    m_persistentFields = true;
+    buildFields();
+}
+
+void DataSet::setFieldDefsFromRegistry(const QString &table) { setFieldDefs(FieldRegistry::fields(table)); }
+
+const FieldDefList &DataSet::fieldDefs() const { return m_table ? m_table->defs : m_defs; }
+
+int DataSet::fieldCount() const { return fieldDefs().size(); }
+
+QStringList DataSet::fieldNames() const
+{
+    QStringList out;
+    for (const FieldDef &d : fieldDefs())
+        out << d.name;
+    return out;
+}
+
+QString DataSet::keyFieldName() const
+{
+    if (!m_keyFieldName.isEmpty())
+        return m_keyFieldName;
+    for (const FieldDef &d : fieldDefs())
+        if (!d.isCalculated())
+            return d.name;
+    return QString();
+}
+
+void DataSet::setProvider(std::shared_ptr<DataProvider> p)
+{
+    m_provider = std::move(p);
+    if (m_table && !m_isClone)
+        m_table->provider = m_provider;
+}
+
+std::shared_ptr<DataProvider> DataSet::provider() const { return m_table ? m_table->provider : m_provider; }
+
+void DataSet::buildFields()
+{
+    const FieldDefList &d = fieldDefs();
+    m_fields.clear();
+    m_fields.reserve(d.size());
+    for (int i = 0; i < d.size(); ++i)
+        m_fields.push_back(std::make_unique<Field>(this, i));
+}
+
+Field &DataSet::field(int i)
+{
+    if (i < 0 || i >= int(m_fields.size()))
+        raise(QStringLiteral("field index %1 out of range").arg(i));
+    return *m_fields[size_t(i)];
+}
+
+Field *DataSet::findField(const QString &name)
+{
+    const int i = indexOfField(fieldDefs(), name);
+    return i < 0 ? nullptr : m_fields[size_t(i)].get();
+}
+
+int DataSet::fieldIndexOrThrow(const QString &name) const
+{
+    const int i = indexOfField(fieldDefs(), name.trimmed());
+    if (i < 0)
+        raise(QStringLiteral("Field '%1' not found").arg(name.trimmed()));
+    return i;
+}
+
+QList<int> DataSet::fieldIndexes(const QString &names) const
+{
+    QList<int> out;
+    for (const QString &n : splitNames(names))
+        out << fieldIndexOrThrow(n);
+    return out;
+}
+
+Field &DataSet::fieldByName(const QString &name)
+{
+    return *m_fields[size_t(fieldIndexOrThrow(name))];
+}
+
+QVariantList DataSet::fieldValues(const QString &names)
+{
+    QVariantList out;
+    for (int i : fieldIndexes(names))
+        out << field(i).value();
+    return out;
+}
+
+const QVariant *DataSet::activeValues() const
+{
+    if (m_calcTarget)
+        return m_calcTarget;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return m_buf.data();
+    return m_cur ? m_cur->v.data() : nullptr;
+}
+
+void DataSet::setFieldValue(int i, const QVariant &v)
+{
+    checkActive();
+    const FieldDef &d = fieldDefs()[i];
+    QVariant out;
+    QString err;
+    if (!coerceValue(d, v, out, &err))
+        raise(QStringLiteral("%1 for field '%2'").arg(err, d.name), QStringLiteral("EConvertError"));
+    if (m_calcTarget) {
+        if (!d.isCalculated())
+            raise(QStringLiteral("Field '%1' cannot be modified while calculating").arg(d.name));
+        m_calcTarget[i] = out;
+        return;
+    }
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        raise(QStringLiteral("Dataset not in edit or insert mode (field '%1')").arg(d.name));
+    m_buf[size_t(i)] = out;
+    m_modified = true;
+}
+
+void DataSet::checkActive() const
+{
+    if (!active())
+        raise(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void DataSet::setState(DataSetState s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged();
+}
+
+DataSet *DataSet::calcHost() const
+{
+    if (!m_isClone)
+        return const_cast<DataSet *>(this);
+    return m_table ? m_table->owner : nullptr;
+}
+
+void DataSet::calcRow(QVariant *values)
+{
+    if (!m_table || !m_table->hasCalc)
+        return;
+    DataSet *host = calcHost();
+    if (!host || !host->onCalcFields)
+        return;
+    const FieldDefList &d = m_table->defs;
+    for (int i = 0; i < d.size(); ++i)
+        if (d[i].kind == FieldKind::Calculated)
+            values[i] = QVariant();
+    QVariant *prev = host->m_calcTarget;
+    host->m_calcTarget = values;
+    try {
+        host->fire(host->onCalcFields);
+    } catch (const std::exception &e) {
+        logException(host->name() + QStringLiteral(".OnCalcFields"), e);
+    }
+    host->m_calcTarget = prev;
+}
+
+void DataSet::calcCurrent()
+{
+    if (m_cur && m_state == DataSetState::Browse)
+        calcRow(m_cur->v.data());
+}
+
+void DataSet::recalculateAll()
+{
+    if (!m_table || !m_table->hasCalc)
+        return;
+    for (auto &r : m_table->rows)
+        calcRow(r->v.data());
+    for (DataSet *c : m_table->cursors)
+        c->emitReset();
+}
+
+// ---------------------------------------------------------------- open / close
+
+void DataSet::attach(std::shared_ptr<DataSetTable> t)
+{
+    detach();
+    m_table = std::move(t);
+    m_table->cursors.push_back(this);
+}
+
+void DataSet::detach()
+{
+    if (!m_table)
+        return;
+    auto &c = m_table->cursors;
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    if (m_table->owner == this)
+        m_table->owner = nullptr;
+    m_table.reset();
+}
+
+void DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant>> &&rows)
+{
+    FieldDefList defs = m_persistentFields ? m_defs : src;
+    if (!m_persistentFields) {
+        FieldDefList clean;
+        for (const FieldDef &d : defs)
+            addFieldDef(clean, d);
+        defs = clean;
+    }
+    auto table = std::make_shared<DataSetTable>(defs);
+    const int n = defs.size();
+    std::vector<int> map(size_t(src.size()), -1);
+    bool identity = src.size() == n;
+    for (int j = 0; j < src.size(); ++j) {
+        const int i = indexOfField(defs, src[j].name);
+        if (i >= 0 && defs[i].kind != FieldKind::Calculated)
+            map[size_t(j)] = i;
+        if (map[size_t(j)] != j || (i >= 0 && defs[i].type != src[j].type))
+            identity = false;
+    }
+    table->rows.reserve(rows.size());
+    int maxAuto = 0;
+    QString convErrors;
+    for (auto &in : rows) {
+        auto row = std::make_unique<DataSetRow>();
+        if (identity && int(in.size()) == n) {
+            row->v = std::move(in);
+        } else {
+            row->v.resize(size_t(n));
+            for (size_t j = 0; j < in.size() && j < map.size(); ++j) {
+                const int i = map[j];
+                if (i < 0)
+                    continue;
+                if (!in[j].isValid())
+                    continue;
+                QVariant out;
+                QString err;
+                if (coerceValue(defs[i], in[j], out, &err))
+                    row->v[size_t(i)] = std::move(out);
+                else if (convErrors.isEmpty())
+                    convErrors = QStringLiteral("field '%1': %2").arg(defs[i].name, err);
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            if (defs[i].type == FieldType::AutoInc && row->v[size_t(i)].isValid())
+                maxAuto = std::max(maxAuto, row->v[size_t(i)].toInt());
+        row->order = table->nextOrder++;
+        row->slot = table->rows.size();
+        table->rows.push_back(std::move(row));
+    }
+    if (!convErrors.isEmpty())
+        logError(name() + QStringLiteral(".Open"), QStringLiteral("values left empty, %1").arg(convErrors));
+    table->nextAutoInc = maxAuto + 1;
+    table->provider = m_provider;
+    table->owner = this;
+    attach(table);
+    finishOpen();
+}
+
+void DataSet::finishOpen()
+{
+    m_isClone = false;
+    m_state = DataSetState::Browse;
+    buildFields();
+    try {
+        resolveIndex();
+    } catch (const std::exception &e) {
+        logException(name() + QStringLiteral(".Open/Index"), e);
+        m_index.clear();
+    }
+    resolveFilter();
+    try {
+        resolveMasterLink();
+    } catch (const std::exception &e) {
+        logException(name() + QStringLiteral(".Open/MasterLink"), e);
+    }
+    if (m_table->hasCalc && onCalcFields)
+        for (auto &r : m_table->rows)
+            calcRow(r->v.data());
+    m_sortedValid = false;
+    rebuildView(false);
+    m_bof = true;
+    m_eof = m_view.empty();
+    emit stateChanged();
+    fire(afterOpen);
+    afterMove(true);
+}
+
+void DataSet::open()
+{
+    if (active())
+        return;
+    if (m_provider) {
+        FetchRequest req;
+        req.indexFieldNames = indexFieldNames();
+        if (m_persistentFields)
+            req.fields = m_defs;
+        FetchResult fr = m_provider->fetch(req);
+        openWith(fr.fields, std::move(fr.rows));
+        return;
+    }
+    if (!m_fileName.isEmpty() && QFile::exists(m_fileName)) {
+        loadFromFile(m_fileName);
+        return;
+    }
+    if (m_defs.isEmpty())
+        raise(QStringLiteral("Missing data provider or data packet"));
+    createDataSet();
+}
+
+void DataSet::createDataSet()
+{
+    if (m_defs.isEmpty())
+        raise(QStringLiteral("Missing field definitions"));
+    if (active())
+        close();
+    std::vector<std::vector<QVariant>> none;
+    openWith(m_defs, std::move(none));
+}
+
+void DataSet::close()
+{
+    if (!active())
+        return;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) {
+        try {
+            post();
+        } catch (const std::exception &e) {
+            logException(name() + QStringLiteral(".Close/Post"), e);
+            cancel();
+        }
+    }
+    try {
+        fire(beforeClose);
+    } catch (const std::exception &e) {
+        logException(name() + QStringLiteral(".BeforeClose"), e);
+    }
+    if (!m_isClone && m_table && m_table->owner == this) {
+        if (!m_table->log.empty() && m_table->provider) {
+            try {
+                applyUpdates(0);
+            } catch (const std::exception &e) {
+                logException(name() + QStringLiteral(".Close/ApplyUpdates"), e);
+            }
+            if (!m_table->log.empty())
+                logError(name() + QStringLiteral(".Close"),
+                         QStringLiteral("%1 change(s) could not be applied and are dropped with the cached rows")
+                             .arg(m_table->log.size()));
+        }
+        if (!m_fileName.isEmpty()) {
+            try {
+                saveToFile(m_fileName);
+            } catch (const std::exception &e) {
+                logException(name() + QStringLiteral(".Close/SaveToFile"), e);
+            }
+        }
+    }
+    detach();
+    m_isClone = false;
+    m_state = DataSetState::Inactive;
+    m_buf.clear();
+    m_editRow = nullptr;
+    m_view.clear();
+    m_sorted.clear();
+    m_sortedValid = false;
+    m_cur = nullptr;
+    m_pos = -1;
+    m_eof = m_bof = true;
+    m_fields.clear();
+    buildFields();
+    emit stateChanged();
+    emitReset();
+    try {
+        fire(afterClose);
+    } catch (const std::exception &e) {
+        logException(name() + QStringLiteral(".AfterClose"), e);
+    }
+    notifyDetails(true);
+}
+
+void DataSet::emptyDataSet()
+{
+    checkActive();
+    if (m_state != DataSetState::Browse)
+        cancel();
+    m_table->clearRows();
+}
+
+void DataSet::refresh()
+{
+    checkActive();
+    checkBrowseMode();
+    QVariant key;
+    const QString keyName = keyFieldName();
+    if (m_cur && !keyName.isEmpty())
+        key = fieldByName(keyName).value();
+    close();
+    open();
+    if (key.isValid())
+        locate(keyName, {key});
+}
+
+// ---------------------------------------------------------------- ordering and views
+
+void DataSet::resolveIndex()
+{
+    m_index.clear();
+    if (!m_table)
+        return;
+    QString fields, desc, ci;
+    IndexOptions opts;
+    if (!m_indexName.isEmpty()) {
+        auto it = std::find_if(m_indexDefs.begin(), m_indexDefs.end(),
+                               [&](const IndexDef &d) { return d.name.compare(m_indexName, Qt::CaseInsensitive) == 0; });
+        if (it == m_indexDefs.end())
+            raise(QStringLiteral("Index '%1' not found").arg(m_indexName));
+        fields = it->fields;
+        desc = it->descFields;
+        ci = it->caseInsFields;
+        opts = it->options;
+    } else {
+        fields = m_indexFieldNames;
+    }
+    const QList<int> f = fieldIndexes(fields);
+    const QList<int> d = fieldIndexes(desc);
+    const QList<int> c = fieldIndexes(ci);
+    for (int i : f)
+        m_index.push_back({i, opts.testFlag(IndexOption::Descending) || d.contains(i),
+                           opts.testFlag(IndexOption::CaseInsensitive) || c.contains(i)});
+}
+
+void DataSet::resolveFilter()
+{
+    m_filterExpr.reset();
+    m_filterError.clear();
+    if (!m_table || m_filterText.trimmed().isEmpty())
+        return;
+    QString err;
+    m_filterExpr = FilterExpr::parse(m_filterText, m_table->defs, &err);
+    if (!m_filterExpr) {
+        m_filterError = name() + QStringLiteral(": ") + err;
+        logError(name() + QStringLiteral(".Filter"), m_filterError);
+    }
+}
+
+void DataSet::resolveMasterLink()
+{
+    m_detailIdx.clear();
+    m_rangeByIndex = false;
+    if (!m_master || !m_table)
+        return;
+    for (const QString &n : m_detailFieldNames)
+        m_detailIdx.push_back(fieldIndexOrThrow(n));
+    if (m_index.size() >= m_detailIdx.size()) {
+        m_rangeByIndex = true;
+        for (size_t k = 0; k < m_detailIdx.size(); ++k)
+            if (m_index[k].field != m_detailIdx[k])
+                m_rangeByIndex = false;
+    }
+}
+
+bool DataSet::lessRow(const DataSetRow *a, const DataSetRow *b) const
+{
+    const FieldDefList &d = m_table->defs;
+    for (const IndexKey &k : m_index) {
+        int c = compareFieldValues(d[k.field].type, a->v[size_t(k.field)], b->v[size_t(k.field)], k.ci);
+        if (c != 0)
+            return k.desc ? c > 0 : c < 0;
+    }
+    return a->order < b->order;
+}
+
+int DataSet::compareKeys(const DataSetRow *a, const std::vector<QVariant> &keys, int n) const
+{
+    const FieldDefList &d = m_table->defs;
+    for (int i = 0; i < n; ++i) {
+        const IndexKey &k = m_index[size_t(i)];
+        int c = compareFieldValues(d[k.field].type, a->v[size_t(k.field)], keys[size_t(i)], k.ci);
+        if (c != 0)
+            return k.desc ? -c : c;
+    }
+    return 0;
+}
+
+bool DataSet::linkActive() const
+{
+    return m_master && m_master->active() && !m_detailIdx.empty();
+}
+
+std::vector<QVariant> DataSet::currentMasterValues() const
+{
+    std::vector<QVariant> out;
+    if (!linkActive())
+        return out;
+    const QVariant *mv = m_master->activeValues();
+    for (size_t k = 0; k < m_detailIdx.size(); ++k) {
+        const int mi = indexOfField(m_master->fieldDefs(), m_masterFieldNames.value(int(k)));
+        QVariant v;
+        if (mi >= 0 && mv)
+            v = mv[mi];
+        QVariant conv;
+        if (!coerceValue(m_table->defs[m_detailIdx[k]], v, conv))
+            conv = v;
+        out.push_back(conv);
+    }
+    return out;
+}
+
+bool DataSet::masterMatch(const DataSetRow *r) const
+{
+    if (!linkActive() || m_masterValues.size() != m_detailIdx.size())
+        return true;
+    const FieldDefList &d = m_table->defs;
+    for (size_t k = 0; k < m_detailIdx.size(); ++k) {
+        const int f = m_detailIdx[k];
+        if (compareFieldValues(d[f].type, r->v[size_t(f)], m_masterValues[k], false) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool DataSet::passes(const DataSetRow *r) const
+{
+    if (!masterMatch(r))
+        return false;
+    if (m_filtered && m_filterExpr && !m_filterExpr->matches(r->v.data()))
+        return false;
+    return true;
+}
+
+void DataSet::rebuildSorted()
+{
+    m_sorted.clear();
+    m_sorted.reserve(m_table->rows.size());
+    for (auto &r : m_table->rows)
+        m_sorted.push_back(r.get());
+    std::sort(m_sorted.begin(), m_sorted.end(), [this](const DataSetRow *a, const DataSetRow *b) { return lessRow(a, b); });
+    m_sortedValid = true;
+}
+
+void DataSet::rebuildView(bool keepCurrent)
+{
+    if (!m_table)
+        return;
+    if (!m_sortedValid)
+        rebuildSorted();
+    m_masterValues = currentMasterValues();
+    const bool link = linkActive() && m_masterValues.size() == m_detailIdx.size();
+    auto lo = m_sorted.begin(), hi = m_sorted.end();
+    bool checkLink = link;
+    if (link && m_rangeByIndex) {
+        const int n = int(m_detailIdx.size());
+        lo = std::lower_bound(m_sorted.begin(), m_sorted.end(), m_masterValues,
+                              [&](const DataSetRow *r, const std::vector<QVariant> &k) { return compareKeys(r, k, n) < 0; });
+        hi = std::upper_bound(lo, m_sorted.end(), m_masterValues,
+                              [&](const std::vector<QVariant> &k, const DataSetRow *r) { return compareKeys(r, k, n) > 0; });
+        checkLink = false;
+    }
+    DataSetRow *keep = keepCurrent ? m_cur : nullptr;
+    m_view.clear();
+    const bool filterOn = m_filtered && m_filterExpr;
+    if (!checkLink && !filterOn) {
+        m_view.assign(lo, hi);
+    } else {
+        for (auto it = lo; it != hi; ++it) {
+            const DataSetRow *r = *it;
+            if (checkLink && !masterMatch(r))
+                continue;
+            if (filterOn && !m_filterExpr->matches(r->v.data()))
+                continue;
+            m_view.push_back(*it);
+        }
+    }
+    int pos = m_view.empty() ? -1 : 0;
+    if (keep) {
+        auto it = std::find(m_view.begin(), m_view.end(), keep);
+        if (it != m_view.end())
+            pos = int(it - m_view.begin());
+    }
+    setCurrent(pos);
+    if (!keep || pos < 0 || m_view[size_t(pos)] != keep) {
+        m_bof = true;
+        m_eof = m_view.empty();
+    }
+    emitReset();
+}
+
+void DataSet::setCurrent(int pos)
+{
+    if (pos >= int(m_view.size()))
+        pos = int(m_view.size()) - 1;
+    m_pos = pos;
+    m_cur = pos >= 0 ? m_view[size_t(pos)] : nullptr;
+}
+
+void DataSet::syncCurrentFromRow()
+{
+    if (!m_cur) {
+        setCurrent(m_view.empty() ? -1 : std::max(0, m_pos));
+        return;
+    }
+    if (m_pos >= 0 && m_pos < int(m_view.size()) && m_view[size_t(m_pos)] == m_cur)
+        return;
+    auto it = std::find(m_view.begin(), m_view.end(), m_cur);
+    if (it != m_view.end())
+        m_pos = int(it - m_view.begin());
+    else
+        setCurrent(std::max(0, m_pos));
+}
+
+void DataSet::setIndexFieldNames(const QString &fields)
+{
+    const QString oldF = m_indexFieldNames, oldN = m_indexName;
+    m_indexFieldNames = fields;
+    m_indexName.clear();
+    if (!active())
+        return;
+    checkBrowseMode();
+    try {
+        resolveIndex();
+    } catch (...) {
+        m_indexFieldNames = oldF;
+        m_indexName = oldN;
+        resolveIndex();
+        throw;
+    }
+    resolveMasterLink();
+    m_sortedValid = false;
+    rebuildView(true);
+    emitCurrent();
+}
+
+QString DataSet::indexFieldNames() const
+{
+    if (!m_indexName.isEmpty()) {
+        for (const IndexDef &d : m_indexDefs)
+            if (d.name.compare(m_indexName, Qt::CaseInsensitive) == 0)
+                return d.fields;
+    }
+    return m_indexFieldNames;
+}
+
+void DataSet::addIndex(const QString &name, const QString &fields, IndexOptions options, const QString &descFields,
+                       const QString &caseInsFields)
+{
+    IndexDef d{name, fields, descFields, caseInsFields, options};
+    auto it = std::find_if(m_indexDefs.begin(), m_indexDefs.end(),
+                           [&](const IndexDef &x) { return x.name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (it != m_indexDefs.end())
+        *it = d;
+    else
+        m_indexDefs.push_back(d);
+}
+
+void DataSet::setIndexName(const QString &name)
+{
+    if (!name.isEmpty()) {
+        auto it = std::find_if(m_indexDefs.begin(), m_indexDefs.end(),
+                               [&](const IndexDef &x) { return x.name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (it == m_indexDefs.end())
+            raise(QStringLiteral("Index '%1' not found").arg(name));
+    }
+    m_indexName = name;
+    m_indexFieldNames.clear();
+    if (!active())
+        return;
+    checkBrowseMode();
+    resolveIndex();
+    resolveMasterLink();
+    m_sortedValid = false;
+    rebuildView(true);
+    emitCurrent();
+}
+
+bool DataSet::setFilter(const QString &text)
+{
+    if (active()) {
+        checkBrowseMode();
+        std::unique_ptr<FilterExpr> e;
+        if (!text.trimmed().isEmpty()) {
+            QString err;
+            e = FilterExpr::parse(text, m_table->defs, &err);
+            if (!e) {
+                m_filterError = name() + QStringLiteral(": ") + err;
+                logError(name() + QStringLiteral(".Filter"), m_filterError);
+                return false;
+            }
+        }
+        m_filterError.clear();
+        m_filterText = text;
+        m_filterExpr = std::move(e);
+        if (m_filtered) {
+            rebuildView(false);
+            afterMove(true);
+        }
+        return true;
+    }
+    m_filterText = text;
+    m_filterError.clear();
+    return true;
+}
+
+void DataSet::setFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    if (!active())
+        return;
+    checkBrowseMode();
+    rebuildView(false);
+    afterMove(true);
+}
+
+bool DataSet::locate(const QString &keyFields, const QVariantList &keyValues, LocateOptions options)
+{
+    checkActive();
+    checkBrowseMode();
+    const QList<int> f = fieldIndexes(keyFields);
+    if (f.isEmpty() || f.size() != keyValues.size())
+        raise(QStringLiteral("locate on '%1' needs %2 value(s), got %3").arg(keyFields).arg(f.size()).arg(keyValues.size()));
+    const FieldDefList &d = m_table->defs;
+    const bool ci = options.testFlag(LocateOption::CaseInsensitive);
+    const bool partial = options.testFlag(LocateOption::PartialKey);
+    std::vector<QVariant> keys;
+    for (int i = 0; i < f.size(); ++i) {
+        QVariant conv;
+        const FieldDef &fd = d[f[i]];
+        if (fd.type == FieldType::String) {
+            conv = keyValues[i].isValid() ? QVariant(keyValues[i].toString()) : QVariant();
+        } else if (!coerceValue(fd, keyValues[i], conv)) {
+            return false; // a value that cannot be in this field matches nothing
+        }
+        keys.push_back(conv);
+    }
+    auto rowMatches = [&](const DataSetRow *r) {
+        for (int i = 0; i < f.size(); ++i) {
+            const FieldDef &fd = d[f[i]];
+            const QVariant &v = r->v[size_t(f[i])];
+            if (fd.type == FieldType::String && keys[size_t(i)].isValid()) {
+                const QString s = v.isValid() ? v.toString() : QString();
+                const QString &k = *static_cast<const QString *>(keys[size_t(i)].constData());
+                const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                if (partial ? !s.startsWith(k, cs) : s.compare(k, cs) != 0)
+                    return false;
+            } else if (compareFieldValues(fd.type, v, keys[size_t(i)], ci) != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    int found = -1;
+    // With an index that starts with the key fields, search it.
+    bool useIndex = !partial && int(m_index.size()) >= f.size();
+    for (int i = 0; useIndex && i < f.size(); ++i) {
+        const IndexKey &k = m_index[size_t(i)];
+        if (k.field != f[i] || (d[k.field].type == FieldType::String && k.ci != ci))
+            useIndex = false;
+    }
+    if (useIndex) {
+        const int n = f.size();
+        auto it = std::lower_bound(m_view.begin(), m_view.end(), keys,
+                                   [&](const DataSetRow *r, const std::vector<QVariant> &k) { return compareKeys(r, k, n) < 0; });
+        if (it != m_view.end() && rowMatches(*it))
+            found = int(it - m_view.begin());
+    } else {
+        for (size_t i = 0; i < m_view.size(); ++i)
+            if (rowMatches(m_view[i])) {
+                found = int(i);
+                break;
+            }
+    }
+    if (found < 0)
+        return false;
+    setCurrent(found);
+    m_eof = m_bof = false;
+    afterMove(true);
+    return true;
+}
+
+QVariant DataSet::lookup(const QString &keyFields, const QVariantList &keyValues, const QString &resultFields)
+{
+    checkActive();
+    checkBrowseMode();
+    const QList<int> res = fieldIndexes(resultFields);
+    DataSetRow *cur = m_cur;
+    const int pos = m_pos;
+    const bool eof = m_eof, bof = m_bof;
+    // Search without events: remember and restore the cursor by hand.
+    auto scrollHandler = std::move(afterScroll);
+    afterScroll = nullptr;
+    QVariant out;
+    try {
+        if (locate(keyFields, keyValues)) {
+            if (res.size() == 1) {
+                out = m_cur->v[size_t(res.first())];
+            } else {
+                QVariantList l;
+                for (int i : res)
+                    l << m_cur->v[size_t(i)];
+                out = l;
+            }
+        }
+    } catch (...) {
+        afterScroll = std::move(scrollHandler);
+        throw;
+    }
+    afterScroll = std::move(scrollHandler);
+    m_cur = cur;
+    m_pos = pos;
+    m_eof = eof;
+    m_bof = bof;
+    syncCurrentFromRow();
+    emitCurrent();
+    notifyDetails(false);
+    return out;
+}
+
+void DataSet::setMasterSource(DataSet *master, const QString &masterFields, const QString &detailFields)
+{
+    if (master == this)
+        raise(QStringLiteral("a dataset cannot be its own master"));
+    if (m_master) {
+        auto &v = m_master->m_details;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+    m_master = master;
+    m_masterFieldNames = master ? splitNames(masterFields) : QStringList();
+    m_detailFieldNames = master ? splitNames(detailFields.isEmpty() ? masterFields : detailFields) : QStringList();
+    if (m_master && m_masterFieldNames.size() != m_detailFieldNames.size()) {
+        m_master = nullptr;
+        m_masterFieldNames.clear();
+        m_detailFieldNames.clear();
+        raise(QStringLiteral("master fields '%1' and detail fields '%2' differ in number").arg(masterFields, detailFields));
+    }
+    if (m_master)
+        m_master->m_details.push_back(this);
+    if (!active())
+        return;
+    checkBrowseMode();
+    try {
+        resolveMasterLink();
+    } catch (...) {
+        m_master->m_details.pop_back();
+        m_master = nullptr;
+        m_masterFieldNames.clear();
+        m_detailFieldNames.clear();
+        resolveMasterLink();
+        rebuildView(false);
+        throw;
+    }
+    rebuildView(false);
+    afterMove(true);
+}
+
+void DataSet::notifyDetails(bool force)
+{
+    const auto ds = m_details;
+    for (DataSet *d : ds)
+        d->masterChanged(force);
+}
+
+void DataSet::masterChanged(bool force)
+{
+    if (!active())
+        return;
+    const std::vector<QVariant> now = currentMasterValues();
+    if (!force && now.size() == m_masterValues.size()) {
+        bool same = true;
+        const FieldDefList &d = m_table->defs;
+        for (size_t k = 0; k < now.size() && same; ++k) {
+            if (now[k].isValid() != m_masterValues[k].isValid() ||
+                compareFieldValues(d[m_detailIdx[k]].type, now[k], m_masterValues[k], false) != 0)
+                same = false;
+        }
+        if (same)
+            return;
+    }
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) {
+        try {
+            checkBrowseMode();
+        } catch (const std::exception &e) {
+            logException(name() + QStringLiteral(".MasterChanged/Post"), e);
+            cancel();
+        }
+    }
+    rebuildView(false);
+    afterMove(true);
+}
+
+// ---------------------------------------------------------------- clones and controls
+
+std::unique_ptr<DataSet> DataSet::clone(bool reset, QObject *parent) const
+{
+    auto c = std::make_unique<DataSet>(name() + QStringLiteral("Clone"), parent);
+    c->cloneCursor(*this, reset);
+    return c;
+}
+
+void DataSet::cloneCursor(const DataSet &source, bool reset)
+{
+    if (!source.active())
+        source.raise(QStringLiteral("cannot clone a closed dataset"));
+    close();
+    m_defs = source.m_table->defs;
+    m_persistentFields = true;
+    m_keyFieldName = source.m_keyFieldName;
+    m_provider = source.m_table->provider;
+    if (!reset) {
+        m_indexDefs = source.m_indexDefs;
+        m_indexName = source.m_indexName;
+        m_indexFieldNames = source.m_indexFieldNames;
+        m_filterText = source.m_filterText;
+        m_filtered = source.m_filtered;
+        if (m_master) {
+            auto &v = m_master->m_details;
+            v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        }
+        m_master = source.m_master;
+        m_masterFieldNames = source.m_masterFieldNames;
+        m_detailFieldNames = source.m_detailFieldNames;
+        if (m_master)
+            m_master->m_details.push_back(this);
+    } else {
+        m_indexName.clear();
+        m_indexFieldNames.clear();
+        m_filterText.clear();
+        m_filtered = false;
+        setMasterSource(nullptr);
+    }
+    attach(source.m_table);
+    m_isClone = true;
+    m_state = DataSetState::Browse;
+    buildFields();
+    resolveIndex();
+    resolveFilter();
+    resolveMasterLink();
+    m_sortedValid = false;
+    rebuildView(false);
+    emit stateChanged();
+    afterMove(true);
+}
+
+bool DataSet::isClone() const { return m_isClone; }
+
+void DataSet::disableControls() { ++m_controlsOff; }
+
+void DataSet::enableControls()
+{
+    if (m_controlsOff == 0)
+        return;
+    if (--m_controlsOff == 0 && m_pendingReset) {
+        m_pendingReset = false;
+        emit viewReset();
+        emit currentChanged(m_pos);
+    }
+}
+
+void DataSet::emitReset()
+{
+    if (m_controlsOff > 0) {
+        m_pendingReset = true;
+        return;
+    }
+    emit viewReset();
+}
+
+void DataSet::emitChanged(int row)
+{
+    if (m_controlsOff > 0) {
+        m_pendingReset = true;
+        return;
+    }
+    emit rowChanged(row);
+}
+
+void DataSet::viewInsert(int pos, DataSetRow *r)
+{
+    const bool quiet = m_controlsOff > 0;
+    if (quiet)
+        m_pendingReset = true;
+    else
+        emit rowsAboutToBeInserted(pos, pos);
+    m_view.insert(m_view.begin() + pos, r);
+    if (!quiet)
+        emit rowsInserted(pos, pos);
+}
+
+void DataSet::viewErase(int pos)
+{
+    const bool quiet = m_controlsOff > 0;
+    if (quiet)
+        m_pendingReset = true;
+    else
+        emit rowsAboutToBeRemoved(pos, pos);
+    m_view.erase(m_view.begin() + pos);
+    if (!quiet)
+        emit rowsRemoved(pos, pos);
+}
+
+void DataSet::emitCurrent()
+{
+    if (m_controlsOff > 0) {
+        m_pendingReset = true;
+        return;
+    }
+    emit currentChanged(m_pos);
+}
+
+// ---------------------------------------------------------------- navigation
+
+void DataSet::afterMove(bool fireScroll)
+{
+    calcCurrent();
+    emitCurrent();
+    notifyDetails(false);
+    if (fireScroll)
+        fire(afterScroll);
+}
+
+void DataSet::checkBrowseMode()
+{
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) {
+        if (m_modified || m_state == DataSetState::Edit)
+            post();
+        else
+            cancel();
+    }
+}
+
+void DataSet::first()
+{
+    checkActive();
+    checkBrowseMode();
+    setCurrent(m_view.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_view.empty();
+    afterMove(true);
+}
+
+void DataSet::last()
+{
+    checkActive();
+    checkBrowseMode();
+    setCurrent(int(m_view.size()) - 1);
+    m_eof = true;
+    m_bof = m_view.empty();
+    afterMove(true);
+}
+
+void DataSet::next()
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_pos >= 0 && m_pos + 1 < int(m_view.size())) {
+        setCurrent(m_pos + 1);
+        m_bof = m_eof = false;
+        afterMove(true);
+    } else {
+        m_eof = true;
+    }
+}
+
+void DataSet::prior()
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_pos > 0) {
+        setCurrent(m_pos - 1);
+        m_bof = m_eof = false;
+        afterMove(true);
+    } else {
+        m_bof = true;
+    }
+}
+
+int DataSet::moveBy(int distance)
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_view.empty() || distance == 0)
+        return 0;
+    int target = m_pos + distance;
+    const int lastPos = int(m_view.size()) - 1;
+    m_eof = m_bof = false;
+    if (target > lastPos) {
+        target = lastPos;
+        m_eof = true;
+    }
+    if (target < 0) {
+        target = 0;
+        m_bof = true;
+    }
+    const int moved = target - m_pos;
+    if (moved != 0) {
+        setCurrent(target);
+        afterMove(true);
+    }
+    return moved;
+}
+
+int DataSet::recordCount() const { return active() ? int(m_view.size()) : 0; }
+
+int DataSet::recNo() const { return m_pos + 1; }
+
+void DataSet::setRecNo(int recNo)
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_view.empty())
+        return;
+    setCurrent(std::clamp(recNo - 1, 0, int(m_view.size()) - 1));
+    m_eof = m_bof = false;
+    afterMove(true);
+}
+
+QVariant DataSet::valueAt(int row, int field) const
+{
+    if (row < 0 || row >= int(m_view.size()) || field < 0 || field >= fieldCount())
+        return {};
+    return m_view[size_t(row)]->v[size_t(field)];
+}
+
+// ---------------------------------------------------------------- editing
+
+void DataSet::append()
+{
+    checkActive();
+    checkBrowseMode();
+    fire(beforeInsert);
+    m_buf.assign(size_t(m_table->defs.size()), QVariant());
+    m_editRow = nullptr;
+    m_appendMode = true;
+    m_modified = false;
+    setState(DataSetState::Insert);
+    if (linkActive()) {
+        const std::vector<QVariant> mv = currentMasterValues();
+        for (size_t k = 0; k < mv.size() && k < m_detailIdx.size(); ++k)
+            m_buf[size_t(m_detailIdx[k])] = mv[k];
+    }
+    try {
+        fire(onNewRecord);
+        fire(afterInsert);
+    } catch (...) {
+        cancel();
+        throw;
+    }
+    emitCurrent();
+    fire(afterScroll);
+}
+
+void DataSet::insert()
+{
+    append();
+    m_appendMode = false;
+}
+
+void DataSet::edit()
+{
+    checkActive();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return;
+    if (!m_cur) {
+        append();
+        return;
+    }
+    fire(beforeEdit);
+    m_buf = m_cur->v;
+    m_editRow = m_cur;
+    m_modified = false;
+    setState(DataSetState::Edit);
+    fire(afterEdit);
+}
+
+void DataSet::post()
+{
+    checkActive();
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    fire(beforePost);
+    const FieldDefList &d = m_table->defs;
+    for (int i = 0; i < d.size(); ++i)
+        if (d[i].required && !d[i].isCalculated() && !m_buf[size_t(i)].isValid())
+            raise(QStringLiteral("Field '%1' must have a value").arg(d[i].name));
+    if (m_state == DataSetState::Edit && !m_table->contains(m_editRow)) {
+        cancel();
+        raise(QStringLiteral("Record not found or changed by another user"));
+    }
+    for (int i = 0; i < d.size(); ++i) {
+        if (d[i].type != FieldType::AutoInc)
+            continue;
+        if (!m_buf[size_t(i)].isValid())
+            m_buf[size_t(i)] = m_table->nextAutoInc++;
+        else if (m_buf[size_t(i)].toInt() >= m_table->nextAutoInc)
+            m_table->nextAutoInc = m_buf[size_t(i)].toInt() + 1;
+    }
+    calcRow(m_buf.data());
+    const int oldPos = m_pos;
+    DataSetRow *prevCur = m_cur;
+    DataSetRow *r;
+    std::vector<QVariant> values = std::move(m_buf);
+    m_buf.clear();
+    const bool wasInsert = m_state == DataSetState::Insert;
+    // Browse before the table tells the cursors, so they read the stored row.
+    m_state = DataSetState::Browse;
+    if (wasInsert) {
+        double order = m_table->nextOrder;
+        if (!m_appendMode && prevCur && m_index.empty()) {
+            if (!m_sortedValid)
+                rebuildSorted();
+            auto it = std::find(m_sorted.begin(), m_sorted.end(), prevCur);
+            const double before = (it != m_sorted.end() && it != m_sorted.begin()) ? (*(it - 1))->order : prevCur->order - 1;
+            order = (before + prevCur->order) / 2;
+        }
+        r = m_table->addRow(std::move(values), order);
+    } else {
+        r = m_editRow;
+        m_table->updateRow(r, std::move(values));
+    }
+    m_editRow = nullptr;
+    m_modified = false;
+    auto it = std::find(m_view.begin(), m_view.end(), r);
+    if (it != m_view.end()) {
+        setCurrent(int(it - m_view.begin()));
+    } else if (wasInsert) {
+        m_cur = prevCur;
+        syncCurrentFromRow();
+    } else {
+        setCurrent(std::max(0, oldPos));
+    }
+    m_eof = m_view.empty();
+    m_bof = m_view.empty();
+    emit stateChanged();
+    emitCurrent();
+    notifyDetails(false);
+    fire(afterPost);
+}
+
+void DataSet::cancel()
+{
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    m_buf.clear();
+    m_editRow = nullptr;
+    m_modified = false;
+    setState(DataSetState::Browse);
+    syncCurrentFromRow();
+    emitCurrent();
+    fire(afterCancel);
+}
+
+void DataSet::remove()
+{
+    checkActive();
+    if (m_state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == DataSetState::Edit)
+        cancel();
+    if (!m_cur)
+        raise(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    fire(beforeDelete);
+    const int oldPos = m_pos;
+    m_table->deleteRow(m_cur);
+    setCurrent(std::min(oldPos, int(m_view.size()) - 1));
+    m_eof = m_view.empty() || oldPos >= int(m_view.size());
+    m_bof = m_view.empty();
+    afterMove(false);
+    fire(afterDelete);
+    fire(afterScroll);
+}
+
+void DataSet::appendRecord(const QVariantList &values)
+{
+    append();
+    try {
+        for (int i = 0; i < values.size() && i < fieldCount(); ++i)
+            if (!fieldDefs()[i].isCalculated())
+                setFieldValue(i, values[i]);
+        post();
+    } catch (...) {
+        cancel();
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------- row notifications
+
+void DataSet::rowAdded(DataSetRow *r)
+{
+    if (m_sortedValid) {
+        auto it = std::upper_bound(m_sorted.begin(), m_sorted.end(), r,
+                                   [this](const DataSetRow *a, const DataSetRow *b) { return lessRow(a, b); });
+        m_sorted.insert(it, r);
+    }
+    if (!passes(r))
+        return;
+    auto it = std::upper_bound(m_view.begin(), m_view.end(), r,
+                               [this](const DataSetRow *a, const DataSetRow *b) { return lessRow(a, b); });
+    const int pos = int(it - m_view.begin());
+    viewInsert(pos, r);
+    if (!m_cur) {
+        setCurrent(0);
+        m_eof = m_bof = false;
+    } else if (pos <= m_pos) {
+        ++m_pos;
+    }
+}
+
+int DataSet::findRow(std::vector<DataSetRow *> &vec, DataSetRow *r, std::vector<QVariant> *oldValues) const
+{
+    if (oldValues && oldValues->size() == r->v.size()) {
+        // Search by the values the row was sorted with (orders are unique).
+        std::swap(r->v, *oldValues);
+        auto it = std::lower_bound(vec.begin(), vec.end(), r,
+                                   [this](const DataSetRow *a, const DataSetRow *b) { return lessRow(a, b); });
+        std::swap(r->v, *oldValues);
+        if (it != vec.end() && *it == r)
+            return int(it - vec.begin());
+        // Sorted by the same order: had it been there, it would be here.
+        if (!m_index.empty() || vec.size() > 4096)
+            return -1;
+    }
+    auto it = std::find(vec.begin(), vec.end(), r);
+    return it != vec.end() ? int(it - vec.begin()) : -1;
+}
+
+void DataSet::rowUpdated(DataSetRow *r, std::vector<QVariant> *oldValues)
+{
+    auto less = [this](const DataSetRow *a, const DataSetRow *b) { return lessRow(a, b); };
+    auto inPlace = [&](const std::vector<DataSetRow *> &vec, int pos) {
+        return (pos == 0 || less(vec[size_t(pos) - 1], r)) && (pos + 1 >= int(vec.size()) || less(r, vec[size_t(pos) + 1]));
+    };
+    if (m_sortedValid) {
+        const int sp = findRow(m_sorted, r, oldValues);
+        if (sp < 0 || !inPlace(m_sorted, sp)) {
+            if (sp >= 0)
+                m_sorted.erase(m_sorted.begin() + sp);
+            auto it = std::upper_bound(m_sorted.begin(), m_sorted.end(), r, less);
+            m_sorted.insert(it, r);
+        }
+    }
+    // The row was in the view when it passed before the change.
+    int oldPos = -1;
+    if (m_pos >= 0 && m_pos < int(m_view.size()) && m_view[size_t(m_pos)] == r)
+        oldPos = m_pos;
+    else
+        oldPos = findRow(m_view, r, oldValues);
+    const bool now = passes(r);
+    int newPos = -1;
+    if (oldPos >= 0 && now && inPlace(m_view, oldPos)) {
+        newPos = oldPos; // still in its place
+        emitChanged(oldPos);
+    } else {
+        if (oldPos >= 0)
+            viewErase(oldPos);
+        if (now) {
+            auto it = std::upper_bound(m_view.begin(), m_view.end(), r, less);
+            newPos = int(it - m_view.begin());
+            viewInsert(newPos, r);
+        }
+    }
+    if (m_cur == r && newPos < 0) {
+        // The row left this view: the next row takes its place.
+        setCurrent(std::min(oldPos, int(m_view.size()) - 1));
+        if (m_view.empty())
+            m_eof = m_bof = true;
+        notifyDetails(false);
+    } else {
+        syncCurrentFromRow();
+        if (!m_cur && !m_view.empty())
+            setCurrent(0);
+        if (m_cur == r)
+            notifyDetails(false);
+    }
+}
+
+void DataSet::rowDeleted(DataSetRow *r)
+{
+    if (m_sortedValid) {
+        auto it = std::find(m_sorted.begin(), m_sorted.end(), r);
+        if (it != m_sorted.end())
+            m_sorted.erase(it);
+    }
+    auto it = std::find(m_view.begin(), m_view.end(), r);
+    if (it == m_view.end())
+        return;
+    const int pos = int(it - m_view.begin());
+    viewErase(pos);
+    if (m_editRow == r) {
+        m_buf.clear();
+        m_editRow = nullptr;
+        m_state = DataSetState::Browse;
+    }
+    if (m_cur == r) {
+        setCurrent(std::min(pos, int(m_view.size()) - 1));
+        if (m_view.empty())
+            m_eof = m_bof = true;
+    } else if (pos < m_pos) {
+        --m_pos;
+    }
+}
+
+void DataSet::tableReset()
+{
+    if (m_editRow && !m_table->contains(m_editRow)) {
+        m_buf.clear();
+        m_editRow = nullptr;
+        m_state = DataSetState::Browse;
+    }
+    m_sortedValid = false;
+    rebuildView(true);
+    emitCurrent();
+    notifyDetails(false);
+}
+
+// ---------------------------------------------------------------- change log
+
+void DataSet::setLogChanges(bool on)
+{
+    checkActive();
+    m_table->logChanges = on;
+}
+
+bool DataSet::logChanges() const { return m_table ? m_table->logChanges : true; }
+
+int DataSet::changeCount() const { return m_table ? int(m_table->log.size()) : 0; }
+
+void DataSet::mergeChangeLog()
+{
+    if (!m_table)
+        return;
+    checkBrowseMode();
+    for (auto &r : m_table->rows)
+        r->log = RowLog::None;
+    m_table->log.clear();
+}
+
+void DataSet::cancelUpdates()
+{
+    checkActive();
+    if (m_state != DataSetState::Browse)
+        cancel();
+    auto log = std::move(m_table->log);
+    m_table->log.clear();
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+        switch (it->kind) {
+        case UpdateKind::Insert:
+            if (m_table->contains(it->row))
+                m_table->deleteRow(it->row, false);
+            break;
+        case UpdateKind::Modify:
+            if (m_table->contains(it->row)) {
+                it->row->log = RowLog::None;
+                m_table->updateRow(it->row, std::move(it->old), false);
+            }
+            break;
+        case UpdateKind::Delete:
+            m_table->addRow(std::move(it->old), m_table->nextOrder, false);
+            break;
+        }
+    }
+    for (auto &r : m_table->rows)
+        r->log = RowLog::None;
+}
+
+void DataSet::applyKeyToDetails(int keyField, const QVariant &oldKey, const QVariant &newKey)
+{
+    if (!m_table)
+        return;
+    const QString keyName = m_table->defs[keyField].name;
+    const auto cursors = m_table->cursors;
+    for (DataSet *c : cursors) {
+        const auto details = c->m_details;
+        for (DataSet *d : details) {
+            if (!d->active() || !d->m_table)
+                continue;
+            for (int k = 0; k < d->m_masterFieldNames.size() && k < int(d->m_detailIdx.size()); ++k) {
+                if (d->m_masterFieldNames[k].compare(keyName, Qt::CaseInsensitive) != 0)
+                    continue;
+                const int df = d->m_detailIdx[size_t(k)];
+                const FieldDef &dd = d->m_table->defs[df];
+                QVariant conv;
+                if (!coerceValue(dd, newKey, conv))
+                    continue;
+                std::vector<DataSetRow *> hits;
+                for (auto &row : d->m_table->rows)
+                    if (compareFieldValues(dd.type, row->v[size_t(df)], oldKey, false) == 0 && row->v[size_t(df)].isValid())
+                        hits.push_back(row.get());
+                for (DataSetRow *row : hits) {
+                    std::vector<QVariant> v = row->v;
+                    v[size_t(df)] = conv;
+                    d->m_table->updateRow(row, std::move(v));
+                }
+            }
+        }
+    }
+}
+
+int DataSet::applyUpdates(int maxErrors)
+{
+    Q_UNUSED(maxErrors);
+    checkActive();
+    checkBrowseMode();
+    if (m_table->log.empty())
+        return 0;
+    auto provider = m_table->provider;
+    if (!provider)
+        raise(QStringLiteral("Missing data provider"));
+    const FieldDefList defs = m_table->defs;
+    const int keyIdx = indexOfField(defs, keyFieldName());
+    // Snapshot: handlers that run during the apply may add new changes.
+    std::vector<ChangeEntry> batch = m_table->log;
+    std::vector<UpdateRecord> records;
+    records.reserve(batch.size());
+    for (const ChangeEntry &e : batch) {
+        UpdateRecord rec;
+        rec.kind = e.kind;
+        if (e.row)
+            rec.values = e.row->v;
+        rec.oldValues = e.old;
+        records.push_back(std::move(rec));
+    }
+    std::vector<UpdateResult> results;
+    try {
+        results = provider->applyUpdates(defs, keyIdx, records);
+    } catch (const std::exception &e) {
+        UpdateResult failed;
+        failed.errorClass = exceptionClassName(e);
+        failed.message = QString::fromUtf8(e.what());
+        if (auto *te = dynamic_cast<const Error *>(&e))
+            failed.message = te->message();
+        results.assign(records.size(), failed);
+    }
+    results.resize(records.size());
+    int errors = 0;
+    bool askReconcile = true;
+    struct KeyChange {
+        DataSetRow *row;
+        QVariant oldKey, newKey;
+    };
+    std::vector<KeyChange> keyChanges;
+    std::vector<std::pair<ChangeEntry, ReconcileAction>> cancels;
+    for (size_t i = 0; i < batch.size(); ++i) {
+        const ChangeEntry &e = batch[i];
+        const UpdateResult &res = results[i];
+        // Find the live entry (handlers may have touched the log).
+        int li = -1;
+        for (int j = 0; j < int(m_table->log.size()); ++j) {
+            const ChangeEntry &x = m_table->log[size_t(j)];
+            if (x.kind == e.kind && x.row == e.row && (e.row || x.old == e.old)) {
+                li = j;
+                break;
+            }
+        }
+        if (res.ok) {
+            if (li >= 0)
+                m_table->log.erase(m_table->log.begin() + li);
+            if (e.row && m_table->contains(e.row)) {
+                e.row->log = RowLog::None;
+                if (e.kind == UpdateKind::Insert && res.generatedKey.isValid() && keyIdx >= 0) {
+                    QVariant conv;
+                    if (coerceValue(defs[keyIdx], res.generatedKey, conv))
+                        keyChanges.push_back({e.row, e.row->v[size_t(keyIdx)], conv});
+                }
+            }
+            continue;
+        }
+        ++errors;
+        logError(name() + QStringLiteral(".ApplyUpdates"),
+                 QStringLiteral("%1: %2").arg(res.errorClass.isEmpty() ? QStringLiteral("EDatabaseError") : res.errorClass,
+                                              res.message));
+        if (!askReconcile)
+            continue;
+        DataSet *host = m_isClone ? nullptr : this;
+        if (host && host->onReconcileError) {
+            ReconcileError re{e.kind, res.errorClass, res.message};
+            ReconcileAction a = ReconcileAction::Skip;
+            try {
+                a = host->onReconcileError(*host, re);
+            } catch (const std::exception &ex) {
+                logException(name() + QStringLiteral(".OnReconcileError"), ex);
+            }
+            if (a == ReconcileAction::Abort)
+                askReconcile = false;
+            else if (a == ReconcileAction::Cancel && li >= 0)
+                cancels.emplace_back(e, a);
+        }
+    }
+    // Store the keys the database assigned, so the row can be edited or
+    // deleted at once and new detail rows take the real key.
+    for (const KeyChange &kc : keyChanges) {
+        if (!m_table->contains(kc.row))
+            continue;
+        if (compareFieldValues(defs[keyIdx].type, kc.oldKey, kc.newKey, false) == 0)
+            continue;
+        std::vector<QVariant> v = kc.row->v;
+        v[size_t(keyIdx)] = kc.newKey;
+        m_table->updateRow(kc.row, std::move(v), false);
+        if (kc.oldKey.isValid())
+            applyKeyToDetails(keyIdx, kc.oldKey, kc.newKey);
+    }
+    // Undo the changes whose reconcile answer was Cancel.
+    for (auto &[e, a] : cancels) {
+        for (int j = 0; j < int(m_table->log.size()); ++j) {
+            ChangeEntry &x = m_table->log[size_t(j)];
+            if (x.kind != e.kind || x.row != e.row || (!e.row && x.old != e.old))
+                continue;
+            ChangeEntry taken = std::move(x);
+            m_table->log.erase(m_table->log.begin() + j);
+            if (taken.kind == UpdateKind::Insert && m_table->contains(taken.row)) {
+                m_table->deleteRow(taken.row, false);
+            } else if (taken.kind == UpdateKind::Modify && m_table->contains(taken.row)) {
+                taken.row->log = RowLog::None;
+                m_table->updateRow(taken.row, std::move(taken.old), false);
+            } else if (taken.kind == UpdateKind::Delete) {
+                m_table->addRow(std::move(taken.old), m_table->nextOrder, false);
+            }
+            break;
+        }
+    }
+    syncCurrentFromRow();
+    try {
+        fire(afterApplyUpdates);
+    } catch (const std::exception &e) {
+        logException(name() + QStringLiteral(".AfterApplyUpdates"), e);
+    }
+    return errors;
+}
+
+} // namespace trv

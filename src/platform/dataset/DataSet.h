@@ -1,0 +1,365 @@
+#pragma once
+// The in-memory client dataset: rows with a cursor, fields, calculated
+// fields, indexes, filters, locate, master-detail links, clones, a change
+// log applied through a provider, and XML data packets.
+//
+//   ds.fieldByName("MEMBERID").asString();
+//   ds.first(); while (!ds.eof()) { ...; ds.next(); }
+//   ds.append(); ds.fieldByName("NAME").setAsString("x"); ds.post();
+//   ds.locate("MemberID;ActionNr", {id, 3});
+//   ds.setFilter("ActionNr >= 3 and ActionNr <= 5"); ds.setFiltered(true);
+//   detail.setMasterSource(&members, "MEMBERID", "MEMBERID");
+//
+// Errors of use (unknown field, wrong type, bad state, required value
+// missing) throw trv::Error("EDatabaseError" / "EConvertError") with a
+// message that names the dataset and the field; the dataset stays as it was.
+// A filter that cannot be parsed is logged and leaves the view unchanged.
+#include "platform/dataset/DataProvider.h"
+#include "platform/dataset/FieldDefs.h"
+
+#include <QDateTime>
+#include <QFlags>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace trv {
+
+class DataSet;
+class FilterExpr;
+struct DataSetTable;
+struct DataSetRow;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
+
+enum class LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+enum class IndexOption { Descending = 1, CaseInsensitive = 2 };
+Q_DECLARE_FLAGS(IndexOptions, IndexOption)
+
+enum class ReconcileAction {
+    Skip,   // leave the change pending (the default)
+    Abort,  // leave it pending and ask no more for this apply
+    Cancel, // undo the change in the dataset
+};
+
+struct ReconcileError {
+    UpdateKind kind = UpdateKind::Insert;
+    QString errorClass;
+    QString message;
+};
+
+// Accessor of one field of a dataset; reads and writes the dataset's active
+// record (the current row, the edit buffer, or the row being calculated).
+class Field {
+public:
+    Field(DataSet *ds, int index) : m_ds(ds), m_index(index) {}
+
+    const QString &fieldName() const;
+    FieldType dataType() const;
+    FieldKind fieldKind() const;
+    int size() const;
+    int index() const { return m_index; }
+    bool isCalculated() const;
+    DataSet &dataSet() const { return *m_ds; }
+
+    bool isNull() const;
+    QVariant value() const; // invalid QVariant for NULL
+    QString asString() const;    // "" for NULL
+    int asInteger() const;       // 0 for NULL; throws EConvertError for text that is no number
+    qint64 asLargeInt() const;
+    double asFloat() const;
+    bool asBoolean() const;      // non-zero numbers and "True"/"-1"/"1" are true
+    QDateTime asDateTime() const;
+    QDate asDate() const;
+    QTime asTime() const;
+    QByteArray asBytes() const;
+
+    void setValue(const QVariant &v); // converts to the field's type
+    void setAsString(const QString &v) { setValue(v); }
+    void setAsInteger(int v) { setValue(v); }
+    void setAsFloat(double v) { setValue(v); }
+    void setAsBoolean(bool v) { setValue(v); }
+    void setAsDateTime(const QDateTime &v) { setValue(v); }
+    void setAsBytes(const QByteArray &v) { setValue(v); }
+    void clear() { setValue(QVariant()); }
+
+private:
+    DataSet *m_ds;
+    int m_index;
+};
+
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit DataSet(const QString &name = QString(), QObject *parent = nullptr);
+    ~DataSet() override;
+
+    QString name() const { return objectName(); }
+
+    // ---- structure ----
+    // Persistent fields; open() maps fetched or loaded columns onto them by
+    // name (missing ones stay NULL, extra ones are ignored). Without them the
+    // provider's or the file's columns become the fields.
+    void setFieldDefs(const FieldDefList &defs);
+    // Adds one field; a calculated field shadows a column of the same name.
+    void addField(const FieldDef &def);
+    // The fields of a registered table (FieldRegistry).
+    void setFieldDefsFromRegistry(const QString &table);
+    const FieldDefList &fieldDefs() const;
+    int fieldCount() const;
+    QStringList fieldNames() const;
+
+    // Key column used to apply changes (where-key-only); default: first data field.
+    void setKeyFieldName(const QString &name) { m_keyFieldName = name; }
+    QString keyFieldName() const;
+
+    void setProvider(std::shared_ptr<DataProvider> p);
+    std::shared_ptr<DataProvider> provider() const;
+
+    // A dataset with a file name loads it on open and saves to it on close.
+    void setFileName(const QString &path) { m_fileName = path; }
+    QString fileName() const { return m_fileName; }
+
+    // ---- open / close ----
+    void open();                 // from the provider, else the file, else empty
+    void close();                // posts an open edit, applies pending changes, saves to the file
+    bool active() const { return m_state != DataSetState::Inactive; }
+    void setActive(bool on) { on ? open() : close(); }
+    void createDataSet();        // empty, from the field definitions
+    void emptyDataSet();         // removes all rows (not logged)
+    void refresh();              // close and open again, back on the row with the same key
+
+    // ---- fields ----
+    Field &field(int i);
+    Field &fieldByName(const QString &name); // throws for an unknown name
+    Field *findField(const QString &name);
+    QVariant fieldValue(const QString &name) { return fieldByName(name).value(); }
+    QVariantList fieldValues(const QString &names); // "A;B"
+
+    // ---- cursor ----
+    void first();
+    void last();
+    void next();   // at the last row: stays there and sets eof
+    void prior();  // at the first row: stays there and sets bof
+    int moveBy(int distance);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    int recNo() const;         // 1-based; 0 when empty
+    void setRecNo(int recNo);
+    DataSetState state() const { return m_state; }
+
+    // ---- editing ----
+    void append();
+    void insert();            // like append; without an index the row goes before the current one
+    void edit();
+    void post();
+    void cancel();
+    void remove();            // deletes the current row
+    void appendRecord(const QVariantList &values); // append + values in field order + post
+    bool modified() const { return m_modified; }
+
+    // ---- views ----
+    void setIndexFieldNames(const QString &fields); // "A;B", ascending, exact case
+    QString indexFieldNames() const;
+    void addIndex(const QString &name, const QString &fields, IndexOptions options = {},
+                  const QString &descFields = QString(), const QString &caseInsFields = QString());
+    void setIndexName(const QString &name);  // empty: no index (row order)
+    QString indexName() const { return m_indexName; }
+
+    // Returns false (and logs) for a text that cannot be parsed; the view
+    // and the old filter then stay as they were.
+    bool setFilter(const QString &text);
+    QString filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    QString filterError() const { return m_filterError; }
+
+    bool locate(const QString &keyFields, const QVariantList &keyValues, LocateOptions options = {});
+    // The values of resultFields ("A;B" gives a QVariantList) of the first
+    // row that matches, without moving the cursor; invalid when none.
+    QVariant lookup(const QString &keyFields, const QVariantList &keyValues, const QString &resultFields);
+
+    // Detail rows are those whose detailFields equal the master's current
+    // masterFields; detailFields default to masterFields. nullptr removes the link.
+    void setMasterSource(DataSet *master, const QString &masterFields = QString(), const QString &detailFields = QString());
+    void clearMasterSource() { setMasterSource(nullptr); }
+    DataSet *masterSource() const { return m_master; }
+    QString masterFields() const { return m_masterFieldNames.join(QLatin1Char(';')); }
+    QString detailFields() const { return m_detailFieldNames.join(QLatin1Char(';')); }
+
+    // A second cursor on the same rows and change log, with its own position,
+    // index, filter and master link and no event handlers. reset = false
+    // copies the source's index, filter and master link.
+    std::unique_ptr<DataSet> clone(bool reset = false, QObject *parent = nullptr) const;
+    void cloneCursor(const DataSet &source, bool reset = false);
+    bool isClone() const;
+
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_controlsOff > 0; }
+
+    // ---- change log ----
+    void setLogChanges(bool on);
+    bool logChanges() const;
+    int changeCount() const;
+    void mergeChangeLog();     // accept every change as applied
+    void cancelUpdates();      // undo every pending change
+    // Sends the pending changes through the provider in log order; returns
+    // the number of failed rows. maxErrors is kept for compatibility: a
+    // failed row never blocks the others, it stays pending.
+    int applyUpdates(int maxErrors = 0);
+
+    // ---- packets (XML) ----
+    void saveToFile(const QString &path = QString()); // throws on failure; the old file stays
+    void loadFromFile(const QString &path = QString());
+    QByteArray saveToXml();
+    void loadFromXml(const QByteArray &xml);
+
+    // ---- access by view position, without moving the cursor (grids) ----
+    QVariant valueAt(int row, int field) const;
+    int currentRow() const { return m_pos; } // 0-based, -1 when empty
+
+    // ---- events ----
+    using Handler = std::function<void(DataSet &)>;
+    Handler afterOpen, beforeClose, afterClose;
+    Handler beforeInsert, afterInsert, onNewRecord;
+    Handler beforeEdit, afterEdit;
+    Handler beforePost, afterPost, afterCancel;
+    Handler beforeDelete, afterDelete;
+    Handler afterScroll, onCalcFields, afterApplyUpdates;
+    std::function<ReconcileAction(DataSet &, const ReconcileError &)> onReconcileError;
+    void clearHandlers();
+
+    // Recomputes the calculated fields of every row (after the data they
+    // depend on changed, such as a lookup dictionary).
+    void recalculateAll();
+
+    // ---- internal (used by Field and the model) ----
+    const QVariant *activeValues() const;
+    void setFieldValue(int field, const QVariant &v);
+    [[noreturn]] void raise(const QString &message, const QString &cls = QStringLiteral("EDatabaseError")) const;
+
+signals:
+    void viewReset();
+    void rowChanged(int row);
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
+    void rowsRemoved(int first, int last);
+    void currentChanged(int row);
+    void stateChanged();
+
+private:
+    friend struct DataSetTable;
+    friend class Field;
+    struct IndexKey {
+        int field;
+        bool desc;
+        bool ci;
+    };
+    struct IndexDef {
+        QString name, fields, descFields, caseInsFields;
+        IndexOptions options;
+    };
+
+    void attach(std::shared_ptr<DataSetTable> t);
+    // Opens on the given columns and rows (mapped onto persistent fields).
+    void openWith(const FieldDefList &srcFields, std::vector<std::vector<QVariant>> &&rows);
+    void finishOpen();
+    DataSet *calcHost() const;
+    bool linkActive() const;
+    void detach();
+    void buildFields();
+    void checkActive() const;
+    void checkBrowseMode();
+    void setState(DataSetState s);
+    int fieldIndexOrThrow(const QString &name) const;
+    QList<int> fieldIndexes(const QString &names) const;
+    void resolveIndex();
+    void resolveFilter();
+    void resolveMasterLink();
+    bool lessRow(const DataSetRow *a, const DataSetRow *b) const;
+    int compareKeys(const DataSetRow *a, const std::vector<QVariant> &keys, int n) const;
+    bool passes(const DataSetRow *r) const;
+    bool masterMatch(const DataSetRow *r) const;
+    std::vector<QVariant> currentMasterValues() const;
+    void rebuildSorted();
+    void rebuildView(bool keepCurrent);
+    void setCurrent(int pos);
+    void syncCurrentFromRow();
+    void calcRow(QVariant *values);
+    void calcCurrent();
+    void afterMove(bool fireScroll);
+    void fire(const Handler &h);
+    void notifyDetails(bool force);
+    void masterChanged(bool force);
+    void emitReset();
+    void emitChanged(int row);
+    void viewInsert(int pos, DataSetRow *r);
+    void viewErase(int pos);
+    void emitCurrent();
+    void applyKeyToDetails(int keyField, const QVariant &oldKey, const QVariant &newKey);
+
+    // Row notifications from the shared table.
+    void rowAdded(DataSetRow *r);
+    void rowUpdated(DataSetRow *r, std::vector<QVariant> *oldValues = nullptr);
+    int findRow(std::vector<DataSetRow *> &vec, DataSetRow *r, std::vector<QVariant> *oldValues) const;
+    void rowDeleted(DataSetRow *r);
+    void tableReset();
+
+    std::shared_ptr<DataSetTable> m_table;
+    FieldDefList m_defs; // persistent defs (before open) and the table's after
+    bool m_persistentFields = false;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QString m_keyFieldName;
+    QString m_fileName;
+    std::shared_ptr<DataProvider> m_provider;
+    bool m_isClone = false;
+
+    DataSetState m_state = DataSetState::Inactive;
+    std::vector<QVariant> m_buf;  // edit/insert buffer
+    DataSetRow *m_editRow = nullptr;
+    bool m_appendMode = true;
+    bool m_modified = false;
+    QVariant *m_calcTarget = nullptr;
+
+    std::vector<DataSetRow *> m_sorted;
+    bool m_sortedValid = false;
+    std::vector<DataSetRow *> m_view;
+    int m_pos = -1;
+    DataSetRow *m_cur = nullptr;
+    bool m_eof = true, m_bof = true;
+
+    QString m_indexFieldNames;
+    QString m_indexName;
+    std::vector<IndexDef> m_indexDefs;
+    std::vector<IndexKey> m_index;
+
+    QString m_filterText;
+    QString m_filterError;
+    bool m_filtered = false;
+    std::unique_ptr<FilterExpr> m_filterExpr;
+
+    DataSet *m_master = nullptr;
+    QStringList m_masterFieldNames, m_detailFieldNames;
+    std::vector<int> m_masterIdx, m_detailIdx;
+    bool m_rangeByIndex = false;
+    std::vector<QVariant> m_masterValues;
+    std::vector<DataSet *> m_details;
+
+    int m_controlsOff = 0;
+    bool m_pendingReset = false;
+    int m_inHandler = 0;
+};
+
+} // namespace trv
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(trv::LocateOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(trv::IndexOptions)

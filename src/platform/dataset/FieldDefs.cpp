@@ -1,0 +1,363 @@
+#include "platform/dataset/FieldDefs.h"
+
+#include "platform/log/Log.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <cmath>
+#include <limits>
+
+namespace trv {
+
+bool FieldDef::operator==(const FieldDef &o) const
+{
+    return name == o.name && type == o.type && size == o.size && required == o.required && kind == o.kind;
+}
+
+QString fieldTypeName(FieldType t)
+{
+    switch (t) {
+    case FieldType::Integer: return QStringLiteral("Integer");
+    case FieldType::AutoInc: return QStringLiteral("AutoInc");
+    case FieldType::Float: return QStringLiteral("Float");
+    case FieldType::String: return QStringLiteral("String");
+    case FieldType::Boolean: return QStringLiteral("Boolean");
+    case FieldType::DateTime: return QStringLiteral("DateTime");
+    case FieldType::Date: return QStringLiteral("Date");
+    case FieldType::Time: return QStringLiteral("Time");
+    case FieldType::Blob: return QStringLiteral("Blob");
+    }
+    return QStringLiteral("Unknown");
+}
+
+int indexOfField(const FieldDefList &defs, const QString &name)
+{
+    for (int i = 0; i < defs.size(); ++i)
+        if (defs[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void addFieldDef(FieldDefList &defs, const FieldDef &def)
+{
+    int i = indexOfField(defs, def.name);
+    if (i < 0) {
+        defs.append(def);
+    } else if (def.isCalculated() || !defs[i].isCalculated()) {
+        defs[i] = def; // a calculated field shadows the stored column
+    }
+}
+
+namespace {
+
+bool parseBool(const QString &s, bool &ok)
+{
+    QString t = s.trimmed().toLower();
+    ok = true;
+    if (t == QLatin1String("true") || t == QLatin1String("-1") || t == QLatin1String("1") || t == QLatin1String("yes"))
+        return true;
+    if (t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("no"))
+        return false;
+    ok = false;
+    return false;
+}
+
+QDateTime parseDateTime(const QString &s)
+{
+    const QString t = s.trimmed();
+    for (const char *fmt : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+                            "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy/MM/dd HH:mm:ss",
+                            "yyyy/MM/dd", "dd-MM-yyyy HH:mm:ss", "dd-MM-yyyy", "yyyyMMddTHH:mm:sszzz", "yyyyMMdd"}) {
+        QDateTime d = QDateTime::fromString(t, QString::fromLatin1(fmt));
+        if (d.isValid())
+            return d;
+    }
+    return QDateTime::fromString(t, Qt::ISODateWithMs);
+}
+
+QTime parseTime(const QString &s)
+{
+    const QString t = s.trimmed();
+    for (const char *fmt : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm", "HH:mm:sszzz"}) {
+        QTime d = QTime::fromString(t, QString::fromLatin1(fmt));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+bool isNumberType(int id)
+{
+    switch (id) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool coerceValue(const FieldDef &def, const QVariant &in, QVariant &out, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!in.isValid()) {
+        out = QVariant();
+        return true;
+    }
+    const int id = in.metaType().id();
+    switch (def.type) {
+    case FieldType::Integer:
+    case FieldType::AutoInc: {
+        if (id == QMetaType::Int) {
+            out = in;
+            return true;
+        }
+        if (id == QMetaType::Bool) {
+            out = in.toBool() ? -1 : 0;
+            return true;
+        }
+        if (isNumberType(id)) {
+            double d = in.toDouble();
+            if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max() || std::isnan(d))
+                return fail(QStringLiteral("'%1' is out of the integer range").arg(in.toString()));
+            out = int(std::llround(d));
+            return true;
+        }
+        if (id == QMetaType::QString || id == QMetaType::QByteArray) {
+            const QString s = in.toString().trimmed();
+            if (s.isEmpty()) {
+                out = QVariant();
+                return true;
+            }
+            bool ok = false;
+            int v = s.toInt(&ok);
+            if (!ok)
+                return fail(QStringLiteral("'%1' is not a valid integer value").arg(in.toString()));
+            out = v;
+            return true;
+        }
+        return fail(QStringLiteral("a %1 value does not fit an integer field").arg(QString::fromLatin1(in.metaType().name())));
+    }
+    case FieldType::Float: {
+        if (id == QMetaType::Double) {
+            out = in;
+            return true;
+        }
+        if (id == QMetaType::Bool) {
+            out = in.toBool() ? -1.0 : 0.0;
+            return true;
+        }
+        if (isNumberType(id)) {
+            out = in.toDouble();
+            return true;
+        }
+        if (id == QMetaType::QString || id == QMetaType::QByteArray) {
+            QString s = in.toString().trimmed();
+            if (s.isEmpty()) {
+                out = QVariant();
+                return true;
+            }
+            bool ok = false;
+            double v = s.toDouble(&ok);
+            if (!ok) {
+                s.replace(QLatin1Char(','), QLatin1Char('.'));
+                v = s.toDouble(&ok);
+            }
+            if (!ok)
+                return fail(QStringLiteral("'%1' is not a valid floating point value").arg(in.toString()));
+            out = v;
+            return true;
+        }
+        return fail(QStringLiteral("a %1 value does not fit a float field").arg(QString::fromLatin1(in.metaType().name())));
+    }
+    case FieldType::String: {
+        QString s;
+        if (id == QMetaType::QString)
+            s = in.toString();
+        else if (id == QMetaType::Bool)
+            s = in.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        else if (id == QMetaType::Double)
+            s = QString::number(in.toDouble(), 'g', 15);
+        else if (id == QMetaType::QDateTime)
+            s = in.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        else if (id == QMetaType::QByteArray)
+            s = QString::fromUtf8(in.toByteArray());
+        else if (in.canConvert<QString>())
+            s = in.toString();
+        else
+            return fail(QStringLiteral("a %1 value does not fit a text field").arg(QString::fromLatin1(in.metaType().name())));
+        if (def.size > 0 && s.size() > def.size)
+            s.truncate(def.size);
+        if (s.isNull())
+            s = QLatin1String("");
+        out = s;
+        return true;
+    }
+    case FieldType::Boolean: {
+        if (id == QMetaType::Bool) {
+            out = in;
+            return true;
+        }
+        if (isNumberType(id)) {
+            out = in.toDouble() != 0.0;
+            return true;
+        }
+        if (id == QMetaType::QString) {
+            if (in.toString().trimmed().isEmpty()) {
+                out = QVariant();
+                return true;
+            }
+            bool ok = false;
+            bool b = parseBool(in.toString(), ok);
+            if (!ok)
+                return fail(QStringLiteral("'%1' is not a valid boolean value").arg(in.toString()));
+            out = b;
+            return true;
+        }
+        return fail(QStringLiteral("a %1 value does not fit a boolean field").arg(QString::fromLatin1(in.metaType().name())));
+    }
+    case FieldType::DateTime: {
+        if (id == QMetaType::QDateTime) {
+            out = in;
+            return true;
+        }
+        if (id == QMetaType::QDate) {
+            out = in.toDate().startOfDay();
+            return true;
+        }
+        if (id == QMetaType::QString) {
+            if (in.toString().trimmed().isEmpty()) {
+                out = QVariant();
+                return true;
+            }
+            QDateTime d = parseDateTime(in.toString());
+            if (!d.isValid())
+                return fail(QStringLiteral("'%1' is not a valid date and time").arg(in.toString()));
+            out = d;
+            return true;
+        }
+        return fail(QStringLiteral("a %1 value does not fit a date-time field").arg(QString::fromLatin1(in.metaType().name())));
+    }
+    case FieldType::Date: {
+        if (id == QMetaType::QDate) {
+            out = in;
+            return true;
+        }
+        if (id == QMetaType::QDateTime) {
+            out = in.toDateTime().date();
+            return true;
+        }
+        if (id == QMetaType::QString) {
+            if (in.toString().trimmed().isEmpty()) {
+                out = QVariant();
+                return true;
+            }
+            QDateTime d = parseDateTime(in.toString());
+            if (!d.isValid())
+                return fail(QStringLiteral("'%1' is not a valid date").arg(in.toString()));
+            out = d.date();
+            return true;
+        }
+        return fail(QStringLiteral("a %1 value does not fit a date field").arg(QString::fromLatin1(in.metaType().name())));
+    }
+    case FieldType::Time: {
+        if (id == QMetaType::QTime) {
+            out = in;
+            return true;
+        }
+        if (id == QMetaType::QDateTime) {
+            out = in.toDateTime().time();
+            return true;
+        }
+        if (id == QMetaType::QString) {
+            if (in.toString().trimmed().isEmpty()) {
+                out = QVariant();
+                return true;
+            }
+            QTime t = parseTime(in.toString());
+            if (!t.isValid())
+                return fail(QStringLiteral("'%1' is not a valid time").arg(in.toString()));
+            out = t;
+            return true;
+        }
+        return fail(QStringLiteral("a %1 value does not fit a time field").arg(QString::fromLatin1(in.metaType().name())));
+    }
+    case FieldType::Blob: {
+        if (id == QMetaType::QByteArray) {
+            out = in;
+            return true;
+        }
+        if (id == QMetaType::QString) {
+            out = in.toString().toUtf8();
+            return true;
+        }
+        return fail(QStringLiteral("a %1 value does not fit a blob field").arg(QString::fromLatin1(in.metaType().name())));
+    }
+    }
+    return fail(QStringLiteral("unknown field type"));
+}
+
+namespace {
+struct Registry {
+    QMutex mutex;
+    QHash<QString, FieldDefList> tables; // key: upper-case name
+    QStringList order;
+};
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+} // namespace
+
+void FieldRegistry::define(const QString &table, const FieldDefList &fields)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    const QString key = table.toUpper();
+    if (!r.tables.contains(key))
+        r.order << table;
+    r.tables.insert(key, fields);
+}
+
+bool FieldRegistry::contains(const QString &table)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.tables.contains(table.toUpper());
+}
+
+FieldDefList FieldRegistry::fields(const QString &table)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    auto it = r.tables.constFind(table.toUpper());
+    if (it == r.tables.constEnd())
+        throw Error(QStringLiteral("EDatabaseError"), QStringLiteral("Table '%1' has no field definitions").arg(table));
+    return *it;
+}
+
+QStringList FieldRegistry::tables()
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.order;
+}
+
+void FieldRegistry::clear()
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.tables.clear();
+    r.order.clear();
+}
+
+} // namespace trv

@@ -1,0 +1,233 @@
+// Indexes, locate, master-detail links and the grid model.
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSetModel.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <gtest/gtest.h>
+
+using namespace trv;
+
+namespace {
+
+std::unique_ptr<DataSet> members()
+{
+    auto ds = std::make_unique<DataSet>(QStringLiteral("cdsMembers"));
+    ds->setFieldDefs({FieldDef::integer("MEMBERKEY"), FieldDef::string("MEMBERID", 20), FieldDef::string("NAME", 100),
+                      FieldDef::integer("GROUP"), FieldDef::integer("ADDRESS"), FieldDef::string("VERSION", 20)});
+    ds->createDataSet();
+    const QList<QVariantList> rows = {
+        {1, "100", "keuken", 1, 5, "SWC_3"}, {2, "200", "Hal", 0, 7, "GLW1K_14"}, {3, "300", "bureau", 1, 2, "PQN_9"},
+        {4, "400", "Zolder", 0, 7, "SWC_2"}, {5, "500", "Berging", 2, 1, "QTH_1"},
+    };
+    for (const auto &r : rows)
+        ds->appendRecord(r);
+    ds->first();
+    return ds;
+}
+
+QStringList column(DataSet &ds, const char *field)
+{
+    QStringList out;
+    for (ds.first(); !ds.eof(); ds.next())
+        out << ds.fieldByName(QString::fromLatin1(field)).asString();
+    return out;
+}
+
+std::unique_ptr<DataSet> actions()
+{
+    auto ds = std::make_unique<DataSet>(QStringLiteral("cdsSWC"));
+    ds->setFieldDefs({FieldDef::integer("SWCID"), FieldDef::string("MEMBERID", 20), FieldDef::integer("ACTIONNR"),
+                      FieldDef::string("ACTIONID", 20)});
+    ds->createDataSet();
+    int id = 1;
+    for (const char *m : {"300", "100", "200", "100", "300", "100"})
+        ds->appendRecord({id++, m, 10 - id, QStringLiteral("A%1").arg(id)});
+    ds->setIndexFieldNames("MemberID; ActionNr");
+    return ds;
+}
+
+} // namespace
+
+TEST(DataSetIndex, OrdersByFieldsDescendingAndCase)
+{
+    auto ds = members();
+    struct Case {
+        const char *name, *fields;
+        IndexOptions opts;
+        const char *desc, *ci;
+        const char *column;
+        QStringList expected;
+    } cases[] = {
+        {"GA", "Group;Address", {}, "", "", "MEMBERID", {"200", "400", "300", "100", "500"}},
+        {"GA desc", "Group;Address", IndexOption::Descending, "", "", "MEMBERID", {"500", "100", "300", "200", "400"}},
+        {"Name exact", "Name", {}, "", "", "NAME", {"Berging", "Hal", "Zolder", "bureau", "keuken"}},
+        {"Name ci", "Name", IndexOption::CaseInsensitive, "", "", "NAME", {"Berging", "bureau", "Hal", "keuken", "Zolder"}},
+        {"blanks + desc field", " Group ; Address ", {}, "Address", "", "MEMBERID", {"200", "400", "100", "300", "500"}},
+        {"Version", "Version", {}, "", "", "VERSION", {"GLW1K_14", "PQN_9", "QTH_1", "SWC_2", "SWC_3"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ds->addIndex(QString::fromLatin1(c.name), QString::fromLatin1(c.fields), c.opts, QString::fromLatin1(c.desc),
+                     QString::fromLatin1(c.ci));
+        ds->setIndexName(QString::fromLatin1(c.name));
+        EXPECT_EQ(column(*ds, c.column), c.expected);
+    }
+    // Equal keys keep the order the rows came in; no index is that order.
+    ds->setIndexFieldNames("GROUP");
+    EXPECT_EQ(column(*ds, "MEMBERID"), (QStringList{"200", "400", "100", "300", "500"}));
+    ds->setIndexFieldNames("");
+    EXPECT_EQ(column(*ds, "MEMBERID"), (QStringList{"100", "200", "300", "400", "500"}));
+    // Changing the index keeps the current row.
+    ds->locate("MEMBERID", {"300"});
+    ds->setIndexFieldNames("Name");
+    EXPECT_EQ(ds->fieldByName("MEMBERID").asString(), QStringLiteral("300"));
+    // A posted row moves to its place in the index.
+    ds->setIndexFieldNames("ADDRESS");
+    ds->locate("MEMBERID", {"500"});
+    ds->edit();
+    ds->fieldByName("ADDRESS").setAsInteger(9);
+    ds->post();
+    EXPECT_EQ(ds->recNo(), 5);
+    EXPECT_THROW(ds->setIndexName("nope"), Error);
+}
+
+TEST(DataSetLocate, KeysOptionsAndIndexUse)
+{
+    auto ds = members();
+    struct Case {
+        const char *fields;
+        QVariantList values;
+        LocateOptions opts;
+        const char *found; // MEMBERID, or nullptr for not found
+    } cases[] = {
+        {"MEMBERID", {"300"}, {}, "300"},
+        {"memberid", {300}, {}, "300"},
+        {"NAME", {"hal"}, {}, nullptr},
+        {"NAME", {"hal"}, LocateOption::CaseInsensitive, "200"},
+        {"NAME", {"Ber"}, LocateOption::PartialKey, "500"},
+        {"NAME", {"ber"}, LocateOption::PartialKey, nullptr},
+        {"NAME", {"bu"}, LocateOption::PartialKey | LocateOption::CaseInsensitive, "300"},
+        {"Group;Address", {0, 7}, {}, "200"},
+        {"Group;Address", {"1", "2"}, {}, "300"},
+        {"Group;Address", {3, 7}, {}, nullptr},
+        {"GROUP", {"x"}, {}, nullptr},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        // Once scanning, once through an index that starts with the keys.
+        ds->setIndexFieldNames(pass == 0 ? QString() : QStringLiteral("Group;Address"));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.fields) + " pass " + std::to_string(pass));
+            ds->locate("MEMBERID", {"100"});
+            const bool ok = ds->locate(QString::fromLatin1(c.fields), c.values, c.opts);
+            EXPECT_EQ(ok, c.found != nullptr);
+            EXPECT_EQ(ds->fieldByName("MEMBERID").asString(), QString::fromLatin1(c.found ? c.found : "100"));
+        }
+    }
+    // Locate finds the first row in the view's order and honours the filter.
+    ds->setIndexFieldNames("Group;Address");
+    ASSERT_TRUE(ds->setFilter("Version = 'SWC*'"));
+    ds->setFiltered(true);
+    EXPECT_TRUE(ds->locate("Group;Address", {0, 7}));
+    EXPECT_EQ(ds->fieldByName("MEMBERID").asString(), QStringLiteral("400"));
+    EXPECT_FALSE(ds->locate("MEMBERID", {"200"}));
+    EXPECT_EQ(ds->lookup("ADDRESS", {5}, "NAME;GROUP").toList(), (QVariantList{"keuken", 1}));
+    EXPECT_EQ(ds->fieldByName("MEMBERID").asString(), QStringLiteral("400")); // lookup does not move
+}
+
+TEST(DataSetMasterDetail, DetailFollowsTheMaster)
+{
+    auto m = members();
+    m->setIndexFieldNames("MEMBERID");
+    auto d = actions();
+    int detailScrolls = 0;
+    d->afterScroll = [&](DataSet &) { ++detailScrolls; };
+    d->setMasterSource(m.get(), "MEMBERID", "MEMBERID");
+    struct Step {
+        const char *member;
+        QStringList actionNrs;
+    } steps[] = {{"200", {"6"}}, {"100", {"3", "5", "7"}}, {"300", {"4", "8"}}, {"400", {}}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.member);
+        detailScrolls = 0;
+        ASSERT_TRUE(m->locate("MEMBERID", {s.member}));
+        EXPECT_GT(detailScrolls, 0);
+        EXPECT_EQ(column(*d, "ACTIONNR"), s.actionNrs);
+    }
+    // New detail rows take the master's values.
+    m->locate("MEMBERID", {"200"});
+    d->append();
+    EXPECT_EQ(d->fieldByName("MEMBERID").asString(), QStringLiteral("200"));
+    d->fieldByName("ACTIONNR").setAsInteger(1);
+    d->post();
+    EXPECT_EQ(column(*d, "ACTIONNR"), (QStringList{"1", "6"}));
+    // A detail filter applies inside the master's range.
+    ASSERT_TRUE(d->setFilter("ACTIONNR > 1"));
+    d->setFiltered(true);
+    EXPECT_EQ(column(*d, "ACTIONNR"), (QStringList{"6"}));
+    d->setFiltered(false);
+    // The link can be removed (all rows) and restored.
+    d->clearMasterSource();
+    EXPECT_EQ(d->recordCount(), 7);
+    d->setMasterSource(m.get(), "MEMBERID");
+    EXPECT_EQ(d->recordCount(), 2);
+    // The master's key edited: the detail follows the new value.
+    m->edit();
+    m->fieldByName("MEMBERID").setAsString("100");
+    m->post();
+    EXPECT_EQ(d->recordCount(), 3);
+    // Without an index that starts with the link fields the link still holds.
+    d->setIndexFieldNames("ACTIONNR");
+    EXPECT_EQ(column(*d, "ACTIONNR"), (QStringList{"3", "5", "7"}));
+    // A closed master: the detail shows all rows.
+    m->close();
+    EXPECT_EQ(d->recordCount(), 7);
+    // A master that goes away leaves the detail usable.
+    m.reset();
+    d->first();
+    EXPECT_EQ(d->masterSource(), nullptr);
+}
+
+TEST(DataSetModelAdapter, FollowsRowsWithoutResetForOneRow)
+{
+    auto ds = members();
+    ds->setIndexFieldNames("ADDRESS");
+    DataSetModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setDataSet(ds.get(), {"NAME", "ADDRESS"});
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("NAME"));
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("Berging"));
+
+    int resets = 0, changed = 0, inserted = 0, removed = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changed; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&] { ++removed; });
+
+    ds->first();
+    ds->edit();
+    ds->fieldByName("NAME").setAsString("Kelder");
+    ds->post();
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("Kelder"));
+    ds->appendRecord({6, "600", "Garage", 3, 3, "SWC_1"});
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(model.data(model.index(2, 0)).toString(), QStringLiteral("Garage"));
+    ds->remove();
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(model.rowCount(), 5);
+    // A filter changes the whole view: one reset.
+    ASSERT_TRUE(ds->setFilter("GROUP = 0"));
+    ds->setFiltered(true);
+    EXPECT_GE(resets, 1);
+    EXPECT_EQ(model.rowCount(), 2);
+    // Editing through the model posts to the dataset.
+    model.setEditable(true);
+    EXPECT_TRUE(model.setData(model.index(1, 0), QStringLiteral("Zolder 2")));
+    EXPECT_EQ(ds->lookup("MEMBERID", {"400"}, "NAME").toString(), QStringLiteral("Zolder 2"));
+    EXPECT_FALSE(model.setData(model.index(1, 1), QStringLiteral("not a number")));
+    EXPECT_EQ(ds->state(), DataSetState::Browse);
+}
