@@ -221,7 +221,10 @@ TEST(BusLinkTcp, HandlerExceptionIsLoggedAndTheNextWordStillArrives)
 TEST(BusLinkSerial, OpensThePtyAndFramesWordsInNibbles)
 {
     LinkHarness h;
+    LogCapture log;
     ASSERT_TRUE(h.connectSerial());
+    // A pty refuses the modem lines; the port opens all the same.
+    EXPECT_TRUE(log.contains(QStringLiteral("DTR/RTS not set")));
     EXPECT_EQ(h.connects, 1);
     EXPECT_TRUE(h.monitorHas(QStringLiteral("Connected to %1 (").arg(h.bus.ptyPath())));
     EXPECT_TRUE(h.link->SendData(5, 0x23, false));
