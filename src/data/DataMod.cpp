@@ -1,0 +1,752 @@
+#include "data/DataMod.h"
+
+#include "data/DataModCalc.h"
+#include "data/TRV_CStuff.h"
+#include "platform/core/Prompt.h"
+#include "platform/dataset/FieldDefs.h"
+#include "platform/log/Log.h"
+
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QWidget>
+
+using namespace datamod;
+using trv::DataSet;
+
+namespace {
+
+trv::FieldDef toFieldDef(const ColumnDef &c)
+{
+    trv::FieldDef f;
+    switch (c.type) {
+    case ColType::Integer: f = trv::FieldDef::integer(c.name); break;
+    case ColType::Float: f = trv::FieldDef::floating(c.name); break;
+    case ColType::String: f = trv::FieldDef::string(c.name, c.size); break;
+    case ColType::Blob: f = trv::FieldDef::blob(c.name); break;
+    case ColType::Timestamp: f = trv::FieldDef::dateTime(c.name); break;
+    case ColType::Time: f = trv::FieldDef::time(c.name); break;
+    case ColType::Boolean: f = trv::FieldDef::boolean(c.name); break;
+    }
+    if (c.required)
+        f = f.asRequired();
+    if (c.kind == ColKind::Calculated)
+        f = f.calculated();
+    else if (c.kind == ColKind::Internal)
+        f = f.internalCalc();
+    return f;
+}
+
+trv::FieldDefList toFieldDefs(const QList<ColumnDef> &cols)
+{
+    trv::FieldDefList out;
+    for (const ColumnDef &c : cols)
+        trv::addFieldDef(out, toFieldDef(c));
+    return out;
+}
+
+// The table columns into the field registry, once, for every dataset and
+// provider that asks for a table by name.
+void registerTables()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (const TableDef &d : tables())
+        trv::FieldRegistry::define(d.table, toFieldDefs(d.columns));
+}
+
+void addIndexes(DataSet &ds, const QList<IndexDef> &indexes)
+{
+    int n = 0;
+    for (const IndexDef &i : indexes) {
+        const QString name = i.name.isEmpty() ? ds.name() + QStringLiteral("Index") + QString::number(++n) : i.name;
+        trv::IndexOptions o;
+        if (i.descending) o |= trv::IndexOption::Descending;
+        if (i.caseInsensitive) o |= trv::IndexOption::CaseInsensitive;
+        ds.addIndex(name, QString(i.fields).remove(QLatin1Char(' ')), o);
+    }
+    if (!indexes.isEmpty()) {
+        const IndexDef &first = indexes.first();
+        ds.setIndexName(first.name.isEmpty() ? ds.name() + QStringLiteral("Index1") : first.name);
+    }
+}
+
+// Reads and writes the fields of a dataset's record being calculated.
+struct DsRow {
+    DataSet &ds;
+    QVariant get(const QString &f) const
+    {
+        trv::Field *fld = ds.findField(f);
+        return fld ? fld->value() : QVariant();
+    }
+    void set(const QString &f, const QVariant &v)
+    {
+        if (trv::Field *fld = ds.findField(f))
+            fld->setValue(v);
+    }
+};
+
+std::shared_ptr<TUpdateCounters> freshCounters() { return std::make_shared<TUpdateCounters>(); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Creation
+
+TDataModuleKVS::TDataModuleKVS(QObject *parent)
+    : QObject(parent), Counters(freshCounters())
+{
+    setObjectName(QStringLiteral("DataModuleKVS"));
+    build();
+    fillSunTimes();
+}
+
+TDataModuleKVS::TDataModuleKVS(PrivateTag, std::shared_ptr<TUpdateCounters> counters)
+    : QObject(nullptr), Counters(counters ? std::move(counters) : freshCounters())
+{
+    setObjectName(QStringLiteral("DataModuleKVS"));
+    m_private = true;
+    build();
+}
+
+TDataModuleKVS::~TDataModuleKVS()
+{
+    if (SelDataSet && m_byName.value(SelDataSet->name().toLower()) == SelDataSet)
+        SelDataSet = nullptr;
+    // Details first, so no dataset outlives the master it points at.
+    m_incoming.reset();
+    m_insertData.reset();
+    m_textDataSet.reset();
+    for (auto it = m_owned.rbegin(); it != m_owned.rend(); ++it) {
+        try {
+            (*it)->clearHandlers();
+            (*it)->clearMasterSource();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TDataModuleKVS.DataModuleDestroy"), e);
+        }
+    }
+    m_owned.clear();
+}
+
+std::unique_ptr<TDataModuleKVS> TDataModuleKVS::CreatePrivate(TDataModuleKVS *shared)
+{
+    if (!shared)
+        shared = DataModuleKVS;
+    std::unique_ptr<TDataModuleKVS> p(new TDataModuleKVS(PrivateTag{}, shared ? shared->Counters : nullptr));
+    if (!shared)
+        return p;
+    // The same database with the same login, on a connection of its own.
+    if (shared->m_db && shared->m_db->isOpen())
+        p->OpenOwnConnection(shared->m_db->params());
+    p->m_sun = shared->m_sun;
+    p->SetProviderFactory(shared->m_providers);
+    return p;
+}
+
+void TDataModuleKVS::build()
+{
+    registerTables();
+    for (const TableDef &d : tables()) {
+        auto ds = std::make_unique<DataSet>(d.dataSet);
+        ds->setFieldDefs(toFieldDefs(d.columns));
+        if (!d.keyField.isEmpty())
+            ds->setKeyFieldName(d.keyField);
+        addIndexes(*ds, d.indexes);
+        m_byName.insert(d.dataSet.toLower(), ds.get());
+        m_byName.insert(d.table.toLower(), ds.get());
+        m_byName.insert(d.shortName.toLower(), ds.get());
+        m_tableOf.insert(ds.get(), &d);
+        m_tableSets.push_back(ds.get());
+        bindHandlers(*ds, d);
+        m_owned.push_back(std::move(ds));
+    }
+    for (const MemoryDataSetDef &m : memoryDataSets()) {
+        auto ds = std::make_unique<DataSet>(m.dataSet);
+        ds->setFieldDefs(toFieldDefs(m.columns));
+        addIndexes(*ds, m.indexes);
+        m_byName.insert(m.dataSet.toLower(), ds.get());
+        m_owned.push_back(std::move(ds));
+    }
+#define DATAMOD_ASSIGN(n) n = m_byName.value(QStringLiteral(#n).toLower());
+    DATAMOD_TABLE_DATASETS(DATAMOD_ASSIGN)
+    DATAMOD_MEMORY_DATASETS(DATAMOD_ASSIGN)
+#undef DATAMOD_ASSIGN
+    cdsReadBusMonitor->onCalcFields = [this](DataSet &ds) { cdsReadBusMonitorCalcFields(ds); };
+    cdsReadOut->onCalcFields = [this](DataSet &ds) { cdsReadOutCalcFields(ds); };
+    linkMasters();
+}
+
+void TDataModuleKVS::linkMasters()
+{
+    for (const TableDef &d : tables()) {
+        if (d.masterDataSet.isEmpty())
+            continue;
+        DataSet *detail = m_byName.value(d.dataSet.toLower());
+        DataSet *master = m_byName.value(d.masterDataSet.toLower());
+        try {
+            detail->setMasterSource(master, d.masterFields, d.detailFields);
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TDataModuleKVS.DataModuleCreate/") + d.dataSet, e);
+        }
+    }
+}
+
+void TDataModuleKVS::bindHandlers(DataSet &ds, const TableDef &d)
+{
+    switch (d.afterInsert) {
+    case AfterInsert::None: break;
+    case AfterInsert::TempKey: ds.afterInsert = [this](DataSet &x) { cdsAfterInsert(x); }; break;
+    case AfterInsert::Floor: ds.afterInsert = [this](DataSet &x) { cdsFloorAfterInsert(x); }; break;
+    case AfterInsert::Room: ds.afterInsert = [this](DataSet &x) { cdsRoomAfterInsert(x); }; break;
+    case AfterInsert::MTExportChild: ds.afterInsert = [this](DataSet &x) { cdsMTExportChildAfterInsert(x); }; break;
+    case AfterInsert::MTAct: ds.afterInsert = [this](DataSet &x) { cdsMTActAfterInsert(x, cdsMTBut); }; break;
+    case AfterInsert::MTSpeedAct: ds.afterInsert = [this](DataSet &x) { cdsMTActAfterInsert(x, cdsMTSpeedBut); }; break;
+    case AfterInsert::MTCommAct: ds.afterInsert = [this](DataSet &x) { cdsMTActAfterInsert(x, cdsMTCommBut); }; break;
+    }
+    if (d.afterPost == AfterPost::WriteThrough)
+        ds.afterPost = [this](DataSet &x) { cdsAfterPostOrDelete(x); };
+    else if (d.afterPost != AfterPost::None) {
+        const AfterPost hook = d.afterPost;
+        ds.afterPost = [this, hook](DataSet &x) { cdsModuleAfterPost(x, hook); };
+    }
+    if (d.afterDelete)
+        ds.afterDelete = [this](DataSet &x) { cdsAfterPostOrDelete(x); };
+    if (d.afterScroll == AfterScroll::ActionTest)
+        ds.afterScroll = [this](DataSet &x) { cdsAfterScroll(x); };
+    else if (d.afterScroll == AfterScroll::Empty)
+        ds.afterScroll = [](DataSet &) {};
+    if (d.emptyAfterOpen)
+        ds.afterOpen = [](DataSet &) {};
+    if (d.calc != CalcRule::None) {
+        const CalcRule rule = d.calc;
+        ds.onCalcFields = [this, rule](DataSet &x) { CalcFields(x, rule); };
+    }
+    if (d.reconcile == Reconcile::Default)
+        ds.onReconcileError = [this](DataSet &x, const trv::ReconcileError &e) { return cdsReconcileError(x, e); };
+    else if (d.reconcile == Reconcile::Versie)
+        ds.onReconcileError = [this](DataSet &x, const trv::ReconcileError &e) { return cdsVersieReconcileError(x, e); };
+    if (d.beforePostMTAct)
+        ds.beforePost = [this](DataSet &x) { cdsMTActBeforePost(x); };
+    switch (d.family) {
+    case Family::None: break;
+    case Family::Modules: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterApplyUpdates(x); }; break;
+    case Family::Building: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterBuildingApplyUpdates(x); }; break;
+    case Family::Project: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterProjectApplyUpdates(x); }; break;
+    case Family::MT: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterApplyMTUpdates(x); }; break;
+    case Family::UpNP: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterApplyUpNPUpdates(x); }; break;
+    case Family::MState: ds.afterApplyUpdates = [this](DataSet &x) { cdsMStateAfterApplyUpdates(x); }; break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Connection and providers
+
+void TDataModuleKVS::UseConnection(trv::db::Database *db)
+{
+    m_ownDb.reset();
+    m_db = db;
+}
+
+bool TDataModuleKVS::OpenOwnConnection(const trv::db::ConnectionParams &params)
+{
+    m_ownDb = std::make_unique<trv::db::Database>(params);
+    m_db = m_ownDb.get();
+    return m_ownDb->tryOpen(QStringLiteral("TDataModuleKVS.OpenOwnConnection"));
+}
+
+void TDataModuleKVS::SetProviderFactory(ProviderFactory f)
+{
+    m_providers = std::move(f);
+    AssignProviders();
+}
+
+void TDataModuleKVS::AssignProviders()
+{
+    for (DataSet *ds : m_tableSets) {
+        try {
+            ds->setProvider(m_providers ? m_providers(*m_tableOf.value(ds), *this) : nullptr);
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TDataModuleKVS.AssignProviders/") + ds->name(), e);
+        }
+    }
+}
+
+DataSet *TDataModuleKVS::DataSetByName(const QString &name) const
+{
+    return m_byName.value(name.toLower());
+}
+
+const TableDef *TDataModuleKVS::TableOf(const DataSet *ds) const
+{
+    return m_tableOf.value(ds);
+}
+
+void TDataModuleKVS::MakeTextDataSet()
+{
+    try {
+        m_textDataSet = cdsHQI->clone(true);
+        m_textDataSet->setObjectName(QStringLiteral("cdsTextDataSet"));
+        cdsTextDataSet = m_textDataSet.get();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TDataModuleKVS.MakeTextDataSet"), e);
+    }
+}
+
+TModuleWriters &TDataModuleKVS::ModuleWriters()
+{
+    static TModuleWriters w;
+    return w;
+}
+
+int TDataModuleKVS::NextTempKey()
+{
+    static int counter = -1;
+    return counter--;
+}
+
+Tdi_ID2GrAdNm_rec TDataModuleKVS::di_ID2GrAdNm_Res(const QString &AMemberID) const
+{
+    Tdi_ID2GrAdNm_rec r;
+    const auto it = di_ID2GrAdNm.constFind(AMemberID);
+    if (it == di_ID2GrAdNm.constEnd())
+        return r;
+    const TargetInfo t = splitTarget(it.value());
+    r.Group = t.Group;
+    r.Address = t.Address;
+    r.Name = t.Name;
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Sun times
+
+void TDataModuleKVS::SetSunLocation(const datamod::SunLocation &where)
+{
+    m_sun = where;
+    fillSunTimes();
+}
+
+void TDataModuleKVS::fillSunTimes()
+{
+    try {
+        if (cdsSunTime->active())
+            cdsSunTime->close();
+        cdsSunTime->createDataSet();
+        cdsSunTime->setLogChanges(false);
+        cdsSunTime->disableControls();
+        const QDate last(QDate::currentDate().year() + 5, 12, 31);
+        for (QDate d(2020, 1, 1); d <= last; d = d.addDays(1)) {
+            const SunDay s = sunTimes(d, m_sun);
+            cdsSunTime->appendRecord({QDateTime(d, QTime(0, 0)),
+                                      s.valid ? QVariant(s.sunRise) : QVariant(),
+                                      s.valid ? QVariant(s.sunSet) : QVariant(), QVariant(s.solarNoon)});
+        }
+        cdsSunTime->enableControls();
+        cdsSunTime->first();
+    } catch (const std::exception &e) {
+        cdsSunTime->enableControls();
+        trv::logException(QStringLiteral("TDataModuleKVS.FillSunTimes"), e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Write-through and counters
+
+void TDataModuleKVS::cdsAfterPostOrDelete(DataSet &ds)
+{
+    try {
+        ds.applyUpdates(0);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("DataModuleKVS.cdsAfterPostorDelete"), e);
+    }
+}
+
+void TDataModuleKVS::cdsAfterApplyUpdates(DataSet &ds)
+{
+    ++CloudProjectUpdateNr;
+    ++UpdateNr;
+    ++UpdateNrModules;
+    if (!m_private && (&ds == cdsMembers))
+        CreateDictionaries();
+    BackupReadyForVLT = true;
+}
+
+void TDataModuleKVS::cdsAfterBuildingApplyUpdates(DataSet &)
+{
+    ++UpdateNr;
+    ++UpdateNrBuilding;
+    BackupReadyForVLT = true;
+}
+
+void TDataModuleKVS::cdsAfterProjectApplyUpdates(DataSet &)
+{
+    ++UpdateNr;
+    ++UpdateNrProject;
+    BackupReadyForVLT = true;
+}
+
+void TDataModuleKVS::cdsAfterApplyMTUpdates(DataSet &)
+{
+    ++UpdateNr;
+    ++UpdateNrMT;
+    BackupReadyForVLT = true;
+    if (OnMTUpdateReady) {
+        try {
+            OnMTUpdateReady();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("DataModuleKVS.cdsAfterApplyMTUpdates"), e);
+        }
+    }
+}
+
+void TDataModuleKVS::cdsAfterApplyUpNPUpdates(DataSet &)
+{
+    ++UpdateNr;
+    ++UpdateNrUpNP;
+}
+
+// After post of the RGBW and air-conditioning tables: apply, then program
+// the member of the row just posted. Quiet while default rows are created or
+// a read-out writes: the row then stays pending until the table is saved.
+void TDataModuleKVS::cdsModuleAfterPost(DataSet &ds, AfterPost hook)
+{
+    if (ReadingOut || CreatingModule)
+        return;
+    const bool rgbw = hook != AfterPost::HVQ && hook != AfterPost::HVQPRESET && hook != AfterPost::HVQSETT;
+    const QString where = rgbw ? QStringLiteral("DataModuleKVS.") + ds.name() + QStringLiteral("AfterPost")
+                               : ds.name() + QStringLiteral("AfterPost");
+    try {
+        const QString memberId = ds.fieldByName(QStringLiteral("MEMBERID")).asString();
+        auto number = [&](const char *field) { return ds.fieldByName(QLatin1String(field)).asInteger(); };
+        int nr = 0;
+        switch (hook) {
+        case AfterPost::RGBW: case AfterPost::HVQ: nr = number("ACTIONNR"); break;
+        case AfterPost::RGBWC: nr = number("COLORNR"); break;
+        case AfterPost::RGBWS: nr = number("SFEERNR"); break;
+        case AfterPost::RGBWF: nr = number("FLASHNR"); break;
+        case AfterPost::HVQPRESET: nr = number("PRESETNR"); break;
+        default: break;
+        }
+        const int failed = ds.applyUpdates(0);
+        if (failed > 0) {
+            // The module keeps what the database holds.
+            trv::logError(where, QStringLiteral("not programmed: %1 change(s) could not be saved").arg(failed));
+            return;
+        }
+        const TModuleWriters &w = ModuleWriters();
+        switch (hook) {
+        case AfterPost::RGBW: if (w.ProgramDB2Mod_RGBW) w.ProgramDB2Mod_RGBW(memberId, nr); break;
+        case AfterPost::RGBWC: if (w.ProgramDB2Mod_RGBWC) w.ProgramDB2Mod_RGBWC(memberId, nr); break;
+        case AfterPost::RGBWS: if (w.ProgramDB2Mod_RGBWS) w.ProgramDB2Mod_RGBWS(memberId, nr); break;
+        case AfterPost::RGBWF: if (w.ProgramDB2Mod_RGBWFlash) w.ProgramDB2Mod_RGBWFlash(memberId, nr); break;
+        case AfterPost::RGBWCameleon: if (w.ProgramDB2Mod_RGBWCameleon) w.ProgramDB2Mod_RGBWCameleon(memberId); break;
+        case AfterPost::RGBWSurprise: if (w.ProgramDB2Mod_RGBWSurprise) w.ProgramDB2Mod_RGBWSurprise(memberId); break;
+        case AfterPost::RGBWConfig: if (w.ProgramDB2Mod_RGBWConfig) w.ProgramDB2Mod_RGBWConfig(memberId); break;
+        case AfterPost::RGBWDMX: if (w.ProgramDB2Mod_RGBWDMX) w.ProgramDB2Mod_RGBWDMX(memberId); break;
+        case AfterPost::HVQ: if (w.ProgramDB2Mod_HVQ) w.ProgramDB2Mod_HVQ(memberId, nr); break;
+        case AfterPost::HVQPRESET: if (w.ProgramDB2Mod_HVQPRESET) w.ProgramDB2Mod_HVQPRESET(memberId, nr); break;
+        case AfterPost::HVQSETT: if (w.ProgramDB2Mod_HVQSETT) w.ProgramDB2Mod_HVQSETT(memberId); break;
+        default: break;
+        }
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// New rows
+
+void TDataModuleKVS::cdsAfterInsert(DataSet &ds)
+{
+    try {
+        ds.field(0).setValue(NextTempKey());
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("DataModuleKVS.cdsAfterInsert/") + ds.name(), e);
+    }
+}
+
+void TDataModuleKVS::cdsFloorAfterInsert(DataSet &ds)
+{
+    cdsAfterInsert(ds);
+    try {
+        if (cdsBuilding->active() && !cdsBuilding->isEmpty())
+            ds.fieldByName(QStringLiteral("BUILDINGID")).setValue(cdsBuilding->fieldByName(QStringLiteral("BUILDINGID")).value());
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("DataModuleKVS.cdsFloorAfterInsert"), e);
+    }
+}
+
+void TDataModuleKVS::cdsRoomAfterInsert(DataSet &ds)
+{
+    cdsAfterInsert(ds);
+    try {
+        if (cdsFloor->active() && !cdsFloor->isEmpty())
+            ds.fieldByName(QStringLiteral("FLOORID")).setValue(cdsFloor->fieldByName(QStringLiteral("FLOORID")).value());
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("DataModuleKVS.cdsRoomAfterInsert"), e);
+    }
+}
+
+void TDataModuleKVS::cdsMTExportChildAfterInsert(DataSet &ds)
+{
+    cdsAfterInsert(ds);
+    try {
+        if (cdsMTExport->active() && !cdsMTExport->isEmpty())
+            ds.fieldByName(QStringLiteral("MTEXPORTID")).setValue(cdsMTExport->fieldByName(QStringLiteral("MTEXPORTID")).value());
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("DataModuleKVS.") + ds.name() + QStringLiteral("AfterInsert"), e);
+    }
+}
+
+void TDataModuleKVS::cdsMTActAfterInsert(DataSet &ds, DataSet *buttons)
+{
+    cdsAfterInsert(ds);
+    try {
+        if (buttons->active() && !buttons->isEmpty())
+            ds.fieldByName(QStringLiteral("BUTTON")).setValue(buttons->fieldByName(QStringLiteral("NAME")).value());
+        if (cdsMTExport->active() && !cdsMTExport->isEmpty())
+            ds.fieldByName(QStringLiteral("MTEXPORTID")).setValue(cdsMTExport->fieldByName(QStringLiteral("MTEXPORTID")).value());
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("DataModuleKVS.") + ds.name() + QStringLiteral("AfterInsert"), e);
+    }
+}
+
+// The bus word of a designer action: address, and function plus group.
+void TDataModuleKVS::cdsMTActBeforePost(DataSet &ds)
+{
+    const int aad = ds.fieldByName(QStringLiteral("Aad")).asInteger();
+    if (aad != 0) {
+        ds.fieldByName(QStringLiteral("LSB")).setValue(aad);
+        ds.fieldByName(QStringLiteral("MSB")).setValue(ds.fieldByName(QStringLiteral("Agr")).asInteger()
+                                                       + ds.fieldByName(QStringLiteral("FUNCTION")).asInteger());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reconcile errors
+
+trv::ReconcileAction TDataModuleKVS::cdsReconcileError(DataSet &ds, const trv::ReconcileError &e)
+{
+    trv::logError(QStringLiteral("DataModuleKVS.cdsReconcileError/") + ds.name(), e.errorClass + QStringLiteral(": ") + e.message);
+    trv::prompts().message(e.message, trv::PromptKind::Error);
+    return trv::ReconcileAction::Skip;
+}
+
+trv::ReconcileAction TDataModuleKVS::cdsVersieReconcileError(DataSet &, const trv::ReconcileError &e)
+{
+    trv::logError(QStringLiteral("DataModuleKVS.cdsVersionReconcileError"), e.errorClass + QStringLiteral(", ") + e.message);
+    return trv::ReconcileAction::Skip;
+}
+
+// ---------------------------------------------------------------------------
+// The action-test panel follows the current line of the active editor.
+
+void TDataModuleKVS::cdsAfterScroll(DataSet &ds)
+{
+    trv::Field *actionField = ds.findField(QStringLiteral("ActionID"));
+    if (!actionField) {
+        trv::logError(QStringLiteral("DataModuleKVS.Afterscroll"), ds.name() + QStringLiteral(" has no field ActionID"));
+        return;
+    }
+    if (!rectTestButtons)
+        return;
+    try {
+        const QString id = actionField->asString();
+        const bool show = SelDataSet && SelDataSet->name() == ds.name() && !id.isEmpty()
+                          && id != QLatin1String("DATAW") && !id.startsWith(QLatin1String("PAUZE"))
+                          && ds.findField(QStringLiteral("Agr")) && ds.findField(QStringLiteral("Aad"))
+                          && ds.findField(QStringLiteral("AName"));
+        if (show) {
+            QString text;
+            if (di_ID2GrAdNm.contains(id)) {
+                const Tdi_ID2GrAdNm_rec r = di_ID2GrAdNm_Res(id);
+                text = r.Group + QLatin1Char('.') + r.Address + QLatin1Char(' ') + r.Name;
+            }
+            const auto labels = rectTestButtons->findChildren<QLabel *>(QStringLiteral("lblTestActions"));
+            for (QLabel *l : labels)
+                l->setText(text);
+            rectTestButtons->setFixedHeight(122);
+            rectTestButtons->setEnabled(true);
+        } else {
+            rectTestButtons->setFixedHeight(0);
+            rectTestButtons->setEnabled(false);
+        }
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("DataModuleKVS.Afterscroll in rectTestButtons"), e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Calculated fields
+
+void TDataModuleKVS::CalcFields(DataSet &ds, CalcRule rule)
+{
+    ZavCStuff &cs = ZavCStuff::instance();
+    const CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList};
+    DsRow r{ds};
+    try {
+        switch (rule) {
+        case CalcRule::None: break;
+        case CalcRule::Action: case CalcRule::CJ8: case CalcRule::MTReact: actionRule(r, c); break;
+        case CalcRule::Input: inputRule(r, c); break;
+        case CalcRule::SWC: relayRule(r, c, 42, true); break;
+        case CalcRule::OldLogic: relayRule(r, c, 65, false); break;
+        case CalcRule::Clock: clockRule(r, c); break;
+        case CalcRule::Touch: touchRule(r, c); break;
+        case CalcRule::MTAct: designerActionRule(r, c, true); break;
+        case CalcRule::MTCommAct: case CalcRule::MTSpeedAct: designerActionRule(r, c, false); break;
+        case CalcRule::MTBut: case CalcRule::MTSpeedBut: case CalcRule::MTCommBut: buttonRule(r, c); break;
+        case CalcRule::Members:
+            linkedMemberRule(r, c, "SCREENID", QStringLiteral("ScreenAddress"), QStringLiteral("ScreenGroup"),
+                             QStringLiteral("ScreenName"));
+            break;
+        case CalcRule::NuvoPlayers:
+            linkedMemberRule(r, c, "MEMBERID", QStringLiteral("Address"), QStringLiteral("Group"), QStringLiteral("Name"));
+            break;
+        case CalcRule::SonosPlayers:
+            linkedMemberRule(r, c, "MEMBERID", QStringLiteral("Aad"), QStringLiteral("Agr"), QStringLiteral("AName"));
+            break;
+        }
+    } catch (const NotANumber &n) {
+        trv::logError(QStringLiteral("DataModuleKVS.") + ds.name() + QStringLiteral("CalcFields"),
+                      QStringLiteral("EConvertError: '%1' is not a valid integer value").arg(n.text));
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("DataModuleKVS.") + ds.name() + QStringLiteral("CalcFields"), e);
+    }
+}
+
+void TDataModuleKVS::cdsReadBusMonitorCalcFields(DataSet &ds)
+{
+    try {
+        ds.fieldByName(QStringLiteral("MemberID")).setValue(QString());
+        ds.fieldByName(QStringLiteral("AName")).setValue(QString());
+        const QStringList &f = ZavCStuff::instance().FunctionList;
+        const QString fct = ds.fieldByName(QStringLiteral("AFct")).asString();
+        for (int code : {4, 6, 7, 9, 10, 12, 14})
+            if (code < f.size() && fct == f.at(code))
+                return;
+        if (!cdsIncoming || !cdsIncoming->active())
+            return;
+        const QVariant found = cdsIncoming->lookup(
+            QStringLiteral("GROUP;ADDRESS"),
+            {ds.fieldByName(QStringLiteral("Agr")).value(), ds.fieldByName(QStringLiteral("Aad")).value()},
+            QStringLiteral("MEMBERID;NAME"));
+        if (found.isValid()) {
+            const QVariantList v = found.toList();
+            ds.fieldByName(QStringLiteral("MemberID")).setValue(v.value(0));
+            ds.fieldByName(QStringLiteral("AName")).setValue(v.value(1));
+        }
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("DataModuleKVS.cdsReadBusMonitorCalcFields"), e);
+    }
+}
+
+void TDataModuleKVS::cdsReadOutCalcFields(DataSet &ds)
+{
+    ZavCStuff &cs = ZavCStuff::instance();
+    const CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList};
+    DsRow r{ds};
+    try {
+        readOutRule(r, c);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("DataModuleKVS.cdsReadOutCalcFields"), e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Dictionaries
+
+void TDataModuleKVS::CreateDictionaries()
+{
+    try {
+        m_incoming = cdsMembers->clone(true);
+        m_incoming->setObjectName(QStringLiteral("cdsIncoming"));
+        m_incoming->afterApplyUpdates = [this](DataSet &x) { cdsAfterApplyUpdates(x); };
+        cdsIncoming = m_incoming.get();
+        m_insertData = cdsMembers->clone(true);
+        m_insertData->setObjectName(QStringLiteral("cdsInsertData"));
+        cdsInsertData = m_insertData.get();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TDataModuleKVS.cdsMembersAfterOpen/Opening clones"), e);
+    }
+    Dict_Name.clear();
+    Dict_GroupAddresToName.clear();
+    Dict_GroupAddresToMemberID.clear();
+    Dict_GroupAddresToNameMemberID.clear();
+    di_ID2GrAdNm.clear();
+    try {
+        std::unique_ptr<TDataModuleKVS> p = CreatePrivate(this);
+        DataSet &m = *p->cdsMembers;
+        m.afterScroll = nullptr;
+        m.onCalcFields = nullptr;
+        m.open();
+        trv::Field &id = m.fieldByName(QStringLiteral("MEMBERID"));
+        trv::Field &grp = m.fieldByName(QStringLiteral("GROUP"));
+        trv::Field &adr = m.fieldByName(QStringLiteral("ADDRESS"));
+        trv::Field &name = m.fieldByName(QStringLiteral("NAME"));
+        auto add = [](QHash<QString, QString> &dict, const char *dictName, const QString &key, const QString &value) {
+            if (dict.contains(key)) {
+                trv::logError(QStringLiteral("TDataModuleKVS.CreateDictionaries/") + QLatin1String(dictName)
+                                  + QStringLiteral(": ") + key,
+                              QStringLiteral("EListError: Duplicates not allowed"));
+                return;
+            }
+            dict.insert(key, value);
+        };
+        for (m.first(); !m.eof(); m.next()) {
+            const QString g = grp.asString(), a = adr.asString(), n = name.asString(), mid = id.asString();
+            const QString ga = g + QLatin1Char(';') + a;
+            add(di_ID2GrAdNm, "di_ID2GrAdNm", mid, ga + QLatin1Char(';') + n);
+            add(Dict_GroupAddresToName, "Dict_GroupAddresToName", ga, n);
+            add(Dict_GroupAddresToMemberID, "Dict_GroupAddresToMemberID", ga, mid);
+            add(Dict_GroupAddresToNameMemberID, "Dict_GroupAddresToNameMemberID", ga, n + QLatin1Char(';') + mid);
+            add(Dict_Name, "Dict_Name", ga, n);
+        }
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TDataModuleKVS.CreateDictionaries"), e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// App-designer buttons
+
+void TDataModuleKVS::CreateButtonNActions(DataSet *ActDataSet, DataSet *ButDataSet, int Rows)
+{
+    Q_UNUSED(Rows);
+    if (!ActDataSet || !ButDataSet)
+        return;
+    try {
+        ButDataSet->setFiltered(false);
+        const int n = ButDataSet->recordCount() + 1;
+        ButDataSet->append();
+        TheNewButton = QStringLiteral("bt") + QString::number(n) + QLatin1Char('_')
+                       + QString::number(QRandomGenerator::global()->bounded(2147483647));
+        ButDataSet->fieldByName(QStringLiteral("NAME")).setValue(TheNewButton);
+        ButDataSet->fieldByName(QStringLiteral("INDEXER")).setValue(n);
+        ButDataSet->fieldByName(QStringLiteral("BUTCAP")).setValue(QString());
+        ButDataSet->post();
+        if (ButDataSet == cdsMTBut || ButDataSet == cdsMTSpeedBut || ButDataSet == cdsMTCommBut) {
+            ButDataSet->close();
+            ButDataSet->open();
+        }
+        // The action rows take their button from the current button row:
+        // make the new button current again after the reload.
+        ButDataSet->locate(QStringLiteral("NAME"), {TheNewButton});
+        ActDataSet->setFiltered(false);
+        for (int reg = 1; reg <= 4; ++reg) {
+            ActDataSet->append();
+            ActDataSet->fieldByName(QStringLiteral("REGISTER")).setValue(reg);
+            ActDataSet->fieldByName(QStringLiteral("FUNCTION")).setValue(0);
+            ActDataSet->fieldByName(QStringLiteral("ON_OFF")).setValue(0);
+            ActDataSet->post();
+        }
+        if (ActDataSet == cdsMTAct || ActDataSet == cdsMTSpeedAct || ActDataSet == cdsMTCommAct) {
+            ActDataSet->close();
+            ActDataSet->open();
+        }
+        ButDataSet->locate(QStringLiteral("NAME"), {TheNewButton});
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TDataModuleKVS.CreateButtonNActions"), e);
+    }
+}

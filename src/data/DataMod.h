@@ -1,0 +1,245 @@
+#pragma once
+// The central data module: one client dataset per project table (built from
+// the table registry), the in-memory datasets, the state that editors, the
+// action-target picker and the bus layer share, and the dataset handlers:
+// write-through after every post and delete, the update counters, the
+// module-programming hooks, new-row keys, calculated fields and the
+// action-test panel.
+//
+// One shared instance (DataModuleKVS) lives for the whole program. Code that
+// must not move the shared cursors makes a private instance with
+// TDataModuleKVS::CreatePrivate(): it opens its own connection with the
+// shared one's full login and raises the same counters.
+#include "data/DataModSun.h"
+#include "data/DataModTables.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+// The table datasets, by component name (each is the registry's dataset).
+#define DATAMOD_TABLE_DATASETS(X)                                                                          \
+    X(cdsMembers) X(cdsPasswd) X(cdsToSync) X(cdsProjS) X(cdsVersie) X(cdsDBVersion) X(cdsBuilding)        \
+    X(cdsFloor) X(cdsRoom) X(cdsFuseBox) X(cdsNavigation) X(cdsCClients) X(cdsSWC) X(cdsGlw1K) X(cdsPQN)   \
+    X(cdsMVD) X(cdsVSN) X(cdsRTC) X(cdsPHQ) X(cdsQTH) X(cdsHCQ) X(cdsHVQ) X(cdsQPT) X(cdsQPM) X(cdsDMX)     \
+    X(cdsANQ) X(cdsAKQ) X(cdsAQP) X(cdsAQPC) X(cdsRGBW) X(cdsEID) X(cdsSWQ) X(cdsAN10V) X(cdsQSX) X(cdsCJ8) \
+    X(cdsHQI) X(cdsInOld) X(cdsOldLogic) X(cdsOldRC5) X(cdsOldDim) X(cdsEXTMSG) X(cdsReact) X(cdsWOLAct)   \
+    X(cdsQTHDiff) X(cdsSMESSAGE) X(cdsFCM) X(cdsFuse) X(cdsFuseType) X(cdsBUS_PWSOURCE) X(cdsBUS_LINK)     \
+    X(cdsMState) X(cdsNuvoPlayers) X(cdsNuvoFavorites) X(cdsSonosPlayers) X(cdsUPNP) X(cdsRGBWC)          \
+    X(cdsRGBWS) X(cdsRGBWF) X(cdsRGBWCameleon) X(cdsRGBWSurprise) X(cdsRGBWConfig) X(cdsRGBWDMX)          \
+    X(cdsHVQSETT) X(cdsHVQPRESET) X(cdsMTExport) X(cdsMTNav) X(cdsMTBut) X(cdsMTAct) X(cdsMTReact)        \
+    X(cdsMTAddMembers) X(cdsMTSpeedBut) X(cdsMTSpeedAct) X(cdsMTCommBut) X(cdsMTCommAct)
+
+#define DATAMOD_MEMORY_DATASETS(X)                                                                         \
+    X(cdsBusMonitor) X(cdsIClientDataMonitor) X(cdsReadBusMonitor) X(cdsReadOut) X(cdsLoopList) X(cdsInsert) \
+    X(cdsSunTime)
+
+// The change counters and the backup-ready flag of the open project. One
+// object shared by the shared instance and every private instance made from
+// it, so a change applied anywhere makes the backup due.
+struct TUpdateCounters {
+    int CloudProjectUpdateNr = 0;
+    int UpdateNr = -1;
+    int UpdateNrModules = -1;
+    int UpdateNrUpNP = -1;
+    int UpdateNrMT = -1;
+    int UpdateNrBuilding = -1;
+    int UpdateNrProject = -1;
+    bool BackupReadyForVLT = false;
+};
+
+struct Tdi_ID2GrAdNm_rec {
+    QString Group;
+    QString Address;
+    QString Name;
+};
+
+// The module writers of the RGBW and air-conditioning editors. Empty until
+// those subsystems register them; an empty writer is simply not called.
+// Each gets the MEMBERID of the row that was posted.
+struct TModuleWriters {
+    std::function<QString(const QString &AMemberId, int AActionNr)> ProgramDB2Mod_RGBW;
+    std::function<QString(const QString &AMemberId, int AColorNr)> ProgramDB2Mod_RGBWC;
+    std::function<QString(const QString &AMemberId, int ASfeerNr)> ProgramDB2Mod_RGBWS;
+    std::function<QString(const QString &AMemberId, int AFlashNr)> ProgramDB2Mod_RGBWFlash;
+    std::function<QString(const QString &AMemberId)> ProgramDB2Mod_RGBWCameleon;
+    std::function<QString(const QString &AMemberId)> ProgramDB2Mod_RGBWSurprise;
+    std::function<QString(const QString &AMemberId)> ProgramDB2Mod_RGBWConfig;
+    std::function<QString(const QString &AMemberId)> ProgramDB2Mod_RGBWDMX;
+    std::function<QString(const QString &AMemberId, int AActionNr)> ProgramDB2Mod_HVQ;
+    std::function<QString(const QString &AMemberId, int APresetNr)> ProgramDB2Mod_HVQPRESET;
+    std::function<QString(const QString &AMemberId)> ProgramDB2Mod_HVQSETT;
+};
+
+class TDataModuleKVS : public QObject {
+    Q_OBJECT
+public:
+    // Makes the provider a table dataset reads and applies through. The
+    // shared instance's factory is copied into private instances (local
+    // database or home server alike).
+    using ProviderFactory =
+        std::function<std::shared_ptr<trv::DataProvider>(const datamod::TableDef &, TDataModuleKVS &)>;
+
+    // The creation handler: flags cleared, counters at their start values,
+    // every dataset built (closed), the sun times filled.
+    explicit TDataModuleKVS(QObject *parent = nullptr);
+    ~TDataModuleKVS() override;
+
+    // A private instance of `shared` (the shared instance by default): its
+    // own connection with the same database and login, the same kind of
+    // providers, and the same counters. Null when there is no shared one.
+    static std::unique_ptr<TDataModuleKVS> CreatePrivate(TDataModuleKVS *shared = nullptr);
+    bool IsPrivate() const { return m_private; }
+
+    // ---- connection ----
+    // The connection the local providers use. The shared instance is given
+    // the program's connection (not owned); a private instance owns one.
+    trv::db::Database *fdcLocal() const { return m_db; }
+    void UseConnection(trv::db::Database *db);
+    // Opens this instance's own connection with these parameters.
+    bool OpenOwnConnection(const trv::db::ConnectionParams &params);
+
+    void SetProviderFactory(ProviderFactory f);
+    const ProviderFactory &GetProviderFactory() const { return m_providers; }
+    // Gives every table dataset a fresh provider from the factory.
+    void AssignProviders();
+
+    // ---- datasets ----
+#define DATAMOD_DECLARE(n) trv::DataSet *n = nullptr;
+    DATAMOD_TABLE_DATASETS(DATAMOD_DECLARE)
+    DATAMOD_MEMORY_DATASETS(DATAMOD_DECLARE)
+#undef DATAMOD_DECLARE
+    // Second cursors on cdsMembers (CreateDictionaries) and on cdsHQI (its opening).
+    trv::DataSet *cdsIncoming = nullptr;
+    trv::DataSet *cdsInsertData = nullptr;
+    trv::DataSet *cdsTextDataSet = nullptr;
+
+    // A table or in-memory dataset by component name, table or short name.
+    trv::DataSet *DataSetByName(const QString &name) const;
+    const datamod::TableDef *TableOf(const trv::DataSet *ds) const;
+    const std::vector<trv::DataSet *> &TableDataSets() const { return m_tableSets; }
+
+    // Makes cdsTextDataSet a second cursor on cdsHQI.
+    void MakeTextDataSet();
+
+    // ---- shared state ----
+    QString RetForm;
+    QString PreviousRetForm;
+    trv::DataSet *SelDataSet = nullptr;
+    bool CreatingModule = false;
+    bool ReadingOut = false;
+    bool HoldBusProgramming = false;
+    bool MembersOpenClose = false;
+    bool MembersUpdated = false;
+    QString TheCreatedMemberID;
+    QString TheNewButton;
+
+    std::shared_ptr<TUpdateCounters> Counters;
+    // The fields of Counters under their usual names.
+    int &CloudProjectUpdateNr = Counters->CloudProjectUpdateNr;
+    int &UpdateNr = Counters->UpdateNr;
+    int &UpdateNrModules = Counters->UpdateNrModules;
+    int &UpdateNrUpNP = Counters->UpdateNrUpNP;
+    int &UpdateNrMT = Counters->UpdateNrMT;
+    int &UpdateNrBuilding = Counters->UpdateNrBuilding;
+    int &UpdateNrProject = Counters->UpdateNrProject;
+    bool &BackupReadyForVLT = Counters->BackupReadyForVLT;
+
+    QHash<QString, QString> Dict_Name;
+    QHash<QString, QString> Dict_GroupAddresToName;
+    QHash<QString, QString> Dict_GroupAddresToMemberID;
+    QHash<QString, QString> Dict_GroupAddresToNameMemberID;
+    QHash<QString, QString> di_ID2GrAdNm;
+    Tdi_ID2GrAdNm_rec di_ID2GrAdNm_Res(const QString &AMemberID) const;
+
+    QPointer<QWidget> rectTestButtons;
+    std::function<void()> LedDataSetEventOn;
+    std::function<void()> LedDataSetEventOff;
+
+    // The switch-row clipboard: up to seven consecutive action rows.
+    std::array<QString, 7> varActionID;
+    std::array<int, 7> varFunction{};
+    std::array<int, 7> varFlank{};
+    std::array<int, 7> varDataAd{};
+    std::array<int, 7> varDataGr{};
+    std::array<QString, 7> varDataName;
+    std::array<bool, 7> varOn_Off{};
+
+    // ---- hooks that higher subsystems register ----
+    static TModuleWriters &ModuleWriters();
+    // Shows the app designer's "Update Ready!!" when its frame exists.
+    static inline std::function<void()> OnMTUpdateReady;
+    // True while the home-server connection is up (the project-wide save
+    // also runs then without a project folder).
+    static inline std::function<bool()> HGWConnected;
+
+    // The process-wide counter of temporary keys for new rows (-1, -2 ...).
+    static int NextTempKey();
+
+    // ---- sun times ----
+    // Refills cdsSunTime for the place, one row per day from 2020-01-01 to
+    // the end of the year five years from now.
+    void SetSunLocation(const datamod::SunLocation &where);
+    const datamod::SunLocation &SunLocation() const { return m_sun; }
+
+    // ---- services ----
+    // Rebuilds the five dictionaries from MEMBERS as stored (through a
+    // private instance) and the members' second cursors.
+    void CreateDictionaries();
+    // Appends a button and its four action rows; the new button is current
+    // at the end. Rows is not used.
+    void CreateButtonNActions(trv::DataSet *ActDataSet, trv::DataSet *ButDataSet, int Rows);
+
+    // ---- handlers (bound from the registry) ----
+    void cdsAfterPostOrDelete(trv::DataSet &ds);
+    void cdsAfterApplyUpdates(trv::DataSet &ds);
+    void cdsAfterBuildingApplyUpdates(trv::DataSet &ds);
+    void cdsAfterProjectApplyUpdates(trv::DataSet &ds);
+    void cdsAfterApplyMTUpdates(trv::DataSet &ds);
+    void cdsAfterApplyUpNPUpdates(trv::DataSet &ds);
+    void cdsMStateAfterApplyUpdates(trv::DataSet &) {}
+    void cdsModuleAfterPost(trv::DataSet &ds, datamod::AfterPost hook);
+    void cdsAfterInsert(trv::DataSet &ds);
+    void cdsFloorAfterInsert(trv::DataSet &ds);
+    void cdsRoomAfterInsert(trv::DataSet &ds);
+    void cdsMTExportChildAfterInsert(trv::DataSet &ds);
+    void cdsMTActAfterInsert(trv::DataSet &ds, trv::DataSet *buttons);
+    void cdsMTActBeforePost(trv::DataSet &ds);
+    trv::ReconcileAction cdsReconcileError(trv::DataSet &ds, const trv::ReconcileError &e);
+    trv::ReconcileAction cdsVersieReconcileError(trv::DataSet &ds, const trv::ReconcileError &e);
+    void cdsAfterScroll(trv::DataSet &ds);
+    void CalcFields(trv::DataSet &ds, datamod::CalcRule rule);
+    void cdsReadBusMonitorCalcFields(trv::DataSet &ds);
+    void cdsReadOutCalcFields(trv::DataSet &ds);
+
+private:
+    struct PrivateTag {};
+    TDataModuleKVS(PrivateTag, std::shared_ptr<TUpdateCounters> counters);
+    void build();
+    void bindHandlers(trv::DataSet &ds, const datamod::TableDef &d);
+    void linkMasters();
+    void fillSunTimes();
+
+    bool m_private = false;
+    trv::db::Database *m_db = nullptr;
+    std::unique_ptr<trv::db::Database> m_ownDb;
+    ProviderFactory m_providers;
+    std::vector<std::unique_ptr<trv::DataSet>> m_owned;
+    std::vector<trv::DataSet *> m_tableSets;
+    QHash<QString, trv::DataSet *> m_byName;
+    QHash<const trv::DataSet *, const datamod::TableDef *> m_tableOf;
+    std::unique_ptr<trv::DataSet> m_incoming, m_insertData, m_textDataSet;
+    datamod::SunLocation m_sun;
+};
+
+// The shared instance, created at program start.
+inline TDataModuleKVS *DataModuleKVS = nullptr;
