@@ -1,0 +1,118 @@
+#include "fakes/remote/FakeProviders.h"
+#include "platform/remote/RemoteProvider.h"
+
+#include <QJsonObject>
+#include <stdexcept>
+
+namespace trv::fake {
+
+namespace {
+
+QJsonArray bytesToJson(const QByteArray &b)
+{
+    QJsonArray a;
+    for (char c : b)
+        a.append(int(static_cast<unsigned char>(c)));
+    return a;
+}
+
+QByteArray jsonToBytes(const QJsonValue &v)
+{
+    QByteArray b;
+    for (const auto &x : v.toArray())
+        b.append(char(x.toInt()));
+    return b;
+}
+
+} // namespace
+
+FakeProviders::FakeProviders(FakeRemoteServer &server, const QString &className)
+{
+    server.publish(className, server.signatures(className)
+                                  + parseSignatures(QStringLiteral(
+                                      "AS_GetRecords(ProviderName:string, IndexFieldNames:string):stream\n"
+                                      "AS_ApplyUpdates(ProviderName:string, Delta:stream, KeyField:string):variant\n")));
+    server.setHandler(className, QStringLiteral("AS_GetRecords"), [this](const QJsonArray &p) {
+        const QString name = p[0].toString();
+        if (!tables.contains(name))
+            throw std::runtime_error(("Provider not found: " + name).toStdString());
+        return QJsonArray{bytesToJson(trv::datapacket::toXml(tables.value(name)))};
+    });
+    server.setHandler(className, QStringLiteral("AS_ApplyUpdates"), [this](const QJsonArray &p) {
+        const QString name = p[0].toString();
+        if (!tables.contains(name))
+            throw std::runtime_error(("Provider not found: " + name).toStdString());
+        return QJsonArray{applyDelta(tables[name], trv::datapacket::fromXml(jsonToBytes(p[1]), QStringLiteral("delta")),
+                                     p[2].toString())};
+    });
+}
+
+QJsonArray FakeProviders::applyDelta(trv::DataPacket &table, const trv::DataPacket &delta, const QString &keyField)
+{
+    using namespace trv::remote;
+    QJsonArray results;
+    const int keyInTable = keyField.isEmpty() ? 0 : qMax(0, trv::indexOfField(table.fields, keyField));
+    // Column in the table of each delta column after the status.
+    std::vector<int> map;
+    int keyInDelta = -1;
+    for (int i = 1; i < delta.fields.size(); ++i) {
+        map.push_back(trv::indexOfField(table.fields, delta.fields[i].name));
+        if (map.back() == keyInTable)
+            keyInDelta = i;
+    }
+    auto findRow = [&](const std::vector<QVariant> &d) -> int {
+        if (keyInDelta < 0)
+            return -1;
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            if (table.rows[r][size_t(keyInTable)].toInt() == d[size_t(keyInDelta)].toInt())
+                return lockedKeys.contains(d[size_t(keyInDelta)].toInt()) ? -1 : int(r);
+        }
+        return -1;
+    };
+    auto refuse = [&] {
+        results.append(QJsonObject{{"ok", false},
+                                   {"errorClass", "EDatabaseError"},
+                                   {"message", "Record not found or changed by another user"}});
+    };
+    auto store = [&](std::vector<QVariant> &row, const std::vector<QVariant> &d) {
+        for (size_t c = 0; c < map.size(); ++c) {
+            if (map[c] >= 0 && map[c] != keyInTable)
+                row[size_t(map[c])] = d[c + 1];
+        }
+    };
+    for (size_t i = 0; i < delta.rows.size(); ++i) {
+        const auto &d = delta.rows[i];
+        const int status = d[0].toInt();
+        if (status == DeltaInserted) {
+            std::vector<QVariant> row(size_t(table.fields.size()));
+            store(row, d);
+            const int key = nextKey++;
+            row[size_t(keyInTable)] = key;
+            table.rows.push_back(row);
+            results.append(QJsonObject{{"ok", true}, {"key", key}});
+        } else if (status == DeltaOriginal && i + 1 < delta.rows.size() && delta.rows[i + 1][0].toInt() == DeltaModified) {
+            const int r = findRow(d);
+            ++i;
+            if (r < 0) {
+                refuse();
+                continue;
+            }
+            store(table.rows[size_t(r)], delta.rows[i]);
+            results.append(QJsonObject{{"ok", true}});
+        } else if (status == DeltaDeleted) {
+            const int r = findRow(d);
+            if (r < 0) {
+                refuse();
+                continue;
+            }
+            table.rows.erase(table.rows.begin() + r);
+            results.append(QJsonObject{{"ok", true}});
+        } else {
+            results.append(QJsonObject{{"ok", false}, {"errorClass", "EDatabaseError"},
+                                       {"message", QStringLiteral("Unknown row status %1").arg(status)}});
+        }
+    }
+    return results;
+}
+
+} // namespace trv::fake
