@@ -1,0 +1,57 @@
+#pragma once
+// A dataset provider on one table of a Firebird database:
+//   fetch:  SELECT * FROM "T" [ORDER BY the index fields], every row at once
+//   apply:  INSERT ... RETURNING "key" / UPDATE ... WHERE "key" = ? /
+//           DELETE ... WHERE "key" = ?, all in one transaction; a failing row
+//           is reported and the others are committed.
+// Every identifier is quoted exactly as the database stores it, so columns
+// named GROUP, FUNCTION, LEFT, MIN, DAY, USER ... and the mixed-case
+// "Function" of AQPC work alike. The key column (the table's identity) is
+// never written; the value the database assigns comes back to the dataset.
+// A table without a key (DBVERSIE) is updated where all old values match.
+//
+// The Database must outlive the provider and be open on the calling thread.
+#include "platform/dataset/DataProvider.h"
+#include "platform/db/Database.h"
+
+namespace trv {
+
+class FirebirdProvider : public DataProvider {
+public:
+    // orderBy: columns of the query's own ORDER BY ("MEMBERID;ACTIONNR");
+    // empty: the index fields of the dataset that fetches.
+    FirebirdProvider(db::Database &db, QString table, QString providerName = QString(), QString orderBy = QString());
+
+    QString providerName() const override { return m_providerName; }
+    FetchResult fetch(const FetchRequest &request) override;
+    std::vector<UpdateResult> applyUpdates(const FieldDefList &fields, int keyField,
+                                           const std::vector<UpdateRecord> &records) override;
+
+    // "NAME" with inner quotes doubled.
+    static QString quote(const QString &identifier);
+
+    // The table's columns as field definitions (types and widths of the database).
+    FieldDefList tableFields();
+
+private:
+    struct Column {
+        QString stored;   // the name as the database stores it
+        FieldType type;
+        bool identity;
+    };
+    void resolve();
+    const Column *columnOf(const QString &fieldName) const;
+    QString orderClause(const QString &fieldNames) const;
+
+    db::Database &m_db;
+    QString m_table;
+    QString m_storedTable;
+    QString m_providerName;
+    QString m_orderBy;
+    QString m_key; // stored name of the primary key / identity column
+    std::vector<Column> m_columns;
+    FieldDefList m_fields;
+    bool m_resolved = false;
+};
+
+} // namespace trv
