@@ -1,5 +1,6 @@
 #include "data/TRV_CStuff.h"
 
+#include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 
 #include <QMutex>
@@ -288,6 +289,36 @@ ZavCStuff::ZavCStuff()
     CreateTheCStuff();
 }
 
+ZavCStuff::~ZavCStuff() = default;
+
+void ZavCStuff::CreateModulesDataSet()
+{
+    try {
+        cdsModules = std::make_unique<trv::DataSet>(QStringLiteral("cdsModules"));
+        cdsModules->setFieldDefs({
+            trv::FieldDef::string(QStringLiteral("Module"), 20),
+            trv::FieldDef::string(QStringLiteral("Code"), 20),
+            trv::FieldDef::string(QStringLiteral("DescNL"), 75),
+            trv::FieldDef::string(QStringLiteral("DescFR"), 75),
+            trv::FieldDef::string(QStringLiteral("DescEN"), 75),
+            trv::FieldDef::string(QStringLiteral("DescGE"), 75),
+        });
+        cdsModules->createDataSet();
+        cdsModules->setLogChanges(false); // fixed content, nothing to apply
+        for (const TModuleCatalogueRow &r : ModuleCatalogueRows())
+            cdsModules->appendRecord({r.Module, r.Code, r.DescNL, r.DescFR, r.DescEN, r.DescGE});
+        cdsModules->first();
+        cdsModulesModule = &cdsModules->fieldByName(QStringLiteral("Module"));
+        cdsModulesCode = &cdsModules->fieldByName(QStringLiteral("Code"));
+        cdsModulesDescNL = &cdsModules->fieldByName(QStringLiteral("DescNL"));
+        cdsModulesDescFR = &cdsModules->fieldByName(QStringLiteral("DescFR"));
+        cdsModulesDescEN = &cdsModules->fieldByName(QStringLiteral("DescEN"));
+        cdsModulesDescGE = &cdsModules->fieldByName(QStringLiteral("DescGE"));
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("ZavCStuff.CreateTheCStuff/cdsModules"), e);
+    }
+}
+
 void ZavCStuff::CreateTheCStuff()
 {
     imgToucMobList = QStringList{
@@ -366,6 +397,8 @@ void ZavCStuff::CreateTheCStuff()
     OldDimVersionsList = numbered("ana_", 160, 163);
     OldVINTVersionsList = numbered("P_1.", 1, 20) + numbered("P_1.", 121, 134);
     OldRELKVersionsList = QStringList{"P_20/6", "P_20/6T"};
+
+    CreateModulesDataSet();
 
     DOWListNL = QStringList{"Alle dagen", "Maandag", "Dinsdag", "Woensdag", "Donderdag",
                             "Vrijdag", "Zaterdag", "Zondag", "Ma t/m vr", "Ma t/m za", "Za - zo"};

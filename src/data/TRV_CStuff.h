@@ -18,10 +18,15 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QIODevice;
+namespace trv {
+class DataSet;
+class Field;
+} // namespace trv
 
 // Function code and group of a bus byte.
 struct TFunctionAndGroup {
@@ -90,6 +95,17 @@ public:
     // the row whose Module equals the name exactly.
     static const std::vector<TModuleCatalogueRow> &ModuleCatalogueRows();
     static std::optional<TModuleCatalogueRow> FindModuleRow(const QString &module);
+
+    // The product catalogue as an in-memory dataset (never saved anywhere):
+    // Module and Code (20 characters), DescNL, DescFR, DescEN, DescGE (75).
+    // Window thread; readers may move its cursor, nobody changes its rows.
+    std::unique_ptr<trv::DataSet> cdsModules;
+    trv::Field *cdsModulesModule = nullptr;
+    trv::Field *cdsModulesCode = nullptr;
+    trv::Field *cdsModulesDescNL = nullptr;
+    trv::Field *cdsModulesDescFR = nullptr;
+    trv::Field *cdsModulesDescEN = nullptr;
+    trv::Field *cdsModulesDescGE = nullptr;
 
     // Version lists (texts a member's VERSION may take).
     QStringList SWCVersionsList, SWQVersionsList, AN10VVersionsList, GLW1KVersionsList,
@@ -229,7 +245,9 @@ public:
 
 private:
     ZavCStuff();
+    ~ZavCStuff();
     void CreateTheCStuff();
+    void CreateModulesDataSet();
 
     MemberParam4Lookup m_param4Lookup;
 };

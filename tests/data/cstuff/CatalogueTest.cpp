@@ -1,6 +1,7 @@
 // Member-type catalogue: lookups by text, id, version number and factory
 // address, the lists built from the table, and the version parser.
 #include "data/TRV_CStuff.h"
+#include "platform/dataset/DataSet.h"
 
 #include "QtPrinters.h"
 
@@ -39,6 +40,12 @@ TEST(Catalogue, TypeByVersionNumber)
         SCOPED_TRACE(c.nr);
         EXPECT_EQ(cs().FindMemberTypeTypeByMemberVersionNr(c.nr), c.id);
         EXPECT_EQ(cs().FindMemberTypeTextTypeByMemberVersionNr(c.nr), QString::fromLatin1(c.code));
+    }
+    // Types that share their numbers with an earlier type (XKP, HGQ,
+    // PB6X6L, OPT4) are never the answer by number.
+    for (int nr = -1; nr <= 256; ++nr) {
+        const int id = cs().FindMemberTypeTypeByMemberVersionNr(nr);
+        EXPECT_TRUE(id != 10 && id != 14 && id != 21 && id != 24) << nr;
     }
 }
 
@@ -251,6 +258,35 @@ TEST(Catalogue, ProductCatalogue)
     EXPECT_EQ(an10v->DescNL, QStringLiteral("Analoge inputmodule 0-10V"));
     EXPECT_FALSE(ZavCStuff::FindModuleRow(QStringLiteral("an10v")).has_value());
     EXPECT_FALSE(ZavCStuff::FindModuleRow(QString()).has_value());
+}
+
+TEST(Catalogue, ModulesDataSet)
+{
+    trv::DataSet *ds = cs().cdsModules.get();
+    ASSERT_NE(ds, nullptr);
+    ASSERT_TRUE(ds->active());
+    EXPECT_EQ(ds->recordCount(), 58);
+    EXPECT_EQ(ds->changeCount(), 0);
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("DescNL")).size(), 75);
+
+    // The add-member dialog: the row of the picture under the mouse.
+    ASSERT_TRUE(ds->locate(QStringLiteral("Module"), {QStringLiteral("GLWLED1KRC")}));
+    EXPECT_EQ(cs().cdsModulesCode->asString(), QStringLiteral("GLW-LED-1K-RC"));
+    EXPECT_EQ(cs().cdsModulesDescNL->asString(),
+              QStringLiteral("Dimmer voor dimbare ledlampen 230V, max 200W, fase afsnijdend"));
+    EXPECT_TRUE(cs().cdsModulesDescFR->asString().isEmpty());
+    EXPECT_FALSE(ds->locate(QStringLiteral("Module"), {QStringLiteral("NoSuchModule")}));
+
+    // Rows in their stored order.
+    ds->first();
+    int i = 0;
+    const auto &rows = ZavCStuff::ModuleCatalogueRows();
+    while (!ds->eof() && i < int(rows.size())) {
+        EXPECT_EQ(cs().cdsModulesModule->asString(), rows[size_t(i)].Module);
+        ds->next();
+        ++i;
+    }
+    EXPECT_EQ(i, 58);
 }
 
 TEST(VersionParser, StoredForms)
