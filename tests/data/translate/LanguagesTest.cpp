@@ -1,0 +1,437 @@
+// The translation table: loading and saving "Languages.xml", lookups, the
+// form translator on live widgets, and collecting texts from forms.
+#include "data/TRV_Languages.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace trv::test;
+
+namespace {
+
+struct Row {
+    QString form, obj;
+    bool hint;
+    QString text, nl, en, fr, ge;
+};
+
+void addRows(ZavLanguages &lang, const std::vector<Row> &rows)
+{
+    auto &ds = lang.cdsLanguages;
+    for (const Row &r : rows) {
+        ds.append();
+        ds.fieldByName(QStringLiteral("LangID")).setAsInteger(ds.recordCount() + 1);
+        ds.fieldByName(QStringLiteral("FormName")).setAsString(r.form);
+        ds.fieldByName(QStringLiteral("ObjName")).setAsString(r.obj);
+        ds.fieldByName(QStringLiteral("isHint")).setAsBoolean(r.hint);
+        ds.fieldByName(QStringLiteral("Text")).setAsString(r.text);
+        ds.fieldByName(QStringLiteral("nl")).setAsString(r.nl);
+        ds.fieldByName(QStringLiteral("en")).setAsString(r.en);
+        ds.fieldByName(QStringLiteral("fr")).setAsString(r.fr);
+        ds.fieldByName(QStringLiteral("ge")).setAsString(r.ge);
+        ds.post();
+    }
+}
+
+class Languages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_oldResources = qgetenv("TRAMVELO_RESOURCES");
+        QDir().mkpath(shippedFolder());
+        qputenv("TRAMVELO_RESOURCES", shippedFolder().toUtf8());
+    }
+    void TearDown() override { qputenv("TRAMVELO_RESOURCES", m_oldResources); }
+
+    QString shippedFolder() const { return m_dir.path() + QStringLiteral("/shipped"); }
+    QString tableFile() const { return m_dir.path() + QStringLiteral("/data/Languages.xml"); }
+    QString path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldResources;
+};
+
+// ---------------------------------------------------------------- the file
+
+TEST_F(Languages, StartingWithoutTheFileCreatesAnEmptyTableAtOnce)
+{
+    {
+        ZavLanguages lang(tableFile());
+        EXPECT_EQ(ZavLanguages::Instance(), &lang);
+        EXPECT_TRUE(lang.cdsLanguages.active());
+        EXPECT_EQ(lang.cdsLanguages.recordCount(), 0);
+        EXPECT_TRUE(QFileInfo::exists(tableFile()));
+        EXPECT_EQ(lang.cdsLanguages.fieldNames(),
+                  (QStringList{"LangID", "FormName", "ObjType", "ObjName", "Text", "Condition", "nl", "en", "fr", "ge",
+                               "isHint", "MaxLength"}));
+    }
+    EXPECT_EQ(ZavLanguages::Instance(), nullptr);
+    ZavLanguages again(tableFile());
+    EXPECT_TRUE(again.cdsLanguages.active());
+    EXPECT_EQ(again.cdsLanguages.recordCount(), 0);
+}
+
+TEST_F(Languages, ShippedTableIsAnEmptyTableWithTheColumns)
+{
+    // The table shipped with the program is what a fresh start would write.
+    const QString shipped =
+        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../resources/Languages.xml");
+    ASSERT_TRUE(QFileInfo::exists(shipped));
+    {
+        ZavLanguages lang(tableFile());
+    }
+    EXPECT_EQ(readFile(tableFile()), readFile(shipped));
+}
+
+TEST_F(Languages, EditsAreSavedWhenTheModuleEnds)
+{
+    {
+        ZavLanguages lang(tableFile());
+        addRows(lang, {{"uTest", "btnOK", false, "Goed", "Goed", "Good", "Bon", "Gut"}});
+    }
+    ZavLanguages again(tableFile());
+    EXPECT_EQ(again.cdsLanguages.recordCount(), 1);
+    EXPECT_EQ(again.GetTranslatedText("uTest", "btnOK", "ge"), QStringLiteral("Gut"));
+}
+
+TEST_F(Languages, ShippedTableSeedsTheWritableCopyWhichWinsAfterwards)
+{
+    {
+        ZavLanguages shipped(shippedFolder() + QStringLiteral("/Languages.xml"));
+        addRows(shipped, {{"uTest", "btnOK", false, "Goed", "Goed", "Good", "Bon", "Gut"}});
+    }
+    {
+        ZavLanguages lang(tableFile());
+        EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "en"), QStringLiteral("Good"));
+        lang.cdsLanguages.first();
+        lang.cdsLanguages.edit();
+        lang.cdsLanguages.fieldByName("en").setAsString("Fine");
+        lang.cdsLanguages.post();
+    }
+    ZavLanguages lang(tableFile());
+    EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "en"), QStringLiteral("Fine"));
+}
+
+TEST_F(Languages, DamagedFileLeavesDutchTextsAndIsKept)
+{
+    const QByteArray garbage = "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrn";
+    writeFile(tableFile(), garbage);
+    QWidget form;
+    auto *btn = new QPushButton(QStringLiteral("Opslaan"), &form);
+    btn->setObjectName(QStringLiteral("btnSave"));
+    {
+        LogCapture log;
+        ZavLanguages lang(tableFile());
+        EXPECT_FALSE(lang.cdsLanguages.active());
+        EXPECT_TRUE(log.contains(QStringLiteral("ZavLanguages.DataModuleCreate")));
+
+        lang.TranslateMyObject(&form, QStringLiteral("uTest"), QStringLiteral("en"));
+        EXPECT_EQ(btn->text(), QStringLiteral("Opslaan"));
+        EXPECT_TRUE(log.contains(QStringLiteral("No LanguageFile present")));
+        EXPECT_TRUE(lang.GetTranslatedText("uTest", "btnSave", "en").isEmpty());
+    }
+    // The damaged file is set aside untouched, and this run writes no
+    // empty table over the translations it may still hold.
+    EXPECT_FALSE(QFileInfo::exists(tableFile()));
+    const QStringList aside = QFileInfo(tableFile()).dir().entryList({QStringLiteral("Languages.xml.damaged-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFile(QFileInfo(tableFile()).dir().filePath(aside.first())), garbage);
+}
+
+// ---------------------------------------------------------------- lookups
+
+TEST_F(Languages, LookupRules)
+{
+    ZavLanguages lang(tableFile());
+    addRows(lang, {
+                      {"uTest", "btnOK", false, "Goed", "Goed", "", "Bon", "Gut"},
+                      {"uTest", "btnOK", true, "Klik om te bewaren", "", "Click to save", "", ""},
+                      {"uTest", "lblEmpty", false, "", "", "Empty", "", ""},
+                      {"uTest", "lblEmpty", true, "", "", "Empty hint", "", ""},
+                      {"uTest", "btnSaveToFile", false, "Opslaan naar bestand", "", "Save to file", "", ""},
+                  });
+    struct Case {
+        const char *what;
+        bool hint;
+        QString form, obj, lang, expected;
+    };
+    const std::vector<Case> cases = {
+        {"translation", false, "uTest", "btnOK", "fr", "Bon"},
+        {"empty column gives the source text", false, "uTest", "btnOK", "en", "Goed"},
+        {"text ignores case", false, "UTEST", "BTNok", "ge", "Gut"},
+        {"hint row", true, "uTest", "btnOK", "en", "Click to save"},
+        {"hint with empty column gives its source text", true, "uTest", "btnOK", "fr", "Klik om te bewaren"},
+        {"hint is case-sensitive", true, "uTest", "btnok", "en", ""},
+        {"empty source text gives nothing", false, "uTest", "lblEmpty", "en", ""},
+        {"hint rows need no source text", true, "uTest", "lblEmpty", "en", "Empty hint"},
+        {"a prefix is not the name", false, "uTest", "btnSave", "en", ""},
+        {"other form", false, "uOther", "btnOK", "fr", ""},
+        {"unknown language", false, "uTest", "btnOK", "xx", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString got = c.hint ? lang.GetTranslatedHint(c.form, c.obj, c.lang) : lang.GetTranslatedText(c.form, c.obj, c.lang);
+        EXPECT_EQ(got, c.expected);
+    }
+
+    LogCapture log;
+    lang.GetTranslatedText("uTest", "btnNone", "en");
+    EXPECT_TRUE(log.contains(QStringLiteral("ZavLanguages.GetTranslatedText: Not Found --> uTest, btnNone")));
+    lang.GetTranslatedText("uTest", "btnOK", "xx");
+    EXPECT_TRUE(log.contains(QStringLiteral("ZavLanguages.GetTranslatedText: uTest, btnOK")));
+    const int before = log.lines.size();
+    lang.GetTranslatedHint("uTest", "btnNone", "en");
+    EXPECT_EQ(log.lines.size(), before); // a missing hint is not reported
+}
+
+// ---------------------------------------------------------------- translator
+
+class TestForm : public QWidget {
+public:
+    QPushButton *btnSave, *btnSaveToFile;
+    QLabel *lblTitle, *imgLogo, *lblMissing;
+    QCheckBox *cbAll;
+    QRadioButton *rbOne;
+    QGroupBox *gbOptions;
+    QTabWidget *tabs;
+    QWidget *tiGeneral;
+    QLineEdit *edName;
+
+    TestForm()
+    {
+        setObjectName(QStringLiteral("TestForm"));
+        auto *lay = new QVBoxLayout(this);
+        btnSave = make<QPushButton>("btnSave", "Opslaan", "Bewaar alles");
+        btnSaveToFile = make<QPushButton>("btnSaveToFile", "Opslaan naar bestand");
+        lblTitle = make<QLabel>("lblTitle", "Titel");
+        imgLogo = new QLabel(this);
+        imgLogo->setObjectName(QStringLiteral("imgLogo"));
+        imgLogo->setToolTip(QStringLiteral("Logo van de installateur"));
+        lblMissing = make<QLabel>("lblMissing", "Geen rij");
+        cbAll = make<QCheckBox>("cbAll", "Alles");
+        rbOne = make<QRadioButton>("rbOne", "Eén");
+        gbOptions = new QGroupBox(QStringLiteral("Opties"), this);
+        gbOptions->setObjectName(QStringLiteral("gbOptions"));
+        tabs = new QTabWidget(this);
+        tabs->setObjectName(QStringLiteral("tcMain"));
+        tiGeneral = new QWidget;
+        tiGeneral->setObjectName(QStringLiteral("tiGeneral"));
+        tabs->addTab(tiGeneral, QStringLiteral("Algemeen"));
+        tabs->setTabToolTip(0, QStringLiteral("Algemene instellingen"));
+        edName = new QLineEdit(QStringLiteral("Naam"), this);
+        edName->setObjectName(QStringLiteral("edName"));
+        edName->setToolTip(QStringLiteral("Vul de naam in"));
+        for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            lay->addWidget(w);
+    }
+
+private:
+    template <typename W>
+    W *make(const char *name, const char *text, const char *hint = nullptr)
+    {
+        auto *w = new W(QString::fromUtf8(text), this);
+        w->setObjectName(QString::fromLatin1(name));
+        if (hint)
+            w->setToolTip(QString::fromUtf8(hint));
+        return w;
+    }
+};
+
+std::vector<Row> formRows()
+{
+    return {
+        {"uTest", "btnSave", true, "Bewaar alles", "Bewaar alles", "Save all", "Tout enregistrer", "Alles speichern"},
+        {"uTest", "btnSaveToFile", false, "Opslaan naar bestand", "Opslaan naar bestand", "Save to file",
+         "Enregistrer dans un fichier", "In Datei speichern"},
+        {"uTest", "lblTitle", false, "Titel", "Titel", "Title", "Titre", "Titel"},
+        {"uTest", "imgLogo", true, "Logo van de installateur", "Logo van de installateur", "Installer's logo",
+         "Logo de l'installateur", "Logo des Installateurs"},
+        {"uTest", "cbAll", false, "Alles", "Alles", "All", "Tout", "Alle"},
+        {"uTest", "rbOne", false, "Eén", "Eén", "One", "Un", "Eins"},
+        {"uTest", "gbOptions", false, "Opties", "Opties", "Options", "Options", "Optionen"},
+        {"uTest", "tiGeneral", false, "Algemeen", "Algemeen", "General", "Général", "Allgemein"},
+        {"uTest", "tiGeneral", true, "Algemene instellingen", "Algemene instellingen", "General settings",
+         "Réglages généraux", "Allgemeine Einstellungen"},
+        {"uTest", "edName", false, "Naam", "Naam", "Name", "Nom", "Name"},
+        {"uTest", "edName", true, "Vul de naam in", "Vul de naam in", "Enter the name", "Entrez le nom", "Namen eingeben"},
+        {"uTest", "lblTitle", true, "Titelhint", "", "Title hint", "", ""},
+    };
+}
+
+TEST_F(Languages, FormTranslatesToEveryLanguageAndBack)
+{
+    ZavLanguages lang(tableFile());
+    addRows(lang, formRows());
+    TestForm f;
+
+    struct Expect {
+        QString lang, saveHint, saveToFile, title, logo, all, one, options, tab, tabHint;
+    };
+    const std::vector<Expect> expects = {
+        {"en", "Save all", "Save to file", "Title", "Installer's logo", "All", "One", "Options", "General", "General settings"},
+        {"fr", "Tout enregistrer", "Enregistrer dans un fichier", "Titre", "Logo de l'installateur", "Tout", "Un",
+         "Options", "Général", "Réglages généraux"},
+        {"ge", "Alles speichern", "In Datei speichern", "Titel", "Logo des Installateurs", "Alle", "Eins", "Optionen",
+         "Allgemein", "Allgemeine Einstellungen"},
+        {"nl", "Bewaar alles", "Opslaan naar bestand", "Titel", "Logo van de installateur", "Alles", "Eén", "Opties",
+         "Algemeen", "Algemene instellingen"},
+    };
+    for (const auto &e : expects) {
+        SCOPED_TRACE(e.lang.toStdString());
+        lang.TranslateMyObject(&f, QStringLiteral("uTest"), e.lang);
+        EXPECT_EQ(f.btnSave->text(), QStringLiteral("Opslaan")); // no row of its own
+        EXPECT_EQ(f.btnSave->toolTip(), e.saveHint);
+        EXPECT_EQ(f.btnSaveToFile->text(), e.saveToFile);
+        EXPECT_EQ(f.lblTitle->text(), e.title);
+        EXPECT_TRUE(f.lblTitle->toolTip().isEmpty()); // no hint of its own: none from the table
+        EXPECT_TRUE(f.imgLogo->text().isEmpty());
+        EXPECT_EQ(f.imgLogo->toolTip(), e.logo);
+        EXPECT_EQ(f.lblMissing->text(), QStringLiteral("Geen rij"));
+        EXPECT_EQ(f.cbAll->text(), e.all);
+        EXPECT_EQ(f.rbOne->text(), e.one);
+        EXPECT_EQ(f.gbOptions->title(), e.options);
+        EXPECT_EQ(f.tabs->tabText(0), e.tab);
+        EXPECT_EQ(f.tabs->tabToolTip(0), e.tabHint);
+        // Edit boxes are not translated.
+        EXPECT_EQ(f.edName->text(), QStringLiteral("Naam"));
+        EXPECT_EQ(f.edName->toolTip(), QStringLiteral("Vul de naam in"));
+    }
+}
+
+TEST_F(Languages, TranslatingLeavesTheTablesCursorAndFilterAlone)
+{
+    ZavLanguages lang(tableFile());
+    addRows(lang, formRows());
+    auto &ds = lang.cdsLanguages;
+    ASSERT_TRUE(ds.locate("FormName;ObjName;isHint", {"uTest", "cbAll", false}));
+    ds.setFilter(QStringLiteral("ObjName = 'cbAll'"));
+    ds.setFiltered(true);
+
+    TestForm f;
+    lang.TranslateMyObject(&f, QStringLiteral("uTest"), QStringLiteral("en"));
+    EXPECT_EQ(f.tabs->tabText(0), QStringLiteral("General"));
+    EXPECT_EQ(ds.fieldByName("ObjName").asString(), QStringLiteral("cbAll"));
+    EXPECT_TRUE(ds.filtered());
+    EXPECT_EQ(ds.recordCount(), 1);
+}
+
+TEST_F(Languages, OnlyWidgetsAreTranslated)
+{
+    ZavLanguages lang(tableFile());
+    LogCapture log;
+    lang.TranslateMyObject(nullptr, QStringLiteral("uTest"), QStringLiteral("en"));
+    QObject plain;
+    lang.TranslateMyObject(&plain, QStringLiteral("uTest"), QStringLiteral("en"));
+    EXPECT_FALSE(log.contains(QStringLiteral("Not Found")));
+}
+
+// ---------------------------------------------------------------- collecting
+
+const char *kFormFile =
+    "object Languages: TLanguages\n"
+    "  Caption = 'Talen'\n"
+    "  object btnSave: TButton\n"
+    "    Hint = 'Bewaar de rij'\n"
+    "    Text = 'Opslaan'\n"
+    "  end\n"
+    "  object lblTime: TLabel\n"
+    "    Text = '5 min.'\n"
+    "  end\n"
+    "  object lblCount: TLabel\n"
+    "    Text = '12'\n"
+    "  end\n"
+    "  object lblDots: TLabel\n"
+    "    Text = '...'\n"
+    "  end\n"
+    "  object lblHome: TLabel\n"
+    "    Text = 'home'\n"
+    "  end\n"
+    "  object lblQuote: TLabel\n"
+    "    Text = '''t Huis van Caf'#233\n"
+    "  end\n"
+    "end\n";
+
+int rowsOf(ZavLanguages &lang, const QString &form)
+{
+    auto cur = lang.cdsLanguages.clone(true);
+    int n = 0;
+    for (cur->first(); !cur->eof(); cur->next())
+        n += cur->fieldByName("FormName").asString() == form;
+    return n;
+}
+
+TEST_F(Languages, CollectingAFormFileAddsRowsOnceAndKeepsTranslations)
+{
+    ZavLanguages lang(tableFile());
+    addRows(lang, {{"uOther", "btnKeep", false, "Opslaan", "Opslaan", "Save", "Enregistrer", "Speichern"}});
+    const QString file = path(QStringLiteral("uLanguages.fmx"));
+    writeFile(file, kFormFile);
+
+    lang.AddStringsToXml(file);
+    EXPECT_EQ(rowsOf(lang, "uLanguages"), 3); // the button's text and hint, the quoted label
+    EXPECT_EQ(lang.GetTranslatedText("uLanguages", "btnSave", "fr"), QStringLiteral("Enregistrer"));
+    EXPECT_EQ(lang.GetTranslatedHint("uLanguages", "btnSave", "en"), QStringLiteral("Bewaar de rij"));
+    EXPECT_EQ(lang.GetTranslatedText("uLanguages", "lblQuote", "nl"), QStringLiteral("'t Huis van Café"));
+    ASSERT_TRUE(lang.cdsLanguages.locate("FormName;ObjName;isHint", {"uLanguages", "btnSave", false}));
+    EXPECT_EQ(lang.cdsLanguages.fieldByName("ObjType").asString(), QStringLiteral("TButton"));
+
+    lang.cdsLanguages.edit();
+    lang.cdsLanguages.fieldByName("en").setAsString("Store");
+    lang.cdsLanguages.post();
+    const int count = lang.cdsLanguages.recordCount();
+    lang.AddStringsToXml(file);
+    EXPECT_EQ(lang.cdsLanguages.recordCount(), count);
+    EXPECT_EQ(lang.GetTranslatedText("uLanguages", "btnSave", "en"), QStringLiteral("Store"));
+}
+
+TEST_F(Languages, NewRowTakesTranslationsOfAnEarlierRowEvenWhenItSortsFirst)
+{
+    ZavLanguages lang(tableFile());
+    addRows(lang, {{"zOther", "btnKeep", false, "Opslaan", "Opslaan", "Save", "Enregistrer", "Speichern"}});
+    const QString file = path(QStringLiteral("aForm.fmx"));
+    writeFile(file, "object F: TF\n  object btnSave: TButton\n    Text = 'Opslaan'\n  end\nend\n");
+    lang.AddStringsToXml(file);
+    EXPECT_EQ(lang.GetTranslatedText("aForm", "btnSave", "ge"), QStringLiteral("Speichern"));
+}
+
+TEST_F(Languages, CollectingAnUnreadableFileRaisesAndMissingTableOnlyLogs)
+{
+    {
+        ZavLanguages lang(tableFile());
+        EXPECT_THROW(lang.AddStringsToXml(path(QStringLiteral("missing.fmx"))), trv::Error);
+    }
+    writeFile(tableFile(), "not a packet");
+    ZavLanguages broken(tableFile());
+    LogCapture log;
+    broken.AddStringsToXml(path(QStringLiteral("missing.fmx")));
+    EXPECT_TRUE(log.contains(QStringLiteral("ZavLanguages.AddStringsToXml: Languages.xml does not exist")));
+}
+
+TEST_F(Languages, CollectingALiveFormUsesObjectNames)
+{
+    ZavLanguages lang(tableFile());
+    TestForm f;
+    lang.AddStringsToXml(&f, QStringLiteral("uTest"));
+    const int count = lang.cdsLanguages.recordCount();
+    EXPECT_EQ(lang.GetTranslatedText("uTest", "gbOptions", "en"), QStringLiteral("Opties"));
+    EXPECT_EQ(lang.GetTranslatedHint("uTest", "tiGeneral", "en"), QStringLiteral("Algemene instellingen"));
+    EXPECT_EQ(lang.GetTranslatedHint("uTest", "imgLogo", "en"), QStringLiteral("Logo van de installateur"));
+    EXPECT_TRUE(lang.GetTranslatedText("uTest", "edName", "en").isEmpty()); // not a translated kind
+    lang.AddStringsToXml(&f, QStringLiteral("uTest"));
+    EXPECT_EQ(lang.cdsLanguages.recordCount(), count);
+}
+
+} // namespace
