@@ -244,8 +244,10 @@ void TDataModuleKVS::bindHandlers(DataSet &ds, const TableDef &d)
 
 void TDataModuleKVS::UseConnection(trv::db::Database *db)
 {
-    m_ownDb.reset();
     m_db = db;
+    m_ownDb.reset();
+    // Providers made for the old connection must not outlive it.
+    AssignProviders();
 }
 
 bool TDataModuleKVS::OpenOwnConnection(const trv::db::ConnectionParams &params)

@@ -100,6 +100,17 @@ public:
     static std::unique_ptr<TDataModuleKVS> CreatePrivate(TDataModuleKVS *shared = nullptr);
     bool IsPrivate() const { return m_private; }
 
+    // Creates the shared instance (DataModuleKVS) and ties it to the
+    // program's connections: local mode uses ZavDSConnection's database,
+    // home-server mode the home server's providers; switching projects
+    // saves and closes every dataset first.
+    static TDataModuleKVS *CreateShared(QObject *parent = nullptr);
+    // Providers on this instance's Firebird connection ("dsp" + short name).
+    static ProviderFactory LocalProviders();
+    // Saves the project and closes every table dataset (also those the
+    // project-wide save leaves open), before another project is opened.
+    void SaveAndCloseAll();
+
     // ---- connection ----
     // The connection the local providers use. The shared instance is given
     // the program's connection (not owned); a private instance owns one.
