@@ -125,6 +125,25 @@ TEST_F(Languages, ShippedTableSeedsTheWritableCopyWhichWinsAfterwards)
     EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "en"), QStringLiteral("Fine"));
 }
 
+TEST_F(Languages, OlderFileWithFewerColumnsLoadsAndGainsThem)
+{
+    writeFile(tableFile(),
+              "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+              "<FIELD attrname=\"LangID\" fieldtype=\"i4\"/><FIELD attrname=\"FormName\" fieldtype=\"string\" WIDTH=\"50\"/>"
+              "<FIELD attrname=\"ObjName\" fieldtype=\"string\" WIDTH=\"50\"/><FIELD attrname=\"Text\" fieldtype=\"string\" WIDTH=\"75\"/>"
+              "<FIELD attrname=\"en\" fieldtype=\"string\" WIDTH=\"175\"/><FIELD attrname=\"isHint\" fieldtype=\"boolean\"/>"
+              "</FIELDS><PARAMS/></METADATA><ROWDATA>"
+              "<ROW LangID=\"1\" FormName=\"uTest\" ObjName=\"btnOK\" Text=\"Goed\" en=\"Good\" isHint=\"FALSE\"/>"
+              "</ROWDATA></DATAPACKET>");
+    {
+        ZavLanguages lang(tableFile());
+        ASSERT_TRUE(lang.cdsLanguages.active());
+        EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "en"), QStringLiteral("Good"));
+        EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "ge"), QStringLiteral("Goed"));
+    }
+    EXPECT_TRUE(readFile(tableFile()).contains("attrname=\"ge\""));
+}
+
 TEST_F(Languages, DamagedFileLeavesDutchTextsAndIsKept)
 {
     const QByteArray garbage = "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrn";
