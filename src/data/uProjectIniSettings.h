@@ -50,9 +50,6 @@ class TProjectIniSettings {
 public:
     TProjectIniSettings() = delete;
 
-    // The name of the file in every project folder.
-    static QString FileName() { return QStringLiteral("ProjSett.ini"); }
-
     // Reads every key from `ini` (the open project's TheProjectIni) with its
     // default and stores it through its setter. A null ini loads the
     // defaults into the class variables and logs.
