@@ -172,6 +172,15 @@ public:
     static void DeleteOldFiles(const QString &Path, const QString &RFiles, int DaysOld);
     // Deletes every file in APath that matches the mask.
     static void DeleteFiles(const QString &APath, const QString &AFileSpec);
+    // Deletes an app-designer button (row of ButDataSet whose Name is
+    // ButtonName) and its action rows (rows of ActDataSet whose Button is
+    // that name), each through the dataset's own write-through. Only that
+    // button's actions go, whether or not ActDataSet is linked to
+    // ButDataSet; when an action cannot be deleted the button stays, so no
+    // action is left without its button. Unknown name: nothing happens.
+    // Failures are logged, never raised.
+    static void DeleteButtonNActions(trv::DataSet &ActDataSet, trv::DataSet &ButDataSet,
+                                     const QString &ButtonName);
     // Kept for its callers; there is no log list to set up in this program.
     static void SetLogListFileName(const QString &, const QString &, int) {}
 

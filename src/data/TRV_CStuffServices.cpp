@@ -5,6 +5,7 @@
 #include "data/TRV_BuildInfo.h"
 
 #include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 
 #include <QBuffer>
@@ -213,6 +214,36 @@ void ZavCStuff::DeleteFiles(const QString &APath, const QString &AFileSpec)
         }
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("ZavCStuff.DeleteFiles"), e);
+    }
+}
+
+void ZavCStuff::DeleteButtonNActions(trv::DataSet &ActDataSet, trv::DataSet &ButDataSet,
+                                     const QString &ButtonName)
+{
+    const QString where = QStringLiteral("ZavCStuff.DeleteButtonNActions");
+    try {
+        if (!ButDataSet.locate(QStringLiteral("Name"), {ButtonName}))
+            return;
+        // The button is current now, so a linked action dataset shows its
+        // rows; the name test also holds when the link is not there.
+        ActDataSet.setFiltered(false);
+        if (!ActDataSet.findField(QStringLiteral("Button"))) {
+            trv::logError(where, QStringLiteral("%1 has no field Button; button %2 kept")
+                                     .arg(ActDataSet.name(), ButtonName));
+            return;
+        }
+        while (ActDataSet.locate(QStringLiteral("Button"), {ButtonName})) {
+            const int before = ActDataSet.recordCount();
+            ActDataSet.remove();
+            if (ActDataSet.recordCount() >= before) {
+                trv::logError(where, QStringLiteral("an action of %1 was not deleted; button kept").arg(ButtonName));
+                return;
+            }
+        }
+        if (ButDataSet.locate(QStringLiteral("Name"), {ButtonName}))
+            ButDataSet.remove();
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
     }
 }
 
