@@ -163,9 +163,14 @@ void BM_MemoryPerRow(benchmark::State &state)
     for (auto _ : state) {
         malloc_trim(0);
         const size_t before = heapInUse();
-        std::vector<std::vector<QVariant>> plain = actionStore()->rows();
-        for (auto &r : plain)
-            r.resize(size_t(actionFieldsWithCalc().size()));
+        const size_t n = size_t(actionFieldsWithCalc().size());
+        std::vector<std::vector<QVariant>> plain;
+        plain.reserve(actionStore()->rows().size());
+        for (const auto &src : actionStore()->rows()) {
+            std::vector<QVariant> r(n);
+            std::copy(src.begin(), src.end(), r.begin());
+            plain.push_back(std::move(r));
+        }
         const size_t valuesOnly = heapInUse() - before;
         plain.clear();
         plain.shrink_to_fit();

@@ -148,8 +148,10 @@ FetchResult FirebirdProvider::fetch(const FetchRequest &request)
     resolve();
     FetchResult r;
     r.fields = m_fields;
-    const QString sql = QStringLiteral("SELECT * FROM ") + quote(m_storedTable) +
-                        orderClause(m_orderBy.isEmpty() ? request.indexFieldNames : m_orderBy);
+    // The dataset keeps its rows in its own index order; the query sorts
+    // only when the table is read in an order of its own.
+    Q_UNUSED(request);
+    const QString sql = QStringLiteral("SELECT * FROM ") + quote(m_storedTable) + orderClause(m_orderBy);
     if (!m_db.isOpen())
         throw Error(QStringLiteral("EDatabaseError"), QStringLiteral("%1: the database is not open").arg(m_providerName));
     QSqlQuery q(m_db.handle());

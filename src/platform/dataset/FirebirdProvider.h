@@ -1,6 +1,7 @@
 #pragma once
 // A dataset provider on one table of a Firebird database:
-//   fetch:  SELECT * FROM "T" [ORDER BY the index fields], every row at once
+//   fetch:  SELECT * FROM "T" [ORDER BY the table's own order], every row at
+//           once; the dataset puts them in its index order
 //   apply:  INSERT ... RETURNING "key" / UPDATE ... WHERE "key" = ? /
 //           DELETE ... WHERE "key" = ?, all in one transaction; a failing row
 //           is reported and the others are committed.
@@ -18,8 +19,8 @@ namespace trv {
 
 class FirebirdProvider : public DataProvider {
 public:
-    // orderBy: columns of the query's own ORDER BY ("MEMBERID;ACTIONNR");
-    // empty: the index fields of the dataset that fetches.
+    // orderBy: columns of the query's own ORDER BY ("MEMBERID;ACTIONNR"),
+    // the order of a dataset without an index; empty: the table's order.
     FirebirdProvider(db::Database &db, QString table, QString providerName = QString(), QString orderBy = QString());
 
     QString providerName() const override { return m_providerName; }
