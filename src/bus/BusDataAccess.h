@@ -11,7 +11,7 @@
 
 // The current member (current row of the members dataset).
 struct TBusMember {
-    int MemberID = 0;
+    QString MemberID;
     int Group = 0;
     int Address = 0;
     int MemberType = 0;
@@ -22,7 +22,7 @@ struct TBusMember {
 
 // The current action line (current row of the editor's action dataset).
 struct TBusLine {
-    int MemberID = 0;
+    QString MemberID;
     int ActionNr = 0;
     int Function = 0; // added to the target group to form the data word's MSB
     int On_Off = 0;   // -1 on
@@ -59,11 +59,11 @@ class IBusOfflineQueue {
 public:
     virtual ~IBusOfflineQueue() = default;
     // The member at a bus group and address; nullopt when none.
-    virtual std::optional<int> MemberAt(int group, int address) = 0;
+    virtual std::optional<QString> MemberAt(int group, int address) = 0;
     // Whether the member is listed already. Throws on failure.
-    virtual bool Contains(int memberId) = 0;
+    virtual bool Contains(const QString &memberId) = 0;
     // Adds the member (written through at once). Throws on failure.
-    virtual void Append(int memberId) = 0;
+    virtual void Append(const QString &memberId) = 0;
 };
 
 // A four-digit keypad code packed into one data word.

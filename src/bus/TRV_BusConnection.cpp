@@ -484,7 +484,7 @@ void ZavBusConnection::queueOffline(int lsb, int msb, QueueHint hint)
 {
     if (!m_queue)
         return;
-    std::optional<int> id;
+    std::optional<QString> id;
     try {
         if (hint.kind == QueueHint::Member)
             id = hint.memberId;
@@ -500,7 +500,7 @@ void ZavBusConnection::queueOffline(int lsb, int msb, QueueHint hint)
             return;
         m_queue->Append(*id);
     } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("ZavBusConnection.SendData/Writing ToSend record(%1)").arg(id.value_or(0)), e);
+        trv::logException(QStringLiteral("ZavBusConnection.SendData/Writing ToSend record(%1)").arg(id.value_or(QString())), e);
         return;
     }
     if (UpdateToSync) {
@@ -561,7 +561,7 @@ bool ZavBusConnection::SendProgramToModule(IBusData *ADataModuleKVS)
 
 namespace {
 // Data and closing words never queue a member, whatever their MSB.
-constexpr int kNone = 0;
+const QString kNone;
 } // namespace
 
 bool ZavBusConnection::ProgramALine(bool AGoNext)
@@ -866,7 +866,7 @@ void ZavBusConnection::ClearADataLine(bool Flank, bool Send, bool SwitchLine)
             m_data->ClearCurrentLine(Flank);
         } catch (const std::exception &e) {
             trv::logException(QStringLiteral("ZavBusConnection.ClearADataLine: %1 in actionNr: %2")
-                                  .arg(ln ? ln->MemberID : 0)
+                                  .arg(ln ? ln->MemberID : QString())
                                   .arg(ln ? ln->ActionNr : 0),
                               e);
         }

@@ -124,7 +124,7 @@ private:
     // How a word with MSB >= 240 sent while TCP is down finds its member.
     struct QueueHint {
         enum Kind { FromWord, Member, None } kind = FromWord;
-        int memberId = 0;
+        QString memberId;
     };
     bool sendWord(int lsb, int msb, bool erase, QueueHint hint);
     void queueOffline(int lsb, int msb, QueueHint hint);

@@ -26,21 +26,21 @@ struct LinkHarness {
     {
         // Member 12 at 2.17, a relay "SWC_4"; line 3 of its actions.
         TBusMember m;
-        m.MemberID = 12;
+        m.MemberID = QStringLiteral("12");
         m.Group = 2;
         m.Address = 17;
         m.MemberType = 1;
         m.Version = QStringLiteral("SWC_4");
         data.members.push_back(m);
         TBusMember other;
-        other.MemberID = 40;
+        other.MemberID = QStringLiteral("40");
         other.Group = 5;
         other.Address = 3;
         other.MemberType = 3;
         other.Version = QStringLiteral("PQN_21");
         data.members.push_back(other);
         TBusLine l;
-        l.MemberID = 12;
+        l.MemberID = QStringLiteral("12");
         l.ActionNr = 3;
         l.Function = 0x30;
         l.On_Off = -1;

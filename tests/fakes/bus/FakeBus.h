@@ -22,7 +22,9 @@
 // Faults: silence (bus or module), a wrong or newer version, delayed
 // answers, split TCP writes, garbage before serial words, a read-out that
 // stops, a peer that closes (also mid-word), injected words and raw bytes.
-// Delays are multiplied by the time scale so long waits run fast.
+// Delays are multiplied by the time scale so long waits run fast; they run
+// on trv::clock(), so under a ManualClock they fire on advance(). Split TCP
+// writes need the system clock.
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>

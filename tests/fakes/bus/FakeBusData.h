@@ -64,24 +64,24 @@ public:
 class FakeOfflineQueue : public IBusOfflineQueue {
 public:
     explicit FakeOfflineQueue(FakeBusData &data) : m_data(data) {}
-    std::vector<int> toSync; // TOSYNC member ids, in order added
+    std::vector<QString> toSync; // TOSYNC member ids, in order added
     bool failAppend = false;
 
-    std::optional<int> MemberAt(int group, int address) override
+    std::optional<QString> MemberAt(int group, int address) override
     {
         for (const auto &m : m_data.members)
             if (m.Group == group && m.Address == address)
                 return m.MemberID;
         return std::nullopt;
     }
-    bool Contains(int memberId) override
+    bool Contains(const QString &memberId) override
     {
-        for (int id : toSync)
+        for (const QString &id : toSync)
             if (id == memberId)
                 return true;
         return false;
     }
-    void Append(int memberId) override
+    void Append(const QString &memberId) override
     {
         if (failAppend)
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("TOSYNC not writable"));

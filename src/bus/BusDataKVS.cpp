@@ -1,0 +1,176 @@
+#include "bus/BusDataKVS.h"
+
+#include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
+
+namespace {
+
+int intOf(trv::DataSet &ds, const char *name)
+{
+    trv::Field *f = ds.findField(QLatin1String(name));
+    return f && !f->isNull() ? f->asInteger() : 0;
+}
+
+QString textOf(trv::DataSet &ds, const char *name)
+{
+    trv::Field *f = ds.findField(QLatin1String(name));
+    return f ? f->asString() : QString();
+}
+
+bool hasRow(trv::DataSet *ds)
+{
+    return ds && ds->active() && !ds->isEmpty();
+}
+
+void setIf(trv::DataSet &ds, const char *name, const QVariant &v)
+{
+    if (trv::Field *f = ds.findField(QLatin1String(name)))
+        f->setValue(v);
+}
+
+} // namespace
+
+TDataModuleKVS *TBusDataKVS::module() const
+{
+    return m_module ? m_module : DataModuleKVS;
+}
+
+std::optional<TBusMember> TBusDataKVS::CurrentMember()
+{
+    TDataModuleKVS *dm = module();
+    if (!dm || !hasRow(dm->cdsMembers))
+        return std::nullopt;
+    trv::DataSet &ds = *dm->cdsMembers;
+    TBusMember m;
+    m.MemberID = textOf(ds, "MEMBERID");
+    m.Group = intOf(ds, "GROUP");
+    m.Address = intOf(ds, "ADDRESS");
+    m.MemberType = intOf(ds, "MEMBERTYPE");
+    m.Version = textOf(ds, "VERSION");
+    for (int i = 0; i < 16; ++i)
+        m.Params[size_t(i)] = intOf(ds, QByteArray("PARAM" + QByteArray::number(i + 1)).constData()) == -1;
+    return m;
+}
+
+std::optional<TBusLine> TBusDataKVS::CurrentLine()
+{
+    TDataModuleKVS *dm = module();
+    if (!dm || !hasRow(dm->SelDataSet))
+        return std::nullopt;
+    trv::DataSet &ds = *dm->SelDataSet;
+    TBusLine l;
+    l.MemberID = textOf(ds, "MEMBERID");
+    l.ActionNr = intOf(ds, "ACTIONNR");
+    l.Function = intOf(ds, "FUNCTION");
+    l.On_Off = intOf(ds, "ON_OFF");
+    l.Aad = intOf(ds, "Aad");
+    l.Agr = intOf(ds, "Agr");
+    return l;
+}
+
+bool TBusDataKVS::SelIsMembers()
+{
+    TDataModuleKVS *dm = module();
+    return dm && dm->SelDataSet && dm->SelDataSet == dm->cdsMembers;
+}
+
+void TBusDataKVS::NextLine()
+{
+    TDataModuleKVS *dm = module();
+    if (dm && dm->SelDataSet && dm->SelDataSet->active())
+        dm->SelDataSet->next();
+}
+
+void TBusDataKVS::ClearCurrentLine(bool flank)
+{
+    TDataModuleKVS *dm = module();
+    if (!dm || !hasRow(dm->SelDataSet))
+        throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no current line"));
+    trv::DataSet &ds = *dm->SelDataSet;
+    ds.edit();
+    try {
+        setIf(ds, "FUNCTION", 0);
+        if (flank)
+            setIf(ds, "FLANK", 0);
+        setIf(ds, "ACTIONID", QString());
+        setIf(ds, "ON_OFF", 0);
+        setIf(ds, "DATANAME", QString());
+        setIf(ds, "DATAAD", 0);
+        setIf(ds, "DATAGR", 0);
+        ds.post();
+    } catch (...) {
+        ds.cancel();
+        throw;
+    }
+}
+
+void TBusDataKVS::ApplySelUpdates()
+{
+    TDataModuleKVS *dm = module();
+    if (dm && dm->SelDataSet && dm->SelDataSet->active())
+        dm->SelDataSet->applyUpdates(-1);
+}
+
+std::optional<std::pair<int, int>> TBusDataKVS::InOldSwitchRegister()
+{
+    TDataModuleKVS *dm = module();
+    if (!dm || !hasRow(dm->cdsInOld))
+        return std::nullopt;
+    return std::make_pair(intOf(*dm->cdsInOld, "SWITCH"), intOf(*dm->cdsInOld, "REGISTER"));
+}
+
+std::optional<QString> TBusDataKVS::MemberAt(int group, int address)
+{
+    TDataModuleKVS *dm = module();
+    if (!dm)
+        return std::nullopt;
+    // The dictionaries follow the members table; read the table itself only
+    // when they have not been built.
+    if (!dm->Dict_GroupAddresToMemberID.isEmpty()) {
+        const QString key = QStringLiteral("%1;%2").arg(group).arg(address);
+        auto it = dm->Dict_GroupAddresToMemberID.constFind(key);
+        if (it == dm->Dict_GroupAddresToMemberID.cend())
+            return std::nullopt;
+        return it.value();
+    }
+    auto priv = TDataModuleKVS::CreatePrivate(dm);
+    if (!priv)
+        return std::nullopt;
+    trv::DataSet &ds = *priv->cdsMembers;
+    ds.open();
+    if (!ds.locate(QStringLiteral("GROUP;ADDRESS"), {group, address}))
+        return std::nullopt;
+    return ds.fieldByName(QStringLiteral("MEMBERID")).asString();
+}
+
+bool TBusDataKVS::Contains(const QString &memberId)
+{
+    auto priv = TDataModuleKVS::CreatePrivate(module());
+    if (!priv)
+        throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no data module"));
+    trv::DataSet &ds = *priv->cdsToSync;
+    ds.open();
+    return ds.locate(QStringLiteral("MEMBERID"), {memberId});
+}
+
+void TBusDataKVS::Append(const QString &memberId)
+{
+    auto priv = TDataModuleKVS::CreatePrivate(module());
+    if (!priv)
+        throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no data module"));
+    trv::DataSet &ds = *priv->cdsToSync;
+    ds.open();
+    ds.append();
+    ds.fieldByName(QStringLiteral("MEMBERID")).setAsString(memberId);
+    ds.post(); // written through at once
+    // Keep the shared list in step for the synchronisation screen and badge.
+    TDataModuleKVS *shared = module();
+    if (shared && shared->cdsToSync && shared->cdsToSync->state() == trv::DataSetState::Browse) {
+        try {
+            shared->cdsToSync->refresh();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("ZavBusConnection.SendData/Refresh ToSync"), e);
+        }
+    }
+}
