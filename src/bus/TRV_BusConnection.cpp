@@ -1,5 +1,6 @@
 #include "bus/TRV_BusConnection.h"
 
+#include "data/uKVSXEAppIniSettings.h"
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
 
@@ -115,7 +116,9 @@ void ZavBusConnection::raiseErase()
 void ZavBusConnection::SetConnection(const QString &AIP, int APort, const QString &AMessage, bool ASafeProtocol)
 {
     trv::logInfo(QStringLiteral("ZavBusConnection.SetConnection: %1:%2,%3").arg(AIP).arg(APort).arg(AMessage));
-    const TSerialSettings serial = SerialSettings ? SerialSettings() : TSerialSettings{};
+    const TSerialSettings serial = SerialSettings ? SerialSettings()
+                                                  : TSerialSettings{TKVSXEAppIniSettings::ConnUSB(),
+                                                                    TKVSXEAppIniSettings::ConnUSBName()};
     if (serial.ConnUSB) {
         openSerial(serial.ConnUSBName);
         return;
@@ -134,6 +137,9 @@ void ZavBusConnection::SetConnection(const QString &AIP, int APort, const QStrin
     m_host = AIP;
     m_port = APort;
     m_safeProtocol = ASafeProtocol;
+    ++m_linkGeneration;
+    m_lossPending = false;
+    m_lossReported = false;
     m_connecting = true;
     m_connectTimer->start(2000);
     TCPClient->connectToHost(AIP, quint16(APort));
@@ -183,6 +189,7 @@ void ZavBusConnection::openSerial(const QString &device)
         ComPort1->clearError();
     }
     ++m_linkGeneration;
+    m_lossPending = false;
     m_lossReported = false;
     ComPort1AfterOpen();
     line(QStringLiteral("Connected to %1 (%2)").arg(device, nowText()));
@@ -277,8 +284,6 @@ void ZavBusConnection::onTcpConnected()
         return;
     m_connecting = false;
     m_connectTimer->stop();
-    ++m_linkGeneration;
-    m_lossReported = false;
     m_tcpIn.clear();
     TCPClientConnected();
     if (tcpConnected() && m_safeProtocol) {
@@ -318,26 +323,23 @@ void ZavBusConnection::onTcpError(QAbstractSocket::SocketError)
     if (m_resetting)
         return;
     const QString reason = TCPClient->errorString();
-    const quint64 gen = m_linkGeneration;
     // Never reset the socket from inside its own signal: continue from the
-    // event loop.
+    // event loop, unless another connect has started meanwhile.
     if (m_connecting) {
+        const quint64 gen = m_linkGeneration;
         QMetaObject::invokeMethod(
-            this, [this, reason] { connectFailed(reason); }, Qt::QueuedConnection);
+            this, [this, reason, gen] { if (gen == m_linkGeneration) connectFailed(reason); },
+            Qt::QueuedConnection);
         return;
     }
-    QMetaObject::invokeMethod(
-        this, [this, reason, gen] { if (gen == m_linkGeneration) linkLost(reason); }, Qt::QueuedConnection);
+    postLinkLost(reason);
 }
 
 void ZavBusConnection::onTcpDisconnected()
 {
     if (m_resetting || m_connecting)
         return;
-    const quint64 gen = m_linkGeneration;
-    QMetaObject::invokeMethod(
-        this, [this, gen] { if (gen == m_linkGeneration) linkLost(QStringLiteral("peer closed the connection")); },
-        Qt::QueuedConnection);
+    postLinkLost(QStringLiteral("peer closed the connection"));
 }
 
 void ZavBusConnection::onSerialError(QSerialPort::SerialPortError e)
@@ -346,10 +348,25 @@ void ZavBusConnection::onSerialError(QSerialPort::SerialPortError e)
         return;
     if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError)
         return;
-    const QString reason = ComPort1->errorString();
+    postLinkLost(ComPort1->errorString());
+}
+
+void ZavBusConnection::postLinkLost(const QString &reason)
+{
+    // A vanished device can raise a storm of errors: one report is enough.
+    if (m_lossPending || m_lossReported)
+        return;
+    m_lossPending = true;
     const quint64 gen = m_linkGeneration;
     QMetaObject::invokeMethod(
-        this, [this, reason, gen] { if (gen == m_linkGeneration) linkLost(reason); }, Qt::QueuedConnection);
+        this,
+        [this, reason, gen] {
+            if (gen != m_linkGeneration)
+                return;
+            m_lossPending = false;
+            linkLost(reason);
+        },
+        Qt::QueuedConnection);
 }
 
 void ZavBusConnection::linkLost(const QString &reason)

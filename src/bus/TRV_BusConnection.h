@@ -62,7 +62,8 @@ public:
         bool ConnUSB = false;
         QString ConnUSBName = QStringLiteral("COM1");
     };
-    // Read at every SetConnection; unset: the defaults above.
+    // Read at every SetConnection; unset: ConnUSB and ConnUSBName of the
+    // application settings.
     std::function<TSerialSettings()> SerialSettings;
 
     // Not owned; must outlive the link or be reset to nullptr.
@@ -145,6 +146,7 @@ private:
     void onSerialReadyRead();
     void onSerialError(QSerialPort::SerialPortError e);
     void linkLost(const QString &reason);
+    void postLinkLost(const QString &reason);
     void TCPClientConnected();
     void TCPClientDisconnected();
     void ComPort1AfterOpen();
@@ -164,6 +166,7 @@ private:
     bool m_resetting = false;
     bool m_safeProtocol = false;
     bool m_lossReported = false;
+    bool m_lossPending = false;
     quint64 m_linkGeneration = 0;
     QString m_host;
     int m_port = 0;

@@ -2,6 +2,7 @@
 // guard, chained requests and links that fail or vanish.
 #include "LinkHarness.h"
 
+#include "data/uKVSXEAppIniSettings.h"
 #include "platform/core/Clock.h"
 
 #include <QElapsedTimer>
@@ -248,6 +249,20 @@ TEST(BusLinkSerial, SetConnectionWithUsbIgnoresHostAndSendsNoSafeProtocol)
     EXPECT_FALSE(h.link->isConnecting());
     waitFor([] { return false; }, 100);
     EXPECT_TRUE(h.bus.received().empty());
+}
+
+TEST(BusLinkSerial, UsesTheApplicationSettingsByDefault)
+{
+    LinkHarness h;
+    const QString path = h.bus.openPty();
+    ASSERT_FALSE(path.isEmpty());
+    h.link->SerialSettings = nullptr;
+    TKVSXEAppIniSettings::SetConnUSB(true);
+    TKVSXEAppIniSettings::SetConnUSBName(path);
+    h.link->SetConnection(QStringLiteral("127.0.0.1"), 1, QStringLiteral("x"), false);
+    TKVSXEAppIniSettings::SetConnUSB(false);
+    EXPECT_TRUE(h.link->comPortOpen());
+    EXPECT_TRUE(h.monitorHas(QStringLiteral("Connected to %1 (").arg(path)));
 }
 
 TEST(BusLinkSerial, MisframedStreamsDeliverTheRightWordsOneAtATime)
