@@ -7,6 +7,8 @@
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrent>
@@ -256,6 +258,26 @@ TEST_F(NetServices, BlockingFormsRefuseTheWindowThread)
     EXPECT_THROW(ZavCStuff::GetInstallerData(), trv::Error);
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("ZavCStuff.GetPublicIP")));
+}
+
+TEST_F(NetServices, FakeRecordsRequestsAndRoutesByMethod)
+{
+    server.route("POST", QStringLiteral("/datasnap/rest/X/Y"), HttpAnswer::ok("{\"result\":[1]}", "application/json"));
+    QNetworkAccessManager nam;
+    QNetworkRequest req(server.url(QStringLiteral("/datasnap/rest/X/Y?a=1")));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    QNetworkReply *post = nam.post(req, QByteArray("[\"arg\"]"));
+    QNetworkReply *get = nam.get(QNetworkRequest(server.url(QStringLiteral("/datasnap/rest/X/Y"))));
+    ASSERT_TRUE(waitFor([&] { return post->isFinished() && get->isFinished(); }, 5000));
+    EXPECT_EQ(post->readAll(), QByteArray("{\"result\":[1]}"));
+    EXPECT_EQ(get->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
+    ASSERT_EQ(server.requestCount(QStringLiteral("/datasnap/rest/X/Y")), 2);
+    const auto first = server.requests().at(0).method == "POST" ? server.requests().at(0) : server.requests().at(1);
+    EXPECT_EQ(first.body, QByteArray("[\"arg\"]"));
+    EXPECT_EQ(first.path, QStringLiteral("/datasnap/rest/X/Y?a=1"));
+    EXPECT_EQ(first.headers.value("content-type"), QByteArray("application/json"));
+    delete post;
+    delete get;
 }
 
 TEST_F(NetServices, NoCallbackAfterTheContextIsGone)

@@ -2,6 +2,7 @@
 #include "data/TRV_CStuff.h"
 
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QPalette>
 #include <QRegularExpression>
 
@@ -167,6 +168,9 @@ TEST(TextServices, SmallHelpers)
     EXPECT_EQ(ZavCStuff::GetRangeFromIP(QStringLiteral("10.0.0.5")), QStringLiteral("10.0.0"));
     EXPECT_EQ(ZavCStuff::GetRangeFromIP(QStringLiteral("1.2.3")), QString());
     EXPECT_EQ(ZavCStuff::GetRangeFromIP(QString()), QString());
+
+    const QHostAddress local(ZavCStuff::GetIP());
+    EXPECT_EQ(local.protocol(), QAbstractSocket::IPv4Protocol) << ZavCStuff::GetIP().toStdString();
 
     const QString g = ZavCStuff::GenerateGuid();
     EXPECT_EQ(g.size(), 38);
