@@ -784,7 +784,7 @@ bool ZavBusConnection::SendVersion(bool EraseBM)
         if (!m)
             return false;
         if (m->MemberType == 26 || m->MemberType == 4 || m->MemberType == 19) {
-            trv::prompts().message(QStringLiteral("Van deze members kan je geen versie opvragen.\nHet zijn virtuele members"));
+            trv::prompts().message(QStringLiteral("Van deze members kan je geen versie opvragen.\rHet zijn virtuele members"));
             return false;
         }
         return SendDS(15, false, 0);

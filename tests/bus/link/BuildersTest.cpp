@@ -161,7 +161,7 @@ TEST(BusBuilders, SideEffectsOfTheBuilders)
     EXPECT_FALSE(h.link->SendVersion(false));
     EXPECT_EQ(h.versionPreps, 2);
     ASSERT_EQ(prompts->shown.size(), 1);
-    EXPECT_TRUE(prompts->shown[0].startsWith(QStringLiteral("Van deze members kan je geen versie opvragen.")));
+    EXPECT_EQ(prompts->shown[0], QStringLiteral("Van deze members kan je geen versie opvragen.\rHet zijn virtuele members"));
     h.data.members[0].MemberType = 1;
 
     h.link->SendReboot(false);
