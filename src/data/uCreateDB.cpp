@@ -243,10 +243,16 @@ bool TCreateDB::CreateNewDatabase(const QString &TheLocation, const QString &The
                    QStringLiteral("Kan de projectdatabase niet aanmaken in de map:\r%1\rIs de map er en mag er in geschreven worden?").arg(TheLocation));
         return false;
     }
+    // The tables are built with synchronous writes off (many small DDL
+    // commits); they are switched on again before the project is handed over.
+    trv::db::setForcedWrites(FDConnection.params(), false);
     try {
         FDConnection.open();
         buildTables(FDConnection, tables);
         writeDefaultRows(FDConnection, TheGuid);
+        FDConnection.close();
+        if (!trv::db::setForcedWrites(FDConnection.params(), true, &err))
+            throw trv::Error(QStringLiteral("EIBNativeException"), QStringLiteral("forced writes: ") + err);
     } catch (const trv::Error &e) {
         failCreate(file, true, e.className(), e.message(),
                    QStringLiteral("Het aanmaken van de projectdatabase is mislukt. Er is geen nieuw project aangemaakt."));
@@ -256,7 +262,6 @@ bool TCreateDB::CreateNewDatabase(const QString &TheLocation, const QString &The
                    QStringLiteral("Het aanmaken van de projectdatabase is mislukt. Er is geen nieuw project aangemaakt."));
         return false;
     }
-    FDConnection.close();
     pbTables->setValue(pbTables->maximum());
     hide();
     return true;

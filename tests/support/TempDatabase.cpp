@@ -30,6 +30,12 @@ bool buildEmpty(const QString &path, QString *error)
     p.password = TempDatabase::password();
     return trv::db::createDatabase(p, 16384, error);
 }
+
+// Test databases are thrown away: synchronous writes only slow them down.
+void fastWrites(const QString &path)
+{
+    trv::db::setForcedWrites({path, TempDatabase::user(), TempDatabase::password()}, false);
+}
 } // namespace
 
 TempDatabase::TempDatabase()
@@ -56,6 +62,8 @@ void TempDatabase::init(const QString &templateKey, const DatabaseBuilder &build
         const QString file = QDir(t.dir.path()).filePath(QStringLiteral("tpl-%1.fdb").arg(t.files.size()));
         QString err;
         const bool built = build(file, &err) && QFile::exists(file);
+        if (built)
+            fastWrites(file);
         t.files.insert(templateKey, built ? file : QString());
         t.errors.insert(templateKey, built ? QString() : QStringLiteral("template '%1': %2").arg(templateKey, err));
     }

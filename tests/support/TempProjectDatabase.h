@@ -15,6 +15,7 @@
 #include "data/uCreateDB.h"
 #include "data/uDataBaseVersions.h"
 #include "data/uFirebirdSettings.h"
+#include "platform/db/FirebirdApi.h"
 #include "support/TempDatabase.h"
 
 #include <QFile>
@@ -41,6 +42,7 @@ public:
                 return false;
             }
         }
+        trv::db::setForcedWrites({made, FBUser, FBPassword}, false);
         try {
             trv::db::Database db({made, FBUser, FBPassword});
             db.open();

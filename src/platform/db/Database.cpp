@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/FirebirdApi.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -76,6 +78,7 @@ void Database::requireOpen(const QString &what)
 
 void Database::open()
 {
+    prepareEngineEnvironment();
     close();
     m_lastClass.clear();
     m_lastError.clear();

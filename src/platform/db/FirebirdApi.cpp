@@ -1,14 +1,32 @@
 #include "platform/db/FirebirdApi.h"
 
 #include <QDir>
+#include <QStandardPaths>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <ibase.h>
 #include <cstring>
+#include <mutex>
+#include <unistd.h>
 
 namespace trv::db {
+
+void prepareEngineEnvironment()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+            return;
+        QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        QString folder = base.isEmpty() ? QDir::temp().filePath(QStringLiteral("tramvelo-firebird-%1").arg(getuid()))
+                                        : QDir(base).filePath(QStringLiteral("tramvelo-firebird"));
+        if (QDir().mkpath(folder))
+            qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+    });
+}
 
 QString statusText(const long *status)
 {
@@ -39,6 +57,7 @@ QString filePart(const QString &database)
 
 bool createDatabase(const ConnectionParams &params, int pageSize, QString *error)
 {
+    prepareEngineEnvironment();
     auto setError = [&](const QString &e) { if (error) *error = e; };
     if (params.database.trimmed().isEmpty()) {
         setError(QStringLiteral("No database name given"));
@@ -64,8 +83,37 @@ bool createDatabase(const ConnectionParams &params, int pageSize, QString *error
     return true;
 }
 
+bool setForcedWrites(const ConnectionParams &params, bool on, QString *error)
+{
+    prepareEngineEnvironment();
+    const QByteArray file = params.database.toUtf8();
+    const QByteArray user = params.user.toUtf8();
+    const QByteArray password = params.password.toUtf8();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_user_name));
+    dpb.append(char(user.size()));
+    dpb.append(user);
+    dpb.append(char(isc_dpb_password));
+    dpb.append(char(password.size()));
+    dpb.append(password);
+    dpb.append(char(isc_dpb_force_write));
+    dpb.append(char(1));
+    dpb.append(char(on ? 1 : 0));
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, file.constData(), &db, short(dpb.size()), dpb.constData())) {
+        if (error)
+            *error = statusText(reinterpret_cast<const long *>(status));
+        return false;
+    }
+    isc_detach_database(status, &db);
+    return true;
+}
+
 EngineState probeEngine(const QString &serverPrefix, QString *detail)
 {
+    prepareEngineEnvironment();
     QTemporaryDir tmp;
     QString name;
     if (serverPrefix.isEmpty())

@@ -19,6 +19,11 @@ namespace trv::db {
 // error. Returns false with the Firebird message in *error.
 bool createDatabase(const ConnectionParams &params, int pageSize = 16384, QString *error = nullptr);
 
+// Switches the database's forced (synchronous) writes on or off; it must not
+// be open elsewhere. Projects keep them on; throw-away test databases run
+// much faster without.
+bool setForcedWrites(const ConnectionParams &params, bool on, QString *error = nullptr);
+
 enum class EngineState {
     Available,    // the engine loaded / the server answered
     Missing,      // no engine provider could be loaded
@@ -29,6 +34,12 @@ enum class EngineState {
 // or under the server's name when serverPrefix ("host" or "host/port") is
 // given, and judges from the answer whether an engine is there.
 EngineState probeEngine(const QString &serverPrefix = {}, QString *detail = nullptr);
+
+// Gives the embedded engine a lock folder of this user's own when
+// FIREBIRD_LOCK is not set: the engine's default, /tmp/firebird, belongs to
+// whoever used it first and shuts every other user out. Called by every
+// entry point here before the client library does any work.
+void prepareEngineEnvironment();
 
 // The text of a Firebird status vector (all lines joined with " - ").
 QString statusText(const long *status);

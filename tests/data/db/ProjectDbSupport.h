@@ -7,6 +7,8 @@
 #include "data/uFuseSett.h"
 #include "platform/db/Database.h"
 #include "platform/db/Metadata.h"
+#include "platform/db/FirebirdApi.h"
+#include "support/TempDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,24 +116,48 @@ inline QStringList compare(const Schema &expected, const Schema &actual)
     return diff;
 }
 
-// A project database made by the schema script only (version 0), in its
-// own temporary folder.
+// A project database made by the schema script only (version 0). Copied
+// from a template made once, unless `fresh` asks for a creation of its own
+// (with the schema file in use at that moment).
 struct BaseProject {
-    QTemporaryDir dir;
     QString guid = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
-    QString folder() const { return dir.path() + QLatin1Char('/'); }
-    QString path() const { return folder() + guid + QStringLiteral(".fdb"); }
     bool created = false;
     QString error;
-    std::unique_ptr<trv::db::Database> conn;
 
-    BaseProject()
+    explicit BaseProject(bool fresh = false)
     {
+        if (fresh) {
+            created = make(m_dir.path() + QStringLiteral("/made.fdb"), &error);
+            m_path = m_dir.path() + QStringLiteral("/made.fdb");
+        } else {
+            m_copy = std::make_unique<trv::test::TempDatabase>(QStringLiteral("project-v0"), &make);
+            created = m_copy->ok();
+            error = m_copy->error();
+            m_path = m_copy->path();
+        }
+    }
+    ~BaseProject() { conn.reset(); }
+    QString path() const { return m_path; }
+
+    // Creates the database with TCreateDB at `path`.
+    static bool make(const QString &path, QString *error)
+    {
+        QTemporaryDir work;
+        const QString guid = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
         TCreateDB form;
         form.Quiet = true;
-        created = form.CreateNewDatabase(folder(), guid);
-        error = form.LastError;
+        if (!form.CreateNewDatabase(work.path() + QLatin1Char('/'), guid)) {
+            *error = form.LastError;
+            return false;
+        }
+        if (!QFile::rename(work.path() + QLatin1Char('/') + guid + QStringLiteral(".fdb"), path)) {
+            *error = QStringLiteral("cannot move the new database to ") + path;
+            return false;
+        }
+        trv::db::setForcedWrites({path, FBUser, FBPassword}, false);
+        return true;
     }
+
     trv::db::Database &db()
     {
         if (!conn)
@@ -148,6 +174,13 @@ struct BaseProject {
                 return false;
         return TDataBaseVersions::ReadVersion(db()) == version;
     }
+
+    std::unique_ptr<trv::db::Database> conn;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<trv::test::TempDatabase> m_copy;
 };
 
 } // namespace dbtest
