@@ -7,6 +7,8 @@
 #include "platform/log/Log.h"
 
 #include <QLabel>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QRandomGenerator>
 #include <QWidget>
 
@@ -677,34 +679,53 @@ void TDataModuleKVS::CreateDictionaries()
     Dict_GroupAddresToMemberID.clear();
     Dict_GroupAddresToNameMemberID.clear();
     di_ID2GrAdNm.clear();
+    auto add = [](QHash<QString, QString> &dict, const char *dictName, const QString &key, const QString &value) {
+        if (dict.contains(key)) {
+            trv::logError(QStringLiteral("TDataModuleKVS.CreateDictionaries/") + QLatin1String(dictName)
+                              + QStringLiteral(": ") + key,
+                          QStringLiteral("EListError: Duplicates not allowed"));
+            return;
+        }
+        dict.insert(key, value);
+    };
+    auto addMember = [&](const QString &mid, const QString &g, const QString &a, const QString &n) {
+        const QString ga = g + QLatin1Char(';') + a;
+        add(di_ID2GrAdNm, "di_ID2GrAdNm", mid, ga + QLatin1Char(';') + n);
+        add(Dict_GroupAddresToName, "Dict_GroupAddresToName", ga, n);
+        add(Dict_GroupAddresToMemberID, "Dict_GroupAddresToMemberID", ga, mid);
+        add(Dict_GroupAddresToNameMemberID, "Dict_GroupAddresToNameMemberID", ga, n + QLatin1Char(';') + mid);
+        add(Dict_Name, "Dict_Name", ga, n);
+    };
     try {
-        std::unique_ptr<TDataModuleKVS> p = CreatePrivate(this);
-        DataSet &m = *p->cdsMembers;
-        m.afterScroll = nullptr;
-        m.onCalcFields = nullptr;
+        // MEMBERS as stored in the database. On the local database only the
+        // four columns are read, on this instance's connection (no new attach
+        // on every apply of the members); otherwise through a provider of
+        // this instance's kind (the home server) on a cursor without handlers.
+        if (m_db && m_db->isOpen()) {
+            QSqlQuery q(m_db->handle());
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT MEMBERID, \"GROUP\", ADDRESS, NAME FROM MEMBERS")))
+                throw trv::Error(QStringLiteral("EIBNativeException"), q.lastError().text());
+            while (q.next())
+                addMember(q.value(0).toString(), q.isNull(1) ? QString() : QString::number(q.value(1).toInt()),
+                          q.isNull(2) ? QString() : QString::number(q.value(2).toInt()), q.value(3).toString());
+            return;
+        }
+        const TableDef *members = findTable(QStringLiteral("MEMBERS"));
+        DataSet m(QStringLiteral("cdsMembers"));
+        m.setFieldDefs(toFieldDefs(members->storedColumns()));
+        m.setProvider(m_providers ? m_providers(*members, *this) : nullptr);
+        if (!m.provider()) {
+            trv::logError(QStringLiteral("TDataModuleKVS.CreateDictionaries"), QStringLiteral("no database to read the members from"));
+            return;
+        }
         m.open();
         trv::Field &id = m.fieldByName(QStringLiteral("MEMBERID"));
         trv::Field &grp = m.fieldByName(QStringLiteral("GROUP"));
         trv::Field &adr = m.fieldByName(QStringLiteral("ADDRESS"));
         trv::Field &name = m.fieldByName(QStringLiteral("NAME"));
-        auto add = [](QHash<QString, QString> &dict, const char *dictName, const QString &key, const QString &value) {
-            if (dict.contains(key)) {
-                trv::logError(QStringLiteral("TDataModuleKVS.CreateDictionaries/") + QLatin1String(dictName)
-                                  + QStringLiteral(": ") + key,
-                              QStringLiteral("EListError: Duplicates not allowed"));
-                return;
-            }
-            dict.insert(key, value);
-        };
-        for (m.first(); !m.eof(); m.next()) {
-            const QString g = grp.asString(), a = adr.asString(), n = name.asString(), mid = id.asString();
-            const QString ga = g + QLatin1Char(';') + a;
-            add(di_ID2GrAdNm, "di_ID2GrAdNm", mid, ga + QLatin1Char(';') + n);
-            add(Dict_GroupAddresToName, "Dict_GroupAddresToName", ga, n);
-            add(Dict_GroupAddresToMemberID, "Dict_GroupAddresToMemberID", ga, mid);
-            add(Dict_GroupAddresToNameMemberID, "Dict_GroupAddresToNameMemberID", ga, n + QLatin1Char(';') + mid);
-            add(Dict_Name, "Dict_Name", ga, n);
-        }
+        for (m.first(); !m.eof(); m.next())
+            addMember(id.asString(), grp.asString(), adr.asString(), name.asString());
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TDataModuleKVS.CreateDictionaries"), e);
     }
