@@ -285,6 +285,8 @@ void ZavBusConnection::onTcpConnected()
     m_connecting = false;
     m_connectTimer->stop();
     m_tcpIn.clear();
+    // Single words, question and answer: do not hold them back to fill segments.
+    TCPClient->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     TCPClientConnected();
     if (tcpConnected() && m_safeProtocol) {
         trv::logInfo(QStringLiteral("Sending SafeProtocolData"));

@@ -7,12 +7,20 @@
 // prints (set that path as the program's serial port). Every word received
 // is printed with its time, function and group. Modules answer version,
 // reboot, read-out and parameter questions and store what is programmed.
-// Stop with Ctrl+C.
+// Commands on standard input, one per line:
+//   word LSB MSB        send a word from the bus (decimal or 0x.. hex)
+//   announce G.A        the module at G.A announces itself (System word)
+//   memory G.A          print the module's memory
+//   close               drop every client (a vanished peer)
+//   quit
+// Stop with Ctrl+C or quit.
 #include "fakes/bus/FakeBus.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
+#include <unistd.h>
 #include <csignal>
 
 using trv::fake::FakeBus;
@@ -113,5 +121,54 @@ int main(int argc, char **argv)
                                  kFunctions[w.msb >> 4], unsigned(w.msb & 15))
             << Qt::endl;
     };
+
+    // Commands from standard input.
+    QSocketNotifier stdinNotifier(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&stdinNotifier, &QSocketNotifier::activated, [&] {
+        char buf[256];
+        const ssize_t r = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (r <= 0) {
+            stdinNotifier.setEnabled(false); // end of input: keep serving
+            return;
+        }
+        pending.append(buf, r);
+        qsizetype nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QStringList cmd =
+                QString::fromUtf8(pending.left(nl)).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            pending.remove(0, nl + 1);
+            if (cmd.isEmpty())
+                continue;
+            bool ok1 = false, ok2 = false;
+            const QStringList ga = cmd.value(1).split(QLatin1Char('.'));
+            if (cmd[0] == QLatin1String("word") && cmd.size() == 3) {
+                const uint lsb = cmd[1].toUInt(&ok1, 0), msb = cmd[2].toUInt(&ok2, 0);
+                if (ok1 && ok2 && lsb < 256 && msb < 256)
+                    bus.inject(std::uint8_t(lsb), std::uint8_t(msb));
+                else
+                    out << "word wants two bytes" << Qt::endl;
+            } else if ((cmd[0] == QLatin1String("announce") || cmd[0] == QLatin1String("memory")) && ga.size() == 2) {
+                FakeBusModule *m = bus.module(ga[0].toInt(), ga[1].toInt());
+                if (!m) {
+                    out << "no module at " << cmd[1] << Qt::endl;
+                } else if (cmd[0] == QLatin1String("announce")) {
+                    bus.announce(*m);
+                } else {
+                    out << "params " << m->param1 << " " << m->param2 << Qt::endl;
+                    for (const auto &[bank, lines] : m->memory)
+                        for (const auto &[line, v] : lines)
+                            out << "bank " << bank << " line " << line << ": " << v.first << " " << v.second
+                                << Qt::endl;
+                }
+            } else if (cmd[0] == QLatin1String("close")) {
+                bus.closeClients();
+            } else if (cmd[0] == QLatin1String("quit")) {
+                QCoreApplication::quit();
+            } else {
+                out << "commands: word LSB MSB | announce G.A | memory G.A | close | quit" << Qt::endl;
+            }
+        }
+    });
     return app.exec();
 }
