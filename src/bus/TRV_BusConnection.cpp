@@ -203,6 +203,8 @@ QString ZavBusConnection::serialOpenErrorText(const QString &device, QSerialPort
 {
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
+        if (device.trimmed().isEmpty())
+            return QStringLiteral("Er is geen seriële poort ingesteld voor de USB-businterface.");
         return QStringLiteral("De seriële poort %1 bestaat niet. Is de USB-businterface aangesloten?").arg(device);
     case QSerialPort::PermissionError:
         if (accessDenied)

@@ -346,6 +346,8 @@ TEST(BusLinkSerial, OpenErrorTextsNameTheDeviceAndTheDialoutGroup)
         {QSerialPort::OpenError, false, "al geopend"},
         {QSerialPort::UnknownError, false, "kan niet geopend worden"},
     };
+    EXPECT_TRUE(ZavBusConnection::serialOpenErrorText(QString(), QSerialPort::DeviceNotFoundError, false)
+                    .contains(QStringLiteral("geen seriële poort ingesteld")));
     for (const auto &c : cases) {
         const QString text = ZavBusConnection::serialOpenErrorText(QStringLiteral("/dev/ttyUSB0"), c.error, c.denied);
         SCOPED_TRACE(text.toStdString());
