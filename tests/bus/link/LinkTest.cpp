@@ -60,6 +60,16 @@ TEST(BusLinkTcp, EmptyHostOnlyLogs)
     EXPECT_FALSE(h.link->isConnecting());
 }
 
+TEST(BusLinkTcp, PortOutOfRangeIsLoggedNotThrown)
+{
+    LinkHarness h;
+    LogCapture log;
+    h.link->SetConnection(QStringLiteral("127.0.0.1"), 70000, QStringLiteral("x"), false);
+    EXPECT_TRUE(log.contains(QStringLiteral("ZavBusConnection.SetConnection, Exception 3: ERangeError")));
+    EXPECT_FALSE(h.link->isConnecting());
+    EXPECT_FALSE(h.link->linkOpen());
+}
+
 TEST(BusLinkTcp, RefusedConnectIsReportedWithoutBlocking)
 {
     LinkHarness h;
