@@ -32,7 +32,6 @@ QList<Value> MethodProxy::invoke(const QString &method, const QList<Value> &args
     if (size_t(args.size()) != spec->params.size())
         throw RemoteError(RemoteError::Kind::Usage, place,
                           QStringLiteral("%1 arguments given, %2 expected").arg(args.size()).arg(spec->params.size()));
-    QJsonArray params;
     int byRef = 0;
     for (int i = 0; i < args.size(); ++i) {
         const ParamSpec &p = spec->params[size_t(i)];
@@ -41,7 +40,6 @@ QList<Value> MethodProxy::invoke(const QString &method, const QList<Value> &args
                               QStringLiteral("argument %1 (%2) is %3, expected %4")
                                   .arg(i)
                                   .arg(QLatin1String(p.name), typeName(args[i].type()), typeName(p.type)));
-        params.append(args[i].toJson());
         if (p.byRef)
             ++byRef;
     }
@@ -49,7 +47,7 @@ QList<Value> MethodProxy::invoke(const QString &method, const QList<Value> &args
         m_prepared.insert(method);
         ++m_prepareCount;
     }
-    const QJsonArray result = m_connection.call(m_class, method, params);
+    const QJsonArray result = m_connection.call(m_class, method, args);
     const int expected = byRef + (spec->result != ValueType::None ? 1 : 0);
     if (result.size() != expected)
         throw RemoteError(RemoteError::Kind::Malformed, m_connection.endpoint().display() + QLatin1Char(' ') + place,

@@ -105,7 +105,16 @@ void RemoteConnection::close()
     m_connected.store(false);
 }
 
-QJsonArray RemoteConnection::call(const QString &className, const QString &method, const QJsonArray &params) const
+QJsonArray RemoteConnection::callJson(const QString &className, const QString &method, const QJsonArray &params) const
+{
+    QList<Value> values;
+    values.reserve(params.size());
+    for (const auto &p : params)
+        values << Value::variant(p);
+    return call(className, method, values);
+}
+
+QJsonArray RemoteConnection::call(const QString &className, const QString &method, const QList<Value> &params) const
 {
     const Endpoint ep = endpoint();
     if (!m_connected.load())

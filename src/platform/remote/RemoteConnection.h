@@ -45,7 +45,9 @@ public:
 
     // Runs Class.Method with JSON parameters and returns the result list;
     // throws RemoteError (Usage when the connection is not open).
-    QJsonArray call(const QString &className, const QString &method, const QJsonArray &params) const;
+    QJsonArray call(const QString &className, const QString &method, const QList<Value> &params) const;
+    // The same with plain JSON parameters (each sent as it is).
+    QJsonArray callJson(const QString &className, const QString &method, const QJsonArray &params) const;
 
     // The method an open runs to check the login.
     static constexpr const char *probeClass = "DSAdmin";

@@ -23,7 +23,7 @@ FetchResult RemoteDataProvider::fetch(const FetchRequest &request)
 {
     const QString place = m_class + QStringLiteral(".AS_GetRecords/") + m_provider;
     const QJsonArray r = m_connection.call(m_class, QStringLiteral("AS_GetRecords"),
-                                           {m_provider, request.indexFieldNames});
+                                           QList<Value>{Value::text(m_provider), Value::text(request.indexFieldNames)});
     if (r.size() != 1)
         throw RemoteError(RemoteError::Kind::Malformed, place, QStringLiteral("%1 values in the answer, 1 expected").arg(r.size()));
     const Stream bytes = Value::fromJson(r[0], ValueType::Stream, place).toStream();
@@ -83,7 +83,8 @@ std::vector<UpdateResult> RemoteDataProvider::applyUpdates(const FieldDefList &f
         return {};
     const QString keyName = keyField >= 0 && keyField < fields.size() ? fields[keyField].name : QString();
     const QJsonArray r = m_connection.call(m_class, QStringLiteral("AS_ApplyUpdates"),
-                                           {m_provider, Value::stream(deltaPacket(fields, records)).toJson(), keyName});
+                                           QList<Value>{Value::text(m_provider), Value::stream(deltaPacket(fields, records)),
+                                                        Value::text(keyName)});
     if (r.size() != 1 || !r[0].isArray())
         throw RemoteError(RemoteError::Kind::Malformed, place, QStringLiteral("answer is not a list of results"));
     const QJsonArray results = r[0].toArray();

@@ -1,10 +1,13 @@
 #pragma once
 // The wire under the remote-method calls. A transport carries one call
-// "Class.Method" with positional JSON parameters to an endpoint and brings
+// "Class.Method" with positional typed parameters to an endpoint and brings
 // back the JSON result array. Transports are chosen by the connection's
 // protocol name, so another wire form can be added by registering it,
 // without touching any caller.
+#include "platform/remote/RemoteValue.h"
+
 #include <QJsonArray>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -33,7 +36,7 @@ public:
     // on the window thread it keeps the window painted meanwhile (no user
     // input is taken), but callers there should prefer runRemote (RemoteTask.h).
     virtual QJsonArray call(const Endpoint &endpoint, const QString &className, const QString &method,
-                            const QJsonArray &params) = 0;
+                            const QList<Value> &params) = 0;
 };
 
 using TransportFactory = std::function<std::unique_ptr<Transport>()>;

@@ -2,6 +2,7 @@
 #include "platform/remote/RemoteError.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 #include <limits>
@@ -47,12 +48,52 @@ Value Value::dateTime(const QDateTime &d) { return Value(ValueType::DateTime, QJ
 
 Value Value::stream(const Stream &bytes)
 {
-    if (!bytes)
-        return Value(ValueType::Stream, QJsonValue(QJsonValue::Null));
+    Value v(ValueType::Stream, QJsonValue(QJsonValue::Null));
+    v.m_bytes = bytes;
+    return v;
+}
+
+QJsonValue Value::toJson() const
+{
+    if (m_type != ValueType::Stream)
+        return m_json;
+    if (!m_bytes)
+        return QJsonValue(QJsonValue::Null);
     QJsonArray a;
-    for (char c : *bytes)
+    for (char c : *m_bytes)
         a.append(int(static_cast<unsigned char>(c)));
-    return Value(ValueType::Stream, a);
+    return a;
+}
+
+void Value::writeJson(QByteArray &out) const
+{
+    if (m_type == ValueType::Stream) {
+        if (!m_bytes) {
+            out += "null";
+            return;
+        }
+        out.reserve(out.size() + m_bytes->size() * 4 + 2);
+        out += '[';
+        char digits[4];
+        for (qsizetype i = 0; i < m_bytes->size(); ++i) {
+            unsigned b = static_cast<unsigned char>(m_bytes->at(i));
+            if (i)
+                out += ',';
+            int n = 0;
+            if (b >= 100)
+                digits[n++] = char('0' + b / 100);
+            if (b >= 10)
+                digits[n++] = char('0' + (b / 10) % 10);
+            digits[n++] = char('0' + b % 10);
+            out.append(digits, n);
+        }
+        out += ']';
+        return;
+    }
+    // One value wrapped in a list, then unwrapped: QJsonDocument writes only
+    // objects and arrays.
+    const QByteArray text = QJsonDocument(QJsonArray{toJson()}).toJson(QJsonDocument::Compact);
+    out.append(text.constData() + 1, text.size() - 2);
 }
 
 Value Value::variant(const QJsonValue &v) { return Value(ValueType::Variant, v); }
@@ -66,14 +107,7 @@ QDateTime Value::toDateTime() const { return dateTimeFromWire(m_json.toString())
 
 Stream Value::toStream() const
 {
-    if (!m_json.isArray())
-        return std::nullopt;
-    const QJsonArray a = m_json.toArray();
-    QByteArray bytes;
-    bytes.reserve(a.size());
-    for (const auto &v : a)
-        bytes.append(char(v.toInt()));
-    return bytes;
+    return m_bytes;
 }
 
 std::optional<QJsonObject> Value::toObject() const
@@ -134,16 +168,22 @@ Value Value::fromJson(const QJsonValue &json, ValueType expected, const QString 
         if (!json.isString() || (!json.toString().isEmpty() && !dateTimeFromWire(json.toString()).isValid()))
             mismatch(place, expected, json);
         return Value(expected, json);
-    case ValueType::Stream:
+    case ValueType::Stream: {
         if (json.isNull())
-            return Value(expected, json);
+            return stream(std::nullopt);
         if (!json.isArray())
             mismatch(place, expected, json);
-        for (const auto &b : json.toArray()) {
-            if (!isInt32(b) || b.toInt() < 0 || b.toInt() > 255)
+        const QJsonArray a = json.toArray();
+        QByteArray bytes(a.size(), Qt::Uninitialized);
+        char *out = bytes.data();
+        for (const auto &b : a) {
+            const double d = b.toDouble(-1);
+            if (!(d >= 0 && d <= 255) || d != double(int(d)))
                 throw RemoteError(RemoteError::Kind::Malformed, place, QStringLiteral("stream holds a value that is not a byte"));
+            *out++ = char(int(d));
         }
-        return Value(expected, json);
+        return stream(bytes);
+    }
     case ValueType::Variant:
         if (json.isUndefined())
             mismatch(place, expected, json);

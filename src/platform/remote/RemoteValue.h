@@ -46,7 +46,10 @@ public:
     QJsonValue toVariant() const { return m_json; }
     std::optional<QJsonObject> toObject() const;
 
-    QJsonValue toJson() const { return m_json; }
+    QJsonValue toJson() const;
+    // Appends the compact JSON text of the value; streams are written
+    // directly, without building a JSON array of their bytes.
+    void writeJson(QByteArray &out) const;
 
     // Reads a value of the expected type from its JSON form; throws
     // RemoteError(Malformed) naming place when it does not fit.
@@ -56,6 +59,7 @@ private:
     Value(ValueType t, QJsonValue j) : m_type(t), m_json(std::move(j)) {}
     ValueType m_type = ValueType::None;
     QJsonValue m_json;
+    Stream m_bytes; // a stream's bytes, kept as bytes (m_json unused)
 };
 
 // The wire forms of a date-time.

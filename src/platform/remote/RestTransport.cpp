@@ -73,12 +73,18 @@ QByteArray RestTransport::requestPath(const QString &context, const QString &cla
 }
 
 QJsonArray RestTransport::call(const Endpoint &ep, const QString &className, const QString &method,
-                               const QJsonArray &params)
+                               const QList<Value> &params)
 {
     const QString place = ep.display() + QLatin1Char(' ') + className + QLatin1Char('.') + method;
     using K = RemoteError::Kind;
 
-    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("_parameters"), params}}).toJson(QJsonDocument::Compact);
+    QByteArray body = "{\"_parameters\":[";
+    for (int i = 0; i < params.size(); ++i) {
+        if (i)
+            body += ',';
+        params[i].writeJson(body);
+    }
+    body += "]}";
     QByteArray request;
     request += "POST " + requestPath(ep.context, className, method) + " HTTP/1.1\r\n";
     request += "Host: " + ep.host.toUtf8() + ":" + QByteArray::number(ep.port) + "\r\n";

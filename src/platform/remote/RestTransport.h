@@ -14,7 +14,7 @@ namespace trv::remote {
 class RestTransport : public Transport {
 public:
     QJsonArray call(const Endpoint &endpoint, const QString &className, const QString &method,
-                    const QJsonArray &params) override;
+                    const QList<Value> &params) override;
 
     // The request path of a call (also used by the fakes to parse it).
     static QByteArray requestPath(const QString &context, const QString &className, const QString &method);

@@ -129,7 +129,7 @@ TEST_F(RemoteCallTest, OpenChecksLoginAndCallsNeedAnOpenConnection)
     setParams(wrong, "guess");
     EXPECT_EQ(kindOf([&] { wrong.open(); }), RemoteError::Kind::Login);
     EXPECT_FALSE(wrong.connected());
-    EXPECT_EQ(kindOf([&] { wrong.call("TTest", "Nothing", {}); }), RemoteError::Kind::Usage);
+    EXPECT_EQ(kindOf([&] { wrong.callJson("TTest", "Nothing", {}); }), RemoteError::Kind::Usage);
 
     RemoteConnection noHost;
     EXPECT_EQ(kindOf([&] { noHost.open(); }), RemoteError::Kind::Usage);
@@ -137,7 +137,7 @@ TEST_F(RemoteCallTest, OpenChecksLoginAndCallsNeedAnOpenConnection)
     conn.open();
     EXPECT_TRUE(conn.connected());
     conn.close();
-    EXPECT_EQ(kindOf([&] { conn.call("TTest", "Nothing", {}); }), RemoteError::Kind::Usage);
+    EXPECT_EQ(kindOf([&] { conn.callJson("TTest", "Nothing", {}); }), RemoteError::Kind::Usage);
 }
 
 TEST_F(RemoteCallTest, ParametersAreCaseInsensitiveAndCopied)
@@ -174,7 +174,7 @@ TEST_F(RemoteCallTest, EveryBadServerGivesItsErrorWithinTheTimeOut)
         QElapsedTimer t;
         t.start();
         try {
-            conn.call("TTest", "Echo", {"x"});
+            conn.callJson("TTest", "Echo", {"x"});
             ADD_FAILURE() << "no error for fault " << int(c.fault);
         } catch (const RemoteError &e) {
             EXPECT_EQ(e.kind(), c.kind) << e.message().toStdString();
@@ -201,7 +201,7 @@ TEST_F(RemoteCallTest, AServerThatIsGoneIsAConnectError)
 {
     conn.open();
     server.stop();
-    EXPECT_EQ(kindOf([&] { conn.call("TTest", "Echo", {"x"}); }), RemoteError::Kind::Connect);
+    EXPECT_EQ(kindOf([&] { conn.callJson("TTest", "Echo", {"x"}); }), RemoteError::Kind::Connect);
 }
 
 TEST_F(RemoteCallTest, BackgroundCallsHandTheirOutcomeToTheWindowThread)
@@ -237,7 +237,7 @@ TEST_F(RemoteCallTest, BackgroundCallsHandTheirOutcomeToTheWindowThread)
     ticker.onTimeout = [&] { ++ticks; };
     ticker.start(20);
     runRemote<int>(
-        &context, [&] { return conn.call("TTest", "Add", {1, 2}).at(0).toInt(); },
+        &context, [&] { return conn.callJson("TTest", "Add", {1, 2}).at(0).toInt(); },
         [&](const Outcome<int> &o) { got = o; });
     ASSERT_TRUE(trv::test::waitFor([&] { return got.has_value(); }, 5000));
     EXPECT_FALSE(got->ok());
@@ -255,7 +255,7 @@ TEST_F(RemoteCallTest, ConcurrentThreadsEachUseTheirOwnConnection)
     const int n = 8;
     for (int i = 0; i < n; ++i) {
         runRemote<int>(
-            &context, [this, i] { return conn.call("TTest", "Add", {i, 1000}).at(0).toInt(); },
+            &context, [this, i] { return conn.callJson("TTest", "Add", {i, 1000}).at(0).toInt(); },
             [&, i](const Outcome<int> &o) {
                 if (o.ok() && *o.value == i + 1000)
                     ++okCount;

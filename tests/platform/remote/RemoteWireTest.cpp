@@ -5,6 +5,7 @@
 #include "platform/remote/RestTransport.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,34 @@ TEST(RemoteValue, RoundTripsEveryType)
     const QJsonObject o{{"a", 1}};
     EXPECT_EQ(Value::fromJson(Value::object(o).toJson(), ValueType::Object, "p").toObject(), std::optional<QJsonObject>(o));
     EXPECT_EQ(Value::fromJson(Value::variant(QJsonArray{1, "x"}).toJson(), ValueType::Variant, "p").toVariant(), QJsonValue(QJsonArray{1, "x"}));
+}
+
+TEST(RemoteValue, WireTextMatchesTheJsonForm)
+{
+    const QByteArray allBytes = [] {
+        QByteArray b;
+        for (int i = 0; i < 256; ++i)
+            b.append(char(i));
+        return b;
+    }();
+    const Value values[] = {Value::text("a\"b\\c\u00e9\n"), Value::int32(-5), Value::boolean(false),
+                            Value::dateTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))), Value::stream(allBytes),
+                            Value::stream(QByteArray()), Value::stream(std::nullopt), Value::variant(QJsonObject{{"k", 1}}),
+                            Value::object(std::nullopt)};
+    QByteArray text = "[";
+    for (const auto &v : values) {
+        if (text.size() > 1)
+            text += ',';
+        v.writeJson(text);
+    }
+    text += ']';
+    QJsonParseError err{};
+    const QJsonArray parsed = QJsonDocument::fromJson(text, &err).array();
+    ASSERT_EQ(err.error, QJsonParseError::NoError) << text.left(200).constData();
+    ASSERT_EQ(parsed.size(), int(std::size(values)));
+    for (int i = 0; i < parsed.size(); ++i)
+        EXPECT_EQ(parsed[i], values[i].toJson()) << i;
+    EXPECT_EQ(Value::fromJson(parsed[4], ValueType::Stream, "p").toStream(), Stream(allBytes));
 }
 
 TEST(RemoteValue, RefusesJsonOfTheWrongType)
