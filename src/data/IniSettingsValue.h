@@ -6,7 +6,6 @@
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
 
-#include <QFileInfo>
 #include <QString>
 
 namespace trv::settings {
@@ -33,20 +32,9 @@ inline bool writeRaw(IniFile &ini, const QString &s, const QString &k, int v) { 
 inline bool writeRaw(IniFile &ini, const QString &s, const QString &k, double v) { return ini.writeFloat(s, k, v); }
 inline bool writeRaw(IniFile &ini, const QString &s, const QString &k, const QString &v) { return ini.writeString(s, k, v); }
 
-// Reads the file again when it can be read; a file that exists but cannot be
-// read is not re-read, so the copy in memory is not swapped for nothing.
-inline void refresh(IniFile &ini)
-{
-    const QFileInfo fi(ini.fileName());
-    if (!fi.exists() || fi.isReadable())
-        ini.reload();
-}
-
-// Writes one key and flushes the file. The file is read again first, so that
-// keys another writer put there since (the problem report edits the project
-// file with an ini object of its own) are kept rather than overwritten with
-// a stale copy. A missing or unwritable file is logged under `where`; the
-// caller's class variable already holds the value.
+// Writes one key and flushes the file (IniFile re-reads the file first, so
+// keys another writer put there are kept). A missing or unwritable file is
+// logged under `where`; the caller's class variable already holds the value.
 template <typename T>
 void writeValue(IniFile *ini, const QString &where, const QString &section, const QString &key, const T &value)
 {
@@ -54,7 +42,6 @@ void writeValue(IniFile *ini, const QString &where, const QString &section, cons
         logError(where, QStringLiteral("no settings file is open; [%1] %2 not written").arg(section, key));
         return;
     }
-    refresh(*ini);
     if (!writeRaw(*ini, section, key, value))
         logError(where, QStringLiteral("[%1] %2 not written to %3").arg(section, key, ini->fileName()));
 }

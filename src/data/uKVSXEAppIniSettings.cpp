@@ -18,7 +18,7 @@ void TKVSXEAppIniSettings::LoadKVSXEAppSettings()
 #undef TRV_DEFAULT_APP_KEY
         return;
     }
-    trv::settings::refresh(*ini);
+    ini->reload();
     // Every value goes through its setter, so a file that lacks keys (or
     // does not exist yet) is completed with the defaults as it is read.
 #define TRV_LOAD_APP_KEY(section, Name, key, Type, def) \

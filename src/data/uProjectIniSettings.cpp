@@ -18,7 +18,7 @@ void TProjectIniSettings::LoadProjectSettings(trv::IniFile *ini)
         return;
     }
     // The file may have been changed by another writer since it was opened.
-    trv::settings::refresh(*ini);
+    ini->reload();
 #define TRV_LOAD_PROJECT_KEY(section, Name, key, Type, def) \
     Set##Name(trv::settings::readValue(*ini, QStringLiteral(#section), QStringLiteral(key), Type(def)));
     TRV_PROJECT_INI_KEYS(TRV_LOAD_PROJECT_KEY)

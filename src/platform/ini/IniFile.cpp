@@ -2,6 +2,7 @@
 #include "platform/log/Log.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -27,12 +28,34 @@ QString decodeText(const QByteArray &raw)
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName))
 {
-    reload();
+    load();
 }
 
 void IniFile::reload()
 {
+    load();
+}
+
+void IniFile::syncFromDisk(bool force) const
+{
+    const QFileInfo fi(m_fileName);
+    if (!fi.exists()) {
+        if (m_stampSize >= 0) { // the file was removed by someone else
+            m_sections.clear();
+            m_stampSize = -1;
+        }
+        return;
+    }
+    if (!fi.isReadable())
+        return; // keep what we have rather than an empty copy
+    if (force || fi.size() != m_stampSize || fi.lastModified() != m_stampTime)
+        load();
+}
+
+void IniFile::load() const
+{
     m_sections.clear();
+    m_stampSize = -1;
     QFile f(m_fileName);
     if (!f.exists())
         return;
@@ -40,6 +63,9 @@ void IniFile::reload()
         logError(QStringLiteral("IniFile.reload"), QStringLiteral("cannot read %1: %2").arg(m_fileName, f.errorString()));
         return;
     }
+    const QFileInfo fi(m_fileName);
+    m_stampSize = fi.size();
+    m_stampTime = fi.lastModified();
     const QString text = decodeText(f.readAll());
     Section *current = nullptr;
     const auto lines = text.split(QLatin1Char('\n'));
@@ -49,7 +75,10 @@ void IniFile::reload()
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString name = line.mid(1, line.size() - 2).trimmed();
-            current = findSection(name);
+            current = nullptr;
+            for (auto &sec : m_sections)
+                if (sec.name.compare(name, Qt::CaseInsensitive) == 0)
+                    current = &sec;
             if (!current) {
                 m_sections.push_back({name, {}});
                 current = &m_sections.back();
@@ -72,6 +101,7 @@ void IniFile::reload()
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
+    syncFromDisk(false);
     for (const auto &s : m_sections)
         if (s.name.compare(name, Qt::CaseInsensitive) == 0)
             return &s;
@@ -139,6 +169,7 @@ double IniFile::readFloat(const QString &section, const QString &key, double def
 
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    syncFromDisk(true);
     Section *s = findSection(section);
     if (!s) {
         m_sections.push_back({section, {}});
@@ -183,6 +214,7 @@ bool IniFile::valueExists(const QString &section, const QString &key) const
 
 QStringList IniFile::readSections() const
 {
+    syncFromDisk(false);
     QStringList r;
     for (const auto &s : m_sections)
         r << s.name;
@@ -209,6 +241,7 @@ QStringList IniFile::readSectionValues(const QString &section) const
 
 bool IniFile::eraseSection(const QString &section)
 {
+    syncFromDisk(true);
     for (auto it = m_sections.begin(); it != m_sections.end(); ++it)
         if (it->name.compare(section, Qt::CaseInsensitive) == 0) {
             m_sections.erase(it);
@@ -219,6 +252,7 @@ bool IniFile::eraseSection(const QString &section)
 
 bool IniFile::deleteKey(const QString &section, const QString &key)
 {
+    syncFromDisk(true);
     Section *s = findSection(section);
     if (!s)
         return true;
@@ -244,6 +278,9 @@ bool IniFile::flush()
         logError(QStringLiteral("IniFile.flush"), QStringLiteral("cannot write %1: %2").arg(m_fileName, f.errorString()));
         return false;
     }
+    const QFileInfo fi(m_fileName);
+    m_stampSize = fi.size();
+    m_stampTime = fi.lastModified();
     return true;
 }
 

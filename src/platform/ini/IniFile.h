@@ -3,6 +3,9 @@
 // case-insensitive sections and keys, the order of sections and keys kept,
 // every write flushed to disk at once (through a temporary file and a
 // rename), and no file created until a value is written.
+// Like the system ini calls it stands in for, it works on the file on disk:
+// a write first reads the file again, so keys that another writer put there
+// are kept, and a read sees changes made by another writer.
 // Reading: UTF-8 (with or without signature); text that is not valid UTF-8
 // is read as Windows-1252. For duplicate keys the first one counts.
 
@@ -49,9 +52,15 @@ private:
     Section *findSection(const QString &name);
     const Entry *findEntry(const QString &section, const QString &key) const;
     bool flush();
+    // Brings the copy in memory up to the file on disk: always before a
+    // write, and before a read when the file changed since it was read.
+    void syncFromDisk(bool force) const;
+    void load() const;
 
     QString m_fileName;
-    std::vector<Section> m_sections;
+    mutable std::vector<Section> m_sections;
+    mutable QDateTime m_stampTime;
+    mutable qint64 m_stampSize = -1;
 };
 
 } // namespace trv

@@ -76,3 +76,14 @@ TEST_F(IniFileTest, AWriteIntoAMissingFolderFailsAndIsLogged)
     EXPECT_FALSE(ini.writeString("A", "b", "c"));
     EXPECT_TRUE(log.contains("IniFile.flush"));
 }
+
+TEST_F(IniFileTest, TwoWritersOnOneFileKeepEachOthersKeys)
+{
+    IniFile a(path()), b(path());
+    a.writeString("Project", "Naam", "Villa");
+    b.writeString("Project", "Mail", "x@y.be"); // b never read the file itself
+    a.writeString("Project", "Naam", "Villa 2");
+    IniFile c(path());
+    EXPECT_EQ(c.readString("Project", "Mail"), "x@y.be");
+    EXPECT_EQ(b.readString("Project", "Naam"), "Villa 2"); // reads see the other writer
+}
