@@ -3,6 +3,7 @@
 #include "data/DataModCalc.h"
 #include "data/TRV_CStuff.h"
 #include "platform/core/Prompt.h"
+#include "platform/dataset/DayFiles.h"
 #include "platform/dataset/FieldDefs.h"
 #include "platform/log/Log.h"
 
@@ -165,7 +166,13 @@ void TDataModuleKVS::build()
     }
     for (const MemoryDataSetDef &m : memoryDataSets()) {
         auto ds = std::make_unique<DataSet>(m.dataSet);
-        ds->setFieldDefs(toFieldDefs(m.columns));
+        // The day files keep the field lists their packets are written with.
+        if (m.dataSet == QLatin1String("cdsBusMonitor"))
+            ds->setFieldDefs(trv::busMonitorFieldDefs());
+        else if (m.dataSet == QLatin1String("cdsIClientDataMonitor"))
+            ds->setFieldDefs(trv::clientDataMonitorFieldDefs());
+        else
+            ds->setFieldDefs(toFieldDefs(m.columns));
         addIndexes(*ds, m.indexes);
         m_byName.insert(m.dataSet.toLower(), ds.get());
         m_owned.push_back(std::move(ds));

@@ -573,13 +573,13 @@ QList<MemoryDataSetDef> buildMemory()
 {
     QList<MemoryDataSetDef> m;
     m << MemoryDataSetDef{QStringLiteral("cdsBusMonitor"),
-                          cols(QStringLiteral("Nr I, Date TS, Time S20, Aad I, Agr I, AFct S20, Origin S15")), {}};
+                          cols(QStringLiteral("Nr I, Date S20, Time S20, Aad I, Agr I, AFct S20, Origin S15")), {}};
     m << MemoryDataSetDef{QStringLiteral("cdsIClientDataMonitor"),
-                          cols(QStringLiteral("Nr I, Date TS, Time S20, Aad I, Agr I, AName S50, AFct S20,"
+                          cols(QStringLiteral("Nr I, Date S20, Time S20, Aad I, Agr I, AName S50, AFct S20,"
                                               " Origin S15")),
                           idx({{QString(), QStringLiteral("Nr")}})};
     m << MemoryDataSetDef{QStringLiteral("cdsReadBusMonitor"),
-                          cols(QStringLiteral("Nr I, Date TS, Time S20, Aad I, Agr I, AFct S20, Origin S16,"
+                          cols(QStringLiteral("Nr I, Date S20, Time S20, Aad I, Agr I, AFct S20, Origin S16,"
                                               " =AName S40, =MemberID S30")),
                           idx({{QString(), QStringLiteral("Nr")}, {QString(), QStringLiteral("Nr"), true}})};
     m << MemoryDataSetDef{QStringLiteral("cdsReadOut"),
