@@ -233,8 +233,9 @@ TEST(Catalogue, CreatableTypes)
     // Current types share their description with the catalogue.
     for (int i = 0; i < codes.size(); ++i) {
         const int id = cs().FindMemberTypeTypeByMemberTypeText(codes.at(i));
-        if (id != U)
+        if (id != U) {
             EXPECT_EQ(descs.at(i), cs().FindMemberTypeDescNLByMemberTypeType(id, {})) << codes.at(i).toStdString();
+        }
     }
 }
 
