@@ -1,4 +1,5 @@
 #include "data/uFileNames.h"
+#include "data/TRV_CStuff.h"
 #include "platform/log/Log.h"
 
 #include <QIODevice>
@@ -47,22 +48,10 @@ bool DataSnapStream2FileStream(QIODevice &source, const QString &destPath)
         trv::logError(where, QStringLiteral("\nEInOutError, cannot write %1: %2").arg(destPath, out.errorString()));
         return false;
     }
-    constexpr qint64 block = 1024 * 1024;
-    QByteArray buf(block, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = source.read(buf.data(), block);
-        if (n < 0) {
-            out.cancelWriting();
-            trv::logError(where, QStringLiteral("\nEReadError, %1").arg(source.errorString()));
-            return false;
-        }
-        if (n == 0 && (source.atEnd() || !source.waitForReadyRead(0)))
-            break;
-        if (n > 0 && out.write(buf.constData(), n) != n) {
-            out.cancelWriting();
-            trv::logError(where, QStringLiteral("\nEWriteError, %1").arg(out.errorString()));
-            return false;
-        }
+    if (!ZavCStuff::DataSnapStream2FileStream(source, out)) {
+        out.cancelWriting(); // keep the old file rather than a truncated one
+        trv::logError(where, QStringLiteral("\nEReadError, %1 not replaced").arg(destPath));
+        return false;
     }
     if (!out.commit()) {
         trv::logError(where, QStringLiteral("\nEWriteError, %1").arg(out.errorString()));

@@ -80,10 +80,13 @@ class FailingDevice : public QIODevice {
 public:
     explicit FailingDevice(qint64 okBytes) : m_left(okBytes) { open(ReadOnly); }
     bool isSequential() const override { return true; }
+    // Like a socket, it says more is coming until the link breaks.
+    qint64 bytesAvailable() const override { return QIODevice::bytesAvailable() + (m_broken ? 0 : 1); }
 protected:
     qint64 readData(char *data, qint64 max) override
     {
         if (m_left <= 0) {
+            m_broken = true;
             setErrorString("connection reset");
             return -1;
         }
@@ -95,6 +98,7 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 private:
     qint64 m_left;
+    bool m_broken = false;
 };
 } // namespace
 
