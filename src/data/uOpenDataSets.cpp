@@ -23,6 +23,17 @@ void TOpenDataSets::OpenADataSet(DataSet *TheDataSet, bool WithQuery)
     if (!TheDataSet)
         return;
     try {
+        // Reopening would drop changes the database refused so far: try them
+        // once more, and keep the rows as they are when they still fail.
+        if (TheDataSet->active() && TheDataSet->changeCount() > 0) {
+            TheDataSet->applyUpdates(0);
+            if (TheDataSet->changeCount() > 0) {
+                trv::logError(QStringLiteral("TOpenDataSets.OpenADataSet/opening ") + TheDataSet->name(),
+                              QStringLiteral("not reloaded: %1 change(s) could not be saved").arg(TheDataSet->changeCount()));
+                TheDataSet->setFiltered(false);
+                return;
+            }
+        }
         TheDataSet->close();
         TheDataSet->setFiltered(false);
         TheDataSet->open();

@@ -32,6 +32,7 @@ protected:
     {
         DataModuleKVS = nullptr;
         TDataModuleKVS::ModuleWriters() = TModuleWriters{};
+        TDataModuleKVS::OnMTUpdateReady = nullptr;
         ZavTheLocations::instance().ProjDir.clear();
     }
     QVariantMap member(const QString &id, int group, int address, const QString &name)
@@ -100,8 +101,11 @@ TEST_F(DataModFixture, PostsAndDeletesMoveTheirFamilysCounters)
         {"CONNECTEDCLIENTS", "USERIP", {0, -1, -1, -1, -1, -1, -1, false}},
         {"MSTATE", "STATE", {0, -1, -1, -1, -1, -1, -1, false}},
     };
+    int designerReady = 0;
+    TDataModuleKVS::OnMTUpdateReady = [&] { ++designerReady; };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);
+        designerReady = 0;
         store = std::make_shared<FakeStore>();
         dm = std::make_unique<TDataModuleKVS>();
         dm->SetProviderFactory(dmtest::fakeProviders(store));
@@ -114,6 +118,7 @@ TEST_F(DataModFixture, PostsAndDeletesMoveTheirFamilysCounters)
         ds->fieldByName(QString::fromLatin1(c.textField)).setValue(QStringLiteral("x"));
         ds->post();
         const Counts a = counts(*dm);
+        EXPECT_EQ(designerReady, QString::fromLatin1(c.table) == QLatin1String("MTEXPORT") ? 1 : 0);
         EXPECT_EQ(a.cloud, c.afterPost.cloud);
         EXPECT_EQ(a.all, c.afterPost.all);
         EXPECT_EQ(a.modules, c.afterPost.modules);
@@ -314,6 +319,8 @@ TEST_F(DataModFixture, FailedApplyKeepsTheRowPending)
     // project-wide close keeps that table open with it.
     EXPECT_FALSE(TOpenDataSets::PQNSave(true));
     EXPECT_EQ(dm->cdsPQN->changeCount(), 1);
+    TOpenDataSets::PQNOpen();
+    EXPECT_EQ(dm->cdsPQN->changeCount(), 1);
     TOpenDataSets::SaveAllXML(true);
     EXPECT_TRUE(dm->cdsPQN->active());
     EXPECT_EQ(dm->cdsPQN->changeCount(), 1);
@@ -343,8 +350,16 @@ TEST_F(DataModFixture, SaveAllClosesEveryTableMembersLast)
         EXPECT_TRUE(ds->active()) << ds->name().toStdString();
     closed.clear();
     TOpenDataSets::SaveAllXML(true);
-    ASSERT_FALSE(closed.isEmpty());
-    EXPECT_EQ(closed.last(), QStringLiteral("cdsMembers"));
+    // Each table is saved with its query (closed and reopened) and then
+    // closed, in the fixed order, the members last.
+    QStringList order;
+    for (const QString &n : closed)
+        if (order.isEmpty() || order.last() != n)
+            order << n;
+    QStringList expected;
+    for (const QString &t : datamod::saveAllOrder() + datamod::designerSaveOrder() + QStringList{QStringLiteral("Members")})
+        expected << dm->DataSetByName(t)->name();
+    EXPECT_EQ(order, expected);
     for (const QString &t : datamod::saveAllOrder() + datamod::designerSaveOrder() + QStringList{QStringLiteral("Members")})
         EXPECT_FALSE(dm->DataSetByName(t)->active()) << t.toStdString();
     // Not covered by the project-wide save.
