@@ -523,13 +523,32 @@ void TDataModuleKVS::cdsMTActAfterInsert(DataSet &ds, DataSet *buttons)
     }
 }
 
-// The bus word of a designer action: address, and function plus group.
+// The bus word of a designer action: address, and function plus group. The
+// target's address and group are worked out from the row being posted (its
+// calculated fields are not filled while it is edited).
 void TDataModuleKVS::cdsMTActBeforePost(DataSet &ds)
 {
-    const int aad = ds.fieldByName(QStringLiteral("Aad")).asInteger();
+    struct BufferRow {
+        DataSet &ds;
+        QHash<QString, QVariant> calc;
+        QVariant get(const QString &f) const
+        {
+            const auto it = calc.constFind(f.toLower());
+            if (it != calc.constEnd())
+                return it.value();
+            trv::Field *fld = ds.findField(f);
+            return fld && !fld->isCalculated() ? fld->value() : QVariant();
+        }
+        void set(const QString &f, const QVariant &v) { calc.insert(f.toLower(), v); }
+    };
+    ZavCStuff &cs = ZavCStuff::instance();
+    const CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList};
+    BufferRow r{ds, {}};
+    designerActionRule(r, c, true);
+    const int aad = r.get(QStringLiteral("Aad")).toInt();
     if (aad != 0) {
         ds.fieldByName(QStringLiteral("LSB")).setValue(aad);
-        ds.fieldByName(QStringLiteral("MSB")).setValue(ds.fieldByName(QStringLiteral("Agr")).asInteger()
+        ds.fieldByName(QStringLiteral("MSB")).setValue(r.get(QStringLiteral("Agr")).toInt()
                                                        + ds.fieldByName(QStringLiteral("FUNCTION")).asInteger());
     }
 }

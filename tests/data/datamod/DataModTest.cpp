@@ -472,3 +472,25 @@ TEST_F(DataModFixture, ColumnOfTheWrongTypeIsLogged)
     EXPECT_TRUE(dm->cdsQPT->fieldByName(QStringLiteral("FUNCTION")).isNull());
     EXPECT_TRUE(dm->cdsQPM->active());
 }
+
+// A designer action stores its bus word: address, and function plus group.
+TEST_F(DataModFixture, DesignerActionStoresItsBusWord)
+{
+    dm->di_ID2GrAdNm.insert(QStringLiteral("1001"), QStringLiteral("3;12;Keuken"));
+    TOpenDataSets::MTActOpen();
+    dm->cdsMTAct->clearMasterSource();
+    const struct { const char *id; int function; QVariant lsb, msb; } cases[] = {
+        {"1001", 32, 12, 35},
+        {"999", 32, QVariant(), QVariant()}, // unknown target: no address, nothing stored
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        dm->cdsMTAct->append();
+        dm->cdsMTAct->fieldByName(QStringLiteral("ACTIONID")).setValue(QString::fromLatin1(c.id));
+        dm->cdsMTAct->fieldByName(QStringLiteral("FUNCTION")).setValue(c.function);
+        dm->cdsMTAct->post();
+        const QVariantMap stored = store->rows.value(QStringLiteral("MTACT")).last();
+        EXPECT_EQ(stored.value(QStringLiteral("LSB")), c.lsb);
+        EXPECT_EQ(stored.value(QStringLiteral("MSB")), c.msb);
+    }
+}
