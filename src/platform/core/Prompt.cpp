@@ -12,6 +12,14 @@ namespace {
 
 QPointer<QWidget> g_parent;
 
+// Texts keep the line breaks they were written with ("\r", "\r\n").
+QString displayText(QString t)
+{
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
 QMessageBox::Icon iconFor(PromptKind k)
 {
     switch (k) {
@@ -27,7 +35,7 @@ class DialogPrompts : public PromptService {
 public:
     void message(const QString &text, PromptKind kind) override
     {
-        QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), text, QMessageBox::Ok, g_parent);
+        QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), displayText(text), QMessageBox::Ok, g_parent);
         box.exec();
     }
     bool confirm(const QString &text) override
@@ -45,7 +53,7 @@ public:
         for (auto &[p, q] : map)
             if (buttons & int(p))
                 sb |= q;
-        QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), text, sb, g_parent);
+        QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), displayText(text), sb, g_parent);
         const int r = box.exec();
         for (auto &[p, q] : map)
             if (r == q)
