@@ -498,6 +498,10 @@ void DataSet::setFieldValue(int i, const QVariant &v)
         raise(QStringLiteral("Dataset not in edit or insert mode (field '%1')").arg(d.name));
     m_buf[size_t(i)] = out;
     m_modified = true;
+    // Calculated fields follow the edit buffer at once, so handlers such as
+    // beforePost read them up to date.
+    if (!d.isCalculated())
+        calcRow(m_buf.data());
 }
 
 void DataSet::checkActive() const
@@ -1092,10 +1096,9 @@ void DataSet::setFiltered(bool on)
     afterMove(true);
 }
 
-bool DataSet::locate(const QString &keyFields, const QVariantList &keyValues, LocateOptions options)
+int DataSet::searchView(const QString &keyFields, const QVariantList &keyValues, LocateOptions options) const
 {
     checkActive();
-    checkBrowseMode();
     const QList<int> f = fieldIndexes(keyFields);
     if (f.isEmpty() || f.size() != keyValues.size())
         raise(QStringLiteral("locate on '%1' needs %2 value(s), got %3").arg(keyFields).arg(f.size()).arg(keyValues.size()));
@@ -1109,7 +1112,7 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &keyValues, Lo
         if (fd.type == FieldType::String) {
             conv = keyValues[i].isValid() ? QVariant(keyValues[i].toString()) : QVariant();
         } else if (!coerceValue(fd, keyValues[i], conv)) {
-            return false; // a value that cannot be in this field matches nothing
+            return -1; // a value that cannot be in this field matches nothing
         }
         keys.push_back(conv);
     }
@@ -1129,7 +1132,6 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &keyValues, Lo
         }
         return true;
     };
-    int found = -1;
     // With an index that starts with the key fields, search it.
     bool useIndex = !partial && int(m_index.size()) >= f.size();
     for (int i = 0; useIndex && i < f.size(); ++i) {
@@ -1141,15 +1143,19 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &keyValues, Lo
         const int n = f.size();
         auto it = std::lower_bound(m_view.begin(), m_view.end(), keys,
                                    [&](const DataSetRow *r, const std::vector<QVariant> &k) { return compareKeys(r, k, n) < 0; });
-        if (it != m_view.end() && rowMatches(*it))
-            found = int(it - m_view.begin());
-    } else {
-        for (size_t i = 0; i < m_view.size(); ++i)
-            if (rowMatches(m_view[i])) {
-                found = int(i);
-                break;
-            }
+        return it != m_view.end() && rowMatches(*it) ? int(it - m_view.begin()) : -1;
     }
+    for (size_t i = 0; i < m_view.size(); ++i)
+        if (rowMatches(m_view[i]))
+            return int(i);
+    return -1;
+}
+
+bool DataSet::locate(const QString &keyFields, const QVariantList &keyValues, LocateOptions options)
+{
+    checkActive();
+    checkBrowseMode();
+    const int found = searchView(keyFields, keyValues, options);
     if (found < 0)
         return false;
     setCurrent(found);
@@ -1161,39 +1167,17 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &keyValues, Lo
 QVariant DataSet::lookup(const QString &keyFields, const QVariantList &keyValues, const QString &resultFields)
 {
     checkActive();
-    checkBrowseMode();
     const QList<int> res = fieldIndexes(resultFields);
-    DataSetRow *cur = m_cur;
-    const int pos = m_pos;
-    const bool eof = m_eof, bof = m_bof;
-    // Search without events: remember and restore the cursor by hand.
-    auto scrollHandler = std::move(afterScroll);
-    afterScroll = nullptr;
-    QVariant out;
-    try {
-        if (locate(keyFields, keyValues)) {
-            if (res.size() == 1) {
-                out = m_cur->v[size_t(res.first())];
-            } else {
-                QVariantList l;
-                for (int i : res)
-                    l << m_cur->v[size_t(i)];
-                out = l;
-            }
-        }
-    } catch (...) {
-        afterScroll = std::move(scrollHandler);
-        throw;
-    }
-    afterScroll = std::move(scrollHandler);
-    m_cur = cur;
-    m_pos = pos;
-    m_eof = eof;
-    m_bof = bof;
-    syncCurrentFromRow();
-    emitCurrent();
-    notifyDetails(false);
-    return out;
+    const int found = searchView(keyFields, keyValues, {});
+    if (found < 0)
+        return QVariant();
+    const DataSetRow *r = m_view[size_t(found)];
+    if (res.size() == 1)
+        return r->v[size_t(res.first())];
+    QVariantList l;
+    for (int i : res)
+        l << r->v[size_t(i)];
+    return l;
 }
 
 void DataSet::setMasterSource(DataSet *master, const QString &masterFields, const QString &detailFields)
@@ -1265,7 +1249,13 @@ void DataSet::masterChanged(bool force)
         }
     }
     rebuildView(false);
-    afterMove(true);
+    // Runs inside the master's move or post: a failing handler here must not
+    // leave the other cursors half updated.
+    try {
+        afterMove(true);
+    } catch (const std::exception &e) {
+        logException(name() + QStringLiteral(".MasterChanged/AfterScroll"), e);
+    }
 }
 
 // ---------------------------------------------------------------- clones and controls
@@ -1519,6 +1509,7 @@ void DataSet::append()
             m_buf[size_t(m_detailIdx[k])] = mv[k];
     }
     try {
+        calcRow(m_buf.data());
         fire(onNewRecord);
         fire(afterInsert);
     } catch (...) {

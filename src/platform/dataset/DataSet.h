@@ -183,7 +183,8 @@ public:
 
     bool locate(const QString &keyFields, const QVariantList &keyValues, LocateOptions options = {});
     // The values of resultFields ("A;B" gives a QVariantList) of the first
-    // row that matches, without moving the cursor; invalid when none.
+    // row that matches, without moving the cursor or running any event;
+    // invalid when none.
     QVariant lookup(const QString &keyFields, const QVariantList &keyValues, const QString &resultFields);
 
     // Detail rows are those whose detailFields equal the master's current
@@ -286,6 +287,7 @@ private:
     void resolveFilter();
     void resolveMasterLink();
     bool lessRow(const DataSetRow *a, const DataSetRow *b) const;
+    int searchView(const QString &keyFields, const QVariantList &keyValues, LocateOptions options) const;
     int compareKeys(const DataSetRow *a, const std::vector<QVariant> &keys, int n) const;
     bool passes(const DataSetRow *r) const;
     bool masterMatch(const DataSetRow *r) const;

@@ -347,6 +347,18 @@ TEST(DataSetCalc, CalculatedFieldsOnFetchScrollAndPost)
     ds.fieldByName("ACTIONID").setAsString("");
     ds.post();
     EXPECT_TRUE(ds.fieldByName("AName").isNull());
+    // While editing, calculated fields follow every change (beforePost reads them).
+    QString seenBeforePost;
+    ds.beforePost = [&](DataSet &d) { seenBeforePost = d.fieldByName("AName").asString(); };
+    ds.edit();
+    ds.fieldByName("ACTIONID").setAsString("T2");
+    EXPECT_EQ(ds.fieldByName("AName").asString(), QStringLiteral("Hal"));
+    ds.post();
+    EXPECT_EQ(seenBeforePost, QStringLiteral("Hal"));
+    ds.beforePost = nullptr;
+    ds.edit();
+    ds.fieldByName("ACTIONID").setAsString("");
+    ds.post();
     // Filters see calculated values.
     ASSERT_TRUE(ds.setFilter("AName = 'Keuken'"));
     ds.setFiltered(true);
