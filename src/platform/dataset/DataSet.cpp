@@ -422,10 +422,12 @@ std::shared_ptr<DataProvider> DataSet::provider() const { return m_table ? m_tab
 
 void DataSet::buildFields()
 {
-    const FieldDefList &d = fieldDefs();
-    m_fields.clear();
-    m_fields.reserve(d.size());
-    for (int i = 0; i < d.size(); ++i)
+    // Field objects only hold their position: keep the ones that exist, so
+    // a Field& kept by a caller stays valid across close and open.
+    const int n = fieldDefs().size();
+    if (int(m_fields.size()) > n)
+        m_fields.resize(size_t(n));
+    for (int i = int(m_fields.size()); i < n; ++i)
         m_fields.push_back(std::make_unique<Field>(this, i));
 }
 
@@ -750,7 +752,6 @@ void DataSet::close()
     m_cur = nullptr;
     m_pos = -1;
     m_eof = m_bof = true;
-    m_fields.clear();
     buildFields();
     emit stateChanged();
     emitReset();

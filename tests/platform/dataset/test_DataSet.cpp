@@ -183,6 +183,14 @@ TEST(DataSetFields, ValuesConvertAndNullDiffersFromEmpty)
     ds->fieldByName("ACTIONID").setAsString("PAUZE1x");
     EXPECT_THROW(ds->fieldByName("ACTIONID").asInteger(), Error);
     ds->cancel();
+
+    // A field kept by the caller stays usable after the dataset is reopened.
+    Field &kept = ds->fieldByName("ACTIONNR");
+    ds->close();
+    EXPECT_TRUE(kept.isNull());
+    ds->createDataSet();
+    ds->appendRecord({1, "M1", "T1", 0, 0, 77});
+    EXPECT_EQ(kept.asInteger(), 77);
 }
 
 TEST(DataSetFields, BadUseRaisesAClearErrorAndKeepsTheDataSet)
