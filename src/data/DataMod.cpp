@@ -115,8 +115,7 @@ TDataModuleKVS::TDataModuleKVS(PrivateTag, std::shared_ptr<TUpdateCounters> coun
 
 TDataModuleKVS::~TDataModuleKVS()
 {
-    if (SelDataSet && m_byName.value(SelDataSet->name().toLower()) == SelDataSet)
-        SelDataSet = nullptr;
+    SelDataSet = nullptr;
     // Details first, so no dataset outlives the master it points at.
     m_incoming.reset();
     m_insertData.reset();
@@ -690,13 +689,20 @@ void TDataModuleKVS::cdsReadOutCalcFields(DataSet &ds)
 void TDataModuleKVS::CreateDictionaries()
 {
     try {
-        m_incoming = cdsMembers->clone(true);
-        m_incoming->setObjectName(QStringLiteral("cdsIncoming"));
-        m_incoming->afterApplyUpdates = [this](DataSet &x) { cdsAfterApplyUpdates(x); };
-        cdsIncoming = m_incoming.get();
-        m_insertData = cdsMembers->clone(true);
-        m_insertData->setObjectName(QStringLiteral("cdsInsertData"));
-        cdsInsertData = m_insertData.get();
+        if (!cdsMembers->active()) {
+            // Nothing to follow yet; the cursors come with the next call.
+            cdsIncoming = cdsInsertData = nullptr;
+            m_incoming.reset();
+            m_insertData.reset();
+        } else {
+            m_incoming = cdsMembers->clone(true);
+            m_incoming->setObjectName(QStringLiteral("cdsIncoming"));
+            m_incoming->afterApplyUpdates = [this](DataSet &x) { cdsAfterApplyUpdates(x); };
+            cdsIncoming = m_incoming.get();
+            m_insertData = cdsMembers->clone(true);
+            m_insertData->setObjectName(QStringLiteral("cdsInsertData"));
+            cdsInsertData = m_insertData.get();
+        }
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TDataModuleKVS.cdsMembersAfterOpen/Opening clones"), e);
     }

@@ -81,6 +81,11 @@ TEST_F(DataModFixture, HandlersBoundPerEvent)
     EXPECT_EQ(afterApply, 73);    // all but CONNECTEDCLIENTS
     EXPECT_EQ(beforePost, 1);
     EXPECT_EQ(dm->cdsVersie->afterPost, nullptr);
+    // Every dataset is reachable under its component name.
+#define DATAMOD_CHECK(n) EXPECT_NE(dm->n, nullptr) << #n;
+    DATAMOD_TABLE_DATASETS(DATAMOD_CHECK)
+    DATAMOD_MEMORY_DATASETS(DATAMOD_CHECK)
+#undef DATAMOD_CHECK
 }
 
 // One post and one delete on a table of each family.
