@@ -1,19 +1,23 @@
 #include "shell/TramveloMain.h"
 
+#include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "data/KVD_DSConnection.h"
+#include "data/KVD_DSConnectionRemote.h"
+#include "data/TRV_CStuff.h"
+#include "data/TRV_Languages.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uFirebirdSettings.h"
+#include "data/uKVSXEAppIniSettings.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
+#include "shell/uMainform.h"
+#include "shell/uSplashScreen.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QElapsedTimer>
 #include <QLockFile>
-#include <QMainWindow>
-#include <QScreen>
-#include <QSplashScreen>
-#include <QPixmap>
-#include <QPainter>
 #include <cstdio>
 #include <memory>
 
@@ -21,45 +25,34 @@ namespace {
 
 constexpr qint64 kErrorLogCap = 2000 * 1024;
 
-std::unique_ptr<QSplashScreen> showSplash()
+// Start-up time to the first shown window, for measuring
+// (TRAMVELO_STARTUP_TIMING set: printed on standard error).
+void reportStartup(const QElapsedTimer &t)
 {
-    QPixmap pm(420, 160);
-    pm.fill(QColor(0x20, 0x3a, 0x5c));
-    {
-        QPainter p(&pm);
-        p.setPen(Qt::white);
-        QFont f = p.font();
-        f.setPointSize(20);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRect(0, 20, pm.width(), 60), Qt::AlignCenter, QStringLiteral("Tramvelo"));
-    }
-    auto splash = std::make_unique<QSplashScreen>(pm);
-    splash->setObjectName(QStringLiteral("SplashScreen"));
-    splash->show();
-    splash->showMessage(QStringLiteral("Application Starting! Please wait..."), Qt::AlignBottom | Qt::AlignHCenter, Qt::white);
-    QApplication::processEvents();
-    return splash;
+    if (qEnvironmentVariableIsSet("TRAMVELO_STARTUP_TIMING"))
+        std::fprintf(stderr, "startup-ms %lld\n", static_cast<long long>(t.elapsed()));
 }
 
 } // namespace
 
 int RunTramvelo(int argc, char **argv)
 {
+    QElapsedTimer startTime;
+    startTime.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tramvelo"));
 
-    // One instance per user: a second start stops at once.
+    TSplashScreen::ShowMessage(QStringLiteral("Application Starting! Please wait..."));
+
+    // One instance per user: a second start ends at once, silently.
     const QString base = trv::paths::baseFolder();
     trv::paths::ensureFolder(base, QStringLiteral("Main.SingleInstance"));
     QLockFile lock(base + QStringLiteral("/tramvelo.lock"));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
-        std::fprintf(stderr, "Tramvelo is already running.\n");
-        return 1;
+        TSplashScreen::Destroy();
+        return 0;
     }
-
-    auto splash = showSplash();
 
     ZavTheLocations &loc = ZavTheLocations::instance();
     loc.AppName = QStringLiteral("Tramvelo");
@@ -70,31 +63,61 @@ int RunTramvelo(int argc, char **argv)
     // The general log only records while diagnosing; errors always reach
     // the error log.
     trv::generalLog().setEnabled(qEnvironmentVariableIsSet("TRAMVELO_DEBUG_LOG"));
-
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Mainform"));
-    window.setWindowTitle(QStringLiteral("Tramvelo"));
-    window.resize(1000, 650);
-    trv::setPromptParent(&window);
-
-    if (!foldersOk)
-        trv::prompts().message(QStringLiteral("De map %1 kan niet aangemaakt worden. Instellingen en logboeken worden niet bewaard.")
-                                   .arg(base),
-                               trv::PromptKind::Error);
+    TKVSXEAppIniSettings::LoadKVSXEAppSettings();
     TFirebirdSettings::LoadFirebirdSettings();
 
-    window.show();
-    splash->finish(&window);
-    splash.reset();
-
     int rc = 0;
+    std::unique_ptr<ZavBusConnection> bus;
+    std::unique_ptr<TDataModuleKVS> dm;
+    std::unique_ptr<TMainform> mainform;
+    std::unique_ptr<ZavLanguages> languages;
     try {
+        // The modules in their order; the later ones join as they are built.
+        ZavCStuff::instance();
+        dm.reset(TDataModuleKVS::CreateShared());
+        ZavDSConnection::instance();
+        ZavDSConnectionRemote::instance();
+        bus = std::make_unique<ZavBusConnection>();
+        BusConnection = bus.get();
+
+        mainform = std::make_unique<TMainform>();
+        trv::setPromptParent(mainform.get());
+        bus->BusMonitorLine = [w = mainform.get()](const QString &line) { w->AddBusMonitorLine(line); };
+        bus->UntickStayDisconnected = [w = mainform.get()] { w->mStayDisconnected->setChecked(false); };
+        if (!foldersOk)
+            trv::prompts().message(QStringLiteral("De map %1 kan niet aangemaakt worden. Instellingen en logboeken worden niet bewaard.")
+                                       .arg(base),
+                                   trv::PromptKind::Error);
+        mainform->FormCreate();
+        languages = std::make_unique<ZavLanguages>();
+
+        mainform->show();
+        TSplashScreen::Hide();
+        reportStartup(startTime);
         rc = app.exec();
     } catch (const std::exception &e) {
-        trv::errorLog().error(QStringLiteral("RUN: Dpr error ") + trv::exceptionClassName(e) + QStringLiteral(": ")
-                              + QString::fromUtf8(e.what()));
-        rc = 1;
+        trv::errorLog().error(trv::reportText(QStringLiteral("RUN: Dpr error ") + ZavCStuff::GetPublicIP(),
+                                              trv::exceptionClassName(e), QString::fromUtf8(e.what())));
+        rc = 0;
     }
+    // The translation table is saved when its module goes; the window and
+    // the data modules after it, while the application still exists.
+    languages.reset();
+    trv::setPromptParent(nullptr);
+    mainform.reset();
+    BusConnection = nullptr;
+    bus.reset();
+    if (dm) {
+        try {
+            dm->SaveAndCloseAll();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("Main/SaveAndCloseAll"), e);
+        }
+        DataModuleKVS = nullptr;
+        dm.reset();
+    }
+    ZavDSConnection::instance().fdcLocal.close();
+    TSplashScreen::Destroy();
     loc.DataModuleDestroy();
     return rc;
 }

@@ -30,7 +30,8 @@ TEST(Program, ASecondInstanceExitsAtOnce)
     t.start();
     second.start(bin);
     ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0); // silently, as a normal end
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_EQ(first.state(), QProcess::Running);
 

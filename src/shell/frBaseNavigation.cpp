@@ -1,0 +1,1118 @@
+#include "shell/frBaseNavigation.h"
+
+#include "data/DataMod.h"
+#include "data/Firebird.h"
+#include "data/KVD_DSConnection.h"
+#include "data/KVD_DSConnectionRemote.h"
+#include "data/TRV_CStuff.h"
+#include "data/TRV_TheLocations.h"
+#include "data/uCreateDB.h"
+#include "data/uFirebirdSettings.h"
+#include "data/uKVSXEAppIniSettings.h"
+#include "data/uOpenDataSets.h"
+#include "data/uProjectIniSettings.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Prompt.h"
+#include "platform/ini/IniFile.h"
+#include "platform/log/Log.h"
+#include "shell/uMainform.h"
+#include "shell/uSplashScreen.h"
+#include "shell/udbLogin.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kProblemText = QStringLiteral("Probleem met databases(s) ontdekt !!! Service vereist");
+const QString kDefaultClient = QStringLiteral("Gelieve de naam in te vullen");
+
+// Fixed client and installer data of a training project.
+struct TrainingData {
+    const char *name = "Korvanel Trainee";
+    const char *street = "Industrieweg";
+    const char *nr = "12";
+    const char *pc = "9000";
+    const char *town = "Gent";
+    const char *country = "Belgie";
+    const char *tel = "+32 9 000 00 00";
+    const char *email = "training@korvanel.be";
+    const char *installer = "Korvanel Opleidingen";
+};
+
+QString str(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// Two lines per entry: the folder name, bold, and its detail below.
+class ProjectItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return QSize(option.rect.width(), option.fontMetrics.height() * 2 + 14);
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        opt.icon = QIcon();
+        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+        const int image = index.data(TframeBaseNavigation::ImageRole).toInt();
+        const QStyle::StandardPixmap sp = image == TframeBaseNavigation::ImgProblem
+            ? QStyle::SP_MessageBoxWarning
+            : image == TframeBaseNavigation::ImgXmlProject ? QStyle::SP_FileIcon : QStyle::SP_DirIcon;
+        const int iconSize = opt.fontMetrics.height() * 2;
+        const QRect r = opt.rect.adjusted(6, 6, -6, -6);
+        style->standardIcon(sp, nullptr, opt.widget).paint(p, QRect(r.left(), r.top(), iconSize, iconSize));
+        const QRect textRect = r.adjusted(iconSize + 10, 0, 0, 0);
+        p->save();
+        const bool selected = opt.state & QStyle::State_Selected;
+        p->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        QFont bold = opt.font;
+        bold.setBold(true);
+        p->setFont(bold);
+        p->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text);
+        p->setFont(opt.font);
+        if (!selected)
+            p->setPen(image == TframeBaseNavigation::ImgProblem ? QColor(0xB0, 0x20, 0x20)
+                                                                : opt.palette.color(QPalette::PlaceholderText));
+        p->drawText(textRect, Qt::AlignLeft | Qt::AlignBottom,
+                    opt.fontMetrics.elidedText(index.data(TframeBaseNavigation::DetailRole).toString(), Qt::ElideRight,
+                                               textRect.width()));
+        p->restore();
+    }
+};
+
+QLabel *errorIcon(QWidget *parent, const QString &name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setPixmap(parent->style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16));
+    l->setToolTip(QStringLiteral("Verplicht veld"));
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QString &hint = QString())
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    return b;
+}
+
+} // namespace
+
+TframeBaseNavigation::TframeBaseNavigation(TMainform &main, QWidget *parent) : QWidget(parent), m_main(main)
+{
+    setObjectName(QStringLiteral("fBaseNavigation"));
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(12, 8, 12, 8);
+    tcMain = new QStackedWidget(this);
+    tcMain->setObjectName(QStringLiteral("tcMain"));
+    tiNewOpen = buildOpenPage();
+    tiNewProject = buildWizardPage();
+    tiOpenHGW = buildHGWPage();
+    tiTraining = buildTrainingPage();
+    tcMain->addWidget(tiNewOpen);
+    tcMain->addWidget(tiNewProject);
+    tcMain->addWidget(tiOpenHGW);
+    tcMain->addWidget(tiTraining);
+    lay->addWidget(tcMain, 1);
+    lblTheProject = new QLabel(this);
+    lblTheProject->setObjectName(QStringLiteral("lblTheProject"));
+    lblTheProject->setWordWrap(true);
+    lay->addWidget(lblTheProject);
+}
+
+QListWidget *TframeBaseNavigation::makeList(const QString &name)
+{
+    auto *l = new QListWidget;
+    l->setObjectName(name);
+    l->setItemDelegate(new ProjectItemDelegate(l));
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setAlternatingRowColors(true);
+    return l;
+}
+
+QWidget *TframeBaseNavigation::buildOpenPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tiNewOpen"));
+    auto *lay = new QHBoxLayout(page);
+
+    // Left: the lists.
+    auto *left = new QVBoxLayout;
+    tcLocal_Server = new QStackedWidget(page);
+    tcLocal_Server->setObjectName(QStringLiteral("tcLocal_Server"));
+    auto listPage = [&](const QString &pageName, const QString &title, QListWidget *list, QPushButton *back) {
+        auto *p = new QWidget;
+        p->setObjectName(pageName);
+        auto *pl = new QVBoxLayout(p);
+        pl->setContentsMargins(0, 0, 0, 0);
+        auto *head = new QHBoxLayout;
+        auto *t = new QLabel(title, p);
+        t->setObjectName(QStringLiteral("lbl") + pageName);
+        QFont f = t->font();
+        f.setPointSize(f.pointSize() + 3);
+        f.setBold(true);
+        t->setFont(f);
+        head->addWidget(t);
+        head->addStretch();
+        if (back)
+            head->addWidget(back);
+        pl->addLayout(head);
+        pl->addWidget(list, 1);
+        tcLocal_Server->addWidget(p);
+        return p;
+    };
+    lvProjects = makeList(QStringLiteral("lvProjects"));
+    lvProjectsXML = makeList(QStringLiteral("lvProjectsXML"));
+    lvProjectsBagger = makeList(QStringLiteral("lvProjectsBagger"));
+    auto *stdFromXml = button(page, QStringLiteral("btnStandardXML"), QStringLiteral("Standaard Project"));
+    auto *stdFromBagger = button(page, QStringLiteral("btnStandardBagger"), QStringLiteral("Standaard Project"));
+    tiLocal = listPage(QStringLiteral("tiLocal"), QStringLiteral("Projecten:"), lvProjects, nullptr);
+    tiXML = listPage(QStringLiteral("tiXML"), QStringLiteral("Te converteren projecten:"), lvProjectsXML, stdFromXml);
+    tibagger = listPage(QStringLiteral("tibagger"), QStringLiteral("Bagger projecten:"), lvProjectsBagger, stdFromBagger);
+    connect(stdFromXml, &QPushButton::clicked, this, [this] { tcLocal_Server->setCurrentWidget(tiLocal); FillProjectLists(); });
+    connect(stdFromBagger, &QPushButton::clicked, this, [this] { tcLocal_Server->setCurrentWidget(tiLocal); FillProjectLists(); });
+    left->addWidget(tcLocal_Server, 1);
+
+    auto *filterRow = new QHBoxLayout;
+    edFilter = new QLineEdit(page);
+    edFilter->setObjectName(QStringLiteral("edFilter"));
+    edFilter->setPlaceholderText(QStringLiteral("Zoek een project op map-naam"));
+    edFilter->setClearButtonEnabled(true);
+    btnRefresh = button(page, QStringLiteral("btnRefresh"), QStringLiteral("⟳"), QStringLiteral("Ververs de lijsten"));
+    cbSelect = new QComboBox(page);
+    cbSelect->setObjectName(QStringLiteral("cbSelect"));
+    cbSelect->setPlaceholderText(QStringLiteral("Selecteer een project op klantnaam"));
+    cbSelect->setMinimumWidth(220);
+    filterRow->addWidget(edFilter, 1);
+    filterRow->addWidget(btnRefresh);
+    filterRow->addWidget(cbSelect, 1);
+    left->addLayout(filterRow);
+
+    rectFavorites = new QFrame(page);
+    rectFavorites->setObjectName(QStringLiteral("rectFavorites"));
+    auto *favLay = new QHBoxLayout(rectFavorites);
+    favLay->setContentsMargins(0, 4, 0, 0);
+    auto *favTitle = new QLabel(QStringLiteral("Favorieten:"), rectFavorites);
+    favTitle->setObjectName(QStringLiteral("lblFavorites"));
+    favLay->addWidget(favTitle);
+    for (int i = 0; i < 5; ++i) {
+        auto *box = new QHBoxLayout;
+        box->setSpacing(0);
+        btnFavoritePr[i] = button(rectFavorites, QStringLiteral("btnFavoritePr%1").arg(i + 1), QString());
+        btnFavoriteDel[i] = button(rectFavorites, QStringLiteral("btnFavoriteDel%1").arg(i + 1), QStringLiteral("×"),
+                                   QStringLiteral("Verwijder dit project uit de reeks met favorieten"));
+        btnFavoriteDel[i]->setFixedWidth(22);
+        box->addWidget(btnFavoritePr[i]);
+        box->addWidget(btnFavoriteDel[i]);
+        favLay->addLayout(box);
+        connect(btnFavoritePr[i], &QPushButton::clicked, this, [this, i] { OpenFavorite(i + 1); });
+        connect(btnFavoriteDel[i], &QPushButton::clicked, this, [this, i] { ClearFavorite(i + 1); });
+    }
+    favLay->addStretch();
+    left->addWidget(rectFavorites);
+    lay->addLayout(left, 1);
+
+    // Right: the tasks.
+    auto *right = new QVBoxLayout;
+    btnBack = button(page, QStringLiteral("btnBack"), QStringLiteral("<"), QStringLiteral("Keer terug naar het hoofdscherm"));
+    btnBack->setFixedWidth(40);
+    btnAddProject = button(page, QStringLiteral("btnAddProject"), QStringLiteral("Project toevoegen"));
+    btnDeleteProject = button(page, QStringLiteral("btnDeleteProject"), QStringLiteral("Project verwijderen"));
+    btnActivateServer = button(page, QStringLiteral("btnActivateServer"), QStringLiteral("Project vd HGW laden"));
+    btnShowProjectsInFinder = button(page, QStringLiteral("btnShowProjectsInFinder"), QStringLiteral("Projectmap in verkenner"));
+    btnShowProjectsInFinder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    btnOpenKVSXEProject = button(page, QStringLiteral("btnOpenKVSXEProject"), QStringLiteral("KVSXE Project"));
+    auto *btnShowBagger = button(page, QStringLiteral("btnShowBagger"), QStringLiteral("Toon bagger projecten"));
+    right->addWidget(btnBack, 0, Qt::AlignLeft);
+    right->addSpacing(12);
+    for (QPushButton *b : {btnAddProject, btnDeleteProject, btnActivateServer, btnShowProjectsInFinder, btnOpenKVSXEProject,
+                           btnShowBagger}) {
+        b->setMinimumHeight(34);
+        right->addWidget(b);
+    }
+    right->addStretch();
+    lay->addLayout(right);
+
+    connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
+    connect(btnAddProject, &QPushButton::clicked, this, [this] { btnAddProjectClick(); });
+    connect(btnDeleteProject, &QPushButton::clicked, this, [this] { btnDeleteProjectClick(); });
+    connect(btnActivateServer, &QPushButton::clicked, this, [this] { btnActivateServerClick(); });
+    connect(btnShowProjectsInFinder, &QPushButton::clicked, this, [] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(ZavTheLocations::instance().TheDataFolder));
+    });
+    connect(btnOpenKVSXEProject, &QPushButton::clicked, this, [this] {
+        tcLocal_Server->setCurrentWidget(tiXML);
+        FillProjectLists();
+    });
+    connect(btnShowBagger, &QPushButton::clicked, this, [this] {
+        tcLocal_Server->setCurrentWidget(tibagger);
+        FillProjectLists();
+    });
+    connect(lvProjects, &QListWidget::itemDoubleClicked, this, [this] { OpenSelectedLocalProject(); });
+    connect(lvProjectsXML, &QListWidget::itemDoubleClicked, this, [this] { lvProjectsXMLDblClick(); });
+    connect(lvProjectsBagger, &QListWidget::itemDoubleClicked, this, [this] { lvProjectsBaggerDblClick(); });
+    connect(edFilter, &QLineEdit::textChanged, this, [this] { FillProjectLists(); });
+    connect(btnRefresh, &QPushButton::clicked, this, [this] { FillProjectLists(); });
+    connect(cbSelect, &QComboBox::activated, this, [this] { cbSelectChange(); });
+
+    lvProjects->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvProjects, &QListWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("pmProjects"));
+        QAction *open = menu.addAction(QStringLiteral("Open dit project nu"));
+        connect(open, &QAction::triggered, this, [this] { OpenSelectedLocalProject(); });
+        menu.addSeparator();
+        for (int n = 1; n <= 5; ++n) {
+            QAction *a = menu.addAction(QStringLiteral("Sla op als favoriet %1").arg(n));
+            connect(a, &QAction::triggered, this, [this, n] { SaveFavorite(n); });
+        }
+        menu.exec(lvProjects->viewport()->mapToGlobal(pos));
+    });
+    return page;
+}
+
+QWidget *TframeBaseNavigation::buildWizardPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tiNewProject"));
+    auto *outer = new QVBoxLayout(page);
+    auto *title = new QLabel(QStringLiteral("Nieuw project"), page);
+    title->setObjectName(QStringLiteral("lblNewProject"));
+    QFont f = title->font();
+    f.setPointSize(f.pointSize() + 4);
+    f.setBold(true);
+    title->setFont(f);
+    outer->addWidget(title);
+
+    auto edit = [&](const QString &name, const QString &prompt = QString()) {
+        auto *e = new QLineEdit(page);
+        e->setObjectName(name);
+        e->setPlaceholderText(prompt);
+        return e;
+    };
+    auto withIcon = [&](QLineEdit *e, QLabel *icon) {
+        auto *h = new QHBoxLayout;
+        h->addWidget(e, 1);
+        h->addWidget(icon);
+        return h;
+    };
+
+    auto *form = new QFormLayout;
+    edProjectName = edit(QStringLiteral("edProjectName"), QStringLiteral("Omschrijving voor het project (verplicht veld)"));
+    edProjectName->installEventFilter(this);
+    imgProjectNameError = errorIcon(page, QStringLiteral("imgProjectNameError"));
+    form->addRow(QStringLiteral("Project:*"), withIcon(edProjectName, imgProjectNameError));
+    lblNewProjectWarning = new QLabel(QStringLiteral("Toegestane karakters zijn A-Z, a-z, 0-9, @ en _ "), page);
+    lblNewProjectWarning->setObjectName(QStringLiteral("lblNewProjectWarning"));
+    lblNewProjectWarning->setStyleSheet(QStringLiteral("color: #DC143C;"));
+    form->addRow(QString(), lblNewProjectWarning);
+
+    auto *client = new QGroupBox(QStringLiteral("Klant"), page);
+    client->setObjectName(QStringLiteral("gbClient"));
+    auto *cf = new QFormLayout(client);
+    naambox = edit(QStringLiteral("naambox"));
+    straatbox = edit(QStringLiteral("straatbox"));
+    nrbox = edit(QStringLiteral("nrbox"));
+    gemeentebox = edit(QStringLiteral("gemeentebox"));
+    cf->addRow(QStringLiteral("Naam:"), naambox);
+    cf->addRow(QStringLiteral("Straat:"), straatbox);
+    cf->addRow(QStringLiteral("Nr:"), nrbox);
+    cf->addRow(QStringLiteral("Gemeente:"), gemeentebox);
+
+    auto *inst = new QGroupBox(QStringLiteral("Installateur"), page);
+    inst->setObjectName(QStringLiteral("gbInstaller"));
+    auto *inf = new QFormLayout(inst);
+    instnaambox = edit(QStringLiteral("instnaambox"));
+    insttelefoonbox = edit(QStringLiteral("insttelefoonbox"));
+    instemailbox = edit(QStringLiteral("instemailbox"));
+    imgInstNaamError = errorIcon(page, QStringLiteral("imgInstNaamError"));
+    imgInstEmailError = errorIcon(page, QStringLiteral("imgInstEmailError"));
+    inf->addRow(QStringLiteral("Naam:*"), withIcon(instnaambox, imgInstNaamError));
+    inf->addRow(QStringLiteral("Telefoon:"), insttelefoonbox);
+    inf->addRow(QStringLiteral("E-mail:*"), withIcon(instemailbox, imgInstEmailError));
+
+    auto *boxes = new QHBoxLayout;
+    boxes->addWidget(client);
+    boxes->addWidget(inst);
+
+    auto *kind = new QGroupBox(QStringLiteral("Soort project"), page);
+    kind->setObjectName(QStringLiteral("New"));
+    auto *kl = new QVBoxLayout(kind);
+    cbRealProjet = new QRadioButton(QStringLiteral("Dit is een 'echte' installatie"), kind);
+    cbRealProjet->setObjectName(QStringLiteral("cbRealProjet"));
+    cbExperimentProject = new QRadioButton(QStringLiteral("Dit is een experiment (bv starterskit, of andere test)"), kind);
+    cbExperimentProject->setObjectName(QStringLiteral("cbExperimentProject"));
+    cbTrainingProject = new QRadioButton(QStringLiteral("Dit is een training project (enkel tijdens trainingsdagen)"), kind);
+    cbTrainingProject->setObjectName(QStringLiteral("cbTrainingProject"));
+    grpNew = new QButtonGroup(kind);
+    grpNew->setObjectName(QStringLiteral("grpNew"));
+    grpNew->addButton(cbRealProjet);
+    grpNew->addButton(cbExperimentProject);
+    grpNew->addButton(cbTrainingProject);
+    btnTrainingProject = button(kind, QStringLiteral("btnTrainingProject"), QStringLiteral("Training project aanmaken"));
+    auto *trRow = new QHBoxLayout;
+    trRow->addWidget(cbTrainingProject);
+    trRow->addWidget(btnTrainingProject);
+    trRow->addStretch();
+    kl->addWidget(cbRealProjet);
+    kl->addWidget(cbExperimentProject);
+    kl->addLayout(trRow);
+
+    auto *btns = new QHBoxLayout;
+    btns->addStretch();
+    btnCancelNewProject = button(page, QStringLiteral("btnCancelNewProject"), QStringLiteral("Annuleer"));
+    btnCreateNewProject = button(page, QStringLiteral("btnCreateNewProject"), QStringLiteral("Ga door"));
+    btnCreateNewProject->setDefault(true);
+    btnCreateNewProject->setEnabled(false);
+    btns->addWidget(btnCancelNewProject);
+    btns->addWidget(btnCreateNewProject);
+
+    outer->addLayout(form);
+    outer->addLayout(boxes);
+    outer->addWidget(kind);
+    outer->addStretch();
+    outer->addLayout(btns);
+
+    connect(edProjectName, &QLineEdit::textChanged, this, [this] { edProjectNameChange(); });
+    connect(instnaambox, &QLineEdit::textChanged, this, [this] { CheckRequiredFields(); });
+    connect(instemailbox, &QLineEdit::textChanged, this, [this] { CheckRequiredFields(); });
+    connect(btnCancelNewProject, &QPushButton::clicked, this, [this] { ShowPage(tiNewOpen); });
+    connect(btnCreateNewProject, &QPushButton::clicked, this, [this] { NewProject(0); });
+    connect(btnTrainingProject, &QPushButton::clicked, this, [this] { ShowPage(tiTraining); });
+    return page;
+}
+
+QWidget *TframeBaseNavigation::buildTrainingPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tiTraining"));
+    auto *lay = new QVBoxLayout(page);
+    auto *t = new QLabel(QStringLiteral("Kies het nummer van het demobord:"), page);
+    t->setObjectName(QStringLiteral("lblTraining"));
+    cbDemoPanelNr = new QComboBox(page);
+    cbDemoPanelNr->setObjectName(QStringLiteral("cbDemoPanelNr"));
+    for (int i = 1; i <= 10; ++i)
+        cbDemoPanelNr->addItem(QString::number(i));
+    cbDemoPanelNr->setCurrentIndex(-1);
+    auto *btns = new QHBoxLayout;
+    btnCancelTraining = button(page, QStringLiteral("btnCancelTraining"), QStringLiteral("Annuleer"));
+    btnCreateTrainingProject = button(page, QStringLiteral("btnCreateTrainingProject"), QStringLiteral("Ga door"));
+    btns->addStretch();
+    btns->addWidget(btnCancelTraining);
+    btns->addWidget(btnCreateTrainingProject);
+    lay->addWidget(t);
+    lay->addWidget(cbDemoPanelNr);
+    lay->addStretch();
+    lay->addLayout(btns);
+    connect(btnCancelTraining, &QPushButton::clicked, this, [this] { ShowPage(tiNewProject); });
+    connect(btnCreateTrainingProject, &QPushButton::clicked, this, [this] { btnCreateTrainingProjectClick(); });
+    return page;
+}
+
+QWidget *TframeBaseNavigation::buildHGWPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tiOpenHGW"));
+    auto *lay = new QVBoxLayout(page);
+    auto *t = new QLabel(QStringLiteral("Project vd HGW laden"), page);
+    t->setObjectName(QStringLiteral("lblOpenHGW"));
+    QFont f = t->font();
+    f.setPointSize(f.pointSize() + 4);
+    f.setBold(true);
+    t->setFont(f);
+    lay->addWidget(t);
+    auto *form = new QFormLayout;
+    cbeHGW_IP = new QComboBox(page);
+    cbeHGW_IP->setObjectName(QStringLiteral("cbeHGW_IP"));
+    cbeHGW_IP->setEditable(true);
+    btnFindHGW = button(page, QStringLiteral("btnFindHGW"), QStringLiteral("?"), QStringLiteral("Zoek een HGW op dit netwerk"));
+    btnFindHGW->setFixedWidth(30);
+    auto *ipRow = new QHBoxLayout;
+    ipRow->addWidget(cbeHGW_IP, 1);
+    ipRow->addWidget(btnFindHGW);
+    form->addRow(QStringLiteral("Server:"), ipRow);
+    edBusConn = new QLineEdit(page);
+    edBusConn->setObjectName(QStringLiteral("edBusConn"));
+    edBusConn->setPlaceholderText(QStringLiteral("10012"));
+    form->addRow(QStringLiteral("Poort:"), edBusConn);
+    cbSaveServerData = new QCheckBox(QStringLiteral("Hou de inloggegevens bij voor volgende keer"), page);
+    cbSaveServerData->setObjectName(QStringLiteral("cbSaveServerData"));
+    cbSaveServerData->setChecked(true);
+    form->addRow(QString(), cbSaveServerData);
+    lay->addLayout(form);
+    auto *ident = new QGroupBox(QStringLiteral("Identificatie"), page);
+    ident->setObjectName(QStringLiteral("gbIdentification"));
+    auto *idf = new QFormLayout(ident);
+    edHGWUser = new QLineEdit(ident);
+    edHGWUser->setObjectName(QStringLiteral("edHGWUser"));
+    edHGWPassword = new QLineEdit(ident);
+    edHGWPassword->setObjectName(QStringLiteral("edHGWPassword"));
+    edHGWPassword->setEchoMode(QLineEdit::Password);
+    idf->addRow(QStringLiteral("Gebruiker:"), edHGWUser);
+    idf->addRow(QStringLiteral("Paswoord:"), edHGWPassword);
+    lay->addWidget(ident);
+    lay->addStretch();
+    auto *btns = new QHBoxLayout;
+    btnCancelHGW = button(page, QStringLiteral("btnCancelHGW"), QStringLiteral("Annuleer"));
+    btnOK = button(page, QStringLiteral("btnOK"), QStringLiteral("OK"));
+    btns->addStretch();
+    btns->addWidget(btnCancelHGW);
+    btns->addWidget(btnOK);
+    lay->addLayout(btns);
+    connect(btnFindHGW, &QPushButton::clicked, this, [this] { FindHGW(); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(edBusConn, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
+    connect(btnCancelHGW, &QPushButton::clicked, this, [this] { ShowPage(tiNewOpen); });
+    return page;
+}
+
+bool TframeBaseNavigation::eventFilter(QObject *watched, QEvent *event)
+{
+    // A space typed in the project name becomes an underscore.
+    if (watched == edProjectName && event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Space) {
+            edProjectName->insert(QStringLiteral("_"));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void TframeBaseNavigation::CreateTheForm()
+{
+    imgProjectNameError->hide();
+    imgInstNaamError->hide();
+    imgInstEmailError->hide();
+    lblNewProjectWarning->hide();
+    tcLocal_Server->setCurrentWidget(tiLocal);
+    tcMain->setCurrentWidget(tiNewOpen);
+    setErrorFrame(edProjectName, false);
+}
+
+void TframeBaseNavigation::ActivateTheForm()
+{
+    tcLocal_Server->setCurrentWidget(tiLocal);
+    FillProjectLists();
+    RefreshFavorites();
+    const QString dir = ZavTheLocations::instance().ProjDir;
+    if (!dir.isEmpty() && dir != QStringLiteral("/")) {
+        lblTheProject->setText(QStringLiteral("Huidig: ") + dir);
+    } else {
+        lblTheProject->setText(QStringLiteral("Start een taak..."));
+        tcMain->setCurrentWidget(tiNewOpen);
+    }
+}
+
+void TframeBaseNavigation::ShowPage(QWidget *page)
+{
+    tcMain->setCurrentWidget(page);
+}
+
+void TframeBaseNavigation::SetProjectLabel(const QString &text)
+{
+    lblTheProject->setText(text);
+}
+
+// ---------------------------------------------------------------- lists
+
+void TframeBaseNavigation::fillFolderList(QListWidget *list, const QString &root, bool skipHGW, QStringList &clients)
+{
+    const QString filter = edFilter->text().toLower();
+    const QFileInfoList dirs = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &d : dirs) {
+        const QString full = trv::paths::withDelimiter(d.absoluteFilePath());
+        if (!filter.isEmpty() && !full.toLower().contains(filter))
+            continue;
+        if (skipHGW && d.fileName().startsWith(QStringLiteral("HGW_")))
+            continue;
+        trv::IniFile ini(full + QStringLiteral("ProjSett.ini"));
+        const QString name = ini.readString(QStringLiteral("Client"), QStringLiteral("Naam"), kDefaultClient);
+        const QString town = ini.readString(QStringLiteral("Client"), QStringLiteral("Gemeente"));
+        const QString client = name + QLatin1Char('@') + town;
+        int guidCount = 0;
+        const QStringList fdbs = QDir(full).entryList({QStringLiteral("*.fdb")}, QDir::Files, QDir::Name);
+        for (const QString &f : fdbs) {
+            if (TMainform::IsGuidDatabaseName(f))
+                ++guidCount;
+            auto *item = new QListWidgetItem(d.fileName());
+            if (guidCount == 1 && TMainform::IsGuidDatabaseName(f)) {
+                item->setData(DetailRole, QStringLiteral("Korvanel Project - ") + client);
+                item->setData(ImageRole, ImgProject);
+                clients << client;
+            } else {
+                item->setData(DetailRole, kProblemText + QStringLiteral(" - ") + trv::paths::withDelimiter(root) + d.fileName());
+                item->setData(ImageRole, ImgProblem);
+            }
+            item->setToolTip(full + f);
+            list->addItem(item);
+        }
+    }
+}
+
+void TframeBaseNavigation::FillProjectLists()
+{
+    ZavTheLocations &loc = ZavTheLocations::instance();
+    try {
+        m_localClients.clear();
+        m_xmlClients.clear();
+        m_baggerClients.clear();
+        lvProjects->clear();
+        lvProjectsXML->clear();
+        fillFolderList(lvProjects, loc.TheDataFolder, true, m_localClients);
+
+        const QString filter = edFilter->text().toLower();
+        const QFileInfoList dirs = QDir(loc.TheDataFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &d : dirs) {
+            const QString full = trv::paths::withDelimiter(d.absoluteFilePath());
+            if (!filter.isEmpty() && !full.toLower().contains(filter))
+                continue;
+            if (d.fileName().startsWith(QStringLiteral("HGW_")) || !QFileInfo::exists(full + QStringLiteral("Members.xml")))
+                continue;
+            trv::IniFile ini(full + QStringLiteral("ProjSett.ini"));
+            const QString client = ini.readString(QStringLiteral("Client"), QStringLiteral("Naam"), kDefaultClient)
+                + QLatin1Char('@') + ini.readString(QStringLiteral("Client"), QStringLiteral("Gemeente"));
+            auto *item = new QListWidgetItem(d.fileName());
+            if (!ini.readString(QStringLiteral("HGW"), QStringLiteral("ServerID")).isEmpty()) {
+                item->setData(DetailRole, QStringLiteral("Korvanel Home Server Project - ") + client);
+                item->setData(ImageRole, ImgProblem);
+            } else {
+                item->setData(DetailRole, QStringLiteral("Korvanel xml Project - ") + client);
+                item->setData(ImageRole, ImgXmlProject);
+                m_xmlClients << client;
+            }
+            lvProjectsXML->addItem(item);
+        }
+        btnOpenKVSXEProject->setEnabled(lvProjectsXML->count() > 0);
+        btnDeleteProject->setEnabled(lvProjects->count() > 0);
+
+        if (QFileInfo(loc.ThebaggerFolder).isDir()) {
+            lvProjectsBagger->clear();
+            fillFolderList(lvProjectsBagger, loc.ThebaggerFolder, false, m_baggerClients);
+        }
+
+        m_localClients.sort();
+        m_xmlClients.sort();
+        m_baggerClients.sort();
+        QListWidget *list = shownList();
+        const QStringList &clients = list == lvProjectsXML ? m_xmlClients
+            : list == lvProjectsBagger                     ? m_baggerClients
+                                                           : m_localClients;
+        cbSelect->clear();
+        cbSelect->addItems(clients);
+        cbSelect->setCurrentIndex(-1);
+        int pick = list->count() > 0 ? 0 : -1;
+        for (int i = 0; i < list->count(); ++i)
+            if (!loc.ProjDirName.isEmpty() && list->item(i)->text() == loc.ProjDirName)
+                pick = i;
+        list->setCurrentRow(pick);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TframeBaseNavigation.FillProjectLists"), e);
+    }
+}
+
+QListWidget *TframeBaseNavigation::shownList() const
+{
+    if (tcLocal_Server->currentWidget() == tiXML)
+        return lvProjectsXML;
+    if (tcLocal_Server->currentWidget() == tibagger)
+        return lvProjectsBagger;
+    return lvProjects;
+}
+
+void TframeBaseNavigation::cbSelectChange()
+{
+    QListWidget *list = shownList();
+    const QString kind = list == lvProjectsXML ? QStringLiteral("Korvanel xml Project") : QStringLiteral("Korvanel Project");
+    const QString want = kind + QStringLiteral(" - ") + cbSelect->currentText();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(DetailRole).toString() == want)
+            list->setCurrentRow(i);
+}
+
+// ---------------------------------------------------------------- favourites
+
+int TframeBaseNavigation::RefreshFavorites()
+{
+    const QString data = ZavTheLocations::instance().TheDataFolder;
+    using Getter = const QString &(*)();
+    using Setter = void (*)(const QString &);
+    static const Getter get[5] = {&TKVSXEAppIniSettings::Dir1, &TKVSXEAppIniSettings::Dir2, &TKVSXEAppIniSettings::Dir3,
+                                  &TKVSXEAppIniSettings::Dir4, &TKVSXEAppIniSettings::Dir5};
+    static const Setter set[5] = {&TKVSXEAppIniSettings::SetDir1, &TKVSXEAppIniSettings::SetDir2,
+                                  &TKVSXEAppIniSettings::SetDir3, &TKVSXEAppIniSettings::SetDir4,
+                                  &TKVSXEAppIniSettings::SetDir5};
+    int usable = 0;
+    for (int i = 0; i < 5; ++i) {
+        QString dir = get[i]();
+        if (!dir.isEmpty() && !QFileInfo(data + dir).isDir()) {
+            set[i](QString());
+            dir.clear();
+        }
+        const bool on = !dir.isEmpty() && dir != QStringLiteral("/");
+        QString caption = dir;
+        while (caption.endsWith(QLatin1Char('/')))
+            caption.chop(1);
+        btnFavoritePr[i]->setText(caption.section(QLatin1Char('/'), -1));
+        btnFavoritePr[i]->setEnabled(on);
+        btnFavoritePr[i]->setVisible(on);
+        btnFavoriteDel[i]->setVisible(on);
+        if (on)
+            ++usable;
+    }
+    rectFavorites->setVisible(usable > 0);
+    return usable;
+}
+
+void TframeBaseNavigation::SaveFavorite(int n)
+{
+    QListWidgetItem *item = lvProjects->currentItem();
+    if (!item || n < 1 || n > 5)
+        return;
+    const QString name = item->text();
+    switch (n) {
+    case 1: TKVSXEAppIniSettings::SetDir1(name); break;
+    case 2: TKVSXEAppIniSettings::SetDir2(name); break;
+    case 3: TKVSXEAppIniSettings::SetDir3(name); break;
+    case 4: TKVSXEAppIniSettings::SetDir4(name); break;
+    default: TKVSXEAppIniSettings::SetDir5(name); break;
+    }
+    RefreshFavorites();
+}
+
+void TframeBaseNavigation::ClearFavorite(int n)
+{
+    switch (n) {
+    case 1: TKVSXEAppIniSettings::SetDir1(QString()); break;
+    case 2: TKVSXEAppIniSettings::SetDir2(QString()); break;
+    case 3: TKVSXEAppIniSettings::SetDir3(QString()); break;
+    case 4: TKVSXEAppIniSettings::SetDir4(QString()); break;
+    case 5: TKVSXEAppIniSettings::SetDir5(QString()); break;
+    default: return;
+    }
+    RefreshFavorites();
+}
+
+// ---------------------------------------------------------------- opening
+
+void TframeBaseNavigation::saveAndCloseOpenProject(const QString &where)
+{
+    try {
+        if (DataModuleKVS && DataModuleKVS->cdsMembers && DataModuleKVS->cdsMembers->active())
+            TOpenDataSets::SaveAllXML(true);
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+    }
+}
+
+void TframeBaseNavigation::OpenSelectedLocalProject()
+{
+    QListWidgetItem *item = lvProjects->currentItem();
+    if (!item)
+        return;
+    saveAndCloseOpenProject(QStringLiteral("TframeBaseNavigation.OpenSelectedLocalProject"));
+    ZavTheLocations &loc = ZavTheLocations::instance();
+    loc.ProjDir = loc.TheDataFolder + item->text() + QLatin1Char('/');
+    TKVSXEAppIniSettings::SetProjDir(loc.ProjDir);
+    TKVSXEAppIniSettings::SetCloudProject(false);
+    m_main.LoadTheProject();
+    ShowPage(tiNewOpen);
+}
+
+void TframeBaseNavigation::OpenFavorite(int n)
+{
+    static const std::array<const QString &(*)(), 5> get = {&TKVSXEAppIniSettings::Dir1, &TKVSXEAppIniSettings::Dir2,
+                                                            &TKVSXEAppIniSettings::Dir3, &TKVSXEAppIniSettings::Dir4,
+                                                            &TKVSXEAppIniSettings::Dir5};
+    if (n < 1 || n > 5)
+        return;
+    const QString dir = get[n - 1]();
+    if (dir.isEmpty())
+        return;
+    saveAndCloseOpenProject(QStringLiteral("TframeBaseNavigation.OpenFavorite"));
+    ZavTheLocations &loc = ZavTheLocations::instance();
+    const QString path = loc.TheDataFolder + dir + QLatin1Char('/');
+    if (QFileInfo(path).isDir()) {
+        loc.ProjDir = path;
+        m_main.LoadTheProject();
+    }
+}
+
+void TframeBaseNavigation::lvProjectsBaggerDblClick()
+{
+    QListWidgetItem *item = lvProjectsBagger->currentItem();
+    if (!item)
+        return;
+    saveAndCloseOpenProject(QStringLiteral("TframeBaseNavigation.lvProjectsBaggerDblClick"));
+    ZavTheLocations &loc = ZavTheLocations::instance();
+    loc.ProjDir = loc.ThebaggerFolder + item->text() + QLatin1Char('/');
+    TKVSXEAppIniSettings::SetProjDir(loc.ProjDir);
+    m_main.LoadTheProject();
+    ShowPage(tiNewOpen);
+}
+
+void TframeBaseNavigation::lvProjectsXMLDblClick()
+{
+    QListWidgetItem *item = lvProjectsXML->currentItem();
+    if (!item)
+        return;
+    if (item->data(ImageRole).toInt() == ImgProblem) {
+        trv::prompts().message(QStringLiteral("Dit is een oud HGW project en kan niet geopend worden op deze machine\r"
+                                              "Open het nieuwe HGW project of start de import op de HGW zelf"));
+        return;
+    }
+    // The conversion of older projects is not part of this version yet.
+    trv::prompts().message(QStringLiteral("Het omzetten van oudere (XML) projecten is in deze versie nog niet "
+                                          "beschikbaar.\rHet project ") + item->text()
+                           + QStringLiteral(" blijft ongewijzigd."));
+    RefreshFavorites();
+}
+
+void TframeBaseNavigation::btnBackClick()
+{
+    if (DataModuleKVS && DataModuleKVS->cdsMembers && DataModuleKVS->cdsMembers->active()) {
+        m_main.ShowMain();
+        ShowPage(tiNewOpen);
+    } else {
+        trv::prompts().message(QStringLiteral("Het hoofdscherm kan niet geopend worden. Selecteer eerst een project"));
+    }
+}
+
+void TframeBaseNavigation::btnDeleteProjectClick()
+{
+    QListWidgetItem *item = lvProjects->currentItem();
+    if (!item || item->text().isEmpty())
+        return;
+    ZavTheLocations &loc = ZavTheLocations::instance();
+    const QString dir = loc.TheDataFolder + item->text() + QLatin1Char('/');
+    if (QDir::cleanPath(dir) == QDir::cleanPath(loc.ProjDir) && !loc.ProjDir.isEmpty()) {
+        trv::prompts().message(QStringLiteral("Het geselecteerde project kan niet verwijderd worden omdat het nog actief is."));
+        return;
+    }
+    if (trv::prompts().question(QStringLiteral("Bevestig dat je het geselecteerde project wil verwijderen!"),
+                                int(trv::PromptButton::Yes) | int(trv::PromptButton::No))
+        != trv::PromptButton::Yes)
+        return;
+    if (!QDir(dir).removeRecursively()) {
+        trv::logError(QStringLiteral("TframeBaseNavigation.btnDeleteProjectClick"), QStringLiteral("cannot delete ") + dir);
+        trv::prompts().message(QStringLiteral("Het project kan niet (volledig) verwijderd worden:\r") + dir,
+                               trv::PromptKind::Warning);
+    }
+    FillProjectLists();
+    RefreshFavorites();
+}
+
+// ---------------------------------------------------------------- home server
+
+void TframeBaseNavigation::btnActivateServerClick()
+{
+    FindHGW();
+    ShowPage(tiOpenHGW);
+}
+
+void TframeBaseNavigation::FindHGW()
+{
+    edBusConn->setText(QString::number(TKVSXEAppIniSettings::ServerBusPort()));
+    if (!FoundServers)
+        return;
+    const std::vector<FoundServer> found = FoundServers();
+    if (found.empty())
+        return;
+    cbeHGW_IP->clear();
+    for (const FoundServer &s : found)
+        if (s.Type == QStringLiteral("HGW2") || s.Type == QStringLiteral("HGW_PP"))
+            cbeHGW_IP->addItem(s.IP);
+    if (cbeHGW_IP->count() > 0)
+        cbeHGW_IP->setCurrentIndex(0);
+}
+
+void TframeBaseNavigation::btnOKClick()
+{
+    saveAndCloseOpenProject(QStringLiteral("TframeBaseNavigation.btnOKClick"));
+    bool ok = false;
+    int port = edBusConn->text().trimmed().toInt(&ok);
+    if (!ok)
+        port = 10012;
+    const QString host = cbeHGW_IP->currentText().trimmed();
+    ZavDSConnectionRemote &remote = ZavDSConnectionRemote::instance();
+    try {
+        remote.Connect2DS_HGW(host, port, ZavCStuff::HashPassw(ZavDSConnectionRemote::HGWPassPhrase),
+                              ZavDSConnectionRemote::HGWUser);
+        remote.sqlHGW.open();
+    } catch (const std::exception &e) {
+        ZavDSConnection::ShowConnectionException(QStringLiteral("btnOK"), trv::exceptionClassName(e), str(e));
+        m_main.OpenBaseNavigation();
+    }
+    if (!remote.sqlHGW.connected()) {
+        // Back to the project of the project folder, when there is one.
+        if (!ZavTheLocations::instance().ProjDir.isEmpty() && QFileInfo(ZavTheLocations::instance().ProjDir).isDir())
+            m_main.LoadTheProject();
+        return;
+    }
+    if (cbSaveServerData->isChecked()) {
+        TKVSXEAppIniSettings::SetServerActive(true);
+        TKVSXEAppIniSettings::SetServerIP(host);
+        TKVSXEAppIniSettings::SetServerBusPort(port);
+        TKVSXEAppIniSettings::SetCloudProject(false);
+    }
+    m_main.LoadTheProjectDetails(QString());
+    ShowPage(tiNewOpen);
+}
+
+// ---------------------------------------------------------------- wizard
+
+void TframeBaseNavigation::setErrorFrame(QLineEdit *edit, bool error)
+{
+    edit->setStyleSheet(error ? QStringLiteral("QLineEdit { background: #FFDC143C; border: 1px solid #DC143C; }")
+                              : QString());
+}
+
+void TframeBaseNavigation::btnAddProjectClick()
+{
+    TSplashScreen::ShowMessage(QStringLiteral("De FireBird Database moet geïnstalleerd worden..."));
+    const bool installed = TFirebird::InstallFirebird();
+    TKVSXEAppIniSettings::SetFBInstalled(installed);
+    TSplashScreen::Hide();
+    if (!installed) {
+        trv::prompts().message(QStringLiteral("Een lokaal project kan niet aangemaakt worden omdat de Firebird Database niet "
+                                              "kan geïnstalleerd worden"),
+                               trv::PromptKind::Error);
+        return;
+    }
+    btnCreateNewProject->setEnabled(false);
+    ShowPage(tiNewProject);
+    edProjectName->setFocus();
+    CheckRequiredFields();
+}
+
+void TframeBaseNavigation::edProjectNameChange()
+{
+    CheckRequiredFields();
+}
+
+void TframeBaseNavigation::CheckRequiredFields()
+{
+    const QString name = edProjectName->text();
+    const bool nameOk = !name.isEmpty() && ZavCStuff::ValidString(name, QStringLiteral("FileName"));
+    imgProjectNameError->setVisible(!nameOk && !name.isEmpty());
+    lblNewProjectWarning->setVisible(!nameOk && !name.isEmpty());
+    setErrorFrame(edProjectName, !nameOk && !name.isEmpty());
+    const bool instOk = !instnaambox->text().trimmed().isEmpty();
+    const bool mailOk = !instemailbox->text().trimmed().isEmpty();
+    imgInstNaamError->setVisible(!instOk && instnaambox->isModified());
+    imgInstEmailError->setVisible(!mailOk && instemailbox->isModified());
+    btnCreateNewProject->setEnabled(nameOk && instOk && mailOk);
+    btnCreateNewProject->setDefault(true);
+}
+
+void TframeBaseNavigation::btnCreateTrainingProjectClick()
+{
+    if (cbDemoPanelNr->currentIndex() < 0) {
+        trv::prompts().message(QStringLiteral("Selecteer een bordnummer"));
+        return;
+    }
+    cbTrainingProject->setChecked(true);
+    edProjectName->setText(QStringLiteral("TT"));
+    instnaambox->setText(QStringLiteral("TT"));
+    instemailbox->setText(QStringLiteral("TT"));
+    NewProject(cbDemoPanelNr->currentIndex() + 1);
+}
+
+bool TframeBaseNavigation::NewProject(int APanelNr)
+{
+    ZavTheLocations &loc = ZavTheLocations::instance();
+    const QString name = edProjectName->text().trimmed();
+    // Required fields, in this order; the first empty one shows its icon.
+    if (name.isEmpty() || !ZavCStuff::ValidString(name, QStringLiteral("FileName"))) {
+        imgProjectNameError->show();
+        return false;
+    }
+    if (instnaambox->text().trimmed().isEmpty()) {
+        imgInstNaamError->show();
+        return false;
+    }
+    if (instemailbox->text().trimmed().isEmpty()) {
+        imgInstEmailError->show();
+        return false;
+    }
+    if (naambox->text().trimmed().isEmpty())
+        naambox->setText(name);
+
+    const QString data = loc.TheDataFolder;
+    QString dir;
+    if (cbTrainingProject->isChecked() && APanelNr > 0) {
+        dir = data + QStringLiteral("Test") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+            + QLatin1Char('_') + QString::number(APanelNr);
+        if (QFileInfo::exists(dir))
+            dir += QString::number(QRandomGenerator::global()->bounded(2147483647));
+    } else if (cbExperimentProject->isChecked()) {
+        const QString head = name.left(4).toLower();
+        dir = (head == QStringLiteral("test") || head == QStringLiteral("demo")) ? data + name
+                                                                                 : data + QStringLiteral("Test") + name;
+    } else {
+        dir = data + name;
+    }
+    dir = trv::paths::withDelimiter(dir);
+
+    // The folder is made, and checked free of a database, before the open
+    // project is closed: a failure leaves that project open.
+    if (!QDir().mkpath(dir) || !QFileInfo(dir).isWritable()) {
+        trv::logError(QStringLiteral("TBaseNavigation NewProject"), QStringLiteral("cannot create ") + dir);
+        trv::prompts().message(QStringLiteral("De projectmap kan niet aangemaakt worden:\r") + dir
+                                   + QStringLiteral("\rKijk na of je in deze map mag schrijven."),
+                               trv::PromptKind::Error);
+        return false;
+    }
+    if (!QDir(dir).entryList({QStringLiteral("*.fdb")}, QDir::Files).isEmpty()) {
+        trv::prompts().message(QStringLiteral("Er bestaat al een database in deze directory!"), trv::PromptKind::Warning);
+        return false;
+    }
+
+    saveAndCloseOpenProject(QStringLiteral("TBaseNavigation NewProject/SaveAllXML"));
+    try {
+        ZavDSConnectionRemote::instance().sqlHGW.close();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TBaseNavigation NewProject/sqlHGW"), e);
+    }
+    ZavDSConnection::instance().fdcLocal.close();
+
+    QString guid = ZavCStuff::GenerateGuid();
+    guid.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+    try {
+        TSplashScreen::ShowMessage(QStringLiteral("Nieuw project ") + name + QStringLiteral(" wordt aangemaakt..."));
+        TKVSXEAppIniSettings::SetProjDir(dir);
+        TKVSXEAppIniSettings::SetServerActive(false);
+        loc.SetProject(dir);
+        TProjectIniSettings::LoadProjectSettings(loc.TheProjectIni.get());
+        TProjectIniSettings::SetGuid(guid);
+        TProjectIniSettings::SetNaam(naambox->text());
+        TProjectIniSettings::SetStraat(straatbox->text());
+        TProjectIniSettings::SetNr(nrbox->text());
+        TProjectIniSettings::SetGemeente(gemeentebox->text());
+        TProjectIniSettings::SetInaam(instnaambox->text());
+        TProjectIniSettings::SetItel(insttelefoonbox->text());
+        TProjectIniSettings::SetIemail(instemailbox->text());
+        if (APanelNr > 0)
+            TProjectIniSettings::SetDemopanelKey(APanelNr);
+        RefreshFavorites();
+
+        bool created = false;
+        {
+            TCreateDB form(this);
+            form.Quiet = true;
+            created = form.CreateNewDatabase(dir, guid);
+            if (!created) {
+                TSplashScreen::Hide();
+                trv::prompts().message(QStringLiteral("Fout bij de installatie van de database: ") + form.LastError,
+                                       trv::PromptKind::Error);
+                m_main.OpenBaseNavigation();
+                return false;
+            }
+        }
+        ZavDSConnection &con = ZavDSConnection::instance();
+        bool connected = TdbLogin::ConnectDatabase(guid);
+        if (!connected) {
+            trv::logError(QStringLiteral("TBaseNavigation NewProject"), con.LastErrorClass + QStringLiteral(": ") + con.LastErrorMessage);
+            con.fdcLocal.close();
+            TSplashScreen::Hide();
+            TdbLogin login(&m_main);
+            login.edFBUserName->setText(FBUser);
+            login.edFBUserPasw->setText(FBPassword);
+            login.TheGuid = guid;
+            if (login.showModal() == QDialog::Accepted)
+                connected = login.Connected;
+        }
+        if (!connected) {
+            TSplashScreen::Hide();
+            trv::prompts().message(QStringLiteral("We kunnen niet met de lokale database verbinden."), trv::PromptKind::Error);
+            m_main.OpenBaseNavigation();
+            return false;
+        }
+
+        TOpenDataSets::ProjSOpen();
+        trv::DataSet &p = *DataModuleKVS->cdsProjS;
+        p.first();
+        if (p.isEmpty())
+            p.append();
+        else
+            p.edit();
+        auto set = [&](const char *f, const QString &v) { p.fieldByName(QLatin1String(f)).setValue(v); };
+        if (cbTrainingProject->isChecked() && APanelNr > 0) {
+            const TrainingData t;
+            set("UNAAM", QString::fromUtf8(t.name));
+            set("USTRAAT", QString::fromUtf8(t.street));
+            set("UNR", QString::fromUtf8(t.nr));
+            set("UPC", QString::fromUtf8(t.pc));
+            set("UGEMEENTE", QString::fromUtf8(t.town));
+            set("ULAND", QString::fromUtf8(t.country));
+            set("UTEL", QString::fromUtf8(t.tel));
+            set("UEMAIL", QString::fromUtf8(t.email));
+            set("INAAM", QString::fromUtf8(t.installer));
+            set("ISTRAAT", QString::fromUtf8(t.street));
+            set("INR", QString::fromUtf8(t.nr));
+            set("IPC", QString::fromUtf8(t.pc));
+            set("IGEMEENTE", QString::fromUtf8(t.town));
+            set("ITEL", QString::fromUtf8(t.tel));
+            set("IEMAIL", QString::fromUtf8(t.email));
+        } else {
+            set("UNAAM", TProjectIniSettings::Naam());
+            set("USTRAAT", TProjectIniSettings::Straat());
+            set("UGEMEENTE", TProjectIniSettings::Gemeente());
+            set("INAAM", TProjectIniSettings::Inaam());
+            set("ITEL", TProjectIniSettings::Itel());
+            set("IEMAIL", TProjectIniSettings::Iemail());
+        }
+        p.post();
+        if (!TOpenDataSets::ProjSSave())
+            trv::logError(QStringLiteral("TBaseNavigation NewProject"), QStringLiteral("project row not saved"));
+        for (QLineEdit *e : {edProjectName, naambox, straatbox, nrbox, gemeentebox, instnaambox, insttelefoonbox, instemailbox})
+            e->clear();
+        TSplashScreen::Hide();
+        m_main.LoadTheProject();
+        if (TMainform::ShowMembersList)
+            TMainform::ShowMembersList(m_main);
+        ShowPage(tiNewOpen);
+        return ZavDSConnection::instance().LocalConnected();
+    } catch (const std::exception &e) {
+        TSplashScreen::Hide();
+        trv::logException(QStringLiteral("TBaseNavigation Installing Database"), e);
+        trv::prompts().message(QStringLiteral("Fout bij de installatie van de database: ") + str(e), trv::PromptKind::Error);
+        return false;
+    }
+}

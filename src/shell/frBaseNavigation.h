@@ -1,0 +1,151 @@
+#pragma once
+// The project chooser: the local, older (XML) and set-aside project lists,
+// five favourites, deleting a project, opening the home server's project,
+// and the wizard that makes a new project. It never opens a database itself:
+// it sets the project folder and hands over to the main window.
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class TMainform;
+
+class TframeBaseNavigation : public QWidget {
+    Q_OBJECT
+public:
+    TframeBaseNavigation(TMainform &main, QWidget *parent = nullptr);
+
+    // List entry data: the text is the folder name.
+    static constexpr int DetailRole = Qt::UserRole + 1;
+    static constexpr int ImageRole = Qt::UserRole + 2;
+    // Image indexes of the shared icon list.
+    static constexpr int ImgProject = 29;
+    static constexpr int ImgXmlProject = 30;
+    static constexpr int ImgProblem = 35;
+
+    void CreateTheForm();
+    void ActivateTheForm();
+    void FillProjectLists();
+    int RefreshFavorites();
+    // Creates a project from the wizard's fields (panel 0: no training).
+    // True when the new project was created and opened.
+    bool NewProject(int APanelNr);
+    void OpenSelectedLocalProject();
+    void FindHGW();
+
+    void ShowPage(QWidget *page);
+    void SetProjectLabel(const QString &text);
+
+    // Handlers of the controls, callable from tests.
+    void btnAddProjectClick();
+    void btnDeleteProjectClick();
+    void btnActivateServerClick();
+    void btnOKClick();
+    void btnCreateTrainingProjectClick();
+    void btnBackClick();
+    void lvProjectsXMLDblClick();
+    void lvProjectsBaggerDblClick();
+    void OpenFavorite(int n);
+    void SaveFavorite(int n);
+    void ClearFavorite(int n);
+    void cbSelectChange();
+    void edProjectNameChange();
+    void CheckRequiredFields();
+
+    // ---- controls ----
+    QStackedWidget *tcMain = nullptr;
+    QWidget *tiNewProject = nullptr;
+    QWidget *tiNewOpen = nullptr;
+    QWidget *tiOpenHGW = nullptr;
+    QWidget *tiTraining = nullptr;
+    QStackedWidget *tcLocal_Server = nullptr;
+    QWidget *tiLocal = nullptr;
+    QWidget *tiXML = nullptr;
+    QWidget *tibagger = nullptr;
+    QListWidget *lvProjects = nullptr;
+    QListWidget *lvProjectsXML = nullptr;
+    QListWidget *lvProjectsBagger = nullptr;
+    QLineEdit *edFilter = nullptr;
+    QPushButton *btnRefresh = nullptr;
+    QComboBox *cbSelect = nullptr;
+    QLabel *lblTheProject = nullptr;
+    QPushButton *btnAddProject = nullptr;
+    QPushButton *btnDeleteProject = nullptr;
+    QPushButton *btnActivateServer = nullptr;
+    QPushButton *btnShowProjectsInFinder = nullptr;
+    QPushButton *btnOpenKVSXEProject = nullptr;
+    QPushButton *btnBack = nullptr;
+    QFrame *rectFavorites = nullptr;
+    std::array<QPushButton *, 5> btnFavoritePr{};
+    std::array<QPushButton *, 5> btnFavoriteDel{};
+
+    // wizard
+    QLineEdit *edProjectName = nullptr;
+    QLabel *lblNewProjectWarning = nullptr;
+    QLineEdit *naambox = nullptr;
+    QLineEdit *straatbox = nullptr;
+    QLineEdit *nrbox = nullptr;
+    QLineEdit *gemeentebox = nullptr;
+    QLineEdit *instnaambox = nullptr;
+    QLineEdit *insttelefoonbox = nullptr;
+    QLineEdit *instemailbox = nullptr;
+    QLabel *imgProjectNameError = nullptr;
+    QLabel *imgInstNaamError = nullptr;
+    QLabel *imgInstEmailError = nullptr;
+    QRadioButton *cbRealProjet = nullptr;
+    QRadioButton *cbExperimentProject = nullptr;
+    QRadioButton *cbTrainingProject = nullptr;
+    QButtonGroup *grpNew = nullptr;
+    QPushButton *btnTrainingProject = nullptr;
+    QPushButton *btnCancelNewProject = nullptr;
+    QPushButton *btnCreateNewProject = nullptr;
+    // training
+    QComboBox *cbDemoPanelNr = nullptr;
+    QPushButton *btnCancelTraining = nullptr;
+    QPushButton *btnCreateTrainingProject = nullptr;
+    // home server
+    QComboBox *cbeHGW_IP = nullptr;
+    QLineEdit *edBusConn = nullptr;
+    QPushButton *btnFindHGW = nullptr;
+    QCheckBox *cbSaveServerData = nullptr;
+    QLineEdit *edHGWUser = nullptr;
+    QLineEdit *edHGWPassword = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancelHGW = nullptr;
+
+    // The found-servers list (IP, Type) of the discovery, when it exists.
+    struct FoundServer {
+        QString IP;
+        QString Type;
+    };
+    static inline std::function<std::vector<FoundServer>()> FoundServers;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildOpenPage();
+    QWidget *buildWizardPage();
+    QWidget *buildTrainingPage();
+    QWidget *buildHGWPage();
+    QListWidget *makeList(const QString &name);
+    void fillFolderList(QListWidget *list, const QString &root, bool skipHGW, QStringList &clients);
+    QListWidget *shownList() const;
+    void saveAndCloseOpenProject(const QString &where);
+    void setErrorFrame(QLineEdit *edit, bool error);
+
+    TMainform &m_main;
+    QStringList m_localClients, m_xmlClients, m_baggerClients;
+};

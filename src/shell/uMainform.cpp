@@ -1,0 +1,876 @@
+#include "shell/uMainform.h"
+
+#include "bus/DSClientClassesHGW.h"
+#include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "data/Firebird.h"
+#include "data/KVD_DSConnection.h"
+#include "data/KVD_DSConnectionRemote.h"
+#include "data/TRV_CStuff.h"
+#include "data/TRV_TheLocations.h"
+#include "data/uDataBaseVersions.h"
+#include "data/uFirebirdSettings.h"
+#include "data/uKVSXEAppIniSettings.h"
+#include "data/uOpenDataSets.h"
+#include "data/uProjectIniSettings.h"
+#include "shell/DSClientClassesKVCloud.h"
+#include "shell/frBaseNavigation.h"
+#include "shell/uSplashScreen.h"
+#include "shell/udbLogin.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Prompt.h"
+#include "platform/log/Log.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Korvanel ConfiguratieSoftware");
+constexpr int kSupportedDbVersion = 15;
+
+QString str(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// A refused login, as Firebird words it ("Your user name and password are
+// not defined ..."), as opposed to a locked, damaged or missing file.
+bool isLoginRefusal(const QString &message)
+{
+    return message.contains(QStringLiteral("user name and password"), Qt::CaseInsensitive)
+        || message.contains(QStringLiteral("335544472"))
+        || message.contains(QStringLiteral("login"), Qt::CaseInsensitive);
+}
+
+void reportEx(const QString &where, const std::exception &e)
+{
+    trv::logException(where, e);
+}
+
+QString field(trv::DataSet *ds, const char *name)
+{
+    if (!ds || !ds->active() || ds->isEmpty())
+        return QString();
+    return ds->fieldByName(QLatin1String(name)).asString();
+}
+
+} // namespace
+
+TMainform::TMainform(QWidget *parent) : QMainWindow(parent)
+{
+    s_instance = this;
+    setObjectName(QStringLiteral("Mainform"));
+    setWindowTitle(QStringLiteral("Tramvelo"));
+    buildWidgets();
+    buildMenus();
+    tiAutoBackup = new trv::Timer(this);
+    tiAutoBackup->setObjectName(QStringLiteral("tiAutoBackup"));
+}
+
+TMainform::~TMainform()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void TMainform::buildWidgets()
+{
+    loMain = new QWidget(this);
+    loMain->setObjectName(QStringLiteral("loMain"));
+    auto *outer = new QVBoxLayout(loMain);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    tcMaster = new QStackedWidget(loMain);
+    tcMaster->setObjectName(QStringLiteral("tcMaster"));
+    outer->addWidget(tcMaster);
+
+    // ---- the open project ----
+    tiMain = new QWidget;
+    tiMain->setObjectName(QStringLiteral("tiMain"));
+    auto *mainLay = new QVBoxLayout(tiMain);
+    mainLay->setContentsMargins(0, 0, 0, 0);
+    mainLay->setSpacing(0);
+
+    rectHome = new QFrame(tiMain);
+    rectHome->setObjectName(QStringLiteral("rectHome"));
+    rectHome->setFrameShape(QFrame::NoFrame);
+    auto *homeLay = new QHBoxLayout(rectHome);
+    homeLay->setContentsMargins(8, 4, 8, 4);
+    btnHome = new QPushButton(QStringLiteral("Home"), rectHome);
+    btnHome->setObjectName(QStringLiteral("btnHome"));
+    connect(btnHome, &QPushButton::clicked, this, [this] { ShowMain(); });
+    homeLay->addWidget(btnHome);
+    auto *btnProjects = new QPushButton(QStringLiteral("Projecten"), rectHome);
+    btnProjects->setObjectName(QStringLiteral("btnProjects"));
+    btnProjects->setToolTip(QStringLiteral("Open een ander project of maak een nieuw project aan"));
+    connect(btnProjects, &QPushButton::clicked, this, [this] { OpenBaseNavigation(); });
+    homeLay->addWidget(btnProjects);
+    btnInstallerDetails = new QPushButton(QStringLiteral("Installateur"), rectHome);
+    btnInstallerDetails->setObjectName(QStringLiteral("btnInstallerDetails"));
+    btnInstallerDetails->hide();
+    homeLay->addWidget(btnInstallerDetails);
+    homeLay->addStretch();
+    rectHGWConnection = new QFrame(rectHome);
+    rectHGWConnection->setObjectName(QStringLiteral("rectHGWConnection"));
+    auto *hgwLay = new QHBoxLayout(rectHGWConnection);
+    hgwLay->setContentsMargins(0, 0, 0, 0);
+    hgwLay->addWidget(new QLabel(QStringLiteral("HGW"), rectHGWConnection));
+    rectHGWConnection->hide();
+    homeLay->addWidget(rectHGWConnection);
+    rectHeartBeat = new QFrame(rectHome);
+    rectHeartBeat->setObjectName(QStringLiteral("rectHeartBeat"));
+    rectHeartBeat->hide();
+    homeLay->addWidget(rectHeartBeat);
+    mainLay->addWidget(rectHome);
+
+    splitMain = new QSplitter(Qt::Horizontal, tiMain);
+    splitMain->setObjectName(QStringLiteral("splitMain"));
+    tcMain = new QStackedWidget(splitMain);
+    tcMain->setObjectName(QStringLiteral("tcMain"));
+    tiNavigation = new QWidget;
+    tiNavigation->setObjectName(QStringLiteral("tiNavigation"));
+    auto *navLay = new QVBoxLayout(tiNavigation);
+    navLay->setContentsMargins(24, 16, 24, 16);
+    lblProjectTitle = new QLabel(tiNavigation);
+    lblProjectTitle->setObjectName(QStringLiteral("lblProjectTitle"));
+    QFont tf = lblProjectTitle->font();
+    tf.setPointSize(tf.pointSize() + 8);
+    tf.setBold(true);
+    lblProjectTitle->setFont(tf);
+    lblProjectInfo = new QLabel(tiNavigation);
+    lblProjectInfo->setObjectName(QStringLiteral("lblProjectInfo"));
+    lblProjectInfo->setWordWrap(true);
+    // The navigation tiles of the members are placed in this panel.
+    rectNavigationTiles = new QFrame(tiNavigation);
+    rectNavigationTiles->setObjectName(QStringLiteral("rectNavigationTiles"));
+    rectNavigationTiles->setFrameShape(QFrame::StyledPanel);
+    rectNavigationTiles->setMinimumHeight(200);
+    navLay->addWidget(lblProjectTitle);
+    navLay->addWidget(lblProjectInfo);
+    navLay->addWidget(rectNavigationTiles, 1);
+    tcMain->addWidget(tiNavigation);
+
+    rectRight = new QWidget(splitMain);
+    rectRight->setObjectName(QStringLiteral("rectRight"));
+    auto *rightLay = new QVBoxLayout(rectRight);
+    rightLay->setContentsMargins(4, 4, 4, 4);
+    tcRight = new QStackedWidget(rectRight);
+    tcRight->setObjectName(QStringLiteral("tcRight"));
+    tiBusMonitor = new QWidget;
+    tiBusMonitor->setObjectName(QStringLiteral("tiBusMonitor"));
+    auto *bmLay = new QVBoxLayout(tiBusMonitor);
+    bmLay->setContentsMargins(0, 0, 0, 0);
+    auto *bmTitle = new QLabel(QStringLiteral("Busmonitor"), tiBusMonitor);
+    bmTitle->setObjectName(QStringLiteral("lblBusMonitor"));
+    lbBusMonitor = new QListWidget(tiBusMonitor);
+    lbBusMonitor->setObjectName(QStringLiteral("lbBusMonitor"));
+    bmLay->addWidget(bmTitle);
+    bmLay->addWidget(lbBusMonitor);
+    tcRight->addWidget(tiBusMonitor);
+    rightLay->addWidget(tcRight);
+    splitMain->addWidget(tcMain);
+    splitMain->addWidget(rectRight);
+    splitMain->setStretchFactor(0, 1);
+    splitMain->setStretchFactor(1, 0);
+    mainLay->addWidget(splitMain, 1);
+    tcMaster->addWidget(tiMain);
+
+    // ---- the project chooser (its frame is made on first use) ----
+    tiBaseNavigation = new QWidget;
+    tiBaseNavigation->setObjectName(QStringLiteral("tiBaseNavigation"));
+    auto *bnLay = new QVBoxLayout(tiBaseNavigation);
+    bnLay->setContentsMargins(0, 0, 0, 0);
+    tcMaster->addWidget(tiBaseNavigation);
+
+    setCentralWidget(loMain);
+}
+
+void TMainform::buildMenus()
+{
+    mBestand = menuBar()->addMenu(QStringLiteral("Bestand"));
+    mBestand->setObjectName(QStringLiteral("mBestand"));
+    mSettings = mBestand->addAction(QStringLiteral("Instellingen"));
+    mSettings->setObjectName(QStringLiteral("mSettings"));
+    connect(mSettings, &QAction::triggered, this, [this] {
+        if (OpenConfig)
+            OpenConfig(*this, false);
+        else
+            OpenBaseNavigation(); // until the settings form exists, projects are switched here
+    });
+    mProjects = mBestand->addAction(QStringLiteral("Projecten"));
+    mProjects->setObjectName(QStringLiteral("mProjects"));
+    connect(mProjects, &QAction::triggered, this, [this] { OpenBaseNavigation(); });
+    mBestand->addSeparator();
+    mClose = mBestand->addAction(QStringLiteral("Afsluiten"));
+    mClose->setObjectName(QStringLiteral("mClose"));
+    connect(mClose, &QAction::triggered, this, [this] { close(); });
+
+    auto *mAdvanced = menuBar()->addMenu(QStringLiteral("Geavanceerd"));
+    mAdvanced->setObjectName(QStringLiteral("mAdvanced"));
+    mStayDisconnected = mAdvanced->addAction(QStringLiteral("Niet automatisch verbinden (GEAVANCEERD!)"));
+    mStayDisconnected->setObjectName(QStringLiteral("mStayDisconnected"));
+    mStayDisconnected->setCheckable(true);
+    connect(mStayDisconnected, &QAction::toggled, this, [](bool on) {
+        if (on && BusConnection) {
+            try {
+                BusConnection->ResetConnection(true);
+            } catch (const std::exception &e) {
+                reportEx(QStringLiteral("TMainform.mStayDisconnectedClick"), e);
+            }
+        }
+    });
+
+    mAPI = menuBar()->addMenu(QStringLiteral("API"));
+    mAPI->setObjectName(QStringLiteral("mAPI"));
+    mAPI->menuAction()->setVisible(false);
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void TMainform::FormCreate()
+{
+    FirstStart = true;
+    ConnectionToHGWIsLost = false;
+    Terminating = false;
+    rectHeartBeat->hide();
+    rectHGWConnection->hide();
+
+    ZavTheLocations &loc = ZavTheLocations::instance();
+    // The main block has set up the folders and read the settings; a window
+    // made on its own (tests) does it here.
+    if (!loc.TheAppIni) {
+        loc.AppName = QStringLiteral("Tramvelo");
+        loc.SetBasicLocations();
+        TKVSXEAppIniSettings::LoadKVSXEAppSettings();
+    }
+    if (DataModuleKVS)
+        DataModuleKVS->rectTestButtons = nullptr;
+    rectMultiviewMax = 220;
+    rectMultiviewMin = 50;
+    rectInsertDataMax = 220;
+    rectInsertDataMin = 50;
+
+    // The shared frames of the editors (picker, selection list, search) are
+    // created here once those editors exist.
+
+    tcRight->setCurrentWidget(tiBusMonitor);
+    tcMaster->setCurrentWidget(tiMain);
+    applyGeometry();
+    cleanDataFolder();
+
+    // Open a project.
+    try {
+        if (TKVSXEAppIniSettings::ServerActive()) {
+            openHomeServerProject(FormText() + QStringLiteral("FormCreate"));
+        } else {
+            loc.ProjDir = TKVSXEAppIniSettings::ProjDir();
+            if (loc.ProjDir.isEmpty()) {
+                OpenBaseNavigation();
+            } else if (QFileInfo(loc.ProjDir).isDir()) {
+                LoadTheProject();
+            } else {
+                const QString missing = loc.ProjDir;
+                loc.ProjDir.clear();
+                OpenBaseNavigation();
+                if (fBaseNavigation)
+                    fBaseNavigation->SetProjectLabel(missing + QStringLiteral(" BESTAAT NIET. OPEN EEN ANDER PROJECT!!!!!!!"));
+            }
+        }
+    } catch (const std::exception &e) {
+        reportEx(QStringLiteral("TMainform.FormCreate/Open project"), e);
+        OpenBaseNavigation();
+    }
+    // The 3-second timer, the internet check and the update check start here
+    // once the main-window timers and the update check exist.
+    TSplashScreen::Hide();
+    FirstStart = false;
+}
+
+void TMainform::FormShow()
+{
+    // The resend of failed cloud backups starts here once the cloud backup
+    // exists; the list file is left as it is.
+}
+
+void TMainform::FormActivate()
+{
+    // The background picture is drawn here once the styles exist.
+}
+
+void TMainform::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TMainform::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TMainform::applyGeometry()
+{
+    int w = TKVSXEAppIniSettings::Width();
+    int h = TKVSXEAppIniSettings::Height();
+    int l = TKVSXEAppIniSettings::Left();
+    int t = TKVSXEAppIniSettings::Top();
+    if (w < 400)
+        w = 1024;
+    if (h < 300)
+        h = 768;
+    // A window stored on a screen that is gone comes back on the primary one.
+    QRect want(l, t, w, h);
+    bool onScreen = false;
+    for (QScreen *s : QGuiApplication::screens())
+        if (s->availableGeometry().intersects(want))
+            onScreen = true;
+    if (!onScreen)
+        want.moveTopLeft(QPoint(0, 0));
+    resize(want.size());
+    move(want.topLeft());
+
+    const QColor accent = QColor::fromString(TKVSXEAppIniSettings::AccentColor());
+    if (accent.isValid())
+        TheAccentColor = accent;
+
+    int bm = TKVSXEAppIniSettings::BusMonWidth();
+    if (bm < 200 || bm > 400) {
+        bm = 220;
+        TKVSXEAppIniSettings::SetBusMonWidth(220);
+    }
+    rectRight->setMinimumWidth(160);
+    splitMain->setSizes({std::max(200, want.width() - bm), bm});
+}
+
+void TMainform::cleanDataFolder()
+{
+    const QString data = ZavTheLocations::instance().TheDataFolder;
+    if (data.isEmpty())
+        return;
+    const QFileInfoList dirs = QDir(data).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &d : dirs) {
+        if (!d.fileName().contains(QLatin1Char(' ')))
+            continue;
+        const QString from = d.absoluteFilePath();
+        const QString to = d.absolutePath() + QLatin1Char('/') + QString(d.fileName()).remove(QLatin1Char(' '));
+        // Never move onto an existing folder: both stay as they are.
+        if (QFileInfo::exists(to) || !QDir().rename(from, to))
+            trv::logError(QStringLiteral("TDirectory.Move(") + from, QStringLiteral("cannot move to ") + to);
+    }
+}
+
+QString TMainform::contextText()
+{
+    try {
+        if (DataModuleKVS && DataModuleKVS->cdsProjS) {
+            trv::DataSet *p = DataModuleKVS->cdsProjS;
+            if (!p->active() && ZavDSConnection::instance().LocalConnected())
+                TOpenDataSets::ProjSOpen();
+            return field(p, "GUID") + QStringLiteral(", ") + field(p, "UNAAM");
+        }
+    } catch (const std::exception &e) {
+        reportEx(QStringLiteral("MainForm.FormClose/Context"), e);
+    }
+    return QStringLiteral(", ");
+}
+
+void TMainform::FormClose()
+{
+    const QChar cr(QLatin1Char('\r'));
+    const QString context = contextText();
+    Terminating = true;
+    auto stepFailed = [&](const QString &step, const std::exception &e) {
+        trv::errorLog().error(trv::reportText(QStringLiteral("MainForm.FormClose/") + step + cr + context + cr,
+                                              trv::exceptionClassName(e), str(e)));
+    };
+
+    try {
+        if (BusConnection)
+            BusConnection->ResetConnection(true);
+    } catch (const std::exception &e) {
+        stepFailed(QStringLiteral("Closing BusConnection"), e);
+    }
+    try {
+        for (trv::Timer *t : findChildren<trv::Timer *>())
+            t->stop();
+    } catch (const std::exception &e) {
+        stepFailed(QStringLiteral("Closing Timers"), e);
+    }
+    TSplashScreen::ShowMessage(QStringLiteral("Closing the app. Saving data.\rOne moment please...."));
+    loMain->setEnabled(false);
+
+    // Every change was applied when it was posted; a change the database
+    // refused stays pending in its dataset and gets one more try here.
+    try {
+        if (ZavDSConnection::instance().LocalConnected()) {
+            // The cloud hand-over (backup or setting aside a cloud project)
+            // runs here once the cloud backup exists.
+            if (DataModuleKVS)
+                TOpenDataSets::SaveAllXML(false);
+        } else if (ZavDSConnectionRemote::instance().sqlHGW.connected() && !ConnectionToHGWIsLost) {
+            TSplashScreen::ShowMessage(QStringLiteral("Closing connection with the server.\rWait please..."));
+            try {
+                if (DataModuleKVS)
+                    TOpenDataSets::SaveAllXML(false);
+                ZavDSConnectionRemote::instance().sqlHGW.close();
+            } catch (const std::exception &e) {
+                reportEx(QStringLiteral("TMainform.FormClose/Close HGW Connection"), e);
+            }
+        }
+    } catch (const std::exception &e) {
+        stepFailed(QStringLiteral("Closing DataSets"), e);
+    }
+    try {
+        saveGeometryToSettings();
+    } catch (const std::exception &e) {
+        stepFailed(QStringLiteral("Writing KVSXEAppiniSettings"), e);
+    }
+    TSplashScreen::Hide();
+}
+
+void TMainform::saveGeometryToSettings()
+{
+    const QRect g = (isMaximized() || isFullScreen()) ? normalGeometry() : geometry();
+    TKVSXEAppIniSettings::SetLeft(g.left());
+    TKVSXEAppIniSettings::SetTop(g.top());
+    TKVSXEAppIniSettings::SetHeight(g.height());
+    TKVSXEAppIniSettings::SetWidth(g.width());
+    TKVSXEAppIniSettings::SetBusMonWidth(rectRight->width());
+    // The style name is written here once the styles exist.
+}
+
+void TMainform::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        m_closing = true;
+        FormClose();
+    }
+    event->accept();
+    if (EndProcess)
+        EndProcess();
+    else
+        QCoreApplication::exit(0);
+}
+
+// ---------------------------------------------------------------- navigation
+
+void TMainform::OpenBaseNavigation()
+{
+    if (!fBaseNavigation) {
+        fBaseNavigation = new TframeBaseNavigation(*this, tiBaseNavigation);
+        tiBaseNavigation->layout()->addWidget(fBaseNavigation);
+        fBaseNavigation->CreateTheForm();
+    }
+    tcMaster->setCurrentWidget(tiBaseNavigation);
+    fBaseNavigation->ActivateTheForm();
+    fBaseNavigation->ShowPage(fBaseNavigation->tiNewOpen);
+    TSplashScreen::Hide();
+}
+
+void TMainform::ShowMain()
+{
+    tcMaster->setCurrentWidget(tiMain);
+    tcMain->setCurrentWidget(tiNavigation);
+}
+
+void TMainform::AddBusMonitorLine(const QString &line)
+{
+    lbBusMonitor->addItem(line);
+    lbBusMonitor->scrollToBottom();
+}
+
+bool TMainform::IsDosGegComplete() const
+{
+    if (!DataModuleKVS)
+        return false;
+    trv::DataSet *p = DataModuleKVS->cdsProjS;
+    if (!p || !p->active() || p->isEmpty())
+        return false;
+    auto f = [&](const char *n) { return field(p, n).trimmed(); };
+    return ZavCStuff::IsEmailValid(f("UEMAIL")) && !f("UNAAM").isEmpty() && !f("USTRAAT").isEmpty()
+        && !f("UNR").isEmpty() && !f("UGEMEENTE").isEmpty() && !f("UPC").isEmpty()
+        && (!f("UTEL").isEmpty() || !f("UGSM").isEmpty()) && !f("INAAM").isEmpty();
+}
+
+void TMainform::UpdateNavigation()
+{
+    auto &loc = ZavTheLocations::instance();
+    int members = 0;
+    QString client;
+    if (DataModuleKVS) {
+        if (DataModuleKVS->cdsMembers && DataModuleKVS->cdsMembers->active())
+            members = DataModuleKVS->cdsMembers->recordCount();
+        client = field(DataModuleKVS->cdsProjS, "UNAAM");
+    }
+    lblProjectTitle->setText(loc.ProjDirName);
+    QString info;
+    if (!client.isEmpty())
+        info += QStringLiteral("Klant: ") + client + QLatin1Char('\n');
+    info += QStringLiteral("Aantal modules: ") + QString::number(members);
+    if (members == 0)
+        info += QStringLiteral("\nDit project heeft nog geen modules.");
+    lblProjectInfo->setText(info);
+    if (UpdateNavigationHook)
+        UpdateNavigationHook(*this);
+}
+
+// ---------------------------------------------------------------- opening
+
+bool TMainform::IsGuidDatabaseName(const QString &fileName)
+{
+    return fileName.size() == 40 && fileName.indexOf(QLatin1Char('-')) == 8
+        && fileName.endsWith(QStringLiteral(".fdb"), Qt::CaseInsensitive);
+}
+
+QStringList TMainform::ProjectDatabases(const QString &folder)
+{
+    QStringList out;
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.fdb")}, QDir::Files, QDir::Name);
+    for (const QString &f : files)
+        if (IsGuidDatabaseName(f))
+            out << f;
+    return out;
+}
+
+void TMainform::LoadTheProject()
+{
+    ZavTheLocations &loc = ZavTheLocations::instance();
+    const QString dir = trv::paths::withDelimiter(loc.ProjDir);
+    setWindowTitle(kCaption + QLatin1Char(' ') + dir + QStringLiteral(" Opening..."));
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    try {
+        if (BusConnection)
+            BusConnection->ResetConnection(true);
+    } catch (const std::exception &e) {
+        reportEx(QStringLiteral("TMainform.LoadTheProject/ResetConnection"), e);
+    }
+    TSplashScreen::ShowMessage(QStringLiteral("Opening ") + dir);
+
+    try {
+        if (!TKVSXEAppIniSettings::ServerActive()) {
+            loc.SetProject(dir);
+            TProjectIniSettings::LoadProjectSettings(loc.TheProjectIni.get());
+        }
+    } catch (const std::exception &e) {
+        reportEx(QStringLiteral("TMainform.LoadTheProject/LoadProjectSettings"), e);
+    }
+
+    const QStringList dbs = ProjectDatabases(dir);
+    if (dbs.size() > 1) {
+        TSplashScreen::Hide();
+        trv::prompts().message(QStringLiteral("Er wordt meer dan 1 database gevonden!"), trv::PromptKind::Warning);
+        loc.ProjDir.clear();
+        OpenBaseNavigation();
+        return;
+    }
+    if (dbs.isEmpty()) {
+        if (TKVSXEAppIniSettings::ServerActive() && !TProjectIniSettings::UserName().isEmpty()) {
+            openHomeServerProject(QStringLiteral("LoadTheProject"));
+        } else {
+            TSplashScreen::Hide();
+            // A folder without its database: say so rather than show the
+            // chooser without a word.
+            if (QFileInfo(dir).isDir() && !TKVSXEAppIniSettings::ServerActive())
+                trv::prompts().message(QStringLiteral("In de projectmap %1 staat geen projectdatabase.\r"
+                                                      "Kies een ander project of maak een nieuw project aan.")
+                                           .arg(dir),
+                                       trv::PromptKind::Warning);
+            loc.ProjDir.clear();
+            OpenBaseNavigation();
+        }
+        TSplashScreen::Hide();
+        return;
+    }
+
+    const QString guid = dbs.first().left(36);
+    TSplashScreen::ShowMessage(QStringLiteral("Installing Firebird Database..."));
+    const bool installed = TFirebird::InstallFirebird();
+    TKVSXEAppIniSettings::SetFBInstalled(installed);
+    TSplashScreen::Hide();
+    if (!installed) {
+        trv::prompts().message(QStringLiteral("Een lokaal project kan niet aangemaakt worden omdat de Firebird Database niet "
+                                              "kan geïnstalleerd worden"),
+                               trv::PromptKind::Error);
+        OpenBaseNavigation();
+        return;
+    }
+    loginLoop(guid);
+    TSplashScreen::Hide();
+}
+
+void TMainform::loginLoop(const QString &guid)
+{
+    ZavTheLocations &loc = ZavTheLocations::instance();
+    ZavDSConnection &con = ZavDSConnection::instance();
+    std::unique_ptr<TdbLogin> login;
+    bool cancelled = false;
+    bool connected = TdbLogin::ConnectDatabase(guid);
+    while (!connected) {
+        const QString cls = con.LastErrorClass.isEmpty() ? QStringLiteral("EDatabaseError") : con.LastErrorClass;
+        const QString msg = con.LastErrorMessage;
+        trv::errorLog().error(trv::reportText(QStringLiteral("MainForm LoadTheProject, Local Project\r") + cls
+                                                  + QStringLiteral(", "),
+                                              cls, msg));
+        con.fdcLocal.close();
+        if (!isLoginRefusal(msg)) {
+            // Locked, damaged or unreadable: asking for a login won't help.
+            trv::prompts().message(QStringLiteral("Het laatst opgeslagen project kan niet geopend worden")
+                                       + QStringLiteral("\r\r") + loc.ProjDir + QStringLiteral("\r\rTech info:\r") + cls
+                                       + QLatin1Char('\r') + msg,
+                                   trv::PromptKind::Error);
+            loc.ProjDir.clear();
+            loc.ProjDirName.clear();
+            OpenBaseNavigation();
+            return;
+        }
+        if (!login)
+            login = std::make_unique<TdbLogin>(this);
+        login->edFBUserName->setText(FBUser);
+        login->edFBUserPasw->setText(FBPassword);
+        login->TheGuid = guid;
+        if (login->showModal() != QDialog::Accepted) {
+            cancelled = true;
+            break;
+        }
+        connected = login->Connected;
+    }
+    login.reset();
+    if (cancelled) {
+        loc.ProjDir.clear();
+        loc.ProjDirName.clear();
+        OpenBaseNavigation();
+        return;
+    }
+    if (con.DBVersion > TDataBaseVersions::CurrentVersion) {
+        // Written by a newer program: this one would work on a schema it
+        // doesn't know. Closed again, the file untouched.
+        con.fdcLocal.close();
+        trv::prompts().message(QStringLiteral("Dit project is gemaakt met een nieuwere versie van het programma "
+                                              "(databaseversie %1, dit programma kent versie %2) en wordt niet geopend.\r"
+                                              "Werk het programma bij om dit project te openen.")
+                                   .arg(con.DBVersion)
+                                   .arg(TDataBaseVersions::CurrentVersion),
+                               trv::PromptKind::Warning);
+        loc.ProjDir.clear();
+        loc.ProjDirName.clear();
+        OpenBaseNavigation();
+        return;
+    }
+    TKVSXEAppIniSettings::SetServerActive(false);
+    LoadTheProjectDetails(guid);
+}
+
+void TMainform::openHomeServerProject(const QString &place)
+{
+    ZavDSConnectionRemote &remote = ZavDSConnectionRemote::instance();
+    try {
+        remote.Connect2DS_HGW(TKVSXEAppIniSettings::ServerIP(), TKVSXEAppIniSettings::ServerBusPort(),
+                              ZavCStuff::HashPassw(ZavDSConnectionRemote::HGWPassPhrase), ZavDSConnectionRemote::HGWUser);
+        remote.sqlHGW.open();
+    } catch (const std::exception &e) {
+        TSplashScreen::Hide();
+        ZavDSConnection::ShowConnectionException(place, trv::exceptionClassName(e), str(e));
+        OpenBaseNavigation();
+        return;
+    }
+    if (remote.sqlHGW.connected())
+        LoadTheProjectDetails(QString());
+    else
+        OpenBaseNavigation();
+}
+
+bool TMainform::cloudCheckOk(const QString &guid, QString *status)
+{
+    *status = QStringLiteral("Ok");
+    if (!TKVSXEAppIniSettings::CloudProject() || guid.isEmpty())
+        return true;
+    *status = QStringLiteral("NotOk");
+    if (!ZavDSConnection::instance().LocalConnected())
+        return false;
+    try {
+        trv::remote::RemoteConnection cloud;
+        ZavDSConnectionRemote::SetKVCloudParams(cloud);
+        cloud.open();
+        TServerMethodsKVCLoudClient proxy(cloud);
+        const int remoteNr = proxy.GetLocal2VLTUpdateNr(guid);
+        cloud.close();
+        TOpenDataSets::ProjSOpen();
+        // The project's own update number (the row's UPDATENR), not the
+        // REST port that shares the cloud record's column.
+        const int localNr = DataModuleKVS ? DataModuleKVS->cdsProjS->fieldByName(QStringLiteral("UPDATENR")).asInteger() : 0;
+        if (remoteNr < localNr) {
+            *status = QStringLiteral("RemoteVer < LocalVer");
+            return false;
+        }
+        *status = QStringLiteral("Ok");
+        if (DataModuleKVS)
+            DataModuleKVS->CloudProjectUpdateNr = remoteNr;
+        return true;
+    } catch (const std::exception &e) {
+        reportEx(QStringLiteral("TMainform.LoadTheProjectDetails/Cloud"), e);
+        return false;
+    }
+}
+
+void TMainform::fillPresets()
+{
+    trv::DataSet *p = DataModuleKVS->cdsProjS;
+    if (!p->active() || p->isEmpty())
+        return;
+    static const std::pair<const char *, const char *> presets[] = {
+        {"PRESET1", "Nacht"}, {"PRESET2", "Dag"}, {"PRESET3", "Afwezig"}, {"PRESET4", "Vakantie"}};
+    for (const auto &[name, def] : presets) {
+        if (!p->fieldByName(QLatin1String(name)).asString().isEmpty())
+            continue;
+        p->edit();
+        p->fieldByName(QLatin1String(name)).setValue(QString::fromUtf8(def));
+        p->post();
+    }
+}
+
+void TMainform::checkDatabaseVersion()
+{
+    trv::DataSet *v = DataModuleKVS->cdsDBVersion;
+    if (!v->active())
+        TOpenDataSets::DBVersionOpen();
+    v->setFilter(QStringLiteral("DBVersionID = 1"));
+    v->setFiltered(true);
+    const int n = v->recordCount();
+    if (n == 1) {
+        v->first();
+        const int nr = v->fieldByName(QStringLiteral("DBVERSIONNR")).asInteger();
+        if (nr < kSupportedDbVersion) {
+            AddBusMonitorLine(QStringLiteral("Database version is not OK!"));
+            AddBusMonitorLine(QStringLiteral("Database: ") + QString::number(nr) + QStringLiteral(" < Softw: ")
+                              + QString::number(kSupportedDbVersion));
+        } else if (nr > kSupportedDbVersion) {
+            trv::logInfo(QStringLiteral("Database version: ") + QString::number(nr) + QStringLiteral(" <> SoftwVersion: ")
+                         + QString::number(kSupportedDbVersion));
+        }
+    } else {
+        trv::logError(QStringLiteral("TMainform.LoadTheProjectDetails"),
+                      QStringLiteral("Too Many records in the DBVersion table: ") + QString::number(n));
+    }
+    v->setFiltered(false);
+}
+
+void TMainform::LoadTheProjectDetails(const QString &AGuid)
+{
+    ZavTheLocations &loc = ZavTheLocations::instance();
+    if (!DataModuleKVS) {
+        trv::logError(QStringLiteral("TMainform.LoadTheProjectDetails"), QStringLiteral("no data module"));
+        return;
+    }
+    TDataModuleKVS &dm = *DataModuleKVS;
+    TSplashScreen::ShowMessage(QStringLiteral("Opening necessary datasets..."));
+    dm.BackupReadyForVLT = false;
+
+    QString status;
+    if (!cloudCheckOk(AGuid, &status)) {
+        trv::logInfo(QStringLiteral("TMainform.LoadTheProjectDetails/Do not open: ") + status);
+        OpenBaseNavigation();
+        return;
+    }
+
+    auto step = [&](const QString &name, const std::function<void()> &fn) {
+        try {
+            fn();
+            return true;
+        } catch (const std::exception &e) {
+            reportEx(QStringLiteral("TMainform.LoadTheProjectDetails/") + name, e);
+            return false;
+        }
+    };
+    step(QStringLiteral("ProjS"), [&] {
+        TOpenDataSets::ProjSOpen();
+        fillPresets();
+    });
+    step(QStringLiteral("InstallerDetails"), [&] {
+        trv::DataSet *p = dm.cdsProjS;
+        const bool hasImage = p->active() && !p->isEmpty() && !p->fieldByName(QStringLiteral("IIMAGE")).isNull()
+            && !p->fieldByName(QStringLiteral("IIMAGE")).asBytes().isEmpty();
+        btnInstallerDetails->setVisible(hasImage);
+    });
+    rectHeartBeat->hide();
+    step(QStringLiteral("Members"), [&] {
+        TOpenDataSets::MembersOpen();
+        dm.CreateDictionaries();
+        TOpenDataSets::ToSyncOpen();
+        dm.MembersUpdated = true;
+        dm.SelDataSet = dm.cdsMembers;
+    });
+
+    TSplashScreen::ShowMessage(QStringLiteral("Arranging screens"));
+    ShowMain();
+    TSplashScreen::ShowMessage(QStringLiteral("Updating navigation screens"));
+    const bool homeServer =
+        TKVSXEAppIniSettings::ServerActive() && ZavDSConnectionRemote::instance().sqlHGW.connected();
+    if (homeServer)
+        loc.ProjDirName = field(dm.cdsProjS, "UNAAM");
+    else
+        loc.ProjDirName = QDir(loc.ProjDir).dirName();
+    step(QStringLiteral("UpdateNavigation"), [&] { UpdateNavigation(); });
+    // Bus endpoint selection and connecting: registered by the bus endpoint
+    // selection when it exists.
+    step(QStringLiteral("SetConnection"), [&] {
+        if (SetConnection)
+            SetConnection(*this);
+    });
+
+    const QString version = ZavCStuff::GetBuildInfoAsString();
+    if (homeServer) {
+        rectHome->setStyleSheet(QStringLiteral("QFrame#rectHome { border: 2px solid %1; }").arg(TheAccentColor.name()));
+        rectHGWConnection->show();
+        QString ip;
+        step(QStringLiteral("HGW"), [&] {
+            TServerMethodsHGWClient hgw(ZavDSConnectionRemote::instance().sqlHGW);
+            ip = hgw.GetServerIP();
+            dm.UpdateNr = hgw.GetServerUpdateNr();
+        });
+        setWindowTitle(kCaption + QStringLiteral(" - ") + version + QStringLiteral(": HGW Verbinding: ")
+                       + field(dm.cdsProjS, "UNAAM") + QLatin1Char('(') + ip + QLatin1Char(')'));
+        loc.ProjDir = trv::paths::withDelimiter(loc.TheExportLocation);
+        trv::paths::ensureFolder(loc.ProjDir, QStringLiteral("TMainform.LoadTheProjectDetails/ExportLocation"));
+        mAPI->menuAction()->setVisible(true);
+    } else {
+        mAPI->menuAction()->setVisible(false);
+        rectHome->setStyleSheet(QString());
+        rectHeartBeat->hide();
+        rectHGWConnection->hide();
+        if (TKVSXEAppIniSettings::ServerActive())
+            loc.ProjDir.clear();
+        setWindowTitle(kCaption + QStringLiteral(" - ") + version + QStringLiteral(": ") + loc.ProjDir);
+    }
+    loMain->setEnabled(true);
+    if (ZavDSConnection::instance().LocalConnected()) {
+        tiAutoBackup->setInterval(600000);
+        tiAutoBackup->start();
+    }
+    if (!IsDosGegComplete() && OpenConfig)
+        step(QStringLiteral("OpenConfig"), [&] { OpenConfig(*this, true); });
+    step(QStringLiteral("DBVersion"), [&] { checkDatabaseVersion(); });
+    TSplashScreen::Hide();
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The main window: its life cycle (create, show, activate, close), the
+// opening of a project (local database or home server) and the two pages of
+// tcMaster: the open project (tiMain) and the project chooser
+// (tiBaseNavigation).
+//
+// The navigation tiles, timers, editors and the settings form come later;
+// their places are the hooks and the empty pages marked below.
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QWidget;
+class QFrame;
+class QPushButton;
+class TframeBaseNavigation;
+class ZavBusConnection;
+namespace trv {
+class Timer;
+}
+
+// The bus link, created by the main block before the main window.
+inline ZavBusConnection *BusConnection = nullptr;
+
+class TMainform : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainform(QWidget *parent = nullptr);
+    ~TMainform() override;
+
+    // ---- life cycle ----
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    // The closing steps; each step's failure is logged and the next runs.
+    // The caller (closeEvent) then ends the process.
+    void FormClose();
+
+    // ---- opening a project ----
+    void LoadTheProject();
+    void LoadTheProjectDetails(const QString &AGuid);
+    void OpenBaseNavigation();
+    void ShowMain();
+
+    // The database files of a folder that count: "<GUID>.fdb" directly in
+    // it (40 characters, first '-' at position 9). File names, sorted.
+    static QStringList ProjectDatabases(const QString &folder);
+    static bool IsGuidDatabaseName(const QString &fileName);
+
+    bool Terminating = false;
+    bool FirstStart = false;
+    bool ConnectionToHGWIsLost = false;
+    int rectMultiviewMax = 220;
+    int rectMultiviewMin = 50;
+    int rectInsertDataMax = 220;
+    int rectInsertDataMin = 50;
+    QColor TheAccentColor = QColor(0x00, 0xA5, 0x7D);
+
+    // ---- widgets ----
+    QWidget *loMain = nullptr;
+    QStackedWidget *tcMaster = nullptr;
+    QWidget *tiMain = nullptr;
+    QWidget *tiBaseNavigation = nullptr;
+    QStackedWidget *tcMain = nullptr;
+    QWidget *tiNavigation = nullptr;
+    QFrame *rectHome = nullptr;
+    QPushButton *btnHome = nullptr;
+    QPushButton *btnInstallerDetails = nullptr;
+    QFrame *rectHGWConnection = nullptr;
+    QFrame *rectHeartBeat = nullptr;
+    QLabel *lblProjectTitle = nullptr;
+    QLabel *lblProjectInfo = nullptr;
+    QFrame *rectNavigationTiles = nullptr; // the tiles go here
+    QWidget *rectRight = nullptr;
+    QStackedWidget *tcRight = nullptr;
+    QWidget *tiBusMonitor = nullptr;
+    QListWidget *lbBusMonitor = nullptr;
+    QSplitter *splitMain = nullptr;
+    QMenu *mBestand = nullptr;
+    QAction *mSettings = nullptr;
+    QAction *mProjects = nullptr;
+    QAction *mClose = nullptr;
+    QMenu *mAPI = nullptr;
+    QAction *mStayDisconnected = nullptr;
+    TframeBaseNavigation *fBaseNavigation = nullptr;
+    trv::Timer *tiAutoBackup = nullptr;
+
+    // Adds a line to the bus-monitor list.
+    void AddBusMonitorLine(const QString &line);
+
+    // The main window as a text, for report places ("MainForm").
+    static QString FormText() { return QStringLiteral("MainForm"); }
+
+    // ---- places for later parts (empty: skipped) ----
+    // Chooses the bus endpoint and connects (bus endpoint selection).
+    static inline std::function<void(TMainform &)> SetConnection;
+    // Shows the settings form; on its project-data page when asked.
+    static inline std::function<void(TMainform &, bool projectData)> OpenConfig;
+    // Rebuilds the navigation tiles from the members.
+    static inline std::function<void(TMainform &)> UpdateNavigationHook;
+    // Shows the member list after a new project is made.
+    static inline std::function<void(TMainform &)> ShowMembersList;
+    // Ends the process after FormClose (tests replace it).
+    static inline std::function<void()> EndProcess;
+
+    void UpdateNavigation();
+    bool IsDosGegComplete() const;
+
+    // The single instance (set by the constructor).
+    static TMainform *Instance() { return s_instance; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildWidgets();
+    void buildMenus();
+    void openHomeServerProject(const QString &place);
+    void cleanDataFolder();
+    void loginLoop(const QString &guid);
+    void fillPresets();
+    void checkDatabaseVersion();
+    bool cloudCheckOk(const QString &guid, QString *status);
+    QString contextText();
+    void applyGeometry();
+    void saveGeometryToSettings();
+
+    bool m_shown = false;
+    bool m_closing = false;
+    static inline TMainform *s_instance = nullptr;
+};
