@@ -67,12 +67,20 @@ TDataModuleKVS *TDataModuleKVS::CreateShared(QObject *parent)
         DataModuleKVS->SetProviderFactory(ZavDSConnectionRemote::RemoteProviderFactory());
     };
     HGWConnected = [] { return ZavDSConnectionRemote::instance().sqlHGW.connected(); };
-    // The relay's description depends on its Param4 (a shutter relay).
+    // The relay's description depends on its Param4 (a shutter relay). It is
+    // read as stored, without moving the shared cursors: on the local
+    // database straight from the table, otherwise through a private instance.
     ZavCStuff::instance().setMemberParam4Lookup([](const QString &memberId) -> std::optional<int> {
         try {
-            auto p = CreatePrivate();
-            if (!p)
+            TDataModuleKVS *shared = DataModuleKVS;
+            if (!shared)
                 return std::nullopt;
+            if (shared->fdcLocal() && shared->fdcLocal()->isOpen()) {
+                const QVariant v = shared->fdcLocal()->scalar(
+                    QStringLiteral("SELECT PARAM4 FROM MEMBERS WHERE MEMBERID = ?"), {memberId});
+                return v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
+            }
+            auto p = CreatePrivate(shared);
             trv::DataSet &m = *p->cdsMembers;
             m.afterScroll = nullptr;
             m.onCalcFields = nullptr;

@@ -4,6 +4,7 @@
 // everything.
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
+#include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uOpenDataSets.h"
 #include "support/TempProjectDatabase.h"
@@ -166,4 +167,19 @@ TEST_F(DataModFirebird, SwitchingProjectsClosesEveryDataset)
     // The datasets work on the new connection.
     TOpenDataSets::FuseBoxOpen();
     EXPECT_TRUE(dm->cdsFuseBox->active());
+}
+
+TEST_F(DataModFirebird, ShutterRelayDescriptionReadsTheStoredParam4)
+{
+    TOpenDataSets::MembersOpen();
+    addMember(*dm->cdsMembers, QStringLiteral("4004"), 1, 1, QStringLiteral("Rolluik"));
+    dm->cdsMembers->edit();
+    dm->cdsMembers->fieldByName(QStringLiteral("PARAM4")).setValue(-1);
+    dm->cdsMembers->post();
+    addMember(*dm->cdsMembers, QStringLiteral("5005"), 1, 2, QStringLiteral("Licht"));
+    ZavCStuff &cs = ZavCStuff::instance();
+    EXPECT_NE(cs.FindMemberTypeDescNLByMemberTypeType(1, QStringLiteral("4004")),
+              cs.FindMemberTypeDescNLByMemberTypeType(1, QStringLiteral("5005")));
+    EXPECT_EQ(cs.FindMemberTypeDescNLByMemberTypeType(1, QStringLiteral("5005")),
+              cs.FindMemberTypeDescNLByMemberTypeType(1, QStringLiteral("none")));
 }
