@@ -637,6 +637,7 @@ void DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant
     if (!convErrors.isEmpty())
         logError(name() + QStringLiteral(".Open"), QStringLiteral("values left empty, %1").arg(convErrors));
     table->nextAutoInc = maxAuto + 1;
+    table->logChanges = m_logChanges;
     table->provider = m_provider;
     table->owner = this;
     attach(table);
@@ -1791,11 +1792,12 @@ void DataSet::tableReset()
 
 void DataSet::setLogChanges(bool on)
 {
-    checkActive();
-    m_table->logChanges = on;
+    m_logChanges = on;
+    if (m_table)
+        m_table->logChanges = on;
 }
 
-bool DataSet::logChanges() const { return m_table ? m_table->logChanges : true; }
+bool DataSet::logChanges() const { return m_table ? m_table->logChanges : m_logChanges; }
 
 int DataSet::changeCount() const { return m_table ? int(m_table->log.size()) : 0; }
 

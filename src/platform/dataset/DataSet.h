@@ -207,6 +207,8 @@ public:
     bool controlsDisabled() const { return m_controlsOff > 0; }
 
     // ---- change log ----
+    // Off: changes are kept in the rows only, nothing is logged to apply.
+    // The setting holds across close and open.
     void setLogChanges(bool on);
     bool logChanges() const;
     int changeCount() const;
@@ -324,6 +326,7 @@ private:
     QString m_fileName;
     std::shared_ptr<DataProvider> m_provider;
     bool m_isClone = false;
+    bool m_logChanges = true;
 
     DataSetState m_state = DataSetState::Inactive;
     std::vector<QVariant> m_buf;  // edit/insert buffer

@@ -74,6 +74,13 @@ TEST(ChangeLog, CountsMergesAndCancels)
     EXPECT_EQ(s.ds.changeCount(), 0);
     EXPECT_EQ(s.ds.recordCount(), 4);
     EXPECT_EQ(s.store->applyCalls, 0);
+    // The switch holds across close and open.
+    s.ds.setLogChanges(false);
+    s.ds.close();
+    s.ds.open();
+    EXPECT_FALSE(s.ds.logChanges());
+    s.ds.appendRecord({QVariant(), "M5", 1});
+    EXPECT_EQ(s.ds.changeCount(), 0);
 }
 
 TEST(ChangeLog, ApplySendsInOrderAndKeysComeBack)
