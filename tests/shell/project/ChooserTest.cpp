@@ -1,0 +1,266 @@
+// The project chooser on a fixture tree of folders: what each list shows,
+// favourites, deleting, and the wizard's field rules and folder naming.
+#include "ShellFixture.h"
+
+#include "data/uProjectIniSettings.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace shelltest;
+
+namespace {
+
+struct Entry {
+    QString text;
+    QString detail;
+    int image;
+};
+
+std::vector<Entry> entries(QListWidget *l)
+{
+    std::vector<Entry> out;
+    for (int i = 0; i < l->count(); ++i)
+        out.push_back({l->item(i)->text(), l->item(i)->data(TframeBaseNavigation::DetailRole).toString(),
+                       l->item(i)->data(TframeBaseNavigation::ImageRole).toInt()});
+    return out;
+}
+
+class Chooser : public ShellFixture {};
+
+} // namespace
+
+TEST_F(Chooser, ListsLocalXmlAndSetAsideProjectsByTheirRules)
+{
+    const QString fdbA = kGuidA + QStringLiteral(".fdb");
+    const QString fdbB = kGuidB + QStringLiteral(".fdb");
+    makeFolder(data(), QStringLiteral("Keuken"), {fdbA}, QStringLiteral("Jansen"), QStringLiteral("Gent"));
+    makeFolder(data(), QStringLiteral("Dubbel"), {fdbA, fdbB}, QStringLiteral("Peeters"), QStringLiteral("Brugge"));
+    makeFolder(data(), QStringLiteral("Accolades"), {QLatin1Char('{') + kGuidA + QStringLiteral("}.fdb")});
+    makeFolder(data(), QStringLiteral("Kopie"), {fdbA, QStringLiteral("kopie_van_") + fdbA});
+    makeFolder(data(), QStringLiteral("ZonderIni"), {fdbA});
+    makeFolder(data(), QStringLiteral("HGW_Server"), {fdbA}, QStringLiteral("Server"));
+    makeFolder(data(), QStringLiteral("Leeg"), {});
+    makeFolder(data(), QStringLiteral("Oud"), {QStringLiteral("Members.xml")}, QStringLiteral("Maes"), QStringLiteral("Aalst"));
+    makeFolder(data(), QStringLiteral("OudHGW"), {QStringLiteral("Members.xml")}, QStringLiteral("Wouters"),
+               QStringLiteral("Lier"), QStringLiteral("[HGW]\r\nServerID=77\r\n"));
+    makeFolder(data(), QStringLiteral("HGW_Oud"), {QStringLiteral("Members.xml")});
+    makeFolder(bagger(), QStringLiteral("HGW_Weg"), {fdbA}, QStringLiteral("Claes"), QStringLiteral("Mol"));
+
+    start();
+    ASSERT_TRUE(chooserShown());
+    TframeBaseNavigation &c = chooser();
+    const QString problem = QStringLiteral("Probleem met databases(s) ontdekt !!! Service vereist - ");
+    const auto local = entries(c.lvProjects);
+    const std::vector<Entry> expectLocal = {
+        {QStringLiteral("Accolades"), problem + data() + QStringLiteral("Accolades"), 35},
+        {QStringLiteral("Dubbel"), QStringLiteral("Korvanel Project - Peeters@Brugge"), 29},
+        {QStringLiteral("Dubbel"), problem + data() + QStringLiteral("Dubbel"), 35},
+        {QStringLiteral("Keuken"), QStringLiteral("Korvanel Project - Jansen@Gent"), 29},
+        {QStringLiteral("Kopie"), QStringLiteral("Korvanel Project - Gelieve de naam in te vullen@"), 29},
+        {QStringLiteral("Kopie"), problem + data() + QStringLiteral("Kopie"), 35},
+        {QStringLiteral("ZonderIni"), QStringLiteral("Korvanel Project - Gelieve de naam in te vullen@"), 29},
+    };
+    ASSERT_EQ(local.size(), expectLocal.size());
+    for (size_t i = 0; i < local.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(local[i].text, expectLocal[i].text);
+        EXPECT_EQ(local[i].detail, expectLocal[i].detail);
+        EXPECT_EQ(local[i].image, expectLocal[i].image);
+    }
+
+    const auto xml = entries(c.lvProjectsXML);
+    ASSERT_EQ(xml.size(), 2u);
+    EXPECT_EQ(xml[0].text, QStringLiteral("Oud"));
+    EXPECT_EQ(xml[0].detail, QStringLiteral("Korvanel xml Project - Maes@Aalst"));
+    EXPECT_EQ(xml[0].image, 30);
+    EXPECT_EQ(xml[1].detail, QStringLiteral("Korvanel Home Server Project - Wouters@Lier"));
+    EXPECT_EQ(xml[1].image, 35);
+    EXPECT_TRUE(c.btnOpenKVSXEProject->isEnabled());
+    EXPECT_TRUE(c.btnDeleteProject->isEnabled());
+
+    const auto set = entries(c.lvProjectsBagger);
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].text, QStringLiteral("HGW_Weg"));
+    EXPECT_EQ(set[0].detail, QStringLiteral("Korvanel Project - Claes@Mol"));
+
+    // Clients of the local page, sorted, and choosing one selects its entry.
+    ASSERT_EQ(c.cbSelect->count(), 4);
+    EXPECT_EQ(c.cbSelect->itemText(0), QStringLiteral("Gelieve de naam in te vullen@"));
+    EXPECT_EQ(c.cbSelect->itemText(2), QStringLiteral("Jansen@Gent"));
+    c.cbSelect->setCurrentIndex(2);
+    c.cbSelectChange();
+    EXPECT_EQ(c.lvProjects->currentItem()->text(), QStringLiteral("Keuken"));
+
+    // The filter works on the full path, without regard to case.
+    c.edFilter->setText(QStringLiteral("KEUK"));
+    ASSERT_EQ(c.lvProjects->count(), 1);
+    EXPECT_EQ(c.lvProjects->item(0)->text(), QStringLiteral("Keuken"));
+    EXPECT_EQ(c.lvProjectsXML->count(), 0);
+    EXPECT_FALSE(c.btnOpenKVSXEProject->isEnabled());
+    EXPECT_TRUE(prompts->shown.isEmpty());
+}
+
+TEST_F(Chooser, XmlProjectsAreRefusedWithAMessageAndLeftAlone)
+{
+    makeFolder(data(), QStringLiteral("Oud"), {QStringLiteral("Members.xml")}, QStringLiteral("Maes"));
+    makeFolder(data(), QStringLiteral("OudHGW"), {QStringLiteral("Members.xml")}, QStringLiteral("W"), QString(),
+               QStringLiteral("[HGW]\r\nServerID=1\r\n"));
+    start();
+    TframeBaseNavigation &c = chooser();
+    c.lvProjectsXML->setCurrentRow(1);
+    c.lvProjectsXMLDblClick();
+    c.lvProjectsXML->setCurrentRow(0);
+    c.lvProjectsXMLDblClick();
+    ASSERT_EQ(prompts->shown.size(), 2);
+    EXPECT_TRUE(prompts->shown[0].startsWith(QStringLiteral("Dit is een oud HGW project en kan niet geopend worden")));
+    EXPECT_TRUE(prompts->shown[1].contains(QStringLiteral("nog niet beschikbaar")));
+    EXPECT_EQ(trv::test::readFile(data() + QStringLiteral("Oud/Members.xml")), QByteArray("not a database"));
+    EXPECT_TRUE(ZavTheLocations::instance().ProjDir.isEmpty());
+}
+
+TEST_F(Chooser, FavouritesWhoseFolderIsGoneAreCleared)
+{
+    makeFolder(data(), QStringLiteral("Keuken"), {kGuidA + QStringLiteral(".fdb")});
+    makeFolder(data(), QStringLiteral("Garage"), {kGuidB + QStringLiteral(".fdb")});
+    start();
+    TframeBaseNavigation &c = chooser();
+    EXPECT_EQ(c.RefreshFavorites(), 0);
+    EXPECT_FALSE(c.rectFavorites->isVisibleTo(&c));
+
+    c.lvProjects->setCurrentRow(1); // Keuken
+    c.SaveFavorite(5);
+    EXPECT_EQ(TKVSXEAppIniSettings::Dir5(), QStringLiteral("Keuken"));
+    EXPECT_EQ(ZavTheLocations::instance().TheAppIni->readString(QStringLiteral("Favorite"), QStringLiteral("Dir5")),
+              QStringLiteral("Keuken"));
+    c.lvProjects->setCurrentRow(0); // Garage
+    c.SaveFavorite(2);
+    EXPECT_EQ(c.RefreshFavorites(), 2);
+    EXPECT_TRUE(c.rectFavorites->isVisibleTo(&c));
+    EXPECT_EQ(c.btnFavoritePr[4]->text(), QStringLiteral("Keuken"));
+    EXPECT_TRUE(c.btnFavoritePr[1]->isEnabled());
+    EXPECT_FALSE(c.btnFavoritePr[0]->isEnabled());
+
+    ASSERT_TRUE(QDir(data() + QStringLiteral("Garage")).removeRecursively());
+    EXPECT_EQ(c.RefreshFavorites(), 1);
+    EXPECT_TRUE(ZavTheLocations::instance().TheAppIni->readString(QStringLiteral("Favorite"), QStringLiteral("Dir2")).isEmpty());
+    EXPECT_FALSE(c.btnFavoritePr[1]->isEnabled());
+
+    c.ClearFavorite(5);
+    EXPECT_EQ(c.RefreshFavorites(), 0);
+    EXPECT_FALSE(c.rectFavorites->isVisibleTo(&c));
+}
+
+TEST_F(Chooser, DeletingIsRefusedForTheOpenProjectAndAskedOtherwise)
+{
+    makeFolder(data(), QStringLiteral("Actief"), {kGuidA + QStringLiteral(".fdb")});
+    makeFolder(data(), QStringLiteral("Weg"), {kGuidB + QStringLiteral(".fdb")});
+    start();
+    TframeBaseNavigation &c = chooser();
+    ZavTheLocations::instance().ProjDir = data() + QStringLiteral("Actief/");
+
+    c.lvProjects->setCurrentRow(0);
+    c.btnDeleteProjectClick();
+    EXPECT_EQ(prompts->shown.value(0),
+              QStringLiteral("Het geselecteerde project kan niet verwijderd worden omdat het nog actief is."));
+    EXPECT_TRUE(QFileInfo::exists(data() + QStringLiteral("Actief/") + kGuidA + QStringLiteral(".fdb")));
+
+    // No: nothing happens; Yes: the folder goes with its contents.
+    c.lvProjects->setCurrentRow(1);
+    prompts->buttonAnswers = {trv::PromptButton::No};
+    c.btnDeleteProjectClick();
+    EXPECT_TRUE(QFileInfo(data() + QStringLiteral("Weg")).isDir());
+    prompts->buttonAnswers = {trv::PromptButton::Yes};
+    c.btnDeleteProjectClick();
+    EXPECT_FALSE(QFileInfo::exists(data() + QStringLiteral("Weg")));
+    EXPECT_EQ(prompts->shown.last(), QStringLiteral("Bevestig dat je het geselecteerde project wil verwijderen!"));
+    ASSERT_EQ(c.lvProjects->count(), 1);
+}
+
+TEST_F(Chooser, WizardFieldRules)
+{
+    start();
+    TframeBaseNavigation &c = chooser();
+    c.btnAddProjectClick();
+    ASSERT_EQ(c.tcMain->currentWidget(), c.tiNewProject);
+    EXPECT_FALSE(c.btnCreateNewProject->isEnabled());
+
+    c.edProjectName->setFocus();
+    QTest::keyClicks(c.edProjectName, QStringLiteral("Villa Zon"));
+    EXPECT_EQ(c.edProjectName->text(), QStringLiteral("Villa_Zon"));
+    c.instnaambox->setText(QStringLiteral("Elektro Vos"));
+    EXPECT_FALSE(c.btnCreateNewProject->isEnabled());
+    c.instemailbox->setText(QStringLiteral("info@vos.be"));
+    EXPECT_TRUE(c.btnCreateNewProject->isEnabled());
+    EXPECT_FALSE(c.lblNewProjectWarning->isVisibleTo(&c));
+
+    c.edProjectName->setText(QStringLiteral("Villa-Zon"));
+    EXPECT_FALSE(c.btnCreateNewProject->isEnabled());
+    EXPECT_TRUE(c.lblNewProjectWarning->isVisibleTo(&c));
+    EXPECT_TRUE(c.imgProjectNameError->isVisibleTo(&c));
+
+    // Training without a panel chosen.
+    c.btnCreateTrainingProjectClick();
+    EXPECT_EQ(prompts->shown.value(0), QStringLiteral("Selecteer een bordnummer"));
+}
+
+// Folder naming, checked where creation stops before any database work: the
+// chosen folder already holds a database, which is neither touched nor
+// overwritten.
+TEST_F(Chooser, WizardFolderNamesAndAnExistingDatabaseStopsIt)
+{
+    struct Case {
+        const char *name;
+        bool experiment;
+        const char *folder;
+    };
+    const Case cases[] = {
+        {"demo_kit", true, "demo_kit"},
+        {"kit", true, "Testkit"},
+        {"TESTbord", true, "TESTbord"},
+        {"Woning", false, "Woning"},
+    };
+    start();
+    TframeBaseNavigation &c = chooser();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        prompts->shown.clear();
+        makeFolder(data(), QString::fromUtf8(k.folder), {QStringLiteral("oud.fdb")});
+        (k.experiment ? c.cbExperimentProject : c.cbRealProjet)->setChecked(true);
+        c.edProjectName->setText(QString::fromUtf8(k.name));
+        c.instnaambox->setText(QStringLiteral("Vos"));
+        c.instemailbox->setText(QStringLiteral("info@vos.be"));
+        EXPECT_FALSE(c.NewProject(0));
+        EXPECT_EQ(prompts->shown.value(0), QStringLiteral("Er bestaat al een database in deze directory!"));
+        EXPECT_EQ(trv::test::readFile(data() + QString::fromUtf8(k.folder) + QStringLiteral("/oud.fdb")),
+                  QByteArray("not a database"));
+        EXPECT_EQ(QDir(data() + QString::fromUtf8(k.folder)).entryList(QDir::Files).size(), 1);
+    }
+}
+
+// A folder that cannot be made (a file stands in its place, as in a
+// read-only data folder) is reported, and the open project stays open.
+TEST_F(Chooser, WizardReportsAFolderItCannotMakeAndKeepsTheOpenProject)
+{
+    trv::test::writeFile(data() + QStringLiteral("Blok"), QByteArray("file"));
+    ASSERT_FALSE(makeRealProject(QStringLiteral("Huidig")).isEmpty());
+    TKVSXEAppIniSettings::SetProjDir(data() + QStringLiteral("Huidig/"));
+    start();
+    ASSERT_TRUE(projectShown());
+    TframeBaseNavigation &c = chooser();
+    c.cbRealProjet->setChecked(true);
+    c.edProjectName->setText(QStringLiteral("Blok"));
+    c.instnaambox->setText(QStringLiteral("Vos"));
+    c.instemailbox->setText(QStringLiteral("info@vos.be"));
+    EXPECT_FALSE(c.NewProject(0));
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(prompts->shown[0].startsWith(QStringLiteral("De projectmap kan niet aangemaakt worden")));
+    EXPECT_TRUE(ZavDSConnection::instance().LocalConnected());
+    EXPECT_TRUE(dm->cdsMembers->active());
+    EXPECT_EQ(TKVSXEAppIniSettings::ProjDir(), data() + QStringLiteral("Huidig/"));
+    EXPECT_EQ(c.edProjectName->text(), QStringLiteral("Blok")); // kept for another try
+}

@@ -1,0 +1,240 @@
+// Opening a project: a real embedded project made by the wizard, opened,
+// listed and opened again after a restart; the login loop; and the folders
+// that must not open (damaged, newer, missing, two databases).
+#include "ShellFixture.h"
+
+#include "data/uOpenDataSets.h"
+#include "data/uProjectIniSettings.h"
+#include "platform/db/Database.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QPushButton>
+
+using namespace shelltest;
+
+namespace {
+
+class OpenProject : public ShellFixture {};
+
+QString projField(const char *name)
+{
+    return DataModuleKVS->cdsProjS->fieldByName(QLatin1String(name)).asString();
+}
+
+} // namespace
+
+TEST_F(OpenProject, WizardProjectOpensAndIsFoundAgainAfterARestart)
+{
+    start();
+    ASSERT_TRUE(chooserShown());
+    TframeBaseNavigation &c = chooser();
+    c.btnAddProjectClick();
+    c.cbRealProjet->setChecked(true);
+    c.edProjectName->setText(QStringLiteral("Villa_Zon"));
+    c.naambox->setText(QStringLiteral("Familie Zon"));
+    c.gemeentebox->setText(QStringLiteral("Gent"));
+    c.instnaambox->setText(QStringLiteral("Elektro Vos"));
+    c.instemailbox->setText(QStringLiteral("info@vos.be"));
+    ASSERT_TRUE(c.btnCreateNewProject->isEnabled());
+    ASSERT_TRUE(c.NewProject(0)) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
+
+    const QString dir = data() + QStringLiteral("Villa_Zon/");
+    const QStringList dbs = TMainform::ProjectDatabases(dir);
+    ASSERT_EQ(dbs.size(), 1);
+    EXPECT_TRUE(projectShown());
+    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral(": ") + dir)) << main->windowTitle().toStdString();
+    EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("Korvanel ConfiguratieSoftware - ")));
+    EXPECT_EQ(TKVSXEAppIniSettings::ProjDir(), dir);
+    EXPECT_EQ(projField("UNAAM"), QStringLiteral("Familie Zon"));
+    EXPECT_EQ(projField("IEMAIL"), QStringLiteral("info@vos.be"));
+    EXPECT_EQ(projField("PRESET1"), QStringLiteral("Nacht"));
+    EXPECT_EQ(projField("PRESET4"), QStringLiteral("Vakantie"));
+    EXPECT_EQ(DataModuleKVS->SelDataSet, DataModuleKVS->cdsMembers);
+    EXPECT_TRUE(DataModuleKVS->cdsToSync->active());
+    trv::IniFile ini(dir + QStringLiteral("ProjSett.ini"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Project"), QStringLiteral("Guid")) + QStringLiteral(".fdb"), dbs[0]);
+    EXPECT_EQ(ini.readString(QStringLiteral("Inst"), QStringLiteral("inaam")), QStringLiteral("Elektro Vos"));
+    EXPECT_TRUE(c.edProjectName->text().isEmpty());
+    EXPECT_EQ(main->lblProjectTitle->text(), QStringLiteral("Villa_Zon"));
+
+    // Stop and start: the same project opens by itself.
+    restart();
+    EXPECT_TRUE(projectShown());
+    EXPECT_TRUE(main->windowTitle().endsWith(dir));
+    EXPECT_EQ(projField("UNAAM"), QStringLiteral("Familie Zon"));
+
+    // It is listed, and opens from the list.
+    main->OpenBaseNavigation();
+    ASSERT_EQ(main->fBaseNavigation->lvProjects->count(), 1);
+    EXPECT_EQ(main->fBaseNavigation->lvProjects->item(0)->data(TframeBaseNavigation::DetailRole).toString(),
+              QStringLiteral("Korvanel Project - Familie Zon@Gent"));
+    EXPECT_EQ(main->fBaseNavigation->lblTheProject->text(), QStringLiteral("Huidig: ") + dir);
+    main->fBaseNavigation->lvProjects->setCurrentRow(0);
+    main->fBaseNavigation->OpenSelectedLocalProject();
+    EXPECT_TRUE(projectShown());
+    EXPECT_TRUE(ZavDSConnection::instance().LocalConnected());
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(OpenProject, ClosingKeepsPostedChangesAndTheWindowGeometry)
+{
+    ASSERT_FALSE(makeRealProject(QStringLiteral("Huis")).isEmpty());
+    TKVSXEAppIniSettings::SetProjDir(data() + QStringLiteral("Huis/"));
+    start();
+    ASSERT_TRUE(projectShown());
+    trv::DataSet &p = *DataModuleKVS->cdsProjS;
+    p.edit();
+    p.fieldByName(QStringLiteral("UNAAM")).setValue(QStringLiteral("Na het sluiten"));
+    p.post();
+    main->resize(900, 640);
+    main->close();
+    EXPECT_EQ(TKVSXEAppIniSettings::Width(), 900);
+    EXPECT_EQ(TKVSXEAppIniSettings::Height(), 640);
+    EXPECT_TRUE(main->Terminating);
+
+    restart();
+    ASSERT_TRUE(projectShown());
+    EXPECT_EQ(projField("UNAAM"), QStringLiteral("Na het sluiten"));
+}
+
+TEST_F(OpenProject, LoginLoopFailFailCancelEndsInTheChooser)
+{
+    makeFolder(data(), QStringLiteral("Slot"), {kGuidA + QStringLiteral(".fdb")});
+    int tries = 0;
+    TdbLogin::ConnectHook = [&](const QString &guid) {
+        EXPECT_EQ(guid, kGuidA);
+        ++tries;
+        ZavDSConnection::instance().LastErrorClass = QStringLiteral("EIBNativeException");
+        ZavDSConnection::instance().LastErrorMessage =
+            QStringLiteral("Your user name and password are not defined. Ask your database administrator to set up a Firebird login.");
+        return false;
+    };
+    int shown = 0;
+    QString userShown;
+    TdbLogin::RunModal = [&](TdbLogin &d) {
+        ++shown;
+        userShown = d.edFBUserName->text();
+        if (shown == 1) {
+            d.edFBUserName->setText(QStringLiteral("sysdba"));
+            d.edFBUserPasw->setText(QStringLiteral("fout"));
+            d.Button2Click();
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    };
+    const QString userBefore = FBUser;
+    TKVSXEAppIniSettings::SetProjDir(data() + QStringLiteral("Slot/"));
+    start();
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(userShown, QStringLiteral("sysdba"));
+    EXPECT_TRUE(chooserShown());
+    EXPECT_TRUE(ZavTheLocations::instance().ProjDir.isEmpty());
+    EXPECT_EQ(main->fBaseNavigation->lblTheProject->text(), QStringLiteral("Start een taak..."));
+    EXPECT_TRUE(prompts->shown.isEmpty());
+    EXPECT_EQ(trv::test::readFile(data() + QStringLiteral("Slot/") + kGuidA + QStringLiteral(".fdb")),
+              QByteArray("not a database"));
+    FBUser = userBefore;
+    FBPassword = QStringLiteral("plumtower");
+    TFirebirdSettings::SaveFireBirdSettings();
+}
+
+// Folders that must not open: each gives its own Dutch message, leaves the
+// files as they were and ends in a usable chooser.
+TEST_F(OpenProject, BadProjectFoldersGiveAMessageAndTheChooser)
+{
+    struct Case {
+        const char *folder;
+        std::function<void(const QString &dir)> make;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"Beschadigd",
+         [](const QString &dir) { makeFolder(data(), QDir(dir).dirName(), {kGuidA + QStringLiteral(".fdb")}); },
+         "Het laatst opgeslagen project kan niet geopend worden"},
+        {"Twee",
+         [](const QString &dir) {
+             makeFolder(data(), QDir(dir).dirName(), {kGuidA + QStringLiteral(".fdb"), kGuidB + QStringLiteral(".fdb")});
+         },
+         "Er wordt meer dan 1 database gevonden!"},
+        {"Zonder", [](const QString &dir) { makeFolder(data(), QDir(dir).dirName(), {QStringLiteral("notities.txt")}); },
+         "staat geen projectdatabase"},
+        {"Nieuwer",
+         [this](const QString &dir) {
+             const QString file = makeRealProject(QDir(dir).dirName());
+             trv::db::Database db({file, FBUser, FBPassword});
+             db.open();
+             db.exec(QStringLiteral("UPDATE DBVERSION SET DBVERSIONNR = 16"));
+             db.close();
+         },
+         "nieuwere versie"},
+    };
+    start();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.folder);
+        prompts->shown.clear();
+        const QString dir = data() + QString::fromUtf8(k.folder) + QLatin1Char('/');
+        k.make(dir);
+        QMap<QString, QByteArray> before;
+        for (const QString &f : QDir(dir).entryList(QDir::Files))
+            if (!f.endsWith(QStringLiteral(".fdb")) || QFileInfo(dir + f).size() < 1000)
+                before.insert(f, trv::test::readFile(dir + f));
+        const QStringList filesBefore = QDir(dir).entryList(QDir::Files);
+
+        ZavTheLocations::instance().ProjDir = dir;
+        main->LoadTheProject();
+        ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(prompts->shown[0].contains(QString::fromUtf8(k.message))) << prompts->shown[0].toStdString();
+        EXPECT_TRUE(chooserShown());
+        EXPECT_FALSE(ZavDSConnection::instance().LocalConnected());
+        for (auto it = before.begin(); it != before.end(); ++it)
+            EXPECT_EQ(trv::test::readFile(dir + it.key()), it.value()) << it.key().toStdString();
+        QStringList filesAfter = QDir(dir).entryList(QDir::Files);
+        filesAfter.removeAll(QStringLiteral("ProjSett.ini")); // opening writes the settings' defaults
+        QStringList expected = filesBefore;
+        expected.removeAll(QStringLiteral("ProjSett.ini"));
+        EXPECT_EQ(filesAfter, expected);
+        // The chooser still works: it lists and refreshes.
+        main->fBaseNavigation->FillProjectLists();
+    }
+    // The newer database kept its version.
+    trv::db::Database db({data() + QStringLiteral("Nieuwer/") + trv::test::TempProjectDatabase::guid() + QStringLiteral(".fdb"),
+                          FBUser, FBPassword});
+    db.open();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(DBVERSIONNR) FROM DBVERSION")).toInt(), 16);
+}
+
+TEST_F(OpenProject, AMissingLastProjectFolderIsNamedInTheChooser)
+{
+    TKVSXEAppIniSettings::SetProjDir(data() + QStringLiteral("Verdwenen/"));
+    start();
+    ASSERT_TRUE(chooserShown());
+    EXPECT_EQ(main->fBaseNavigation->lblTheProject->text(),
+              data() + QStringLiteral("Verdwenen/ BESTAAT NIET. OPEN EEN ANDER PROJECT!!!!!!!"));
+    EXPECT_TRUE(prompts->shown.isEmpty());
+}
+
+TEST_F(OpenProject, FolderNamesWithBlanksLoseThemAtStart)
+{
+    makeFolder(data(), QStringLiteral("Mijn Project"), {});
+    makeFolder(data(), QStringLiteral("Al Daar"), {QStringLiteral("a.txt")});
+    makeFolder(data(), QStringLiteral("AlDaar"), {QStringLiteral("b.txt")});
+    start();
+    EXPECT_TRUE(QFileInfo(data() + QStringLiteral("MijnProject")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(data() + QStringLiteral("Mijn Project")));
+    EXPECT_TRUE(QFileInfo::exists(data() + QStringLiteral("Al Daar/a.txt")));
+    EXPECT_TRUE(QFileInfo::exists(data() + QStringLiteral("AlDaar/b.txt")));
+}
+
+TEST_F(OpenProject, BusMonitorWidthOutsideItsRangeIsReset)
+{
+    const std::pair<int, int> cases[] = {{150, 220}, {500, 220}, {200, 200}, {400, 400}};
+    for (auto [stored, expect] : cases) {
+        SCOPED_TRACE(stored);
+        TKVSXEAppIniSettings::SetBusMonWidth(stored);
+        start();
+        EXPECT_EQ(TKVSXEAppIniSettings::BusMonWidth(), expect);
+    }
+}
