@@ -1,0 +1,955 @@
+#include "bus/uBusDecoder.h"
+
+#include "bus/TRV_BusConnection.h"
+#include "data/TRV_CStuff.h"
+#include "data/uKVSXEAppIniSettings.h"
+#include "platform/core/Prompt.h"
+#include "platform/log/Log.h"
+
+#include <algorithm>
+
+TBusDecoder *BusDecoder = nullptr;
+
+namespace {
+
+const QString kSeparator = QStringLiteral("--------------");
+const QString kNoCorrectAnswer = QStringLiteral("De module antwoordt niet (correct)");
+const QString kNoAnswer = QStringLiteral("De module antwoordt niet");
+const QString kTranslateData = QStringLiteral("MainForm Translatedata: ");
+
+// How long a version question waits for its answer.
+constexpr int kVersionAnswerMs = 2000;
+// Version questions remembered at most (the sweep asks 400 ms apart).
+constexpr size_t kMaxAsked = 64;
+
+const char *const kRouteNames[] = {
+#define TRV_ROUTE_NAME(n) #n,
+    TRV_BUS_ROUTES(TRV_ROUTE_NAME)
+#undef TRV_ROUTE_NAME
+};
+
+// Factory addresses of the current module types: a System word in group 0
+// with one of these as its LSB is a module announcing itself.
+bool isFactoryAddress(int lsb)
+{
+    switch (lsb) {
+    case 2: case 3: case 4: case 5: case 6: case 7: case 9: case 11: case 12: case 13: case 14: case 15:
+    case 35: case 44: case 46: case 47: case 48: case 51: case 200:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct TypeRange {
+    int from, to;
+    const char *codes[3];
+};
+
+// Firmware numbers per type code: a module answering a number in the range
+// of the member's type code is the same type with other firmware.
+const TypeRange kTypeRanges[] = {
+    {1, 10, {"SWC"}},
+    {11, 20, {"GLW1K"}},
+    {21, 30, {"PQN", "OPT4", "PB6X6L"}},
+    {31, 40, {"MVD"}},
+    {41, 43, {"AKQ", "XKP"}},
+    {44, 50, {"AQP", "XKP"}},
+    {51, 54, {"QTH"}},
+    {55, 60, {"HCQ"}},
+    {61, 70, {"QPT"}},
+    {71, 80, {"QPM"}},
+    {81, 84, {"RTC"}},
+    {91, 100, {"PHQ"}},
+    {101, 110, {"CJ8"}},
+    {111, 120, {"ANQ"}},
+    {131, 140, {"HQI"}},
+    {151, 160, {"QNV"}},
+    {161, 164, {"QAD"}},
+    {171, 180, {"QAX"}},
+    {181, 182, {"QAJ24"}},
+    {191, 199, {"VSN"}},
+    {200, 204, {"DMX"}},
+};
+
+bool rangeAccepts(const QString &prefix, int VNr)
+{
+    for (const TypeRange &r : kTypeRanges) {
+        if (VNr < r.from || VNr > r.to)
+            continue;
+        for (const char *code : r.codes)
+            if (code && prefix.startsWith(QLatin1String(code)))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *parent)
+    : QObject(parent), m_view(view), m_data(data)
+{
+    setObjectName(QStringLiteral("BusDecoder"));
+    LedVersionTimer = new trv::Timer(this);
+    LedVersionTimer->setObjectName(QStringLiteral("LedVersionTimer"));
+    LedVersionTimer->setInterval(kVersionAnswerMs);
+    LedVersionTimer->onTimeout = [this] { LedVersionTimerTimer(); };
+    LedTimer = new trv::Timer(this);
+    LedTimer->setObjectName(QStringLiteral("LedTimer"));
+    LedTimer->setInterval(5000);
+    LedTimer->onTimeout = [this] { LedTimerTimer(); };
+    timerLastUsedFct = new trv::Timer(this);
+    timerLastUsedFct->setObjectName(QStringLiteral("timerLastUsedFct"));
+    timerLastUsedFct->setInterval(3000);
+    timerLastUsedFct->onTimeout = [this] { timerLastUsedFctTimer(); };
+    if (!BusDecoder)
+        BusDecoder = this;
+}
+
+TBusDecoder::~TBusDecoder()
+{
+    if (BusDecoder == this)
+        BusDecoder = nullptr;
+    if (m_link && m_link->TranslateData) {
+        // The link may outlive the decoder: leave it no dangling handlers.
+        m_link->TranslateData = nullptr;
+        m_link->ConnectEvent = nullptr;
+        m_link->DisconnectEvent = nullptr;
+        m_link->EraseBusMonitor = nullptr;
+        m_link->ClearLedVersionEvent = nullptr;
+        m_link->PrepareVersionQuestion = nullptr;
+        m_link->BusMonitorLine = nullptr;
+        m_link->UntickStayDisconnected = nullptr;
+    }
+}
+
+void TBusDecoder::Attach(ZavBusConnection *link)
+{
+    m_link = link;
+    if (!link)
+        return;
+    link->TranslateData = [this](std::uint8_t lsb, std::uint8_t msb) { TranslateData(lsb, msb); };
+    link->ConnectEvent = [this] { ConnectEvent(); };
+    link->DisconnectEvent = [this] { DisconnectEvent(); };
+    link->EraseBusMonitor = [this] { EraseBusMonitorEvent(); };
+    link->ClearLedVersionEvent = [this] { ClearLedVersionEvent(); };
+    link->PrepareVersionQuestion = [this] { PrepareVersionQuestion(); };
+    link->BusMonitorLine = [this](const QString &line) { m_view.AddBusMonitorLines({line}); };
+    link->UntickStayDisconnected = [this] { m_view.SetStayDisconnected(false); };
+}
+
+// ---------------------------------------------------------------------------
+// Registry
+
+void TBusDecoder::Register(TRoute route, TBusHandler handler)
+{
+    if (route >= TRoute::Count)
+        return;
+    m_routes[size_t(route)] = std::move(handler);
+}
+
+void TBusDecoder::Unregister(TRoute route)
+{
+    if (route >= TRoute::Count)
+        return;
+    m_routes[size_t(route)] = nullptr;
+}
+
+bool TBusDecoder::Registered(TRoute route) const
+{
+    return route < TRoute::Count && bool(m_routes[size_t(route)]);
+}
+
+QString TBusDecoder::RouteName(TRoute route)
+{
+    if (route >= TRoute::Count)
+        return QStringLiteral("?");
+    return QLatin1String(kRouteNames[size_t(route)]);
+}
+
+bool TBusDecoder::call(TRoute route, const TRouteArgs &args)
+{
+    if (!Registered(route)) {
+        trv::logInfo(QStringLiteral("TMainform.TranslateData: no handler for %1, answer passed over").arg(RouteName(route)));
+        return false;
+    }
+    // Copy: a handler may unregister itself (a dialog that closes).
+    const TBusHandler h = m_routes[size_t(route)];
+    h(args);
+    return true;
+}
+
+bool TBusDecoder::callIfRegistered(TRoute route, const TRouteArgs &args)
+{
+    if (!Registered(route))
+        return false;
+    const TBusHandler h = m_routes[size_t(route)];
+    h(args);
+    return true;
+}
+
+void TBusDecoder::chain(bool &next, int function)
+{
+    next = true;
+    if (!m_link) {
+        trv::logError(QStringLiteral("TMainform.TranslateData"), QStringLiteral("no bus link for the chained question %1").arg(function));
+        return;
+    }
+    m_link->PendingRequest = function;
+    m_link->PendingRequestOn = true;
+}
+
+// ---------------------------------------------------------------------------
+// The decoder
+
+void TBusDecoder::TranslateData(std::uint8_t LSB, std::uint8_t MSB)
+{
+    try {
+        if (!m_data.ProjectOpen())
+            return;
+    } catch (const std::exception &e) {
+        trv::logException(kTranslateData, e);
+        return;
+    }
+    const int fct = MSB >> 4;
+    const int group = MSB & 15;
+    const int lsb = LSB;
+    VersionIsOK = false;
+    fctMon = fct;
+    try {
+        const QStringList &functions = ZavCStuff::instance().FunctionList;
+        functionMon = fct < functions.size() ? functions.at(fct) : QString::number(fct);
+        AddressMon = lsb;
+        GroupMon = group;
+
+        m_senderId.clear();
+        switch (fct) {
+        case 4: case 6: case 7: case 9: case 10: case 12: case 14:
+            NameMon = QStringLiteral(" ");
+            break;
+        default:
+            if (auto who = m_data.Incoming(group, lsb)) {
+                NameMon = who->first;
+                m_senderId = who->second;
+            } else {
+                NameMon.clear();
+            }
+        }
+
+        writeBusMonitorFile(fct, group, lsb);
+
+        // A Program word and the two words after it are a programming step
+        // echoed by the bus, never an answer.
+        if ((ProgramWordState == 0 || ProgramWordState == 3) && fct == BusFraming::fProgram)
+            ProgramWordState = 1;
+        else if (ProgramWordState == 1)
+            ProgramWordState = 2;
+        else if (ProgramWordState == 2)
+            ProgramWordState = 3;
+        else
+            ProgramWordState = 0;
+
+        if (ProgramWordState == 0) {
+            bool leave = false;
+            switch (fct) {
+            case BusFraming::fNull: routeNull(lsb); break;
+            case BusFraming::fReset:
+            case BusFraming::fSet: routeResetSet(fct, m_senderId); break;
+            case BusFraming::fValue: routeValue(group, lsb); break;
+            case BusFraming::fReadout: routeReadout(lsb); break;
+            case BusFraming::fSystem: leave = routeSystem(group, lsb) == Step::Leave; break;
+            case BusFraming::fSettings: routeSettings(group, lsb); break;
+            default: break;
+            }
+            if (leave)
+                return;
+            LastUsedFct = fct;
+            timerLastUsedFct->start(3000);
+        }
+    } catch (const std::exception &e) {
+        trv::logException(kTranslateData, e);
+    }
+    writeMonitorLines(fct, group, lsb);
+}
+
+void TBusDecoder::writeBusMonitorFile(int fct, int group, int lsb)
+{
+    Q_UNUSED(fct);
+    if (!TKVSXEAppIniSettings::Logging())
+        return;
+    try {
+        if (!m_data.LocalConnected())
+            return;
+        m_view.EnableBusMonitorSave();
+        if (m_data.AppendBusMonitorRow(functionMon, lsb, group, trv::clock().now()))
+            LocalBusMonAppended = true;
+        else
+            trv::logInfo(QStringLiteral("TMainform.TranslateData/Busmonitor NOT active"));
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.TranslateData/Append in BusMonitor"), e);
+    }
+}
+
+void TBusDecoder::routeNull(int lsb)
+{
+    using S = TSafeProtocolState;
+    const S s = SafeProtocolState;
+    if ((s == S::spNull || s == S::spThree) && lsb == 0) {
+        SafeProtocolState = S::spOne;
+    } else if (s == S::spOne && lsb == 1) {
+        SafeProtocolState = S::spTwo;
+    } else if (s == S::spTwo && lsb == 2) {
+        SafeProtocolState = S::spThree;
+    } else if (s == S::spThree && lsb == 3) {
+        SafeProtocolState = S::spNull;
+        EraseSafeProtocolLines = true;
+    } else {
+        SafeProtocolState = S::spNull;
+    }
+}
+
+void TBusDecoder::routeResetSet(int fct, const QString &memberId)
+{
+    try {
+        if (!m_data.HGWConnected())
+            return;
+        const TRouteArgs args{fct, 0, 0, memberId};
+        callIfRegistered(TRoute::UpdateControlsSelection, args);
+        if (Registered(TRoute::MemberList_FillMembersGrid)) {
+            callIfRegistered(TRoute::MemberList_UpdateControls, args);
+            if (fct == BusFraming::fReset && m_view.CurrentMainTab() == IBusDecoderView::MainTab::MemberList)
+                callIfRegistered(TRoute::MemberList_StartUpdateStateTimer);
+        }
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("MainForm.TranslateData/UpdateControls: "), e);
+    }
+}
+
+void TBusDecoder::routeValue(int group, int lsb)
+{
+    const QString ret = m_data.RetForm();
+    auto rgbw = [&](int &r, int &g, int &b, int &w) {
+        switch (group) {
+        case 1: r = lsb; break;
+        case 2: g = lsb; break;
+        case 3: b = lsb; break;
+        case 4: w = lsb; break;
+        default: break;
+        }
+    };
+    if (Registered(TRoute::DMX_ProcessAskVal) && ret == QLatin1String("DMX"))
+        rgbw(DMXAskRed, DMXAskGreen, DMXAskBlue, DMXAskWhite);
+    if (Registered(TRoute::DMXWSliders_ProcessAskVal) && DMXAskValSlider)
+        rgbw(DMXWAskRed, DMXWAskGreen, DMXWAskBlue, DMXWAskWhite);
+    if (group == 14 && ret == QLatin1String("ANQ")) {
+        ANQValAd = lsb;
+        call(TRoute::ANQ_ProcessValue);
+    }
+    if (ret == QLatin1String("PHQ")) {
+        PHQValLSB = lsb;
+        PHQValMSB = group;
+    }
+    if (ret == QLatin1String("AN10V"))
+        AN10VValLSB = lsb;
+    if (ret == QLatin1String("QTH")) {
+        QTHValMSB = group;
+        QTHValLSB = lsb;
+    }
+    if (ret == QLatin1String("HCQ")) {
+        HCQValMSB = group;
+        HCQValLSB = lsb;
+    }
+    if (ret == QLatin1String("HVQ")) {
+        HVQValMSB = group;
+        HVQValLSB = lsb;
+    }
+}
+
+void TBusDecoder::routeReadout(int lsb)
+{
+    if (DownloadRO && ReadData % 2 == 1) {
+        ++DownloadByte;
+        callIfRegistered(TRoute::ModToSoft_Progress);
+        try {
+            m_data.AppendReadOutByte(lsb);
+        } catch (const std::exception &e) {
+            // The byte count goes on, so the read-out's own check sees the gap.
+            trv::logException(QStringLiteral("TMainform.TranslateData/ReadOut"), e);
+        }
+        if (DownloadByte == DownloadMax + 1) {
+            DownloadRO = false;
+            call(TRoute::ModToSoft_ProcessReadout);
+            m_view.ScrollBusMonitorToEnd();
+        }
+    }
+    if (RTCAskTime) {
+        if (ReadData >= 0 && ReadData <= 5)
+            callIfRegistered(TRoute::RTC_TimeByte, TRouteArgs{lsb, 0, ReadData, {}});
+        if (ReadData == 5)
+            RTCAskTime = false;
+    }
+    ++ReadData;
+    if (AQPAskBlock) {
+        if (ReadData == 1)
+            AQPValLSB = lsb;
+        else if (ReadData == 3)
+            AQPValMsb = lsb;
+        else if (ReadData == 4)
+            callIfRegistered(TRoute::AQP_ProcessQuery, TRouteArgs{AQPValLSB, 0, AQPValMsb, {}});
+    }
+}
+
+TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
+{
+    const QString ret = m_data.RetForm();
+    const TRouteArgs word{lsb, group, 0, {}};
+
+    // 1, 2: DMX forms.
+    if (ret == QLatin1String("DMX"))
+        callIfRegistered(TRoute::DMX_ProcessAskVal);
+    if (DMXAskValSlider)
+        callIfRegistered(TRoute::DMXWSliders_ProcessAskVal);
+
+    // 3: the bus scan collects the addresses that answer in its group.
+    if (FindModulesCheck4Modules && FindModulesGroup == group)
+        callIfRegistered(TRoute::FindModules_AddAddress, TRouteArgs{lsb, group, 0, QString::number(lsb)});
+
+    // 4: the sign-on frame of new modules.
+    if (Registered(TRoute::NewFloating_GotTrialVersion) || Registered(TRoute::NewFloating_GotNewFoundVersion)) {
+        if (AskTrialVersion) {
+            AskTrialVersion = false;
+            call(TRoute::NewFloating_GotTrialVersion);
+        } else if (ZoekNieuweFloating && (group == 0 || group == 11 || group == 12)) {
+            GevondenVersieNr = lsb;
+            call(TRoute::NewFloating_GotNewFoundVersion);
+        } else if (ZoekNieuweFloatingPins && group == 2) {
+            NFAantalPins = lsb;
+            call(TRoute::NewFloating_GotNewFoundVersionPins);
+        }
+    }
+
+    // 5: the version answer, or the input module's pin questions.
+    if (AskLedVersion) {
+        if (versionAnswer(group, lsb) == Step::Leave)
+            return Step::Leave;
+    } else if (group == 2 && Registered(TRoute::PQN_ProcessAskPins)) {
+        if (PQNAskPins) {
+            PQNAskPins = false;
+            call(TRoute::PQN_ProcessAskPins, word);
+        } else if (PQNAskOC) {
+            PQNAskOC = false;
+            call(TRoute::PQN_ProcessAskOC, word);
+        } else if (PQNAskIO) {
+            PQNAskIO = false;
+            call(TRoute::PQN_ProcessAskIO, word);
+        }
+    }
+
+    // 6: a module announcing itself, or the old logic's answers.
+    if (group == 0) {
+        if (LastUsedFct != 12 && LastUsedFct != 13 && LastUsedFct != 15 && isFactoryAddress(lsb)) {
+            m_view.ShowNewModulePanel();
+            NewFoundAd = lsb;
+        } else if (Registered(TRoute::AndLogic_ProcessAnd)) {
+            if (OldLogicAskAndIn) {
+                OldLogicAskAndInVal = lsb;
+                OldLogicAskAndIn = false;
+                call(TRoute::AndLogic_ProcessAnd);
+            }
+        } else if (Registered(TRoute::OrLogic_ProcessOr)) {
+            if (OldLogicAskOrIn) {
+                OldLogicAskOrInVal = lsb;
+                OldLogicAskOrIn = false;
+                call(TRoute::OrLogic_ProcessOr);
+            }
+        }
+    }
+
+    // 7: the first parameter byte answered in group 1.
+    if (group == 1 && AskParam18) {
+        AskParam18 = false;
+        ParamLn1 = lsb;
+        call(TRoute::CalculateParameters, TRouteArgs{ParamLn1, 0, ParamLn2, {}});
+        callIfRegistered(TRoute::ModToSoft_CalculateResults);
+    }
+
+    // 8: ask flags in group 15; temperature reports in the other groups.
+    if (group == 15) {
+        routeSystemGroup15(lsb);
+    } else if (ret == QLatin1String("QTH")) {
+        QTHValGR = group;
+        QTHValAD = lsb;
+        call(TRoute::QTH_ShowTemp);
+    } else if (ret == QLatin1String("HVQ")) {
+        HVQValGR = group;
+        HVQValAD = lsb;
+        call(TRoute::HVQ_ShowTemp);
+    } else if (ret == QLatin1String("HCQ")) {
+        HCQValGR = group;
+        HCQValAD = lsb;
+        call(TRoute::HCQ_ShowTemp);
+    }
+
+    // 9: light and analogue values.
+    if (ret == QLatin1String("PHQ")) {
+        PHQValGr = group;
+        PHQValAd = lsb;
+        call(TRoute::PHQ_ProcessValue);
+    }
+    if (ret == QLatin1String("AN10V")) {
+        AN10VValGr = group;
+        AN10VValAd = lsb;
+        call(TRoute::AN10V_ProcessValue);
+    }
+
+    // 10: a System word ends a series of settings answers.
+    ValueOrder = 0;
+    return Step::Continue;
+}
+
+void TBusDecoder::routeSystemGroup15(int lsb)
+{
+    const TRouteArgs word{lsb, 15, 0, {}};
+    // Flags of an editor are only taken while that editor exists; the
+    // main window's own flags are always taken.
+    const bool pqn = Registered(TRoute::PQN_ProcessAskBlock);
+    const bool rtc = Registered(TRoute::RTC_ProcessRTCAskVW);
+    const bool andEd = Registered(TRoute::AndLogic_ProcessAnd);
+    const bool orEd = Registered(TRoute::OrLogic_ProcessOr);
+    const bool stEd = Registered(TRoute::StLogic_ProcessAskLoopTyp);
+
+    if (pqn && PQNAskBlock) {
+        PQNAskBlock = false;
+        call(TRoute::PQN_ProcessAskBlock, word);
+    }
+    if (rtc) {
+        if (RTCAskVW18) {
+            RTCAskVW18 = false;
+            RTCAskVW18Val = lsb;
+            chain(RTCAskVW916, 5);
+        } else if (RTCAskVW916) {
+            RTCAskVW916 = false;
+            RTCAskVW916Val = lsb;
+            chain(RTCAskVW1720, 6);
+        } else if (RTCAskVW1720) {
+            RTCAskVW1720 = false;
+            RTCAskVW1720Val = lsb;
+            call(TRoute::RTC_ProcessRTCAskVW);
+        }
+    }
+    // Each chain's second question is tested before its first, so the
+    // flag a chain sets is not taken by the same word.
+    if (andEd && SWCAskAnd) {
+        SWCAskAnd = false;
+        SWCAskAndVal = lsb;
+        call(TRoute::AndLogic_ProcessAnd);
+    }
+    if (andEd && SWCAskAndIn) {
+        SWCAskAndIn = false;
+        SWCAskAndInVAL = lsb;
+        chain(SWCAskAnd, 3);
+    }
+    if (orEd && SWCAskOr) {
+        SWCAskOr = false;
+        SWCAskOrVal = lsb;
+        call(TRoute::OrLogic_ProcessOr);
+    }
+    if (orEd && SWCAskOrIn) {
+        SWCAskOrIn = false;
+        SWCAskOrInVAL = lsb;
+        chain(SWCAskOr, 5);
+    }
+    if (stEd && SWCAskLoopTyp) {
+        SWCAskLoopTyp = false;
+        SWCAskLoopTypVal = lsb;
+        call(TRoute::StLogic_ProcessAskLoopTyp);
+    }
+    if (stEd && SWCAskLoopPos) {
+        SWCAskLoopPos = false;
+        call(TRoute::StLogic_LoopPos, word);
+    }
+    if (stEd && SWCAskLoopTimSec) {
+        SWCAskLoopTimSec = false;
+        LoopTimSec = lsb;
+        call(TRoute::StLogic_CalcTimer);
+    }
+    if (stEd && SWCAskLoopTimMin) {
+        SWCAskLoopTimMin = false;
+        LoopTimMin = lsb;
+        call(TRoute::StLogic_AskTimerSeconds);
+    }
+    if (SWCAskTimSec) {
+        SWCAskTimSec = false;
+        call(TRoute::SWC_CalcTimer, word);
+    }
+    if (SWQAskTimSec) {
+        SWQAskTimSec = false;
+        call(TRoute::SWQ_CalcTimer, word);
+    }
+    if (SWCAskTimMin) {
+        SWCAskTimMin = false;
+        call(TRoute::SWC_AskTimerSeconds, word);
+    }
+    if (SWQAskTimMin) {
+        SWQAskTimMin = false;
+        call(TRoute::SWQ_AskTimerSeconds, word);
+    }
+    if (AskParam916) {
+        AskParam916 = false;
+        ParamLn2 = lsb;
+        call(TRoute::CalculateParameters, TRouteArgs{ParamLn1, 0, ParamLn2, {}});
+        if (Registered(TRoute::MemberList_FillMembersGrid))
+            callIfRegistered(TRoute::MemberList_ParamsDone);
+        callIfRegistered(TRoute::ModToSoft_CalculateResults);
+    }
+    if (AskParam18) {
+        AskParam18 = false;
+        ParamLn1 = lsb;
+        chain(AskParam916, 0);
+    }
+    auto take = [&](bool &flag, int &value, TRoute route) {
+        if (!flag)
+            return;
+        flag = false;
+        value = lsb;
+        call(route);
+    };
+    take(GLW1KAskNF, GLW1KAskNFVal, TRoute::GLW1K_ProcessAskNF);
+    take(MVDAskAnd, MVDAskAndVal, TRoute::MVD_ProcessAnd);
+    if (MVDAskAndIn) {
+        MVDAskAndIn = false;
+        MVDAskAndInVal = lsb;
+        chain(MVDAskAnd, 3);
+    }
+    take(ANQAskAndIn, ANQAskAndInVal, TRoute::ANQ_ProcessAndIn);
+    take(AKQAskUsedCode, AKQAskUsedCodeVal, TRoute::AKQ_ProcessUsedCode);
+    take(AKQAskUsedMember, AKQAskUsedMemberVal, TRoute::AKQ_ProcessUsedMember);
+    take(AKQAskETimer, AKQAskETimerVal, TRoute::AKQ_ProcessETimer);
+    take(CJ8AskAndIn, CJ8AskAndInVal, TRoute::CJ8_ProcessAnd);
+    take(VSNAskAnd, VSNAskAndVal, TRoute::VSN_ProcessAnd);
+    if (VSNAskAndIn) {
+        VSNAskAndIn = false;
+        VSNAskAndInVal = lsb;
+        chain(VSNAskAnd, 3);
+    }
+    take(QTHAskVW, QTHAskVWVal, TRoute::QTH_ProcessVWSign);
+    take(HVQAskQuestion, HVQQuestion, TRoute::HVQ_PRocessQuestion);
+    take(HVQAskDoubleQuestion2, HVQDoubleQuestion2, TRoute::HVQ_PRocessDoubleQuestion);
+    if (HVQAskDoubleQuestion1) {
+        // The module sends the second byte without a new question.
+        HVQAskDoubleQuestion1 = false;
+        HVQDoubleQuestion1 = lsb;
+        HVQAskDoubleQuestion2 = true;
+    }
+}
+
+void TBusDecoder::routeSettings(int group, int lsb)
+{
+    const QString ret = m_data.RetForm();
+    if (ret == QLatin1String("QTH")) {
+        QTHSettMSB = group;
+        QTHSettLSB = lsb;
+    } else if (ret == QLatin1String("HCQ") || ret == QLatin1String("HVQ")) {
+        ++ValueOrder;
+        switch (ValueOrder) {
+        case 1: ValueOrderLSB1 = lsb; ValueOrderMSB1 = group; break;
+        case 2: ValueOrderLSB2 = lsb; ValueOrderMSB2 = group; break;
+        case 3: ValueOrderLSB3 = lsb; ValueOrderMSB3 = group; break;
+        default: break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Version answer
+
+std::optional<int> TBusDecoder::VersionNumber(const QString &version)
+{
+    QString rest = version.mid(version.indexOf(QLatin1Char('_')) + 1);
+    if (rest.startsWith(QLatin1String("1.")))
+        rest = rest.mid(2);
+    bool ok = false;
+    const int n = rest.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+std::optional<QString> TBusDecoder::AdoptedVersion(const QString &version, int VNr, int Vgr)
+{
+    const int us = version.indexOf(QLatin1Char('_'));
+    if (us < 0)
+        return std::nullopt;
+    QString prefix = version.left(us + 1);
+    const bool accepted = (prefix.startsWith(QLatin1String("in")) && Vgr == 7) ||
+                          (prefix.startsWith(QLatin1String("P_")) && Vgr == 0) ||
+                          ((Vgr == 0 || Vgr == 11) && rangeAccepts(prefix, VNr));
+    if (!accepted)
+        return std::nullopt;
+    // The legacy form "xx_1.n" keeps its "1.".
+    if (version.mid(us + 1).startsWith(QLatin1String("1.")))
+        prefix += QLatin1String("1.");
+    return prefix + QString::number(VNr);
+}
+
+std::optional<TBusDecoder::Asked> TBusDecoder::takeAsked(int lsb, int group)
+{
+    const qint64 now = trv::clock().elapsedMs();
+    m_asked.erase(std::remove_if(m_asked.begin(), m_asked.end(),
+                                 [now](const Asked &a) { return now - a.atMs > kVersionAnswerMs; }),
+                  m_asked.end());
+    if (m_asked.empty())
+        return std::nullopt;
+    // Several questions wait only during the sweep. An answer belongs to the
+    // newest question whose member it fits (its number, else a firmware of
+    // its type), so a late answer is not taken for the member asked after it.
+    auto pick = [&](auto fits) -> std::optional<size_t> {
+        for (size_t i = m_asked.size(); i-- > 0;) {
+            const auto &m = m_asked[i].member;
+            if (m && fits(*m))
+                return i;
+        }
+        return std::nullopt;
+    };
+    std::optional<size_t> at = pick([&](const TAskedMember &m) { return VersionNumber(m.Version) == lsb; });
+    if (!at)
+        at = pick([&](const TAskedMember &m) { return AdoptedVersion(m.Version, lsb, group).has_value(); });
+    const size_t i = at.value_or(m_asked.size() - 1);
+    Asked a = m_asked[i];
+    m_asked.erase(m_asked.begin() + qsizetype(i));
+    return a;
+}
+
+TBusDecoder::Step TBusDecoder::versionAnswer(int group, int lsb)
+{
+    const std::optional<Asked> asked = takeAsked(lsb, group);
+    AskLedVersion = !m_asked.empty();
+    if (!AskLedVersion)
+        LedVersionTimer->stop();
+    try {
+        if (Search4QMBR) {
+            setLedVersion(false);
+            callIfRegistered(TRoute::QMBR_FindType, TRouteArgs{lsb, group, 0, {}});
+        } else {
+            std::optional<TAskedMember> member = asked ? asked->member : m_data.CurrentMember();
+            if (!member) {
+                trv::logError(QStringLiteral("TMainform.TranslateData/Version"), QStringLiteral("no member to compare with"));
+                setLedVersion(false);
+                answerTexts(kNoCorrectAnswer);
+            } else if (const std::optional<int> nr = VersionNumber(member->Version); !nr) {
+                // A VERSION without a number can never match: say so rather
+                // than leave the dialogs waiting.
+                trv::logInfo(QStringLiteral("TMainform.TranslateData/Version: \"%1\" holds no version number")
+                                 .arg(member->Version));
+                setLedVersion(false);
+                answerTexts(kNoCorrectAnswer);
+            } else if (*nr == lsb) {
+                setLedVersion(true);
+                if (Registered(TRoute::MemberList_FillMembersGrid))
+                    callIfRegistered(TRoute::MemberList_ShowVersionOn, TRouteArgs{lsb, group, 0, member->MemberID});
+                VersionIsOK = true;
+                if (AskingVersions) {
+                    m_view.AddBusMonitorLines({QStringLiteral("-> OK Versie: %1 %2").arg(group).arg(lsb)});
+                    return Step::Leave;
+                }
+                if (Registered(TRoute::ModToSoft_StartDownload) && !ModToSoftSucceedded) {
+                    call(TRoute::ModToSoft_StartDownload);
+                    callIfRegistered(TRoute::ModToSoft_AnswerText, TRouteArgs{0, 0, 0, QStringLiteral("Download gestart")});
+                }
+                if (Registered(TRoute::SoftToMod_UploadModule) && !SoftToModSucceedded)
+                    call(TRoute::SoftToMod_UploadModule);
+                if (Registered(TRoute::ChangeMember_IsBusy) && ChangeMemberCheckedBeforeGo)
+                    call(TRoute::ChangeMember_IsBusy);
+            } else if (!wrongVersionFor(*member, lsb, group)) {
+                answerTexts(kNoCorrectAnswer);
+            }
+        }
+    } catch (const std::exception &e) {
+        setLedVersion(false);
+        trv::logException(QStringLiteral("TMainform.TranslateData/Version"), e);
+    }
+    if (Registered(TRoute::AddMember_Open) && AddMemberLinkFloating) {
+        AddMemberLinkFloating = false;
+        m_view.ShowMain();
+    }
+    return Step::Continue;
+}
+
+bool TBusDecoder::WrongVersion(int VNr, int Vgr)
+{
+    try {
+        const std::optional<TAskedMember> m = m_data.CurrentMember();
+        if (!m)
+            return false;
+        return wrongVersionFor(*m, VNr, Vgr);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.WrongVersion"), e);
+        setLedVersion(false);
+        return false;
+    }
+}
+
+bool TBusDecoder::wrongVersionFor(const TAskedMember &m, int VNr, int Vgr)
+{
+    const std::optional<QString> adopted = AdoptedVersion(m.Version, VNr, Vgr);
+    if (!adopted) {
+        if (!AskingVersions) {
+            trv::prompts().message(QStringLiteral("Deze versie van deze module is niet correct.\r"
+                                                  "Deze versie moet manueel aangepast worden.\r"
+                                                  "Verschillende moduletypes zijn onderling niet verwisselbaar."),
+                                   trv::PromptKind::Warning);
+            setLedVersion(false);
+        }
+        return false;
+    }
+    m_data.SetMemberVersion(m.MemberID, *adopted);
+    trv::logInfo(QStringLiteral("TMainform.WrongVersion: %1 %2 -> %3").arg(m.MemberID, m.Version, *adopted));
+    m_view.LocateTheMember();
+    if (m_view.CurrentMainTab() == IBusDecoderView::MainTab::Navigation)
+        m_view.UpdateNavigation();
+    callIfRegistered(TRoute::MemberList_FillMembersGrid);
+    // Ask again, so that the next answer matches and a waiting dialog goes
+    // on; only the member asked, never whichever member is current now.
+    const std::optional<TAskedMember> current = m_data.CurrentMember();
+    if (m_link && current && current->MemberID == m.MemberID)
+        m_link->SendVersion(true);
+    else
+        trv::logInfo(QStringLiteral("TMainform.WrongVersion: %1 is not the current member, not asked again").arg(m.MemberID));
+    return true;
+}
+
+void TBusDecoder::answerTexts(const QString &text)
+{
+    if (callIfRegistered(TRoute::ModToSoft_AnswerText, TRouteArgs{0, 0, 0, text}))
+        ModToSoftSucceedded = true;
+    if (callIfRegistered(TRoute::SoftToMod_AnswerText, TRouteArgs{0, 0, 0, text}))
+        SoftToModSucceedded = true;
+}
+
+void TBusDecoder::setLedVersion(bool on)
+{
+    ledVersion = on;
+    m_view.SetLedVersion(on);
+}
+
+void TBusDecoder::PrepareVersionQuestion()
+{
+    LedVersionTimer->stop();
+    setLedVersion(false);
+    LedTimer->stop();
+    m_view.ShowLedInfo(false);
+    AskLedVersion = true;
+    // Outside the sweep a new question replaces the one before.
+    if (!AskingVersions)
+        m_asked.clear();
+    Asked a;
+    a.atMs = trv::clock().elapsedMs();
+    try {
+        a.member = m_data.CurrentMember();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.PrepareVersionQuestion"), e);
+    }
+    m_asked.push_back(a);
+    if (m_asked.size() > kMaxAsked)
+        m_asked.erase(m_asked.begin());
+    LedVersionTimer->start(kVersionAnswerMs);
+}
+
+// ---------------------------------------------------------------------------
+// Timers
+
+void TBusDecoder::LedVersionTimerTimer()
+{
+    LedVersionTimer->stop();
+    try {
+        setLedVersion(false);
+        AskLedVersion = false;
+        m_asked.clear();
+        m_view.ShowLedInfo(true);
+        LedTimer->start(5000);
+        answerTexts(kNoAnswer);
+        if (Registered(TRoute::ChangeMember_StartChange) && ChangeMemberCheckedBeforeGo)
+            call(TRoute::ChangeMember_StartChange);
+        if (Search4QMBR)
+            callIfRegistered(TRoute::QMBR_NoResponse);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.LedVersionTimerTimer"), e);
+    }
+}
+
+void TBusDecoder::LedTimerTimer()
+{
+    LedTimer->stop();
+    m_view.ShowLedInfo(false);
+}
+
+void TBusDecoder::timerLastUsedFctTimer()
+{
+    timerLastUsedFct->stop();
+    LastUsedFct = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Bus-monitor lines
+
+void TBusDecoder::writeMonitorLines(int fct, int group, int lsb)
+{
+    try {
+        if (EraseSafeProtocolLines) {
+            trv::logInfo(QStringLiteral("EraseSafeProtocolLines"));
+            EraseSafeProtocolLines = false;
+            m_view.ClearBusMonitor();
+            return;
+        }
+        QStringList lines;
+        if (ProgramWordState == 0 && LastPrinted != kSeparator &&
+            (fct == BusFraming::fValue || (fct == BusFraming::fData && group == 0)))
+            lines << kSeparator;
+        m_time = trv::clock().now().toString(QStringLiteral("hh:mm:ss"));
+        if (VersionIsOK)
+            lines << QStringLiteral("-> Versie is OK: %1 %2 (%3)").arg(group).arg(lsb).arg(m_time);
+        else
+            lines << functionMon + QLatin1Char(' ') + QString::number(group) + QLatin1Char(' ') + QString::number(lsb) +
+                         QStringLiteral(" - ") + NameMon + QStringLiteral(" (") + m_time + QLatin1Char(')');
+        LastPrinted = QStringLiteral("None");
+        if (fct == BusFraming::fSystem && ProgramWordState == 0) {
+            lines << kSeparator;
+            LastPrinted = kSeparator;
+        }
+        m_view.AddBusMonitorLines(lines);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.TranslateData/BusMonitor"), e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The link's other events
+
+void TBusDecoder::ConnectEvent()
+{
+    const bool defaultPort = m_link && m_link->tcpConnected() && m_link->TCPClient->peerPort() == 10001;
+    m_view.ShowConnected(defaultPort);
+    m_view.ClearAutoRetry();
+    m_view.SetStayDisconnected(false);
+}
+
+void TBusDecoder::DisconnectEvent()
+{
+    m_view.ShowDisconnected();
+}
+
+void TBusDecoder::EraseBusMonitorEvent()
+{
+    if (m_view.AutoErase())
+        m_view.ClearBusMonitor();
+}
+
+void TBusDecoder::LedDataSetEventOn()
+{
+    m_view.ShowLedDataSet(true);
+}
+
+void TBusDecoder::LedDataSetEventOff()
+{
+    m_view.ShowLedDataSet(false);
+}

@@ -1,0 +1,372 @@
+#pragma once
+// The main window's receive decoder and answer routing, without widgets.
+//
+// Every word the bus link receives is handed to TranslateData on the window
+// thread. The decoder takes it apart, writes it to the bus monitor (the
+// main window's list and, with logging on, the day's bus-monitor file),
+// follows the home server's safe-protocol echo and routes answers: an
+// editor or dialog that asks a module something sets an ask flag here
+// before it sends its question; the decoder clears the flag, stores the
+// answer in the flag's value field and calls the asker's processing method.
+// Value and temperature reports go to the editor that RetForm names.
+//
+// The main window owns one TBusDecoder (BusDecoder points at it) and gives
+// it an IBusDecoderView for its widgets; editors and dialogs register their
+// processing methods by TRoute while they exist and unregister when they
+// go. A route that is not registered counts as "editor not open": its
+// answer is passed over (and logged where a flag asked for it).
+#include "bus/BusFraming.h"
+#include "platform/core/Clock.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class ZavBusConnection;
+
+// Progress of the home server's echo of the four safe-protocol Null words.
+enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
+
+// The processing methods of editors and dialogs that the decoder calls.
+// Arguments, where a route takes any, are given per route in TRouteArgs.
+#define TRV_BUS_ROUTES(X)                                                                                  \
+    /* Value words */                                                                                      \
+    X(DMX_ProcessAskVal)           /* TDMX open; also its System-word call                             */ \
+    X(DMXWSliders_ProcessAskVal)   /* TDMXWSliders open                                                 */ \
+    X(ANQ_ProcessValue)            /* TframeANQ.ProcessValue                                            */ \
+    /* Readout words */                                                                                    \
+    X(ModToSoft_Progress)          /* read-out dialog open: pbBusy + 1                                  */ \
+    X(ModToSoft_ProcessReadout)                                                                            \
+    X(ModToSoft_StartDownload)     /* also sets lblAnswerMember "Download gestart"                      */ \
+    X(ModToSoft_CalculateResults)  /* the dialog acts only while its read-out runs                      */ \
+    X(ModToSoft_AnswerText)        /* text: lblAnswerMember                                             */ \
+    X(SoftToMod_UploadModule)                                                                              \
+    X(SoftToMod_AnswerText)        /* text: lblAnswerMember                                             */ \
+    X(RTC_TimeByte)                /* value2: ReadData 0..5 (label SEC..MON), lsb                       */ \
+    X(AQP_ProcessQuery)            /* TAQPCQueryCmds.ProcessQuery(lsb = AQPValLSB, value2 = AQPValMsb)  */ \
+    /* System words */                                                                                     \
+    X(FindModules_AddAddress)      /* text: the address to add to AddressList                           */ \
+    X(NewFloating_GotTrialVersion) /* the frame stops its tiTrialVersion first                          */ \
+    X(NewFloating_GotNewFoundVersion)                                                                      \
+    X(NewFloating_GotNewFoundVersionPins)                                                                  \
+    X(PQN_ProcessAskPins)          /* lsb                                                               */ \
+    X(PQN_ProcessAskOC)            /* lsb                                                               */ \
+    X(PQN_ProcessAskIO)            /* lsb                                                               */ \
+    X(PQN_ProcessAskBlock)         /* lsb                                                               */ \
+    X(AndLogic_ProcessAnd)                                                                                 \
+    X(OrLogic_ProcessOr)                                                                                   \
+    X(StLogic_ProcessAskLoopTyp)                                                                           \
+    X(StLogic_LoopPos)             /* lsb: shown in lblLoopPos, grdLoop selects row lsb                 */ \
+    X(StLogic_CalcTimer)                                                                                   \
+    X(StLogic_AskTimerSeconds)                                                                             \
+    X(RTC_ProcessRTCAskVW)                                                                                 \
+    X(SWC_CalcTimer)               /* lsb shown in lblAskTimeSec first                                  */ \
+    X(SWQ_CalcTimer)               /* lsb shown in lblAskTimeSec first                                  */ \
+    X(SWC_AskTimerSeconds)         /* lsb shown in lblAskTimeMin first                                  */ \
+    X(SWQ_AskTimerSeconds)         /* lsb shown in lblAskTimeMin first                                  */ \
+    X(GLW1K_ProcessAskNF)                                                                                  \
+    X(MVD_ProcessAnd)                                                                                      \
+    X(ANQ_ProcessAndIn)                                                                                    \
+    X(AKQ_ProcessUsedCode)                                                                                 \
+    X(AKQ_ProcessUsedMember)                                                                               \
+    X(AKQ_ProcessETimer)                                                                                   \
+    X(CJ8_ProcessAnd)                                                                                      \
+    X(VSN_ProcessAnd)                                                                                      \
+    X(QTH_ProcessVWSign)                                                                                   \
+    X(HVQ_PRocessQuestion)                                                                                 \
+    X(HVQ_PRocessDoubleQuestion)                                                                           \
+    X(QTH_ShowTemp)                                                                                        \
+    X(HVQ_ShowTemp)                                                                                        \
+    X(HCQ_ShowTemp)                                                                                        \
+    X(PHQ_ProcessValue)                                                                                    \
+    X(AN10V_ProcessValue)                                                                                  \
+    X(QMBR_FindType)               /* lsb, group                                                        */ \
+    X(QMBR_NoResponse)                                                                                     \
+    X(ChangeMember_IsBusy)                                                                                 \
+    X(ChangeMember_StartChange)                                                                            \
+    X(AddMember_Open)              /* the add-member dialog is open (never called)                      */ \
+    /* Member list and member services */                                                                  \
+    X(MemberList_FillMembersGrid)  /* also: the member list exists                                     */ \
+    X(MemberList_ShowVersionOn)    /* text: MemberID whose items show "TheVersion" = imgVersionOn       */ \
+    X(MemberList_ParamsDone)       /* ResetParams when tiParams is active; ManParams cleared            */ \
+    X(MemberList_UpdateControls)   /* text: sender's MemberID, lsb: fct                                 */ \
+    X(MemberList_StartUpdateStateTimer)                                                                    \
+    X(UpdateControlsSelection)     /* text: sender's MemberID, lsb: fct                                 */ \
+    X(CalculateParameters)         /* lsb: ParamLn1, value2: ParamLn2                                   */
+
+enum class TRoute {
+#define TRV_ROUTE_ENUM(n) n,
+    TRV_BUS_ROUTES(TRV_ROUTE_ENUM)
+#undef TRV_ROUTE_ENUM
+        Count
+};
+
+struct TRouteArgs {
+    int lsb = 0;
+    int group = 0;
+    int value2 = 0;
+    QString text;
+};
+using TBusHandler = std::function<void(const TRouteArgs &)>;
+
+// The main window's widgets the decoder and the bus-link events drive.
+class IBusDecoderView {
+public:
+    enum class MainTab { Navigation, MemberList, Other };
+    virtual ~IBusDecoderView() = default;
+
+    // lbBusMonitor: the lines added in one update, then the last line selected.
+    virtual void AddBusMonitorLines(const QStringList &lines) = 0;
+    virtual void ClearBusMonitor() = 0;
+    virtual void ScrollBusMonitorToEnd() = 0;
+    // cbAutoErase ticked.
+    virtual bool AutoErase() const = 0;
+    // ledVersion ticked (imgledVersion follows it).
+    virtual void SetLedVersion(bool ticked) = 0;
+    // memLedInfo ("De module is niet bereikbaar." ...).
+    virtual void ShowLedInfo(bool visible) = 0;
+    // rectNewModule.
+    virtual void ShowNewModulePanel() = 0;
+    // ledDataSet warning image.
+    virtual void ShowLedDataSet(bool visible) = 0;
+    // ConnectEvent's widgets: badgeBusConnectionWarning when the port is
+    // the default 10001, imgNoAutoBusConnect hidden, imgbtnBusConnectionON
+    // shown, OFF hidden, lblConnected enabled, rectBusConnection unfilled.
+    virtual void ShowConnected(bool defaultPortWarning) = 0;
+    // DisconnectEvent's widgets: the reverse, imgPacketProtocol hidden,
+    // rectBusConnection solid red.
+    virtual void ShowDisconnected() = 0;
+    // Main-window state of Part "timers": AutoRetry cleared; mStayDisconnected.
+    virtual void ClearAutoRetry() = 0;
+    virtual void SetStayDisconnected(bool ticked) = 0;
+    // tiSaveLocaBusMonitior enabled.
+    virtual void EnableBusMonitorSave() = 0;
+    virtual MainTab CurrentMainTab() const = 0;
+    virtual void LocateTheMember() = 0;
+    virtual void UpdateNavigation() = 0;
+    virtual void ShowMain() = 0;
+    // lblConnected.
+    virtual void SetConnectedLabel(const QString &text) = 0;
+};
+
+// The member a version question went to.
+struct TAskedMember {
+    QString MemberID;
+    QString Version;
+};
+
+// What the decoder reads and writes of the project.
+class IBusDecoderData {
+public:
+    virtual ~IBusDecoderData() = default;
+    // cdsMembers open (a project is loaded).
+    virtual bool ProjectOpen() = 0;
+    // The local database is connected.
+    virtual bool LocalConnected() = 0;
+    // The home server's connection sqlHGW is connected.
+    virtual bool HGWConnected() = 0;
+    // NAME and MemberID of the member at group;address (cdsIncoming).
+    virtual std::optional<std::pair<QString, QString>> Incoming(int group, int address) = 0;
+    // The current member of cdsMembers.
+    virtual std::optional<TAskedMember> CurrentMember() = 0;
+    // Writes VERSION of the member and posts it; throws on failure.
+    virtual void SetMemberVersion(const QString &memberId, const QString &version) = 0;
+    // Appends one row to the day's bus-monitor file dataset (opening the day's
+    // file first). False when the dataset is not open; throws (row
+    // cancelled) when the post fails.
+    virtual bool AppendBusMonitorRow(const QString &fct, int lsb, int group, const QDateTime &now) = 0;
+    // Appends one byte to cdsReadOut; throws on failure.
+    virtual void AppendReadOutByte(int lsb) = 0;
+    // TDataModuleKVS.RetForm.
+    virtual QString RetForm() = 0;
+};
+
+class TBusDecoder : public QObject {
+    Q_OBJECT
+public:
+    TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *parent = nullptr);
+    ~TBusDecoder() override;
+
+    // Binds the link's events (TranslateData, ConnectEvent, DisconnectEvent,
+    // EraseBusMonitor, ClearLedVersionEvent, PrepareVersionQuestion,
+    // BusMonitorLine, UntickStayDisconnected) to this decoder and its view.
+    void Attach(ZavBusConnection *link);
+    ZavBusConnection *Link() const { return m_link; }
+
+    // ---- handler registry ------------------------------------------------
+    void Register(TRoute route, TBusHandler handler);
+    void Unregister(TRoute route);
+    bool Registered(TRoute route) const;
+    static QString RouteName(TRoute route);
+
+    // ---- the link's events -----------------------------------------------
+    void TranslateData(std::uint8_t LSB, std::uint8_t MSB);
+    void ConnectEvent();
+    void DisconnectEvent();
+    void EraseBusMonitorEvent();
+    void ClearLedVersionEvent() {}
+    void LedDataSetEventOn();
+    void LedDataSetEventOff();
+    // The version question's preparation (ZavBusConnection.SendVersion):
+    // lights reset, AskLedVersion set, the 2 s answer timer started, and
+    // the member asked remembered.
+    void PrepareVersionQuestion();
+
+    // ---- version check ---------------------------------------------------
+    // Decides whether the current member's module is of its type with
+    // another firmware number, and if so adopts the number.
+    bool WrongVersion(int VNr, int Vgr);
+    // The number a VERSION text holds after its first "_" (after "1." for
+    // the legacy form); nullopt when it is not a number.
+    static std::optional<int> VersionNumber(const QString &version);
+    // Whether a version prefix accepts (VNr, Vgr) as another firmware of
+    // the same type; the adopted VERSION text on success.
+    static std::optional<QString> AdoptedVersion(const QString &version, int VNr, int Vgr);
+
+    // ---- timers ----------------------------------------------------------
+    trv::Timer *LedVersionTimer = nullptr;  // 2000 ms, off at start
+    trv::Timer *LedTimer = nullptr;         // 5000 ms, off at start
+    trv::Timer *timerLastUsedFct = nullptr; // 3000 ms
+    void LedVersionTimerTimer();
+    void LedTimerTimer();
+    void timerLastUsedFctTimer();
+
+    // ---- decoder state ----------------------------------------------------
+    QString functionMon;
+    int LastUsedFct = 0;
+    TSafeProtocolState SafeProtocolState = TSafeProtocolState::spNull;
+    int ProgramWordState = 0;
+    QString LastPrinted = QStringLiteral("None");
+    bool LocalBusMonAppended = false;
+    bool ledVersion = false; // the check box's state
+
+    // Per word, for the bus-monitor writer.
+    QString NameMon;
+    int AddressMon = 0;
+    int GroupMon = 0;
+    int fctMon = 0;
+    bool VersionIsOK = false;
+    bool EraseSafeProtocolLines = false;
+
+    // ---- version question -------------------------------------------------
+    bool AskLedVersion = false;
+    bool AskingVersions = false;
+    bool Search4QMBR = false;
+
+    // ---- dialog state the decoder reads and sets ---------------------------
+    bool ModToSoftSucceedded = false;
+    bool SoftToModSucceedded = false;
+    bool ChangeMemberCheckedBeforeGo = false;
+    bool AddMemberLinkFloating = false;
+    bool FindModulesCheck4Modules = false;
+    int FindModulesGroup = -1; // cbeFindGroup's group; -1: none chosen
+
+    // ---- read-out ---------------------------------------------------------
+    bool DownloadRO = false;
+    int DownloadByte = 0;
+    int DownloadMax = 0;
+    int ReadData = 0;
+    bool RTCAskTime = false;
+    bool AQPAskBlock = false;
+    int AQPValLSB = 0;
+    int AQPValMsb = 0;
+
+    // ---- ask flags and their values -----------------------------------------
+    // Sign-on frame of new modules.
+    bool AskTrialVersion = false, ZoekNieuweFloating = false, ZoekNieuweFloatingPins = false;
+    int GevondenVersieNr = 0, NFAantalPins = 0;
+    // Input-module editor.
+    bool PQNAskPins = false, PQNAskOC = false, PQNAskIO = false, PQNAskBlock = false;
+    // Clock editor.
+    bool RTCAskVW18 = false, RTCAskVW916 = false, RTCAskVW1720 = false;
+    int RTCAskVW18Val = 0, RTCAskVW916Val = 0, RTCAskVW1720Val = 0;
+    // AND and OR editors.
+    bool SWCAskAnd = false, SWCAskAndIn = false, OldLogicAskAndIn = false;
+    int SWCAskAndVal = 0, SWCAskAndInVAL = 0, OldLogicAskAndInVal = 0;
+    bool SWCAskOr = false, SWCAskOrIn = false, OldLogicAskOrIn = false;
+    int SWCAskOrVal = 0, SWCAskOrInVAL = 0, OldLogicAskOrInVal = 0;
+    // Step editor.
+    bool SWCAskLoopTyp = false, SWCAskLoopPos = false, SWCAskLoopTimSec = false, SWCAskLoopTimMin = false;
+    int SWCAskLoopTypVal = 0, LoopTimSec = 0, LoopTimMin = 0;
+    // Relay timers.
+    bool SWCAskTimSec = false, SWQAskTimSec = false, SWCAskTimMin = false, SWQAskTimMin = false;
+    // Parameters.
+    bool AskParam18 = false, AskParam916 = false;
+    int ParamLn1 = 0, ParamLn2 = 0;
+    bool GLW1KAskNF = false;
+    int GLW1KAskNFVal = 0;
+    bool MVDAskAnd = false, MVDAskAndIn = false;
+    int MVDAskAndVal = 0, MVDAskAndInVal = 0;
+    bool ANQAskAndIn = false;
+    int ANQAskAndInVal = 0;
+    bool AKQAskUsedCode = false, AKQAskUsedMember = false, AKQAskETimer = false;
+    int AKQAskUsedCodeVal = 0, AKQAskUsedMemberVal = 0, AKQAskETimerVal = 0;
+    bool CJ8AskAndIn = false;
+    int CJ8AskAndInVal = 0;
+    bool VSNAskAnd = false, VSNAskAndIn = false;
+    int VSNAskAndVal = 0, VSNAskAndInVal = 0;
+    bool QTHAskVW = false;
+    int QTHAskVWVal = 0;
+    bool HVQAskQuestion = false, HVQAskDoubleQuestion1 = false, HVQAskDoubleQuestion2 = false;
+    int HVQQuestion = 0, HVQDoubleQuestion1 = 0, HVQDoubleQuestion2 = 0;
+    bool DMXAskValSlider = false;
+    // DMX controller form and slider form (groups 1..4 of Value words).
+    int DMXAskRed = 0, DMXAskGreen = 0, DMXAskBlue = 0, DMXAskWhite = 0;
+    int DMXWAskRed = 0, DMXWAskGreen = 0, DMXWAskBlue = 0, DMXWAskWhite = 0;
+
+    // ---- value reports (…MSB/…GR fields hold the group nibble) -------------
+    int QTHValLSB = 0, QTHValMSB = 0, HCQValLSB = 0, HCQValMSB = 0, HVQValLSB = 0, HVQValMSB = 0;
+    int PHQValLSB = 0, PHQValMSB = 0, AN10VValLSB = 0, ANQValAd = 0;
+    int QTHValGR = 0, QTHValAD = 0, HCQValGR = 0, HCQValAD = 0, HVQValGR = 0, HVQValAD = 0;
+    int PHQValGr = 0, PHQValAd = 0, AN10VValGr = 0, AN10VValAd = 0;
+    int QTHSettLSB = 0, QTHSettMSB = 0;
+    int ValueOrder = 0;
+    int ValueOrderLSB1 = 0, ValueOrderLSB2 = 0, ValueOrderLSB3 = 0;
+    int ValueOrderMSB1 = 0, ValueOrderMSB2 = 0, ValueOrderMSB3 = 0;
+    int NewFoundAd = 0;
+
+    // Version questions still waiting for their answer (newest last).
+    int OutstandingVersionQuestions() const { return int(m_asked.size()); }
+
+private:
+    struct Asked {
+        std::optional<TAskedMember> member;
+        qint64 atMs = 0;
+    };
+    enum class Step { Continue, Leave };
+
+    void dispatch(int fct, int group, int lsb);
+    void routeNull(int lsb);
+    void routeResetSet(int fct, const QString &memberId);
+    void routeValue(int group, int lsb);
+    void routeReadout(int lsb);
+    Step routeSystem(int group, int lsb);
+    void routeSystemGroup15(int lsb);
+    void routeSettings(int group, int lsb);
+    Step versionAnswer(int group, int lsb);
+    void writeBusMonitorFile(int fct, int group, int lsb);
+    void writeMonitorLines(int fct, int group, int lsb);
+    void setLedVersion(bool on);
+    void answerTexts(const QString &text);
+    bool call(TRoute route, const TRouteArgs &args = {});
+    bool callIfRegistered(TRoute route, const TRouteArgs &args = {});
+    void chain(bool &next, int function);
+    std::optional<Asked> takeAsked(int lsb, int group);
+    bool wrongVersionFor(const TAskedMember &m, int VNr, int Vgr);
+
+    IBusDecoderView &m_view;
+    IBusDecoderData &m_data;
+    ZavBusConnection *m_link = nullptr;
+    std::array<TBusHandler, size_t(TRoute::Count)> m_routes;
+    std::vector<Asked> m_asked;
+    QString m_senderId;
+    QString m_time;
+};
+
+// The main window's decoder, set while one exists.
+extern TBusDecoder *BusDecoder;

@@ -1,0 +1,635 @@
+// Word sequences through the decoder: what is routed, what is stored and
+// which bus-monitor lines appear.
+#include "DecoderHarness.h"
+
+#include "data/uKVSXEAppIniSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace trv::test;
+
+namespace {
+
+constexpr int System(int g) { return 0xB0 + g; }
+constexpr int Value(int g) { return 0x70 + g; }
+constexpr int Readout(int g) { return 0x90 + g; }
+constexpr int Settings(int g) { return 0xC0 + g; }
+constexpr int Program(int g) { return 0xF0 + g; }
+constexpr int Select(int g) { return 0xD0 + g; }
+constexpr int Data(int g) { return 0xE0 + g; }
+
+const QString kSep = QStringLiteral("--------------");
+
+} // namespace
+
+TEST(DecoderMonitor, WordsWithoutAProjectLeaveNoTrace)
+{
+    DecoderHarness h;
+    h.data.projectOpen = false;
+    h.handle({TRoute::GLW1K_ProcessAskNF});
+    h.decoder->GLW1KAskNF = true;
+    h.words({{5, System(15)}, {1, Value(2)}});
+    EXPECT_TRUE(h.view.monitor.isEmpty());
+    EXPECT_TRUE(h.calls.isEmpty());
+    EXPECT_TRUE(h.decoder->GLW1KAskNF);
+    EXPECT_EQ(h.decoder->LastUsedFct, 0);
+}
+
+TEST(DecoderMonitor, LinesAndSeparatorsPerWord)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::pair<int, int>> words;
+        QStringList lines;
+    };
+    const std::vector<Case> cases = {
+        {"system word closes with a separator",
+         {{7, System(0)}},
+         {"System 0 7 - ", kSep}},
+        {"known sender named; value words after a system word need no separator",
+         {{17, System(2)}, {9, Value(2)}},
+         {"System 2 17 - Name12", kSep, "Value 2 9 -  "}},
+        {"two value words each get a separator",
+         {{1, Value(3)}, {2, Value(3)}},
+         {kSep, "Value 3 1 -  ", kSep, "Value 3 2 -  "}},
+        {"data word of group 0 gets a separator, of another group not",
+         {{15, Data(0)}, {15, Data(4)}},
+         {kSep, "Data 0 15 -  ", "Data 4 15 -  "}},
+        {"programming step echoed: lines without separators, then the answer",
+         {{17, Program(2)}, {9, 0x31}, {3, 0}, {4, System(0)}},
+         {"Program 2 17 - Name12", "Set 1 9 - ", "Null 0 3 - ", "System 0 4 - ", kSep}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DecoderHarness h;
+        for (auto [l, m] : c.words)
+            h.word(l, m);
+        EXPECT_EQ(h.view.plainMonitor(), c.lines);
+    }
+}
+
+TEST(DecoderMonitor, LineCarriesTheTimeOfDay)
+{
+    auto clock = std::make_shared<trv::ManualClock>(QDateTime(QDate(2026, 3, 1), QTime(9, 5, 7)));
+    trv::setClock(clock);
+    {
+        DecoderHarness h;
+        h.word(3, 0x13);
+        ASSERT_EQ(h.view.monitor.size(), 1);
+        EXPECT_EQ(h.view.monitor[0], QStringLiteral("Reset 3 3 -  (09:05:07)"));
+    }
+    trv::setClock(nullptr);
+}
+
+TEST(DecoderProgramWords, ProgramWordAndTheTwoAfterItAreNeverAnswers)
+{
+    DecoderHarness h;
+    h.handle({TRoute::GLW1K_ProcessAskNF});
+    h.decoder->GLW1KAskNF = true;
+    // The step's words look like answers but are the bus echoing our programming.
+    h.words({{17, Program(2)}, {48, System(15)}, {3, System(15)}});
+    EXPECT_TRUE(h.calls.isEmpty());
+    EXPECT_TRUE(h.decoder->GLW1KAskNF);
+    EXPECT_EQ(h.decoder->LastUsedFct, 0);
+    EXPECT_EQ(h.decoder->ProgramWordState, 3);
+    h.word(48, System(15));
+    EXPECT_EQ(h.calls, QStringList{"GLW1K_ProcessAskNF"});
+    EXPECT_EQ(h.decoder->GLW1KAskNFVal, 48);
+    EXPECT_EQ(h.decoder->LastUsedFct, 11);
+
+    // A Program word that arrives as the second word after another is part
+    // of the first step; one right after a step starts a new one.
+    DecoderHarness k;
+    k.words({{1, Program(0)}, {2, 0}, {3, Program(0)}});
+    EXPECT_EQ(k.decoder->ProgramWordState, 3);
+    k.word(4, Program(0));
+    EXPECT_EQ(k.decoder->ProgramWordState, 1);
+}
+
+TEST(DecoderSafeProtocol, EchoInOrderClearsTheMonitor)
+{
+    using S = TSafeProtocolState;
+    struct Case {
+        const char *name;
+        std::vector<int> nulls;
+        S after;
+        int clears;
+    };
+    const std::vector<Case> cases = {
+        {"0 1 2 3", {0, 1, 2, 3}, S::spNull, 1},
+        {"0 1 3 breaks the sequence", {0, 1, 3}, S::spNull, 0},
+        {"0 1 2 waits for 3", {0, 1, 2}, S::spThree, 0},
+        {"0 1 2 0 restarts", {0, 1, 2, 0}, S::spOne, 0},
+        {"a second echo after a complete one", {0, 1, 2, 3, 0, 1, 2, 3}, S::spNull, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DecoderHarness h;
+        LogCapture log;
+        h.view.monitor << QStringLiteral("Connected to 127.0.0.1/10012 (12:00:00)");
+        for (int n : c.nulls)
+            h.word(n, 0);
+        EXPECT_EQ(h.decoder->SafeProtocolState, c.after);
+        EXPECT_EQ(h.view.clears, c.clears);
+        if (c.clears) {
+            EXPECT_TRUE(h.view.monitor.isEmpty());
+            EXPECT_TRUE(log.contains(QStringLiteral("EraseSafeProtocolLines")));
+        } else {
+            EXPECT_EQ(h.view.monitor.size(), int(c.nulls.size()) + 1);
+        }
+    }
+}
+
+TEST(DecoderValue, ReportsGoToTheEditorRetFormNames)
+{
+    struct Case {
+        const char *retForm;
+        int lsb, group;
+        std::function<std::vector<int>(TBusDecoder &)> read;
+        std::vector<int> expected;
+        QStringList calls;
+    };
+    const std::vector<Case> cases = {
+        {"PHQ", 200, 3, [](TBusDecoder &d) { return std::vector<int>{d.PHQValLSB, d.PHQValMSB}; }, {200, 3}, {}},
+        {"AN10V", 77, 1, [](TBusDecoder &d) { return std::vector<int>{d.AN10VValLSB}; }, {77}, {}},
+        {"QTH", 41, 12, [](TBusDecoder &d) { return std::vector<int>{d.QTHValLSB, d.QTHValMSB}; }, {41, 12}, {}},
+        {"HCQ", 42, 12, [](TBusDecoder &d) { return std::vector<int>{d.HCQValLSB, d.HCQValMSB}; }, {42, 12}, {}},
+        {"HVQ", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.HVQValLSB, d.HVQValMSB}; }, {43, 2}, {}},
+        {"ANQ", 12, 14, [](TBusDecoder &d) { return std::vector<int>{d.ANQValAd}; }, {12}, {"ANQ_ProcessValue"}},
+        {"ANQ", 12, 13, [](TBusDecoder &d) { return std::vector<int>{d.ANQValAd}; }, {0}, {}},
+        {"DMX", 99, 3, [](TBusDecoder &d) { return std::vector<int>{d.DMXAskRed, d.DMXAskBlue}; }, {0, 99}, {}},
+        {"SWC", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.PHQValLSB, d.QTHValLSB, d.HVQValLSB}; }, {0, 0, 0}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.retForm) + " group " + std::to_string(c.group));
+        DecoderHarness h;
+        h.handle({TRoute::ANQ_ProcessValue, TRoute::DMX_ProcessAskVal});
+        h.data.retForm = QLatin1String(c.retForm);
+        h.word(c.lsb, Value(c.group));
+        EXPECT_EQ(c.read(*h.decoder), c.expected);
+        EXPECT_EQ(h.calls, c.calls);
+    }
+}
+
+TEST(DecoderValue, DmxSlidersTakeGroupsOneToFourWhileAsked)
+{
+    DecoderHarness h;
+    h.handle({TRoute::DMXWSliders_ProcessAskVal});
+    h.decoder->DMXAskValSlider = true;
+    h.words({{10, Value(1)}, {20, Value(2)}, {30, Value(3)}, {40, Value(4)}, {50, Value(5)}, {0, System(0)}});
+    EXPECT_EQ((std::vector<int>{h.decoder->DMXWAskRed, h.decoder->DMXWAskGreen, h.decoder->DMXWAskBlue,
+                                h.decoder->DMXWAskWhite}),
+              (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_EQ(h.calls, QStringList{"DMXWSliders_ProcessAskVal"});
+}
+
+// The ask flags answered by a System word in group 15: one word, the flag
+// set beforehand, the editor(s) registered.
+TEST(DecoderSystem, AskFlagsOfGroup15)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TBusDecoder &)> ask;
+        std::function<int(TBusDecoder &)> stored; // the value field after the word; -1: none
+        QStringList calls;
+        int pending; // chained data-select function, -1: none
+        std::function<bool(TBusDecoder &)> next; // the chained flag, or the flag itself
+    };
+    const auto none = [](TBusDecoder &) { return false; };
+    const std::vector<Case> cases = {
+        {"PQN block", [](TBusDecoder &d) { d.PQNAskBlock = true; }, [](TBusDecoder &) { return -1; },
+         {"PQN_ProcessAskBlock(77,15,0,)"}, -1, [](TBusDecoder &d) { return d.PQNAskBlock; }},
+        {"RTC 1-8 chains 9-16", [](TBusDecoder &d) { d.RTCAskVW18 = true; }, [](TBusDecoder &d) { return d.RTCAskVW18Val; },
+         {}, 5, [](TBusDecoder &d) { return d.RTCAskVW916; }},
+        {"RTC 9-16 chains 17-20", [](TBusDecoder &d) { d.RTCAskVW916 = true; }, [](TBusDecoder &d) { return d.RTCAskVW916Val; },
+         {}, 6, [](TBusDecoder &d) { return d.RTCAskVW1720; }},
+        {"RTC 17-20", [](TBusDecoder &d) { d.RTCAskVW1720 = true; }, [](TBusDecoder &d) { return d.RTCAskVW1720Val; },
+         {"RTC_ProcessRTCAskVW"}, -1, none},
+        {"AND", [](TBusDecoder &d) { d.SWCAskAnd = true; }, [](TBusDecoder &d) { return d.SWCAskAndVal; },
+         {"AndLogic_ProcessAnd"}, -1, none},
+        {"AND inputs chain 3", [](TBusDecoder &d) { d.SWCAskAndIn = true; }, [](TBusDecoder &d) { return d.SWCAskAndInVAL; },
+         {}, 3, [](TBusDecoder &d) { return d.SWCAskAnd; }},
+        {"OR", [](TBusDecoder &d) { d.SWCAskOr = true; }, [](TBusDecoder &d) { return d.SWCAskOrVal; },
+         {"OrLogic_ProcessOr"}, -1, none},
+        {"OR inputs chain 5", [](TBusDecoder &d) { d.SWCAskOrIn = true; }, [](TBusDecoder &d) { return d.SWCAskOrInVAL; },
+         {}, 5, [](TBusDecoder &d) { return d.SWCAskOr; }},
+        {"loop type", [](TBusDecoder &d) { d.SWCAskLoopTyp = true; }, [](TBusDecoder &d) { return d.SWCAskLoopTypVal; },
+         {"StLogic_ProcessAskLoopTyp"}, -1, none},
+        {"loop position", [](TBusDecoder &d) { d.SWCAskLoopPos = true; }, [](TBusDecoder &) { return -1; },
+         {"StLogic_LoopPos(77,15,0,)"}, -1, none},
+        {"loop seconds", [](TBusDecoder &d) { d.SWCAskLoopTimSec = true; }, [](TBusDecoder &d) { return d.LoopTimSec; },
+         {"StLogic_CalcTimer"}, -1, none},
+        {"loop minutes", [](TBusDecoder &d) { d.SWCAskLoopTimMin = true; }, [](TBusDecoder &d) { return d.LoopTimMin; },
+         {"StLogic_AskTimerSeconds"}, -1, none},
+        {"relay seconds", [](TBusDecoder &d) { d.SWCAskTimSec = true; }, [](TBusDecoder &) { return -1; },
+         {"SWC_CalcTimer(77,15,0,)"}, -1, none},
+        {"four-relay seconds", [](TBusDecoder &d) { d.SWQAskTimSec = true; }, [](TBusDecoder &) { return -1; },
+         {"SWQ_CalcTimer(77,15,0,)"}, -1, none},
+        {"relay minutes", [](TBusDecoder &d) { d.SWCAskTimMin = true; }, [](TBusDecoder &) { return -1; },
+         {"SWC_AskTimerSeconds(77,15,0,)"}, -1, none},
+        {"four-relay minutes", [](TBusDecoder &d) { d.SWQAskTimMin = true; }, [](TBusDecoder &) { return -1; },
+         {"SWQ_AskTimerSeconds(77,15,0,)"}, -1, none},
+        {"parameters 1-8 chain 0", [](TBusDecoder &d) { d.AskParam18 = true; }, [](TBusDecoder &d) { return d.ParamLn1; },
+         {}, 0, [](TBusDecoder &d) { return d.AskParam916; }},
+        {"parameters 9-16", [](TBusDecoder &d) { d.AskParam916 = true; d.ParamLn1 = 5; }, [](TBusDecoder &d) { return d.ParamLn2; },
+         {"CalculateParameters(5,0,77,)", "MemberList_ParamsDone(0,0,0,)", "ModToSoft_CalculateResults(0,0,0,)"}, -1, none},
+        {"night function", [](TBusDecoder &d) { d.GLW1KAskNF = true; }, [](TBusDecoder &d) { return d.GLW1KAskNFVal; },
+         {"GLW1K_ProcessAskNF"}, -1, none},
+        {"MVD", [](TBusDecoder &d) { d.MVDAskAnd = true; }, [](TBusDecoder &d) { return d.MVDAskAndVal; },
+         {"MVD_ProcessAnd"}, -1, none},
+        {"MVD inputs chain 3", [](TBusDecoder &d) { d.MVDAskAndIn = true; }, [](TBusDecoder &d) { return d.MVDAskAndInVal; },
+         {}, 3, [](TBusDecoder &d) { return d.MVDAskAnd; }},
+        {"ANQ", [](TBusDecoder &d) { d.ANQAskAndIn = true; }, [](TBusDecoder &d) { return d.ANQAskAndInVal; },
+         {"ANQ_ProcessAndIn"}, -1, none},
+        {"AKQ code", [](TBusDecoder &d) { d.AKQAskUsedCode = true; }, [](TBusDecoder &d) { return d.AKQAskUsedCodeVal; },
+         {"AKQ_ProcessUsedCode"}, -1, none},
+        {"AKQ member", [](TBusDecoder &d) { d.AKQAskUsedMember = true; }, [](TBusDecoder &d) { return d.AKQAskUsedMemberVal; },
+         {"AKQ_ProcessUsedMember"}, -1, none},
+        {"AKQ timer", [](TBusDecoder &d) { d.AKQAskETimer = true; }, [](TBusDecoder &d) { return d.AKQAskETimerVal; },
+         {"AKQ_ProcessETimer"}, -1, none},
+        {"CJ8", [](TBusDecoder &d) { d.CJ8AskAndIn = true; }, [](TBusDecoder &d) { return d.CJ8AskAndInVal; },
+         {"CJ8_ProcessAnd"}, -1, none},
+        {"VSN", [](TBusDecoder &d) { d.VSNAskAnd = true; }, [](TBusDecoder &d) { return d.VSNAskAndVal; },
+         {"VSN_ProcessAnd"}, -1, none},
+        {"VSN inputs chain 3", [](TBusDecoder &d) { d.VSNAskAndIn = true; }, [](TBusDecoder &d) { return d.VSNAskAndInVal; },
+         {}, 3, [](TBusDecoder &d) { return d.VSNAskAnd; }},
+        {"QTH heating", [](TBusDecoder &d) { d.QTHAskVW = true; }, [](TBusDecoder &d) { return d.QTHAskVWVal; },
+         {"QTH_ProcessVWSign"}, -1, none},
+        {"HVQ question", [](TBusDecoder &d) { d.HVQAskQuestion = true; }, [](TBusDecoder &d) { return d.HVQQuestion; },
+         {"HVQ_PRocessQuestion"}, -1, none},
+        {"HVQ second byte", [](TBusDecoder &d) { d.HVQAskDoubleQuestion2 = true; }, [](TBusDecoder &d) { return d.HVQDoubleQuestion2; },
+         {"HVQ_PRocessDoubleQuestion"}, -1, none},
+        {"HVQ first byte waits for the second", [](TBusDecoder &d) { d.HVQAskDoubleQuestion1 = true; },
+         [](TBusDecoder &d) { return d.HVQDoubleQuestion1; }, {}, -1, [](TBusDecoder &d) { return d.HVQAskDoubleQuestion2; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DecoderHarness h;
+        h.handle({TRoute::PQN_ProcessAskBlock, TRoute::RTC_ProcessRTCAskVW, TRoute::AndLogic_ProcessAnd,
+                  TRoute::OrLogic_ProcessOr, TRoute::StLogic_ProcessAskLoopTyp, TRoute::StLogic_LoopPos,
+                  TRoute::StLogic_CalcTimer, TRoute::StLogic_AskTimerSeconds, TRoute::SWC_CalcTimer,
+                  TRoute::SWQ_CalcTimer, TRoute::SWC_AskTimerSeconds, TRoute::SWQ_AskTimerSeconds,
+                  TRoute::MemberList_FillMembersGrid, TRoute::MemberList_ParamsDone,
+                  TRoute::ModToSoft_CalculateResults, TRoute::CalculateParameters},
+                 false);
+        // Routes that pass the answer byte are recorded with their arguments.
+        h.handle({TRoute::PQN_ProcessAskBlock, TRoute::StLogic_LoopPos, TRoute::SWC_CalcTimer, TRoute::SWQ_CalcTimer,
+                  TRoute::SWC_AskTimerSeconds, TRoute::SWQ_AskTimerSeconds, TRoute::CalculateParameters,
+                  TRoute::MemberList_ParamsDone, TRoute::ModToSoft_CalculateResults},
+                 true);
+        h.handle({TRoute::GLW1K_ProcessAskNF, TRoute::MVD_ProcessAnd, TRoute::ANQ_ProcessAndIn,
+                  TRoute::AKQ_ProcessUsedCode, TRoute::AKQ_ProcessUsedMember, TRoute::AKQ_ProcessETimer,
+                  TRoute::CJ8_ProcessAnd, TRoute::VSN_ProcessAnd, TRoute::QTH_ProcessVWSign,
+                  TRoute::HVQ_PRocessQuestion, TRoute::HVQ_PRocessDoubleQuestion});
+        c.ask(*h.decoder);
+        h.word(77, System(15));
+        EXPECT_EQ(h.calls, c.calls);
+        const int stored = c.stored(*h.decoder);
+        if (stored != -1) {
+            EXPECT_EQ(stored, 77);
+        }
+        EXPECT_EQ(h.link->PendingRequestOn, c.pending >= 0);
+        if (c.pending >= 0) {
+            EXPECT_EQ(h.link->PendingRequest, c.pending);
+        }
+        const bool waits = std::string(c.name).find("waits") != std::string::npos;
+        EXPECT_EQ(c.next(*h.decoder), c.pending >= 0 || waits);
+    }
+}
+
+TEST(DecoderSystem, ChainedQuestionIsAnsweredByTheNextWordOnly)
+{
+    DecoderHarness h;
+    h.handle({TRoute::AndLogic_ProcessAnd, TRoute::RTC_ProcessRTCAskVW});
+    h.decoder->SWCAskAndIn = true;
+    h.word(0x0F, System(15));
+    EXPECT_TRUE(h.calls.isEmpty());
+    EXPECT_TRUE(h.decoder->SWCAskAnd);
+    h.word(0x21, System(15));
+    EXPECT_EQ(h.calls, QStringList{"AndLogic_ProcessAnd"});
+    EXPECT_EQ(h.decoder->SWCAskAndInVAL, 0x0F);
+    EXPECT_EQ(h.decoder->SWCAskAndVal, 0x21);
+
+    // The clock's three bytes: two chains, then its processing method.
+    h.calls.clear();
+    h.decoder->RTCAskVW18 = true;
+    h.words({{1, System(15)}, {2, System(15)}, {3, System(15)}});
+    EXPECT_EQ(h.calls, QStringList{"RTC_ProcessRTCAskVW"});
+    EXPECT_EQ((std::vector<int>{h.decoder->RTCAskVW18Val, h.decoder->RTCAskVW916Val, h.decoder->RTCAskVW1720Val}),
+              (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(h.decoder->RTCAskVW18 || h.decoder->RTCAskVW916 || h.decoder->RTCAskVW1720);
+}
+
+TEST(DecoderSystem, ChainedQuestionLeavesRightAfterTheAnswerOnTheBus)
+{
+    // Against the fake bus: the answer that sets the chain makes the link
+    // send the next data-select question at once.
+    DecoderHarness h;
+    trv::fake::FakeBus bus;
+    ASSERT_TRUE(bus.listenTcp());
+    h.handle({TRoute::MVD_ProcessAnd});
+    h.link->SetConnection(QStringLiteral("127.0.0.1"), bus.tcpPort(), QStringLiteral("x"), false);
+    ASSERT_TRUE(waitFor([&] { return h.link->tcpConnected(); }));
+    h.decoder->MVDAskAndIn = true;
+    bus.inject(0x0A, System(15));
+    ASSERT_TRUE(bus.waitForWords(2));
+    const auto sent = bus.receivedPairs();
+    EXPECT_EQ(sent[0], (std::pair<std::uint8_t, std::uint8_t>{3, 224}));      // Data word, function 3
+    EXPECT_EQ(sent[1], (std::pair<std::uint8_t, std::uint8_t>{17, 208 + 2})); // Select: member 2.17
+    bus.inject(0x05, System(15));
+    ASSERT_TRUE(waitFor([&] { return !h.calls.isEmpty(); }));
+    EXPECT_EQ(h.calls, QStringList{"MVD_ProcessAnd"});
+    EXPECT_EQ(h.decoder->MVDAskAndInVal, 0x0A);
+    EXPECT_EQ(h.decoder->MVDAskAndVal, 0x05);
+    h.link->ResetConnection(false);
+}
+
+TEST(DecoderSystem, UnregisteredHandlersArePassedOverNeverCrash)
+{
+    DecoderHarness h;
+    LogCapture log;
+    // A main-window flag is taken and its value stored even with no editor.
+    h.decoder->GLW1KAskNF = true;
+    // An editor's flag waits for its editor.
+    h.decoder->SWCAskAnd = true;
+    h.decoder->PQNAskBlock = true;
+    h.word(48, System(15));
+    EXPECT_FALSE(h.decoder->GLW1KAskNF);
+    EXPECT_EQ(h.decoder->GLW1KAskNFVal, 48);
+    EXPECT_TRUE(log.contains(QStringLiteral("no handler for GLW1K_ProcessAskNF")));
+    EXPECT_TRUE(h.decoder->SWCAskAnd);
+    EXPECT_TRUE(h.decoder->PQNAskBlock);
+    EXPECT_EQ(h.view.plainMonitor(), (QStringList{"System 15 48 - ", kSep}));
+
+    h.handle({TRoute::AndLogic_ProcessAnd});
+    h.word(49, System(15));
+    EXPECT_EQ(h.calls, QStringList{"AndLogic_ProcessAnd"});
+    EXPECT_EQ(h.decoder->SWCAskAndVal, 49);
+}
+
+TEST(DecoderSystem, HandlerFailureIsLoggedAndTheNextWordDecoded)
+{
+    DecoderHarness h;
+    LogCapture log;
+    h.decoder->Register(TRoute::QTH_ProcessVWSign, [](const TRouteArgs &) {
+        throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("editor gone"));
+    });
+    h.handle({TRoute::CJ8_ProcessAnd});
+    h.decoder->QTHAskVW = true;
+    h.word(16, System(15));
+    EXPECT_TRUE(log.contains(QStringLiteral("MainForm Translatedata: ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("editor gone")));
+    EXPECT_EQ(h.view.plainMonitor(), (QStringList{"System 15 16 - ", kSep}));
+    h.decoder->CJ8AskAndIn = true;
+    h.word(3, System(15));
+    EXPECT_EQ(h.calls, QStringList{"CJ8_ProcessAnd"});
+}
+
+TEST(DecoderSystem, NewModuleOrOldLogicInGroupZero)
+{
+    struct Case {
+        const char *name;
+        int lastWordMsb; // the word before; -1: none
+        int lsb;
+        bool andEditor, orEditor;
+        int panels;
+        QStringList calls;
+    };
+    const std::vector<Case> cases = {
+        {"factory address after nothing", -1, 44, true, false, 1, {}},
+        {"factory address after a Select word goes to the AND editor", Select(2), 44, true, true, 0, {"AndLogic_ProcessAnd"}},
+        {"after a Settings word, OR editor only", Settings(0), 44, false, true, 0, {"OrLogic_ProcessOr"}},
+        {"not a factory address", -1, 45, true, false, 0, {"AndLogic_ProcessAnd"}},
+        {"AND editor exists but was not asked: OR editor not tried", -1, 45, true, true, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DecoderHarness h;
+        if (c.andEditor)
+            h.handle({TRoute::AndLogic_ProcessAnd});
+        if (c.orEditor)
+            h.handle({TRoute::OrLogic_ProcessOr});
+        h.decoder->OldLogicAskAndIn = std::string(c.name).find("not asked") == std::string::npos;
+        h.decoder->OldLogicAskOrIn = true;
+        if (c.lastWordMsb >= 0)
+            h.word(1, c.lastWordMsb);
+        h.word(c.lsb, System(0));
+        EXPECT_EQ(h.view.newModulePanels, c.panels);
+        EXPECT_EQ(h.calls, c.calls);
+        if (c.panels) {
+            EXPECT_EQ(h.decoder->NewFoundAd, c.lsb);
+        }
+    }
+}
+
+TEST(DecoderSystem, LastUsedFunctionExpiresAfterThreeSeconds)
+{
+    auto clock = std::make_shared<trv::ManualClock>();
+    trv::setClock(clock);
+    {
+        DecoderHarness h;
+        h.word(1, Select(2));
+        EXPECT_EQ(h.decoder->LastUsedFct, 13);
+        clock->advance(2999);
+        EXPECT_EQ(h.decoder->LastUsedFct, 13);
+        clock->advance(1);
+        EXPECT_EQ(h.decoder->LastUsedFct, 0);
+        h.word(44, System(0));
+        EXPECT_EQ(h.view.newModulePanels, 1);
+    }
+    trv::setClock(nullptr);
+}
+
+TEST(DecoderSystem, SignOnFrameAndInputModuleAndScan)
+{
+    DecoderHarness h;
+    h.handle({TRoute::NewFloating_GotTrialVersion, TRoute::NewFloating_GotNewFoundVersion,
+              TRoute::NewFloating_GotNewFoundVersionPins, TRoute::PQN_ProcessAskPins, TRoute::PQN_ProcessAskOC,
+              TRoute::PQN_ProcessAskIO},
+             true);
+    h.handle({TRoute::FindModules_AddAddress}, true);
+    h.decoder->AskTrialVersion = true;
+    h.decoder->ZoekNieuweFloating = true;
+    h.word(21, System(11)); // the trial question takes it
+    h.word(22, System(3));  // wrong group for the version search
+    h.word(23, System(12)); // the version search
+    h.decoder->ZoekNieuweFloating = false;
+    h.decoder->ZoekNieuweFloatingPins = true;
+    h.decoder->PQNAskOC = true;
+    h.decoder->PQNAskIO = true;
+    h.word(8, System(2));   // pin count, and the PQN editor's first flag
+    h.decoder->FindModulesCheck4Modules = true;
+    h.decoder->FindModulesGroup = 4;
+    h.words({{9, System(4)}, {10, System(5)}});
+    EXPECT_EQ(h.calls, (QStringList{"NewFloating_GotTrialVersion(0,0,0,)", "NewFloating_GotNewFoundVersion(0,0,0,)",
+                                    "NewFloating_GotNewFoundVersionPins(0,0,0,)", "PQN_ProcessAskOC(8,2,0,)",
+                                    "FindModules_AddAddress(9,4,0,9)"}));
+    EXPECT_EQ(h.decoder->GevondenVersieNr, 23);
+    EXPECT_EQ(h.decoder->NFAantalPins, 8);
+    EXPECT_TRUE(h.decoder->PQNAskIO);
+}
+
+TEST(DecoderSystem, TemperatureReportsAndSettingsSeries)
+{
+    DecoderHarness h;
+    h.handle({TRoute::HCQ_ShowTemp, TRoute::QTH_ShowTemp, TRoute::PHQ_ProcessValue});
+    h.data.retForm = QStringLiteral("HCQ");
+    h.words({{40, Settings(1)}, {41, Settings(2)}, {42, Settings(3)}, {43, Settings(4)}});
+    EXPECT_EQ(h.decoder->ValueOrder, 4);
+    EXPECT_EQ((std::vector<int>{h.decoder->ValueOrderLSB1, h.decoder->ValueOrderMSB1, h.decoder->ValueOrderLSB3,
+                                h.decoder->ValueOrderMSB3}),
+              (std::vector<int>{40, 1, 42, 3}));
+    h.word(44, System(12));
+    EXPECT_EQ(h.calls, QStringList{"HCQ_ShowTemp"});
+    EXPECT_EQ(h.decoder->HCQValGR, 12);
+    EXPECT_EQ(h.decoder->HCQValAD, 44);
+    EXPECT_EQ(h.decoder->ValueOrder, 0);
+
+    h.calls.clear();
+    h.data.retForm = QStringLiteral("QTH");
+    h.word(7, Settings(9));
+    EXPECT_EQ(h.decoder->QTHSettLSB, 7);
+    EXPECT_EQ(h.decoder->QTHSettMSB, 9);
+    h.word(1, System(15)); // group 15 is the ask-flag table, not a temperature
+    EXPECT_TRUE(h.calls.isEmpty());
+    h.data.retForm = QStringLiteral("PHQ");
+    h.word(2, System(15));
+    EXPECT_EQ(h.calls, QStringList{"PHQ_ProcessValue"});
+    EXPECT_EQ(h.decoder->PHQValGr, 15);
+    EXPECT_EQ(h.decoder->PHQValAd, 2);
+}
+
+TEST(DecoderSystem, FirstParameterByteInGroupOne)
+{
+    DecoderHarness h;
+    h.handle({TRoute::CalculateParameters}, true);
+    h.decoder->AskParam18 = true;
+    h.decoder->ParamLn2 = 9;
+    h.word(0x81, System(1));
+    EXPECT_FALSE(h.decoder->AskParam18);
+    EXPECT_EQ(h.calls, QStringList{"CalculateParameters(129,0,9,)"});
+    EXPECT_FALSE(h.link->PendingRequestOn);
+}
+
+TEST(DecoderReadout, EverySecondWordIsAnImageByte)
+{
+    DecoderHarness h;
+    h.handle({TRoute::ModToSoft_Progress, TRoute::ModToSoft_ProcessReadout});
+    // StartDownload: ReadData 1, DownloadByte 0; an image of three bytes.
+    h.decoder->DownloadRO = true;
+    h.decoder->ReadData = 1;
+    h.decoder->DownloadMax = 2;
+    for (int i = 0; i < 8; ++i)
+        h.word(100 + i, Readout(3));
+    EXPECT_EQ(h.data.readOut, (QList<int>{100, 102, 104}));
+    EXPECT_EQ(h.calls, (QStringList{"ModToSoft_Progress", "ModToSoft_Progress", "ModToSoft_Progress",
+                                    "ModToSoft_ProcessReadout"}));
+    EXPECT_FALSE(h.decoder->DownloadRO);
+    EXPECT_EQ(h.decoder->ReadData, 9);
+    EXPECT_EQ(h.view.scrolls, 1);
+}
+
+TEST(DecoderReadout, ClockTimeAndKeypadBlock)
+{
+    DecoderHarness h;
+    h.handle({TRoute::RTC_TimeByte, TRoute::AQP_ProcessQuery}, true);
+    h.decoder->RTCAskTime = true;
+    for (int i = 0; i < 7; ++i)
+        h.word(30 + i, Readout(0));
+    EXPECT_EQ(h.calls, (QStringList{"RTC_TimeByte(30,0,0,)", "RTC_TimeByte(31,0,1,)", "RTC_TimeByte(32,0,2,)",
+                                    "RTC_TimeByte(33,0,3,)", "RTC_TimeByte(34,0,4,)", "RTC_TimeByte(35,0,5,)"}));
+    EXPECT_FALSE(h.decoder->RTCAskTime);
+
+    h.calls.clear();
+    h.decoder->ReadData = 0;
+    h.decoder->AQPAskBlock = true;
+    h.words({{0x11, Readout(0)}, {0x22, Readout(0)}, {0x33, Readout(0)}, {0x44, Readout(0)}});
+    EXPECT_EQ(h.calls, QStringList{"AQP_ProcessQuery(17,0,51,)"});
+    EXPECT_TRUE(h.decoder->AQPAskBlock); // the asker clears it
+}
+
+TEST(DecoderResetSet, HomeServerStateReportsUpdateTheControls)
+{
+    DecoderHarness h;
+    h.handle({TRoute::UpdateControlsSelection, TRoute::MemberList_UpdateControls,
+              TRoute::MemberList_StartUpdateStateTimer},
+             true);
+    h.word(17, 0x12); // Reset from 2.17 without the home server: nothing
+    EXPECT_TRUE(h.calls.isEmpty());
+    h.data.hgwConnected = true;
+    h.word(17, 0x32); // Set: the selection only, the member list does not exist
+    h.handle({TRoute::MemberList_FillMembersGrid});
+    h.view.tab = IBusDecoderView::MainTab::MemberList;
+    h.word(17, 0x12);
+    EXPECT_EQ(h.calls, (QStringList{"UpdateControlsSelection(3,0,0,12)", "UpdateControlsSelection(1,0,0,12)",
+                                    "MemberList_UpdateControls(1,0,0,12)",
+                                    "MemberList_StartUpdateStateTimer(0,0,0,)"}));
+}
+
+TEST(DecoderBusMonitorFile, RowsWhileLoggingOnALocalProject)
+{
+    LogCapture log;
+    TKVSXEAppIniSettings::SetLogging(true);
+    {
+        DecoderHarness h;
+        h.data.localConnected = true;
+        h.words({{17, System(2)}, {5, Value(3)}});
+        EXPECT_EQ(h.data.busMonitorRows, (QStringList{"System;17;2", "Value;5;3"}));
+        EXPECT_TRUE(h.decoder->LocalBusMonAppended);
+        EXPECT_EQ(h.view.saveEnabled, 2);
+
+        h.data.failBusMonitor = true;
+        h.word(6, Value(3));
+        EXPECT_TRUE(log.contains(QStringLiteral("TMainform.TranslateData/Append in BusMonitor")));
+        EXPECT_EQ(h.view.plainMonitor().last(), QStringLiteral("Value 3 6 -  "));
+
+        h.data.failBusMonitor = false;
+        h.data.busMonitorActive = false;
+        h.word(7, Value(3));
+        EXPECT_TRUE(log.contains(QStringLiteral("TMainform.TranslateData/Busmonitor NOT active")));
+
+        // Home-server mode (no local database) writes no file.
+        h.data.busMonitorActive = true;
+        h.data.localConnected = false;
+        h.word(8, Value(3));
+        EXPECT_EQ(h.data.busMonitorRows.size(), 2);
+    }
+    TKVSXEAppIniSettings::SetLogging(false);
+    DecoderHarness off;
+    off.data.localConnected = true;
+    off.word(1, Value(1));
+    EXPECT_TRUE(off.data.busMonitorRows.isEmpty());
+}
+
+TEST(DecoderEvents, ConnectionAndDataSetEventsDriveTheView)
+{
+    DecoderHarness h;
+    h.view.stayDisconnected = true;
+    h.link->ResetConnection(true); // raises DisconnectEvent and the "Disconnected" line
+    EXPECT_EQ(h.view.disconnected, 1);
+    ASSERT_EQ(h.view.monitor.size(), 1);
+    EXPECT_TRUE(h.view.monitor[0].startsWith(QStringLiteral("Disconnected (")));
+
+    trv::fake::FakeBus bus;
+    ASSERT_TRUE(bus.listenTcp());
+    h.link->SetConnection(QStringLiteral("127.0.0.1"), bus.tcpPort(), QStringLiteral("x"), false);
+    ASSERT_TRUE(waitFor([&] { return h.view.connected == 1; }));
+    EXPECT_EQ(h.view.portWarnings, 0); // not the default port 10001
+    EXPECT_EQ(h.view.autoRetryCleared, 1);
+    EXPECT_FALSE(h.view.stayDisconnected);
+
+    h.view.autoErase = false;
+    h.link->SendStatus(true);
+    EXPECT_EQ(h.view.clears, 0);
+    h.view.autoErase = true;
+    h.link->SendStatus(true);
+    EXPECT_EQ(h.view.clears, 1);
+
+    h.decoder->LedDataSetEventOn();
+    EXPECT_TRUE(h.view.ledDataSet);
+    h.decoder->LedDataSetEventOff();
+    EXPECT_FALSE(h.view.ledDataSet);
+    h.link->ResetConnection(false);
+}
