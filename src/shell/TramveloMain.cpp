@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLockFile>
+#include <QSqlDatabase>
 #include <cstdio>
 #include <memory>
 
@@ -41,6 +42,10 @@ int RunTramvelo(int argc, char **argv)
     startTime.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tramvelo"));
+    // Qt's list of database connections must outlive the program's own
+    // connection objects, which are function statics: touching it first
+    // makes it go last at exit.
+    QSqlDatabase::contains(QStringLiteral("Tramvelo"));
 
     TSplashScreen::ShowMessage(QStringLiteral("Application Starting! Please wait..."));
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QSqlDatabase>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,6 +29,9 @@ class ShellFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Qt's connection list first, so that it goes after the connection
+        // module's static connection at exit (as the program does).
+        QSqlDatabase::contains(QStringLiteral("Tramvelo"));
         ZavTheLocations &loc = ZavTheLocations::instance();
         loc.AppName = QStringLiteral("Tramvelo");
         loc.SetBasicLocations();
