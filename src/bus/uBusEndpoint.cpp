@@ -73,8 +73,9 @@ void TBusEndpointDataKVS::BindLedDataSetEvents(std::function<void()> on, std::fu
 // Endpoint selection
 
 TBusEndpoint::TBusEndpoint(ZavBusConnection *link, TBusDecoder *decoder, IBusDecoderView &view,
-                           IBusEndpointData &data, IHomeServerBusPort *homeServer, QObject *parent)
-    : QObject(parent), m_link(link), m_decoder(decoder), m_view(view), m_data(data), m_homeServer(homeServer)
+                           IBusEndpointData &data, std::shared_ptr<IHomeServerBusPort> homeServer, QObject *parent)
+    : QObject(parent), m_link(link), m_decoder(decoder), m_view(view), m_data(data),
+      m_homeServer(std::move(homeServer))
 {
     setObjectName(QStringLiteral("BusEndpoint"));
 }
@@ -93,7 +94,7 @@ void TBusEndpoint::SetConnection()
             if (!m_homeServer)
                 throw trv::Error(QStringLiteral("Exception"), QStringLiteral("no home-server connection"));
             const QString host = m_homeServer->Host();
-            IHomeServerBusPort *hs = m_homeServer;
+            std::shared_ptr<IHomeServerBusPort> hs = m_homeServer;
             const quint64 gen = m_generation;
             m_pending = true;
             trv::remote::runRemote<int>(

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class ZavBusConnection;
 
@@ -82,7 +83,7 @@ public:
     static constexpr int DefaultPort = 10001;
 
     TBusEndpoint(ZavBusConnection *link, TBusDecoder *decoder, IBusDecoderView &view, IBusEndpointData &data,
-                 IHomeServerBusPort *homeServer, QObject *parent = nullptr);
+                 std::shared_ptr<IHomeServerBusPort> homeServer, QObject *parent = nullptr);
 
     void SetConnection();
     // The home server's bus port is being asked.
@@ -101,7 +102,8 @@ private:
     TBusDecoder *m_decoder;
     IBusDecoderView &m_view;
     IBusEndpointData &m_data;
-    IHomeServerBusPort *m_homeServer;
+    // Shared with a port question still running on the pool.
+    std::shared_ptr<IHomeServerBusPort> m_homeServer;
     quint64 m_generation = 0;
     bool m_pending = false;
 };

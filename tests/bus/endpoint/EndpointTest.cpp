@@ -70,8 +70,9 @@ void resetSettings()
 struct EndpointHarness {
     DecoderHarness h;
     FakeEndpointData data;
-    FakeHomeServerPort homeServer;
-    TBusEndpoint endpoint{h.link.get(), h.decoder.get(), h.view, data, &homeServer};
+    std::shared_ptr<FakeHomeServerPort> hs = std::make_shared<FakeHomeServerPort>();
+    FakeHomeServerPort &homeServer = *hs;
+    TBusEndpoint endpoint{h.link.get(), h.decoder.get(), h.view, data, hs};
     int done = 0;
 
     EndpointHarness()
@@ -182,14 +183,14 @@ TEST(BusEndpoint, HomeServerProjectUsesTheServersBusPortWithTheSafeProtocol)
     sqlHGW.setParam("DSAuthenticationUser", "HGW");
     sqlHGW.setParam("DSAuthenticationPassword", trv::remote::md5Hex("QZT8264"));
     ASSERT_NO_THROW(sqlHGW.open());
-    THGWBusPort port(sqlHGW);
+    auto port = std::make_shared<THGWBusPort>(sqlHGW);
 
     resetSettings();
     DecoderHarness h;
     FakeEndpointData data;
     data.local = false;
     data.project = {true, QStringLiteral("10.0.0.9"), 10001, true, QStringLiteral("wan.example"), 10001};
-    TBusEndpoint endpoint(h.link.get(), h.decoder.get(), h.view, data, &port);
+    TBusEndpoint endpoint(h.link.get(), h.decoder.get(), h.view, data, port);
     int done = 0;
     QObject::connect(&endpoint, &TBusEndpoint::connectionSet, [&] { ++done; });
     TKVSXEAppIniSettings::SetServerActive(true);

@@ -1,0 +1,207 @@
+// The receive decoder on 100,000 bus words with the bus-monitor lines on:
+// name lookup, routing, the monitor lines and the day file's row per word.
+// A fast TCP bus module delivers a word every 50 µs or so at most, so the
+// figure to watch is the time per word (aim: well under 20 µs), and that it
+// does not grow with the number of lines and rows the day already holds.
+//
+// Views: a plain string list (the decoder alone) and a QListWidget, as the
+// main window's lbBusMonitor, shown offscreen.
+#include "bus/uBusDecoder.h"
+#include "data/uKVSXEAppIniSettings.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DayFiles.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kWords = 100000;
+
+struct Word {
+    std::uint8_t lsb, msb;
+};
+
+// A mix as a busy installation sends it: switching telegrams from inputs,
+// value reports, answers and the occasional question.
+std::vector<Word> traffic(int n)
+{
+    std::mt19937 rng(7);
+    const int fcts[] = {1, 2, 3, 3, 5, 7, 7, 7, 8, 11, 11, 12, 13, 14};
+    std::vector<Word> out;
+    out.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const int fct = fcts[rng() % std::size(fcts)];
+        const int group = int(rng() % 15);
+        out.push_back({std::uint8_t(1 + rng() % 200), std::uint8_t(fct * 16 + group)});
+    }
+    return out;
+}
+
+class ListView : public IBusDecoderView {
+public:
+    QStringList lines;
+    void AddBusMonitorLines(const QStringList &l) override { lines += l; }
+    void ClearBusMonitor() override { lines.clear(); }
+    void ScrollBusMonitorToEnd() override {}
+    bool AutoErase() const override { return true; }
+    void SetLedVersion(bool) override {}
+    void ShowLedInfo(bool) override {}
+    void ShowNewModulePanel() override {}
+    void ShowLedDataSet(bool) override {}
+    void ShowConnected(bool) override {}
+    void ShowDisconnected() override {}
+    void ClearAutoRetry() override {}
+    void SetStayDisconnected(bool) override {}
+    void EnableBusMonitorSave() override {}
+    MainTab CurrentMainTab() const override { return MainTab::Other; }
+    void LocateTheMember() override {}
+    void UpdateNavigation() override {}
+    void ShowMain() override {}
+    void SetConnectedLabel(const QString &) override {}
+};
+
+// lbBusMonitor as a list widget: the lines of one word in one update, then
+// the last line selected (which scrolls the list).
+class WidgetView : public ListView {
+public:
+    QListWidget list;
+    WidgetView()
+    {
+        list.setObjectName(QStringLiteral("lbBusMonitor"));
+        list.setUniformItemSizes(true);
+        list.resize(400, 600);
+        list.show();
+    }
+    void AddBusMonitorLines(const QStringList &l) override
+    {
+        list.setUpdatesEnabled(false);
+        list.addItems(l);
+        list.setCurrentRow(list.count() - 1);
+        list.setUpdatesEnabled(true);
+    }
+    void ClearBusMonitor() override { list.clear(); }
+};
+
+// 200 members for the name lookup; the day's bus-monitor rows in an
+// in-memory dataset with the day file's fields.
+class BenchData : public IBusDecoderData {
+public:
+    QHash<int, std::pair<QString, QString>> members;
+    std::unique_ptr<trv::DataSet> day = std::make_unique<trv::DataSet>();
+    bool logging = false;
+
+    BenchData()
+    {
+        for (int g = 0; g < 15; ++g)
+            for (int a = 1; a <= 200; a += 15)
+                members.insert(g * 256 + a, {QStringLiteral("Member %1.%2").arg(g).arg(a), QString::number(g * 1000 + a)});
+        day->setFieldDefs(trv::busMonitorFieldDefs());
+        day->createDataSet();
+        day->setLogChanges(false);
+    }
+    bool ProjectOpen() override { return true; }
+    bool LocalConnected() override { return logging; }
+    bool HGWConnected() override { return false; }
+    std::optional<std::pair<QString, QString>> Incoming(int group, int address) override
+    {
+        auto it = members.constFind(group * 256 + address);
+        if (it == members.constEnd())
+            return std::nullopt;
+        return *it;
+    }
+    std::optional<TAskedMember> CurrentMember() override { return TAskedMember{QStringLiteral("1"), QStringLiteral("SWC_4")}; }
+    void SetMemberVersion(const QString &, const QString &) override {}
+    bool AppendBusMonitorRow(const QString &fct, int lsb, int group, const QDateTime &now) override
+    {
+        const int nr = day->recordCount() + 1;
+        day->append();
+        day->fieldByName(QStringLiteral("Nr")).setAsInteger(nr);
+        day->fieldByName(QStringLiteral("AFct")).setAsString(fct);
+        day->fieldByName(QStringLiteral("Aad")).setAsInteger(lsb);
+        day->fieldByName(QStringLiteral("Agr")).setAsInteger(group);
+        day->fieldByName(QStringLiteral("Time")).setAsString(now.toString(QStringLiteral("hh:mm:ss")));
+        day->fieldByName(QStringLiteral("Date")).setAsString(now.toString(QStringLiteral("yyyy/MM/dd")));
+        day->post();
+        return true;
+    }
+    void AppendReadOutByte(int) override {}
+    QString RetForm() override { return QStringLiteral("SWC"); }
+};
+
+void feed(TBusDecoder &d, const std::vector<Word> &words)
+{
+    for (const Word &w : words)
+        d.TranslateData(w.lsb, w.msb);
+}
+
+template <class View>
+void run100k(benchmark::State &state, bool dayFile)
+{
+    const std::vector<Word> words = traffic(kWords);
+    TKVSXEAppIniSettings::SetLogging(dayFile);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<View>();
+        BenchData data;
+        data.logging = dayFile;
+        TBusDecoder decoder(*view, data);
+        state.ResumeTiming();
+        feed(decoder, words);
+        QCoreApplication::processEvents();
+    }
+    TKVSXEAppIniSettings::SetLogging(false);
+    state.SetItemsProcessed(state.iterations() * kWords);
+}
+
+void BM_Decoder100k_Lines(benchmark::State &s) { run100k<ListView>(s, false); }
+void BM_Decoder100k_Lines_DayFile(benchmark::State &s) { run100k<ListView>(s, true); }
+void BM_Decoder100k_ListWidget_DayFile(benchmark::State &s) { run100k<WidgetView>(s, true); }
+BENCHMARK(BM_Decoder100k_Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decoder100k_Lines_DayFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decoder100k_ListWidget_DayFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 10,000 words after the day already holds N words (list lines and file
+// rows): the time per word must not grow with N.
+void BM_DecoderAfterADay(benchmark::State &state)
+{
+    const int before = int(state.range(0));
+    const std::vector<Word> history = traffic(before);
+    const std::vector<Word> words = traffic(10000);
+    TKVSXEAppIniSettings::SetLogging(true);
+    WidgetView view;
+    BenchData data;
+    data.logging = true;
+    TBusDecoder decoder(view, data);
+    feed(decoder, history);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        feed(decoder, words);
+        QCoreApplication::processEvents();
+    }
+    TKVSXEAppIniSettings::SetLogging(false);
+    state.counters["lines"] = double(view.list.count());
+    state.counters["rows"] = double(data.day->recordCount());
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_DecoderAfterADay)->Arg(0)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("TRAMVELO_HOME", home.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
