@@ -499,3 +499,43 @@ TEST_F(DataModFixture, DesignerActionStoresItsBusWord)
         EXPECT_EQ(stored.value(QStringLiteral("MSB")), c.msb);
     }
 }
+
+// The bus-monitor viewer names the member at the word's group and address,
+// except for functions whose low byte is data; the read-out buffer decodes
+// its bytes.
+TEST_F(DataModFixture, BusMonitorAndReadOutCalculations)
+{
+    store->rows[QStringLiteral("MEMBERS")] << member(QStringLiteral("1001"), 3, 12, QStringLiteral("Keuken"));
+    TOpenDataSets::MembersOpen();
+    dm->CreateDictionaries();
+    DataSet &bm = *dm->cdsReadBusMonitor;
+    bm.createDataSet();
+    const struct { const char *fct; const char *name; const char *id; } cases[] = {
+        {"Toggle", "Keuken", "1001"},
+        {"Value", "", ""},
+        {"Data", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fct);
+        bm.append();
+        bm.fieldByName(QStringLiteral("Agr")).setValue(3);
+        bm.fieldByName(QStringLiteral("Aad")).setValue(12);
+        bm.fieldByName(QStringLiteral("AFct")).setValue(QString::fromLatin1(c.fct));
+        bm.post();
+        EXPECT_EQ(bm.fieldByName(QStringLiteral("AName")).asString(), QString::fromLatin1(c.name));
+        EXPECT_EQ(bm.fieldByName(QStringLiteral("MemberID")).asString(), QString::fromLatin1(c.id));
+    }
+
+    TOpenDataSets::ReadOutOpen();
+    DataSet &ro = *dm->cdsReadOut;
+    ro.append();
+    ro.fieldByName(QStringLiteral("LSB1")).setValue(0x81);
+    ro.fieldByName(QStringLiteral("MSB")).setValue(0x23);
+    ro.post();
+    EXPECT_EQ(ro.fieldByName(QStringLiteral("Function")).asInteger(), 32);
+    EXPECT_EQ(ro.fieldByName(QStringLiteral("Group")).asInteger(), 3);
+    EXPECT_EQ(ro.fieldByName(QStringLiteral("On_Off")).asInteger(), -1);
+    EXPECT_EQ(ro.fieldByName(QStringLiteral("AFct")).asString(), QStringLiteral("Toggle"));
+    TOpenDataSets::ReadOutOpen(); // empties it
+    EXPECT_TRUE(ro.isEmpty());
+}
