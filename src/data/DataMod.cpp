@@ -363,10 +363,35 @@ void TDataModuleKVS::fillSunTimes()
 // ---------------------------------------------------------------------------
 // Write-through and counters
 
+namespace {
+// Pending changes per dataset when an apply through ApplyUpdates started.
+QHash<const DataSet *, int> &applyBase()
+{
+    static QHash<const DataSet *, int> h;
+    return h;
+}
+} // namespace
+
+int TDataModuleKVS::ApplyUpdates(DataSet &ds)
+{
+    applyBase().insert(&ds, ds.changeCount());
+    struct Done {
+        const DataSet *ds;
+        ~Done() { applyBase().remove(ds); }
+    } done{&ds};
+    return ds.applyUpdates(0);
+}
+
+bool TDataModuleKVS::StoredSomething(const DataSet &ds)
+{
+    const auto it = applyBase().constFind(&ds);
+    return it == applyBase().constEnd() || ds.changeCount() < it.value();
+}
+
 void TDataModuleKVS::cdsAfterPostOrDelete(DataSet &ds)
 {
     try {
-        ds.applyUpdates(0);
+        ApplyUpdates(ds);
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("DataModuleKVS.cdsAfterPostorDelete"), e);
     }
@@ -374,6 +399,8 @@ void TDataModuleKVS::cdsAfterPostOrDelete(DataSet &ds)
 
 void TDataModuleKVS::cdsAfterApplyUpdates(DataSet &ds)
 {
+    if (!StoredSomething(ds))
+        return;
     ++CloudProjectUpdateNr;
     ++UpdateNr;
     ++UpdateNrModules;
@@ -382,22 +409,28 @@ void TDataModuleKVS::cdsAfterApplyUpdates(DataSet &ds)
     BackupReadyForVLT = true;
 }
 
-void TDataModuleKVS::cdsAfterBuildingApplyUpdates(DataSet &)
+void TDataModuleKVS::cdsAfterBuildingApplyUpdates(DataSet &ds)
 {
+    if (!StoredSomething(ds))
+        return;
     ++UpdateNr;
     ++UpdateNrBuilding;
     BackupReadyForVLT = true;
 }
 
-void TDataModuleKVS::cdsAfterProjectApplyUpdates(DataSet &)
+void TDataModuleKVS::cdsAfterProjectApplyUpdates(DataSet &ds)
 {
+    if (!StoredSomething(ds))
+        return;
     ++UpdateNr;
     ++UpdateNrProject;
     BackupReadyForVLT = true;
 }
 
-void TDataModuleKVS::cdsAfterApplyMTUpdates(DataSet &)
+void TDataModuleKVS::cdsAfterApplyMTUpdates(DataSet &ds)
 {
+    if (!StoredSomething(ds))
+        return;
     ++UpdateNr;
     ++UpdateNrMT;
     BackupReadyForVLT = true;
@@ -410,8 +443,10 @@ void TDataModuleKVS::cdsAfterApplyMTUpdates(DataSet &)
     }
 }
 
-void TDataModuleKVS::cdsAfterApplyUpNPUpdates(DataSet &)
+void TDataModuleKVS::cdsAfterApplyUpNPUpdates(DataSet &ds)
 {
+    if (!StoredSomething(ds))
+        return;
     ++UpdateNr;
     ++UpdateNrUpNP;
 }
@@ -438,7 +473,7 @@ void TDataModuleKVS::cdsModuleAfterPost(DataSet &ds, AfterPost hook)
         case AfterPost::HVQPRESET: nr = number("PRESETNR"); break;
         default: break;
         }
-        const int failed = ds.applyUpdates(0);
+        const int failed = ApplyUpdates(ds);
         if (failed > 0) {
             // The module keeps what the database holds.
             trv::logError(where, QStringLiteral("not programmed: %1 change(s) could not be saved").arg(failed));

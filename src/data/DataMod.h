@@ -210,6 +210,11 @@ public:
     // at the end. Rows is not used.
     void CreateButtonNActions(trv::DataSet *ActDataSet, trv::DataSet *ButDataSet, int Rows);
 
+    // Applies the dataset's pending changes (ApplyUpdates(0)) and returns the
+    // number of rows the database refused. An apply that stores nothing (every
+    // row refused) moves no counter and makes no backup due.
+    static int ApplyUpdates(trv::DataSet &ds);
+
     // ---- handlers (bound from the registry) ----
     void cdsAfterPostOrDelete(trv::DataSet &ds);
     void cdsAfterApplyUpdates(trv::DataSet &ds);
@@ -218,6 +223,8 @@ public:
     void cdsAfterApplyMTUpdates(trv::DataSet &ds);
     void cdsAfterApplyUpNPUpdates(trv::DataSet &ds);
     void cdsMStateAfterApplyUpdates(trv::DataSet &) {}
+    // False while an apply made through ApplyUpdates stored nothing.
+    static bool StoredSomething(const trv::DataSet &ds);
     void cdsModuleAfterPost(trv::DataSet &ds, datamod::AfterPost hook);
     void cdsAfterInsert(trv::DataSet &ds);
     void cdsFloorAfterInsert(trv::DataSet &ds);

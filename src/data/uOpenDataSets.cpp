@@ -26,7 +26,7 @@ void TOpenDataSets::OpenADataSet(DataSet *TheDataSet, bool WithQuery)
         // Reopening would drop changes the database refused so far: try them
         // once more, and keep the rows as they are when they still fail.
         if (TheDataSet->active() && TheDataSet->changeCount() > 0) {
-            TheDataSet->applyUpdates(0);
+            TDataModuleKVS::ApplyUpdates(*TheDataSet);
             if (TheDataSet->changeCount() > 0) {
                 trv::logError(QStringLiteral("TOpenDataSets.OpenADataSet/opening ") + TheDataSet->name(),
                               QStringLiteral("not reloaded: %1 change(s) could not be saved").arg(TheDataSet->changeCount()));
@@ -49,7 +49,7 @@ bool TOpenDataSets::SaveADataSet(DataSet *TheDataSet, bool WithQuery)
         return true;
     try {
         if (TheDataSet->active() && TheDataSet->changeCount() > 0) {
-            TheDataSet->applyUpdates(0);
+            TDataModuleKVS::ApplyUpdates(*TheDataSet);
             if (TheDataSet->changeCount() > 0) {
                 trv::logError(QStringLiteral("TOpenDataSets.SaveADataSet/saving ") + TheDataSet->name(),
                               QStringLiteral("%1 change(s) stay pending").arg(TheDataSet->changeCount()));
@@ -76,7 +76,7 @@ bool TOpenDataSets::CloseADataSet(DataSet *TheDataSet)
         if (!TheDataSet->active())
             return true;
         if (TheDataSet->changeCount() > 0) {
-            TheDataSet->applyUpdates(0);
+            TDataModuleKVS::ApplyUpdates(*TheDataSet);
             if (TheDataSet->changeCount() > 0) {
                 trv::logError(QStringLiteral("TOpenDataSets.CloseADataSet/closing ") + TheDataSet->name(),
                               QStringLiteral("kept open: %1 change(s) could not be saved").arg(TheDataSet->changeCount()));

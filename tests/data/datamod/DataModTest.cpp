@@ -306,6 +306,10 @@ TEST_F(DataModFixture, FailedApplyKeepsTheRowPending)
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_TRUE(prompts->shown.first().contains(QStringLiteral("violation")));
     EXPECT_TRUE(log.contains(QStringLiteral("DataModuleKVS.cdsReconcileError/cdsPQN")));
+    // Nothing was stored: no counter moves and no backup is due.
+    EXPECT_EQ(dm->UpdateNr, -1);
+    EXPECT_EQ(dm->CloudProjectUpdateNr, 0);
+    EXPECT_FALSE(dm->BackupReadyForVLT);
 
     TOpenDataSets::RGBWOpen();
     dm->cdsRGBW->clearMasterSource();
@@ -319,6 +323,8 @@ TEST_F(DataModFixture, FailedApplyKeepsTheRowPending)
     dm->cdsQTH->append();
     dm->cdsQTH->post();
     EXPECT_EQ(store->rows.value(QStringLiteral("QTH")).size(), 1);
+    EXPECT_EQ(dm->UpdateNr, 0);
+    EXPECT_TRUE(dm->BackupReadyForVLT);
 
     // Saving with its query does not reload over the pending row, and the
     // project-wide close keeps that table open with it.
