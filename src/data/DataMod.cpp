@@ -115,6 +115,8 @@ TDataModuleKVS::TDataModuleKVS(PrivateTag, std::shared_ptr<TUpdateCounters> coun
 
 TDataModuleKVS::~TDataModuleKVS()
 {
+    if (DataModuleKVS == this)
+        DataModuleKVS = nullptr;
     SelDataSet = nullptr;
     // Details first, so no dataset outlives the master it points at.
     m_incoming.reset();
