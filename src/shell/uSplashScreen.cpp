@@ -50,9 +50,11 @@ void TSplashScreen::ShowMessage(const QString &text)
     s_last = text;
     QFrame *w = window();
     s_text->setText(text);
-    if (!w->isVisible())
+    if (!w->isVisible()) {
         w->show();
-    w->raise();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            w->raise();
+    }
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
