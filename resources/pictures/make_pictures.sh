@@ -1,0 +1,78 @@
+#!/bin/sh
+# Draws the program's pictures (simple labelled tiles, one colour per member
+# family) and the order files of the image lists. Needs ImageMagick's
+# "convert". Run from this folder: ./make_pictures.sh
+# Each image list is a folder with list.txt (picture names in list order,
+# the first is what a failed lookup shows) and one PNG per name.
+set -e
+cd "$(dirname "$0")"
+
+tile() { # list name colour size label
+    list=$1; name=$2; colour=$3; size=$4; label=${5:-$2}
+    len=$(printf '%s' "$label" | wc -c)
+    pt=$((size * 26 / 96))
+    [ "$len" -gt 4 ] && pt=$((size * 20 / 96))
+    [ "$len" -gt 6 ] && pt=$((size * 15 / 96))
+    [ "$len" -gt 9 ] && pt=$((size * 11 / 96))
+    r=$((size / 7)); e=$((size - 3))
+    convert -size ${size}x${size} xc:none -fill "$colour" -draw "roundrectangle 2,2,$e,$e,$r,$r" \
+        -fill white -font DejaVu-Sans-Bold -pointsize "$pt" -gravity center -annotate 0 "$label" \
+        -strip "$list/$name.png"
+    echo "$name" >> "$list/list.txt"
+}
+
+family() { # colour of a module picture by its name
+    case $1 in
+        SWC*|S4P6*|SWQ*|PW2*|PW4*|RFJ*|P_1|P_2) echo '#1f5fa8' ;;
+        GLW1K|GLQ*|GLJ|DMX|RGBW*|ana_) echo '#d9801a' ;;
+        PQN*|PB6X6L*|OPT4|in_|ir_) echo '#2e8b45' ;;
+        MVD|QTH|PHQ|ANQ|HCQ|AN10V|VSN) echo '#138a8a' ;;
+        QPT|QPM|HQI) echo '#6b3fa0' ;;
+        AKQ|AQP|XKP|EID) echo '#b03030' ;;
+        QNV|QAX|QAD|QAJ24|NuVoP|SonosP|HGQ) echo '#b0407a' ;;
+        RolAf|RolOp|Rolluik) echo '#3a7bd5' ;;
+        RTC|HVQ|CJ8|QSX) echo '#4a6075' ;;
+        LNQ*|PSU24|AppLogo) echo '#203a5c' ;;
+        *) echo '#707070' ;;
+    esac
+}
+
+rm -rf ilModules ilIcns ilFlanks ilModGroups ilModGroupsThumbs ilInstallers ilLogo ilZAV ilTouchMob ilKPD
+mkdir ilModules ilIcns ilFlanks ilModGroups ilModGroupsThumbs ilInstallers ilLogo ilZAV ilTouchMob ilKPD
+
+tile ilModules NoImage '#9a9a9a' 96 '?'
+for n in SWC SWC-4 SWC-41 SWC-42 SWC-43 SWC-44 SWC-45 S4P6 S4P61 S4P62 S4P63 S4P64 S4P65 \
+         S4P6R S4P6R1 S4P6R2 S4P6R3 S4P6R4 S4P6R5 GLW1K GLJ GLQ GLQ1 GLQ2 GLQ3 GLQ4 \
+         PQN2 PQN4 PQN6 RolAf RolOp Rolluik PB6X6L PB6X6L1 PB6X6L2 PB6X6LB PB6X6LL \
+         SWQ SWQ1 SWQ2 SWQ3 SWQ4 PW2 PW21 PW22 PW23 PW24 PW4 PW41 PW42 PW43 PW44 RFJ RFJ1 RFJ2 RFJ3 RFJ4 \
+         VirtM MVD AKQ QTH QPT QPM XKP PHQ RTC ANQ HGQ QNV QAX VSN DMX Link QAD QAJ24 OPT4 QMBR NuVoP \
+         QSX CJ8 HQI HCQ AN10V HVQ AQP RGBW EID RGBW_DMX ana_ in_ ir_ P_1 P_2 SonosP LNQ LNQ-2 PSU24 AppLogo; do
+    tile ilModules "$n" "$(family "$n")" 96
+done
+
+for n in DataInsert DataDelete Download Upload Save-48 Clock Connected Disconnected BellOn BellOff Music RGB \
+         Thermo AndIcon OrIcon LoopIcon On Off Dim Search Settings Help Info Warning Refresh; do
+    tile ilIcns "$n" '#35506e' 48
+done
+
+for n in Los In InLos kort lang puls ReactPuls ReactSet ReactReset ReactLed ReactLedInvers; do
+    tile ilFlanks "$n" '#2e8b45' 48
+done
+
+for n in Audios MVDs CJ8s GLW1Ks PQNs ir_s AKQs SWCs RTCs Sensors QSXs HQIs QTHs; do
+    c=$(family "${n%s}")
+    tile ilModGroups "$n" "$c" 96
+    tile ilModGroupsThumbs "$n" "$c" 32
+done
+
+tile ilInstallers Private '#555555' 96
+tile ilLogo Korvanel '#203a5c' 96
+tile ilLogo Korvanel-48 '#203a5c' 48 Korvanel
+tile ilLogo Korvanel-32 '#203a5c' 32 K
+tile ilLogo LantronixLogo '#6a6a6a' 96 LAN
+
+for n in Lamp LampDim RolAf RolOp Poort TV; do tile ilZAV "$n" '#6b3fa0' 64; done
+for n in icoon_lamp_aan_uit icoon_lamp_dimmer_op icoon_deur icoon_rolluik icoon_poort icoon_scene; do
+    tile ilTouchMob "$n" '#1f5fa8' 64 "$(echo "$n" | sed 's/^icoon_//')"
+done
+for n in Door Garage Gate House; do tile ilKPD "$n" '#b03030' 64; done

@@ -1,0 +1,16 @@
+#pragma once
+// Number texts shared by the sensors' state displays: decimal numbers with
+// the user's locale's decimal separator, no group separators.
+#include <QString>
+
+namespace sensortext {
+
+// Shortest text of the value ("20", "20.5", "1024").
+QString FloatText(double v);
+// At most two decimals, trailing zeros dropped ("25.98", "100").
+QString Percent2(double v);
+// A whole number of the state text; throws trv::Error ("EConvertError")
+// when the text is not one.
+int ToInt(const QString &text);
+
+} // namespace sensortext
