@@ -1,7 +1,7 @@
 // The central data module on a project database of 1,000 members and
 // 100,000 action lines: opening what the main window opens at start (members,
 // project row, to-synchronise list, dictionaries), opening the action table,
-// and one post with its write-through.
+// one post with its write-through, and a private instance.
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
 #include "data/TRV_TheLocations.h"
@@ -134,6 +134,23 @@ void BM_PostMember(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PostMember)->Unit(benchmark::kMillisecond);
+
+// A private instance on the open project: its own connection with the
+// shared one's login, one table opened, freed again.
+void BM_PrivateInstanceOpenToSync(benchmark::State &state)
+{
+    Project &p = project();
+    if (!p.ok) {
+        state.SkipWithError("no project database");
+        return;
+    }
+    for (auto _ : state) {
+        auto priv = TDataModuleKVS::CreatePrivate(p.dm.get());
+        TOpenDataSets::OpenADataSet(priv->cdsToSync);
+        benchmark::DoNotOptimize(priv->cdsToSync->recordCount());
+    }
+}
+BENCHMARK(BM_PrivateInstanceOpenToSync)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
