@@ -8,6 +8,8 @@
 #include "platform/db/Database.h"
 
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
@@ -237,4 +239,36 @@ TEST_F(OpenProject, BusMonitorWidthOutsideItsRangeIsReset)
         start();
         EXPECT_EQ(TKVSXEAppIniSettings::BusMonWidth(), expect);
     }
+}
+
+// A database that another program holds open: a clear message and the
+// chooser, never the login dialog, and the file left alone.
+TEST_F(OpenProject, ADatabaseHeldByAnotherProgramIsReported)
+{
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    if (isql.isEmpty())
+        GTEST_SKIP() << "isql-fb (firebird3.0-utils) is not installed";
+    const QString file = makeRealProject(QStringLiteral("Bezet"));
+    ASSERT_FALSE(file.isEmpty());
+    QProcess holder;
+    holder.start(isql, {QStringLiteral("-user"), FBUser, QStringLiteral("-password"), FBPassword, file});
+    ASSERT_TRUE(holder.waitForStarted(5000));
+    holder.write("select count(*) from members;\n");
+    ASSERT_TRUE(trv::test::waitFor([&] { return holder.bytesAvailable() > 0 || holder.state() != QProcess::Running; }, 10000));
+    ASSERT_EQ(holder.state(), QProcess::Running) << holder.readAll().toStdString();
+    const qint64 sizeBefore = QFileInfo(file).size();
+
+    int dialogs = 0;
+    TdbLogin::RunModal = [&](TdbLogin &) { ++dialogs; return int(QDialog::Rejected); };
+    TKVSXEAppIniSettings::SetProjDir(data() + QStringLiteral("Bezet/"));
+    start();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(chooserShown());
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_TRUE(prompts->shown[0].startsWith(QStringLiteral("Het laatst opgeslagen project kan niet geopend worden")));
+    EXPECT_EQ(QFileInfo(file).size(), sizeBefore);
+
+    holder.closeWriteChannel();
+    if (!holder.waitForFinished(5000))
+        holder.kill();
 }
