@@ -3,7 +3,9 @@
 // that must not open (damaged, newer, missing, two databases).
 #include "ShellFixture.h"
 
+#include "data/KVD_DSConnectionRemote.h"
 #include "data/uOpenDataSets.h"
+#include "fakes/remote/FakeCloud.h"
 #include "data/uProjectIniSettings.h"
 #include "platform/db/Database.h"
 
@@ -32,6 +34,11 @@ TEST_F(OpenProject, WizardProjectOpensAndIsFoundAgainAfterARestart)
     start();
     ASSERT_TRUE(chooserShown());
     TframeBaseNavigation &c = chooser();
+    c.btnBackClick(); // no project yet
+    EXPECT_EQ(prompts->shown.value(0),
+              QStringLiteral("Het hoofdscherm kan niet geopend worden. Selecteer eerst een project"));
+    EXPECT_TRUE(chooserShown());
+    prompts->shown.clear();
     c.btnAddProjectClick();
     c.cbRealProjet->setChecked(true);
     c.edProjectName->setText(QStringLiteral("Villa_Zon"));
@@ -60,6 +67,9 @@ TEST_F(OpenProject, WizardProjectOpensAndIsFoundAgainAfterARestart)
     EXPECT_EQ(ini.readString(QStringLiteral("Inst"), QStringLiteral("inaam")), QStringLiteral("Elektro Vos"));
     EXPECT_TRUE(c.edProjectName->text().isEmpty());
     EXPECT_EQ(main->lblProjectTitle->text(), QStringLiteral("Villa_Zon"));
+    main->OpenBaseNavigation();
+    c.btnBackClick();
+    EXPECT_TRUE(projectShown());
 
     // Stop and start: the same project opens by itself.
     restart();
@@ -271,4 +281,47 @@ TEST_F(OpenProject, ADatabaseHeldByAnotherProgramIsReported)
     holder.closeWriteChannel();
     if (!holder.waitForFinished(5000))
         holder.kill();
+}
+
+// A cloud project opens only when the cloud's copy is not older than the
+// project's own update number (the PROJS row's UPDATENR).
+TEST_F(OpenProject, CloudProjectComparesTheCloudWithTheLocalUpdateNumber)
+{
+    trv::fake::FakeCloud cloud;
+    ASSERT_TRUE(cloud.listen());
+    const QString oldHost = ZavDSConnectionRemote::CloudHost;
+    const int oldPort = ZavDSConnectionRemote::CloudTcpPort;
+    ZavDSConnectionRemote::CloudHost = QStringLiteral("127.0.0.1");
+    ZavDSConnectionRemote::CloudTcpPort = cloud.port();
+    const QString file = makeRealProject(QStringLiteral("Wolk"));
+    ASSERT_FALSE(file.isEmpty());
+    {
+        trv::db::Database db({file, FBUser, FBPassword});
+        db.open();
+        db.exec(QStringLiteral("UPDATE PROJS SET UPDATENR = 10, RESTPORT = 10015"));
+    }
+    const QString guid = trv::test::TempProjectDatabase::guid();
+    struct Case {
+        int cloudNr;
+        bool opens;
+    };
+    start();
+    for (const Case k : {Case{5, false}, Case{10, true}, Case{12, true}}) {
+        SCOPED_TRACE(k.cloudNr);
+        cloud.updateNrs[guid] = k.cloudNr;
+        TKVSXEAppIniSettings::SetCloudProject(true);
+        trv::test::LogCapture log;
+        ZavTheLocations::instance().ProjDir = data() + QStringLiteral("Wolk/");
+        main->LoadTheProject();
+        EXPECT_EQ(projectShown(), k.opens);
+        EXPECT_EQ(dm->cdsMembers->active(), k.opens);
+        if (k.opens)
+            EXPECT_EQ(dm->CloudProjectUpdateNr, k.cloudNr);
+        else
+            EXPECT_TRUE(log.contains(QStringLiteral("TMainform.LoadTheProjectDetails/Do not open: RemoteVer < LocalVer")));
+        main->OpenBaseNavigation();
+    }
+    EXPECT_TRUE(prompts->shown.isEmpty());
+    ZavDSConnectionRemote::CloudHost = oldHost;
+    ZavDSConnectionRemote::CloudTcpPort = oldPort;
 }
