@@ -9,6 +9,8 @@
 #include "data/uProjectIniSettings.h"
 #include "platform/db/Database.h"
 
+#include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
@@ -324,4 +326,31 @@ TEST_F(OpenProject, CloudProjectComparesTheCloudWithTheLocalUpdateNumber)
     EXPECT_TRUE(prompts->shown.isEmpty());
     ZavDSConnectionRemote::CloudHost = oldHost;
     ZavDSConnectionRemote::CloudTcpPort = oldPort;
+}
+
+TEST_F(OpenProject, TrainingProjectsGetTheDateFolderAndTheFixedData)
+{
+    start();
+    TframeBaseNavigation &c = chooser();
+    c.btnAddProjectClick();
+    c.cbDemoPanelNr->setCurrentIndex(2);
+    c.btnCreateTrainingProjectClick();
+    const QString first = data() + QStringLiteral("Test") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+        + QStringLiteral("_3/");
+    ASSERT_EQ(TMainform::ProjectDatabases(first).size(), 1) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(projectShown());
+    EXPECT_EQ(projField("UNAAM"), QStringLiteral("Korvanel Trainee"));
+    EXPECT_EQ(projField("ULAND"), QStringLiteral("Belgie"));
+    EXPECT_FALSE(projField("IEMAIL").isEmpty());
+    EXPECT_EQ(trv::IniFile(first + QStringLiteral("ProjSett.ini")).readInteger(QStringLiteral("Com"), QStringLiteral("DemopanelKey")), 3);
+
+    // The same panel again today: the folder gets a number behind it.
+    c.cbDemoPanelNr->setCurrentIndex(2);
+    c.btnCreateTrainingProjectClick();
+    const QString second = TKVSXEAppIniSettings::ProjDir();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second.startsWith(first.chopped(1)));
+    EXPECT_EQ(TMainform::ProjectDatabases(second).size(), 1);
+    EXPECT_EQ(TMainform::ProjectDatabases(first).size(), 1);
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
 }
