@@ -256,11 +256,28 @@ QWidget *TframeBaseNavigation::buildOpenPage()
     btnShowProjectsInFinder = button(page, QStringLiteral("btnShowProjectsInFinder"), QStringLiteral("Projectmap in verkenner"));
     btnShowProjectsInFinder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     btnOpenKVSXEProject = button(page, QStringLiteral("btnOpenKVSXEProject"), QStringLiteral("KVSXE Project"));
-    auto *btnShowBagger = button(page, QStringLiteral("btnShowBagger"), QStringLiteral("Toon bagger projecten"));
-    right->addWidget(btnBack, 0, Qt::AlignLeft);
+    // The help picture: its click opens the help page "Nieuwrecentproject.html"
+    // once the help links exist; its context menu shows the set-aside projects.
+    auto *imgHelp = button(page, QStringLiteral("imgHelp"), QStringLiteral("?"), QStringLiteral("Help"));
+    imgHelp->setFixedWidth(34);
+    imgHelp->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imgHelp, &QPushButton::customContextMenuRequested, this, [this, imgHelp](const QPoint &pos) {
+        QMenu menu(this);
+        QAction *a = menu.addAction(QStringLiteral("Toon bagger projecten"));
+        a->setObjectName(QStringLiteral("mShowBagger"));
+        connect(a, &QAction::triggered, this, [this] {
+            tcLocal_Server->setCurrentWidget(tibagger);
+            FillProjectLists();
+        });
+        menu.exec(imgHelp->mapToGlobal(pos));
+    });
+    auto *topRow = new QHBoxLayout;
+    topRow->addWidget(btnBack);
+    topRow->addStretch();
+    topRow->addWidget(imgHelp);
+    right->addLayout(topRow);
     right->addSpacing(12);
-    for (QPushButton *b : {btnAddProject, btnDeleteProject, btnActivateServer, btnShowProjectsInFinder, btnOpenKVSXEProject,
-                           btnShowBagger}) {
+    for (QPushButton *b : {btnAddProject, btnDeleteProject, btnActivateServer, btnShowProjectsInFinder, btnOpenKVSXEProject}) {
         b->setMinimumHeight(34);
         right->addWidget(b);
     }
@@ -276,10 +293,6 @@ QWidget *TframeBaseNavigation::buildOpenPage()
     });
     connect(btnOpenKVSXEProject, &QPushButton::clicked, this, [this] {
         tcLocal_Server->setCurrentWidget(tiXML);
-        FillProjectLists();
-    });
-    connect(btnShowBagger, &QPushButton::clicked, this, [this] {
-        tcLocal_Server->setCurrentWidget(tibagger);
         FillProjectLists();
     });
     connect(lvProjects, &QListWidget::itemDoubleClicked, this, [this] { OpenSelectedLocalProject(); });

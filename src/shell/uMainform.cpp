@@ -118,11 +118,6 @@ void TMainform::buildWidgets()
     btnHome->setObjectName(QStringLiteral("btnHome"));
     connect(btnHome, &QPushButton::clicked, this, [this] { ShowMain(); });
     homeLay->addWidget(btnHome);
-    auto *btnProjects = new QPushButton(QStringLiteral("Projecten"), rectHome);
-    btnProjects->setObjectName(QStringLiteral("btnProjects"));
-    btnProjects->setToolTip(QStringLiteral("Open een ander project of maak een nieuw project aan"));
-    connect(btnProjects, &QPushButton::clicked, this, [this] { OpenBaseNavigation(); });
-    homeLay->addWidget(btnProjects);
     btnInstallerDetails = new QPushButton(QStringLiteral("Installateur"), rectHome);
     btnInstallerDetails->setObjectName(QStringLiteral("btnInstallerDetails"));
     btnInstallerDetails->hide();
@@ -213,11 +208,8 @@ void TMainform::buildMenus()
         if (OpenConfig)
             OpenConfig(*this, false);
         else
-            OpenBaseNavigation(); // until the settings form exists, projects are switched here
+            OpenBaseNavigation(); // the settings form leads to the chooser; until it exists, straight there
     });
-    mProjects = mBestand->addAction(QStringLiteral("Projecten"));
-    mProjects->setObjectName(QStringLiteral("mProjects"));
-    connect(mProjects, &QAction::triggered, this, [this] { OpenBaseNavigation(); });
     mBestand->addSeparator();
     mClose = mBestand->addAction(QStringLiteral("Afsluiten"));
     mClose->setObjectName(QStringLiteral("mClose"));

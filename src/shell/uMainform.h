@@ -85,7 +85,6 @@ public:
     QSplitter *splitMain = nullptr;
     QMenu *mBestand = nullptr;
     QAction *mSettings = nullptr;
-    QAction *mProjects = nullptr;
     QAction *mClose = nullptr;
     QMenu *mAPI = nullptr;
     QAction *mStayDisconnected = nullptr;
