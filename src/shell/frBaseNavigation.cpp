@@ -15,6 +15,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
+#include "shell/uAwaitRemote.h"
 #include "shell/uMainform.h"
 #include "shell/uSplashScreen.h"
 #include "shell/udbLogin.h"
@@ -887,9 +888,15 @@ void TframeBaseNavigation::btnOKClick()
     try {
         remote.Connect2DS_HGW(host, port, ZavCStuff::HashPassw(ZavDSConnectionRemote::HGWPassPhrase),
                               ZavDSConnectionRemote::HGWUser);
-        remote.sqlHGW.open();
     } catch (const std::exception &e) {
-        ZavDSConnection::ShowConnectionException(QStringLiteral("btnOK"), trv::exceptionClassName(e), str(e));
+        trv::logException(QStringLiteral("TframeBaseNavigation.btnOKClick/Connect2DS_HGW"), e);
+    }
+    const auto opened = awaitRemote<bool>(&m_main, [&remote] {
+        remote.sqlHGW.open();
+        return true;
+    });
+    if (!opened.ok()) {
+        ZavDSConnection::ShowConnectionException(QStringLiteral("btnOK"), opened.errorClass, opened.errorMessage);
         m_main.OpenBaseNavigation();
     }
     if (!remote.sqlHGW.connected()) {

@@ -21,6 +21,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
+#include "shell/uAwaitRemote.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -681,10 +682,16 @@ void TMainform::openHomeServerProject(const QString &place)
     try {
         remote.Connect2DS_HGW(TKVSXEAppIniSettings::ServerIP(), TKVSXEAppIniSettings::ServerBusPort(),
                               ZavCStuff::HashPassw(ZavDSConnectionRemote::HGWPassPhrase), ZavDSConnectionRemote::HGWUser);
-        remote.sqlHGW.open();
     } catch (const std::exception &e) {
+        reportEx(QStringLiteral("TMainform.") + place + QStringLiteral("/Connect2DS_HGW"), e);
+    }
+    const auto opened = awaitRemote<bool>(this, [&remote] {
+        remote.sqlHGW.open();
+        return true;
+    });
+    if (!opened.ok()) {
         TSplashScreen::Hide();
-        ZavDSConnection::ShowConnectionException(place, trv::exceptionClassName(e), str(e));
+        ZavDSConnection::ShowConnectionException(place, opened.errorClass, opened.errorMessage);
         OpenBaseNavigation();
         return;
     }
@@ -702,13 +709,21 @@ bool TMainform::cloudCheckOk(const QString &guid, QString *status)
     *status = QStringLiteral("NotOk");
     if (!ZavDSConnection::instance().LocalConnected())
         return false;
-    try {
+    const auto asked = awaitRemote<int>(this, [guid] {
         trv::remote::RemoteConnection cloud;
         ZavDSConnectionRemote::SetKVCloudParams(cloud);
         cloud.open();
         TServerMethodsKVCLoudClient proxy(cloud);
-        const int remoteNr = proxy.GetLocal2VLTUpdateNr(guid);
+        const int nr = proxy.GetLocal2VLTUpdateNr(guid);
         cloud.close();
+        return nr;
+    });
+    if (!asked.ok()) {
+        trv::logError(QStringLiteral("TMainform.LoadTheProjectDetails/Cloud"), asked.errorClass + QStringLiteral(": ") + asked.errorMessage);
+        return false;
+    }
+    const int remoteNr = *asked.value;
+    try {
         TOpenDataSets::ProjSOpen();
         // The project's own update number (the row's UPDATENR), not the
         // REST port that shares the cloud record's column.
@@ -837,11 +852,17 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
         rectHome->setStyleSheet(QStringLiteral("QFrame#rectHome { border: 2px solid %1; }").arg(TheAccentColor.name()));
         rectHGWConnection->show();
         QString ip;
-        step(QStringLiteral("HGW"), [&] {
+        const auto info = awaitRemote<std::pair<QString, int>>(this, [] {
             TServerMethodsHGWClient hgw(ZavDSConnectionRemote::instance().sqlHGW);
-            ip = hgw.GetServerIP();
-            dm.UpdateNr = hgw.GetServerUpdateNr();
+            const QString serverIp = hgw.GetServerIP();
+            return std::make_pair(serverIp, hgw.GetServerUpdateNr());
         });
+        if (info.ok()) {
+            ip = info.value->first;
+            dm.UpdateNr = info.value->second;
+        } else {
+            trv::logError(QStringLiteral("TMainform.LoadTheProjectDetails/HGW"), info.errorClass + QStringLiteral(": ") + info.errorMessage);
+        }
         setWindowTitle(kCaption + QStringLiteral(" - ") + version + QStringLiteral(": HGW Verbinding: ")
                        + field(dm.cdsProjS, "UNAAM") + QLatin1Char('(') + ip + QLatin1Char(')'));
         loc.ProjDir = trv::paths::withDelimiter(loc.TheExportLocation);
