@@ -30,6 +30,19 @@ bool guarded(const char *where, F &&f)
     return false;
 }
 
+// Calls an event the main window assigned, if any; what it throws is logged
+// under `where` and never reaches the link.
+template <class Fn, class... Args>
+void raiseEvent(const char *where, const Fn &event, Args &&...args)
+{
+    if (!event)
+        return;
+    guarded(where, [&] {
+        event(std::forward<Args>(args)...);
+        return true;
+    });
+}
+
 } // namespace
 
 ZavBusConnection::ZavBusConnection(QObject *parent) : QObject(parent)
@@ -90,24 +103,12 @@ QString ZavBusConnection::nowText()
 
 void ZavBusConnection::line(const QString &text)
 {
-    if (!BusMonitorLine)
-        return;
-    try {
-        BusMonitorLine(text);
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("ZavBusConnection.BusMonitorLine"), e);
-    }
+    raiseEvent("BusMonitorLine", BusMonitorLine, text);
 }
 
 void ZavBusConnection::raiseErase()
 {
-    if (!EraseBusMonitor)
-        return;
-    try {
-        EraseBusMonitor();
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("ZavBusConnection.EraseBusMonitor"), e);
-    }
+    raiseEvent("EraseBusMonitor", EraseBusMonitor);
 }
 
 // ---------------------------------------------------------------------------
@@ -250,24 +251,12 @@ void ZavBusConnection::ResetConnection(bool ShowMessage)
 
 void ZavBusConnection::TCPClientConnected()
 {
-    if (!ConnectEvent)
-        return;
-    try {
-        ConnectEvent();
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("ZavBusConnection.TCPClientConnected"), e);
-    }
+    raiseEvent("TCPClientConnected", ConnectEvent);
 }
 
 void ZavBusConnection::TCPClientDisconnected()
 {
-    if (!DisconnectEvent)
-        return;
-    try {
-        DisconnectEvent();
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("ZavBusConnection.TCPClientDisconnected"), e);
-    }
+    raiseEvent("TCPClientDisconnected", DisconnectEvent);
 }
 
 void ZavBusConnection::ComPort1AfterOpen()
@@ -448,15 +437,7 @@ bool ZavBusConnection::GetPacketProtocol()
 
 void ZavBusConnection::LocalTranslateData()
 {
-    if (!TranslateData)
-        return;
-    try {
-        TranslateData(Lsb, Msb);
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("ZavBusConnection.LocalTranslateData"), e);
-    } catch (...) {
-        trv::logError(QStringLiteral("ZavBusConnection.LocalTranslateData"), QStringLiteral("unknown exception"));
-    }
+    raiseEvent("LocalTranslateData", TranslateData, Lsb, Msb);
 }
 
 void ZavBusConnection::dispatchInbound()
