@@ -114,26 +114,6 @@ Check4Update()
 )";
 }
 
-namespace {
-
-QJsonArray bytesToJson(const QByteArray &b)
-{
-    QJsonArray a;
-    for (char c : b)
-        a.append(int(static_cast<unsigned char>(c)));
-    return a;
-}
-
-QByteArray jsonToBytes(const QJsonValue &v)
-{
-    QByteArray b;
-    for (const auto &x : v.toArray())
-        b.append(char(x.toInt()));
-    return b;
-}
-
-} // namespace
-
 FakeHomeServer::FakeHomeServer(QObject *parent)
     : FakeRemoteServer(parent)
 {

@@ -6,26 +6,6 @@
 
 namespace trv::fake {
 
-namespace {
-
-QJsonArray bytesToJson(const QByteArray &b)
-{
-    QJsonArray a;
-    for (char c : b)
-        a.append(int(static_cast<unsigned char>(c)));
-    return a;
-}
-
-QByteArray jsonToBytes(const QJsonValue &v)
-{
-    QByteArray b;
-    for (const auto &x : v.toArray())
-        b.append(char(x.toInt()));
-    return b;
-}
-
-} // namespace
-
 FakeProviders::FakeProviders(FakeRemoteServer &server, const QString &className)
 {
     server.publish(className, server.signatures(className)

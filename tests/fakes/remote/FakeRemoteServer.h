@@ -6,6 +6,7 @@
 // Fault modes let tests see what the client does with a bad server.
 #include <QHostAddress>
 #include <QJsonArray>
+#include "platform/remote/RemoteValue.h"
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -14,6 +15,16 @@
 #include <map>
 
 namespace trv::fake {
+
+// Streams in the wire form the client uses (a JSON array of byte values).
+inline QJsonValue bytesToJson(const QByteArray &b)
+{
+    return remote::Value::stream(b).toJson();
+}
+inline QByteArray jsonToBytes(const QJsonValue &v)
+{
+    return remote::Value::fromJson(v, remote::ValueType::Stream, QStringLiteral("fake server")).toStream().value_or(QByteArray());
+}
 
 // One method of a server class as the server publishes it.
 struct FakeSignature {
