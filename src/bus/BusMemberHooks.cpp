@@ -2,6 +2,8 @@
 
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
+#include "bus/uBusDecoderKVS.h"
+#include "data/DataMod.h"
 #include "data/uFrameHelper.h"
 #include "platform/log/Log.h"
 
@@ -15,6 +17,10 @@ void RegisterBusMemberHooks(TBusDataKVS *sharedBusData)
         // The shared data module's current member, whatever DataModuleKVS is.
         static TBusDataKVS shared;
         return dmBusConnection->SendParameters(&shared);
+    };
+    // The decoder writes the bus monitor into the day's file.
+    TBusDecoderDataKVS::OpenLocalDataSet = [](trv::DataSet *ds) {
+        return DataModuleKVS && DataModuleKVS->OpenLocalDataSet(ds);
     };
     if (sharedBusData)
         sharedBusData->SelectedVersionNrSource = [] { return SelectedVersionNr; };

@@ -215,6 +215,63 @@ public:
     // row refused) moves no counter and makes no backup due.
     static int ApplyUpdates(trv::DataSet &ds);
 
+    // ---- member services ----
+    // The highest bus address a member is created at: 253 and 254 are kept
+    // for group control (254 is a dimmer group's "Groepssturing Dim").
+    static constexpr int LastMemberAddress = 252;
+    // Draws the random numbers of new member ids (0 .. 2147483646); tests
+    // replace it.
+    static inline std::function<quint32()> MemberIdDraw;
+    // A new MEMBERID: a random number's text, with a second one appended
+    // when the first is taken.
+    QString GenerateMemberID();
+    // Append a member through a second cursor (temporary key, no other
+    // handler): the row reaches the database with the next apply of
+    // cdsMembers. Return the new id; empty (logged) on failure.
+    QString CreateANewVirtM(const QString &TheName, bool OpenClosen, int TheGroup);
+    QString CreateANewMember(const QString &AName, const QString &AVersion, int AMemberType, int AGroup,
+                             int AAddress);
+    // The first address from 1 to LastMemberAddress free in the group; 0 when none.
+    int SearchNextAddress(int InGroup);
+    // Of the current member of cdsMembers.
+    int GetFactoryAddress();
+    int GetVersionNr();
+    // The one-line description of the current row of SelDataSet.
+    QString DisplayDetailTexts(bool Funct, bool Flank);
+    // Whether SelDataSet has rows (true when there is none to check); fires
+    // LedDataSetEventOff / LedDataSetEventOn.
+    bool IsDataSetComplete();
+    // Fills the empty preset texts of the project row.
+    void CheckPresetTexts();
+    // Empties the current row of SelDataSet and posts it.
+    void ClearSmartDataLine();
+    // Recomputes MEMBERTYPE of every member from its VERSION.
+    void SetMemberTypes();
+    // Unlinks the current member from its screen (and a shutter pair from
+    // its relay output).
+    bool RemoveRolConnectionData();
+    // PARAM1..8 from the bits of ParamLn1, PARAM9..16 from ParamLn2.
+    void CalculateParameters(int ParamLn1, int ParamLn2);
+    // The switch-row clipboard: the first 4 to 7 rows of SelDataSet.
+    void CopyASwitchLine(int NOfLines);
+    void PasteSwitchLines(int NOfLines);
+    // Rebuilds cdsLoopList from the relay (line 42) and legacy logic (65) tables.
+    void FindLoops();
+    // Recomputes BUS_LOAD and completes BUS_PWR of every member.
+    void UpdateBusLoad();
+    // Opens the day's file of cdsBusMonitor or cdsIClientDataMonitor; a file
+    // that cannot be read is moved aside, never written over.
+    bool OpenLocalDataSet(trv::DataSet *TheDataSet);
+
+    // ---- group-control pseudo-members ----
+    // Add the missing pseudo-members of a dimmer group (219..229, 254), or
+    // of a legacy dimmer group (2..31, only where a legacy dimmer of type
+    // 219 sits at address 1); remove them when no such dimmer is left.
+    void CreateGlw1KAddMembers(int Grp);
+    void CreateOrtelDimAddMembers(int Grp);
+    void DeleteGlw1KAddMembers(int Grp);
+    void DeleteOrtelAddMembers(int Grp);
+
     // ---- handlers (bound from the registry) ----
     void cdsAfterPostOrDelete(trv::DataSet &ds);
     void cdsAfterApplyUpdates(trv::DataSet &ds);
