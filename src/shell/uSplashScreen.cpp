@@ -49,7 +49,9 @@ void TSplashScreen::ShowMessage(const QString &text)
 {
     s_last = text;
     QFrame *w = window();
-    s_text->setText(text);
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    s_text->setText(shown);
     if (!w->isVisible()) {
         w->show();
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))

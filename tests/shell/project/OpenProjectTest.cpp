@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QLineEdit>
@@ -353,4 +354,34 @@ TEST_F(OpenProject, TrainingProjectsGetTheDateFolderAndTheFixedData)
     EXPECT_EQ(TMainform::ProjectDatabases(second).size(), 1);
     EXPECT_EQ(TMainform::ProjectDatabases(first).size(), 1);
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(OpenProject, LoginDialogStoresTheLoginOnOkAndNothingOnCancel)
+{
+    const QString user0 = FBUser, pw0 = FBPassword;
+    TdbLogin::ConnectHook = [](const QString &) { return true; };
+    {
+        TdbLogin d;
+        d.edFBUserName->setText(QStringLiteral("beheer"));
+        d.edFBUserPasw->setText(QStringLiteral("geheim"));
+        d.Button1->click(); // Cancel
+        EXPECT_EQ(d.result(), int(QDialog::Rejected));
+        EXPECT_EQ(FBUser, user0);
+        EXPECT_EQ(FBPassword, pw0);
+    }
+    {
+        TdbLogin d;
+        d.TheGuid = kGuidA;
+        d.edFBUserName->setText(QStringLiteral("beheer"));
+        d.edFBUserPasw->setText(QStringLiteral("geheim"));
+        d.Button2->click(); // OK
+        EXPECT_EQ(d.result(), int(QDialog::Accepted));
+        EXPECT_TRUE(d.Connected);
+        const QStringList stored = TFirebirdSettings::Decode(trv::test::readFile(TFirebirdSettings::FileName()));
+        EXPECT_EQ(stored.value(0), QStringLiteral("beheer"));
+        EXPECT_EQ(stored.value(1), QStringLiteral("geheim"));
+    }
+    FBUser = user0;
+    FBPassword = pw0;
+    TFirebirdSettings::SaveFireBirdSettings();
 }
