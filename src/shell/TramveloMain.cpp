@@ -47,17 +47,16 @@ int RunTramvelo(int argc, char **argv)
     // makes it go last at exit.
     QSqlDatabase::contains(QStringLiteral("Tramvelo"));
 
-    TSplashScreen::ShowMessage(QStringLiteral("Application Starting! Please wait..."));
-
-    // One instance per user: a second start ends at once, silently.
+    // One instance per user: a second start ends at once, silently, before
+    // it shows anything.
     const QString base = trv::paths::baseFolder();
     trv::paths::ensureFolder(base, QStringLiteral("Main.SingleInstance"));
     QLockFile lock(base + QStringLiteral("/tramvelo.lock"));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
-        TSplashScreen::Destroy();
         return 0;
     }
+    TSplashScreen::ShowMessage(QStringLiteral("Application Starting! Please wait..."));
 
     ZavTheLocations &loc = ZavTheLocations::instance();
     loc.AppName = QStringLiteral("Tramvelo");
