@@ -725,6 +725,13 @@ void TDataModuleKVS::cdsReadOutCalcFields(DataSet &ds)
 
 void TDataModuleKVS::CreateDictionaries()
 {
+    if (SplashText) {
+        try {
+            SplashText(QStringLiteral("Loading.... Create dictionaries"));
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TDataModuleKVS.CreateDictionaries/Splash"), e);
+        }
+    }
     try {
         if (!cdsMembers->active()) {
             // Nothing to follow yet; the cursors come with the next call.

@@ -219,6 +219,9 @@ public:
     // The highest bus address a member is created at: 253 and 254 are kept
     // for group control (254 is a dimmer group's "Groepssturing Dim").
     static constexpr int LastMemberAddress = 252;
+    // Shows a progress text on the splash screen when it exists; the shell
+    // registers it (CreateDictionaries reports through it).
+    static inline std::function<void(const QString &)> SplashText;
     // Draws the random numbers of new member ids (0 .. 2147483646); tests
     // replace it.
     static inline std::function<quint32()> MemberIdDraw;

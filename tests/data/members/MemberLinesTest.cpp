@@ -295,3 +295,17 @@ TEST_F(DayFiles, OnlyTheTwoLogDatasetsAndAProjectFolder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MemberLines, DictionariesReportOnTheSplashScreen)
+{
+    QStringList shown;
+    TDataModuleKVS::SplashText = [&](const QString &t) { shown << t; };
+    dm->CreateDictionaries();
+    TDataModuleKVS::SplashText = nullptr;
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Loading.... Create dictionaries")});
+    EXPECT_EQ(dm->Dict_GroupAddresToName.value(QStringLiteral("2;7")), QStringLiteral("Lamp hal"));
+}
+
+} // namespace
