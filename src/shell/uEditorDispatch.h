@@ -1,0 +1,156 @@
+#pragma once
+// The editor dispatcher of the main window: the table of editor keys
+// (TDataModuleKVS::RetForm) to editors, the pages they are shown on, and the
+// one rule that shows an editor: create it on first use, run its set-up
+// once, show its page and run its activation every time.
+//
+// Editors live in higher libraries (members, actions, editors,
+// integrations, app); each registers a factory under its class name at
+// start-up (TEditorRegistry::Register). A key whose editor has not
+// registered shows a plain page saying the screen is not available yet.
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <vector>
+
+class QStackedWidget;
+class QWidget;
+
+enum class TEditorKind { Frame, Form };
+// Where an editor's page lives: a page of tcMain, a page of tcModules (on
+// tiModules), a page of tcIOT (on tiIOT) or a page of the mobile designer's
+// tcTouchMob (on tiTouchMob of tcMaster).
+enum class TEditorPlace { Page, Module, IoT, Mobile };
+// Normal: place, align, set up. SetupFirst: align, set up, then place.
+// PlacedFirst: align, place, then set up (the frame sizes itself to its page).
+enum class TEditorOrder { Normal, SetupFirst, PlacedFirst };
+
+struct TEditorKey {
+    QStringList keys;     // RetForm values, exact (case matters)
+    QString editorClass;  // "TframeSWC"; empty: a page without an editor ("IOT")
+    TEditorKind kind = TEditorKind::Frame;
+    TEditorPlace place = TEditorPlace::Page;
+    QString page;         // object name of the page
+    TEditorOrder order = TEditorOrder::Normal;
+    bool centred = false; // centred horizontally instead of filling the page
+};
+
+// The key table in test order: the first row whose keys hold RetForm wins.
+const std::vector<TEditorKey> &EditorKeyTable();
+// The row for a key (exact match); null when none.
+const TEditorKey *FindEditorKey(const QString &key);
+
+// What an editor gives the dispatcher.
+struct TEditorInstance {
+    // The frame; for a form the form itself, whose controls are moved onto
+    // its page (it stays hidden).
+    QWidget *widget = nullptr;
+    // The one-time set-up (CreateTheForm / CreateTheFrame); forms: none.
+    std::function<void()> setUp;
+    // The activation (ActivateTheForm / ActivateTheFrame / ACtivateTheForm,
+    // or a form's FormActivate with no sender).
+    std::function<void()> activate;
+};
+// Makes an editor; owner is the main window (the parent of the widget).
+using TEditorFactory = std::function<TEditorInstance(QWidget *owner)>;
+
+class TEditorRegistry {
+public:
+    static void Register(const QString &editorClass, TEditorFactory factory);
+    static void Unregister(const QString &editorClass);
+    static bool IsRegistered(const QString &editorClass);
+    static TEditorFactory Find(const QString &editorClass);
+
+    // A factory for a frame class with its two operations, e.g.
+    //   TEditorRegistry::Frame<TframeSWC>(&TframeSWC::CreateTheForm, &TframeSWC::ActivateTheForm)
+    template <class T>
+    static TEditorFactory Frame(void (T::*setUp)(), void (T::*activate)())
+    {
+        return [setUp, activate](QWidget *owner) {
+            auto *f = new T(owner);
+            return TEditorInstance{f, [f, setUp] { (f->*setUp)(); }, [f, activate] { (f->*activate)(); }};
+        };
+    }
+    // A factory for a form class activated through FormActivate().
+    template <class T>
+    static TEditorFactory Form(void (T::*formActivate)())
+    {
+        return [formActivate](QWidget *owner) {
+            auto *f = new T(owner);
+            return TEditorInstance{f, {}, [f, formActivate] { (f->*formActivate)(); }};
+        };
+    }
+
+private:
+    static std::map<QString, TEditorFactory> &table();
+};
+
+// The text of the page of an editor that is not built yet.
+QString NotAvailableText(const QString &editorClass);
+
+class TEditorDispatcher {
+public:
+    // Builds the pages the key table names under tcMain (tiModules with
+    // tcModules, tiIOT with tcIOT, the plain pages) and tiTouchMob under
+    // tcMaster, reusing pages that already exist by object name.
+    TEditorDispatcher(QWidget *owner, QStackedWidget *tcMaster, QWidget *tiMain, QStackedWidget *tcMain);
+
+    // Steps around the dispatch that belong to the main window.
+    struct THooks {
+        std::function<void(const QString &)> ShowSplash;
+        std::function<void()> HideSplash;
+        std::function<void()> BeforeDispatch; // SetModuleButtons, HidePopups, new-member save, collapse rectActions
+        std::function<void()> NoMatch;        // a key that names no editor
+        std::function<void()> AfterDispatch;  // clears the search return
+    } Hooks;
+
+    // Shows the editor named by key. True when a row of the table matched.
+    bool Dispatch(const QString &key);
+
+    // Moves every child control of form onto page; the form stays hidden.
+    static void MoveFormToTab(QWidget *page, QWidget *form);
+    // The mobile designer's main frame on first use; its page control.
+    QWidget *CreateMTMain();
+    QStackedWidget *tcTouchMob() const { return m_tcTouchMob; }
+
+    // A page by object name (any of the page controls); null when none.
+    QWidget *page(const QString &name) const { return m_pages.value(name); }
+    // The editor of a class once it exists; null before its first use.
+    QWidget *editor(const QString &editorClass) const;
+    bool exists(const QString &editorClass) const { return m_editors.count(editorClass) > 0; }
+    // The key shown last.
+    QString ThePrevRetForm;
+
+    QStackedWidget *tcMaster = nullptr;
+    QWidget *tiMain = nullptr;
+    QStackedWidget *tcMain = nullptr;
+    QWidget *tiModules = nullptr;
+    QStackedWidget *tcModules = nullptr;
+    QWidget *tiIOT = nullptr;
+    QStackedWidget *tcIOT = nullptr;
+    QWidget *tiTouchMob = nullptr;
+    QWidget *tiMemberList = nullptr;
+
+    // An editor outside the key table (member list, module search, settings
+    // ...): made on first use on page (client-aligned or centred), set up
+    // once; the caller shows and activates it.
+    TEditorInstance &ensureEditor(const QString &editorClass, QWidget *page, bool centred = false);
+
+    // Makes (or finds) a page of a page control with this object name.
+    QWidget *ensurePage(QStackedWidget *control, const QString &name);
+
+private:
+    TEditorInstance make(const QString &editorClass, QWidget *parent);
+    void place(const TEditorKey &row, TEditorInstance &ed, QWidget *pg);
+    void showPage(const TEditorKey &row, QWidget *pg);
+    QWidget *pageFor(const TEditorKey &row);
+
+    QWidget *m_owner = nullptr;
+    QHash<QString, QWidget *> m_pages;
+    std::map<QString, TEditorInstance> m_editors;
+    TEditorInstance m_mtMain;
+    QStackedWidget *m_tcTouchMob = nullptr;
+};

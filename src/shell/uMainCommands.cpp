@@ -1,0 +1,700 @@
+// The member navigation services, the commands and the main menu of the
+// main window's navigation (see uMainNavigation.h).
+#include "shell/uMainNavigation.h"
+
+#include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "data/KVD_DSConnection.h"
+#include "data/TRV_CStuff.h"
+#include "data/TRV_TheLocations.h"
+#include "data/uFrameHelper.h"
+#include "data/uHelpFiles.h"
+#include "data/uKVSXEAppIniSettings.h"
+#include "data/uOpenDataSets.h"
+#include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
+#include "shell/uSplashScreen.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+
+namespace {
+
+QString text(trv::DataSet *ds, const char *name)
+{
+    if (!ds || !ds->active() || ds->isEmpty())
+        return {};
+    trv::Field *f = ds->findField(QString::fromLatin1(name));
+    return f ? f->asString() : QString();
+}
+
+QString exClass(const std::exception &e)
+{
+    if (auto *te = dynamic_cast<const trv::Error *>(&e))
+        return te->className();
+    return QStringLiteral("Exception");
+}
+
+const QString kNoBus = QStringLiteral("Zonder busverbinding heeft deze knop geen zin");
+
+} // namespace
+
+// ------------------------------------------------------------ state checks
+
+bool TMainNavigation::projectFolderSet() const
+{
+    return !ZavTheLocations::instance().ProjDir.isEmpty();
+}
+
+bool TMainNavigation::busOpen() const
+{
+    return dmBusConnection && dmBusConnection->linkOpen();
+}
+
+bool TMainNavigation::localDatabase() const
+{
+    return ZavDSConnection::instance().LocalConnected();
+}
+
+void TMainNavigation::openLink(const QUrl &url, const char *where)
+{
+    try {
+        const bool ok = LinkOpener ? LinkOpener(url) : QDesktopServices::openUrl(url);
+        if (!ok)
+            trv::logError(QString::fromLatin1(where), QStringLiteral("could not open ") + url.toString());
+    } catch (const std::exception &e) {
+        trv::logException(QString::fromLatin1(where), e);
+    }
+}
+
+// ------------------------------------------------------------ dispatcher
+
+void TMainNavigation::wireDispatcher()
+{
+    TEditorDispatcher::THooks &h = m_dispatch->Hooks;
+    h.ShowSplash = [](const QString &t) { TSplashScreen::ShowMessage(t); };
+    h.HideSplash = [] { TSplashScreen::Hide(); };
+    h.BeforeDispatch = [this] {
+        SetModuleButtons();
+        HidePopups();
+        if (DataModuleKVS && DataModuleKVS->MembersOpenClose) {
+            // A member was just created: store it and stand on it.
+            DataModuleKVS->MembersOpenClose = false;
+            try {
+                if (Links.MembersSave)
+                    Links.MembersSave();
+            } catch (const std::exception &e) {
+                trv::logException(QStringLiteral("TMainform.ActivateAFrame/MembersSave"), e);
+            }
+            LocateTheMember();
+        }
+        rectActions->setFixedHeight(0);
+    };
+    h.NoMatch = [this] {
+        if (m_host.tcMain->currentWidget() == m_dispatch->tiMemberList
+            && m_dispatch->exists(QStringLiteral("TframeMemberList")) && Links.FillMembersGrid)
+            Links.FillMembersGrid();
+    };
+    h.AfterDispatch = [] { frameSearchReturn.RFSearch = false; };
+}
+
+void TMainNavigation::ActivateAFrame()
+{
+    m_dispatch->Dispatch(DataModuleKVS ? DataModuleKVS->RetForm : QString());
+}
+
+void TMainNavigation::setKeyAndActivate(const QString &key)
+{
+    if (DataModuleKVS)
+        DataModuleKVS->RetForm = key;
+    ActivateAFrame();
+}
+
+void TMainNavigation::SetModuleButtons()
+{
+    QWidget *cur = m_host.tcMain->currentWidget();
+    if (busOpen()) {
+        const QString mod = m_dispatch->tcModules->currentWidget() ? m_dispatch->tcModules->currentWidget()->objectName()
+                                                                 : QString();
+        const bool old = cur == m_dispatch->tiModules
+            && (mod == QLatin1String("tiModInOld") || mod == QLatin1String("tiModOldDim")
+                || mod == QLatin1String("tiModOldRC5"));
+        btnModToSoft->setEnabled(!old);
+    }
+    static const QStringList searchKeys = {"SWC", "GLW1K", "DMX", "CJ8", "VSN", "MVD", "QTH",
+                                           "QPT", "QPM", "QAX", "QAJ24", "QNV", "QAD", "ana_"};
+    const QString key = DataModuleKVS ? DataModuleKVS->RetForm : QString();
+    btnSearchMod->setVisible(cur == m_dispatch->tiMemberList || searchKeys.contains(key));
+    btnChangeMember->setEnabled(true);
+    btnSoftToMod->setEnabled(true);
+}
+
+void TMainNavigation::LocateTheMember()
+{
+    imgledVersion->hide();
+    try {
+        if (!DataModuleKVS || !DataModuleKVS->cdsMembers)
+            throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no members dataset"));
+        trv::DataSet &m = *DataModuleKVS->cdsMembers;
+        m.locate(QStringLiteral("MemberId"), {ZavCStuff::instance().SelectedMember});
+        SelectedMemberType = text(&m, "MEMBERTYPE").toInt();
+        SelectedVersionNr = TSelectedMemberData::GetVersion();
+        btnVersion->setEnabled(true);
+    } catch (const std::exception &e) {
+        trv::logError(QStringLiteral("TMainform.LocateTheMember"),
+                      QStringLiteral("MainForm LocateTheMember: \r") + exClass(e) + QStringLiteral(", ")
+                          + QString::fromUtf8(e.what()));
+    }
+}
+
+void TMainNavigation::LaunchTheEdit(const QString &TheMemberID)
+{
+    try {
+        if (!DataModuleKVS || !DataModuleKVS->cdsMembers || !DataModuleKVS->cdsMembers->active())
+            throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("members not open"));
+        trv::DataSet &members = *DataModuleKVS->cdsMembers;
+        std::unique_ptr<trv::DataSet> look = members.clone();
+        look->setFiltered(false);
+        if (TheMemberID.isEmpty() || !look->locate(QStringLiteral("MEMBERID"), {TheMemberID})) {
+            trv::prompts().message(QStringLiteral("Deze actie heeft geen instelscherm"));
+            return;
+        }
+        const int type = look->fieldByName(QStringLiteral("MEMBERTYPE")).asInteger();
+        members.setFiltered(false);
+        ZavCStuff &cs = ZavCStuff::instance();
+        bool hosted = false;
+        trv::DataSet *loops = DataModuleKVS->cdsLoopList;
+        if (type == 4 && loops && loops->active()) {
+            std::unique_ptr<trv::DataSet> l = loops->clone();
+            l->setFiltered(false);
+            if (l->locate(QStringLiteral("ActionID"), {TheMemberID})) {
+                // A software member that a step machine uses: its host's editor on that line.
+                hosted = true;
+                frameSearchReturn.RFSearch = true;
+                frameSearchReturn.ReturnValue = l->fieldByName(QStringLiteral("ReturnVal")).asInteger();
+                cs.SelectedMember = l->fieldByName(QStringLiteral("HostID")).asString();
+                DataModuleKVS->RetForm = QStringLiteral("StLogic");
+            }
+        }
+        if (!hosted) {
+            DataModuleKVS->RetForm = cs.GetRetForm(type);
+            cs.SelectedMember = TheMemberID;
+        }
+        LocateTheMember();
+        ActivateAFrame();
+        frameSearchReturn.RFSearch = false;
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.LaunchTheEdit"), e);
+    }
+}
+
+void TMainNavigation::LaunchTheSearch(const QString &TheMemberID, bool ViaSelection)
+{
+    try {
+        frameSearchReturn.FindMemberID = TheMemberID;
+        if (!Links.StartSearch)
+            throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("the search is not available"));
+        Links.StartSearch(ViaSelection);
+    } catch (const std::exception &e) {
+        trv::logError(QStringLiteral("TMainform.LaunchTheSearch"),
+                      QStringLiteral("MainForm LaunchTheSearch: \r") + exClass(e) + QStringLiteral(", ")
+                          + QString::fromUtf8(e.what()));
+        lblLoading->setText(QStringLiteral("Klik hier om een member te selecteren"));
+        aiWaiting->hide();
+    }
+    rectSearch->show();
+}
+
+void TMainNavigation::ShowMembersList()
+{
+    TEditorInstance &list = m_dispatch->ensureEditor(QStringLiteral("TframeMemberList"), m_dispatch->tiMemberList);
+    m_host.tcMaster->setCurrentWidget(m_host.tiMain);
+    m_host.tcMain->setCurrentWidget(m_dispatch->tiMemberList);
+    try {
+        if (list.activate)
+            list.activate();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.ShowMembersList/ActivateTheForm"), e);
+    }
+    SetModuleButtons();
+    try {
+        if (Links.ReapplyMemberFilter) {
+            Links.ReapplyMemberFilter();
+        } else {
+            if (DataModuleKVS && DataModuleKVS->cdsMembers)
+                DataModuleKVS->cdsMembers->setFiltered(false);
+            if (Links.FillMembersGrid)
+                Links.FillMembersGrid();
+        }
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.ShowMembersList/Filter"), e);
+    }
+}
+
+void TMainNavigation::RefreshAfterAddDelChange()
+{
+    if (DataModuleKVS)
+        DataModuleKVS->MembersUpdated = true;
+    QWidget *cur = m_host.tcMain->currentWidget();
+    QWidget *nav = m_host.tcMain->findChild<QWidget *>(QStringLiteral("tiNavigation"), Qt::FindDirectChildrenOnly);
+    if (cur && cur == nav) {
+        UpdateNavigation();
+    } else if (cur && cur->objectName() == QLatin1String("tiNewFloating")) {
+        m_host.tcMaster->setCurrentWidget(m_host.tiMain);
+        if (nav)
+            m_host.tcMain->setCurrentWidget(nav); // the page change rebuilds the tiles
+    } else if (cur == m_dispatch->tiMemberList) {
+        if (Links.FillMembersGrid)
+            Links.FillMembersGrid();
+    } else {
+        ActivateAFrame();
+    }
+}
+
+bool TMainNavigation::HideShowCheckBoxes() const
+{
+    if (!imgCBInvisible->isHidden())
+        return true;
+    trv::DataSet *s = DataModuleKVS ? DataModuleKVS->SelDataSet : nullptr;
+    if (!s || !s->active() || s->isEmpty())
+        return false;
+    trv::Field *id = s->findField(QStringLiteral("ActionID"));
+    trv::Field *on = s->findField(QStringLiteral("On_Off"));
+    return id && on && !id->asString().isEmpty() && !on->asBoolean();
+}
+
+QString TMainNavigation::DisplayDetailTexts(const QString &TheActionID, const QString &TheAGr, const QString &TheAAd,
+                                            const QString &TheAName, const QString &TheAfct, const QString &TheAFlank)
+{
+    if (TheActionID.isEmpty())
+        return {};
+    const QString fct = TheAfct.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" -> ") + TheAfct;
+    const QString flank = TheAFlank.isEmpty() ? QStringLiteral(" ") : QStringLiteral("  (bij ") + TheAFlank + QLatin1Char(')');
+    return QLatin1Char('(') + TheAGr + QLatin1Char('.') + TheAAd + QStringLiteral(") ") + TheAName + fct + flank;
+}
+
+// ------------------------------------------------------------ tiles and pages
+
+void TMainNavigation::UpdateNavigation()
+{
+    btnSearchMod->hide();
+    m_tiles->TheAccentColor = QColor(0x00, 0xA5, 0x7D);
+    TNavigationTiles::THooks &h = m_tiles->Hooks;
+    h.FindLoops = Links.FindLoops;
+    h.UpdateToSync = [this] { UpdateToSync(); };
+    h.ShowDosGegBadge = [this](bool show) { badgeDosgeg->setVisible(show); };
+    h.ActivateAFrame = [this] { ActivateAFrame(); };
+    h.SelectFirstItem = Links.SelectFirstItem;
+    h.HideBlurr = [this] { rectBlurrMain->hide(); };
+    m_tiles->UpdateNavigation();
+}
+
+void TMainNavigation::SetNavigation()
+{
+    m_tiles->SetNavigation();
+}
+
+bool TMainNavigation::IsDosGegComplete()
+{
+    return TNavigationTiles::IsDosGegComplete(DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr);
+}
+
+void TMainNavigation::UpdateToSync()
+{
+    try {
+        trv::DataSet *t = DataModuleKVS ? DataModuleKVS->cdsToSync : nullptr;
+        const int n = t && t->active() ? t->recordCount() : 0;
+        btnToSync->setVisible(n > 0);
+        lblbadgeToSync->setVisible(n > 0);
+        if (n > 0) {
+            lblbadgeToSync->setText(QString::number(n));
+            if (m_dispatch->exists(QStringLiteral("TframeSynchronize")) && Links.FillSyncGrid)
+                Links.FillSyncGrid();
+        }
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.UpdateToSync"), e);
+    }
+}
+
+void TMainNavigation::tcMainChange()
+{
+    rectNavNavigation->hide();
+    QWidget *nav = m_host.tcMain->findChild<QWidget *>(QStringLiteral("tiNavigation"), Qt::FindDirectChildrenOnly);
+    const bool onNav = m_host.tcMain->currentWidget() == nav && nav;
+    m_tiles->SetModuleSelectionWidth(onNav && tcNavigation->currentWidget() == tiNavigationOriginal);
+    if (onNav && DataModuleKVS && DataModuleKVS->cdsMembers && DataModuleKVS->cdsMembers->active()) {
+        UpdateNavigation();
+        rectNavNavigation->show();
+    }
+}
+
+void TMainNavigation::ShowMain()
+{
+    btnChangeMember->setEnabled(false);
+    UpdateNavigation();
+}
+
+void TMainNavigation::HidePopups()
+{
+    for (QFrame *p : {rectInstallerDetails, rectQRHelp, rectHelp, rectLogicFunctions})
+        p->hide();
+    if (QWidget *sun = m_host.window ? m_host.window->findChild<QWidget *>(QStringLiteral("rectSunTime")) : nullptr)
+        sun->hide();
+}
+
+void TMainNavigation::showPopup(QFrame *p, QWidget *under)
+{
+    HidePopups();
+    p->adjustSize();
+    const QPoint at = under->mapTo(m_host.tiMain, QPoint(0, under->height()));
+    p->move(at);
+    p->raise();
+    p->show();
+}
+
+void TMainNavigation::ShowQR()
+{
+    HidePopups();
+    rectQRHelp->adjustSize();
+    const QPoint at = btnQRHelp->mapTo(m_host.tiMain, QPoint(0, 0));
+    rectQRHelp->move(std::max(0, at.x() + btnQRHelp->width() / 2 - rectQRHelp->width() / 2 + 4),
+                     std::max(0, at.y() - rectQRHelp->height()));
+    rectQRHelp->raise();
+    rectQRHelp->show();
+}
+
+void TMainNavigation::BlurrTheMainLayout()
+{
+    rectBlurrMain->setGeometry(m_host.tiMain->rect());
+    rectBlurrMain->raise();
+    rectBlurrMain->show();
+}
+
+void TMainNavigation::ArrangeSearchPanel()
+{
+    // The search results sit beside the editors when there is room, else
+    // under the bus monitor; here both places are the right panel.
+    rectSearch->setMaximumHeight(QWIDGETSIZE_MAX);
+}
+
+void TMainNavigation::ShowNotAvailable(const QString &screenClass)
+{
+    lblNotAvailable->setText(NotAvailableText(screenClass));
+    m_host.tcMaster->setCurrentWidget(m_host.tiMain);
+    m_host.tcMain->setCurrentWidget(tiNotAvailable);
+}
+
+void TMainNavigation::OpenScreen(const QString &screenClass)
+{
+    auto it = m_screens.find(screenClass);
+    if (it == m_screens.end()) {
+        TEditorFactory f = TEditorRegistry::Find(screenClass);
+        if (!f) {
+            ShowNotAvailable(screenClass);
+            return;
+        }
+        TEditorInstance s;
+        try {
+            s = f(m_host.window);
+            if (s.setUp)
+                s.setUp();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TMainform.OpenScreen/") + screenClass, e);
+            return;
+        }
+        it = m_screens.emplace(screenClass, s).first;
+    }
+    if (it->second.activate)
+        it->second.activate();
+}
+
+void TMainNavigation::OpenConfig()
+{
+    if (TEditorRegistry::IsRegistered(QStringLiteral("TConfig"))) {
+        QWidget *tiConfig = m_dispatch->ensurePage(m_host.tcMaster, QStringLiteral("tiConfig"));
+        TEditorInstance &c = m_dispatch->ensureEditor(QStringLiteral("TConfig"), tiConfig);
+        m_host.tcMaster->setCurrentWidget(tiConfig);
+        rectActions->setFixedHeight(0);
+        try {
+            if (c.activate)
+                c.activate();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TMainform.OpenConfig"), e);
+        }
+        return;
+    }
+    ShowNotAvailable(QStringLiteral("TConfig"));
+}
+
+// ------------------------------------------------------------ commands
+
+void TMainNavigation::btnHomeClick()
+{
+    TSplashScreen::ShowMessage(QStringLiteral("Saving data..."));
+    if (DataModuleKVS)
+        DataModuleKVS->RetForm.clear();
+    try {
+        TOpenDataSets::SaveAllXML(false);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.btnHomeClick"), e);
+    }
+    m_host.tcMaster->setCurrentWidget(m_host.tiMain);
+    if (QWidget *nav = m_host.tcMain->findChild<QWidget *>(QStringLiteral("tiNavigation"), Qt::FindDirectChildrenOnly))
+        m_host.tcMain->setCurrentWidget(nav);
+    rectActions->setFixedHeight(0);
+    TSplashScreen::Hide();
+}
+
+void TMainNavigation::TestAction(int functionOffset)
+{
+    if (!busOpen()) {
+        trv::prompts().message(kNoBus);
+        return;
+    }
+    try {
+        trv::DataSet *s = DataModuleKVS ? DataModuleKVS->SelDataSet : nullptr;
+        if (!s || !s->active() || s->isEmpty())
+            throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no action row"));
+        const int ad = s->fieldByName(QStringLiteral("AAd")).asInteger();
+        const int gr = s->fieldByName(QStringLiteral("AGr")).asInteger();
+        if (!dmBusConnection->SendData(ad, gr + functionOffset, true))
+            throw trv::Error(QStringLiteral("EIdSocketError"), QStringLiteral("not sent"));
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.btnTestActionClick"), e);
+        trv::prompts().message(QStringLiteral("De testfunctie kan nu niet uitgevoerd worden."));
+    }
+}
+
+void TMainNavigation::busForm(const QString &cls)
+{
+    if (!busOpen()) {
+        trv::prompts().message(kNoBus);
+        return;
+    }
+    OpenScreen(cls);
+}
+
+void TMainNavigation::btnAnyDeskClick()
+{
+    HidePopups();
+    try {
+        QString program;
+        if (FindRemoteSupport) {
+            program = FindRemoteSupport();
+        } else {
+            program = QStandardPaths::findExecutable(QStringLiteral("anydesk"));
+        }
+        if (program.isEmpty()) {
+            // Not installed: its download page.
+            openLink(QUrl(RemoteSupportDownload), "TMainform.btnAnyDeskClick");
+            return;
+        }
+        // Started on its own: the window does not wait for it.
+        const bool ok = StartProgram ? StartProgram(program) : QProcess::startDetached(program, {});
+        if (!ok)
+            throw trv::Error(QStringLiteral("EOSError"), QStringLiteral("could not start ") + program);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.btnAnyDeskClick"), e);
+        trv::prompts().message(QStringLiteral("Unable to open AnyDesk"));
+    }
+}
+
+void TMainNavigation::btnInstallerDetailsClick()
+{
+    trv::DataSet *p = DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr;
+    auto line = [&](const char *first, const char *second = nullptr) {
+        const QString a = text(p, first);
+        if (a.isEmpty())
+            return QString();
+        return second ? a + QLatin1Char(' ') + text(p, second) : a;
+    };
+    lblInstallerDetails->setText(QStringList{line("INAAM"), line("ISTRAAT", "INR"), line("IPC", "IGEMEENTE"),
+                                             line("ITEL"), line("IEMAIL")}
+                                     .join(QLatin1Char('\n')));
+    imgInstallerDetails->hide();
+    try {
+        trv::Field *img = p && p->active() && !p->isEmpty() ? p->findField(QStringLiteral("IImage")) : nullptr;
+        if (img && !img->isNull()) {
+            QPixmap pm;
+            if (!pm.loadFromData(img->asBytes()))
+                throw trv::Error(QStringLiteral("EInvalidGraphic"), QStringLiteral("unknown picture format"));
+            imgInstallerDetails->setPixmap(pm.scaled(160, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            imgInstallerDetails->show();
+        }
+    } catch (const std::exception &e) {
+        trv::logError(QStringLiteral("TMainform.btnInstallerDetailsClick"),
+                      QStringLiteral("MainForm imgInstallerDetails.Bitmap.LoadFromStream(AStream)\r") + exClass(e)
+                          + QStringLiteral(", ") + QString::fromUtf8(e.what()));
+    }
+    showPopup(rectInstallerDetails, btnHelpScreens);
+}
+
+void TMainNavigation::mANQOldClick()
+{
+    QWidget *pg = m_dispatch->page(QStringLiteral("tiModANQOld"));
+    TEditorInstance &f = m_dispatch->ensureEditor(QStringLiteral("TANQ"), pg);
+    m_host.tcMaster->setCurrentWidget(m_host.tiMain);
+    m_host.tcMain->setCurrentWidget(m_dispatch->tiModules);
+    m_dispatch->tcModules->setCurrentWidget(pg);
+    try {
+        if (f.activate)
+            f.activate();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.mANQOldClick"), e);
+    }
+}
+
+// ------------------------------------------------------------ main menu
+
+void TMainNavigation::buildMenus()
+{
+    QMainWindow *w = m_host.window;
+    if (!w)
+        return;
+    QMenuBar *bar = w->menuBar();
+    auto findMenu = [&](const char *name) -> QMenu * {
+        for (QAction *a : bar->actions())
+            if (a->menu() && a->menu()->objectName() == QLatin1String(name))
+                return a->menu();
+        return nullptr;
+    };
+    auto item = [&](QMenu *m, const char *name, const QString &caption, std::function<void()> action,
+                    const QKeySequence &key = QKeySequence()) {
+        QAction *a = m->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::ApplicationShortcut);
+        }
+        connect(a, &QAction::triggered, this, [action, name] {
+            try {
+                action();
+            } catch (const std::exception &e) {
+                trv::logException(QStringLiteral("TMainform.") + QString::fromLatin1(name) + QStringLiteral("Click"), e);
+            }
+        });
+        return a;
+    };
+    auto menuBefore = [&](QMenu *before, const char *name, const QString &title) {
+        auto *m = new QMenu(title, bar);
+        m->setObjectName(QString::fromLatin1(name));
+        if (before)
+            bar->insertMenu(before->menuAction(), m);
+        else
+            bar->addMenu(m);
+        return m;
+    };
+    auto bus = [] { return dmBusConnection; };
+
+    QMenu *file = findMenu("mBestand");
+    if (!file)
+        file = menuBefore(nullptr, "mBestand", QStringLiteral("Bestand"));
+    QMenu *advanced = findMenu("mAdvanced");
+    mAPIMenu = findMenu("mAPI");
+
+    // "Bestand": the manual backup joins the settings and closing.
+    if (!w->findChild<QAction *>(QStringLiteral("MenuItem19"))) {
+        QAction *a = item(file, "MenuItem19", QStringLiteral("Auto Backup manueel uitvoeren"), [this] {
+            if (Links.ManualBackup)
+                Links.ManualBackup();
+            else
+                ShowNotAvailable(QStringLiteral("TLocalBackup2VLT"));
+        });
+        const QList<QAction *> acts = file->actions();
+        if (acts.size() > 1) {
+            file->removeAction(a);
+            file->insertAction(acts.at(1), a);
+        }
+    }
+
+    mExtra = menuBefore(advanced ? advanced : mAPIMenu, "mExtra", QStringLiteral("Extra schermen"));
+    item(mExtra, "mBusMonRead", QStringLiteral("Busmonitor historiek"), [this] {
+        if (!localDatabase() || TKVSXEAppIniSettings::Logging())
+            OpenScreen(QStringLiteral("TBusMonRead"));
+        else
+            trv::prompts().message(QStringLiteral("Logging is niet actief"));
+    });
+    item(mExtra, "mSecretKey", QStringLiteral("Secret Key"), [this] { OpenScreen(QStringLiteral("TSecretKey")); });
+
+    mOverview = menuBefore(advanced ? advanced : mAPIMenu, "mOverview", QStringLiteral("Overzicht"));
+    item(mOverview, "mBuildingSettings", QStringLiteral("Gebouw instellingen"), [this] { setKeyAndActivate(QStringLiteral("MainBuilding")); });
+    item(mOverview, "mPowerSettings", QStringLiteral("Vermogen instellingen"), [this] { setKeyAndActivate(QStringLiteral("MainPower")); });
+    item(mOverview, "mBusPowerSettings", QStringLiteral("Busvoeding instellingen"), [this] { setKeyAndActivate(QStringLiteral("BusPower")); });
+
+    if (!advanced) {
+        advanced = menuBefore(mAPIMenu, "mAdvanced", QStringLiteral("Geavanceerd"));
+    }
+    mAdvancedMenu = advanced;
+    item(advanced, "mSendTestStrings", QStringLiteral("TestStrings verzenden"), [this] { OpenScreen(QStringLiteral("TTestStrings")); });
+    item(advanced, "MenuItem15", QStringLiteral("Toon log"), [this] { OpenScreen(QStringLiteral("TErrorList")); });
+    item(advanced, "MenuItem22", QStringLiteral("Logica verplaatsen"), [this] { OpenScreen(QStringLiteral("TUpgrade")); });
+    item(advanced, "mManualInsert", QStringLiteral("Manuele ingave"), [this] { OpenScreen(QStringLiteral("TManualInsert")); });
+    item(advanced, "mFindFloating", QStringLiteral("Zoek zwevende modules"), [this] {
+        ShowMembersList();
+        QWidget *list = m_dispatch->editor(QStringLiteral("TframeMemberList"));
+        QWidget *pg = list ? list->findChild<QWidget *>(QStringLiteral("tiFindModules")) : nullptr;
+        if (!pg)
+            pg = m_dispatch->tiMemberList;
+        TEditorInstance &f = m_dispatch->ensureEditor(QStringLiteral("TframeFindModules"), pg);
+        (void)f;
+    });
+    mShortCuts = advanced->addMenu(QStringLiteral("ShortCuts"));
+    mShortCuts->setObjectName(QStringLiteral("mShortCuts"));
+    MenuItem7 = item(mShortCuts, "MenuItem7", QStringLiteral("Vraag versie op"), [bus] { if (bus()) bus()->SendVersion(true); }, QKeySequence(Qt::Key_F5));
+    MenuItem11 = item(mShortCuts, "MenuItem11", QStringLiteral("Zend Toggle"), [bus] { if (bus()) bus()->SendToggle(true); }, QKeySequence(Qt::Key_F6));
+    MenuItem12 = item(mShortCuts, "MenuItem12", QStringLiteral("Zend Reset"), [bus] { if (bus()) bus()->SendReset(true); }, QKeySequence(Qt::Key_F7));
+    MenuItem13 = item(mShortCuts, "MenuItem13", QStringLiteral("Zend Set"), [bus] { if (bus()) bus()->SendSet(true); }, QKeySequence(Qt::Key_F8));
+    MenuItem14 = item(mShortCuts, "MenuItem14", QStringLiteral("Zend parameters"), [bus] { if (bus()) bus()->SendParameters(nullptr); }, QKeySequence(Qt::Key_F9));
+    item(advanced, "mANQOld", QStringLiteral("Oude Windsensor (v111)"), [this] { mANQOldClick(); });
+    item(advanced, "mState", QStringLiteral("Vraag de status via server"), [] {});
+    item(advanced, "MenuItem3", QStringLiteral("Status update"), [] {});
+    item(advanced, "MenuItem20", QStringLiteral("Check Versions"), [this] {
+        if (Links.CheckVersions)
+            Links.CheckVersions();
+        else
+            ShowNotAvailable(QStringLiteral("TVersionCheck"));
+    });
+
+    mView = menuBefore(mAPIMenu, "mView", QStringLiteral("Beeld"));
+    mStartPosition = item(mView, "mStartPosition", QStringLiteral("Beginpositie (0,0)"), [w] { w->move(0, 0); },
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+    mStartSize = item(mView, "mStartSize", QStringLiteral("Begingrootte (1024,768)"), [w] { w->resize(1024, 768); },
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    mMaximize = item(mView, "mMaximize", QStringLiteral("Maximaliseren"), [w] { w->showMaximized(); });
+    item(mView, "MenuItem17", QStringLiteral("Astro"), [this] { setKeyAndActivate(QStringLiteral("Astro")); });
+    item(mView, "mLanguages", QStringLiteral("Talen"), [this] { OpenScreen(QStringLiteral("TLanguages")); });
+
+    if (mAPIMenu) {
+        item(mAPIMenu, "mTestSyncClocks", QStringLiteral("SyncClocks"), [this] { OpenScreen(QStringLiteral("TSyncClocks")); });
+        item(mAPIMenu, "mOpenWebPage", QStringLiteral("Open Webpage"), [this] {
+            openLink(QUrl(QStringLiteral("http://") + TKVSXEAppIniSettings::ServerIP() + QLatin1Char(':')
+                          + QString::number(TKVSXEAppIniSettings::ServerBusPort() + 2)
+                          + QStringLiteral("/datasnap/rest/TServerMethodsHGW/Xplore")),
+                     "TMainform.mOpenWebPageClick");
+        });
+    }
+
+    mAbout = menuBefore(nullptr, "mAboutMenu", QStringLiteral("Over..."));
+    item(mAbout, "mAbout", QStringLiteral("Over de software ..."), [this] { OpenScreen(QStringLiteral("TAbout")); });
+    item(mAbout, "mModuleVersions", QStringLiteral("Software geschiedenis"),
+         [] { THelpFiles::ShowVHistory(ZavTheLocations::instance().AppName); });
+    item(mAbout, "MenuItem18", QStringLiteral("Toon Hardware info"), [this] { OpenScreen(QStringLiteral("THardwareVersions")); });
+    item(mAbout, "mWebSite", QStringLiteral("Bezoek onze website"), [] { THelpFiles::GoToHomePage(); });
+    item(mAbout, "mContact", QStringLiteral("Contact"), [] { THelpFiles::ShowSite(QStringLiteral("Contactpagina.html")); });
+    item(mAbout, "MenuItem9", QStringLiteral("Hanleiding (Web)"), [] { THelpFiles::ShowHelp(QStringLiteral("Introductie.html")); });
+    item(mAbout, "MenuItem10", QStringLiteral("Handleiding (PDF)"), [] { THelpFiles::GetManualPDF(); });
+}

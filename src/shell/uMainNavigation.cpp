@@ -1,0 +1,460 @@
+#include "shell/uMainNavigation.h"
+
+#include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "data/KVD_DSConnection.h"
+#include "data/TRV_CStuff.h"
+#include "data/TRV_TheLocations.h"
+#include "data/uFrameHelper.h"
+#include "data/uHelpFiles.h"
+#include "data/uOpenDataSets.h"
+#include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
+#include "shell/uSplashScreen.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+
+namespace {
+
+QPushButton *button(const char *name, const QString &text, QWidget *parent, const QString &hint = QString())
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    return b;
+}
+
+QFrame *popup(const char *name, const QString &title, QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameShape(QFrame::StyledPanel);
+    f->setAutoFillBackground(true);
+    auto *l = new QVBoxLayout(f);
+    auto *t = new QLabel(title, f);
+    QFont tf = t->font();
+    tf.setBold(true);
+    t->setFont(tf);
+    l->addWidget(t);
+    f->hide();
+    return f;
+}
+
+QString fieldText(trv::DataSet *ds, const char *name)
+{
+    if (!ds || !ds->active() || ds->isEmpty())
+        return {};
+    trv::Field *f = ds->findField(QString::fromLatin1(name));
+    return f ? f->asString() : QString();
+}
+
+} // namespace
+
+TMainNavigation::TMainNavigation(const TMainHost &host, QObject *parent) : QObject(parent), m_host(host)
+{
+    s_instance = this;
+    m_dispatch = std::make_unique<TEditorDispatcher>(host.window, host.tcMaster, host.tiMain, host.tcMain);
+    tiNotAvailable = m_dispatch->ensurePage(host.tcMain, QStringLiteral("tiNotAvailable"));
+    lblNotAvailable = new QLabel(tiNotAvailable);
+    lblNotAvailable->setObjectName(QStringLiteral("lblNotAvailable"));
+    lblNotAvailable->setAlignment(Qt::AlignCenter);
+    tiNotAvailable->layout()->addWidget(lblNotAvailable);
+
+    buildNavigationPage();
+    buildLeftBar();
+    buildHomeBar();
+    buildRightPanel();
+    buildPopups();
+    buildMenus();
+    wireDispatcher();
+    connect(host.tcMain, &QStackedWidget::currentChanged, this, [this] { tcMainChange(); });
+    Links.MembersSave = [] { TOpenDataSets::MembersSave(true); };
+}
+
+TMainNavigation::~TMainNavigation()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+// ------------------------------------------------------------------ building
+
+void TMainNavigation::buildNavigationPage()
+{
+    QWidget *place = m_host.tilePlace;
+    auto *l = place->layout() ? qobject_cast<QBoxLayout *>(place->layout()) : new QVBoxLayout(place);
+    if (l)
+        l->setContentsMargins(0, 0, 0, 0);
+    tcNavigation = new QStackedWidget(place);
+    tcNavigation->setObjectName(QStringLiteral("tcNavigation"));
+    tiNavigationOriginal = new QWidget;
+    tiNavigationOriginal->setObjectName(QStringLiteral("tiNavigationOriginal"));
+    tiNavigationScreens = new QWidget;
+    tiNavigationScreens->setObjectName(QStringLiteral("tiNavigationScreens"));
+    tcNavigation->addWidget(tiNavigationOriginal);
+    tcNavigation->addWidget(tiNavigationScreens);
+    if (l)
+        l->addWidget(tcNavigation, 1);
+
+    rectNavNavigation = new QFrame(place);
+    rectNavNavigation->setObjectName(QStringLiteral("rectNavNavigation"));
+    auto *nl = new QHBoxLayout(rectNavNavigation);
+    nl->setContentsMargins(0, 0, 0, 0);
+    Button4 = button("Button4", QStringLiteral("Back"), rectNavNavigation);
+    Button8 = button("Button8", QStringLiteral("Moduleoverzicht openen"), rectNavNavigation);
+    Button9 = button("Button9", QStringLiteral("Tekening overzicht"), rectNavNavigation);
+    Button7 = button("Button7", QStringLiteral("Next"), rectNavNavigation);
+    for (QPushButton *b : {Button4, Button8, Button9, Button7})
+        nl->addWidget(b);
+    if (l)
+        l->addWidget(rectNavNavigation);
+    connect(Button4, &QPushButton::clicked, this, [this] {
+        if (tcNavigation->currentIndex() > 0)
+            tcNavigation->setCurrentIndex(tcNavigation->currentIndex() - 1);
+    });
+    connect(Button7, &QPushButton::clicked, this, [this] {
+        if (m_host.tcMain->currentWidget() == m_host.tcMain->findChild<QWidget *>(QStringLiteral("tiNavigation"))
+            && tcNavigation->currentIndex() < tcNavigation->count() - 1)
+            tcNavigation->setCurrentIndex(tcNavigation->currentIndex() + 1);
+    });
+    connect(Button8, &QPushButton::clicked, this, [this] { tcNavigation->setCurrentWidget(tiNavigationOriginal); });
+    connect(Button9, &QPushButton::clicked, this, [this] { tcNavigation->setCurrentWidget(tiNavigationScreens); });
+    connect(tcNavigation, &QStackedWidget::currentChanged, this, [this] {
+        const bool tiles = tcNavigation->currentWidget() == tiNavigationOriginal
+            && m_host.tcMain->currentWidget()
+                == m_host.tcMain->findChild<QWidget *>(QStringLiteral("tiNavigation"), Qt::FindDirectChildrenOnly);
+        m_tiles->SetModuleSelectionWidth(tiles);
+    });
+}
+
+void TMainNavigation::buildLeftBar()
+{
+    leftArea = new QWidget;
+    leftArea->setObjectName(QStringLiteral("loLeft"));
+    auto *row = new QHBoxLayout(leftArea);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    panLNav = new QFrame(leftArea);
+    panLNav->setObjectName(QStringLiteral("panLNav"));
+    auto *l = new QVBoxLayout(panLNav);
+    l->setContentsMargins(4, 4, 4, 4);
+    btnMembersList = button("btnMembersList", QStringLiteral("Members"), panLNav, QStringLiteral("Toon de lijst van de members"));
+    btnAddMember = button("btnAddMember", QStringLiteral("Nieuw"), panLNav, QStringLiteral("Voeg een member toe"));
+    btnChangeMember = button("btnChangeMember", QStringLiteral("Wijzig"), panLNav, QStringLiteral("Wijzig de member"));
+    btnSearchMod = button("btnSearchMod", QStringLiteral("Zoek"), panLNav, QStringLiteral("Waar wordt deze member gebruikt?"));
+    btnModToSoft = button("btnModToSoft", QStringLiteral("M > S"), panLNav, QStringLiteral("Van Module naar Software"));
+    btnSoftToMod = button("btnSoftToMod", QStringLiteral("S > M"), panLNav, QStringLiteral("Van Software naar Module"));
+    imgCBInvisible = button("imgCBInvisible", QStringLiteral("[ ]"), panLNav, QStringLiteral("Verberg de checkboxes"));
+    imgCBVisible = button("imgCBVisible", QStringLiteral("[x]"), panLNav, QStringLiteral("Toon checkboxes"));
+    btnQRHelp = button("btnQRHelp", QStringLiteral("QR"), panLNav);
+    for (QPushButton *b : {btnMembersList, btnAddMember, btnChangeMember, btnSearchMod, btnModToSoft, btnSoftToMod,
+                           imgCBInvisible, imgCBVisible})
+        l->addWidget(b);
+    l->addStretch();
+    l->addWidget(btnQRHelp);
+    imgCBVisible->hide();
+    btnSearchMod->hide();
+    btnQRHelp->hide();
+    row->addWidget(panLNav);
+
+    rectModuleSelection = new QWidget(leftArea);
+    row->addWidget(rectModuleSelection);
+    m_tiles = std::make_unique<TNavigationTiles>(tiNavigationOriginal, rectModuleSelection);
+    m_tiles->SetModuleSelectionWidth(true);
+    if (m_host.splitMain)
+        m_host.splitMain->insertWidget(0, leftArea);
+
+    connect(btnMembersList, &QPushButton::clicked, this, [this] {
+        if (Links.RecomputePermissions)
+            Links.RecomputePermissions();
+        ShowMembersList();
+    });
+    connect(btnAddMember, &QPushButton::clicked, this, [this] {
+        if (projectFolderSet())
+            OpenScreen(QStringLiteral("TAddNewMember"));
+    });
+    connect(btnChangeMember, &QPushButton::clicked, this, [this] {
+        if (projectFolderSet())
+            OpenScreen(QStringLiteral("TChangeMember"));
+    });
+    connect(btnSearchMod, &QPushButton::clicked, this, [this] {
+        if (projectFolderSet() && DataModuleKVS)
+            LaunchTheSearch(fieldText(DataModuleKVS->cdsMembers, "MEMBERID"), false);
+    });
+    connect(btnModToSoft, &QPushButton::clicked, this, [this] { btnModToSoftClick(); });
+    connect(btnSoftToMod, &QPushButton::clicked, this, [this] { btnSoftToModClick(); });
+    connect(btnQRHelp, &QPushButton::clicked, this, [this] { ShowQR(); });
+    connect(imgCBInvisible, &QPushButton::clicked, this, [this] {
+        imgCBInvisible->hide();
+        imgCBVisible->show();
+        ActivateAFrame();
+    });
+    connect(imgCBVisible, &QPushButton::clicked, this, [this] {
+        imgCBVisible->hide();
+        imgCBInvisible->show();
+        ActivateAFrame();
+    });
+}
+
+void TMainNavigation::buildHomeBar()
+{
+    QWidget *parent = m_host.homeBar ? m_host.homeBar->parentWidget() : m_host.tiMain;
+    btnAssistant = button("btnAssistant", QStringLiteral("Assistent"), parent);
+    btnTouchMob = button("btnTouchMob", QStringLiteral("App"), parent, QStringLiteral("Touchpanel en mobiele app"));
+    btnSferen = button("btnSferen", QStringLiteral("Sferen"), parent);
+    btnSoftwareSettings = button("btnSoftwareSettings", QStringLiteral("Instellingen"), parent);
+    badgeDosgeg = new QLabel(QStringLiteral("!"), parent);
+    badgeDosgeg->setObjectName(QStringLiteral("badgeDosgeg"));
+    badgeDosgeg->setToolTip(QStringLiteral("Vul alsjeblieft de projectgegevens aan!"));
+    badgeDosgeg->setStyleSheet(QStringLiteral("QLabel { background: #d32f2f; color: white; border-radius: 8px; padding: 0 5px; font-weight: bold; }"));
+    badgeDosgeg->hide();
+    btnHelpScreens = button("btnHelpScreens", QStringLiteral("Help"), parent);
+    btnIOT = button("btnIOT", QStringLiteral("IoT"), parent);
+    btnToSync = button("btnToSync", QStringLiteral("Sync"), parent, QStringLiteral("Members die nog gesynchroniseerd moeten worden"));
+    lblbadgeToSync = new QLabel(parent);
+    lblbadgeToSync->setObjectName(QStringLiteral("lblbadgeToSync"));
+    lblbadgeToSync->setStyleSheet(QStringLiteral("QLabel { background: #f57c00; color: white; border-radius: 8px; padding: 0 5px; }"));
+    btnToSync->hide();
+    lblbadgeToSync->hide();
+    btnLogicScreens = button("btnLogicScreens", QStringLiteral("Logica"), parent);
+    btnNotifications = button("btnNotifications", QStringLiteral("Berichten"), parent);
+    Button1 = button("Button1", QStringLiteral("Tellers"), parent);
+    if (m_host.homeBar) {
+        int at = 1; // after btnHome
+        for (QWidget *w : std::initializer_list<QWidget *>{btnAssistant, btnTouchMob, btnSferen, btnSoftwareSettings,
+                                                           badgeDosgeg, btnHelpScreens, btnIOT, btnToSync, lblbadgeToSync,
+                                                           btnLogicScreens, btnNotifications, Button1})
+            m_host.homeBar->insertWidget(at++, w);
+    }
+
+    connect(btnAssistant, &QPushButton::clicked, this, [this] {
+        OpenScreen(QStringLiteral("TAssistant"));
+        rectActions->setFixedHeight(0);
+    });
+    connect(btnTouchMob, &QPushButton::clicked, this, [this] {
+        if (!projectFolderSet())
+            return;
+        CreateMTMain();
+        btnVersion->setEnabled(false);
+        setKeyAndActivate(QStringLiteral("MTButtons"));
+    });
+    connect(btnSferen, &QPushButton::clicked, this, [this] {
+        if (!projectFolderSet() || !DataModuleKVS)
+            return;
+        DataModuleKVS->PreviousRetForm = DataModuleKVS->RetForm;
+        setKeyAndActivate(QStringLiteral("Sferen"));
+    });
+    connect(btnSoftwareSettings, &QPushButton::clicked, this, [this] { OpenConfig(); });
+    connect(btnHelpScreens, &QPushButton::clicked, this, [this] { showPopup(rectHelp, btnHelpScreens); });
+    connect(btnIOT, &QPushButton::clicked, this, [this] {
+        btnVersion->setEnabled(false);
+        rectIOT->show();
+        m_dispatch->tcIOT->hide();
+        setKeyAndActivate(QStringLiteral("IOT"));
+    });
+    connect(btnToSync, &QPushButton::clicked, this, [this] { setKeyAndActivate(QStringLiteral("ToSync")); });
+    connect(btnLogicScreens, &QPushButton::clicked, this, [this] {
+        if (projectFolderSet())
+            showPopup(rectLogicFunctions, btnLogicScreens);
+    });
+    connect(btnNotifications, &QPushButton::clicked, this, [this] {
+        btnVersion->setEnabled(false);
+        if (localDatabase())
+            trv::prompts().message(QStringLiteral(
+                "Voor pushberichten of e-mail berichten als gevolg van een busactie heb je een HGW nodig."));
+        else
+            setKeyAndActivate(QStringLiteral("Notifications"));
+    });
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        if (localDatabase())
+            trv::prompts().message(QStringLiteral("Voor tellers heb je een HGW nodig."));
+    });
+}
+
+void TMainNavigation::buildRightPanel()
+{
+    QWidget *page = m_host.tiBusMonitor;
+    auto *l = qobject_cast<QBoxLayout *>(page->layout());
+    auto *conn = new QWidget(page);
+    conn->setObjectName(QStringLiteral("rectBusConnectionArea"));
+    auto *cl = new QHBoxLayout(conn);
+    cl->setContentsMargins(0, 0, 0, 0);
+    btnEraseMonitor = button("btnEraseMonitor", QStringLiteral("Wis"), conn, QStringLiteral("Maak de busmonitor leeg"));
+    btnVersion = button("btnVersion", QStringLiteral("Versie"), conn, QStringLiteral("Vraag de versie van de module op"));
+    imgledVersion = new QLabel(QStringLiteral("OK"), conn);
+    imgledVersion->setObjectName(QStringLiteral("imgledVersion"));
+    imgledVersion->hide();
+    cl->addWidget(btnEraseMonitor);
+    cl->addWidget(btnVersion);
+    cl->addWidget(imgledVersion);
+    cl->addStretch();
+    cbAutoErase = new QCheckBox(QStringLiteral("Bij manuele commando's het scherm altijd leegmaken."), page);
+    cbAutoErase->setObjectName(QStringLiteral("cbAutoErase"));
+
+    rectActions = new QFrame(page);
+    rectActions->setObjectName(QStringLiteral("rectActions"));
+    rectActions->setFrameShape(QFrame::StyledPanel);
+    auto *al = new QHBoxLayout(rectActions);
+    al->setContentsMargins(4, 4, 4, 4);
+    btnTestActionReset = button("btnTestActionReset", QStringLiteral("R"), rectActions);
+    btnTestActionSet = button("btnTestActionSet", QStringLiteral("S"), rectActions);
+    btnTestActionToggle = button("btnTestActionToggle", QStringLiteral("T"), rectActions);
+    btnTestActionStatus = button("btnTestActionStatus", QStringLiteral("?"), rectActions);
+    btnChangeAction = button("btnChangeAction", QStringLiteral("Wijzig"), rectActions);
+    btnEditAction = button("btnEditAction", QStringLiteral("Ga naar"), rectActions,
+                           QStringLiteral("Ga naar de instellingen van de member in deze actie"));
+    for (QPushButton *b : {btnTestActionReset, btnTestActionSet, btnTestActionToggle, btnTestActionStatus}) {
+        b->setFixedWidth(32);
+        al->addWidget(b);
+    }
+    al->addStretch();
+    al->addWidget(btnChangeAction);
+    al->addWidget(btnEditAction);
+    rectActions->setFixedHeight(0);
+
+    rectSearch = new QFrame(page);
+    rectSearch->setObjectName(QStringLiteral("rectSearch"));
+    rectSearch->setFrameShape(QFrame::StyledPanel);
+    auto *sl = new QVBoxLayout(rectSearch);
+    lblLoading = new QLabel(rectSearch);
+    lblLoading->setObjectName(QStringLiteral("lblLoading"));
+    lblLoading->setWordWrap(true);
+    aiWaiting = new QLabel(QStringLiteral("..."), rectSearch);
+    aiWaiting->setObjectName(QStringLiteral("aiWaiting"));
+    sl->addWidget(lblLoading);
+    sl->addWidget(aiWaiting);
+    rectSearch->hide();
+
+    if (l) {
+        l->insertWidget(0, conn);
+        l->addWidget(cbAutoErase);
+        l->addWidget(rectActions);
+        l->addWidget(rectSearch);
+    }
+
+    connect(btnEraseMonitor, &QPushButton::clicked, this, [this] {
+        if (m_host.lbBusMonitor)
+            m_host.lbBusMonitor->clear();
+    });
+    connect(btnVersion, &QPushButton::clicked, this, [] {
+        if (dmBusConnection)
+            dmBusConnection->SendVersion(true);
+    });
+    connect(btnTestActionReset, &QPushButton::clicked, this, [this] { TestAction(16); });
+    connect(btnTestActionSet, &QPushButton::clicked, this, [this] { TestAction(48); });
+    connect(btnTestActionToggle, &QPushButton::clicked, this, [this] { TestAction(32); });
+    connect(btnTestActionStatus, &QPushButton::clicked, this, [this] { TestAction(80); });
+    connect(btnEditAction, &QPushButton::clicked, this, [this] {
+        if (DataModuleKVS && DataModuleKVS->SelDataSet)
+            LaunchTheEdit(fieldText(DataModuleKVS->SelDataSet, "ActionID"));
+    });
+    connect(btnChangeAction, &QPushButton::clicked, this, [this] {
+        try {
+            OpenScreen(QStringLiteral("TChangeMember"));
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TMainform.btnChangeActionClick"), e);
+            trv::prompts().message(QStringLiteral("Het wijzigen kan hier niet uitgevoerd worden"));
+        }
+    });
+}
+
+void TMainNavigation::buildPopups()
+{
+    QWidget *over = m_host.tiMain;
+    rectHelp = popup("rectHelp", QStringLiteral("Help"), over);
+    btnHelp = button("btnHelp", QStringLiteral("Help"), rectHelp);
+    btnAnyDesk = button("btnAnyDesk", QStringLiteral("AnyDesk"), rectHelp);
+    btnInstallerDetails = button("btnInstallerDetails", QStringLiteral("Installateur"), rectHelp);
+    btnYouTube = button("btnYouTube", QStringLiteral("Video's"), rectHelp);
+    for (QPushButton *b : {btnHelp, btnAnyDesk, btnInstallerDetails, btnYouTube})
+        rectHelp->layout()->addWidget(b);
+
+    rectLogicFunctions = popup("rectLogicFunctions", QStringLiteral("Logische functies"), over);
+    btnAndLogic = button("btnAndLogic", QStringLiteral("EN (AND)"), rectLogicFunctions);
+    btnOrLogic = button("btnOrLogic", QStringLiteral("OF (OR)"), rectLogicFunctions);
+    btnVirtSturing = button("btnVirtSturing", QStringLiteral("Virt. Sturing"), rectLogicFunctions);
+    btnSALogic = button("btnSALogic", QStringLiteral("St. Automaat"), rectLogicFunctions);
+    for (QPushButton *b : {btnAndLogic, btnOrLogic, btnVirtSturing, btnSALogic})
+        rectLogicFunctions->layout()->addWidget(b);
+
+    rectInstallerDetails = popup("rectInstallerDetails", QStringLiteral("Je installateur"), over);
+    lblInstallerDetails = new QLabel(rectInstallerDetails);
+    lblInstallerDetails->setObjectName(QStringLiteral("lblInstallerDetails"));
+    imgInstallerDetails = new QLabel(rectInstallerDetails);
+    imgInstallerDetails->setObjectName(QStringLiteral("imgInstallerDetails"));
+    rectInstallerDetails->layout()->addWidget(lblInstallerDetails);
+    rectInstallerDetails->layout()->addWidget(imgInstallerDetails);
+
+    rectQRHelp = popup("rectQRHelp", QStringLiteral("Help"), over);
+    imgQRHelp = new QLabel(rectQRHelp);
+    imgQRHelp->setObjectName(QStringLiteral("imgQRHelp"));
+    lblQRString = new QLabel(rectQRHelp);
+    lblQRString->setObjectName(QStringLiteral("lblQRString"));
+    auto *go = button("btnrectQRHelpGo", QStringLiteral("Open"), rectQRHelp);
+    rectQRHelp->layout()->addWidget(imgQRHelp);
+    rectQRHelp->layout()->addWidget(lblQRString);
+    rectQRHelp->layout()->addWidget(go);
+    connect(go, &QPushButton::clicked, this, [this] { openLink(QUrl(QRString), "TMainform.btnrectQRHelpGoClick"); });
+
+    for (QFrame *p : {rectHelp, rectLogicFunctions, rectInstallerDetails, rectQRHelp}) {
+        auto *close = button("imgClose", QStringLiteral("Sluiten"), p);
+        close->setObjectName(p->objectName() + QStringLiteral("Close"));
+        p->layout()->addWidget(close);
+        connect(close, &QPushButton::clicked, this, [this] { HidePopups(); });
+    }
+
+    // The IoT overview on its page, over the IoT page control.
+    QWidget *iot = m_dispatch->tiIOT;
+    rectIOT = new QFrame(iot);
+    rectIOT->setObjectName(QStringLiteral("rectIOT"));
+    auto *il = new QHBoxLayout(rectIOT);
+    btnIOT_Nuvo = button("btnIOT_Nuvo", QStringLiteral("Nuvo"), rectIOT);
+    btnIOT_Sonos = button("btnIOT_Sonos", QStringLiteral("Sonos"), rectIOT);
+    btnIOT_Hue = button("btnIOT_Hue", QStringLiteral("Hue"), rectIOT);
+    btnVoiceCtrl = button("btnVoiceCtrl", QStringLiteral("Spraakbesturing"), rectIOT);
+    for (QPushButton *b : {btnIOT_Nuvo, btnIOT_Sonos, btnIOT_Hue, btnVoiceCtrl})
+        il->addWidget(b);
+    static_cast<QBoxLayout *>(iot->layout())->insertWidget(0, rectIOT);
+
+    rectBlurrMain = new QFrame(over);
+    rectBlurrMain->setObjectName(QStringLiteral("rectBlurrMain"));
+    rectBlurrMain->setStyleSheet(QStringLiteral("background: rgba(0,0,0,128);"));
+    rectBlurrMain->hide();
+
+    connect(btnHelp, &QPushButton::clicked, this, [] { THelpFiles::ShowHelp(QStringLiteral("Hoofdscherm.html")); });
+    connect(btnYouTube, &QPushButton::clicked, this, [] { THelpFiles::GoToYouTubeChannel(); });
+    connect(btnAnyDesk, &QPushButton::clicked, this, [this] { btnAnyDeskClick(); });
+    connect(btnInstallerDetails, &QPushButton::clicked, this, [this] { btnInstallerDetailsClick(); });
+    auto logic = [this](QPushButton *b, const char *key) {
+        connect(b, &QPushButton::clicked, this, [this, key] {
+            if (projectFolderSet())
+                setKeyAndActivate(QString::fromLatin1(key));
+        });
+    };
+    logic(btnAndLogic, "AndLogic");
+    logic(btnOrLogic, "OrLogic");
+    logic(btnVirtSturing, "VirtSturing");
+    logic(btnSALogic, "StLogic");
+    auto iotKey = [this](QPushButton *b, const char *key, bool showPages) {
+        connect(b, &QPushButton::clicked, this, [this, key, showPages] {
+            rectIOT->hide();
+            if (showPages)
+                m_dispatch->tcIOT->show();
+            setKeyAndActivate(QString::fromLatin1(key));
+        });
+    };
+    iotKey(btnIOT_Nuvo, "IOT_NOVU", true);
+    iotKey(btnIOT_Sonos, "IOT_SONOS", true);
+    iotKey(btnVoiceCtrl, "IOT_VoiceCtrl", true);
+    iotKey(btnIOT_Hue, "IOT_HUE", false);
+}

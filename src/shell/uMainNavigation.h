@@ -1,0 +1,202 @@
+#pragma once
+// The working face of the main window: the editor dispatcher with the
+// member navigation services every editor calls (ActivateAFrame,
+// LaunchTheEdit, LocateTheMember, LaunchTheSearch, ShowMembersList,
+// RefreshAfterAddDelChange), the navigation tiles, the home bar, the left
+// navigation bar, the action-test panel, the pop-up panels, the IoT
+// overview and the main menu with its shortcuts.
+//
+// It attaches to the main window's frame (page controls, home bar, right
+// panel, menu bar) given as a TMainHost, so it can also be built on a plain
+// window. Screens of other parts are reached through the editor registry
+// (TEditorRegistry) or the links below; one that is not there yet shows a
+// page saying so.
+#include "shell/uEditorDispatch.h"
+#include "shell/uNavigationTiles.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QBoxLayout;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMainWindow;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QToolButton;
+class QWidget;
+
+// The pieces of the main window the navigation attaches to.
+struct TMainHost {
+    QMainWindow *window = nullptr;
+    QStackedWidget *tcMaster = nullptr;
+    QWidget *tiMain = nullptr;
+    QStackedWidget *tcMain = nullptr;
+    QWidget *tilePlace = nullptr;     // the tile panel's place on tiNavigation
+    QBoxLayout *homeBar = nullptr;    // the row of the home bar rectHome
+    QSplitter *splitMain = nullptr;   // working area | right panel
+    QWidget *tiBusMonitor = nullptr;  // the bus-monitor page of the right panel
+    QListWidget *lbBusMonitor = nullptr;
+    QWidget *rectRight = nullptr;
+};
+
+// The search return: set while an editor is shown for a search result or
+// for a software member used by a step machine; the editor then shows the
+// action line ReturnValue.
+struct TMainSearch {
+    QString FindMemberID;
+    bool RFSearch = false;
+    int ReturnValue = 0;
+};
+inline TMainSearch frameSearchReturn;
+
+class TMainNavigation : public QObject {
+    Q_OBJECT
+public:
+    explicit TMainNavigation(const TMainHost &host, QObject *parent = nullptr);
+    ~TMainNavigation() override;
+    static TMainNavigation *Instance() { return s_instance; }
+
+    // ---- dispatcher and member navigation ----
+    void ActivateAFrame();
+    void LaunchTheEdit(const QString &TheMemberID);
+    void LaunchTheSearch(const QString &TheMemberID, bool ViaSelection);
+    void LocateTheMember();
+    void ShowMembersList();
+    void RefreshAfterAddDelChange();
+    bool HideShowCheckBoxes() const;
+    static QString DisplayDetailTexts(const QString &TheActionID, const QString &TheAGr, const QString &TheAAd,
+                                      const QString &TheAName, const QString &TheAfct, const QString &TheAFlank);
+    void SetModuleButtons();
+    void MoveFormToTab(QWidget *page, QWidget *form) { TEditorDispatcher::MoveFormToTab(page, form); }
+    void CreateMTMain() { m_dispatch->CreateMTMain(); }
+    // The member type and firmware number of the member located last.
+    int SelectedMemberType = 0;
+
+    // ---- tiles and pages ----
+    void UpdateNavigation();
+    void SetNavigation();
+    static QString GetTileNote(const QString &code) { return TNavigationTiles::GetTileNote(code); }
+    static bool IsDosGegComplete();
+    void UpdateToSync();
+    void ShowMain();
+    void ShowQR();
+    void OpenConfig();
+    void HidePopups();
+    void BlurrTheMainLayout();
+    void ArrangeSearchPanel();
+    // Shows the page of a screen that is not built yet.
+    void ShowNotAvailable(const QString &screenClass);
+    // Opens a screen of another part by its class: a registered one is made
+    // once and activated (it shows itself, modal or not); otherwise the
+    // "not available yet" page.
+    void OpenScreen(const QString &screenClass);
+
+    // ---- commands ----
+    void btnHomeClick();
+    void TestAction(int functionOffset); // 16 Reset, 48 Set, 32 Toggle, 80 Status
+    void btnModToSoftClick() { busForm(QStringLiteral("TModToSoft")); }
+    void btnSoftToModClick() { busForm(QStringLiteral("TSoftToMod")); }
+    void btnAnyDeskClick();
+    void btnInstallerDetailsClick();
+    void mANQOldClick();
+
+    TEditorDispatcher &Dispatcher() { return *m_dispatch; }
+    TNavigationTiles &NavTiles() { return *m_tiles; }
+    QString ThePrevRetForm() const { return m_dispatch->ThePrevRetForm; }
+
+    // ---- links to screens and services of other parts (each optional) ----
+    struct TLinks {
+        std::function<void()> MembersSave;          // default: the facade's members save
+        std::function<void()> FindLoops;            // the logic-loop list
+        std::function<void()> FillMembersGrid;      // the member list's grid
+        std::function<void()> ReapplyMemberFilter;  // the member list's own filter controls
+        std::function<void(bool ViaSelection)> StartSearch; // the where-used search (throws on failure)
+        std::function<void()> SelectFirstItem;      // the selection list's first item
+        std::function<void()> FillSyncGrid;         // the synchronisation frame's grid
+        std::function<void()> RecomputePermissions; // before the member list
+        std::function<void(int memberId)> ChangeMember; // unused placeholder
+        std::function<void()> ManualBackup;         // the cloud backup by hand
+        std::function<void()> CheckVersions;        // the version sweep
+        std::function<void()> CloseMainWindow;      // default: the window's close()
+    } Links;
+
+    // How a web page is opened (tests record instead).
+    static inline std::function<bool(const QUrl &)> LinkOpener;
+    // Where the remote-support program is installed ("" when it is not).
+    static inline std::function<QString()> FindRemoteSupport;
+    // Starts a program without waiting for it.
+    static inline std::function<bool(const QString &program)> StartProgram;
+    static inline QString RemoteSupportDownload = QStringLiteral("https://anydesk.com/en/downloads/linux");
+
+    // ---- widgets (names as the forms name them) ----
+    QStackedWidget *tcNavigation = nullptr;
+    QWidget *tiNavigationOriginal = nullptr;
+    QWidget *tiNavigationScreens = nullptr;
+    QWidget *tiNotAvailable = nullptr;
+    QLabel *lblNotAvailable = nullptr;
+    QFrame *rectNavNavigation = nullptr;
+    QWidget *leftArea = nullptr;
+    QFrame *panLNav = nullptr;
+    QWidget *rectModuleSelection = nullptr;
+    QPushButton *btnSearchMod = nullptr, *btnChangeMember = nullptr, *btnModToSoft = nullptr,
+                *btnSoftToMod = nullptr, *btnMembersList = nullptr, *btnAddMember = nullptr, *btnQRHelp = nullptr;
+    QPushButton *imgCBInvisible = nullptr, *imgCBVisible = nullptr;
+    QPushButton *Button4 = nullptr, *Button7 = nullptr, *Button8 = nullptr, *Button9 = nullptr;
+    QPushButton *btnAssistant = nullptr, *btnTouchMob = nullptr, *btnSferen = nullptr,
+                *btnSoftwareSettings = nullptr, *btnHelpScreens = nullptr, *btnIOT = nullptr, *btnToSync = nullptr,
+                *btnLogicScreens = nullptr, *btnNotifications = nullptr, *Button1 = nullptr;
+    QLabel *badgeDosgeg = nullptr, *lblbadgeToSync = nullptr;
+    QFrame *rectHelp = nullptr, *rectLogicFunctions = nullptr, *rectInstallerDetails = nullptr,
+           *rectQRHelp = nullptr, *rectIOT = nullptr, *rectSearch = nullptr;
+    QPushButton *btnHelp = nullptr, *btnAnyDesk = nullptr, *btnInstallerDetails = nullptr, *btnYouTube = nullptr;
+    QPushButton *btnAndLogic = nullptr, *btnOrLogic = nullptr, *btnVirtSturing = nullptr, *btnSALogic = nullptr;
+    QPushButton *btnIOT_Nuvo = nullptr, *btnIOT_Sonos = nullptr, *btnIOT_Hue = nullptr, *btnVoiceCtrl = nullptr;
+    QLabel *lblInstallerDetails = nullptr, *imgInstallerDetails = nullptr, *imgQRHelp = nullptr,
+           *lblQRString = nullptr, *lblLoading = nullptr, *aiWaiting = nullptr;
+    QString QRString;
+    QFrame *rectActions = nullptr;
+    QPushButton *btnTestActionReset = nullptr, *btnTestActionSet = nullptr, *btnTestActionToggle = nullptr,
+                *btnTestActionStatus = nullptr, *btnChangeAction = nullptr, *btnEditAction = nullptr;
+    QPushButton *btnEraseMonitor = nullptr, *btnVersion = nullptr;
+    QLabel *imgledVersion = nullptr;
+    QCheckBox *cbAutoErase = nullptr;
+    QFrame *rectBlurrMain = nullptr;
+    // Menu items.
+    QMenu *mExtra = nullptr, *mOverview = nullptr, *mAdvancedMenu = nullptr, *mView = nullptr, *mAbout = nullptr,
+          *mShortCuts = nullptr, *mAPIMenu = nullptr;
+    QAction *MenuItem7 = nullptr, *MenuItem11 = nullptr, *MenuItem12 = nullptr, *MenuItem13 = nullptr,
+            *MenuItem14 = nullptr, *mStartPosition = nullptr, *mStartSize = nullptr, *mMaximize = nullptr;
+
+private:
+    void buildNavigationPage();
+    void buildLeftBar();
+    void buildHomeBar();
+    void buildRightPanel();
+    void buildPopups();
+    void buildMenus();
+    void wireDispatcher();
+    void tcMainChange();
+    void showPopup(QFrame *popup, QWidget *under);
+    void setKeyAndActivate(const QString &key);
+    bool projectFolderSet() const;
+    bool busOpen() const;
+    bool localDatabase() const;
+    void busForm(const QString &cls);
+    void openLink(const QUrl &url, const char *where);
+
+    TMainHost m_host;
+    std::unique_ptr<TEditorDispatcher> m_dispatch;
+    std::unique_ptr<TNavigationTiles> m_tiles;
+    std::map<QString, TEditorInstance> m_screens;
+    static inline TMainNavigation *s_instance = nullptr;
+};

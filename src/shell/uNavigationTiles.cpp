@@ -1,0 +1,410 @@
+#include "shell/uNavigationTiles.h"
+
+#include "data/DataMod.h"
+#include "data/TRV_CStuff.h"
+#include "data/TRV_Pictures.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
+
+#include <QEnterEvent>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QStringList list(std::initializer_list<const char *> l)
+{
+    QStringList r;
+    for (const char *s : l)
+        r << QString::fromUtf8(s);
+    return r;
+}
+
+TNavTileDef tile(const char *name, const char *desc, const char *pic, std::initializer_list<const char *> pats)
+{
+    return TNavTileDef{QString::fromUtf8(name), QString::fromUtf8(desc), QString::fromUtf8(pic), list(pats)};
+}
+
+constexpr int kPerRow = 4;
+constexpr int kGap = 8;
+constexpr int kStripWidth = 60;
+
+} // namespace
+
+const std::vector<TNavTileDef> &NavigationTileTable()
+{
+    static const std::vector<TNavTileDef> t = {
+        tile("Uitgangen - Contacten", "SWC, SWQ, RFJ, PW2, PW4, relaiskaarten", "SWCs",
+             {"SWC*", "SWQ*", "PW2*", "PW4*", "RFJ*", "P_1*", "P_2*"}),
+        tile("Uitgangen - Dimmers", "Dimmers, DMX", "GLW1Ks", {"GLW1K*", "RGBW*", "RGBW_DMX*", "DMX*", "ana_*"}),
+        tile("Klokken", "RTC", "RTCs", {"RTC*"}),
+        tile("Status modules", "QSX", "QSXs", {"QSX*"}),
+        tile("Ingangen", "PQN, ingangsmodules", "PQNs", {"PQN*", "OPT4*", "PB6X6L*", "in_*"}),
+        tile("Bewegingsmelders", "MVD, VSN", "MVDs", {"MVD*", "VSN*"}),
+        tile("Bel modules", "Bel modules", "CJ8s", {"CJ8*"}),
+        tile("Sensoren", "PHQ, ANQ, AN10V", "Sensors", {"PHQ*", "ANQ*", "HGQ*", "AN10V*"}),
+        tile("Thermostaten", "QTH, HCQ, HVQ", "QTHs", {"QTH*", "HCQ*", "HVQ*"}),
+        tile("Display's", "HQI, QPT, QPM", "HQIs", {"HQI*", "QPT*", "QPM*"}),
+        tile("Toegangscontrole", "AQP, AKQ, XKP, EID", "AKQs", {"AKQ*", "AQP*", "XKP*", "EID*"}),
+        tile("Audio", "Nuvo, ArtSound, Sonos", "Audios", {"QAX*", "QAJ24*", "QAD*", "QNV*", "NuVoP*", "SonosP*"}),
+        tile("Infrarood modules", "IR_", "ir_s", {"ir_*"}),
+    };
+    return t;
+}
+
+QString NavigationTileFilter(const QStringList &patterns)
+{
+    QString f;
+    for (int i = 0; i < patterns.size(); ++i) {
+        // A quote in a pattern would end the value early.
+        QString p = patterns[i];
+        p.replace(QLatin1Char('\''), QStringLiteral("''"));
+        f += (i == 0 ? QStringLiteral("Version='") : QStringLiteral("or Version='")) + p + QLatin1Char('\'');
+    }
+    return f;
+}
+
+QRect TTileGeometry::TileRect(int i) const
+{
+    const int c = i % kPerRow + 1;
+    const int r = i / kPerRow + 1;
+    return QRect((c - 1) * Width + 5 * c, (r - 1) * Height + 5 * r, Width, Height);
+}
+
+TTileGeometry ComputeTileGeometry(int count, int panelWidth, int panelHeight)
+{
+    TTileGeometry g;
+    g.Count = count;
+    if (count <= 0)
+        return g;
+    g.Width = std::max(0, (panelWidth - kPerRow * kGap) / kPerRow);
+    g.Rows = (count + kPerRow - 1) / kPerRow;
+    g.Height = std::max(0, std::min((panelHeight - g.Rows * kGap) / g.Rows, g.Width));
+    g.NameFontSize = g.Width > 310 ? 24 : (g.Width <= 220 ? 12 : 18);
+    return g;
+}
+
+// ------------------------------------------------------------------ one tile
+
+TNavTile::TNavTile(int tagNr, const QColor &accent, QWidget *parent) : QFrame(parent), m_tag(tagNr), m_accent(accent)
+{
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    paintFill();
+}
+
+void TNavTile::paintFill()
+{
+    // Grey half-pixel line, rounded corners; the accent colour under the mouse.
+    const QString fill = m_hover ? m_accent.name() : QStringLiteral("transparent");
+    setStyleSheet(QStringLiteral("TNavTile { border: 0.5px solid #808080; border-radius: 15px; background: %1; }")
+                      .arg(fill));
+}
+
+void TNavTile::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && OnClick)
+        OnClick(m_tag);
+    QFrame::mouseReleaseEvent(e);
+}
+
+void TNavTile::enterEvent(QEnterEvent *e)
+{
+    m_hover = true;
+    paintFill();
+    QFrame::enterEvent(e);
+}
+
+void TNavTile::leaveEvent(QEvent *e)
+{
+    m_hover = false;
+    paintFill();
+    QFrame::leaveEvent(e);
+}
+
+// ------------------------------------------------------------------ the list
+
+TNavigationTiles::TNavigationTiles(QWidget *tilePage, QWidget *strip, QObject *parent)
+    : QObject(parent), m_page(tilePage), m_strip(strip), m_list(std::make_unique<trv::DataSet>(QStringLiteral("cdsNavigation")))
+{
+    m_list->setFieldDefs({trv::FieldDef::string(QStringLiteral("Filter"), 150),
+                          trv::FieldDef::integer(QStringLiteral("Count")),
+                          trv::FieldDef::string(QStringLiteral("Name"), 40),
+                          trv::FieldDef::string(QStringLiteral("Description"), 100),
+                          trv::FieldDef::integer(QStringLiteral("TagNr")),
+                          trv::FieldDef::string(QStringLiteral("Picture"), 60)});
+    if (m_strip) {
+        m_strip->setObjectName(QStringLiteral("rectModuleSelection"));
+        m_strip->setFixedWidth(kStripWidth);
+        if (!m_strip->layout()) {
+            auto *l = new QVBoxLayout(m_strip);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->setSpacing(0);
+        }
+    }
+    if (m_page)
+        m_page->installEventFilter(this);
+}
+
+TNavigationTiles::~TNavigationTiles() = default;
+
+std::vector<TNavTile *> TNavigationTiles::Tiles() const
+{
+    std::vector<TNavTile *> r;
+    if (m_panel)
+        for (TNavTile *t : m_panel->findChildren<TNavTile *>(QString(), Qt::FindDirectChildrenOnly))
+            r.push_back(t);
+    return r;
+}
+
+void TNavigationTiles::addTile(trv::DataSet &members, const TNavTileDef &t)
+{
+    m_list->append();
+    m_list->fieldByName(QStringLiteral("Name")).setAsString(t.Name);
+    m_list->fieldByName(QStringLiteral("Filter")).setAsString(members.filter());
+    m_list->fieldByName(QStringLiteral("Count")).setAsInteger(members.recordCount());
+    m_list->fieldByName(QStringLiteral("Description")).setAsString(t.Description);
+    m_list->fieldByName(QStringLiteral("TagNr")).setAsInteger(m_list->recordCount());
+    m_list->fieldByName(QStringLiteral("Picture")).setAsString(t.Picture);
+    m_list->post();
+}
+
+void TNavigationTiles::UpdateNavigation()
+{
+    if (!m_list->active())
+        m_list->createDataSet();
+    m_list->emptyDataSet();
+    try {
+        std::unique_ptr<TDataModuleKVS> priv = TDataModuleKVS::CreatePrivate();
+        if (!priv)
+            throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no data module"));
+        trv::DataSet &m = *priv->cdsMembers;
+        m.afterScroll = nullptr;
+        m.onCalcFields = nullptr;
+        m.open();
+        m.setFiltered(true);
+        for (const TNavTileDef &t : NavigationTileTable()) {
+            if (!m.setFilter(NavigationTileFilter(t.Patterns)))
+                throw trv::Error(QStringLiteral("EDatabaseError"), m.filterError());
+            if (m.recordCount() > 0)
+                addTile(m, t);
+        }
+    } catch (const std::exception &e) {
+        // The tiles built so far stay.
+        trv::logException(QStringLiteral("TMF_Navigation.UpdateNavigation"), e);
+    }
+    if (Hooks.FindLoops) {
+        try {
+            Hooks.FindLoops();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TMF_Navigation.UpdateNavigation/FindLoops"), e);
+        }
+    }
+    SetNavigation();
+    if (Hooks.UpdateToSync)
+        Hooks.UpdateToSync();
+}
+
+void TNavigationTiles::SetModuleSelectionWidth(bool tilesShown)
+{
+    if (m_strip)
+        m_strip->setFixedWidth(tilesShown ? 0 : kStripWidth);
+}
+
+void TNavigationTiles::SetNavigation()
+{
+    if (!m_list->active() || !m_page || m_drawing)
+        return;
+    m_drawing = true;
+    try {
+        delete m_panel;
+        m_panel = new QWidget(m_page);
+        m_panel->setObjectName(QStringLiteral("panNavigation"));
+        m_panel->setGeometry(m_page->rect());
+        m_panel->show();
+
+        const int n = m_list->recordCount();
+        m_geo = ComputeTileGeometry(n, m_panel->width(), m_panel->height());
+        ZavPictures &pics = ZavPictures::instance();
+
+        // The strip: emptied and filled again.
+        if (m_strip)
+            for (QWidget *w : m_strip->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                delete w;
+        const int stripH = m_strip ? m_strip->height() : 0;
+
+        m_list->first();
+        int i = 0;
+        while (!m_list->eof()) {
+            const int tag = m_list->fieldByName(QStringLiteral("TagNr")).asInteger();
+            const QString name = m_list->fieldByName(QStringLiteral("Name")).asString();
+            const QString desc = m_list->fieldByName(QStringLiteral("Description")).asString();
+            const QString pic = m_list->fieldByName(QStringLiteral("Picture")).asString();
+            const int count = m_list->fieldByName(QStringLiteral("Count")).asInteger();
+
+            auto *t = new TNavTile(tag, TheAccentColor, m_panel);
+            t->setObjectName(QStringLiteral("tile") + QString::number(tag));
+            t->setGeometry(m_geo.TileRect(i));
+            t->OnClick = [this](int tg) { NavigationTileClick(tg); };
+            auto *lay = new QVBoxLayout(t);
+            lay->setContentsMargins(4, 4, 4, 4);
+
+            auto *lblCount = new QLabel(QStringLiteral("(") + QString::number(count) + QStringLiteral("st.) ") + desc, t);
+            lblCount->setObjectName(QStringLiteral("lblCount"));
+            lblCount->setAlignment(Qt::AlignCenter);
+            QFont cf = lblCount->font();
+            cf.setPointSize(std::max(4, m_geo.NameFontSize - 8));
+            lblCount->setFont(cf);
+            lblCount->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+            auto *img = new QLabel(t);
+            img->setObjectName(QStringLiteral("imgGroup"));
+            img->setAlignment(Qt::AlignCenter);
+            img->setAttribute(Qt::WA_TransparentForMouseEvents);
+            img->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+            const QImage image = pics.ilModGroups.Bitmap(pics.FindModuleGroupsBitmap(pic));
+            if (!image.isNull()) {
+                const int side = std::max(8, std::min(m_geo.Width, m_geo.Height) - 24 - 2 * (m_geo.NameFontSize + 8));
+                img->setPixmap(QPixmap::fromImage(image).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            }
+
+            auto *lblName = new QLabel(name, t);
+            lblName->setObjectName(QStringLiteral("lblName"));
+            lblName->setAlignment(Qt::AlignCenter);
+            lblName->setWordWrap(false);
+            QFont nf = lblName->font();
+            nf.setBold(true);
+            nf.setPointSize(m_geo.NameFontSize);
+            lblName->setFont(nf);
+            lblName->setAttribute(Qt::WA_TransparentForMouseEvents);
+            for (QLabel *l : {lblCount, lblName})
+                l->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+
+            lay->addWidget(lblCount);
+            lay->addWidget(img, 1);
+            lay->addWidget(lblName);
+            t->show();
+
+            if (m_strip && n > 0) {
+                auto *s = new TNavTile(tag, TheAccentColor, m_strip);
+                s->setObjectName(QStringLiteral("strip") + QString::number(tag));
+                s->setToolTip(name + QLatin1Char('-') + desc);
+                s->setFixedHeight(std::max(1, (stripH - 4 * n) / n));
+                s->OnClick = [this](int tg) { NavigationTileClick(tg); };
+                static_cast<QVBoxLayout *>(m_strip->layout())->setContentsMargins(4, 0, 4, 0);
+                static_cast<QVBoxLayout *>(m_strip->layout())->setSpacing(4);
+                m_strip->layout()->addWidget(s);
+            }
+            ++i;
+            m_list->next();
+        }
+        if (m_strip && m_strip->layout())
+            static_cast<QVBoxLayout *>(m_strip->layout())->addStretch();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMF_Navigation.SetNavigation"), e);
+    }
+    m_drawing = false;
+    if (Hooks.ShowDosGegBadge)
+        Hooks.ShowDosGegBadge(!IsDosGegComplete(DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr));
+}
+
+bool TNavigationTiles::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == m_page && e->type() == QEvent::Resize && m_panel && !m_drawing)
+        SetNavigation();
+    return QObject::eventFilter(o, e);
+}
+
+void TNavigationTiles::NavigationTileClick(int tagNr)
+{
+    try {
+        if (!m_list->active() || !DataModuleKVS || !DataModuleKVS->cdsMembers)
+            return;
+        if (!m_list->locate(QStringLiteral("TagNr"), {tagNr}))
+            return;
+        trv::DataSet &m = *DataModuleKVS->cdsMembers;
+        m.setFilter(m_list->fieldByName(QStringLiteral("Filter")).asString());
+        m.setFiltered(true);
+        m.first();
+        if (!m.isEmpty()) {
+            DataModuleKVS->RetForm = ZavCStuff::instance().GetRetForm(m.fieldByName(QStringLiteral("MEMBERTYPE")).asInteger());
+            ZavCStuff::instance().SelectedMember = m.fieldByName(QStringLiteral("MEMBERID")).asString();
+        }
+        if (Hooks.ActivateAFrame)
+            Hooks.ActivateAFrame();
+        if (Hooks.SelectFirstItem)
+            Hooks.SelectFirstItem();
+        if (Hooks.HideBlurr)
+            Hooks.HideBlurr();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.NavigationTileClick"), e);
+    }
+}
+
+QString TNavigationTiles::GetTileNote(const QString &code)
+{
+    static const QHash<QString, QString> notes = [] {
+        QHash<QString, QString> h;
+        const char *const rows[][2] = {
+            {"SWC", "Relaismodule 1 Wisselcontact"},
+            {"SWQ", "Relaismodule sturing"},
+            {"PQN", "Ingangsmodule"},
+            {"PB6X6L", "Ingangsmodule voor Niko drukknoppen + 24VLeds"},
+            {"GLW1K", "Dimmodule 1 Kanaal"},
+            {"MVD", "Bewegings Detector"},
+            {"HQI", "Touchscreen display"},
+            {"CJ8", "Bel Module 8 tonen"},
+            {"QSX", "Status module"},
+            {"VSN", "Externe Spannings Detectie Module"},
+            {"RTC", "RealTime Klok"},
+            {"PHQ", "Lichtsensor"},
+            {"QTH", "Temperatuur Sensor"},
+            {"HCQ", "Temperatuur Sensor verwarmen & koelen"},
+            {"HVQ", "Fujitsu Airco ModBus"},
+            {"QPT", "Display Thermostaat"},
+            {"QPM", "Display Muziek"},
+            {"AKQ", "Klavier voor toegangscontrole"},
+            {"AQP", "Keypad voor toegangscontrole"},
+            {"XKP", "Fasttel Codeklavier"},
+            {"DMX", "RGB Sturings Module"},
+            {"ANQ", "WindSensor"},
+            {"HGQ", "VochtDetector"},
+            {"QNV", "Nuvo Multiroom"},
+            {"SonosP", "Sonos player"},
+            {"QAX", "ArtSound 8.8 Multiroom"},
+            {"QAJ24", "ArtSound 2.4 Multiroom"},
+            {"QAD", "Audac Multi-zone audio matrix systeem"},
+            {"in_", "Drukknopprint"},
+            {"P_1", "Vintrelais"},
+            {"P_2", "Relaiskaart"},
+            {"ana_", "Dimmodule 5Kan"},
+            {"ir_", "InfraRood"},
+        };
+        for (const auto &r : rows)
+            h.insert(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]));
+        return h;
+    }();
+    return notes.value(code);
+}
+
+bool TNavigationTiles::IsDosGegComplete(trv::DataSet *p)
+{
+    try {
+        if (!p || !p->active() || p->isEmpty())
+            return false;
+        auto f = [&](const char *n) {
+            trv::Field *fl = p->findField(QString::fromLatin1(n));
+            return fl ? fl->asString().trimmed() : QString();
+        };
+        return ZavCStuff::IsEmailValid(f("UEMAIL")) && !f("UNAAM").isEmpty() && !f("USTRAAT").isEmpty()
+            && !f("UNR").isEmpty() && !f("UGEMEENTE").isEmpty() && !f("UPC").isEmpty()
+            && (!f("UTEL").isEmpty() || !f("UGSM").isEmpty()) && !f("INAAM").isEmpty();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.IsDosGegComplete"), e);
+        return false;
+    }
+}
