@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -38,7 +37,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,12 +79,18 @@ TMainform::TMainform(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Tramvelo"));
     buildWidgets();
     buildMenus();
+    // Progress of the data module's longer steps, while the splash shows.
+    TDataModuleKVS::SplashText = [](const QString &text) {
+        if (TSplashScreen::Visible())
+            TSplashScreen::ShowMessage(text);
+    };
     tiAutoBackup = new trv::Timer(this);
     tiAutoBackup->setObjectName(QStringLiteral("tiAutoBackup"));
 }
 
 TMainform::~TMainform()
 {
+    TDataModuleKVS::SplashText = nullptr;
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -254,8 +258,6 @@ void TMainform::FormCreate()
         loc.SetBasicLocations();
         TKVSXEAppIniSettings::LoadKVSXEAppSettings();
     }
-    if (DataModuleKVS)
-        DataModuleKVS->rectTestButtons = nullptr;
     rectMultiviewMax = 220;
     rectMultiviewMin = 50;
     rectInsertDataMax = 220;
@@ -884,6 +886,7 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
     }
     if (!IsDosGegComplete() && OpenConfig)
         step(QStringLiteral("OpenConfig"), [&] { OpenConfig(*this, true); });
+    step(QStringLiteral("CheckPresetTexts"), [&] { dm.CheckPresetTexts(); });
     step(QStringLiteral("DBVersion"), [&] { checkDatabaseVersion(); });
     TSplashScreen::Hide();
 }

@@ -69,7 +69,8 @@ TEST_F(HomeServerProject, OpensAtStartInHomeServerMode)
                                        + QStringLiteral(": HGW Verbinding: Familie Server(127.0.0.1)"));
     EXPECT_TRUE(main->mAPI->menuAction()->isVisible());
     EXPECT_TRUE(main->rectHGWConnection->isVisibleTo(main.get()));
-    EXPECT_EQ(dm->UpdateNr, server.serverUpdateNr);
+    // The server's number, raised by the preset texts filled after it.
+    EXPECT_GE(dm->UpdateNr, server.serverUpdateNr);
     EXPECT_EQ(ZavTheLocations::instance().ProjDir, ZavTheLocations::instance().TheExportLocation);
     EXPECT_TRUE(QFileInfo(ZavTheLocations::instance().TheExportLocation).isDir());
     EXPECT_EQ(ZavTheLocations::instance().ProjDirName, QStringLiteral("Familie Server"));

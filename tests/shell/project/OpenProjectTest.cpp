@@ -63,6 +63,7 @@ TEST_F(OpenProject, WizardProjectOpensAndIsFoundAgainAfterARestart)
     EXPECT_EQ(projField("IEMAIL"), QStringLiteral("info@vos.be"));
     EXPECT_EQ(projField("PRESET1"), QStringLiteral("Nacht"));
     EXPECT_EQ(projField("PRESET4"), QStringLiteral("Vakantie"));
+    EXPECT_EQ(projField("PRESET5"), QStringLiteral("Lente"));
     EXPECT_EQ(DataModuleKVS->SelDataSet, DataModuleKVS->cdsMembers);
     EXPECT_TRUE(DataModuleKVS->cdsToSync->active());
     trv::IniFile ini(dir + QStringLiteral("ProjSett.ini"));
