@@ -37,8 +37,8 @@ family() { # colour of a module picture by its name
     esac
 }
 
-rm -rf ilModules ilIcns ilFlanks ilModGroups ilModGroupsThumbs ilInstallers ilLogo ilZAV ilTouchMob ilKPD
-mkdir ilModules ilIcns ilFlanks ilModGroups ilModGroupsThumbs ilInstallers ilLogo ilZAV ilTouchMob ilKPD
+rm -rf ilModules ilIcns ilFlanks ilModGroups ilModGroupsThumbs ilInstallers ilLogo ilZAV ilTouchMob ilKPD ilHQI
+mkdir ilModules ilIcns ilFlanks ilModGroups ilModGroupsThumbs ilInstallers ilLogo ilZAV ilTouchMob ilKPD ilHQI
 
 tile ilModules NoImage '#9a9a9a' 96 '?'
 for n in SWC SWC-4 SWC-41 SWC-42 SWC-43 SWC-44 SWC-45 S4P6 S4P61 S4P62 S4P63 S4P64 S4P65 \
@@ -50,7 +50,8 @@ for n in SWC SWC-4 SWC-41 SWC-42 SWC-43 SWC-44 SWC-45 S4P6 S4P61 S4P62 S4P63 S4P
     tile ilModules "$n" "$(family "$n")" 96
 done
 
-for n in DataInsert DataDelete Download Upload Save-48 Clock Connected Disconnected BellOn BellOff Music RGB \
+tile ilIcns NoImage '#9a9a9a' 48 '?'
+for n in PIC DataInsert DataDelete Download Upload Save-48 Clock Connected Disconnected BellOn BellOff Music RGB \
          Thermo AndIcon OrIcon LoopIcon On Off Dim Search Settings Help Info Warning Refresh; do
     tile ilIcns "$n" '#35506e' 48
 done
@@ -72,7 +73,125 @@ tile ilLogo Korvanel-32 '#203a5c' 32 K
 tile ilLogo LantronixLogo '#6a6a6a' 96 LAN
 
 for n in Lamp LampDim RolAf RolOp Poort TV; do tile ilZAV "$n" '#6b3fa0' 64; done
-for n in icoon_lamp_aan_uit icoon_lamp_dimmer_op icoon_deur icoon_rolluik icoon_poort icoon_scene; do
-    tile ilTouchMob "$n" '#1f5fa8' 64 "$(echo "$n" | sed 's/^icoon_//')"
-done
+# The app's glyphs, in the order of the catalogue's imgToucMobList (the
+# picture at position i belongs to name i; 0 is "Geen Afbeelding").
+i=0
+while IFS= read -r label; do
+    [ -z "$label" ] && continue
+    name="icoon_$(echo "$label" | tr 'A-Z -' 'a-z__')"
+    if [ $i -eq 0 ]; then tile ilTouchMob "$name" '#9a9a9a' 64 ' '; else tile ilTouchMob "$name" '#1f5fa8' 64 "$label"; fi
+    i=$((i + 1))
+done <<'LIST'
+Geen Afbeelding
+Lamp
+Stopcontact
+GaragePoort Open
+Audio
+Rolluik Op
+Rolluik Neer
+Dimmer
+Sfeer
+Pijl Op
+Pijl Neer
+Sfeer Opname
+Camera
+Alarm
+Aan-Uit
+Verwarming
+Ventilator
+Wasmachine
+Droogkast
+Bel
+Alles uit
+Kookplaat
+Sfeer Koken
+Sfeer TV-kijken
+Sfeer Romantisch
+Sfeer Ontbijt
+Sfeer Eten
+Sfeer Bezoek
+Afwasmachine
+Airco
+Deur
+Dimmer Neer
+Dimmer Op
+Garagepoort Dicht
+Hekken Dicht
+Hekken Open
+Help
+Muziek
+Opslaan
+Pomp
+Raam Dicht
+Raam Open
+Schuifpoort Open
+Schuifpoort Dicht
+Sfeer Party
+Status
+Zonnescherm Dicht
+Zonnescherm Open
+Badkamer
+Berging
+Bureau
+Dressing
+Eetkamer
+Garage
+Huis Algemeen
+Inkom
+Kelder
+Keuken
+Klok
+Living
+Magazijn
+Poolhouse
+Slaapkamer
+Terras
+Tuin
+Vergaderzaal
+Wasplaats
+WC
+Wasplaats
+Winkel
+Zolder
+LIST
+
+# The touchscreen's glyphs, in the order of the catalogue's imgHQIList.
+while IFS= read -r label; do
+    [ -z "$label" ] && continue
+    tile ilHQI "$(echo "$label" | tr ' ' '_')" '#6b3fa0' 48 "$label"
+done <<'LIST'
+Led
+Afwasmachine
+Airco
+Alarm
+Alles uit
+Bezoek
+Camera
+Deur
+Diner
+Droogkast
+Hek dicht
+Hek open
+Huis
+Koken
+Kookplaat
+Lamp
+Lamp dim
+On_Off
+Ontbijt
+Party
+Pijl af
+Pijl op
+Poort
+Rol af
+Rol op
+Romantisch
+Stopcontact
+TV
+Ventilator
+Verwarming
+Wasmachine
+Zonwering in
+Zonwering uit
+LIST
 for n in Door Garage Gate House; do tile ilKPD "$n" '#b03030' 64; done

@@ -74,7 +74,7 @@ void ZavPictures::LoadLists()
 {
     const QString folder = trv::paths::resourceFile(QStringLiteral("pictures"));
     for (TImageList *l : {&ilModules, &ilIcns, &ilFlanks, &ilModGroups, &ilModGroupsThumbs, &ilInstallers, &ilLogo,
-                          &ilZAV, &ilTouchMob, &ilKPD})
+                          &ilZAV, &ilTouchMob, &ilKPD, &ilHQI})
         l->Load(folder);
 }
 

@@ -62,8 +62,11 @@ public:
     TImageList ilInstallers{QStringLiteral("ilInstallers")};
     TImageList ilLogo{QStringLiteral("ilLogo")};
     TImageList ilZAV{QStringLiteral("ilZAV")};
+    // The app's glyphs: picture i belongs to ZavCStuff::imgToucMobList[i].
     TImageList ilTouchMob{QStringLiteral("ilTouchMob")};
     TImageList ilKPD{QStringLiteral("ilKPD")};
+    // The touchscreen's glyphs: picture i belongs to ZavCStuff::imgHQIList[i].
+    TImageList ilHQI{QStringLiteral("ilHQI")};
 
     // Index of the first picture whose name equals the argument exactly
     // (case matters); 0 when there is none (also the first picture's index).

@@ -1,4 +1,5 @@
 // Pictures of members and image lists, and the help addresses.
+#include "data/TRV_CStuff.h"
 #include "data/TRV_Pictures.h"
 #include "data/uHelpFiles.h"
 #include "platform/dataset/DataSet.h"
@@ -75,12 +76,15 @@ TEST(ImageLists, EveryPictureCanBeRead)
 {
     ZavPictures &p = ZavPictures::instance();
     for (const TImageList *l : {&p.ilModules, &p.ilIcns, &p.ilFlanks, &p.ilModGroups, &p.ilModGroupsThumbs,
-                                &p.ilInstallers, &p.ilLogo, &p.ilZAV, &p.ilTouchMob, &p.ilKPD}) {
+                                &p.ilInstallers, &p.ilLogo, &p.ilZAV, &p.ilTouchMob, &p.ilKPD, &p.ilHQI}) {
         ASSERT_GT(l->Count(), 0) << l->listName().toStdString();
         for (int i = 0; i < l->Count(); ++i)
             EXPECT_FALSE(l->Bitmap(i).isNull()) << l->listName().toStdString() << " " << l->Name(i).toStdString();
     }
     EXPECT_TRUE(p.ilModules.Bitmap(-1).isNull());
+    // The glyph lists hold one picture per name of the catalogue's lists.
+    EXPECT_EQ(p.ilTouchMob.Count(), ZavCStuff::instance().imgToucMobList.size());
+    EXPECT_EQ(p.ilHQI.Count(), ZavCStuff::instance().imgHQIList.size());
     EXPECT_TRUE(p.ilModules.Bitmap(p.ilModules.Count()).isNull());
 }
 
