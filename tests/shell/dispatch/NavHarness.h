@@ -4,6 +4,7 @@
 // it, and a shared data module on an in-memory store with a few members.
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
+#include "data/TRV_TheLocations.h"
 #include "data/datamod/FakeTableStore.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/uMainNavigation.h"

@@ -1,0 +1,192 @@
+// The navigation tiles: which tiles a project gets, their geometry, the
+// notes, the project-data check and the to-synchronise badge.
+#include "shell/dispatch/NavHarness.h"
+
+#include <QLabel>
+
+using namespace navtest;
+
+namespace {
+
+class TilesFixture : public NavFixture {
+protected:
+    std::vector<MemberSeed> members() const override { return seed; }
+    void SetUp() override {}
+    void start(std::vector<MemberSeed> m)
+    {
+        seed = std::move(m);
+        NavFixture::SetUp();
+    }
+    // Name -> count of the tile list.
+    std::vector<std::pair<QString, int>> tiles()
+    {
+        std::vector<std::pair<QString, int>> r;
+        trv::DataSet *l = nav->NavTiles().cdsNavigation();
+        l->first();
+        while (!l->eof()) {
+            r.emplace_back(l->fieldByName(QStringLiteral("Name")).asString(), l->fieldByName(QStringLiteral("Count")).asInteger());
+            l->next();
+        }
+        return r;
+    }
+    std::vector<MemberSeed> seed;
+};
+
+using Tiles = std::vector<std::pair<QString, int>>;
+
+} // namespace
+
+TEST(TileGeometry, Cases)
+{
+    struct Case {
+        int count, w, h;
+        int tileW, tileH, rows, font;
+    };
+    const Case cases[] = {
+        {5, 1000, 600, 242, 242, 2, 18},  // height limit 292 capped by the width
+        {4, 1400, 400, 342, 342, 1, 24},  // wide tiles: big names
+        {9, 900, 600, 217, 192, 3, 12},   // narrow tiles: small names
+        {3, 1000, 200, 242, 192, 1, 18},  // low panel: height below width
+        {0, 1000, 600, 0, 0, 0, 18},
+    };
+    for (const Case &c : cases) {
+        const TTileGeometry g = ComputeTileGeometry(c.count, c.w, c.h);
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(g.Width, c.tileW);
+        EXPECT_EQ(g.Height, c.tileH);
+        EXPECT_EQ(g.Rows, c.rows);
+        EXPECT_EQ(g.NameFontSize, c.font);
+    }
+    const TTileGeometry g = ComputeTileGeometry(5, 1000, 600);
+    EXPECT_EQ(g.TileRect(0), QRect(5, 5, 242, 242));
+    EXPECT_EQ(g.TileRect(3), QRect(3 * 242 + 20, 5, 242, 242));
+    EXPECT_EQ(g.TileRect(4), QRect(5, 242 + 10, 242, 242));
+}
+
+TEST(TileFilter, PatternsJoinedAsOneFilter)
+{
+    EXPECT_EQ(NavigationTileFilter({QStringLiteral("RTC*")}), QStringLiteral("Version='RTC*'"));
+    EXPECT_EQ(NavigationTileFilter({QStringLiteral("MVD*"), QStringLiteral("VSN*")}),
+              QStringLiteral("Version='MVD*'or Version='VSN*'"));
+}
+
+TEST_F(TilesFixture, OnlyKindsTheProjectHoldsGetATileWithTheirCounts)
+{
+    start({{"A", 1, 1, 1, "SWC_4"},
+           {"B", 1, 2, 1, "SWC_5"},
+           {"C", 1, 3, 3, "PQN_21"},
+           {"D", 1, 4, 1, "PW2_1"},   // counts with the contacts
+           {"E", 1, 5, 30, "HGQ_2"},  // a sensor the description does not name
+           {"F", 1, 6, 3, "xPQN"}});  // the pattern matches from the start only
+    nav->UpdateNavigation();
+    EXPECT_EQ(tiles(), (Tiles{{QStringLiteral("Uitgangen - Contacten"), 3},
+                              {QStringLiteral("Ingangen"), 1},
+                              {QStringLiteral("Sensoren"), 1}}));
+    // The shared members cursor is left alone.
+    EXPECT_FALSE(dm->cdsMembers->filtered());
+}
+
+TEST_F(TilesFixture, TwoKindsTwoTilesWithTheirTexts)
+{
+    start({{"A", 1, 1, 1, "SWC_4"}, {"C", 1, 3, 3, "PQN_21"}});
+    nav->UpdateNavigation();
+    EXPECT_EQ(tiles(), (Tiles{{QStringLiteral("Uitgangen - Contacten"), 1}, {QStringLiteral("Ingangen"), 1}}));
+    auto t = nav->NavTiles().Tiles();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0]->findChild<QLabel *>(QStringLiteral("lblCount"))->text(),
+              QStringLiteral("(1st.) SWC, SWQ, RFJ, PW2, PW4, relaiskaarten"));
+    EXPECT_EQ(t[1]->findChild<QLabel *>(QStringLiteral("lblName"))->text(), QStringLiteral("Ingangen"));
+}
+
+TEST_F(TilesFixture, FiveTilesOnA1000By600Panel)
+{
+    start({{"A", 1, 1, 1, "SWC_4"}, {"B", 1, 2, 2, "GLW1K_3"}, {"C", 1, 3, 9, "RTC_1"},
+           {"D", 1, 4, 20, "QSX_1"}, {"E", 1, 5, 3, "PQN_21"}});
+    nav->UpdateNavigation();
+    nav->NavTiles().panNavigation()->parentWidget()->resize(1000, 600);
+    nav->NavTiles().SetNavigation();
+    auto t = nav->NavTiles().Tiles();
+    ASSERT_EQ(t.size(), 5u);
+    EXPECT_EQ(nav->NavTiles().panNavigation()->size(), QSize(1000, 600));
+    const QRect expected[] = {{5, 5, 242, 242}, {252, 5, 242, 242}, {499, 5, 242, 242}, {746, 5, 242, 242},
+                              {5, 252, 242, 242}};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(t[size_t(i)]->geometry(), expected[i]) << i;
+    EXPECT_EQ(t[0]->findChild<QLabel *>(QStringLiteral("lblName"))->font().pointSize(), 18);
+    EXPECT_EQ(t[0]->findChild<QLabel *>(QStringLiteral("lblCount"))->font().pointSize(), 10);
+    // One strip rectangle per tile, with the tile's texts as hint.
+    auto strips = nav->rectModuleSelection->findChildren<TNavTile *>();
+    ASSERT_EQ(strips.size(), 5);
+    EXPECT_EQ(strips[0]->toolTip(), QStringLiteral("Uitgangen - Contacten-SWC, SWQ, RFJ, PW2, PW4, relaiskaarten"));
+}
+
+TEST_F(TilesFixture, ClickingATileOpensTheEditorOfItsFirstMember)
+{
+    start({{"A", 1, 1, 1, "SWC_4"}, {"C", 1, 3, 3, "PQN_21"}, {"D", 2, 3, 3, "PQN_22"}});
+    nav->UpdateNavigation();
+    auto t = nav->NavTiles().Tiles();
+    ASSERT_EQ(t.size(), 2u);
+    nav->NavTiles().NavigationTileClick(t[1]->TagNr());
+    EXPECT_TRUE(dm->cdsMembers->filtered());
+    EXPECT_EQ(dm->cdsMembers->recordCount(), 2);
+    EXPECT_EQ(dm->RetForm, QStringLiteral("PQN"));
+    EXPECT_EQ(shown(tcMain), QStringLiteral("tiModules"));
+    EXPECT_EQ(shown(nav->Dispatcher().tcModules), QStringLiteral("tiModPQN"));
+}
+
+TEST_F(TilesFixture, ToSyncBadgeShowsTheWaitingCount)
+{
+    start({{"A", 1, 1, 1, "SWC_4"}});
+    dm->cdsToSync->open();
+    nav->UpdateToSync();
+    EXPECT_TRUE(nav->btnToSync->isHidden());
+    for (const char *id : {"A", "B"}) {
+        dm->cdsToSync->append();
+        dm->cdsToSync->fieldByName(QStringLiteral("MEMBERID")).setAsString(QString::fromLatin1(id));
+        dm->cdsToSync->post();
+    }
+    nav->UpdateToSync();
+    EXPECT_FALSE(nav->btnToSync->isHidden());
+    EXPECT_EQ(nav->lblbadgeToSync->text(), QStringLiteral("2"));
+}
+
+TEST(TileNotes, Cases)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"SonosP", "Sonos player"}, {"HGQ", "VochtDetector"}, {"ana_", "Dimmodule 5Kan"},
+        {"PB6X6L", "Ingangsmodule voor Niko drukknoppen + 24VLeds"}, {"sonosp", ""}, {"XYZ", ""}, {"", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TMainNavigation::GetTileNote(QString::fromLatin1(c.first)), QString::fromUtf8(c.second)) << c.first;
+}
+
+TEST_F(TilesFixture, ProjectDataCompleteness)
+{
+    start({{"A", 1, 1, 1, "SWC_4"}});
+    trv::DataSet *p = dm->cdsProjS;
+    p->open();
+    struct Case {
+        const char *tel, *gsm, *email, *installer;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"011223344", "", "jan@example.be", "Elektro Peeters", true},  // telephone, no mobile
+        {"", "0470112233", "jan@example.be", "Elektro Peeters", true},
+        {"", "", "jan@example.be", "Elektro Peeters", false},           // neither
+        {"011223344", "", "jan.example.be", "Elektro Peeters", false},  // not an address
+        {"011223344", "", "jan@example.be", "", false},                 // no installer
+    };
+    for (const Case &c : cases) {
+        p->emptyDataSet();
+        p->append();
+        const std::pair<const char *, const char *> fields[] = {
+            {"UNAAM", "Jan"}, {"USTRAAT", "Kerkstraat"}, {"UNR", "1"}, {"UGEMEENTE", "Hasselt"}, {"UPC", "3500"},
+            {"UTEL", c.tel}, {"UGSM", c.gsm}, {"UEMAIL", c.email}, {"INAAM", c.installer}};
+        for (const auto &f : fields)
+            p->fieldByName(QString::fromLatin1(f.first)).setAsString(QString::fromUtf8(f.second));
+        p->post();
+        EXPECT_EQ(TMainNavigation::IsDosGegComplete(), c.complete) << c.tel << "/" << c.gsm << "/" << c.email;
+        // The badge follows at the next drawing.
+        nav->UpdateNavigation();
+        EXPECT_EQ(nav->badgeDosgeg->isHidden(), c.complete);
+    }
+}
