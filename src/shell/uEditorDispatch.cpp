@@ -359,6 +359,17 @@ QWidget *TEditorDispatcher::CreateMTMain()
     return m_mtMain.widget;
 }
 
+void TEditorDispatcher::ActivateMTMain()
+{
+    CreateMTMain();
+    try {
+        if (m_mtMain.activate)
+            m_mtMain.activate();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.btnTouchMobClick"), e);
+    }
+}
+
 void TEditorDispatcher::MoveFormToTab(QWidget *page, QWidget *form)
 {
     if (!page || !form)

@@ -114,6 +114,8 @@ public:
     static void MoveFormToTab(QWidget *page, QWidget *form);
     // The mobile designer's main frame on first use; its page control.
     QWidget *CreateMTMain();
+    // Runs the designer's activation (it shows the designer).
+    void ActivateMTMain();
     QStackedWidget *tcTouchMob() const { return m_tcTouchMob; }
 
     // A page by object name (any of the page controls); null when none.

@@ -4,7 +4,9 @@
 
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
+#include "bus/DSClientClassesHGW.h"
 #include "data/KVD_DSConnection.h"
+#include "data/KVD_DSConnectionRemote.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uFrameHelper.h"
@@ -14,6 +16,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "shell/uAwaitRemote.h"
 #include "shell/uSplashScreen.h"
 
 #include <QAction>
@@ -452,6 +455,8 @@ void TMainNavigation::btnHomeClick()
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TMainform.btnHomeClick"), e);
     }
+    if (auto *tcRight = m_host.tiBusMonitor ? qobject_cast<QStackedWidget *>(m_host.tiBusMonitor->parentWidget()) : nullptr)
+        tcRight->setCurrentWidget(m_host.tiBusMonitor);
     m_host.tcMaster->setCurrentWidget(m_host.tiMain);
     if (QWidget *nav = m_host.tcMain->findChild<QWidget *>(QStringLiteral("tiNavigation"), Qt::FindDirectChildrenOnly))
         m_host.tcMain->setCurrentWidget(nav);
@@ -555,6 +560,60 @@ void TMainNavigation::mANQOldClick()
             f.activate();
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TMainform.mANQOldClick"), e);
+    }
+}
+
+void TMainNavigation::mTestSyncClocksClick()
+{
+    // A connection of its own with the home server's parameters, so the
+    // project's connection is not disturbed; the call runs off the window thread.
+    auto conn = std::make_shared<trv::remote::RemoteConnection>();
+    conn->copyParamsFrom(ZavDSConnectionRemote::instance().sqlHGW);
+    QStringList params;
+    for (const QString &n : conn->paramNames())
+        params << n + QLatin1Char('=') + (n.contains(QStringLiteral("Password"), Qt::CaseInsensitive) ? QStringLiteral("***") : conn->param(n));
+    trv::logInfo(QStringLiteral("Params ") + params.join(QStringLiteral(", ")));
+    const auto r = awaitRemote<bool>(m_host.window, [conn] {
+        conn->open();
+        TServerMethodsHGWClient c(*conn, false);
+        c.SyncClocks();
+        return true;
+    });
+    if (!r.ok())
+        trv::logError(QStringLiteral("sqlHGW.Open"), r.errorClass + QStringLiteral(": ") + r.errorMessage);
+}
+
+void TMainNavigation::btnTouchMobClick()
+{
+    if (!projectFolderSet())
+        return;
+    CreateMTMain();
+    btnVersion->setEnabled(false);
+    m_host.tcMaster->setCurrentWidget(m_dispatch->tiTouchMob);
+    if (QWidget *pg = m_dispatch->page(QStringLiteral("tiMTButtons")))
+        m_dispatch->tcTouchMob()->setCurrentWidget(pg);
+    m_dispatch->ActivateMTMain();
+}
+
+void TMainNavigation::ShowNewModulePanel()
+{
+    rectNewModule->adjustSize();
+    rectNewModule->move(std::max(0, m_host.tiMain->width() - rectNewModule->width() - 16), 48);
+    rectNewModule->raise();
+    rectNewModule->show();
+}
+
+void TMainNavigation::rectNewModuleClick()
+{
+    QWidget *pg = m_dispatch->ensurePage(m_host.tcMain, QStringLiteral("tiNewFloating"));
+    TEditorInstance &f = m_dispatch->ensureEditor(QStringLiteral("TframeNewFloating"), pg, true);
+    m_host.tcMaster->setCurrentWidget(m_host.tiMain);
+    m_host.tcMain->setCurrentWidget(pg);
+    try {
+        if (f.activate)
+            f.activate();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.rectNewModuleClick"), e);
     }
 }
 
@@ -679,7 +738,7 @@ void TMainNavigation::buildMenus()
     item(mView, "mLanguages", QStringLiteral("Talen"), [this] { OpenScreen(QStringLiteral("TLanguages")); });
 
     if (mAPIMenu) {
-        item(mAPIMenu, "mTestSyncClocks", QStringLiteral("SyncClocks"), [this] { OpenScreen(QStringLiteral("TSyncClocks")); });
+        item(mAPIMenu, "mTestSyncClocks", QStringLiteral("SyncClocks"), [this] { mTestSyncClocksClick(); });
         item(mAPIMenu, "mOpenWebPage", QStringLiteral("Open Webpage"), [this] {
             openLink(QUrl(QStringLiteral("http://") + TKVSXEAppIniSettings::ServerIP() + QLatin1Char(':')
                           + QString::number(TKVSXEAppIniSettings::ServerBusPort() + 2)

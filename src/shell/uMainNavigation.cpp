@@ -241,13 +241,7 @@ void TMainNavigation::buildHomeBar()
         OpenScreen(QStringLiteral("TAssistant"));
         rectActions->setFixedHeight(0);
     });
-    connect(btnTouchMob, &QPushButton::clicked, this, [this] {
-        if (!projectFolderSet())
-            return;
-        CreateMTMain();
-        btnVersion->setEnabled(false);
-        setKeyAndActivate(QStringLiteral("MTButtons"));
-    });
+    connect(btnTouchMob, &QPushButton::clicked, this, [this] { btnTouchMobClick(); });
     connect(btnSferen, &QPushButton::clicked, this, [this] {
         if (!projectFolderSet() || !DataModuleKVS)
             return;
@@ -425,6 +419,19 @@ void TMainNavigation::buildPopups()
     for (QPushButton *b : {btnIOT_Nuvo, btnIOT_Sonos, btnIOT_Hue, btnVoiceCtrl})
         il->addWidget(b);
     static_cast<QBoxLayout *>(iot->layout())->insertWidget(0, rectIOT);
+
+    // Shown by the receive decoder when a module in factory state announces itself.
+    rectNewModule = popup("rectNewModule", QStringLiteral("Nieuwe module ontdekt"), over);
+    auto *start = button("btnrectNewModule", QStringLiteral("Klik hier om te starten"), rectNewModule);
+    auto *stop = button("imgRectNewModuleClose", QStringLiteral("Sluiten"), rectNewModule);
+    rectNewModule->layout()->addWidget(start);
+    rectNewModule->layout()->addWidget(stop);
+    connect(start, &QPushButton::clicked, this, [this] { rectNewModuleClick(); });
+    connect(stop, &QPushButton::clicked, this, [this] {
+        rectNewModule->hide();
+        if (Links.ResetSearch4NewFloating)
+            Links.ResetSearch4NewFloating(false);
+    });
 
     rectBlurrMain = new QFrame(over);
     rectBlurrMain->setObjectName(QStringLiteral("rectBlurrMain"));

@@ -109,6 +109,11 @@ public:
     void btnAnyDeskClick();
     void btnInstallerDetailsClick();
     void mANQOldClick();
+    void mTestSyncClocksClick();
+    void btnTouchMobClick();
+    // The panel of a newly found module and its opener.
+    void ShowNewModulePanel();
+    void rectNewModuleClick();
 
     TEditorDispatcher &Dispatcher() { return *m_dispatch; }
     TNavigationTiles &NavTiles() { return *m_tiles; }
@@ -124,10 +129,9 @@ public:
         std::function<void()> SelectFirstItem;      // the selection list's first item
         std::function<void()> FillSyncGrid;         // the synchronisation frame's grid
         std::function<void()> RecomputePermissions; // before the member list
-        std::function<void(int memberId)> ChangeMember; // unused placeholder
         std::function<void()> ManualBackup;         // the cloud backup by hand
         std::function<void()> CheckVersions;        // the version sweep
-        std::function<void()> CloseMainWindow;      // default: the window's close()
+        std::function<void(bool)> ResetSearch4NewFloating; // stops the search for new modules
     } Links;
 
     // How a web page is opened (tests record instead).
@@ -157,7 +161,7 @@ public:
                 *btnLogicScreens = nullptr, *btnNotifications = nullptr, *Button1 = nullptr;
     QLabel *badgeDosgeg = nullptr, *lblbadgeToSync = nullptr;
     QFrame *rectHelp = nullptr, *rectLogicFunctions = nullptr, *rectInstallerDetails = nullptr,
-           *rectQRHelp = nullptr, *rectIOT = nullptr, *rectSearch = nullptr;
+           *rectQRHelp = nullptr, *rectIOT = nullptr, *rectSearch = nullptr, *rectNewModule = nullptr;
     QPushButton *btnHelp = nullptr, *btnAnyDesk = nullptr, *btnInstallerDetails = nullptr, *btnYouTube = nullptr;
     QPushButton *btnAndLogic = nullptr, *btnOrLogic = nullptr, *btnVirtSturing = nullptr, *btnSALogic = nullptr;
     QPushButton *btnIOT_Nuvo = nullptr, *btnIOT_Sonos = nullptr, *btnIOT_Hue = nullptr, *btnVoiceCtrl = nullptr;

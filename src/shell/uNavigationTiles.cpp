@@ -332,7 +332,9 @@ void TNavigationTiles::NavigationTileClick(int tagNr)
         m.first();
         if (!m.isEmpty()) {
             DataModuleKVS->RetForm = ZavCStuff::instance().GetRetForm(m.fieldByName(QStringLiteral("MEMBERTYPE")).asInteger());
-            ZavCStuff::instance().SelectedMember = m.fieldByName(QStringLiteral("MEMBERID")).asString();
+            // The selection list picks its first member; without it, the first member here.
+            if (!Hooks.SelectFirstItem)
+                ZavCStuff::instance().SelectedMember = m.fieldByName(QStringLiteral("MEMBERID")).asString();
         }
         if (Hooks.ActivateAFrame)
             Hooks.ActivateAFrame();

@@ -216,3 +216,25 @@ TEST_F(CommandsTest, IoTButtonsShowTheOverviewThenTheirPages)
     EXPECT_FALSE(nav->Dispatcher().tcIOT->isHidden());
     EXPECT_EQ(shown(nav->Dispatcher().tcIOT), QStringLiteral("tiIOT_Sonos"));
 }
+
+TEST_F(CommandsTest, AppDesignerAndNewModulePanelOpenTheirPages)
+{
+    nav->btnTouchMob->click(); // no project folder: nothing
+    EXPECT_EQ(shown(tcMaster), QStringLiteral("tiMain"));
+    ZavTheLocations::instance().ProjDir = QStringLiteral("/tmp/project/");
+    nav->btnTouchMob->click();
+    ZavTheLocations::instance().ProjDir.clear();
+    EXPECT_EQ(shown(tcMaster), QStringLiteral("tiTouchMob"));
+    EXPECT_EQ(shown(nav->Dispatcher().tcTouchMob()), QStringLiteral("tiMTButtons"));
+    EXPECT_FALSE(nav->btnVersion->isEnabled());
+
+    bool stopped = false;
+    nav->Links.ResetSearch4NewFloating = [&](bool) { stopped = true; };
+    nav->ShowNewModulePanel();
+    nav->rectNewModule->findChild<QPushButton *>(QStringLiteral("btnrectNewModule"))->click();
+    EXPECT_EQ(shown(tcMaster), QStringLiteral("tiMain"));
+    EXPECT_EQ(shown(tcMain), QStringLiteral("tiNewFloating"));
+    nav->rectNewModule->findChild<QPushButton *>(QStringLiteral("imgRectNewModuleClose"))->click();
+    EXPECT_TRUE(nav->rectNewModule->isHidden());
+    EXPECT_TRUE(stopped);
+}
