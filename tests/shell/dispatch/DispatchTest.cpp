@@ -232,8 +232,9 @@ TEST_F(DispatchTest, LaunchTheEditCases)
         EXPECT_EQ(currentEditorPage(*row), QString::fromLatin1(c.page));
         const Counts &k = g_counts[row->editorClass];
         EXPECT_EQ(k.rfSearchAtActivation, c.rfSearch);
-        if (c.rfSearch)
+        if (c.rfSearch) {
             EXPECT_EQ(k.returnValueAtActivation, c.returnValue);
+        }
         EXPECT_FALSE(frameSearchReturn.RFSearch);
         EXPECT_EQ(dm->cdsMembers->fieldByName(QStringLiteral("MEMBERID")).asString(), QString::fromLatin1(c.selected));
     }
