@@ -119,7 +119,7 @@ void TUpdateControls::UpdateMemberListTimes()
         return;
     }
     QObject *context = QCoreApplication::instance();
-    if (!context) {
+    if (!context || ids.isEmpty()) {
         finish();
         return;
     }
