@@ -81,8 +81,7 @@ int RunTramvelo(int argc, char **argv)
         dm.reset(TDataModuleKVS::CreateShared());
         ZavDSConnection::instance();
         ZavDSConnectionRemote::instance();
-        bus = std::make_unique<ZavBusConnection>();
-        BusConnection = bus.get();
+        bus = std::make_unique<ZavBusConnection>(); // dmBusConnection while it lives
 
         mainform = std::make_unique<TMainform>();
         trv::setPromptParent(mainform.get());
@@ -109,7 +108,6 @@ int RunTramvelo(int argc, char **argv)
     languages.reset();
     trv::setPromptParent(nullptr);
     mainform.reset();
-    BusConnection = nullptr;
     bus.reset();
     if (dm) {
         try {

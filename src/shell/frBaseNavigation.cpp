@@ -1125,8 +1125,7 @@ bool TframeBaseNavigation::NewProject(int APanelNr)
             e->clear();
         TSplashScreen::Hide();
         m_main.LoadTheProject();
-        if (TMainform::ShowMembersList)
-            TMainform::ShowMembersList(m_main);
+        m_main.ShowMembersList();
         ShowPage(tiNewOpen);
         return ZavDSConnection::instance().LocalConnected();
     } catch (const std::exception &e) {

@@ -15,6 +15,8 @@
 #include "data/uProjectIniSettings.h"
 #include "shell/DSClientClassesKVCloud.h"
 #include "shell/frBaseNavigation.h"
+#include "shell/uEditorDispatch.h"
+#include "shell/uMainNavigation.h"
 #include "shell/uSplashScreen.h"
 #include "shell/udbLogin.h"
 #include "platform/core/Clock.h"
@@ -79,6 +81,19 @@ TMainform::TMainform(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Tramvelo"));
     buildWidgets();
     buildMenus();
+    TMainHost host;
+    host.window = this;
+    host.tcMaster = tcMaster;
+    host.tiMain = tiMain;
+    host.tcMain = tcMain;
+    host.tilePlace = rectNavigationTiles;
+    host.homeBar = homeBar;
+    host.splitMain = splitMain;
+    host.tiBusMonitor = tiBusMonitor;
+    host.lbBusMonitor = lbBusMonitor;
+    host.rectRight = rectRight;
+    Navigation = new TMainNavigation(host, this);
+    connect(btnHome, &QPushButton::clicked, this, [this] { Navigation->btnHomeClick(); });
     // Progress of the data module's longer steps, while the splash shows.
     TDataModuleKVS::SplashText = [](const QString &text) {
         if (TSplashScreen::Visible())
@@ -118,15 +133,11 @@ void TMainform::buildWidgets()
     rectHome->setObjectName(QStringLiteral("rectHome"));
     rectHome->setFrameShape(QFrame::NoFrame);
     auto *homeLay = new QHBoxLayout(rectHome);
+    homeBar = homeLay;
     homeLay->setContentsMargins(8, 4, 8, 4);
     btnHome = new QPushButton(QStringLiteral("Home"), rectHome);
     btnHome->setObjectName(QStringLiteral("btnHome"));
-    connect(btnHome, &QPushButton::clicked, this, [this] { ShowMain(); });
     homeLay->addWidget(btnHome);
-    btnInstallerDetails = new QPushButton(QStringLiteral("Installateur"), rectHome);
-    btnInstallerDetails->setObjectName(QStringLiteral("btnInstallerDetails"));
-    btnInstallerDetails->hide();
-    homeLay->addWidget(btnInstallerDetails);
     homeLay->addStretch();
     rectHGWConnection = new QFrame(rectHome);
     rectHGWConnection->setObjectName(QStringLiteral("rectHGWConnection"));
@@ -161,7 +172,6 @@ void TMainform::buildWidgets()
     // The navigation tiles of the members are placed in this panel.
     rectNavigationTiles = new QFrame(tiNavigation);
     rectNavigationTiles->setObjectName(QStringLiteral("rectNavigationTiles"));
-    rectNavigationTiles->setFrameShape(QFrame::StyledPanel);
     rectNavigationTiles->setMinimumHeight(200);
     navLay->addWidget(lblProjectTitle);
     navLay->addWidget(lblProjectInfo);
@@ -212,6 +222,8 @@ void TMainform::buildMenus()
     connect(mSettings, &QAction::triggered, this, [this] {
         if (OpenConfig)
             OpenConfig(*this, false);
+        else if (TEditorRegistry::IsRegistered(QStringLiteral("TConfig")))
+            Navigation->OpenConfig();
         else
             OpenBaseNavigation(); // the settings form leads to the chooser; until it exists, straight there
     });
@@ -226,9 +238,9 @@ void TMainform::buildMenus()
     mStayDisconnected->setObjectName(QStringLiteral("mStayDisconnected"));
     mStayDisconnected->setCheckable(true);
     connect(mStayDisconnected, &QAction::toggled, this, [](bool on) {
-        if (on && BusConnection) {
+        if (on && dmBusConnection) {
             try {
-                BusConnection->ResetConnection(true);
+                dmBusConnection->ResetConnection(true);
             } catch (const std::exception &e) {
                 reportEx(QStringLiteral("TMainform.mStayDisconnectedClick"), e);
             }
@@ -265,6 +277,7 @@ void TMainform::FormCreate()
 
     // The shared frames of the editors (picker, selection list, search) are
     // created here once those editors exist.
+    Navigation->HidePopups();
 
     tcRight->setCurrentWidget(tiBusMonitor);
     tcMaster->setCurrentWidget(tiMain);
@@ -357,7 +370,16 @@ void TMainform::applyGeometry()
         TKVSXEAppIniSettings::SetBusMonWidth(220);
     }
     rectRight->setMinimumWidth(160);
-    splitMain->setSizes({std::max(200, want.width() - bm), bm});
+    // Working area and bus monitor; the navigation's left bar, when it is
+    // there, stands first at its open width.
+    QList<int> sizes;
+    int rest = want.width() - bm;
+    if (splitMain->count() > 2) {
+        sizes << rectMultiviewMax;
+        rest -= rectMultiviewMax;
+    }
+    sizes << std::max(200, rest) << bm;
+    splitMain->setSizes(sizes);
 }
 
 void TMainform::cleanDataFolder()
@@ -403,8 +425,8 @@ void TMainform::FormClose()
     };
 
     try {
-        if (BusConnection)
-            BusConnection->ResetConnection(true);
+        if (dmBusConnection)
+            dmBusConnection->ResetConnection(true);
     } catch (const std::exception &e) {
         stepFailed(QStringLiteral("Closing BusConnection"), e);
     }
@@ -528,8 +550,13 @@ void TMainform::UpdateNavigation()
     if (members == 0)
         info += QStringLiteral("\nDit project heeft nog geen modules.");
     lblProjectInfo->setText(info);
-    if (UpdateNavigationHook)
-        UpdateNavigationHook(*this);
+    Navigation->UpdateNavigation();
+}
+
+void TMainform::ShowMembersList()
+{
+    if (TEditorRegistry::IsRegistered(QStringLiteral("TframeMemberList")))
+        Navigation->ShowMembersList();
 }
 
 // ---------------------------------------------------------------- opening
@@ -557,8 +584,8 @@ void TMainform::LoadTheProject()
     setWindowTitle(kCaption + QLatin1Char(' ') + dir + QStringLiteral(" Opening..."));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
-        if (BusConnection)
-            BusConnection->ResetConnection(true);
+        if (dmBusConnection)
+            dmBusConnection->ResetConnection(true);
     } catch (const std::exception &e) {
         reportEx(QStringLiteral("TMainform.LoadTheProject/ResetConnection"), e);
     }
@@ -821,7 +848,7 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
         trv::DataSet *p = dm.cdsProjS;
         const bool hasImage = p->active() && !p->isEmpty() && !p->fieldByName(QStringLiteral("IIMAGE")).isNull()
             && !p->fieldByName(QStringLiteral("IIMAGE")).asBytes().isEmpty();
-        btnInstallerDetails->setVisible(hasImage);
+        Navigation->btnInstallerDetails->setVisible(hasImage);
     });
     rectHeartBeat->hide();
     step(QStringLiteral("Members"), [&] {
@@ -884,8 +911,11 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
         tiAutoBackup->setInterval(600000);
         tiAutoBackup->start();
     }
-    if (!IsDosGegComplete() && OpenConfig)
-        step(QStringLiteral("OpenConfig"), [&] { OpenConfig(*this, true); });
+    if (!IsDosGegComplete()) {
+        // The settings form on its project-data page, once it exists.
+        if (OpenConfig)
+            step(QStringLiteral("OpenConfig"), [&] { OpenConfig(*this, true); });
+    }
     step(QStringLiteral("CheckPresetTexts"), [&] { dm.CheckPresetTexts(); });
     step(QStringLiteral("DBVersion"), [&] { checkDatabaseVersion(); });
     TSplashScreen::Hide();

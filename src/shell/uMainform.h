@@ -20,14 +20,12 @@ class QStackedWidget;
 class QWidget;
 class QFrame;
 class QPushButton;
+class QHBoxLayout;
 class TframeBaseNavigation;
-class ZavBusConnection;
+class TMainNavigation;
 namespace trv {
 class Timer;
 }
-
-// The bus link, created by the main block before the main window.
-inline ZavBusConnection *BusConnection = nullptr;
 
 class TMainform : public QMainWindow {
     Q_OBJECT
@@ -71,8 +69,8 @@ public:
     QStackedWidget *tcMain = nullptr;
     QWidget *tiNavigation = nullptr;
     QFrame *rectHome = nullptr;
+    QHBoxLayout *homeBar = nullptr;
     QPushButton *btnHome = nullptr;
-    QPushButton *btnInstallerDetails = nullptr;
     QFrame *rectHGWConnection = nullptr;
     QFrame *rectHeartBeat = nullptr;
     QLabel *lblProjectTitle = nullptr;
@@ -89,6 +87,8 @@ public:
     QMenu *mAPI = nullptr;
     QAction *mStayDisconnected = nullptr;
     TframeBaseNavigation *fBaseNavigation = nullptr;
+    // The tiles, home bar, editor dispatcher and main menu (owned by the window).
+    TMainNavigation *Navigation = nullptr;
     trv::Timer *tiAutoBackup = nullptr;
 
     // Adds a line to the bus-monitor list.
@@ -102,10 +102,8 @@ public:
     static inline std::function<void(TMainform &)> SetConnection;
     // Shows the settings form; on its project-data page when asked.
     static inline std::function<void(TMainform &, bool projectData)> OpenConfig;
-    // Rebuilds the navigation tiles from the members.
-    static inline std::function<void(TMainform &)> UpdateNavigationHook;
-    // Shows the member list after a new project is made.
-    static inline std::function<void(TMainform &)> ShowMembersList;
+    // Shows the member list after a new project is made (when its screen exists).
+    void ShowMembersList();
     // Ends the process after FormClose (tests replace it).
     static inline std::function<void()> EndProcess;
 
