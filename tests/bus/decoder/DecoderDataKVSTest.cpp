@@ -1,0 +1,138 @@
+// The decoder's and the endpoint's view of the central data module: the
+// sender lookup, the member asked, writing an adopted version, the day's
+// bus-monitor rows, the read-out buffer and the project's LAN/WAN settings.
+#include "bus/uBusDecoderKVS.h"
+#include "bus/uBusEndpoint.h"
+#include "data/DataMod.h"
+#include "data/datamod/FakeTableStore.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DecoderDataKVS : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store = std::make_shared<dmtest::FakeStore>();
+        store->rows[QStringLiteral("MEMBERS")] = {
+            member(QStringLiteral("M12"), 2, 17, QStringLiteral("Relais keuken"), QStringLiteral("SWC_4")),
+            member(QStringLiteral("M40"), 5, 3, QStringLiteral("Drukknop hal"), QStringLiteral("PQN_21")),
+        };
+        store->rows[QStringLiteral("PROJS")] = {
+            {{QStringLiteral("PROJSID"), store->nextKey++}, {QStringLiteral("LANCON"), -1},
+             {QStringLiteral("LANHOST"), QStringLiteral("10.0.0.9")}, {QStringLiteral("LANPORT"), 10013},
+             {QStringLiteral("WANCON"), -1}, {QStringLiteral("WANHOST"), QStringLiteral("wan.example")},
+             {QStringLiteral("WANPORT"), 20013}},
+        };
+        dm = std::make_unique<TDataModuleKVS>();
+        dm->SetProviderFactory(dmtest::fakeProviders(store));
+        DataModuleKVS = dm.get();
+        dm->cdsMembers->open();
+        dm->CreateDictionaries(); // cdsIncoming follows the open members
+        ASSERT_TRUE(dm->cdsMembers->locate(QStringLiteral("MEMBERID"), {QStringLiteral("M12")}));
+    }
+    void TearDown() override
+    {
+        TBusDecoderDataKVS::OpenLocalDataSet = nullptr;
+        DataModuleKVS = nullptr;
+    }
+    QVariantMap member(const QString &id, int group, int address, const QString &name, const QString &version)
+    {
+        return {{QStringLiteral("MEMBERKEY"), store->nextKey++}, {QStringLiteral("MEMBERID"), id},
+                {QStringLiteral("NAME"), name},  {QStringLiteral("GROUP"), group},
+                {QStringLiteral("ADDRESS"), address}, {QStringLiteral("MEMBERTYPE"), 1},
+                {QStringLiteral("VERSION"), version}};
+    }
+    QString storedVersion(const QString &id) const
+    {
+        for (const auto &r : store->rows.value(QStringLiteral("MEMBERS")))
+            if (r.value(QStringLiteral("MEMBERID")).toString() == id)
+                return r.value(QStringLiteral("VERSION")).toString();
+        return QString();
+    }
+
+    std::shared_ptr<dmtest::FakeStore> store;
+    std::unique_ptr<TDataModuleKVS> dm;
+};
+
+} // namespace
+
+TEST_F(DecoderDataKVS, MembersSenderAndVersion)
+{
+    TBusDecoderDataKVS data;
+    EXPECT_TRUE(data.ProjectOpen());
+    EXPECT_EQ(data.Incoming(5, 3), (std::make_pair(QStringLiteral("Drukknop hal"), QStringLiteral("M40"))));
+    EXPECT_EQ(data.Incoming(5, 4), std::nullopt);
+    const auto cur = data.CurrentMember();
+    ASSERT_TRUE(cur);
+    EXPECT_EQ(cur->MemberID, QStringLiteral("M12"));
+    EXPECT_EQ(cur->Version, QStringLiteral("SWC_4"));
+
+    data.SetMemberVersion(QStringLiteral("M12"), QStringLiteral("SWC_7"));
+    EXPECT_EQ(storedVersion(QStringLiteral("M12")), QStringLiteral("SWC_7"));
+    // Another member than the current one: written, the shared cursor stays.
+    data.SetMemberVersion(QStringLiteral("M40"), QStringLiteral("PQN_25"));
+    EXPECT_EQ(storedVersion(QStringLiteral("M40")), QStringLiteral("PQN_25"));
+    EXPECT_EQ(dm->cdsMembers->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("M12"));
+    EXPECT_THROW(data.SetMemberVersion(QStringLiteral("M99"), QStringLiteral("SWC_1")), std::exception);
+
+    dm->RetForm = QStringLiteral("PHQ");
+    EXPECT_EQ(data.RetForm(), QStringLiteral("PHQ"));
+    dm->cdsMembers->close();
+    EXPECT_FALSE(data.ProjectOpen());
+    EXPECT_EQ(data.CurrentMember(), std::nullopt);
+}
+
+TEST_F(DecoderDataKVS, DayRowsAndReadOutBytes)
+{
+    TBusDecoderDataKVS data;
+    const QDateTime at(QDate(2026, 3, 1), QTime(9, 5, 7));
+    EXPECT_FALSE(data.AppendBusMonitorRow(QStringLiteral("Value"), 5, 3, at)); // not open
+    dm->cdsBusMonitor->createDataSet();
+    dm->cdsBusMonitor->setFilter(QStringLiteral("Aad = 99"));
+    dm->cdsBusMonitor->setFiltered(true);
+    EXPECT_TRUE(data.AppendBusMonitorRow(QStringLiteral("Value"), 5, 3, at));
+    EXPECT_TRUE(data.AppendBusMonitorRow(QStringLiteral("System"), 17, 2, at));
+    trv::DataSet &ds = *dm->cdsBusMonitor;
+    EXPECT_FALSE(ds.filtered());
+    ASSERT_EQ(ds.recordCount(), 2);
+    ds.last();
+    EXPECT_EQ(ds.fieldValues(QStringLiteral("Nr;AFct;Aad;Agr;Time;Date")),
+              (QVariantList{2, QStringLiteral("System"), 17, 2, QStringLiteral("09:05:07"), QStringLiteral("2026/03/01")}));
+    // The data module decides whether the day's file is open.
+    TBusDecoderDataKVS::OpenLocalDataSet = [](trv::DataSet *) { return false; };
+    EXPECT_FALSE(data.AppendBusMonitorRow(QStringLiteral("Value"), 6, 3, at));
+    EXPECT_EQ(ds.recordCount(), 2);
+
+    EXPECT_THROW(data.AppendReadOutByte(7), std::exception);
+    dm->cdsReadOut->createDataSet();
+    data.AppendReadOutByte(7);
+    data.AppendReadOutByte(9);
+    EXPECT_EQ(dm->cdsReadOut->recordCount(), 2);
+    EXPECT_EQ(dm->cdsReadOut->fieldByName(QStringLiteral("LSB")).asInteger(), 9);
+}
+
+TEST_F(DecoderDataKVS, ProjectLanAndWanSettings)
+{
+    TBusEndpointDataKVS data;
+    const TProjectLinkSettings p = data.ReopenProjectSettings();
+    EXPECT_TRUE(p.LANCON);
+    EXPECT_EQ(p.LANHOST, QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(p.LANPORT, 10013);
+    EXPECT_TRUE(p.WANCON);
+    EXPECT_EQ(p.WANHOST, QStringLiteral("wan.example"));
+    EXPECT_EQ(p.WANPORT, 20013);
+    data.ClearProjectLanWan();
+    const QVariantMap row = store->rows.value(QStringLiteral("PROJS")).value(0);
+    EXPECT_EQ(row.value(QStringLiteral("LANCON")).toInt(), 0);
+    EXPECT_EQ(row.value(QStringLiteral("WANCON")).toInt(), 0);
+    EXPECT_FALSE(data.ReopenProjectSettings().LANCON);
+
+    int on = 0;
+    data.BindLedDataSetEvents([&] { ++on; }, [] {});
+    ASSERT_TRUE(dm->LedDataSetEventOn);
+    dm->LedDataSetEventOn();
+    EXPECT_EQ(on, 1);
+}
