@@ -171,8 +171,27 @@ void TMainNavigation::buildLeftBar()
     row->addWidget(rectModuleSelection);
     m_tiles = std::make_unique<TNavigationTiles>(tiNavigationOriginal, rectModuleSelection);
     m_tiles->SetModuleSelectionWidth(true);
-    if (m_host.splitMain)
-        m_host.splitMain->insertWidget(0, leftArea);
+    // The bar and the strip stand left of the working area, outside its
+    // splitter (whose sizes the window keeps for the bus monitor).
+    QWidget *work = m_host.splitMain ? static_cast<QWidget *>(m_host.splitMain) : m_host.tcMain;
+    auto *outer = work->parentWidget() ? qobject_cast<QBoxLayout *>(work->parentWidget()->layout()) : nullptr;
+    if (outer) {
+        const int at = outer->indexOf(work);
+        const int stretch = at >= 0 ? outer->stretch(at) : 1;
+        auto *rowHost = new QWidget(work->parentWidget());
+        rowHost->setObjectName(QStringLiteral("loWorkArea"));
+        auto *rl = new QHBoxLayout(rowHost);
+        rl->setContentsMargins(0, 0, 0, 0);
+        rl->setSpacing(0);
+        outer->removeWidget(work);
+        rl->addWidget(leftArea);
+        rl->addWidget(work, 1);
+        outer->insertWidget(at >= 0 ? at : outer->count(), rowHost, stretch);
+    } else {
+        leftArea->setParent(work->parentWidget());
+    }
+    panLNav->setFixedWidth(112);
+    leftArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     connect(btnMembersList, &QPushButton::clicked, this, [this] {
         if (Links.RecomputePermissions)

@@ -257,7 +257,8 @@ void TNavigationTiles::SetNavigation()
             lblCount->setObjectName(QStringLiteral("lblCount"));
             lblCount->setAlignment(Qt::AlignCenter);
             QFont cf = lblCount->font();
-            cf.setPointSize(std::max(4, m_geo.NameFontSize - 8));
+            // Eight points below the name, yet still readable on narrow tiles.
+            cf.setPointSize(std::max(7, m_geo.NameFontSize - 8));
             lblCount->setFont(cf);
             lblCount->setAttribute(Qt::WA_TransparentForMouseEvents);
 
