@@ -813,8 +813,11 @@ bool TBusDecoder::wrongVersionFor(const TAskedMember &m, int VNr, int Vgr)
     const std::optional<TAskedMember> current = m_data.CurrentMember();
     if (m_link && current && current->MemberID == m.MemberID)
         m_link->SendVersion(true);
-    else
+    else {
+        // A dialog still waiting would wait for an answer nobody asks for.
         trv::logInfo(QStringLiteral("TMainform.WrongVersion: %1 is not the current member, not asked again").arg(m.MemberID));
+        answerTexts(kNoCorrectAnswer);
+    }
     return true;
 }
 

@@ -333,3 +333,32 @@ TEST(DecoderVersion, SweepReportsMatchesOnlyAndShowsNoMessage)
     EXPECT_TRUE(prompts->shown.isEmpty());
     EXPECT_EQ(h.members.members[0].Version, QStringLiteral("SWC_4"));
 }
+
+TEST(DecoderVersion, AnswerIsComparedWithTheMemberAskedNotTheOneSelectedSince)
+{
+    PromptScope prompts;
+    DecoderHarness h;
+    h.handle({TRoute::SoftToMod_UploadModule});
+    h.link->SendVersion(false); // asks member 12 (SWC_4)
+    h.members.currentMember = 1; // the installer selects member 40 (PQN_21) meanwhile
+    h.word(4, 0xB0);
+    EXPECT_TRUE(h.view.ledVersion);
+    EXPECT_EQ(h.calls, QStringList{"SoftToMod_UploadModule"});
+    EXPECT_TRUE(prompts->shown.isEmpty());
+
+    // Other firmware of member 12's type: written to member 12, not to 40,
+    // and 40 is not asked in its place.
+    h.members.currentMember = 0;
+    h.link->SendVersion(false);
+    h.members.currentMember = 1;
+    h.decoder->Register(TRoute::SoftToMod_AnswerText,
+                        [&](const TRouteArgs &a) { h.calls << QStringLiteral("SoftToMod_AnswerText(%1)").arg(a.text); });
+    h.calls.clear();
+    h.word(7, 0xB0);
+    EXPECT_EQ(h.data.versionWrites, QStringList{"12=SWC_7"});
+    // A dialog still waiting is told, rather than left waiting for a question never sent.
+    EXPECT_EQ(h.calls, QStringList{"SoftToMod_AnswerText(De module antwoordt niet (correct))"});
+    EXPECT_EQ(h.members.members[1].Version, QStringLiteral("PQN_21"));
+    EXPECT_EQ(h.decoder->OutstandingVersionQuestions(), 0);
+    EXPECT_FALSE(h.decoder->AskLedVersion);
+}
