@@ -119,27 +119,48 @@ public:
 };
 
 // lbBusMonitor as a list widget: the lines of one word in one update, then
-// the last line selected (which scrolls the list).
-class WidgetView : public ListView {
+// the last line selected (which scrolls the list). Batched: batched layout
+// and the last line selected once per event-loop turn, as ModelView.
+template <bool Batched>
+class WidgetViewT : public ListView {
 public:
     QListWidget list;
-    WidgetView()
+    bool scrollPending = false;
+    WidgetViewT()
     {
         list.setObjectName(QStringLiteral("lbBusMonitor"));
         list.setUniformItemSizes(true);
+        if (Batched)
+            list.setLayoutMode(QListView::Batched);
         list.resize(400, 600);
         list.show();
     }
     void AddBusMonitorLines(const QStringList &l) override
     {
-        list.setUpdatesEnabled(false);
+        if (!Batched) {
+            list.setUpdatesEnabled(false);
+            list.addItems(l);
+            list.setCurrentRow(list.count() - 1);
+            list.setUpdatesEnabled(true);
+            return;
+        }
         list.addItems(l);
-        list.setCurrentRow(list.count() - 1);
-        list.setUpdatesEnabled(true);
+        if (scrollPending)
+            return;
+        scrollPending = true;
+        QMetaObject::invokeMethod(
+            &list,
+            [this] {
+                scrollPending = false;
+                list.setCurrentRow(list.count() - 1);
+            },
+            Qt::QueuedConnection);
     }
     void ClearBusMonitor() override { list.clear(); }
     int count() const { return list.count(); }
 };
+using WidgetView = WidgetViewT<false>;
+using BatchedWidgetView = WidgetViewT<true>;
 
 // 200 members for the name lookup; the day's bus-monitor rows in an
 // in-memory dataset with the day file's fields.
@@ -248,9 +269,11 @@ void afterADay(benchmark::State &state, bool dayFile)
 }
 void BM_AfterADay_Plain(benchmark::State &s) { afterADay<PlainView>(s, false); }
 void BM_AfterADay_ListView(benchmark::State &s) { afterADay<ModelView>(s, false); }
+void BM_AfterADay_ListWidgetBatched(benchmark::State &s) { afterADay<BatchedWidgetView>(s, false); }
 void BM_AfterADay_Plain_DayFile(benchmark::State &s) { afterADay<PlainView>(s, true); }
 BENCHMARK(BM_AfterADay_Plain)->Arg(0)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AfterADay_ListView)->Arg(0)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AfterADay_ListWidgetBatched)->Arg(0)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The day file's rows: each post looks its new row up in the dataset's view.
 BENCHMARK(BM_AfterADay_Plain_DayFile)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
