@@ -11,10 +11,16 @@
 // Value and temperature reports go to the editor that RetForm names.
 //
 // The main window owns one TBusDecoder (BusDecoder points at it) and gives
-// it an IBusDecoderView for its widgets; editors and dialogs register their
-// processing methods by TRoute while they exist and unregister when they
-// go. A route that is not registered counts as "editor not open": its
-// answer is passed over (and logged where a flag asked for it).
+// it an IBusDecoderView for its widgets; editors and dialogs register all of
+// their processing methods by TRoute while they exist and unregister them
+// when they go. A route that is not registered counts as "editor not open":
+// an editor's own ask flags then wait for it, a main-window flag is taken
+// and its value stored, and the call is logged and passed over.
+//
+// An asker sets one flag here, then sends its question:
+//   BusDecoder->SWCAskAndIn = true;
+//   dmBusConnection->SendDS(2, true, 0);
+// and reads the value field in its processing method (SWCAskAndInVAL).
 #include "bus/BusFraming.h"
 #include "platform/core/Clock.h"
 
