@@ -19,7 +19,7 @@
 //
 // An asker sets one flag here, then sends its question:
 //   BusDecoder->SWCAskAndIn = true;
-//   dmBusConnection->SendDS(2, true, 0);
+//   dmBusConnection->SendDS(function, true, 0); // the question
 // and reads the value field in its processing method (SWCAskAndInVAL).
 #include "bus/BusFraming.h"
 #include "platform/core/Clock.h"
