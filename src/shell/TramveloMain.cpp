@@ -42,10 +42,6 @@ int RunTramvelo(int argc, char **argv)
     startTime.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tramvelo"));
-    // Qt's list of database connections must outlive the program's own
-    // connection objects, which are function statics: touching it first
-    // makes it go last at exit.
-    QSqlDatabase::contains(QStringLiteral("Tramvelo"));
 
     // One instance per user: a second start ends at once, silently, before
     // it shows anything.

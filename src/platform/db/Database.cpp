@@ -45,6 +45,11 @@ bool isServerName(const QString &database)
 
 Database::Database()
 {
+    // Qt's list of connections must outlive every Database, also those held
+    // in function statics: building it here, before this object is complete,
+    // makes it the later one to go at exit.
+    static const bool qtConnectionsReady = (QSqlDatabase::contains(QString()), true);
+    Q_UNUSED(qtConnectionsReady);
     static std::atomic<int> counter{0};
     m_name = QStringLiteral("trv_fb_%1").arg(++counter);
 }

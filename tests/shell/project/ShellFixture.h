@@ -29,9 +29,6 @@ class ShellFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Qt's connection list first, so that it goes after the connection
-        // module's static connection at exit (as the program does).
-        QSqlDatabase::contains(QStringLiteral("Tramvelo"));
         ZavTheLocations &loc = ZavTheLocations::instance();
         loc.AppName = QStringLiteral("Tramvelo");
         loc.SetBasicLocations();
