@@ -219,6 +219,7 @@ void TMainNavigation::LaunchTheSearch(const QString &TheMemberID, bool ViaSelect
         lblLoading->setText(QStringLiteral("Klik hier om een member te selecteren"));
         aiWaiting->hide();
     }
+    ArrangeSearchPanel();
     rectSearch->show();
 }
 
@@ -387,11 +388,49 @@ void TMainNavigation::BlurrTheMainLayout()
     rectBlurrMain->show();
 }
 
+bool TMainNavigation::SearchPanelPinned(int windowWidth, int rightWidth, int modulesWidth, int stripWidth,
+                                        int multiviewMax)
+{
+    const int free = windowWidth - (rightWidth + multiviewMax + modulesWidth + stripWidth);
+    return free <= 215;
+}
+
 void TMainNavigation::ArrangeSearchPanel()
 {
-    // The search results sit beside the editors when there is room, else
-    // under the bus monitor; here both places are the right panel.
-    rectSearch->setMaximumHeight(QWIDGETSIZE_MAX);
+    if (!m_host.window)
+        return;
+    QWidget *modules = m_dispatch->tcModules->currentWidget();
+    const bool pinned = SearchPanelPinned(m_host.window->width(), m_host.rectRight ? m_host.rectRight->width() : 0,
+                                          modules ? modules->sizeHint().width() : 0,
+                                          rectModuleSelection ? rectModuleSelection->width() : 0);
+    PlaceSearchPanel(pinned);
+}
+
+void TMainNavigation::PlaceSearchPanel(bool pinned)
+{
+    SearchPinned = pinned;
+    const bool wasShown = !rectSearch->isHidden();
+    auto *rightLay = qobject_cast<QBoxLayout *>(m_host.tiBusMonitor->layout());
+    if (pinned) {
+        // Under the bus monitor, half the list's height.
+        loSearchUnpinned->setMaximumWidth(0);
+        if (rightLay && rightLay->indexOf(rectSearch) < 0) {
+            rectSearch->setParent(m_host.tiBusMonitor);
+            rightLay->addWidget(rectSearch);
+        }
+        rectSearch->setMaximumHeight(m_host.lbBusMonitor ? std::max(80, m_host.lbBusMonitor->height() / 2) : QWIDGETSIZE_MAX);
+    } else {
+        // Beside the working area, 215 wide.
+        // Up to 215 wide; it never widens the window's minimum, so the
+        // window can always be made narrow enough to pin it again.
+        loSearchUnpinned->setMaximumWidth(215);
+        if (loSearchUnpinned->layout()->indexOf(rectSearch) < 0) {
+            rectSearch->setParent(loSearchUnpinned);
+            loSearchUnpinned->layout()->addWidget(rectSearch);
+        }
+        rectSearch->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    rectSearch->setVisible(wasShown);
 }
 
 void TMainNavigation::ShowNotAvailable(const QString &screenClass)

@@ -15,6 +15,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -79,6 +80,15 @@ TMainNavigation::TMainNavigation(const TMainHost &host, QObject *parent) : QObje
     wireDispatcher();
     connect(host.tcMain, &QStackedWidget::currentChanged, this, [this] { tcMainChange(); });
     Links.MembersSave = [] { TOpenDataSets::MembersSave(true); };
+    if (host.window)
+        host.window->installEventFilter(this);
+}
+
+bool TMainNavigation::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == m_host.window && e->type() == QEvent::Resize && m_dispatch)
+        ArrangeSearchPanel();
+    return QObject::eventFilter(o, e);
 }
 
 TMainNavigation::~TMainNavigation()
@@ -186,10 +196,19 @@ void TMainNavigation::buildLeftBar()
         outer->removeWidget(work);
         rl->addWidget(leftArea);
         rl->addWidget(work, 1);
+        loSearchUnpinned = new QWidget(rowHost);
+        loSearchUnpinned->setObjectName(QStringLiteral("loSearchUnpinned"));
+        rl->addWidget(loSearchUnpinned);
         outer->insertWidget(at >= 0 ? at : outer->count(), rowHost, stretch);
     } else {
         leftArea->setParent(work->parentWidget());
+        loSearchUnpinned = new QWidget(work->parentWidget());
+        loSearchUnpinned->setObjectName(QStringLiteral("loSearchUnpinned"));
     }
+    (new QVBoxLayout(loSearchUnpinned))->setContentsMargins(0, 0, 0, 0);
+    loSearchUnpinned->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    loSearchUnpinned->setMinimumWidth(0);
+    loSearchUnpinned->setMaximumWidth(0);
     panLNav->setFixedWidth(112);
     leftArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
@@ -346,6 +365,7 @@ void TMainNavigation::buildRightPanel()
     aiWaiting->setObjectName(QStringLiteral("aiWaiting"));
     sl->addWidget(lblLoading);
     sl->addWidget(aiWaiting);
+    rectSearch->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     rectSearch->hide();
 
     if (l) {

@@ -93,7 +93,13 @@ public:
     void OpenConfig();
     void HidePopups();
     void BlurrTheMainLayout();
+    // The search results stand beside the working area when it leaves more
+    // than 215 pixels free, else under the bus monitor.
     void ArrangeSearchPanel();
+    static bool SearchPanelPinned(int windowWidth, int rightWidth, int modulesWidth, int stripWidth,
+                                  int multiviewMax = 220);
+    bool SearchPinned = true;
+    void PlaceSearchPanel(bool pinned);
     // Shows the page of a screen that is not built yet.
     void ShowNotAvailable(const QString &screenClass);
     // Opens a screen of another part by its class: a registered one is made
@@ -150,6 +156,7 @@ public:
     QLabel *lblNotAvailable = nullptr;
     QFrame *rectNavNavigation = nullptr;
     QWidget *leftArea = nullptr;
+    QWidget *loSearchUnpinned = nullptr;
     QFrame *panLNav = nullptr;
     QWidget *rectModuleSelection = nullptr;
     QPushButton *btnSearchMod = nullptr, *btnChangeMember = nullptr, *btnModToSoft = nullptr,
@@ -180,6 +187,9 @@ public:
           *mShortCuts = nullptr, *mAPIMenu = nullptr;
     QAction *MenuItem7 = nullptr, *MenuItem11 = nullptr, *MenuItem12 = nullptr, *MenuItem13 = nullptr,
             *MenuItem14 = nullptr, *mStartPosition = nullptr, *mStartSize = nullptr, *mMaximize = nullptr;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void buildNavigationPage();

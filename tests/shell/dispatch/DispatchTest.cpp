@@ -362,3 +362,31 @@ TEST_F(DispatchTest, CheckBoxesShownByToggleOrByAnOffRow)
     }
     dm->SelDataSet = nullptr;
 }
+
+TEST(SearchPanel, PinnedUnderTheBusMonitorWhenLessThan216PixelsAreFree)
+{
+    struct Case {
+        int window, right, modules, strip;
+        bool pinned;
+    };
+    const Case cases[] = {
+        {1100, 300, 400, 60, true},   // 120 free
+        {1100, 300, 305, 60, true},   // 215 free: still pinned
+        {1100, 300, 304, 60, false},  // 216 free
+        {1600, 300, 400, 0, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TMainNavigation::SearchPanelPinned(c.window, c.right, c.modules, c.strip), c.pinned) << c.window << "/" << c.modules;
+}
+
+TEST_F(DispatchTest, SearchPanelPinnedAndUnpinned)
+{
+    nav->LaunchTheSearch(QStringLiteral("M1"), false);
+    nav->PlaceSearchPanel(false);
+    EXPECT_EQ(nav->rectSearch->parentWidget(), nav->loSearchUnpinned);
+    EXPECT_EQ(nav->loSearchUnpinned->maximumWidth(), 215);
+    nav->PlaceSearchPanel(true);
+    EXPECT_EQ(nav->rectSearch->parentWidget(), tiBusMonitor);
+    EXPECT_EQ(nav->loSearchUnpinned->maximumWidth(), 0);
+    EXPECT_FALSE(nav->rectSearch->isHidden());
+}
