@@ -26,6 +26,9 @@
 
 namespace {
 
+constexpr int kMultiviewMax = 220;
+constexpr int kMultiviewMin = 50;
+
 QPushButton *button(const char *name, const QString &text, QWidget *parent, const QString &hint = QString())
 {
     auto *b = new QPushButton(text, parent);
@@ -76,6 +79,7 @@ TMainNavigation::TMainNavigation(const TMainHost &host, QObject *parent) : QObje
     buildHomeBar();
     buildRightPanel();
     buildPopups();
+    buildSelectionPanel();
     buildMenus();
     wireDispatcher();
     connect(host.tcMain, &QStackedWidget::currentChanged, this, [this] { tcMainChange(); });
@@ -88,7 +92,109 @@ bool TMainNavigation::eventFilter(QObject *o, QEvent *e)
 {
     if (o == m_host.window && e->type() == QEvent::Resize && m_dispatch)
         ArrangeSearchPanel();
+    else if (o == loSelection && e->type() == QEvent::Resize)
+        loSelectionResize();
+    else if (o == rectBlurr && (e->type() == QEvent::Enter || e->type() == QEvent::MouseButtonPress))
+        rectMultiViewClose();
+    else if (rectBlurr && o == rectBlurr->parentWidget() && e->type() == QEvent::Resize)
+        rectBlurr->setGeometry(rectBlurr->parentWidget()->rect());
     return QObject::eventFilter(o, e);
+}
+
+// ------------------------------------------------------------ selection panel
+
+void TMainNavigation::buildSelectionPanel()
+{
+    // The module page: the selection panel left of the module editors, and
+    // a blur layer over the editors while the panel is open on demand.
+    QWidget *mods = m_dispatch->tiModules;
+    QStackedWidget *tcModules = m_dispatch->tcModules;
+    auto *ml = qobject_cast<QBoxLayout *>(mods->layout());
+    loSelection = new QWidget(mods);
+    loSelection->setObjectName(QStringLiteral("loSelection"));
+    auto *row = new QHBoxLayout(loSelection);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    rectMultiView = new QFrame(loSelection);
+    rectMultiView->setObjectName(QStringLiteral("rectMultiView"));
+    rectMultiView->setFrameShape(QFrame::StyledPanel);
+    auto *vl = new QVBoxLayout(rectMultiView);
+    vl->setContentsMargins(2, 2, 2, 2);
+    tbMultiView = new QWidget(rectMultiView);
+    tbMultiView->setObjectName(QStringLiteral("tbMultiView"));
+    auto *tl = new QHBoxLayout(tbMultiView);
+    tl->setContentsMargins(0, 0, 0, 0);
+    btnMultiView = button("btnMultiView", QStringLiteral("≡"), tbMultiView, QStringLiteral("Toon de members"));
+    tl->addWidget(btnMultiView);
+    vl->addWidget(tbMultiView);
+    TEditorInstance &sel = m_dispatch->ensureEditor(QStringLiteral("TframeSelection"), rectMultiView);
+    Q_UNUSED(sel);
+    if (ml)
+        ml->removeWidget(tcModules);
+    auto *editors = new QWidget(loSelection);
+    editors->setObjectName(QStringLiteral("rectModules"));
+    auto *el = new QVBoxLayout(editors);
+    el->setContentsMargins(0, 0, 0, 0);
+    tcModules->setParent(editors);
+    el->addWidget(tcModules);
+    rectBlurr = new QFrame(editors);
+    rectBlurr->setObjectName(QStringLiteral("rectBlurr"));
+    rectBlurr->setStyleSheet(QStringLiteral("QFrame#rectBlurr { background: rgba(0,0,0,128); }"));
+    rectBlurr->setAttribute(Qt::WA_Hover);
+    rectBlurr->hide();
+    rectBlurr->installEventFilter(this);
+    row->addWidget(rectMultiView);
+    row->addWidget(editors, 1);
+    if (ml)
+        ml->addWidget(loSelection, 1);
+    // The blur layer covers the editors whatever their size.
+    editors->installEventFilter(this);
+    connect(btnMultiView, &QPushButton::clicked, this, [this] {
+        if (MVStayopen)
+            return;
+        if (rectMultiView->width() == kMultiviewMin)
+            rectMultiViewOpen();
+        else
+            rectMultiViewClose();
+    });
+    loSelection->installEventFilter(this);
+    rectMultiView->setFixedWidth(kMultiviewMin);
+}
+
+void TMainNavigation::rectMultiViewOpen()
+{
+    rectMultiView->setFixedWidth(kMultiviewMax);
+    rectMultiView->raise();
+    if (MVStayopen) {
+        tbMultiView->hide();
+        rectBlurr->hide();
+    } else {
+        rectBlurr->setGeometry(rectBlurr->parentWidget()->rect());
+        rectBlurr->raise();
+        rectBlurr->show();
+    }
+}
+
+void TMainNavigation::rectMultiViewClose()
+{
+    rectMultiView->setFixedWidth(kMultiviewMin);
+    if (!MVStayopen)
+        tbMultiView->show();
+    rectBlurr->hide();
+    IDStayopen = false;
+}
+
+void TMainNavigation::loSelectionResize()
+{
+    QWidget *editor = m_dispatch->tcModules->currentWidget();
+    const int editorWidth = editor ? editor->sizeHint().width() : 0;
+    if (loSelection->width() > editorWidth + kMultiviewMax) {
+        MVStayopen = true;
+        rectMultiViewOpen();
+    } else {
+        MVStayopen = false;
+        rectMultiViewClose();
+    }
 }
 
 TMainNavigation::~TMainNavigation()

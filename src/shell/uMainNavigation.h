@@ -93,6 +93,13 @@ public:
     void OpenConfig();
     void HidePopups();
     void BlurrTheMainLayout();
+    // The side selection panel of the module area: open (220 wide) or
+    // closed (50); kept open for good when the module area is wide enough.
+    void rectMultiViewOpen();
+    void rectMultiViewClose();
+    void loSelectionResize();
+    bool MVStayopen = false;
+    bool IDStayopen = false;
     // The search results stand beside the working area when it leaves more
     // than 215 pixels free, else under the bus monitor.
     void ArrangeSearchPanel();
@@ -182,6 +189,9 @@ public:
     QLabel *imgledVersion = nullptr;
     QCheckBox *cbAutoErase = nullptr;
     QFrame *rectBlurrMain = nullptr;
+    QFrame *rectMultiView = nullptr, *rectBlurr = nullptr;
+    QWidget *tbMultiView = nullptr, *loSelection = nullptr;
+    QPushButton *btnMultiView = nullptr;
     // Menu items.
     QMenu *mExtra = nullptr, *mOverview = nullptr, *mAdvancedMenu = nullptr, *mView = nullptr, *mAbout = nullptr,
           *mShortCuts = nullptr, *mAPIMenu = nullptr;
@@ -197,6 +207,7 @@ private:
     void buildHomeBar();
     void buildRightPanel();
     void buildPopups();
+    void buildSelectionPanel();
     void buildMenus();
     void wireDispatcher();
     void tcMainChange();

@@ -2,6 +2,8 @@
 // and the member navigation services around it.
 #include "shell/dispatch/NavHarness.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <map>
@@ -389,4 +391,39 @@ TEST_F(DispatchTest, SearchPanelPinnedAndUnpinned)
     EXPECT_EQ(nav->rectSearch->parentWidget(), tiBusMonitor);
     EXPECT_EQ(nav->loSearchUnpinned->maximumWidth(), 0);
     EXPECT_FALSE(nav->rectSearch->isHidden());
+}
+
+TEST_F(DispatchTest, SelectionPanelOpensOnDemandOrStaysOpenWhenThereIsRoom)
+{
+    EXPECT_EQ(nav->rectMultiView->width(), 50);
+    nav->btnMultiView->click();
+    EXPECT_EQ(nav->rectMultiView->width(), 220);
+    EXPECT_FALSE(nav->rectBlurr->isHidden());
+    nav->btnMultiView->click();
+    EXPECT_EQ(nav->rectMultiView->width(), 50);
+    EXPECT_TRUE(nav->rectBlurr->isHidden());
+
+    // The mouse over the blur layer closes the panel.
+    nav->rectMultiViewOpen();
+    nav->IDStayopen = true;
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(nav->rectBlurr, &enter);
+    EXPECT_EQ(nav->rectMultiView->width(), 50);
+    EXPECT_FALSE(nav->IDStayopen);
+
+    // A wide module area keeps it open, without blur or toggle.
+    nav->loSelection->resize(3000, 600);
+    nav->loSelectionResize();
+    EXPECT_TRUE(nav->MVStayopen);
+    EXPECT_EQ(nav->rectMultiView->width(), 220);
+    EXPECT_TRUE(nav->tbMultiView->isHidden());
+    EXPECT_TRUE(nav->rectBlurr->isHidden());
+    nav->btnMultiView->click();
+    EXPECT_EQ(nav->rectMultiView->width(), 220);
+    // Narrow again: it closes and the toggle returns.
+    nav->loSelection->resize(100, 600);
+    nav->loSelectionResize();
+    EXPECT_FALSE(nav->MVStayopen);
+    EXPECT_EQ(nav->rectMultiView->width(), 50);
+    EXPECT_FALSE(nav->tbMultiView->isHidden());
 }
