@@ -94,6 +94,7 @@ TMainform::TMainform(QWidget *parent) : QMainWindow(parent)
     host.rectRight = rectRight;
     Navigation = new TMainNavigation(host, this);
     connect(btnHome, &QPushButton::clicked, this, [this] { Navigation->btnHomeClick(); });
+    buildBusWidgets();
     // Progress of the data module's longer steps, while the splash shows.
     TDataModuleKVS::SplashText = [](const QString &text) {
         if (TSplashScreen::Visible())
@@ -106,6 +107,8 @@ TMainform::TMainform(QWidget *parent) : QMainWindow(parent)
 TMainform::~TMainform()
 {
     TDataModuleKVS::SplashText = nullptr;
+    // The data module outlives the window: it must not call the decoder's lights.
+    endpointData.BindLedDataSetEvents(nullptr, nullptr);
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -515,8 +518,7 @@ void TMainform::ShowMain()
 
 void TMainform::AddBusMonitorLine(const QString &line)
 {
-    lbBusMonitor->addItem(line);
-    lbBusMonitor->scrollToBottom();
+    AddBusMonitorLines({line});
 }
 
 bool TMainform::IsDosGegComplete() const
@@ -869,12 +871,7 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
     else
         loc.ProjDirName = QDir(loc.ProjDir).dirName();
     step(QStringLiteral("UpdateNavigation"), [&] { UpdateNavigation(); });
-    // Bus endpoint selection and connecting: registered by the bus endpoint
-    // selection when it exists.
-    step(QStringLiteral("SetConnection"), [&] {
-        if (SetConnection)
-            SetConnection(*this);
-    });
+    step(QStringLiteral("SetConnection"), [&] { SetConnection(); });
 
     const QString version = ZavCStuff::GetBuildInfoAsString();
     if (homeServer) {

@@ -5,7 +5,13 @@
 // (tiBaseNavigation).
 //
 // The navigation tiles, timers, editors and the settings form come later;
-// their places are the hooks and the empty pages marked below.
+// their places are the hooks and the empty pages marked below. The bus side
+// (receive decoder, endpoint, connection lights) is in uMainformBus.cpp.
+#include "bus/TRV_BusConnection.h"
+#include "bus/uBusDecoder.h"
+#include "bus/uBusDecoderKVS.h"
+#include "bus/uBusEndpoint.h"
+
 #include <QColor>
 #include <QMainWindow>
 #include <QString>
@@ -27,7 +33,7 @@ namespace trv {
 class Timer;
 }
 
-class TMainform : public QMainWindow {
+class TMainform : public QMainWindow, public IBusDecoderView {
     Q_OBJECT
 public:
     explicit TMainform(QWidget *parent = nullptr);
@@ -45,7 +51,7 @@ public:
     void LoadTheProject();
     void LoadTheProjectDetails(const QString &AGuid);
     void OpenBaseNavigation();
-    void ShowMain();
+    void ShowMain() override;
 
     // The database files of a folder that count: "<GUID>.fdb" directly in
     // it (40 characters, first '-' at position 9). File names, sorted.
@@ -97,9 +103,41 @@ public:
     // The main window as a text, for report places ("MainForm").
     static QString FormText() { return QStringLiteral("MainForm"); }
 
+    // ---- the bus: receive decoder and endpoint (uMainformBus.cpp) ----
+    TBusDecoderDataKVS decoderData;
+    TBusDecoder decoder{*this, decoderData};
+    TBusEndpointDataKVS endpointData;
+    TBusEndpoint endpoint{dmBusConnection, &decoder, *this, endpointData, homeServerBusPort()};
+    // Chooses the bus endpoint and connects.
+    void SetConnection();
+    bool AutoRetry = false;
+    QFrame *rectBusConnection = nullptr;
+    QLabel *lblConnected = nullptr;
+    QLabel *imgbtnBusConnectionON = nullptr, *imgbtnBusConnectionOFF = nullptr;
+    QLabel *badgeBusConnectionWarning = nullptr, *imgNoAutoBusConnect = nullptr, *imgPacketProtocol = nullptr;
+    QLabel *ledDataSet = nullptr, *memLedInfo = nullptr;
+    trv::Timer *tiSaveLocaBusMonitior = nullptr;
+    void tiSaveLocaBusMonitiorTimer();
+
+    // IBusDecoderView
+    void AddBusMonitorLines(const QStringList &lines) override;
+    void ClearBusMonitor() override;
+    void ScrollBusMonitorToEnd() override;
+    bool AutoErase() const override;
+    void SetLedVersion(bool ticked) override;
+    void ShowLedInfo(bool visible) override;
+    void ShowNewModulePanel() override;
+    void ShowLedDataSet(bool visible) override;
+    void ShowConnected(bool defaultPortWarning) override;
+    void ShowDisconnected() override;
+    void ClearAutoRetry() override;
+    void SetStayDisconnected(bool ticked) override;
+    void EnableBusMonitorSave() override;
+    MainTab CurrentMainTab() const override;
+    void LocateTheMember() override;
+    void SetConnectedLabel(const QString &text) override;
+
     // ---- places for later parts (empty: skipped) ----
-    // Chooses the bus endpoint and connects (bus endpoint selection).
-    static inline std::function<void(TMainform &)> SetConnection;
     // Shows the settings form; on its project-data page when asked.
     static inline std::function<void(TMainform &, bool projectData)> OpenConfig;
     // Shows the member list after a new project is made (when its screen exists).
@@ -107,7 +145,7 @@ public:
     // Ends the process after FormClose (tests replace it).
     static inline std::function<void()> EndProcess;
 
-    void UpdateNavigation();
+    void UpdateNavigation() override;
     bool IsDosGegComplete() const;
 
     // The single instance (set by the constructor).
@@ -130,6 +168,9 @@ private:
     QString contextText();
     void applyGeometry();
     void saveGeometryToSettings();
+    void buildBusWidgets();
+    static std::shared_ptr<IHomeServerBusPort> homeServerBusPort();
+    bool m_selectLastQueued = false;
 
     bool m_shown = false;
     bool m_closing = false;

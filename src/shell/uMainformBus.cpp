@@ -1,0 +1,247 @@
+// The main window's side of the bus: the widgets the receive decoder and the
+// bus link's events drive (bus-monitor list, connection lights, version and
+// dataset warnings), the endpoint choice and the periodic save of the day's
+// bus-monitor file.
+#include "shell/uMainform.h"
+
+#include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "data/KVD_DSConnectionRemote.h"
+#include "shell/uEditorDispatch.h"
+#include "shell/uMainNavigation.h"
+#include "platform/core/Clock.h"
+#include "platform/log/Log.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSaveBusMonitorMs = 10000;
+
+QLabel *makeLabel(const char *name, const QString &text, QWidget *parent, const QString &hint = QString())
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    if (!hint.isEmpty())
+        l->setToolTip(hint);
+    return l;
+}
+
+} // namespace
+
+std::shared_ptr<IHomeServerBusPort> TMainform::homeServerBusPort()
+{
+    return std::make_shared<THGWBusPort>(ZavDSConnectionRemote::instance().sqlHGW);
+}
+
+void TMainform::buildBusWidgets()
+{
+    // Long bus traffic: one layout pass per batch of rows, rows of one height.
+    lbBusMonitor->setUniformItemSizes(true);
+    lbBusMonitor->setLayoutMode(QListView::Batched);
+
+    rectBusConnection = new QFrame(tiBusMonitor);
+    rectBusConnection->setObjectName(QStringLiteral("rectBusConnection"));
+    rectBusConnection->setFrameShape(QFrame::StyledPanel);
+    auto *row = new QHBoxLayout(rectBusConnection);
+    row->setContentsMargins(4, 2, 4, 2);
+    imgbtnBusConnectionON = makeLabel("imgbtnBusConnectionON", QStringLiteral("\u25CF"), rectBusConnection,
+                                      QStringLiteral("Verbonden met de bus"));
+    imgbtnBusConnectionON->setStyleSheet(QStringLiteral("color: #00a000; font-size: 16px;"));
+    imgbtnBusConnectionOFF = makeLabel("imgbtnBusConnectionOFF", QStringLiteral("\u25CF"), rectBusConnection,
+                                       QStringLiteral("Niet verbonden met de bus"));
+    imgbtnBusConnectionOFF->setStyleSheet(QStringLiteral("color: #c00000; font-size: 16px;"));
+    lblConnected = makeLabel("lblConnected", QStringLiteral("NIET VERBONDEN"), rectBusConnection);
+    badgeBusConnectionWarning = makeLabel(
+        "badgeBusConnectionWarning", QStringLiteral("!"), rectBusConnection,
+        QStringLiteral("De poort heeft de standaardwaarde 10001. Verander standaardpoorten best wanneer de "
+                       "verbinding over het internet loopt."));
+    badgeBusConnectionWarning->setStyleSheet(QStringLiteral("color: white; background: #e08000; padding: 0 4px;"));
+    imgPacketProtocol = makeLabel("imgPacketProtocol", QStringLiteral("P"), rectBusConnection);
+    imgNoAutoBusConnect = makeLabel("imgNoAutoBusConnect", QStringLiteral("\u2298"), rectBusConnection,
+                                    QStringLiteral("Niet automatisch verbinden"));
+    ledDataSet = makeLabel("ledDataSet", QStringLiteral("\u26A0"), rectBusConnection,
+                           QStringLiteral("We detecteren een fout in de dataset. Open de log voor meer info en/of "
+                                          "neem contact met ons op."));
+    ledDataSet->setStyleSheet(QStringLiteral("color: #c00000; font-size: 16px;"));
+    row->addWidget(imgbtnBusConnectionON);
+    row->addWidget(imgbtnBusConnectionOFF);
+    row->addWidget(lblConnected, 1);
+    row->addWidget(badgeBusConnectionWarning);
+    row->addWidget(imgPacketProtocol);
+    row->addWidget(imgNoAutoBusConnect);
+    row->addWidget(ledDataSet);
+
+    memLedInfo = makeLabel("memLedInfo",
+                           QStringLiteral("De module is niet bereikbaar.\nZe zit niet op de bus, of ze heeft een andere "
+                                          "identieit"),
+                           tiBusMonitor);
+    memLedInfo->setWordWrap(true);
+    memLedInfo->setStyleSheet(QStringLiteral("color: #c00000;"));
+
+    if (auto *l = qobject_cast<QBoxLayout *>(tiBusMonitor->layout())) {
+        l->insertWidget(0, rectBusConnection);
+        l->insertWidget(1, memLedInfo);
+    }
+    imgbtnBusConnectionON->hide();
+    lblConnected->setEnabled(false);
+    badgeBusConnectionWarning->hide();
+    imgPacketProtocol->hide();
+    imgNoAutoBusConnect->hide();
+    ledDataSet->hide();
+    memLedInfo->hide();
+
+    connect(mStayDisconnected, &QAction::toggled, this, [this](bool on) { imgNoAutoBusConnect->setVisible(on); });
+
+    tiSaveLocaBusMonitior = new trv::Timer(this);
+    tiSaveLocaBusMonitior->setObjectName(QStringLiteral("tiSaveLocaBusMonitior"));
+    tiSaveLocaBusMonitior->setInterval(kSaveBusMonitorMs);
+    tiSaveLocaBusMonitior->onTimeout = [this] { tiSaveLocaBusMonitiorTimer(); };
+}
+
+void TMainform::SetConnection()
+{
+    try {
+        endpoint.SetConnection();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainForm.SetConnection"), e);
+    }
+}
+
+void TMainform::tiSaveLocaBusMonitiorTimer()
+{
+    tiSaveLocaBusMonitior->stop();
+    try {
+        if (decoder.LocalBusMonAppended) {
+            decoder.LocalBusMonAppended = false;
+            trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->cdsBusMonitor : nullptr;
+            if (ds && ds->active() && !ds->fileName().isEmpty())
+                ds->saveToFile();
+        }
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.tiSaveLocaBusMonitiorTimer"), e);
+    }
+    tiSaveLocaBusMonitior->start();
+}
+
+// ---------------------------------------------------------------- IBusDecoderView
+
+void TMainform::AddBusMonitorLines(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    lbBusMonitor->addItems(lines);
+    // Select the last row once per event-loop turn, not once per word: a
+    // burst of words then costs one scroll.
+    if (!m_selectLastQueued) {
+        m_selectLastQueued = true;
+        QMetaObject::invokeMethod(this, [this] { ScrollBusMonitorToEnd(); }, Qt::QueuedConnection);
+    }
+}
+
+void TMainform::ClearBusMonitor()
+{
+    lbBusMonitor->clear();
+}
+
+void TMainform::ScrollBusMonitorToEnd()
+{
+    m_selectLastQueued = false;
+    const int n = lbBusMonitor->count();
+    if (n > 0) {
+        lbBusMonitor->setCurrentRow(n - 1);
+        lbBusMonitor->scrollToBottom();
+    }
+}
+
+bool TMainform::AutoErase() const
+{
+    return Navigation && Navigation->cbAutoErase && Navigation->cbAutoErase->isChecked();
+}
+
+void TMainform::SetLedVersion(bool ticked)
+{
+    if (Navigation && Navigation->imgledVersion)
+        Navigation->imgledVersion->setVisible(ticked);
+}
+
+void TMainform::ShowLedInfo(bool visible)
+{
+    memLedInfo->setVisible(visible);
+}
+
+void TMainform::ShowNewModulePanel()
+{
+    if (Navigation)
+        Navigation->ShowNewModulePanel();
+}
+
+void TMainform::ShowLedDataSet(bool visible)
+{
+    ledDataSet->setVisible(visible);
+}
+
+void TMainform::ShowConnected(bool defaultPortWarning)
+{
+    badgeBusConnectionWarning->setVisible(defaultPortWarning);
+    imgNoAutoBusConnect->hide();
+    imgbtnBusConnectionON->show();
+    imgbtnBusConnectionOFF->hide();
+    lblConnected->setEnabled(true);
+    rectBusConnection->setStyleSheet(QString());
+}
+
+void TMainform::ShowDisconnected()
+{
+    imgNoAutoBusConnect->hide();
+    imgbtnBusConnectionOFF->show();
+    imgbtnBusConnectionON->hide();
+    lblConnected->setEnabled(false);
+    imgPacketProtocol->hide();
+    rectBusConnection->setStyleSheet(QStringLiteral("QFrame#rectBusConnection { background: #d02020; }"));
+}
+
+void TMainform::ClearAutoRetry()
+{
+    AutoRetry = false;
+}
+
+void TMainform::SetStayDisconnected(bool ticked)
+{
+    mStayDisconnected->setChecked(ticked);
+}
+
+void TMainform::EnableBusMonitorSave()
+{
+    if (!tiSaveLocaBusMonitior->isActive())
+        tiSaveLocaBusMonitior->start();
+}
+
+IBusDecoderView::MainTab TMainform::CurrentMainTab() const
+{
+    QWidget *current = tcMain ? tcMain->currentWidget() : nullptr;
+    if (current && current == tiNavigation)
+        return MainTab::Navigation;
+    if (current && Navigation && current == Navigation->Dispatcher().tiMemberList)
+        return MainTab::MemberList;
+    return MainTab::Other;
+}
+
+void TMainform::LocateTheMember()
+{
+    if (Navigation)
+        Navigation->LocateTheMember();
+}
+
+void TMainform::SetConnectedLabel(const QString &text)
+{
+    lblConnected->setText(text);
+}
