@@ -1,6 +1,9 @@
 #include "shell/TramveloMain.h"
 
+#include "bus/BusDataKVS.h"
+#include "bus/BusMemberHooks.h"
 #include "bus/TRV_BusConnection.h"
+#include "bus/uBusDecoderKVS.h"
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
 #include "data/KVD_DSConnectionRemote.h"
@@ -32,6 +35,22 @@ void reportStartup(const QElapsedTimer &t)
 {
     if (qEnvironmentVariableIsSet("TRAMVELO_STARTUP_TIMING"))
         std::fprintf(stderr, "startup-ms %lld\n", static_cast<long long>(t.elapsed()));
+}
+
+// Ties the bus link to the shared data module: the member and action line
+// it programs, the offline queue, the member editors' parameter hook and the
+// decoder's day file.
+void wireBus(ZavBusConnection &bus, TBusDataKVS &busData)
+{
+    bus.setBusData(&busData);
+    bus.setOfflineQueue(&busData);
+    RegisterBusMemberHooks(&busData);
+    TBusDecoderDataKVS::OpenLocalDataSet = [](trv::DataSet *ds) {
+        return DataModuleKVS && DataModuleKVS->OpenLocalDataSet(ds);
+    };
+    ZavCStuff::Endpoints ep = ZavCStuff::endpoints();
+    ep.installerListFolder = ZavTheLocations::instance().TheDataFolder;
+    ZavCStuff::setEndpoints(ep);
 }
 
 } // namespace
@@ -68,6 +87,9 @@ int RunTramvelo(int argc, char **argv)
 
     int rc = 0;
     std::unique_ptr<ZavBusConnection> bus;
+    // The bus link's view of the shared data module (current member, action
+    // line, offline queue); outlives the link.
+    TBusDataKVS busData;
     std::unique_ptr<TDataModuleKVS> dm;
     std::unique_ptr<TMainform> mainform;
     std::unique_ptr<ZavLanguages> languages;
@@ -78,11 +100,17 @@ int RunTramvelo(int argc, char **argv)
         ZavDSConnection::instance();
         ZavDSConnectionRemote::instance();
         bus = std::make_unique<ZavBusConnection>(); // dmBusConnection while it lives
+        wireBus(*bus, busData);
 
         mainform = std::make_unique<TMainform>();
         trv::setPromptParent(mainform.get());
-        bus->BusMonitorLine = [w = mainform.get()](const QString &line) { w->AddBusMonitorLine(line); };
-        bus->UntickStayDisconnected = [w = mainform.get()] { w->mStayDisconnected->setChecked(false); };
+        // The window's decoder takes the link's words and events; its
+        // destructor unbinds them again.
+        mainform->decoder.Attach(bus.get());
+        mainform->decoder.Register(TRoute::CalculateParameters, [](const TRouteArgs &a) {
+            if (DataModuleKVS)
+                DataModuleKVS->CalculateParameters(a.lsb, a.value2);
+        });
         if (!foldersOk)
             trv::prompts().message(QStringLiteral("De map %1 kan niet aangemaakt worden. Instellingen en logboeken worden niet bewaard.")
                                        .arg(base),
