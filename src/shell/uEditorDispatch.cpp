@@ -229,6 +229,7 @@ TEditorInstance TEditorDispatcher::make(const QString &editorClass, QWidget *par
     auto *lbl = new QLabel(NotAvailableText(editorClass), w);
     lbl->setObjectName(QStringLiteral("lblNotAvailable"));
     lbl->setAlignment(Qt::AlignCenter);
+    lbl->setWordWrap(true);
     l->addWidget(lbl);
     return TEditorInstance{w, {}, {}};
 }

@@ -238,3 +238,26 @@ TEST_F(CommandsTest, AppDesignerAndNewModulePanelOpenTheirPages)
     EXPECT_TRUE(nav->rectNewModule->isHidden());
     EXPECT_TRUE(stopped);
 }
+
+TEST_F(CommandsTest, InstallerDetailsShowTheProjectsInstaller)
+{
+    trv::DataSet *p = dm->cdsProjS;
+    p->open();
+    p->append();
+    const std::pair<const char *, const char *> fields[] = {{"INAAM", "Elektro Vos"}, {"ISTRAAT", "Dorpsstraat"},
+                                                            {"INR", "5"}, {"IPC", ""}, {"IGEMEENTE", "Gent"},
+                                                            {"ITEL", "09 123 45 67"}, {"IEMAIL", "info@vos.be"}};
+    for (const auto &f : fields)
+        p->fieldByName(QString::fromLatin1(f.first)).setAsString(QString::fromUtf8(f.second));
+    p->fieldByName(QStringLiteral("IIMAGE")).setAsBytes(QByteArray("not a picture"));
+    p->post();
+    trv::test::LogCapture log;
+    nav->btnInstallerDetails->click();
+    // A line whose first field is empty stays empty.
+    EXPECT_EQ(nav->lblInstallerDetails->text(),
+              QStringLiteral("Elektro Vos\nDorpsstraat 5\n\n09 123 45 67\ninfo@vos.be"));
+    EXPECT_TRUE(nav->imgInstallerDetails->isHidden());
+    EXPECT_TRUE(log.contains(QStringLiteral("MainForm imgInstallerDetails.Bitmap.LoadFromStream(AStream)")));
+    EXPECT_FALSE(nav->rectInstallerDetails->isHidden());
+    EXPECT_TRUE(nav->rectHelp->isHidden());
+}
