@@ -7,6 +7,7 @@
 #include "data/TRV_TheLocations.h"
 #include "data/uFrameHelper.h"
 #include "data/uHelpFiles.h"
+#include "data/TRV_Pictures.h"
 #include "data/uOpenDataSets.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
@@ -16,7 +17,10 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QEvent>
+#include <QAction>
 #include <QFrame>
+#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -328,8 +332,10 @@ void TMainNavigation::buildLeftBar()
             OpenScreen(QStringLiteral("TAddNewMember"));
     });
     connect(btnChangeMember, &QPushButton::clicked, this, [this] {
-        if (projectFolderSet())
-            OpenScreen(QStringLiteral("TChangeMember"));
+        if (!projectFolderSet())
+            return;
+        ScreenArgument = DataModuleKVS ? fieldText(DataModuleKVS->cdsMembers, "MEMBERID") : QString();
+        OpenScreen(QStringLiteral("TChangeMember"));
     });
     connect(btnSearchMod, &QPushButton::clicked, this, [this] {
         if (projectFolderSet() && DataModuleKVS)
@@ -373,12 +379,24 @@ void TMainNavigation::buildHomeBar()
     btnLogicScreens = button("btnLogicScreens", QStringLiteral("Logica"), parent);
     btnNotifications = button("btnNotifications", QStringLiteral("Berichten"), parent);
     Button1 = button("Button1", QStringLiteral("Tellers"), parent);
+    Image14 = button("Image14", QString(), parent, QStringLiteral("Naar de website"));
+    Image14->setFlat(true);
+    {
+        ZavPictures &pics = ZavPictures::instance();
+        const QImage logo = pics.ilLogo.Count() > 0 ? pics.ilLogo.Bitmap(0) : QImage();
+        if (!logo.isNull())
+            Image14->setIcon(QIcon(QPixmap::fromImage(logo)));
+        else
+            Image14->setText(QStringLiteral("www"));
+    }
+    connect(Image14, &QPushButton::clicked, this, [] { THelpFiles::GoToHomePage(); });
     if (m_host.homeBar) {
         int at = 1; // after btnHome
         for (QWidget *w : std::initializer_list<QWidget *>{btnAssistant, btnTouchMob, btnSferen, btnSoftwareSettings,
                                                            badgeDosgeg, btnHelpScreens, btnIOT, btnToSync, lblbadgeToSync,
                                                            btnLogicScreens, btnNotifications, Button1})
             m_host.homeBar->insertWidget(at++, w);
+        m_host.homeBar->addWidget(Image14);
     }
 
     connect(btnAssistant, &QPushButton::clicked, this, [this] {
@@ -481,6 +499,16 @@ void TMainNavigation::buildRightPanel()
         l->addWidget(rectSearch);
     }
 
+    if (m_host.lbBusMonitor) {
+        mAddSeparator = new QAction(QStringLiteral("Voeg scheidingslijn toe"), m_host.lbBusMonitor);
+        mAddSeparator->setObjectName(QStringLiteral("mAddSeparator"));
+        m_host.lbBusMonitor->setContextMenuPolicy(Qt::ActionsContextMenu);
+        m_host.lbBusMonitor->addAction(mAddSeparator);
+        connect(mAddSeparator, &QAction::triggered, this, [this] {
+            m_host.lbBusMonitor->addItem(QStringLiteral("----------------------------"));
+            m_host.lbBusMonitor->scrollToBottom();
+        });
+    }
     connect(btnEraseMonitor, &QPushButton::clicked, this, [this] {
         if (m_host.lbBusMonitor)
             m_host.lbBusMonitor->clear();
@@ -499,6 +527,7 @@ void TMainNavigation::buildRightPanel()
     });
     connect(btnChangeAction, &QPushButton::clicked, this, [this] {
         try {
+            ScreenArgument = DataModuleKVS ? fieldText(DataModuleKVS->SelDataSet, "ActionID") : QString();
             OpenScreen(QStringLiteral("TChangeMember"));
         } catch (const std::exception &e) {
             trv::logException(QStringLiteral("TMainform.btnChangeActionClick"), e);

@@ -113,6 +113,9 @@ public:
     // once and activated (it shows itself, modal or not); otherwise the
     // "not available yet" page.
     void OpenScreen(const QString &screenClass);
+    // What the screen opened next works on (TChangeMember: a MemberID from
+    // the change button, an ActionID from the action panel).
+    QString ScreenArgument;
 
     // ---- commands ----
     void btnHomeClick();
@@ -185,7 +188,8 @@ public:
     QFrame *rectActions = nullptr;
     QPushButton *btnTestActionReset = nullptr, *btnTestActionSet = nullptr, *btnTestActionToggle = nullptr,
                 *btnTestActionStatus = nullptr, *btnChangeAction = nullptr, *btnEditAction = nullptr;
-    QPushButton *btnEraseMonitor = nullptr, *btnVersion = nullptr;
+    QPushButton *btnEraseMonitor = nullptr, *btnVersion = nullptr, *Image14 = nullptr;
+    QAction *mAddSeparator = nullptr;
     QLabel *imgledVersion = nullptr;
     QCheckBox *cbAutoErase = nullptr;
     QFrame *rectBlurrMain = nullptr;

@@ -261,3 +261,23 @@ TEST_F(CommandsTest, InstallerDetailsShowTheProjectsInstaller)
     EXPECT_FALSE(nav->rectInstallerDetails->isHidden());
     EXPECT_TRUE(nav->rectHelp->isHidden());
 }
+
+TEST_F(CommandsTest, ChangeScreenGetsTheMemberOrTheActionAndTheMonitorASeparator)
+{
+    QStringList seen;
+    TEditorRegistry::Register(QStringLiteral("TChangeMember"), [&](QWidget *owner) {
+        auto *w = new QWidget(owner);
+        return TEditorInstance{w, {}, [&] { seen << nav->ScreenArgument; }};
+    });
+    dm->cdsMembers->locate(QStringLiteral("MEMBERID"), {QStringLiteral("M2")});
+    ZavTheLocations::instance().ProjDir = QStringLiteral("/tmp/project/");
+    nav->btnChangeMember->click();
+    ZavTheLocations::instance().ProjDir.clear();
+    nav->btnChangeAction->click();
+    TEditorRegistry::Unregister(QStringLiteral("TChangeMember"));
+    EXPECT_EQ(seen, QStringList({QStringLiteral("M2"), QStringLiteral("T1")}));
+
+    nav->mAddSeparator->trigger();
+    ASSERT_GT(lbBusMonitor->count(), 0);
+    EXPECT_EQ(lbBusMonitor->item(lbBusMonitor->count() - 1)->text(), QStringLiteral("----------------------------"));
+}
