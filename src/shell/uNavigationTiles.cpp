@@ -9,6 +9,7 @@
 #include <QEnterEvent>
 #include <QEvent>
 #include <QLabel>
+#include <QLayoutItem>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -221,7 +222,14 @@ void TNavigationTiles::SetNavigation()
         return;
     m_drawing = true;
     try {
-        delete m_panel;
+        // Old tiles go later: this may run inside a tile's own click.
+        auto retire = [](QWidget *w) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        };
+        if (m_panel)
+            retire(m_panel);
         m_panel = new QWidget(m_page);
         m_panel->setObjectName(QStringLiteral("panNavigation"));
         m_panel->setGeometry(m_page->rect());
@@ -234,7 +242,10 @@ void TNavigationTiles::SetNavigation()
         // The strip: emptied and filled again.
         if (m_strip)
             for (QWidget *w : m_strip->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-                delete w;
+                retire(w);
+        if (m_strip && m_strip->layout())
+            while (QLayoutItem *it = m_strip->layout()->takeAt(0))
+                delete it;
         const int stripH = m_strip ? m_strip->height() : 0;
 
         m_list->first();

@@ -2,7 +2,9 @@
 // notes, the project-data check and the to-synchronise badge.
 #include "shell/dispatch/NavHarness.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QTest>
 
 using namespace navtest;
 
@@ -189,4 +191,21 @@ TEST_F(TilesFixture, ProjectDataCompleteness)
         nav->UpdateNavigation();
         EXPECT_EQ(nav->badgeDosgeg->isHidden(), c.complete);
     }
+}
+
+TEST_F(TilesFixture, RebuildingFromATilesOwnClickIsSafeAndLeavesOneSetOfTiles)
+{
+    start({{"A", 1, 1, 1, "SWC_4"}, {"C", 1, 3, 3, "PQN_21"}});
+    nav->UpdateNavigation();
+    nav->UpdateNavigation();
+    EXPECT_EQ(nav->NavTiles().Tiles().size(), 2u);
+    EXPECT_EQ(nav->rectModuleSelection->findChildren<TNavTile *>().size(), 2);
+    // A tile whose click rebuilds the tiles (an editor that sends the user home).
+    nav->NavTiles().Hooks.ActivateAFrame = [this] { nav->NavTiles().UpdateNavigation(); };
+    TNavTile *t = nav->NavTiles().Tiles().at(0);
+    t->resize(100, 100);
+    QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(nav->NavTiles().Tiles().size(), 2u);
+    EXPECT_EQ(dm->RetForm, QStringLiteral("SWC"));
 }
