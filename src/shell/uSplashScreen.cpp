@@ -1,13 +1,21 @@
 #include "shell/uSplashScreen.h"
 
+#include "shell/uMainform.h"
+#include "platform/log/Log.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
+
+constexpr int kWidth = 558;
+constexpr int kHeight = 465;
 
 QPointer<QFrame> s_window;
 QPointer<QLabel> s_text;
@@ -19,45 +27,82 @@ QFrame *window()
         return s_window;
     auto *w = new QFrame(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     w->setObjectName(QStringLiteral("SplashScreen"));
-    w->setFixedSize(440, 170);
-    w->setStyleSheet(QStringLiteral("QFrame#SplashScreen { background: #203a5c; border: 1px solid #0f2238; }"
-                                    "QLabel { color: white; }"));
+    w->setFixedSize(kWidth, kHeight);
+    w->setStyleSheet(QStringLiteral("QFrame#SplashScreen { background: black; }"));
     auto *lay = new QVBoxLayout(w);
-    auto *title = new QLabel(QStringLiteral("Tramvelo"), w);
-    title->setObjectName(QStringLiteral("lblTitle"));
-    QFont f = title->font();
-    f.setPointSize(22);
-    f.setBold(true);
-    title->setFont(f);
-    title->setAlignment(Qt::AlignCenter);
-    auto *text = new QLabel(w);
-    text->setObjectName(QStringLiteral("lblText"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    lay->addWidget(title, 2);
-    lay->addWidget(text, 1);
+    lay->setContentsMargins(24, 24, 24, 24);
+    auto *maker = new QLabel(QStringLiteral("Korvanel"), w);
+    maker->setObjectName(QStringLiteral("lblMaker"));
+    QFont mf = maker->font();
+    mf.setPointSize(40);
+    mf.setBold(true);
+    maker->setFont(mf);
+    maker->setStyleSheet(QStringLiteral("color: white;"));
+    maker->setAlignment(Qt::AlignCenter);
+    auto *info = new QLabel(QStringLiteral("Loading. Please wait ...."), w);
+    info->setObjectName(QStringLiteral("lblInfo"));
+    QFont f = info->font();
+    f.setPointSize(18);
+    info->setFont(f);
+    info->setStyleSheet(QStringLiteral("color: azure;"));
+    info->setAlignment(Qt::AlignCenter);
+    info->setWordWrap(true);
+    lay->addStretch(2);
+    lay->addWidget(maker);
+    lay->addStretch(1);
+    lay->addWidget(info);
+    lay->addStretch(2);
     if (QScreen *sc = QGuiApplication::primaryScreen())
         w->move(sc->availableGeometry().center() - w->rect().center());
     s_window = w;
-    s_text = text;
+    s_text = info;
     return w;
+}
+
+// Over the main window when there is one; otherwise where it is.
+void place(QWidget *w)
+{
+    TMainform *m = TMainform::Instance();
+    if (!m)
+        return;
+    const QRect g = m->geometry();
+    int x = 0, y = 0;
+    TSplashScreen::CentreOver(g.x(), g.y(), g.width(), g.height(), w->width(), w->height(), &x, &y);
+    w->move(x, y);
 }
 
 } // namespace
 
-void TSplashScreen::ShowMessage(const QString &text)
+void TSplashScreen::CentreOver(int left, int top, int width, int height, int w, int h, int *x, int *y)
 {
-    s_last = text;
-    QFrame *w = window();
-    QString shown = text;
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    s_text->setText(shown);
-    if (!w->isVisible()) {
-        w->show();
-        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-            w->raise();
+    *x = int(std::lround(left + width / 2.0 - w / 2.0));
+    *y = int(std::lround(top + height / 2.0 - h / 2.0));
+}
+
+bool TSplashScreen::ShowMessage(const QString &text)
+{
+    try {
+        if (!qApp)
+            throw trv::Error(QStringLiteral("Exception"), QStringLiteral("no application"));
+        if (QThread::currentThread() != qApp->thread())
+            throw trv::Error(QStringLiteral("Exception"), QStringLiteral("not on the window thread"));
+        s_last = text;
+        QFrame *w = window();
+        QString shown = text;
+        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        s_text->setText(shown);
+        if (!w->isVisible()) {
+            place(w);
+            w->show();
+            if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+                w->raise();
+        }
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TSplashScreen.ShowMessage: ") + text, e);
+        return false;
     }
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TSplashScreen::Hide()
