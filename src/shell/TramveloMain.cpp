@@ -37,10 +37,9 @@ void reportStartup(const QElapsedTimer &t)
         std::fprintf(stderr, "startup-ms %lld\n", static_cast<long long>(t.elapsed()));
 }
 
-// Ties the bus link to the shared data module: the member and action line
-// it programs, the offline queue, the member editors' parameter hook and the
-// decoder's day file.
-void wireBus(ZavBusConnection &bus, TBusDataKVS &busData)
+} // namespace
+
+void WireBusLink(ZavBusConnection &bus, TBusDataKVS &busData)
 {
     bus.setBusData(&busData);
     bus.setOfflineQueue(&busData);
@@ -53,7 +52,15 @@ void wireBus(ZavBusConnection &bus, TBusDataKVS &busData)
     ZavCStuff::setEndpoints(ep);
 }
 
-} // namespace
+void WireMainformDecoder(TMainform &mainform, ZavBusConnection &bus)
+{
+    // The decoder's destructor unbinds the link's handlers again.
+    mainform.decoder.Attach(&bus);
+    mainform.decoder.Register(TRoute::CalculateParameters, [](const TRouteArgs &a) {
+        if (DataModuleKVS)
+            DataModuleKVS->CalculateParameters(a.lsb, a.value2);
+    });
+}
 
 int RunTramvelo(int argc, char **argv)
 {
@@ -100,17 +107,11 @@ int RunTramvelo(int argc, char **argv)
         ZavDSConnection::instance();
         ZavDSConnectionRemote::instance();
         bus = std::make_unique<ZavBusConnection>(); // dmBusConnection while it lives
-        wireBus(*bus, busData);
+        WireBusLink(*bus, busData);
 
         mainform = std::make_unique<TMainform>();
         trv::setPromptParent(mainform.get());
-        // The window's decoder takes the link's words and events; its
-        // destructor unbinds them again.
-        mainform->decoder.Attach(bus.get());
-        mainform->decoder.Register(TRoute::CalculateParameters, [](const TRouteArgs &a) {
-            if (DataModuleKVS)
-                DataModuleKVS->CalculateParameters(a.lsb, a.value2);
-        });
+        WireMainformDecoder(*mainform, *bus);
         if (!foldersOk)
             trv::prompts().message(QStringLiteral("De map %1 kan niet aangemaakt worden. Instellingen en logboeken worden niet bewaard.")
                                        .arg(base),
