@@ -460,8 +460,14 @@ void TMainNavigation::buildRightPanel()
     rectActions = new QFrame(page);
     rectActions->setObjectName(QStringLiteral("rectActions"));
     rectActions->setFrameShape(QFrame::StyledPanel);
-    auto *al = new QHBoxLayout(rectActions);
-    al->setContentsMargins(4, 4, 4, 4);
+    auto *rl = new QVBoxLayout(rectActions);
+    rl->setContentsMargins(4, 4, 4, 4);
+    auto *lblTestActions = new QLabel(rectActions);
+    lblTestActions->setObjectName(QStringLiteral("lblTestActions"));
+    rl->addWidget(lblTestActions);
+    auto *al = new QHBoxLayout;
+    al->setContentsMargins(0, 0, 0, 0);
+    rl->addLayout(al);
     btnTestActionReset = button("btnTestActionReset", QStringLiteral("R"), rectActions);
     btnTestActionSet = button("btnTestActionSet", QStringLiteral("S"), rectActions);
     btnTestActionToggle = button("btnTestActionToggle", QStringLiteral("T"), rectActions);

@@ -273,6 +273,9 @@ void TMainform::FormCreate()
         loc.SetBasicLocations();
         TKVSXEAppIniSettings::LoadKVSXEAppSettings();
     }
+    // The data module shows and hides the action-test panel as action rows scroll.
+    if (DataModuleKVS)
+        DataModuleKVS->rectTestButtons = Navigation->rectActions;
     rectMultiviewMax = 220;
     rectMultiviewMin = 50;
     rectInsertDataMax = 220;

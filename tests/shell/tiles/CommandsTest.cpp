@@ -281,3 +281,22 @@ TEST_F(CommandsTest, ChangeScreenGetsTheMemberOrTheActionAndTheMonitorASeparator
     ASSERT_GT(lbBusMonitor->count(), 0);
     EXPECT_EQ(lbBusMonitor->item(lbBusMonitor->count() - 1)->text(), QStringLiteral("----------------------------"));
 }
+
+TEST_F(CommandsTest, ActionPanelOpensOnAnActionRowWithItsTarget)
+{
+    trv::DataSet acts(QStringLiteral("acts"));
+    acts.setFieldDefs({trv::FieldDef::string(QStringLiteral("ActionID"), 20), trv::FieldDef::integer(QStringLiteral("Agr")),
+                       trv::FieldDef::integer(QStringLiteral("Aad")), trv::FieldDef::string(QStringLiteral("AName"), 40)});
+    acts.createDataSet();
+    acts.appendRecord({QStringLiteral("M1"), 2, 17, QStringLiteral("M1")});
+    dm->CreateDictionaries();
+    dm->SelDataSet = &acts;
+    dm->rectTestButtons = nav->rectActions;
+    dm->cdsAfterScroll(acts);
+    EXPECT_EQ(nav->rectActions->height(), 122);
+    EXPECT_EQ(nav->rectActions->findChild<QLabel *>(QStringLiteral("lblTestActions"))->text(), QStringLiteral("2.17 M1"));
+    // Showing an editor collapses it again.
+    activate(QStringLiteral("SWC"));
+    EXPECT_EQ(nav->rectActions->height(), 0);
+    dm->rectTestButtons = nullptr;
+}
