@@ -17,6 +17,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QAction>
 #include <QFrame>
 #include <QIcon>
@@ -90,13 +91,23 @@ TMainNavigation::TMainNavigation(const TMainHost &host, QObject *parent) : QObje
     Links.MembersSave = [] { TOpenDataSets::MembersSave(true); };
     if (host.window)
         host.window->installEventFilter(this);
+    // The mouse over the window's background closes the pop-ups.
+    host.tiMain->setMouseTracking(true);
+    host.tiMain->installEventFilter(this);
 }
 
 bool TMainNavigation::eventFilter(QObject *o, QEvent *e)
 {
     if (o == m_host.window && e->type() == QEvent::Resize && m_dispatch)
         ArrangeSearchPanel();
-    else if (o == loSelection && e->type() == QEvent::Resize)
+    else if (o == m_host.tiMain && e->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
+        bool overPopup = false;
+        for (QFrame *p : {rectInstallerDetails, rectQRHelp, rectHelp, rectLogicFunctions})
+            overPopup = overPopup || (p && p->isVisible() && p->geometry().contains(at));
+        if (!overPopup)
+            HidePopups();
+    } else if (o == loSelection && e->type() == QEvent::Resize)
         loSelectionResize();
     else if (o == rectBlurr && (e->type() == QEvent::Enter || e->type() == QEvent::MouseButtonPress))
         rectMultiViewClose();

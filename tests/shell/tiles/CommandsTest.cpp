@@ -7,6 +7,8 @@
 #include "fakes/bus/FakeBus.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -299,4 +301,19 @@ TEST_F(CommandsTest, ActionPanelOpensOnAnActionRowWithItsTarget)
     activate(QStringLiteral("SWC"));
     EXPECT_EQ(nav->rectActions->height(), 0);
     dm->rectTestButtons = nullptr;
+}
+
+TEST_F(CommandsTest, MouseOverTheBackgroundClosesThePopups)
+{
+    window->show();
+    nav->btnHelpScreens->click();
+    ASSERT_FALSE(nav->rectHelp->isHidden());
+    const QPoint inside = nav->rectHelp->geometry().center();
+    QMouseEvent over(QEvent::MouseMove, QPointF(inside), QPointF(inside), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tiMain, &over);
+    EXPECT_FALSE(nav->rectHelp->isHidden());
+    const QPoint away(nav->rectHelp->geometry().right() + 40, nav->rectHelp->geometry().bottom() + 40);
+    QMouseEvent off(QEvent::MouseMove, QPointF(away), QPointF(away), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tiMain, &off);
+    EXPECT_TRUE(nav->rectHelp->isHidden());
 }
