@@ -155,6 +155,30 @@ void BM_Post(benchmark::State &state)
 }
 BENCHMARK(BM_Post)->Unit(benchmark::kMicrosecond);
 
+// Appending to a growing list without an index (the bus monitor's day
+// file): the cost per row must not grow with the rows already there.
+void BM_Append(benchmark::State &state)
+{
+    DataSet ds(QStringLiteral("cdsBusMonitor"));
+    ds.setFieldDefs({FieldDef::integer("Nr"), FieldDef::string("AFct", 20), FieldDef::integer("Aad"),
+                     FieldDef::integer("Agr"), FieldDef::string("Time", 12)});
+    ds.createDataSet();
+    ds.setLogChanges(false);
+    const int start = int(state.range(0));
+    for (int i = 0; i < start; ++i)
+        ds.appendRecord({i + 1, QStringLiteral("Toggle"), i % 253, i % 16, QStringLiteral("12:00:00")});
+    int i = start;
+    for (auto _ : state) {
+        ds.append();
+        ds.fieldByName("Nr").setAsInteger(++i);
+        ds.fieldByName("AFct").setAsString(QStringLiteral("Toggle"));
+        ds.fieldByName("Aad").setAsInteger(i % 253);
+        ds.post();
+    }
+    state.counters["rows"] = double(ds.recordCount());
+}
+BENCHMARK(BM_Append)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 void BM_MemoryPerRow(benchmark::State &state)
 {
     // The engine's cost per row beyond the values: heap of an open dataset

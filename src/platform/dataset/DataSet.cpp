@@ -1545,6 +1545,25 @@ void DataSet::edit()
     fire(afterEdit);
 }
 
+// Where the row just posted stands in the view, or -1. An appended row is
+// nearly always last and an edited one nearly always where it was, so those
+// places are tried first; a long list then posts in constant time.
+int DataSet::viewPositionAfterPost(const DataSetRow *r, int oldPos) const
+{
+    const int n = int(m_view.size());
+    if (n == 0)
+        return -1;
+    if (m_view[size_t(n - 1)] == r)
+        return n - 1;
+    if (oldPos >= 0 && oldPos < n && m_view[size_t(oldPos)] == r)
+        return oldPos;
+    // An index may have moved it anywhere; search from the back, where new rows gather.
+    for (int i = n - 2; i >= 0; --i)
+        if (m_view[size_t(i)] == r)
+            return i;
+    return -1;
+}
+
 void DataSet::post()
 {
     checkActive();
@@ -1592,9 +1611,9 @@ void DataSet::post()
     }
     m_editRow = nullptr;
     m_modified = false;
-    auto it = std::find(m_view.begin(), m_view.end(), r);
-    if (it != m_view.end()) {
-        setCurrent(int(it - m_view.begin()));
+    const int at = viewPositionAfterPost(r, oldPos);
+    if (at >= 0) {
+        setCurrent(at);
     } else if (wasInsert) {
         m_cur = prevCur;
         syncCurrentFromRow();

@@ -295,6 +295,7 @@ private:
     bool masterMatch(const DataSetRow *r) const;
     std::vector<QVariant> currentMasterValues() const;
     void rebuildSorted();
+    int viewPositionAfterPost(const DataSetRow *r, int oldPos) const;
     void rebuildView(bool keepCurrent);
     void setCurrent(int pos);
     void syncCurrentFromRow();
