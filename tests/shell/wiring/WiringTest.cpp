@@ -40,6 +40,7 @@ protected:
             link->ResetConnection(false);
         main.reset(); // the decoder unbinds from the link
         link.reset();
+        trv::setClock(nullptr); // after the timers that may run on a manual clock
         TBusDecoderDataKVS::OpenLocalDataSet = nullptr;
         ShellFixture::TearDown();
     }
@@ -145,6 +146,24 @@ TEST_F(Wiring, WithoutAnEndpointNothingConnectsAndTheLabelShowsTheDefaultPort)
     EXPECT_FALSE(link->tcpConnected());
     EXPECT_EQ(bus.tcpClientCount(), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("TMainform.SetConnection: No host provided")));
+}
+
+TEST_F(Wiring, LoggedBusWordsReachTheDayFileOnTheSaveTimer)
+{
+    auto clock = std::make_shared<trv::ManualClock>();
+    trv::setClock(clock);
+    TKVSXEAppIniSettings::SetLogging(true);
+    openProject();
+    ASSERT_TRUE(trv::test::waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 3000));
+    const QString file = ZavTheLocations::instance().ProjDir + QStringLiteral("BusMonitor2026-01-05.xml");
+    bus.inject(17, 0x22);
+    ASSERT_TRUE(trv::test::waitFor([&] { return main->decoder.LocalBusMonAppended; }, 3000));
+    EXPECT_TRUE(main->tiSaveLocaBusMonitior->isActive());
+    clock->advance(10000);
+    EXPECT_FALSE(main->decoder.LocalBusMonAppended);
+    EXPECT_TRUE(main->tiSaveLocaBusMonitior->isActive()); // starts itself again
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(trv::test::readFile(file).contains("Toggle"));
 }
 
 TEST_F(Wiring, DecoderRouteSetsTheParametersOfTheCurrentMember)
