@@ -16,6 +16,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
 #include "shell/uMainform.h"
+#include "platform/core/Termination.h"
 #include "shell/uSplashScreen.h"
 
 #include <QApplication>
@@ -110,6 +111,13 @@ int RunTramvelo(int argc, char **argv)
         WireBusLink(*bus, busData);
 
         mainform = std::make_unique<TMainform>();
+        // A session logout or `kill` closes the window the normal way; set
+        // before the database engine loads, which would take the signals.
+        trv::setTerminationHandler([&mainform] {
+            if (mainform)
+                mainform->close();
+            QCoreApplication::quit();
+        });
         trv::setPromptParent(mainform.get());
         WireMainformDecoder(*mainform, *bus);
         if (!foldersOk)

@@ -1,0 +1,50 @@
+#include "support/TempProjectDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <csignal>
+
+// The embedded database engine takes SIGTERM for itself when it loads; with
+// a project open the program must still end on SIGTERM, through its normal
+// close.
+TEST(Program, EndsOnSigtermWithAProjectOpen)
+{
+    const QString bin = qEnvironmentVariable("TRAMVELO_BINARY_DIR") + "/tramvelo";
+    ASSERT_TRUE(QFileInfo::exists(bin));
+    QTemporaryDir home;
+    trv::test::TempProjectDatabase db;
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    db.closeDb();
+    const QString folder = home.filePath("Korvanel/Villa/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(db.path(), folder + trv::test::TempProjectDatabase::guid() + ".fdb"));
+    ASSERT_TRUE(trv::test::writeFile(home.filePath("Korvanel/Tramvelo.ini"), ("[Path]\r\nProjDir=" + folder + "\r\n").toUtf8()));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TRAMVELO_HOME", home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TRAMVELO_DEBUG_LOG", "1");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(bin);
+    ASSERT_TRUE(p.waitForStarted(5000));
+    const QString log = home.filePath("DMKV/Tramvelo" + QDate::currentDate().toString("yyyy-MM-dd") + ".csl");
+    ASSERT_TRUE(trv::test::waitFor([&] { return trv::test::readFile(log).contains("Running version is ok"); }, 20000))
+        << trv::test::readFile(log).toStdString();
+    trv::test::waitFor([] { return false; }, 500); // let the opening finish
+
+    ::kill(pid_t(p.processId()), SIGTERM);
+    const bool ended = p.waitForFinished(10000);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(trv::test::readFile(log).contains("Termination: signal received"));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+}
