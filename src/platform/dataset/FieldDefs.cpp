@@ -99,6 +99,35 @@ bool isNumberType(int id)
     }
 }
 
+// Date, time and date-time fields take their own type, one related Qt type
+// (converted), and text (blank text is null; text that doesn't parse fails).
+template <class Convert, class Parse, class Fail>
+bool coerceTemporal(const QVariant &in, QVariant &out, int ownType, const QString &valueName, const QString &fieldName,
+                    Convert convert, int relatedType, Parse parse, Fail fail)
+{
+    const int id = in.metaType().id();
+    if (id == ownType) {
+        out = in;
+        return true;
+    }
+    if (id == relatedType) {
+        out = convert(in);
+        return true;
+    }
+    if (id == QMetaType::QString) {
+        if (in.toString().trimmed().isEmpty()) {
+            out = QVariant();
+            return true;
+        }
+        const QVariant parsed = parse(in.toString());
+        if (!parsed.isValid())
+            return fail(QStringLiteral("'%1' is not a valid %2").arg(in.toString(), valueName));
+        out = parsed;
+        return true;
+    }
+    return fail(QStringLiteral("a %1 value does not fit a %2 field").arg(QString::fromLatin1(in.metaType().name()), fieldName));
+}
+
 } // namespace
 
 bool coerceValue(const FieldDef &def, const QVariant &in, QVariant &out, QString *error)
@@ -224,72 +253,18 @@ bool coerceValue(const FieldDef &def, const QVariant &in, QVariant &out, QString
         }
         return fail(QStringLiteral("a %1 value does not fit a boolean field").arg(QString::fromLatin1(in.metaType().name())));
     }
-    case FieldType::DateTime: {
-        if (id == QMetaType::QDateTime) {
-            out = in;
-            return true;
-        }
-        if (id == QMetaType::QDate) {
-            out = in.toDate().startOfDay();
-            return true;
-        }
-        if (id == QMetaType::QString) {
-            if (in.toString().trimmed().isEmpty()) {
-                out = QVariant();
-                return true;
-            }
-            QDateTime d = parseDateTime(in.toString());
-            if (!d.isValid())
-                return fail(QStringLiteral("'%1' is not a valid date and time").arg(in.toString()));
-            out = d;
-            return true;
-        }
-        return fail(QStringLiteral("a %1 value does not fit a date-time field").arg(QString::fromLatin1(in.metaType().name())));
-    }
-    case FieldType::Date: {
-        if (id == QMetaType::QDate) {
-            out = in;
-            return true;
-        }
-        if (id == QMetaType::QDateTime) {
-            out = in.toDateTime().date();
-            return true;
-        }
-        if (id == QMetaType::QString) {
-            if (in.toString().trimmed().isEmpty()) {
-                out = QVariant();
-                return true;
-            }
-            QDateTime d = parseDateTime(in.toString());
-            if (!d.isValid())
-                return fail(QStringLiteral("'%1' is not a valid date").arg(in.toString()));
-            out = d.date();
-            return true;
-        }
-        return fail(QStringLiteral("a %1 value does not fit a date field").arg(QString::fromLatin1(in.metaType().name())));
-    }
-    case FieldType::Time: {
-        if (id == QMetaType::QTime) {
-            out = in;
-            return true;
-        }
-        if (id == QMetaType::QDateTime) {
-            out = in.toDateTime().time();
-            return true;
-        }
-        if (id == QMetaType::QString) {
-            if (in.toString().trimmed().isEmpty()) {
-                out = QVariant();
-                return true;
-            }
-            QTime t = parseTime(in.toString());
-            if (!t.isValid())
-                return fail(QStringLiteral("'%1' is not a valid time").arg(in.toString()));
-            out = t;
-            return true;
-        }
-        return fail(QStringLiteral("a %1 value does not fit a time field").arg(QString::fromLatin1(in.metaType().name())));
-    }
+    case FieldType::DateTime:
+        return coerceTemporal(in, out, QMetaType::QDateTime, QStringLiteral("date and time"), QStringLiteral("date-time"),
+                              [](const QVariant &v) { return QVariant(v.toDate().startOfDay()); }, QMetaType::QDate,
+                              [](const QString &t) { const QDateTime d = parseDateTime(t); return d.isValid() ? QVariant(d) : QVariant(); }, fail);
+    case FieldType::Date:
+        return coerceTemporal(in, out, QMetaType::QDate, QStringLiteral("date"), QStringLiteral("date"),
+                              [](const QVariant &v) { return QVariant(v.toDateTime().date()); }, QMetaType::QDateTime,
+                              [](const QString &t) { const QDateTime d = parseDateTime(t); return d.isValid() ? QVariant(d.date()) : QVariant(); }, fail);
+    case FieldType::Time:
+        return coerceTemporal(in, out, QMetaType::QTime, QStringLiteral("time"), QStringLiteral("time"),
+                              [](const QVariant &v) { return QVariant(v.toDateTime().time()); }, QMetaType::QDateTime,
+                              [](const QString &t) { const QTime d = parseTime(t); return d.isValid() ? QVariant(d) : QVariant(); }, fail);
     case FieldType::Blob: {
         if (id == QMetaType::QByteArray) {
             out = in;
