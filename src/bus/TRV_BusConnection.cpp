@@ -829,29 +829,27 @@ TAQPCodeBytes ZavBusConnection::GetLSBMSBFromAQPCode(const QString &str)
 
 bool ZavBusConnection::ProgCode4Digits(const QString &str, int Position)
 {
-    return guarded("ProgCode4Digits", [&] {
-        auto m = member(nullptr, "ProgCode4Digits");
-        if (!m)
-            return false;
-        const TAQPCodeBytes c = GetLSBMSBFromAQPCode(str);
-        const QueueHint none{QueueHint::None, kNone};
-        bool ok = sendProgramWord(*m);
-        ok &= sendWord(c._LSB, c._MSB, false, none);
-        ok &= sendWord(Position, 0, false, none);
-        return ok;
-    });
+    return progCode("ProgCode4Digits", str, Position, 0, false);
 }
 
 bool ZavBusConnection::ProgCode4D_AQP(const QString &str, int Position, int Bank)
 {
-    return guarded("ProgCode4D_AQP", [&] {
-        auto m = member(nullptr, "ProgCode4D_AQP");
+    return progCode("ProgCode4D_AQP", str, Position, Bank, true);
+}
+
+// A four-digit code: Program word, the code's two bytes, then the position
+// and bank.
+bool ZavBusConnection::progCode(const char *where, const QString &str, int Position, int Bank, bool logCode)
+{
+    return guarded(where, [&] {
+        auto m = member(nullptr, where);
         if (!m)
             return false;
         const TAQPCodeBytes c = GetLSBMSBFromAQPCode(str);
         const QueueHint none{QueueHint::None, kNone};
         bool ok = sendProgramWord(*m);
-        trv::logInfo(QStringLiteral("Code to program: ") + str);
+        if (logCode)
+            trv::logInfo(QStringLiteral("Code to program: ") + str);
         ok &= sendWord(c._LSB, c._MSB, false, none);
         ok &= sendWord(Position, Bank, false, none);
         return ok;

@@ -130,6 +130,7 @@ private:
     bool sendWord(int lsb, int msb, bool erase, QueueHint hint);
     void queueOffline(int lsb, int msb, QueueHint hint);
     bool sendProgramWord(const TBusMember &m);
+    bool progCode(const char *where, const QString &str, int Position, int Bank, bool logCode);
     bool sendCommand(int function, bool EraseBM, const char *where);
     std::optional<TBusMember> member(IBusData *dm, const char *where);
     void raiseErase();

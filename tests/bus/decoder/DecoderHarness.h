@@ -149,20 +149,8 @@ struct DecoderHarness {
     DecoderHarness()
     {
         // Current member 12 at 2.17, a relay "SWC_4"; member 40 at 5.3, "PQN_21".
-        TBusMember a;
-        a.MemberID = QStringLiteral("12");
-        a.Group = 2;
-        a.Address = 17;
-        a.MemberType = 1;
-        a.Version = QStringLiteral("SWC_4");
-        members.members.push_back(a);
-        TBusMember b;
-        b.MemberID = QStringLiteral("40");
-        b.Group = 5;
-        b.Address = 3;
-        b.MemberType = 3;
-        b.Version = QStringLiteral("PQN_21");
-        members.members.push_back(b);
+        members.members.push_back({QStringLiteral("12"), 2, 17, 1, QStringLiteral("SWC_4")});
+        members.members.push_back({QStringLiteral("40"), 5, 3, 3, QStringLiteral("PQN_21")});
         link->setBusData(&members);
         decoder = std::make_unique<TBusDecoder>(view, data);
         decoder->Attach(link.get());

@@ -25,20 +25,8 @@ struct LinkHarness {
     LinkHarness()
     {
         // Member 12 at 2.17, a relay "SWC_4"; line 3 of its actions.
-        TBusMember m;
-        m.MemberID = QStringLiteral("12");
-        m.Group = 2;
-        m.Address = 17;
-        m.MemberType = 1;
-        m.Version = QStringLiteral("SWC_4");
-        data.members.push_back(m);
-        TBusMember other;
-        other.MemberID = QStringLiteral("40");
-        other.Group = 5;
-        other.Address = 3;
-        other.MemberType = 3;
-        other.Version = QStringLiteral("PQN_21");
-        data.members.push_back(other);
+        data.members.push_back({QStringLiteral("12"), 2, 17, 1, QStringLiteral("SWC_4")});
+        data.members.push_back({QStringLiteral("40"), 5, 3, 3, QStringLiteral("PQN_21")});
         TBusLine l;
         l.MemberID = QStringLiteral("12");
         l.ActionNr = 3;
