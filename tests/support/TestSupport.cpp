@@ -99,6 +99,14 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
     return true;
 }
 
+QString sourcePath(const QString &relative)
+{
+    QString root = qEnvironmentVariable("TRAMVELO_SOURCE_DIR");
+    if (root.isEmpty())
+        root = QStringLiteral(TRAMVELO_SOURCE_TREE);
+    return QDir(root).absoluteFilePath(relative);
+}
+
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -64,6 +64,12 @@ private:
 // Runs the event loop until pred() is true or timeoutMs passes.
 bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
 
+// A path below the project's source tree ("tests/data/settings/golden"),
+// from TRAMVELO_SOURCE_DIR (ctest sets it) or the tree this was built from.
+// Not from __FILE__: the compiler cache shares objects between checkouts
+// and makes that path relative to wherever the object was first built.
+QString sourcePath(const QString &relative);
+
 // Writes bytes to a file, creating folders; returns success.
 bool writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);

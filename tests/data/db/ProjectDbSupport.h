@@ -9,6 +9,7 @@
 #include "platform/db/Metadata.h"
 #include "platform/db/FirebirdApi.h"
 #include "support/TempDatabase.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ namespace dbtest {
 
 inline QString sourceDir()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath();
+    return trv::test::sourcePath(QStringLiteral("tests/data/db"));
 }
 
 // Points the program at the shipped schema script when ctest didn't.

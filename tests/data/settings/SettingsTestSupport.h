@@ -13,7 +13,7 @@ namespace trv::test {
 
 inline QString goldenFile(const QString &name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/golden/") + name;
+    return sourcePath(QStringLiteral("tests/data/settings/golden/") + name);
 }
 
 // The file's lines without line-end characters, so golden files can be kept

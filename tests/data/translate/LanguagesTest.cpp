@@ -87,8 +87,7 @@ TEST_F(Languages, StartingWithoutTheFileCreatesAnEmptyTableAtOnce)
 TEST_F(Languages, ShippedTableIsAnEmptyTableWithTheColumns)
 {
     // The table shipped with the program is what a fresh start would write.
-    const QString shipped =
-        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../resources/Languages.xml");
+    const QString shipped = sourcePath(QStringLiteral("resources/Languages.xml"));
     ASSERT_TRUE(QFileInfo::exists(shipped));
     {
         ZavLanguages lang(tableFile());
