@@ -9,8 +9,8 @@
 // event-loop turn; and, for comparison, a QListWidget that selects the last
 // line after every word. All shown offscreen. Words are handed over as the
 // bus link does: up to 256 per event-loop turn.
-#include "bus/uBusDecoder.h"
-#include "bus/uBusMonitorModel.h"
+#include "bus/BusDecoder.h"
+#include "bus/BusMonitorModel.h"
 #include "data/uKVSXEAppIniSettings.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DayFiles.h"

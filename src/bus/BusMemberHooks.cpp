@@ -2,7 +2,7 @@
 
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
-#include "bus/uBusDecoderKVS.h"
+#include "bus/BusDecoderKVS.h"
 #include "data/DataMod.h"
 #include "data/uFrameHelper.h"
 #include "platform/log/Log.h"

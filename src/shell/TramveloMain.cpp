@@ -3,7 +3,7 @@
 #include "bus/BusDataKVS.h"
 #include "bus/BusMemberHooks.h"
 #include "bus/TRV_BusConnection.h"
-#include "bus/uBusDecoderKVS.h"
+#include "bus/BusDecoderKVS.h"
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
 #include "data/KVD_DSConnectionRemote.h"

@@ -15,7 +15,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
-#include "shell/uAwaitRemote.h"
+#include "shell/AwaitRemote.h"
 #include "shell/uMainform.h"
 #include "shell/uSplashScreen.h"
 #include "shell/udbLogin.h"

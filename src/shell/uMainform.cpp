@@ -15,15 +15,15 @@
 #include "data/uProjectIniSettings.h"
 #include "shell/DSClientClassesKVCloud.h"
 #include "shell/frBaseNavigation.h"
-#include "shell/uEditorDispatch.h"
-#include "shell/uMainNavigation.h"
+#include "shell/EditorDispatch.h"
+#include "shell/MainNavigation.h"
 #include "shell/uSplashScreen.h"
 #include "shell/udbLogin.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
-#include "shell/uAwaitRemote.h"
+#include "shell/AwaitRemote.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -8,9 +8,9 @@
 // their places are the hooks and the empty pages marked below. The bus side
 // (receive decoder, endpoint, connection lights) is in uMainformBus.cpp.
 #include "bus/TRV_BusConnection.h"
-#include "bus/uBusDecoder.h"
-#include "bus/uBusDecoderKVS.h"
-#include "bus/uBusEndpoint.h"
+#include "bus/BusDecoder.h"
+#include "bus/BusDecoderKVS.h"
+#include "bus/BusEndpoint.h"
 
 #include <QColor>
 #include <QMainWindow>

@@ -7,8 +7,8 @@
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/KVD_DSConnectionRemote.h"
-#include "shell/uEditorDispatch.h"
-#include "shell/uMainNavigation.h"
+#include "shell/EditorDispatch.h"
+#include "shell/MainNavigation.h"
 #include "platform/core/Clock.h"
 #include "platform/log/Log.h"
 

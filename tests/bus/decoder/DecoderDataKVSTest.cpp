@@ -1,8 +1,8 @@
 // The decoder's and the endpoint's view of the central data module: the
 // sender lookup, the member asked, writing an adopted version, the day's
 // bus-monitor rows, the read-out buffer and the project's LAN/WAN settings.
-#include "bus/uBusDecoderKVS.h"
-#include "bus/uBusEndpoint.h"
+#include "bus/BusDecoderKVS.h"
+#include "bus/BusEndpoint.h"
 #include "data/DataMod.h"
 #include "data/datamod/FakeTableStore.h"
 #include "support/TestSupport.h"

@@ -2,7 +2,7 @@
 // A decoder wired to a recording main-window view, an in-memory project and
 // recording handlers for the routes the test registers.
 #include "bus/TRV_BusConnection.h"
-#include "bus/uBusDecoder.h"
+#include "bus/BusDecoder.h"
 #include "fakes/bus/FakeBus.h"
 #include "fakes/bus/FakeBusData.h"
 #include "platform/log/Log.h"

@@ -1,5 +1,5 @@
 // The bus monitor's list model: lines appended per word, cleared at once.
-#include "bus/uBusMonitorModel.h"
+#include "bus/BusMonitorModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

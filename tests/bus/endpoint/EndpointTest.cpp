@@ -1,7 +1,7 @@
 // Choosing the bus endpoint: home server, USB interface, the fixed local
 // address, the project's LAN or WAN module, or none; each against fakes.
 #include "bus/decoder/DecoderHarness.h"
-#include "bus/uBusEndpoint.h"
+#include "bus/BusEndpoint.h"
 #include "data/uKVSXEAppIniSettings.h"
 #include "fakes/remote/FakeHomeServer.h"
 #include "platform/remote/RemoteConnection.h"

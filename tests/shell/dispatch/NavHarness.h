@@ -7,7 +7,7 @@
 #include "data/TRV_TheLocations.h"
 #include "data/datamod/FakeTableStore.h"
 #include "platform/dataset/DataSet.h"
-#include "shell/uMainNavigation.h"
+#include "shell/MainNavigation.h"
 #include "support/TestSupport.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 // The main window with a real project: its tiles after members were added,
 // and the features that need the home server refused on a local database.
 #include "shell/project/ShellFixture.h"
-#include "shell/uMainNavigation.h"
+#include "shell/MainNavigation.h"
 
 #include <QLabel>
 #include <QPushButton>

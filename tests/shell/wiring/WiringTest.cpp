@@ -9,7 +9,7 @@
 #include "bus/TRV_BusConnection.h"
 #include "fakes/bus/FakeBus.h"
 #include "shell/TramveloMain.h"
-#include "shell/uMainNavigation.h"
+#include "shell/MainNavigation.h"
 #include "shell/uSplashScreen.h"
 
 #include "data/TRV_CStuff.h"

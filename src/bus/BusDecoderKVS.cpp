@@ -1,4 +1,4 @@
-#include "bus/uBusDecoderKVS.h"
+#include "bus/BusDecoderKVS.h"
 
 #include "data/DataMod.h"
 #include "platform/log/Log.h"

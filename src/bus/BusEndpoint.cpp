@@ -1,4 +1,4 @@
-#include "bus/uBusEndpoint.h"
+#include "bus/BusEndpoint.h"
 
 #include "bus/DSClientClassesHGW.h"
 #include "bus/TRV_BusConnection.h"

@@ -1,4 +1,4 @@
-#include "shell/uMainNavigation.h"
+#include "shell/MainNavigation.h"
 
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"

@@ -1,6 +1,6 @@
 // The member navigation services, the commands and the main menu of the
-// main window's navigation (see uMainNavigation.h).
-#include "shell/uMainNavigation.h"
+// main window's navigation (see MainNavigation.h).
+#include "shell/MainNavigation.h"
 
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
@@ -16,7 +16,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
-#include "shell/uAwaitRemote.h"
+#include "shell/AwaitRemote.h"
 #include "shell/uSplashScreen.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "shell/uEditorDispatch.h"
+#include "shell/EditorDispatch.h"
 
 #include "platform/log/Log.h"
 

@@ -9,7 +9,7 @@
 // the settings form closes. The home server's bus port is asked on a pool
 // thread, so the window never waits on the network: in that case the link
 // is opened when the answer arrives (connectionSet is emitted then).
-#include "bus/uBusDecoder.h"
+#include "bus/BusDecoder.h"
 
 #include <QObject>
 #include <QString>

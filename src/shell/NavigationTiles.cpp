@@ -1,4 +1,4 @@
-#include "shell/uNavigationTiles.h"
+#include "shell/NavigationTiles.h"
 
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"

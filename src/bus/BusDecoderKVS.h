@@ -2,7 +2,7 @@
 // The decoder's view of the project on the central data module: the
 // members (cdsMembers, cdsIncoming), the day's bus-monitor dataset, the
 // read-out buffer and RetForm of the shared instance.
-#include "bus/uBusDecoder.h"
+#include "bus/BusDecoder.h"
 
 #include <functional>
 

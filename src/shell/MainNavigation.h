@@ -11,8 +11,8 @@
 // window. Screens of other parts are reached through the editor registry
 // (TEditorRegistry) or the links below; one that is not there yet shows a
 // page saying so.
-#include "shell/uEditorDispatch.h"
-#include "shell/uNavigationTiles.h"
+#include "shell/EditorDispatch.h"
+#include "shell/NavigationTiles.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "bus/uBusMonitorModel.h"
+#include "bus/BusMonitorModel.h"
 
 TBusMonitorModel::TBusMonitorModel(QObject *parent) : QAbstractListModel(parent)
 {

@@ -1,4 +1,4 @@
-#include "bus/uBusDecoder.h"
+#include "bus/BusDecoder.h"
 
 #include "bus/TRV_BusConnection.h"
 #include "data/TRV_CStuff.h"
