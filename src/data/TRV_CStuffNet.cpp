@@ -6,18 +6,14 @@
 
 #include "platform/core/Paths.h"
 #include "platform/log/Log.h"
+#include "platform/net/HttpGet.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QSaveFile>
 #include <QThread>
 
@@ -35,73 +31,8 @@ ZavCStuff::Endpoints &endpointsStore()
     return e;
 }
 
-struct HttpResult {
-    bool ok = false;
-    int status = 0;
-    QByteArray body;
-    QString errorClass;
-    QString error;
-};
-
-QNetworkReply *startGet(QNetworkAccessManager &nam, const QUrl &url, int timeoutMs)
-{
-    QNetworkRequest req(url);
-    req.setTransferTimeout(qMax(1, timeoutMs));
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     QNetworkRequest::NoLessSafeRedirectPolicy);
-    req.setMaximumRedirectsAllowed(10);
-    return nam.get(req);
-}
-
-HttpResult takeResult(QNetworkReply *reply, const QUrl &url)
-{
-    HttpResult r;
-    r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isOpen())
-        r.body = reply->readAll();
-    if (r.status != 0 && (r.status < 200 || r.status > 299)) {
-        r.errorClass = QStringLiteral("EHTTPProtocolException");
-        r.error = QStringLiteral("%1: HTTP status %2").arg(url.toString()).arg(r.status);
-    } else if (reply->error() != QNetworkReply::NoError || r.status == 0) {
-        r.errorClass = QStringLiteral("ENetworkError");
-        r.error = QStringLiteral("%1: %2").arg(url.toString(), reply->errorString());
-    } else {
-        r.ok = true;
-    }
-    return r;
-}
-
-// Asynchronous GET; done runs in the calling thread unless a given
-// context is gone by then.
-void httpGetAsync(const QUrl &url, int timeoutMs, QObject *context,
-                  std::function<void(const HttpResult &)> done)
-{
-    auto *nam = new QNetworkAccessManager();
-    QNetworkReply *reply = startGet(*nam, url, timeoutMs);
-    const bool hasContext = context != nullptr;
-    QPointer<QObject> ctx(context);
-    QObject::connect(reply, &QNetworkReply::finished, nam,
-                     [nam, reply, url, hasContext, ctx, done = std::move(done)] {
-                         const HttpResult r = takeResult(reply, url);
-                         reply->deleteLater();
-                         nam->deleteLater();
-                         if (!hasContext || ctx)
-                             done(r);
-                     });
-}
-
-HttpResult httpGetBlocking(const QUrl &url, int timeoutMs)
-{
-    QNetworkAccessManager nam;
-    QEventLoop loop;
-    QNetworkReply *reply = startGet(nam, url, timeoutMs);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    HttpResult r = takeResult(reply, url);
-    delete reply;
-    return r;
-}
+using trv::net::HttpResult;
+using trv::net::httpGetBlocking;
 
 bool onGuiThread()
 {
@@ -213,29 +144,29 @@ QString ZavCStuff::ParsePublicIP(const QByteArray &page)
 void ZavCStuff::GetPublicIPAsync(QObject *context, std::function<void(QString)> done)
 {
     const Endpoints e = endpoints();
-    httpGetAsync(e.publicIpUrl, e.timeoutMs, context,
-                 [done = std::move(done)](const HttpResult &r) { done(publicIpFrom(r)); });
+    trv::net::httpGet(e.publicIpUrl, e.timeoutMs, context,
+                      [done = std::move(done)](const HttpResult &r) { done(publicIpFrom(r)); });
 }
 
 void ZavCStuff::HasInternetAsync(QObject *context, std::function<void(bool)> done)
 {
     const Endpoints e = endpoints();
-    httpGetAsync(e.internetCheckUrl, e.timeoutMs, context,
-                 [done = std::move(done)](const HttpResult &r) { done(internetFrom(r)); });
+    trv::net::httpGet(e.internetCheckUrl, e.timeoutMs, context,
+                      [done = std::move(done)](const HttpResult &r) { done(internetFrom(r)); });
 }
 
 void ZavCStuff::GetInstallerDataAsync(QObject *context, std::function<void(bool, QString)> done)
 {
     const Endpoints e = endpoints();
-    httpGetAsync(e.installerListUrl, e.timeoutMs, context,
-                 [done = std::move(done)](const HttpResult &r) {
-                     QString cls, error;
-                     const bool ok = saveInstallerList(r, cls, error);
-                     if (ok)
-                         done(true, {});
-                     else
-                         done(false, cls + QStringLiteral(": ") + error);
-                 });
+    trv::net::httpGet(e.installerListUrl, e.timeoutMs, context,
+                      [done = std::move(done)](const HttpResult &r) {
+                          QString cls, error;
+                          const bool ok = saveInstallerList(r, cls, error);
+                          if (ok)
+                              done(true, {});
+                          else
+                              done(false, cls + QStringLiteral(": ") + error);
+                      });
 }
 
 QString ZavCStuff::GetPublicIP()

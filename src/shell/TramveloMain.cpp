@@ -4,6 +4,7 @@
 #include "bus/BusMemberHooks.h"
 #include "bus/TRV_BusConnection.h"
 #include "bus/BusDecoderKVS.h"
+#include "bus/TRV_FindServers.h"
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
 #include "data/KVD_DSConnectionRemote.h"
@@ -94,6 +95,7 @@ int RunTramvelo(int argc, char **argv)
     TFirebirdSettings::LoadFirebirdSettings();
 
     int rc = 0;
+    std::unique_ptr<ZavFindServers> findServers;
     std::unique_ptr<ZavBusConnection> bus;
     // The bus link's view of the shared data module (current member, action
     // line, offline queue); outlives the link.
@@ -107,6 +109,7 @@ int RunTramvelo(int argc, char **argv)
         dm.reset(TDataModuleKVS::CreateShared());
         ZavDSConnection::instance();
         ZavDSConnectionRemote::instance();
+        findServers = std::make_unique<ZavFindServers>(); // dmFindServers; sends its query at once
         bus = std::make_unique<ZavBusConnection>(); // dmBusConnection while it lives
         WireBusLink(*bus, busData);
 
@@ -142,6 +145,7 @@ int RunTramvelo(int argc, char **argv)
     trv::setPromptParent(nullptr);
     mainform.reset();
     bus.reset();
+    findServers.reset();
     if (dm) {
         try {
             dm->SaveAndCloseAll();

@@ -1,5 +1,6 @@
 #include "shell/frBaseNavigation.h"
 
+#include "bus/TRV_FindServers.h"
 #include "data/DataMod.h"
 #include "data/Firebird.h"
 #include "data/KVD_DSConnection.h"
@@ -863,15 +864,18 @@ void TframeBaseNavigation::btnActivateServerClick()
 void TframeBaseNavigation::FindHGW()
 {
     edBusConn->setText(QString::number(TKVSXEAppIniSettings::ServerBusPort()));
-    if (!FoundServers)
+    // The servers the discovery found so far; it is not started here.
+    if (!dmFindServers)
         return;
-    const std::vector<FoundServer> found = FoundServers();
-    if (found.empty())
+    trv::DataSet &found = *dmFindServers->cdsFindServers;
+    if (found.isEmpty())
         return;
     cbeHGW_IP->clear();
-    for (const FoundServer &s : found)
-        if (s.Type == QStringLiteral("HGW2") || s.Type == QStringLiteral("HGW_PP"))
-            cbeHGW_IP->addItem(s.IP);
+    for (found.first(); !found.eof(); found.next()) {
+        const QString type = found.fieldByName(QStringLiteral("Type")).asString();
+        if (type == QStringLiteral("HGW2") || type == QStringLiteral("HGW_PP"))
+            cbeHGW_IP->addItem(found.fieldByName(QStringLiteral("IP")).asString());
+    }
     if (cbeHGW_IP->count() > 0)
         cbeHGW_IP->setCurrentIndex(0);
 }

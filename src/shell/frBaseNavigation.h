@@ -125,13 +125,6 @@ public:
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancelHGW = nullptr;
 
-    // The found-servers list (IP, Type) of the discovery, when it exists.
-    struct FoundServer {
-        QString IP;
-        QString Type;
-    };
-    static inline std::function<std::vector<FoundServer>()> FoundServers;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -247,7 +247,8 @@ void FakeBus::onPtyRead()
         const auto b0 = std::uint8_t(m_ptyIn[0]);
         if (b0 == 0x05) {
             m_ptyIn.remove(0, 1);
-            writePty(QByteArray("\x06\xF9", 2));
+            ++m_serialProbes;
+            writePty(m_serialProbeAnswer);
             continue;
         }
         if ((b0 & 0xF0) != 0x10) {

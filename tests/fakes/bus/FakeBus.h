@@ -103,6 +103,10 @@ public:
     void setSplitTcpWrites(bool on) { m_splitTcp = on; }
     // Serial: these bytes go out before every word.
     void setSerialGarbage(const QByteArray &bytes) { m_serialGarbage = bytes; }
+    // Serial: the answer to the interface probe (a lone ENQ); empty: none.
+    void setSerialProbeAnswer(const QByteArray &bytes) { m_serialProbeAnswer = bytes; }
+    // Probes (ENQ bytes) received over the pty.
+    int serialProbesReceived() const { return m_serialProbes; }
 
     // Modules ------------------------------------------------------------
     FakeBusModule &addModule(const FakeBusModule &m);
@@ -173,6 +177,8 @@ private:
     bool m_splitTcp = false;
     bool m_dripArmed = false;
     QByteArray m_serialGarbage;
+    QByteArray m_serialProbeAnswer = QByteArray("\x06\xF9", 2);
+    int m_serialProbes = 0;
     double m_timeScale = 1.0;
     qint64 m_started = 0;
 

@@ -1,0 +1,87 @@
+#include "platform/net/HttpGet.h"
+
+#include "platform/core/Clock.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <memory>
+
+namespace trv::net {
+
+namespace {
+
+QNetworkReply *startGet(QNetworkAccessManager &nam, const QUrl &url, int timeoutMs)
+{
+    QNetworkRequest req(url);
+    req.setTransferTimeout(qMax(1, timeoutMs));
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    req.setMaximumRedirectsAllowed(10);
+    return nam.get(req);
+}
+
+HttpResult resultOf(QNetworkReply *reply, const QUrl &url, bool timedOut)
+{
+    HttpResult r;
+    r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->isOpen())
+        r.body = reply->readAll();
+    if (timedOut) {
+        r.errorClass = QStringLiteral("ETimeout");
+        r.error = QStringLiteral("%1: no answer in time").arg(url.toString());
+        r.body.clear();
+    } else if (r.status != 0 && (r.status < 200 || r.status > 299)) {
+        r.errorClass = QStringLiteral("EHTTPProtocolException");
+        r.error = QStringLiteral("%1: HTTP status %2").arg(url.toString()).arg(r.status);
+    } else if (reply->error() != QNetworkReply::NoError || r.status == 0) {
+        r.errorClass = QStringLiteral("ENetworkError");
+        r.error = QStringLiteral("%1: %2").arg(url.toString(), reply->errorString());
+    } else {
+        r.ok = true;
+    }
+    return r;
+}
+
+} // namespace
+
+void httpGet(const QUrl &url, int timeoutMs, QObject *context, std::function<void(const HttpResult &)> done)
+{
+    auto *nam = new QNetworkAccessManager();
+    QNetworkReply *reply = startGet(*nam, url, timeoutMs);
+    auto *timer = new trv::Timer(nam);
+    timer->setSingleShot(true);
+    auto timedOut = std::make_shared<bool>(false);
+    timer->onTimeout = [reply, timedOut] {
+        *timedOut = true;
+        reply->abort(); // finishes the reply at once
+    };
+    timer->start(qMax(1, timeoutMs));
+    const bool hasContext = context != nullptr;
+    QPointer<QObject> ctx(context);
+    QObject::connect(reply, &QNetworkReply::finished, nam,
+                     [nam, reply, timer, url, hasContext, ctx, timedOut, done = std::move(done)] {
+                         timer->stop();
+                         const HttpResult r = resultOf(reply, url, *timedOut);
+                         reply->deleteLater();
+                         nam->deleteLater();
+                         if (!hasContext || ctx)
+                             done(r);
+                     });
+}
+
+HttpResult httpGetBlocking(const QUrl &url, int timeoutMs)
+{
+    QNetworkAccessManager nam;
+    QEventLoop loop;
+    QNetworkReply *reply = startGet(nam, url, timeoutMs);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    HttpResult r = resultOf(reply, url, false);
+    delete reply;
+    return r;
+}
+
+} // namespace trv::net

@@ -1,0 +1,30 @@
+#pragma once
+// One HTTP GET for the whole program: a fresh client per request, redirects
+// followed, a time-out, and a result that says what went wrong.
+//
+// httpGet runs on the calling thread's event loop and never blocks it; its
+// time-out also runs on trv::clock(), so a ManualClock drives it in tests.
+// httpGetBlocking is for background tasks only (it runs a local loop).
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace trv::net {
+
+struct HttpResult {
+    bool ok = false;   // a 2xx answer arrived in full
+    int status = 0;    // HTTP status, 0 when none arrived
+    QByteArray body;
+    QString errorClass; // "EHTTPProtocolException" (status), "ENetworkError", "ETimeout"
+    QString error;      // names the URL
+};
+
+// done runs once, on the calling thread, unless context was given and is
+// gone by then (then nothing runs and the request is dropped).
+void httpGet(const QUrl &url, int timeoutMs, QObject *context, std::function<void(const HttpResult &)> done);
+
+HttpResult httpGetBlocking(const QUrl &url, int timeoutMs);
+
+} // namespace trv::net
