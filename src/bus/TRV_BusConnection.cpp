@@ -158,20 +158,9 @@ void ZavBusConnection::openSerial(const QString &device)
     if (tcpConnected() || m_connecting)
         ResetConnection(false);
     m_serialIn.clear();
-    ComPort1->setPortName(device);
-    ComPort1->setBaudRate(QSerialPort::Baud9600);
-    ComPort1->setDataBits(QSerialPort::Data8);
-    ComPort1->setParity(QSerialPort::NoParity);
-    ComPort1->setStopBits(QSerialPort::OneStop);
-    ComPort1->setFlowControl(QSerialPort::NoFlowControl);
-    if (!ComPort1->open(QIODevice::ReadWrite)) {
-        const auto err = ComPort1->error();
-        const QByteArray path = device.toLocal8Bit();
-        const bool denied = ::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES;
-        const QString text = serialOpenErrorText(device, err, denied);
-        trv::logError(QStringLiteral("ZavBusConnection.SetConnection/USB"),
-                      text + QStringLiteral(" (") + ComPort1->errorString() + QLatin1Char(')'));
-        ComPort1->clearError();
+    QString text, detail;
+    if (!OpenInterfacePort(*ComPort1, device, &text, &detail)) {
+        trv::logError(QStringLiteral("ZavBusConnection.SetConnection/USB"), text + QStringLiteral(" (") + detail + QLatin1Char(')'));
         line(text);
         // The automatic reconnect retries every few seconds: tell the user
         // once per distinct problem, not at every retry.
@@ -183,12 +172,6 @@ void ZavBusConnection::openSerial(const QString &device)
         return;
     }
     m_lastSerialMessage.clear();
-    // Interfaces (and ptys) that refuse the modem lines still work.
-    if (!ComPort1->setDataTerminalReady(false) || !ComPort1->setRequestToSend(false)) {
-        trv::logInfo(QStringLiteral("ZavBusConnection.SetConnection/USB: DTR/RTS not set on %1: %2")
-                         .arg(device, ComPort1->errorString()));
-        ComPort1->clearError();
-    }
     ++m_linkGeneration;
     m_lossPending = false;
     m_lossReported = false;
@@ -197,6 +180,34 @@ void ZavBusConnection::openSerial(const QString &device)
     if (UntickStayDisconnected)
         UntickStayDisconnected();
     sendPendingRequest();
+}
+
+bool ZavBusConnection::OpenInterfacePort(QSerialPort &port, const QString &device, QString *errorText,
+                                         QString *detail)
+{
+    port.setPortName(device);
+    port.setBaudRate(QSerialPort::Baud9600);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port.open(QIODevice::ReadWrite)) {
+        const QByteArray path = device.toLocal8Bit();
+        const bool denied = ::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES;
+        if (errorText)
+            *errorText = serialOpenErrorText(device, port.error(), denied);
+        if (detail)
+            *detail = port.errorString();
+        port.clearError();
+        return false;
+    }
+    // Interfaces (and ptys) that refuse the modem lines still work.
+    if (!port.setDataTerminalReady(false) || !port.setRequestToSend(false)) {
+        trv::logInfo(QStringLiteral("ZavBusConnection.OpenInterfacePort: DTR/RTS not set on %1: %2")
+                         .arg(device, port.errorString()));
+        port.clearError();
+    }
+    return true;
 }
 
 QString ZavBusConnection::serialOpenErrorText(const QString &device, QSerialPort::SerialPortError error,

@@ -86,6 +86,12 @@ public:
     // Words received but not yet handed over.
     int inboundCount() const { return int(m_inbound.size()); }
 
+    // Opens a serial port as the USB bus interface wants it: 9600 8N1, no
+    // flow control, DTR and RTS off (a port that refuses the modem lines
+    // still opens). On failure: false, *errorText for the user (see
+    // serialOpenErrorText) and *detail the system's reason.
+    static bool OpenInterfacePort(QSerialPort &port, const QString &device, QString *errorText,
+                                  QString *detail = nullptr);
     // Text for a serial port that would not open (device named; dialout
     // group named for permission denied).
     static QString serialOpenErrorText(const QString &device, QSerialPort::SerialPortError error,

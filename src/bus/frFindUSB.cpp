@@ -19,8 +19,6 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-#include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -238,31 +236,19 @@ void TframeFindUSB::openAndAsk()
     try {
         USB_ACK_Buffer.clear();
         const QString device = lvUSB->item(USB_ENQ_Counter)->text();
-        ComPort1->setPortName(device);
-        ComPort1->setBaudRate(QSerialPort::Baud9600);
-        ComPort1->setDataBits(QSerialPort::Data8);
-        ComPort1->setParity(QSerialPort::NoParity);
-        ComPort1->setStopBits(QSerialPort::OneStop);
-        ComPort1->setFlowControl(QSerialPort::NoFlowControl);
         tiENQ->start(AnswerTimeoutMs);
         // A port that will not open or take the byte is not reported to the
-        // user: its time-out moves the probe on.
-        if (!ComPort1->open(QIODevice::ReadWrite)) {
-            const QSerialPort::SerialPortError err = ComPort1->error();
-            const QByteArray path = device.toLocal8Bit();
-            const bool denied = ::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES;
-            const QString text = ZavBusConnection::serialOpenErrorText(device, err, denied);
-            if (err == QSerialPort::PermissionError && denied)
+        // user: its time-out moves the probe on. Permission refused is an
+        // error worth the log (it names the dialout group).
+        QString text, detail;
+        if (!ZavBusConnection::OpenInterfacePort(*ComPort1, device, &text, &detail)) {
+            if (text.contains(QLatin1String("dialout")))
                 trv::logError(QStringLiteral("TframeFindUSB.GetUSBData"), text);
             else
-                trv::logInfo(QStringLiteral("TframeFindUSB.GetUSBData: ") + text + QStringLiteral(" (")
-                             + ComPort1->errorString() + QLatin1Char(')'));
-            ComPort1->clearError();
+                trv::logInfo(QStringLiteral("TframeFindUSB.GetUSBData: ") + text + QStringLiteral(" (") + detail
+                             + QLatin1Char(')'));
             return;
         }
-        // Interfaces (and ptys) that refuse the modem lines still answer.
-        if (!ComPort1->setDataTerminalReady(false) || !ComPort1->setRequestToSend(false))
-            ComPort1->clearError();
         if (ComPort1->write(QByteArray(1, kEnq)) != 1)
             trv::logInfo(QStringLiteral("TframeFindUSB.GetUSBData: cannot write to %1: %2")
                              .arg(device, ComPort1->errorString()));

@@ -99,6 +99,11 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
     return true;
 }
 
+void settle(int ms)
+{
+    waitFor([] { return false; }, ms);
+}
+
 QString sourcePath(const QString &relative)
 {
     QString root = qEnvironmentVariable("TRAMVELO_SOURCE_DIR");

@@ -63,6 +63,9 @@ private:
 
 // Runs the event loop until pred() is true or timeoutMs passes.
 bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
+// Runs the event loop for ms (wall time), so that what is on its way
+// arrives: for checks that something does not happen.
+void settle(int ms = 100);
 
 // A path below the project's source tree ("tests/data/settings/golden"),
 // from TRAMVELO_SOURCE_DIR (ctest sets it) or the tree this was built from.

@@ -41,12 +41,6 @@ QStringList table(ZavFindServers &f)
     return out;
 }
 
-// Runs the event loop a little longer, so that datagrams still on their way
-// arrive (for cases that expect nothing to change).
-void settle(int ms = 150)
-{
-    waitFor([] { return false; }, ms);
-}
 
 struct Device {
     const char *address;

@@ -156,7 +156,7 @@ TEST_F(FindUSB, AVanishedDeviceIsSkipped)
     pause();
     ASSERT_TRUE(leaving.waitFor([&] { return leaving.serialProbesReceived() == 1; }));
     leaving.closePty();
-    waitFor([] { return false; }, 100);
+    settle(100);
     clock->advance(TframeFindUSB::AnswerTimeoutMs);
     pause();
     ASSERT_TRUE(waitFor([&] { return marked(realPort); }));
@@ -228,7 +228,7 @@ TEST_F(FindUSB, OkStoresTheChoiceAndTheProjectRowThenCloses)
     // The probe has ended: the port the link is about to use is not opened
     // or asked any more.
     clock->advance(5000);
-    waitFor([] { return false; }, 100);
+    settle(100);
     EXPECT_EQ(bus(0).serialProbesReceived() + bus(1).serialProbesReceived(), 1);
     EXPECT_FALSE(frame->ComPort1->isOpen());
     EXPECT_FALSE(frame->Probing());

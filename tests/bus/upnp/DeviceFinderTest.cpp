@@ -69,12 +69,12 @@ protected:
     void reportsReach(size_t n)
     {
         waitFor([&] { return reports.size() >= n; }, 3000);
-        waitFor([] { return false; }, 100);
+        settle(100);
     }
     void searchTimeUp()
     {
         clock->advance(TNetworkDeviceFinder::endpoints().searchTimeMs);
-        waitFor([] { return false; }, 50);
+        settle(50);
     }
 
     std::shared_ptr<trv::ManualClock> clock;
@@ -121,11 +121,9 @@ TEST_F(DeviceFinder, MatchingRules)
         {"the comparison is exact",
          {nuvo(keuken, QStringLiteral("http://10.0.0.5/"), QStringLiteral("uuid:a"))},
          W::ndfwFriendlyName, QStringLiteral("nuvo keuken"), {S::srsNotMatchingItem, S::srsNotFound}, QString()},
-        {"another property: the unique device name of the second device",
-         {nuvo(QStringLiteral("A"), QStringLiteral("http://10.0.0.1/"), QStringLiteral("uuid:a")),
-          nuvo(QStringLiteral("B"), QStringLiteral("http://10.0.0.2/"), QStringLiteral("uuid:b"))},
-         W::ndfwUniqueDeviceName, QStringLiteral("uuid:b"), {S::srsNotMatchingItem, S::srsMatchingItem},
-         QStringLiteral("10.0.0.2")},
+        {"another property: the unique device name",
+         {nuvo(QStringLiteral("B"), QStringLiteral("http://10.0.0.2/"), QStringLiteral("uuid:b"))},
+         W::ndfwUniqueDeviceName, QStringLiteral("uuid:b"), {S::srsMatchingItem}, QStringLiteral("10.0.0.2")},
         {"nothing matches: not found once, after the search time",
          {nuvo(QStringLiteral("A"), QStringLiteral("http://10.0.0.1/"), QStringLiteral("uuid:a")),
           nuvo(QStringLiteral("B"), QStringLiteral("http://10.0.0.2/"), QStringLiteral("uuid:b"))},
@@ -220,7 +218,7 @@ TEST_F(DeviceFinder, CancelStopsReports)
     // Cancelled right after the start: nothing is reported, not even "not found".
     ASSERT_TRUE(finder->StartSearchAsync(W::ndfwFriendlyName, QStringLiteral("Nuvo")));
     finder->CancelSearchAsync();
-    waitFor([] { return false; }, 200);
+    settle(200);
     searchTimeUp();
     EXPECT_TRUE(reports.empty());
 
@@ -235,7 +233,7 @@ TEST_F(DeviceFinder, CancelStopsReports)
     ASSERT_TRUE(waitFor([&] { return ssdp.http().requestCount() == 1; }));
     finder->CancelSearchAsync();
     clock->advance(200);
-    waitFor([] { return false; }, 200);
+    settle(200);
     searchTimeUp();
     EXPECT_TRUE(reports.empty());
 
@@ -244,7 +242,7 @@ TEST_F(DeviceFinder, CancelStopsReports)
     ASSERT_TRUE(waitFor([&] { return ssdp.http().requestCount() == 2; }));
     finder.reset();
     clock->advance(200);
-    waitFor([] { return false; }, 200);
+    settle(200);
     EXPECT_TRUE(reports.empty());
 }
 

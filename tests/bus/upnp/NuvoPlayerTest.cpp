@@ -22,10 +22,6 @@ using namespace trv::test;
 
 namespace {
 
-void settle(int ms = 100)
-{
-    waitFor([] { return false; }, ms);
-}
 
 QByteArray png(int w, int h)
 {
