@@ -3,6 +3,15 @@
 // the tables of the base schema "EmbedFB.ini" and the default rows. The
 // schema upgrades then run when the project is connected.
 //
+// With an import folder it converts an older project instead: the table
+// files of that folder (one XML data packet per table) and the app exports
+// in its "touch" folder are copied into the new tables. Rows keep their
+// keys, so that members still name their building and fuse box and app rows
+// their export; default rows go only into tables the older project leaves
+// empty. A table file that cannot be read stops the conversion and removes
+// the new database; single rows or values that cannot be copied are logged
+// and named together in one message at the end.
+//
 // The form shows the progress ("We doen even wat aanpassingen..." with a bar
 // for the tables and one for the records) while it works, but only when it
 // has a parent window; without one it works unseen.
@@ -31,11 +40,32 @@ public:
     };
 
     // Creates TheLocation + TheGuid + ".fdb" (TheLocation ends with a
-    // delimiter) and fills it. Never overwrites an existing file. On any
-    // failure (schema file missing or damaged, folder not writable, a table
-    // or row that fails) it logs, removes the half-made file, tells the user
-    // in Dutch (LastError holds the same text) and returns false.
-    bool CreateNewDatabase(const QString &TheLocation, const QString &TheGuid);
+    // delimiter) and fills it: with the default rows of a new project, or,
+    // when TheImportDir is given, with the older project found there (the
+    // PROJS row then holds only the GUID and the registration time). Never
+    // overwrites an existing file. On any failure (schema file missing or
+    // damaged, folder not writable, a table file that cannot be read) it
+    // logs, removes the half-made file, tells the user in Dutch (LastError
+    // holds the same text) and returns false. The files of TheImportDir are
+    // only read.
+    bool CreateNewDatabase(const QString &TheLocation, const QString &TheGuid, const QString &TheImportDir = QString());
+
+    // Copies one legacy table file into the table of the file's base name
+    // (columns matched by name, without regard to case), keys kept. Throws
+    // trv::Error when the file cannot be read or the table cannot be
+    // written. Needs the form's connection open (during a conversion).
+    void MigrateTable(const QString &path);
+    // Copies one app export folder (the nine app tables) as a new export
+    // named after the folder; returns the new export's id. Runs in one
+    // transaction: a failure throws and leaves nothing of this export.
+    int ImportMTFiles(const QString &DirName);
+
+    // The nine tables of an app export, in the order they are copied.
+    static const QStringList &AppExportTables();
+
+    // What the last conversion could not carry over, one line per row or
+    // value ("SWC.xml record 12: ..."); shown together at its end.
+    QStringList ConversionProblems;
 
     // "Meer info over deze conversie": opens the help page "Conversie.html".
     void Button2Click();
@@ -64,11 +94,16 @@ public:
     static QString DefaultAdminHash() { return QStringLiteral("7C2F0A9D4B61E8305DA2C7F19B3E4A86"); }
 
 private:
+    struct CopySpec;
     void buildTables(trv::db::Database &db, const std::vector<TableDef> &tables);
-    void writeDefaultRows(trv::db::Database &db, const QString &guid);
+    void writeDefaultRows(trv::db::Database &db, const QString &guid, bool projectDefaults, bool buildings, bool admin);
+    void convert(const QString &importDir);
+    int copyRows(const CopySpec &spec);
+    void problem(const QString &text);
     void insertRow(trv::db::Database &db, const QString &sql, const QVariantList &values);
     void paint();
-    void failCreate(const QString &file, bool created, const QString &cls, const QString &message, const QString &userText);
+    void failCreate(const QString &file, bool created, const QString &cls, const QString &message, const QString &userText,
+                    bool techInfo = true);
 
     trv::db::Database FDConnection;
     QLabel *lblTitle = nullptr;

@@ -2,6 +2,8 @@
 #include "data/TRV_CStuff.h"
 #include "platform/log/Log.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
 #include <array>
@@ -21,6 +23,21 @@ const std::array<const char *, 47> kProjectNames = {
     "MTSettings", "MTSpeedAct", "MTSpeedBut", "NuVoPlayers", "NuvoFavorites", "SonosPlayers", "SonosFavorites",
     "WOLAct", "React", "HQI", "HGQ", "QTHDiff", "Building", "FuseBox", "Passwd"};
 
+QString findCaseless(const QString &folder, const QString &name, QDir::Filters kind)
+{
+    if (folder.isEmpty() || name.isEmpty())
+        return {};
+    const QDir dir(folder);
+    const QFileInfo exact(dir.filePath(name));
+    if (exact.exists() && ((kind & QDir::Dirs) ? exact.isDir() : exact.isFile()))
+        return exact.filePath();
+    const QStringList names = dir.entryList(kind | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(n);
+    return {};
+}
+
 template <size_t N>
 QString nameFrom(const std::array<const char *, N> &table, int index)
 {
@@ -38,6 +55,16 @@ QString GetXMLImportFileName(int index)
 QString GetXMLProjectFileName(int index)
 {
     return nameFrom(kProjectNames, index);
+}
+
+QString FindLegacyFile(const QString &folder, const QString &name)
+{
+    return findCaseless(folder, name, QDir::Files);
+}
+
+QString FindLegacyFolder(const QString &folder, const QString &name)
+{
+    return findCaseless(folder, name, QDir::Dirs);
 }
 
 bool DataSnapStream2FileStream(QIODevice &source, const QString &destPath)
