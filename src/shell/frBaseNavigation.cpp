@@ -8,6 +8,7 @@
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uCreateDB.h"
+#include "data/uFileNames.h"
 #include "data/uFirebirdSettings.h"
 #include "data/uKVSXEAppIniSettings.h"
 #include "data/uOpenDataSets.h"
@@ -17,6 +18,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
 #include "shell/AwaitRemote.h"
+#include "shell/uInstallDatabase.h"
 #include "shell/uMainform.h"
 #include "shell/uSplashScreen.h"
 #include "shell/udbLogin.h"
@@ -618,7 +620,8 @@ void TframeBaseNavigation::FillProjectLists()
             const QString full = trv::paths::withDelimiter(d.absoluteFilePath());
             if (!filter.isEmpty() && !full.toLower().contains(filter))
                 continue;
-            if (d.fileName().startsWith(QStringLiteral("HGW_")) || !QFileInfo::exists(full + QStringLiteral("Members.xml")))
+            // Older projects come from Windows: "members.xml" counts too.
+            if (d.fileName().startsWith(QStringLiteral("HGW_")) || FindLegacyFile(full, GetXMLProjectFileName(1)).isEmpty())
                 continue;
             trv::IniFile ini(full + QStringLiteral("ProjSett.ini"));
             const QString client = ini.readString(QStringLiteral("Client"), QStringLiteral("Naam"), kDefaultClient)
@@ -812,10 +815,35 @@ void TframeBaseNavigation::lvProjectsXMLDblClick()
                                               "Open het nieuwe HGW project of start de import op de HGW zelf"));
         return;
     }
-    // The conversion of older projects is not part of this version yet.
-    trv::prompts().message(QStringLiteral("Het omzetten van oudere (XML) projecten is in deze versie nog niet "
-                                          "beschikbaar.\rHet project ") + item->text()
-                           + QStringLiteral(" blijft ongewijzigd."));
+    ZavTheLocations &loc = ZavTheLocations::instance();
+    const QString dir = loc.TheDataFolder + item->text() + QLatin1Char('/');
+    // Refused before the open project is closed: a refusal leaves it open.
+    if (!QDir(dir).entryList({QStringLiteral("*.fdb")}, QDir::Files | QDir::Hidden).isEmpty()) {
+        trv::prompts().message(QStringLiteral("Er bestaat al een database in deze directory!"), trv::PromptKind::Warning);
+        return;
+    }
+    const bool hadProject = DataModuleKVS && DataModuleKVS->cdsMembers && DataModuleKVS->cdsMembers->active();
+    saveAndCloseOpenProject(QStringLiteral("TframeBaseNavigation.lvProjectsXMLDblClick"));
+    const QString previous = loc.ProjDir;
+    const QString name = item->text();
+    loc.ProjDir = dir;
+    if (TInstallDatabase::ImportXMLProject(this)) {
+        m_main.LoadTheProject();
+        ShowPage(tiNewOpen);
+    } else {
+        // Nothing points at the folder that was not converted; the project
+        // that was open is opened again, and the chooser stays.
+        loc.SetProject(previous);
+        trv::prompts().message(QStringLiteral("Het project ") + name
+                                   + QStringLiteral(" is niet omgezet. De oude projectbestanden staan nog ongewijzigd in de "
+                                                    "projectmap, zodat je het later opnieuw kunt proberen."),
+                               trv::PromptKind::Warning);
+        if (hadProject && !previous.isEmpty()) {
+            m_main.LoadTheProject();
+            m_main.OpenBaseNavigation();
+        }
+        FillProjectLists();
+    }
     RefreshFavorites();
 }
 

@@ -62,7 +62,7 @@ TEST_F(Conversion, GarageKeepsEveryReferenceAndGetsDefaultsOnlyWhereNothingCame)
     const auto before = LegacyProject::snapshot(folder);
     ASSERT_TRUE(convert(form)) << form.LastError.toStdString();
     EXPECT_TRUE(form.ConversionProblems.isEmpty()) << form.ConversionProblems.join('\n').toStdString();
-    EXPECT_EQ(LegacyProject::differences(before, LegacyProject::snapshot(folder)), "new: " + kGuid + ".fdb")
+    EXPECT_EQ(LegacyProject::differences(before, LegacyProject::snapshot(folder)).toStdString(), ("new: " + kGuid + ".fdb").toStdString())
         << "only the database was added";
 
     trv::db::Database &d = open();
@@ -255,7 +255,7 @@ TEST_F(Conversion, AFileThatCannotBeReadStopsItAndLeavesNoDatabase)
         EXPECT_EQ(prompts->shown[0], form.LastError);
         EXPECT_TRUE(form.LastError.startsWith("Probleem bij " + folder + c.file + "\r\n")) << form.LastError.toStdString();
         EXPECT_TRUE(fdbFiles().isEmpty()) << "no half-made database; " << form.LastError.toStdString();
-        EXPECT_EQ(LegacyProject::differences(before, LegacyProject::snapshot(folder)), QString()) << "the older files are untouched";
+        EXPECT_EQ(LegacyProject::differences(before, LegacyProject::snapshot(folder)).toStdString(), "") << "the older files are untouched";
     }
 }
 

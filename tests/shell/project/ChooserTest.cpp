@@ -105,21 +105,19 @@ TEST_F(Chooser, ListsLocalXmlAndSetAsideProjectsByTheirRules)
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
-TEST_F(Chooser, XmlProjectsAreRefusedWithAMessageAndLeftAlone)
+TEST_F(Chooser, OlderHomeServerProjectsAreRefusedWithAMessageAndLeftAlone)
 {
-    makeFolder(data(), QStringLiteral("Oud"), {QStringLiteral("Members.xml")}, QStringLiteral("Maes"));
     makeFolder(data(), QStringLiteral("OudHGW"), {QStringLiteral("Members.xml")}, QStringLiteral("W"), QString(),
                QStringLiteral("[HGW]\r\nServerID=1\r\n"));
     start();
     TframeBaseNavigation &c = chooser();
-    c.lvProjectsXML->setCurrentRow(1);
-    c.lvProjectsXMLDblClick();
     c.lvProjectsXML->setCurrentRow(0);
     c.lvProjectsXMLDblClick();
-    ASSERT_EQ(prompts->shown.size(), 2);
-    EXPECT_TRUE(prompts->shown[0].startsWith(QStringLiteral("Dit is een oud HGW project en kan niet geopend worden")));
-    EXPECT_TRUE(prompts->shown[1].contains(QStringLiteral("nog niet beschikbaar")));
-    EXPECT_EQ(trv::test::readFile(data() + QStringLiteral("Oud/Members.xml")), QByteArray("not a database"));
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->shown[0], QStringLiteral("Dit is een oud HGW project en kan niet geopend worden op deze machine\r"
+                                                "Open het nieuwe HGW project of start de import op de HGW zelf"));
+    EXPECT_EQ(trv::test::readFile(data() + QStringLiteral("OudHGW/Members.xml")), QByteArray("not a database"));
+    EXPECT_TRUE(QDir(data() + QStringLiteral("OudHGW")).entryList({QStringLiteral("*.fdb")}, QDir::Files).isEmpty());
     EXPECT_TRUE(ZavTheLocations::instance().ProjDir.isEmpty());
 }
 
