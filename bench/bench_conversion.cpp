@@ -1,11 +1,11 @@
 // Converting a large older project: 1,000 members and 100,000 action lines
 // in XML table files, copied into a new project database, and the table
 // files written into the conversion archive.
+#include "BenchMain.h"
 #include "data/uCreateDB.h"
 #include "platform/zip/ZipWriter.h"
 #include "support/LegacyProject.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -99,17 +99,5 @@ BENCHMARK(BM_ArchiveTableFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home, lock;
-    qputenv("TRAMVELO_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-        qputenv("FIREBIRD_LOCK", lock.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("TRAMVELO_RESOURCES"))
-        qputenv("TRAMVELO_RESOURCES", QFileInfo(QStringLiteral(__FILE__)).absolutePath().toUtf8() + "/../resources");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    trv::generalLog().setEnabled(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runProjectBenchmarks(argc, argv);
 }

@@ -1,14 +1,12 @@
 // What the schema check adds to opening an up-to-date (version 15) project:
 // opening the database alone against opening it through the local
 // connection, which also runs the version check.
+#include "BenchMain.h"
 #include "data/KVD_DSConnection.h"
 #include "data/uDataBaseVersions.h"
 #include "data/uFirebirdSettings.h"
 #include "support/TempProjectDatabase.h"
 
-#include <QApplication>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -52,17 +50,5 @@ BENCHMARK(BM_VersionCheckOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home, lock;
-    qputenv("TRAMVELO_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-        qputenv("FIREBIRD_LOCK", lock.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("TRAMVELO_RESOURCES"))
-        qputenv("TRAMVELO_RESOURCES", QFileInfo(QStringLiteral(__FILE__)).absolutePath().toUtf8() + "/../resources");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    trv::generalLog().setEnabled(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runProjectBenchmarks(argc, argv);
 }

@@ -957,16 +957,8 @@ void TframeBaseNavigation::setErrorFrame(QLineEdit *edit, bool error)
 
 void TframeBaseNavigation::btnAddProjectClick()
 {
-    TSplashScreen::ShowMessage(QStringLiteral("De FireBird Database moet geïnstalleerd worden..."));
-    const bool installed = TFirebird::InstallFirebird();
-    TKVSXEAppIniSettings::SetFBInstalled(installed);
-    TSplashScreen::Hide();
-    if (!installed) {
-        trv::prompts().message(QStringLiteral("Een lokaal project kan niet aangemaakt worden omdat de Firebird Database niet "
-                                              "kan geïnstalleerd worden"),
-                               trv::PromptKind::Error);
+    if (!TInstallDatabase::EnsureDatabaseEngine())
         return;
-    }
     btnCreateNewProject->setEnabled(false);
     ShowPage(tiNewProject);
     edProjectName->setFocus();
@@ -1064,8 +1056,7 @@ bool TframeBaseNavigation::NewProject(int APanelNr)
     }
     ZavDSConnection::instance().fdcLocal.close();
 
-    QString guid = ZavCStuff::GenerateGuid();
-    guid.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+    const QString guid = TInstallDatabase::NewGuid();
     try {
         TSplashScreen::ShowMessage(QStringLiteral("Nieuw project ") + name + QStringLiteral(" wordt aangemaakt..."));
         TKVSXEAppIniSettings::SetProjDir(dir);
@@ -1117,13 +1108,7 @@ bool TframeBaseNavigation::NewProject(int APanelNr)
             return false;
         }
 
-        TOpenDataSets::ProjSOpen();
-        trv::DataSet &p = *DataModuleKVS->cdsProjS;
-        p.first();
-        if (p.isEmpty())
-            p.append();
-        else
-            p.edit();
+        trv::DataSet &p = TInstallDatabase::EditProjectRow();
         auto set = [&](const char *f, const QString &v) { p.fieldByName(QLatin1String(f)).setValue(v); };
         if (cbTrainingProject->isChecked() && APanelNr > 0) {
             const TrainingData t;

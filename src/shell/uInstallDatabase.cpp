@@ -68,6 +68,41 @@ QString TInstallDatabase::ConversionPage()
     return THelpFiles::SiteBase + QStringLiteral("/conversie.html");
 }
 
+QString TInstallDatabase::NewGuid()
+{
+    QString guid = ZavCStuff::GenerateGuid();
+    guid.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+    trv::logInfo(QStringLiteral("The Guid: ") + guid);
+    return guid;
+}
+
+bool TInstallDatabase::EnsureDatabaseEngine()
+{
+    TSplashScreen::ShowMessage(QStringLiteral("De FireBird Database moet geïnstalleerd worden..."));
+    const bool installed = TFirebird::InstallFirebird();
+    TKVSXEAppIniSettings::SetFBInstalled(installed);
+    TSplashScreen::Hide();
+    if (!installed)
+        trv::prompts().message(QStringLiteral("Een lokaal project kan niet aangemaakt worden omdat de Firebird Database niet kan "
+                                              "geïnstalleerd worden"),
+                               trv::PromptKind::Error);
+    return installed;
+}
+
+trv::DataSet &TInstallDatabase::EditProjectRow()
+{
+    if (!DataModuleKVS)
+        throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no data module"));
+    TOpenDataSets::ProjSOpen();
+    trv::DataSet &p = *DataModuleKVS->cdsProjS;
+    p.first();
+    if (p.isEmpty())
+        p.append();
+    else
+        p.edit();
+    return p;
+}
+
 bool TInstallDatabase::ImportXMLProject(QWidget *owner)
 {
     ZavTheLocations &loc = ZavTheLocations::instance();
@@ -83,21 +118,10 @@ bool TInstallDatabase::ImportXMLProject(QWidget *owner)
         return false;
     }
     // 2. The new project's GUID.
-    QString guid = ZavCStuff::GenerateGuid();
-    guid.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
-    trv::logInfo(QStringLiteral("The Guid: ") + guid);
-
+    const QString guid = NewGuid();
     // 3., 4. The database engine. Without it nothing is changed.
-    TSplashScreen::ShowMessage(QStringLiteral("De FireBird Database moet geïnstalleerd worden..."));
-    const bool installed = TFirebird::InstallFirebird();
-    TKVSXEAppIniSettings::SetFBInstalled(installed);
-    TSplashScreen::Hide();
-    if (!installed) {
-        trv::prompts().message(QStringLiteral("Een lokaal project kan niet aangemaakt worden omdat de Firebird Database niet kan "
-                                              "geïnstalleerd worden"),
-                               trv::PromptKind::Error);
+    if (!EnsureDatabaseEngine())
         return false;
-    }
 
     // 5. The creation form, showing over the main window while it works.
     TCreateDB form(owner ? owner->window() : QApplication::activeWindow());
@@ -129,28 +153,19 @@ bool TInstallDatabase::ImportXMLProject(QWidget *owner)
             throw trv::Error(con.LastErrorClass.isEmpty() ? QStringLiteral("EDatabaseError") : con.LastErrorClass, con.LastErrorMessage);
         TProjectIniSettings::LoadProjectSettings(loc.TheProjectIni.get());
         TProjectIniSettings::SetGuid(guid);
-        if (!DataModuleKVS)
-            throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no data module"));
-        TOpenDataSets::ProjSOpen();
-        trv::DataSet &p = *DataModuleKVS->cdsProjS;
-        p.first();
-        if (p.isEmpty())
-            p.append();
-        else
-            p.edit();
-        auto set = [&](const char *field, const QString &value) { p.fieldByName(QLatin1String(field)).setValue(value); };
-        set("UNAAM", TProjectIniSettings::Naam());
-        set("USTRAAT", TProjectIniSettings::Straat());
-        set("UNR", TProjectIniSettings::Nr());
-        set("UPC", TProjectIniSettings::Pc());
-        set("UGEMEENTE", TProjectIniSettings::Gemeente());
-        set("UTEL", TProjectIniSettings::Tel());
-        set("UGSM", TProjectIniSettings::Gsm());
-        set("UEMAIL", TProjectIniSettings::Email());
-        set("INAAM", TProjectIniSettings::Inaam());
-        set("ITEL", TProjectIniSettings::Itel());
-        set("IEMAIL", TProjectIniSettings::Iemail());
-        set("GUID", guid);
+        // The client's and installer's data; the client's country and the
+        // installer's address and picture stay out.
+        const std::pair<const char *, QString> copied[] = {
+            {"UNAAM", TProjectIniSettings::Naam()},      {"USTRAAT", TProjectIniSettings::Straat()},
+            {"UNR", TProjectIniSettings::Nr()},          {"UPC", TProjectIniSettings::Pc()},
+            {"UGEMEENTE", TProjectIniSettings::Gemeente()}, {"UTEL", TProjectIniSettings::Tel()},
+            {"UGSM", TProjectIniSettings::Gsm()},        {"UEMAIL", TProjectIniSettings::Email()},
+            {"INAAM", TProjectIniSettings::Inaam()},     {"ITEL", TProjectIniSettings::Itel()},
+            {"IEMAIL", TProjectIniSettings::Iemail()},   {"GUID", guid},
+        };
+        trv::DataSet &p = EditProjectRow();
+        for (const auto &[field, value] : copied)
+            p.fieldByName(QLatin1String(field)).setValue(value);
         p.post();
         TProjectIniSettings::SetGuid(guid);
         if (!TOpenDataSets::ProjSSave())
@@ -248,9 +263,7 @@ bool TInstallDatabase::CreateEmptyDataBase()
             trv::prompts().message(kDatabaseExists, trv::PromptKind::Warning);
             return false;
         }
-        QString guid = ZavCStuff::GenerateGuid();
-        guid.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
-        trv::logInfo(QStringLiteral("The Guid: ") + guid);
+        NewGuid(); // logged only: the database is named "NoName"
         TCreateDB form(QApplication::activeWindow());
         return form.CreateNewDatabase(loc.TheDataFolder, QStringLiteral("NoName"));
     } catch (const std::exception &e) {

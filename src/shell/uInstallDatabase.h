@@ -12,6 +12,9 @@
 #include <QString>
 
 class QWidget;
+namespace trv {
+class DataSet;
+}
 
 class TInstallDatabase {
 public:
@@ -42,4 +45,13 @@ public:
 
     // The web page about the conversion, opened while it runs.
     static QString ConversionPage();
+
+    // A new project GUID: 36 characters, no braces; logged "The Guid: ".
+    static QString NewGuid();
+    // Checks the database engine behind "De FireBird Database moet
+    // geïnstalleerd worden..." on the splash, keeps the outcome as FBInstalled
+    // and tells the user when a local project cannot be made.
+    static bool EnsureDatabaseEngine();
+    // Opens PROJS and puts its first row in edit (a new one when it has none).
+    static trv::DataSet &EditProjectRow();
 };

@@ -56,6 +56,18 @@ protected:
         c.lvProjectsXML->setCurrentItem(item);
         emit c.lvProjectsXML->itemDoubleClicked(item);
     }
+    // Writes "Garage" anew, lets prepare() spoil it, and double-clicks it;
+    // returns the folder as it was before the double click.
+    QMap<QString, QByteArray> convertFresh(const std::function<void()> &prepare)
+    {
+        QDir(garage).removeRecursively();
+        LegacyProject::writeGarage(garage);
+        prepare();
+        const auto before = LegacyProject::snapshot(garage);
+        prompts->shown.clear();
+        doubleClickXml(QStringLiteral("Garage"));
+        return before;
+    }
     QStringList fdbFiles() const { return QDir(garage).entryList({QStringLiteral("*.fdb")}, QDir::Files); }
     QStringList column(const QString &sql)
     {
@@ -189,12 +201,7 @@ TEST_F(ConvertProject, RefusalsAndFailuresLeaveTheFolderAsItWasAndTheOpenProject
     ASSERT_TRUE(projectShown());
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        QDir(garage).removeRecursively();
-        LegacyProject::writeGarage(garage);
-        k.prepare();
-        const auto before = LegacyProject::snapshot(garage);
-        prompts->shown.clear();
-        doubleClickXml(QStringLiteral("Garage"));
+        const auto before = convertFresh(k.prepare);
         TFirebird::EngineProbe = nullptr;
         TdbLogin::ConnectHook = nullptr;
 
@@ -238,12 +245,7 @@ TEST_F(ConvertProject, AnArchiveThatCannotBeWrittenKeepsEveryTableFile)
         SCOPED_TRACE(k.what);
         ZavDSConnection::instance().fdcLocal.close();
         dm->SaveAndCloseAll();
-        QDir(garage).removeRecursively();
-        LegacyProject::writeGarage(garage);
-        k.prepare();
-        const auto before = LegacyProject::snapshot(garage);
-        prompts->shown.clear();
-        doubleClickXml(QStringLiteral("Garage"));
+        const auto before = convertFresh(k.prepare);
         // The conversion itself succeeded: the project opens ...
         EXPECT_TRUE(projectShown());
         ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join('|').toStdString();
