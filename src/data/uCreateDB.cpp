@@ -176,7 +176,7 @@ bool toColumn(const trv::db::ColumnInfo &c, const QVariant &in, QVariant &out, Q
 } // namespace
 
 // What one copy of a table file does.
-struct TCreateDB::CopySpec {
+struct TCreateDB::CopyJob {
     QString label;                     // the file as the messages name it
     QString table;                     // the table, as Firebird stores its name
     const trv::DataPacket *packet = nullptr;
@@ -427,6 +427,9 @@ bool TCreateDB::CreateNewDatabase(const QString &TheLocation, const QString &The
     }
 
     if (parentWidget()) {
+        // Modal while it works: the window paints between records, but a
+        // click elsewhere must not start a second creation meanwhile.
+        setWindowModality(Qt::ApplicationModal);
         show();
         raise();
         QApplication::processEvents();
@@ -613,12 +616,12 @@ int TCreateDB::ImportMTFiles(const QString &DirName)
     return id;
 }
 
-int TCreateDB::copyRows(const CopySpec &spec)
+int TCreateDB::copyRows(const CopyJob &job)
 {
-    const QList<trv::db::ColumnInfo> cols = trv::db::columns(FDConnection, spec.table);
+    const QList<trv::db::ColumnInfo> cols = trv::db::columns(FDConnection, job.table);
     if (cols.isEmpty())
-        throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("table %1 does not exist").arg(spec.table));
-    const trv::DataPacket &p = *spec.packet;
+        throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("table %1 does not exist").arg(job.table));
+    const trv::DataPacket &p = *job.packet;
 
     struct Target {
         trv::db::ColumnInfo col;
@@ -632,9 +635,9 @@ int TCreateDB::copyRows(const CopySpec &spec)
     for (int i = 0; i < cols.size(); ++i) {
         const trv::db::ColumnInfo &c = cols[i];
         const bool isKey = i == 0 && keyed;
-        if (isKey && !spec.keepKeys)
+        if (isKey && !job.keepKeys)
             continue; // rows of an app export are new rows
-        if (spec.exportId > 0 && c.name == QLatin1String("MTEXPORTID")) {
+        if (job.exportId > 0 && c.name == QLatin1String("MTEXPORTID")) {
             targets.push_back({c, -1, false});
             continue;
         }
@@ -645,7 +648,7 @@ int TCreateDB::copyRows(const CopySpec &spec)
         // Names of buttons and screens are made unique per export. A number
         // stays a number: appending digits to it would change its value.
         const QString lower = c.name.toLower();
-        const bool suffix = spec.exportId > 0 && isTextColumn(c)
+        const bool suffix = job.exportId > 0 && isTextColumn(c)
             && (lower == QLatin1String("name") || lower == QLatin1String("button") || lower == QLatin1String("screen"));
         if (isKey)
             keyTarget = int(targets.size());
@@ -655,15 +658,15 @@ int TCreateDB::copyRows(const CopySpec &spec)
     // own key and export id are replaced on purpose.
     QStringList extra;
     for (const auto &f : p.fields) {
-        const bool replaced = spec.exportId > 0
+        const bool replaced = job.exportId > 0
             && (f.name.compare(QLatin1String("MTEXPORTID"), Qt::CaseInsensitive) == 0
                 || (keyed && f.name.compare(cols[0].name, Qt::CaseInsensitive) == 0));
         if (!used.contains(f.name.toUpper()) && !replaced)
             extra << f.name;
     }
     if (!extra.isEmpty()) {
-        trv::logError(QStringLiteral("TCreateDB.MigrateTable"), QStringLiteral("%1: no column in %2 for %3").arg(spec.label, spec.table, extra.join(QStringLiteral(", "))));
-        problem(QStringLiteral("%1: kolommen zonder plaats in de tabel %2: %3").arg(spec.label, spec.table, extra.join(QStringLiteral(", "))));
+        trv::logError(QStringLiteral("TCreateDB.MigrateTable"), QStringLiteral("%1: no column in %2 for %3").arg(job.label, job.table, extra.join(QStringLiteral(", "))));
+        problem(QStringLiteral("%1: kolommen zonder plaats in de tabel %2: %3").arg(job.label, job.table, extra.join(QStringLiteral(", "))));
     }
 
     // Rows keep their keys; the table then numbers new rows above the
@@ -682,7 +685,7 @@ int TCreateDB::copyRows(const CopySpec &spec)
             if (inTx)
                 FDConnection.commit();
             FDConnection.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3")
-                                  .arg(quoted(spec.table), quoted(cols[0].name))
+                                  .arg(quoted(job.table), quoted(cols[0].name))
                                   .arg(highest));
             if (inTx)
                 FDConnection.startTransaction();
@@ -697,11 +700,11 @@ int TCreateDB::copyRows(const CopySpec &spec)
             names << quoted(targets[size_t(t)].col.name);
             marks << QStringLiteral("?");
         }
-        const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(spec.table))
+        const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(job.table))
                                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                  .arg(quoted(spec.table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                                                  .arg(quoted(job.table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         if (!q.prepare(sql))
-            throw trv::Error(QStringLiteral("EIBNativeException"), spec.table + QStringLiteral(": ") + sqlErrorText(q.lastError()));
+            throw trv::Error(QStringLiteral("EIBNativeException"), job.table + QStringLiteral(": ") + sqlErrorText(q.lastError()));
     };
     QSqlQuery withKey(FDConnection.handle()), withoutKey(FDConnection.handle());
     if (keyTarget >= 0)
@@ -712,7 +715,7 @@ int TCreateDB::copyRows(const CopySpec &spec)
     pbRecords->setRange(0, qMax(total, 1));
     pbRecords->setValue(0);
     lblRecords->setText(QStringLiteral("0 / %1").arg(total));
-    const QString suffix = QString::number(spec.exportId);
+    const QString suffix = QString::number(job.exportId);
     int copied = 0;
     QString note;
     QVariant value;
@@ -731,17 +734,17 @@ int TCreateDB::copyRows(const CopySpec &spec)
                 continue;
             const Target &tg = targets[size_t(t)];
             if (tg.src < 0) {
-                q.bindValue(pos++, spec.exportId);
+                q.bindValue(pos++, job.exportId);
                 continue;
             }
             if (!toColumn(tg.col, row[size_t(tg.src)], value, &note, tg.suffix ? suffix : QString())) {
                 trv::logError(QStringLiteral("TCreateDB.MigrateTable"),
-                              QStringLiteral("%1 Rec #%2 Field Error: %3\rEConvertError, %4").arg(spec.label).arg(r + 1).arg(tg.col.name, note));
-                problem(QStringLiteral("%1 record %2, kolom %3: %4, leeg gelaten").arg(spec.label).arg(r + 1).arg(tg.col.name, note));
+                              QStringLiteral("%1 Rec #%2 Field Error: %3\rEConvertError, %4").arg(job.label).arg(r + 1).arg(tg.col.name, note));
+                problem(QStringLiteral("%1 record %2, kolom %3: %4, leeg gelaten").arg(job.label).arg(r + 1).arg(tg.col.name, note));
             } else if (!note.isEmpty()) {
                 trv::logError(QStringLiteral("TCreateDB.MigrateTable"),
-                              QStringLiteral("%1 Rec #%2 Field Error: %3\rEConvertError, %4").arg(spec.label).arg(r + 1).arg(tg.col.name, note));
-                problem(QStringLiteral("%1 record %2, kolom %3: %4").arg(spec.label).arg(r + 1).arg(tg.col.name, note));
+                              QStringLiteral("%1 Rec #%2 Field Error: %3\rEConvertError, %4").arg(job.label).arg(r + 1).arg(tg.col.name, note));
+                problem(QStringLiteral("%1 record %2, kolom %3: %4").arg(job.label).arg(r + 1).arg(tg.col.name, note));
             }
             if (value.isNull() && tg.col.notNull && missing.isEmpty())
                 missing = tg.col.name;
@@ -752,26 +755,26 @@ int TCreateDB::copyRows(const CopySpec &spec)
         if (!missing.isEmpty()) {
             const QString text = QStringLiteral("%1 is leeg").arg(missing);
             trv::logError(QStringLiteral("TCreateDB.MigrateTable"),
-                          QStringLiteral("%1 Rec #%2 Error veld: %3\rEDatabaseError, %4").arg(spec.label).arg(r + 1).arg(missing, text));
-            problem(QStringLiteral("%1 record %2: niet overgenomen (%3)").arg(spec.label).arg(r + 1).arg(text));
+                          QStringLiteral("%1 Rec #%2 Error veld: %3\rEDatabaseError, %4").arg(job.label).arg(r + 1).arg(missing, text));
+            problem(QStringLiteral("%1 record %2: niet overgenomen (%3)").arg(job.label).arg(r + 1).arg(text));
         } else if (q.exec()) {
             ++copied;
         } else {
             const QSqlError e = q.lastError();
             const QString text = sqlErrorText(e);
             if (!isRowError(e))
-                throw trv::Error(QStringLiteral("EIBNativeException"), QStringLiteral("%1 record %2: %3").arg(spec.label).arg(r + 1).arg(text));
+                throw trv::Error(QStringLiteral("EIBNativeException"), QStringLiteral("%1 record %2: %3").arg(job.label).arg(r + 1).arg(text));
             int col = -1;
             for (int t = 0; t < int(targets.size()) && col < 0; ++t)
                 if (text.contains(QLatin1Char('"') + targets[size_t(t)].col.name + QLatin1Char('"')))
                     col = t;
             trv::logError(QStringLiteral("TCreateDB.MigrateTable"),
                           QStringLiteral("%1 Rec #%2 Error veld: %3: %4\rEIBNativeException, %5")
-                              .arg(spec.label)
+                              .arg(job.label)
                               .arg(r + 1)
                               .arg(col)
                               .arg(col >= 0 ? targets[size_t(col)].col.name : QString(), text));
-            problem(QStringLiteral("%1 record %2: niet overgenomen (%3)").arg(spec.label).arg(r + 1).arg(text));
+            problem(QStringLiteral("%1 record %2: niet overgenomen (%3)").arg(job.label).arg(r + 1).arg(text));
         }
         if ((r + 1) % kPaintEvery == 0) {
             pbRecords->setValue(r + 1);

@@ -94,11 +94,11 @@ public:
     static QString DefaultAdminHash() { return QStringLiteral("7C2F0A9D4B61E8305DA2C7F19B3E4A86"); }
 
 private:
-    struct CopySpec;
+    struct CopyJob;
     void buildTables(trv::db::Database &db, const std::vector<TableDef> &tables);
     void writeDefaultRows(trv::db::Database &db, const QString &guid, bool projectDefaults, bool buildings, bool admin);
     void convert(const QString &importDir);
-    int copyRows(const CopySpec &spec);
+    int copyRows(const CopyJob &job);
     void problem(const QString &text);
     void insertRow(trv::db::Database &db, const QString &sql, const QVariantList &values);
     void paint();

@@ -5,6 +5,7 @@
 #include "support/LegacyProject.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QProgressBar>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -274,7 +275,9 @@ TEST_F(Conversion, ProgressBarsMoveWhileTheWindowPaints)
     auto *tablesBar = form.findChild<QProgressBar *>("pbTables");
     ASSERT_TRUE(records && tablesBar);
     QList<int> seen;
+    bool modal = true;
     QObject::connect(records, &QProgressBar::valueChanged, [&](int v) {
+        modal = modal && QApplication::activeModalWidget() == &form;
         if (records->maximum() == 200)
             seen << v;
     });
@@ -285,5 +288,6 @@ TEST_F(Conversion, ProgressBarsMoveWhileTheWindowPaints)
     // tables 1 (Members), 17 (SWC), 25 (MTExport), 41 .. 43, then the export's nine
     EXPECT_TRUE(tablesSeen.contains(17));
     EXPECT_TRUE(tablesSeen.contains(43));
+    EXPECT_TRUE(modal) << "nothing else takes clicks while it works";
     EXPECT_FALSE(form.isVisible()) << "the form closes when done";
 }
