@@ -32,7 +32,7 @@ function(tramvelo_tests dir)
   add_executable(${_exe} ${_src})
   target_include_directories(${_exe} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${_exe} PRIVATE ${TRAMVELO_WARNINGS})
-  target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} tramvelo_testsupport GTest::gtest GTest::gmock)
+  target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} tramvelo_testmain tramvelo_testsupport GTest::gtest GTest::gmock)
   if(dir MATCHES "^shell")
     add_dependencies(${_exe} tramvelo) # some tests start the real program
   endif()

@@ -1,6 +1,18 @@
+// The program's main block: the screens of the upper folders are registered
+// with the editor registry, then the program starts.
+#include "actions/ActionEditors.h"
+#include "app/AppEditors.h"
+#include "editors/ModuleEditors.h"
+#include "integrations/IntegrationEditors.h"
+#include "members/MemberEditors.h"
 #include "shell/TramveloMain.h"
 
 int main(int argc, char **argv)
 {
+    RegisterMemberEditors();
+    RegisterActionEditors();
+    RegisterModuleEditors();
+    RegisterIntegrationEditors();
+    RegisterAppEditors();
     return RunTramvelo(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -117,10 +118,11 @@ const std::vector<TEditorKey> &EditorKeyTable()
 
 const TEditorKey *FindEditorKey(const QString &key)
 {
-    for (const TEditorKey &r : EditorKeyTable())
-        for (const QString &k : r.keys)
-            if (k == key) // exact: "pqn" is no key
-                return &r;
+    for (const std::vector<TEditorKey> *t : {&EditorKeyTable(), &TEditorRegistry::Rows()})
+        for (const TEditorKey &r : *t)
+            for (const QString &k : r.keys)
+                if (k == key) // exact: "pqn" is no key
+                    return &r;
     return nullptr;
 }
 
@@ -130,14 +132,63 @@ std::map<QString, TEditorFactory> &TEditorRegistry::table()
     return t;
 }
 
-void TEditorRegistry::Register(const QString &editorClass, TEditorFactory factory)
+std::vector<TEditorKey> &TEditorRegistry::rows()
 {
+    static std::vector<TEditorKey> r;
+    return r;
+}
+
+const std::vector<TEditorKey> &TEditorRegistry::Rows()
+{
+    return rows();
+}
+
+bool TEditorRegistry::Register(const QString &editorClass, TEditorFactory factory)
+{
+    const QString where = QStringLiteral("TEditorRegistry.Register");
+    if (editorClass.isEmpty() || !factory) {
+        trv::logError(where, QStringLiteral("an editor without a class or factory is refused"));
+        return false;
+    }
+    if (table().count(editorClass)) {
+        trv::logError(where, editorClass + QStringLiteral(" is registered already; the second registration is refused"));
+        return false;
+    }
     table()[editorClass] = std::move(factory);
+    return true;
+}
+
+bool TEditorRegistry::Register(const TEditorKey &row, TEditorFactory factory)
+{
+    const QString where = QStringLiteral("TEditorRegistry.Register");
+    if (row.keys.isEmpty() || row.page.isEmpty()) {
+        trv::logError(where, row.editorClass + QStringLiteral(": a row without keys or page is refused"));
+        return false;
+    }
+    for (const QString &k : row.keys) {
+        if (k.isEmpty() || FindEditorKey(k)) {
+            trv::logError(where, QStringLiteral("the key \"%1\" of %2 names an editor already; refused").arg(k, row.editorClass));
+            return false;
+        }
+    }
+    if (!Register(row.editorClass, std::move(factory)))
+        return false;
+    rows().push_back(row);
+    return true;
 }
 
 void TEditorRegistry::Unregister(const QString &editorClass)
 {
     table().erase(editorClass);
+    auto &r = rows();
+    r.erase(std::remove_if(r.begin(), r.end(), [&](const TEditorKey &k) { return k.editorClass == editorClass; }),
+            r.end());
+}
+
+void TEditorRegistry::Clear()
+{
+    table().clear();
+    rows().clear();
 }
 
 bool TEditorRegistry::IsRegistered(const QString &editorClass)

@@ -5,9 +5,12 @@
 // once, show its page and run its activation every time.
 //
 // Editors live in higher libraries (members, actions, editors,
-// integrations, app); each registers a factory under its class name at
-// start-up (TEditorRegistry::Register). A key whose editor has not
-// registered shows a plain page saying the screen is not available yet.
+// integrations, app). Each of those folders has one registration function
+// (RegisterMemberEditors, RegisterActionEditors, ...) that the program's
+// main block calls before anything starts; it adds one factory per editor
+// class (TEditorRegistry::Register). A key whose editor has not registered
+// shows a plain page saying the screen is not available yet. How an editor
+// is written: shell/EditorPage.h.
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -40,7 +43,8 @@ struct TEditorKey {
 
 // The key table in test order: the first row whose keys hold RetForm wins.
 const std::vector<TEditorKey> &EditorKeyTable();
-// The row for a key (exact match); null when none.
+// The row for a key (exact match): the key table first, then the rows
+// registered with their editor; null when none.
 const TEditorKey *FindEditorKey(const QString &key);
 
 // What an editor gives the dispatcher.
@@ -57,12 +61,26 @@ struct TEditorInstance {
 // Makes an editor; owner is the main window (the parent of the widget).
 using TEditorFactory = std::function<TEditorInstance(QWidget *owner)>;
 
+// Which editor class is made how. Filled once by the folders' registration
+// functions, before the main window exists; window thread only.
 class TEditorRegistry {
 public:
-    static void Register(const QString &editorClass, TEditorFactory factory);
+    // The factory of an editor class named in the key table (or of a screen
+    // outside it, such as TframeMemberList). A class registered already is
+    // refused: logged, the first registration stays, false returned.
+    static bool Register(const QString &editorClass, TEditorFactory factory);
+    // An editor with a row of its own, for keys the key table does not hold.
+    // Refused (logged, false) when the class is registered already or a key
+    // names an editor already.
+    static bool Register(const TEditorKey &row, TEditorFactory factory);
+    // Removes the factory of a class and its own row.
     static void Unregister(const QString &editorClass);
+    // Removes every registration (between tests).
+    static void Clear();
     static bool IsRegistered(const QString &editorClass);
     static TEditorFactory Find(const QString &editorClass);
+    // The rows registered with their editors, in registration order.
+    static const std::vector<TEditorKey> &Rows();
 
     // A factory for a frame class with its two operations, e.g.
     //   TEditorRegistry::Frame<TframeSWC>(&TframeSWC::CreateTheForm, &TframeSWC::ActivateTheForm)
@@ -86,6 +104,7 @@ public:
 
 private:
     static std::map<QString, TEditorFactory> &table();
+    static std::vector<TEditorKey> &rows();
 };
 
 // The text of the page of an editor that is not built yet.

@@ -13,6 +13,8 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "shell/uSplashScreen.h"
+#include "platform/dataset/RowAccess.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -29,19 +31,12 @@
 #include <QSplitter>
 #include <QStackedWidget>
 
+using trv::ui::button;
+
 namespace {
 
 constexpr int kMultiviewMax = 220;
 constexpr int kMultiviewMin = 50;
-
-QPushButton *button(const char *name, const QString &text, QWidget *parent, const QString &hint = QString())
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
 
 QFrame *popup(const char *name, const QString &title, QWidget *parent)
 {
@@ -57,14 +52,6 @@ QFrame *popup(const char *name, const QString &title, QWidget *parent)
     l->addWidget(t);
     f->hide();
     return f;
-}
-
-QString fieldText(trv::DataSet *ds, const char *name)
-{
-    if (!ds || !ds->active() || ds->isEmpty())
-        return {};
-    trv::Field *f = ds->findField(QString::fromLatin1(name));
-    return f ? f->asString() : QString();
 }
 
 } // namespace
@@ -139,7 +126,7 @@ void TMainNavigation::buildSelectionPanel()
     tbMultiView->setObjectName(QStringLiteral("tbMultiView"));
     auto *tl = new QHBoxLayout(tbMultiView);
     tl->setContentsMargins(0, 0, 0, 0);
-    btnMultiView = button("btnMultiView", QStringLiteral("≡"), tbMultiView, QStringLiteral("Toon de members"));
+    btnMultiView = button(tbMultiView, "btnMultiView", QStringLiteral("≡"), QStringLiteral("Toon de members"));
     tl->addWidget(btnMultiView);
     vl->addWidget(tbMultiView);
     TEditorInstance &sel = m_dispatch->ensureEditor(QStringLiteral("TframeSelection"), rectMultiView);
@@ -241,10 +228,10 @@ void TMainNavigation::buildNavigationPage()
     rectNavNavigation->setObjectName(QStringLiteral("rectNavNavigation"));
     auto *nl = new QHBoxLayout(rectNavNavigation);
     nl->setContentsMargins(0, 0, 0, 0);
-    Button4 = button("Button4", QStringLiteral("Back"), rectNavNavigation);
-    Button8 = button("Button8", QStringLiteral("Moduleoverzicht openen"), rectNavNavigation);
-    Button9 = button("Button9", QStringLiteral("Tekening overzicht"), rectNavNavigation);
-    Button7 = button("Button7", QStringLiteral("Next"), rectNavNavigation);
+    Button4 = button(rectNavNavigation, "Button4", QStringLiteral("Back"));
+    Button8 = button(rectNavNavigation, "Button8", QStringLiteral("Moduleoverzicht openen"));
+    Button9 = button(rectNavNavigation, "Button9", QStringLiteral("Tekening overzicht"));
+    Button7 = button(rectNavNavigation, "Button7", QStringLiteral("Next"));
     for (QPushButton *b : {Button4, Button8, Button9, Button7})
         nl->addWidget(b);
     if (l)
@@ -279,15 +266,15 @@ void TMainNavigation::buildLeftBar()
     panLNav->setObjectName(QStringLiteral("panLNav"));
     auto *l = new QVBoxLayout(panLNav);
     l->setContentsMargins(4, 4, 4, 4);
-    btnMembersList = button("btnMembersList", QStringLiteral("Members"), panLNav, QStringLiteral("Toon de lijst van de members"));
-    btnAddMember = button("btnAddMember", QStringLiteral("Nieuw"), panLNav, QStringLiteral("Voeg een member toe"));
-    btnChangeMember = button("btnChangeMember", QStringLiteral("Wijzig"), panLNav, QStringLiteral("Wijzig de member"));
-    btnSearchMod = button("btnSearchMod", QStringLiteral("Zoek"), panLNav, QStringLiteral("Waar wordt deze member gebruikt?"));
-    btnModToSoft = button("btnModToSoft", QStringLiteral("M > S"), panLNav, QStringLiteral("Van Module naar Software"));
-    btnSoftToMod = button("btnSoftToMod", QStringLiteral("S > M"), panLNav, QStringLiteral("Van Software naar Module"));
-    imgCBInvisible = button("imgCBInvisible", QStringLiteral("[ ]"), panLNav, QStringLiteral("Verberg de checkboxes"));
-    imgCBVisible = button("imgCBVisible", QStringLiteral("[x]"), panLNav, QStringLiteral("Toon checkboxes"));
-    btnQRHelp = button("btnQRHelp", QStringLiteral("QR"), panLNav);
+    btnMembersList = button(panLNav, "btnMembersList", QStringLiteral("Members"), QStringLiteral("Toon de lijst van de members"));
+    btnAddMember = button(panLNav, "btnAddMember", QStringLiteral("Nieuw"), QStringLiteral("Voeg een member toe"));
+    btnChangeMember = button(panLNav, "btnChangeMember", QStringLiteral("Wijzig"), QStringLiteral("Wijzig de member"));
+    btnSearchMod = button(panLNav, "btnSearchMod", QStringLiteral("Zoek"), QStringLiteral("Waar wordt deze member gebruikt?"));
+    btnModToSoft = button(panLNav, "btnModToSoft", QStringLiteral("M > S"), QStringLiteral("Van Module naar Software"));
+    btnSoftToMod = button(panLNav, "btnSoftToMod", QStringLiteral("S > M"), QStringLiteral("Van Software naar Module"));
+    imgCBInvisible = button(panLNav, "imgCBInvisible", QStringLiteral("[ ]"), QStringLiteral("Verberg de checkboxes"));
+    imgCBVisible = button(panLNav, "imgCBVisible", QStringLiteral("[x]"), QStringLiteral("Toon checkboxes"));
+    btnQRHelp = button(panLNav, "btnQRHelp", QStringLiteral("QR"));
     for (QPushButton *b : {btnMembersList, btnAddMember, btnChangeMember, btnSearchMod, btnModToSoft, btnSoftToMod,
                            imgCBInvisible, imgCBVisible})
         l->addWidget(b);
@@ -345,12 +332,12 @@ void TMainNavigation::buildLeftBar()
     connect(btnChangeMember, &QPushButton::clicked, this, [this] {
         if (!projectFolderSet())
             return;
-        ScreenArgument = DataModuleKVS ? fieldText(DataModuleKVS->cdsMembers, "MEMBERID") : QString();
+        ScreenArgument = DataModuleKVS ? trv::currentText(DataModuleKVS->cdsMembers, "MEMBERID") : QString();
         OpenScreen(QStringLiteral("TChangeMember"));
     });
     connect(btnSearchMod, &QPushButton::clicked, this, [this] {
         if (projectFolderSet() && DataModuleKVS)
-            LaunchTheSearch(fieldText(DataModuleKVS->cdsMembers, "MEMBERID"), false);
+            LaunchTheSearch(trv::currentText(DataModuleKVS->cdsMembers, "MEMBERID"), false);
     });
     connect(btnModToSoft, &QPushButton::clicked, this, [this] { btnModToSoftClick(); });
     connect(btnSoftToMod, &QPushButton::clicked, this, [this] { btnSoftToModClick(); });
@@ -370,27 +357,27 @@ void TMainNavigation::buildLeftBar()
 void TMainNavigation::buildHomeBar()
 {
     QWidget *parent = m_host.homeBar ? m_host.homeBar->parentWidget() : m_host.tiMain;
-    btnAssistant = button("btnAssistant", QStringLiteral("Assistent"), parent);
-    btnTouchMob = button("btnTouchMob", QStringLiteral("App"), parent, QStringLiteral("Touchpanel en mobiele app"));
-    btnSferen = button("btnSferen", QStringLiteral("Sferen"), parent);
-    btnSoftwareSettings = button("btnSoftwareSettings", QStringLiteral("Instellingen"), parent);
+    btnAssistant = button(parent, "btnAssistant", QStringLiteral("Assistent"));
+    btnTouchMob = button(parent, "btnTouchMob", QStringLiteral("App"), QStringLiteral("Touchpanel en mobiele app"));
+    btnSferen = button(parent, "btnSferen", QStringLiteral("Sferen"));
+    btnSoftwareSettings = button(parent, "btnSoftwareSettings", QStringLiteral("Instellingen"));
     badgeDosgeg = new QLabel(QStringLiteral("!"), parent);
     badgeDosgeg->setObjectName(QStringLiteral("badgeDosgeg"));
     badgeDosgeg->setToolTip(QStringLiteral("Vul alsjeblieft de projectgegevens aan!"));
     badgeDosgeg->setStyleSheet(QStringLiteral("QLabel { background: #d32f2f; color: white; border-radius: 8px; padding: 0 5px; font-weight: bold; }"));
     badgeDosgeg->hide();
-    btnHelpScreens = button("btnHelpScreens", QStringLiteral("Help"), parent);
-    btnIOT = button("btnIOT", QStringLiteral("IoT"), parent);
-    btnToSync = button("btnToSync", QStringLiteral("Sync"), parent, QStringLiteral("Members die nog gesynchroniseerd moeten worden"));
+    btnHelpScreens = button(parent, "btnHelpScreens", QStringLiteral("Help"));
+    btnIOT = button(parent, "btnIOT", QStringLiteral("IoT"));
+    btnToSync = button(parent, "btnToSync", QStringLiteral("Sync"), QStringLiteral("Members die nog gesynchroniseerd moeten worden"));
     lblbadgeToSync = new QLabel(parent);
     lblbadgeToSync->setObjectName(QStringLiteral("lblbadgeToSync"));
     lblbadgeToSync->setStyleSheet(QStringLiteral("QLabel { background: #f57c00; color: white; border-radius: 8px; padding: 0 5px; }"));
     btnToSync->hide();
     lblbadgeToSync->hide();
-    btnLogicScreens = button("btnLogicScreens", QStringLiteral("Logica"), parent);
-    btnNotifications = button("btnNotifications", QStringLiteral("Berichten"), parent);
-    Button1 = button("Button1", QStringLiteral("Tellers"), parent);
-    Image14 = button("Image14", QString(), parent, QStringLiteral("Naar de website"));
+    btnLogicScreens = button(parent, "btnLogicScreens", QStringLiteral("Logica"));
+    btnNotifications = button(parent, "btnNotifications", QStringLiteral("Berichten"));
+    Button1 = button(parent, "Button1", QStringLiteral("Tellers"));
+    Image14 = button(parent, "Image14", QString(), QStringLiteral("Naar de website"));
     Image14->setFlat(true);
     {
         ZavPictures &pics = ZavPictures::instance();
@@ -456,8 +443,8 @@ void TMainNavigation::buildRightPanel()
     conn->setObjectName(QStringLiteral("rectBusConnectionArea"));
     auto *cl = new QHBoxLayout(conn);
     cl->setContentsMargins(0, 0, 0, 0);
-    btnEraseMonitor = button("btnEraseMonitor", QStringLiteral("Wis"), conn, QStringLiteral("Maak de busmonitor leeg"));
-    btnVersion = button("btnVersion", QStringLiteral("Versie"), conn, QStringLiteral("Vraag de versie van de module op"));
+    btnEraseMonitor = button(conn, "btnEraseMonitor", QStringLiteral("Wis"), QStringLiteral("Maak de busmonitor leeg"));
+    btnVersion = button(conn, "btnVersion", QStringLiteral("Versie"), QStringLiteral("Vraag de versie van de module op"));
     imgledVersion = new QLabel(QStringLiteral("OK"), conn);
     imgledVersion->setObjectName(QStringLiteral("imgledVersion"));
     imgledVersion->hide();
@@ -479,13 +466,12 @@ void TMainNavigation::buildRightPanel()
     auto *al = new QHBoxLayout;
     al->setContentsMargins(0, 0, 0, 0);
     rl->addLayout(al);
-    btnTestActionReset = button("btnTestActionReset", QStringLiteral("R"), rectActions);
-    btnTestActionSet = button("btnTestActionSet", QStringLiteral("S"), rectActions);
-    btnTestActionToggle = button("btnTestActionToggle", QStringLiteral("T"), rectActions);
-    btnTestActionStatus = button("btnTestActionStatus", QStringLiteral("?"), rectActions);
-    btnChangeAction = button("btnChangeAction", QStringLiteral("Wijzig"), rectActions);
-    btnEditAction = button("btnEditAction", QStringLiteral("Ga naar"), rectActions,
-                           QStringLiteral("Ga naar de instellingen van de member in deze actie"));
+    btnTestActionReset = button(rectActions, "btnTestActionReset", QStringLiteral("R"));
+    btnTestActionSet = button(rectActions, "btnTestActionSet", QStringLiteral("S"));
+    btnTestActionToggle = button(rectActions, "btnTestActionToggle", QStringLiteral("T"));
+    btnTestActionStatus = button(rectActions, "btnTestActionStatus", QStringLiteral("?"));
+    btnChangeAction = button(rectActions, "btnChangeAction", QStringLiteral("Wijzig"));
+    btnEditAction = button(rectActions, "btnEditAction", QStringLiteral("Ga naar"), QStringLiteral("Ga naar de instellingen van de member in deze actie"));
     for (QPushButton *b : {btnTestActionReset, btnTestActionSet, btnTestActionToggle, btnTestActionStatus}) {
         b->setFixedWidth(32);
         al->addWidget(b);
@@ -540,11 +526,11 @@ void TMainNavigation::buildRightPanel()
     connect(btnTestActionStatus, &QPushButton::clicked, this, [this] { TestAction(80); });
     connect(btnEditAction, &QPushButton::clicked, this, [this] {
         if (DataModuleKVS && DataModuleKVS->SelDataSet)
-            LaunchTheEdit(fieldText(DataModuleKVS->SelDataSet, "ActionID"));
+            LaunchTheEdit(trv::currentText(DataModuleKVS->SelDataSet, "ActionID"));
     });
     connect(btnChangeAction, &QPushButton::clicked, this, [this] {
         try {
-            ScreenArgument = DataModuleKVS ? fieldText(DataModuleKVS->SelDataSet, "ActionID") : QString();
+            ScreenArgument = DataModuleKVS ? trv::currentText(DataModuleKVS->SelDataSet, "ActionID") : QString();
             OpenScreen(QStringLiteral("TChangeMember"));
         } catch (const std::exception &e) {
             trv::logException(QStringLiteral("TMainform.btnChangeActionClick"), e);
@@ -557,18 +543,18 @@ void TMainNavigation::buildPopups()
 {
     QWidget *over = m_host.tiMain;
     rectHelp = popup("rectHelp", QStringLiteral("Help"), over);
-    btnHelp = button("btnHelp", QStringLiteral("Help"), rectHelp);
-    btnAnyDesk = button("btnAnyDesk", QStringLiteral("AnyDesk"), rectHelp);
-    btnInstallerDetails = button("btnInstallerDetails", QStringLiteral("Installateur"), rectHelp);
-    btnYouTube = button("btnYouTube", QStringLiteral("Video's"), rectHelp);
+    btnHelp = button(rectHelp, "btnHelp", QStringLiteral("Help"));
+    btnAnyDesk = button(rectHelp, "btnAnyDesk", QStringLiteral("AnyDesk"));
+    btnInstallerDetails = button(rectHelp, "btnInstallerDetails", QStringLiteral("Installateur"));
+    btnYouTube = button(rectHelp, "btnYouTube", QStringLiteral("Video's"));
     for (QPushButton *b : {btnHelp, btnAnyDesk, btnInstallerDetails, btnYouTube})
         rectHelp->layout()->addWidget(b);
 
     rectLogicFunctions = popup("rectLogicFunctions", QStringLiteral("Logische functies"), over);
-    btnAndLogic = button("btnAndLogic", QStringLiteral("EN (AND)"), rectLogicFunctions);
-    btnOrLogic = button("btnOrLogic", QStringLiteral("OF (OR)"), rectLogicFunctions);
-    btnVirtSturing = button("btnVirtSturing", QStringLiteral("Virt. Sturing"), rectLogicFunctions);
-    btnSALogic = button("btnSALogic", QStringLiteral("St. Automaat"), rectLogicFunctions);
+    btnAndLogic = button(rectLogicFunctions, "btnAndLogic", QStringLiteral("EN (AND)"));
+    btnOrLogic = button(rectLogicFunctions, "btnOrLogic", QStringLiteral("OF (OR)"));
+    btnVirtSturing = button(rectLogicFunctions, "btnVirtSturing", QStringLiteral("Virt. Sturing"));
+    btnSALogic = button(rectLogicFunctions, "btnSALogic", QStringLiteral("St. Automaat"));
     for (QPushButton *b : {btnAndLogic, btnOrLogic, btnVirtSturing, btnSALogic})
         rectLogicFunctions->layout()->addWidget(b);
 
@@ -585,14 +571,14 @@ void TMainNavigation::buildPopups()
     imgQRHelp->setObjectName(QStringLiteral("imgQRHelp"));
     lblQRString = new QLabel(rectQRHelp);
     lblQRString->setObjectName(QStringLiteral("lblQRString"));
-    auto *go = button("btnrectQRHelpGo", QStringLiteral("Open"), rectQRHelp);
+    auto *go = button(rectQRHelp, "btnrectQRHelpGo", QStringLiteral("Open"));
     rectQRHelp->layout()->addWidget(imgQRHelp);
     rectQRHelp->layout()->addWidget(lblQRString);
     rectQRHelp->layout()->addWidget(go);
     connect(go, &QPushButton::clicked, this, [this] { openLink(QUrl(QRString), "TMainform.btnrectQRHelpGoClick"); });
 
     for (QFrame *p : {rectHelp, rectLogicFunctions, rectInstallerDetails, rectQRHelp}) {
-        auto *close = button("imgClose", QStringLiteral("Sluiten"), p);
+        auto *close = button(p, "imgClose", QStringLiteral("Sluiten"));
         close->setObjectName(p->objectName() + QStringLiteral("Close"));
         p->layout()->addWidget(close);
         connect(close, &QPushButton::clicked, this, [this] { HidePopups(); });
@@ -603,18 +589,18 @@ void TMainNavigation::buildPopups()
     rectIOT = new QFrame(iot);
     rectIOT->setObjectName(QStringLiteral("rectIOT"));
     auto *il = new QHBoxLayout(rectIOT);
-    btnIOT_Nuvo = button("btnIOT_Nuvo", QStringLiteral("Nuvo"), rectIOT);
-    btnIOT_Sonos = button("btnIOT_Sonos", QStringLiteral("Sonos"), rectIOT);
-    btnIOT_Hue = button("btnIOT_Hue", QStringLiteral("Hue"), rectIOT);
-    btnVoiceCtrl = button("btnVoiceCtrl", QStringLiteral("Spraakbesturing"), rectIOT);
+    btnIOT_Nuvo = button(rectIOT, "btnIOT_Nuvo", QStringLiteral("Nuvo"));
+    btnIOT_Sonos = button(rectIOT, "btnIOT_Sonos", QStringLiteral("Sonos"));
+    btnIOT_Hue = button(rectIOT, "btnIOT_Hue", QStringLiteral("Hue"));
+    btnVoiceCtrl = button(rectIOT, "btnVoiceCtrl", QStringLiteral("Spraakbesturing"));
     for (QPushButton *b : {btnIOT_Nuvo, btnIOT_Sonos, btnIOT_Hue, btnVoiceCtrl})
         il->addWidget(b);
     static_cast<QBoxLayout *>(iot->layout())->insertWidget(0, rectIOT);
 
     // Shown by the receive decoder when a module in factory state announces itself.
     rectNewModule = popup("rectNewModule", QStringLiteral("Nieuwe module ontdekt"), over);
-    auto *start = button("btnrectNewModule", QStringLiteral("Klik hier om te starten"), rectNewModule);
-    auto *stop = button("imgRectNewModuleClose", QStringLiteral("Sluiten"), rectNewModule);
+    auto *start = button(rectNewModule, "btnrectNewModule", QStringLiteral("Klik hier om te starten"));
+    auto *stop = button(rectNewModule, "imgRectNewModuleClose", QStringLiteral("Sluiten"));
     rectNewModule->layout()->addWidget(start);
     rectNewModule->layout()->addWidget(stop);
     connect(start, &QPushButton::clicked, this, [this] { rectNewModuleClick(); });

@@ -18,6 +18,7 @@
 #include "platform/log/Log.h"
 #include "shell/AwaitRemote.h"
 #include "shell/uSplashScreen.h"
+#include "platform/dataset/RowAccess.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -36,21 +37,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-QString text(trv::DataSet *ds, const char *name)
-{
-    if (!ds || !ds->active() || ds->isEmpty())
-        return {};
-    trv::Field *f = ds->findField(QString::fromLatin1(name));
-    return f ? f->asString() : QString();
-}
-
-QString exClass(const std::exception &e)
-{
-    if (auto *te = dynamic_cast<const trv::Error *>(&e))
-        return te->className();
-    return QStringLiteral("Exception");
-}
 
 const QString kNoBus = QStringLiteral("Zonder busverbinding heeft deze knop geen zin");
 
@@ -154,12 +140,12 @@ void TMainNavigation::LocateTheMember()
             throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no members dataset"));
         trv::DataSet &m = *DataModuleKVS->cdsMembers;
         m.locate(QStringLiteral("MemberId"), {ZavCStuff::instance().SelectedMember});
-        SelectedMemberType = text(&m, "MEMBERTYPE").toInt();
+        SelectedMemberType = trv::currentText(&m, "MEMBERTYPE").toInt();
         SelectedVersionNr = TSelectedMemberData::GetVersion();
         btnVersion->setEnabled(true);
     } catch (const std::exception &e) {
         trv::logError(QStringLiteral("TMainform.LocateTheMember"),
-                      QStringLiteral("MainForm LocateTheMember: \r") + exClass(e) + QStringLiteral(", ")
+                      QStringLiteral("MainForm LocateTheMember: \r") + trv::exceptionClassName(e) + QStringLiteral(", ")
                           + QString::fromUtf8(e.what()));
     }
 }
@@ -214,7 +200,7 @@ void TMainNavigation::LaunchTheSearch(const QString &TheMemberID, bool ViaSelect
         Links.StartSearch(ViaSelection);
     } catch (const std::exception &e) {
         trv::logError(QStringLiteral("TMainform.LaunchTheSearch"),
-                      QStringLiteral("MainForm LaunchTheSearch: \r") + exClass(e) + QStringLiteral(", ")
+                      QStringLiteral("MainForm LaunchTheSearch: \r") + trv::exceptionClassName(e) + QStringLiteral(", ")
                           + QString::fromUtf8(e.what()));
         lblLoading->setText(QStringLiteral("Klik hier om een member te selecteren"));
         aiWaiting->hide();
@@ -561,10 +547,10 @@ void TMainNavigation::btnInstallerDetailsClick()
 {
     trv::DataSet *p = DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr;
     auto line = [&](const char *first, const char *second = nullptr) {
-        const QString a = text(p, first);
+        const QString a = trv::currentText(p, first);
         if (a.isEmpty())
             return QString();
-        return second ? a + QLatin1Char(' ') + text(p, second) : a;
+        return second ? a + QLatin1Char(' ') + trv::currentText(p, second) : a;
     };
     lblInstallerDetails->setText(QStringList{line("INAAM"), line("ISTRAAT", "INR"), line("IPC", "IGEMEENTE"),
                                              line("ITEL"), line("IEMAIL")}
@@ -581,7 +567,7 @@ void TMainNavigation::btnInstallerDetailsClick()
         }
     } catch (const std::exception &e) {
         trv::logError(QStringLiteral("TMainform.btnInstallerDetailsClick"),
-                      QStringLiteral("MainForm imgInstallerDetails.Bitmap.LoadFromStream(AStream)\r") + exClass(e)
+                      QStringLiteral("MainForm imgInstallerDetails.Bitmap.LoadFromStream(AStream)\r") + trv::exceptionClassName(e)
                           + QStringLiteral(", ") + QString::fromUtf8(e.what()));
     }
     showPopup(rectInstallerDetails, btnHelpScreens);

@@ -22,6 +22,7 @@
 #include "shell/uMainform.h"
 #include "shell/uSplashScreen.h"
 #include "shell/udbLogin.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -50,6 +51,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using trv::ui::button;
+
 namespace {
 
 const QString kProblemText = QStringLiteral("Probleem met databases(s) ontdekt !!! Service vereist");
@@ -67,11 +70,6 @@ struct TrainingData {
     const char *email = "training@korvanel.be";
     const char *installer = "Korvanel Opleidingen";
 };
-
-QString str(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 // Two lines per entry: the folder name, bold, and its detail below.
 class ProjectItemDelegate : public QStyledItemDelegate {
@@ -123,15 +121,6 @@ QLabel *errorIcon(QWidget *parent, const QString &name)
     l->setPixmap(parent->style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16));
     l->setToolTip(QStringLiteral("Verplicht veld"));
     return l;
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QString &hint = QString())
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
 }
 
 } // namespace
@@ -1148,7 +1137,7 @@ bool TframeBaseNavigation::NewProject(int APanelNr)
     } catch (const std::exception &e) {
         TSplashScreen::Hide();
         trv::logException(QStringLiteral("TBaseNavigation Installing Database"), e);
-        trv::prompts().message(QStringLiteral("Fout bij de installatie van de database: ") + str(e), trv::PromptKind::Error);
+        trv::prompts().message(QStringLiteral("Fout bij de installatie van de database: ") + trv::exceptionMessage(e), trv::PromptKind::Error);
         return false;
     }
 }

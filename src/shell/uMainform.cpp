@@ -24,6 +24,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
 #include "shell/AwaitRemote.h"
+#include "platform/dataset/RowAccess.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,11 +47,6 @@ namespace {
 const QString kCaption = QStringLiteral("Korvanel ConfiguratieSoftware");
 constexpr int kSupportedDbVersion = 15;
 
-QString str(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
 // A refused login, as Firebird words it ("Your user name and password are
 // not defined ..."), as opposed to a locked, damaged or missing file.
 bool isLoginRefusal(const QString &message)
@@ -63,13 +59,6 @@ bool isLoginRefusal(const QString &message)
 void reportEx(const QString &where, const std::exception &e)
 {
     trv::logException(where, e);
-}
-
-QString field(trv::DataSet *ds, const char *name)
-{
-    if (!ds || !ds->active() || ds->isEmpty())
-        return QString();
-    return ds->fieldByName(QLatin1String(name)).asString();
 }
 
 } // namespace
@@ -412,7 +401,7 @@ QString TMainform::contextText()
             trv::DataSet *p = DataModuleKVS->cdsProjS;
             if (!p->active() && ZavDSConnection::instance().LocalConnected())
                 TOpenDataSets::ProjSOpen();
-            return field(p, "GUID") + QStringLiteral(", ") + field(p, "UNAAM");
+            return trv::currentText(p, "GUID") + QStringLiteral(", ") + trv::currentText(p, "UNAAM");
         }
     } catch (const std::exception &e) {
         reportEx(QStringLiteral("MainForm.FormClose/Context"), e);
@@ -427,7 +416,7 @@ void TMainform::FormClose()
     Terminating = true;
     auto stepFailed = [&](const QString &step, const std::exception &e) {
         trv::errorLog().error(trv::reportText(QStringLiteral("MainForm.FormClose/") + step + cr + context + cr,
-                                              trv::exceptionClassName(e), str(e)));
+                                              trv::exceptionClassName(e), trv::exceptionMessage(e)));
     };
 
     try {
@@ -531,7 +520,7 @@ bool TMainform::IsDosGegComplete() const
     trv::DataSet *p = DataModuleKVS->cdsProjS;
     if (!p || !p->active() || p->isEmpty())
         return false;
-    auto f = [&](const char *n) { return field(p, n).trimmed(); };
+    auto f = [&](const char *n) { return trv::currentText(p, n).trimmed(); };
     return ZavCStuff::IsEmailValid(f("UEMAIL")) && !f("UNAAM").isEmpty() && !f("USTRAAT").isEmpty()
         && !f("UNR").isEmpty() && !f("UGEMEENTE").isEmpty() && !f("UPC").isEmpty()
         && (!f("UTEL").isEmpty() || !f("UGSM").isEmpty()) && !f("INAAM").isEmpty();
@@ -545,7 +534,7 @@ void TMainform::UpdateNavigation()
     if (DataModuleKVS) {
         if (DataModuleKVS->cdsMembers && DataModuleKVS->cdsMembers->active())
             members = DataModuleKVS->cdsMembers->recordCount();
-        client = field(DataModuleKVS->cdsProjS, "UNAAM");
+        client = trv::currentText(DataModuleKVS->cdsProjS, "UNAAM");
     }
     lblProjectTitle->setText(loc.ProjDirName);
     QString info;
@@ -870,7 +859,7 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
     const bool homeServer =
         TKVSXEAppIniSettings::ServerActive() && ZavDSConnectionRemote::instance().sqlHGW.connected();
     if (homeServer)
-        loc.ProjDirName = field(dm.cdsProjS, "UNAAM");
+        loc.ProjDirName = trv::currentText(dm.cdsProjS, "UNAAM");
     else
         loc.ProjDirName = QDir(loc.ProjDir).dirName();
     step(QStringLiteral("UpdateNavigation"), [&] { UpdateNavigation(); });
@@ -893,7 +882,7 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
             trv::logError(QStringLiteral("TMainform.LoadTheProjectDetails/HGW"), info.errorClass + QStringLiteral(": ") + info.errorMessage);
         }
         setWindowTitle(kCaption + QStringLiteral(" - ") + version + QStringLiteral(": HGW Verbinding: ")
-                       + field(dm.cdsProjS, "UNAAM") + QLatin1Char('(') + ip + QLatin1Char(')'));
+                       + trv::currentText(dm.cdsProjS, "UNAAM") + QLatin1Char('(') + ip + QLatin1Char(')'));
         loc.ProjDir = trv::paths::withDelimiter(loc.TheExportLocation);
         trv::paths::ensureFolder(loc.ProjDir, QStringLiteral("TMainform.LoadTheProjectDetails/ExportLocation"));
         mAPI->menuAction()->setVisible(true);

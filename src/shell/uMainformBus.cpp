@@ -11,6 +11,7 @@
 #include "shell/MainNavigation.h"
 #include "platform/core/Clock.h"
 #include "platform/log/Log.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -25,15 +26,6 @@
 namespace {
 
 constexpr int kSaveBusMonitorMs = 10000;
-
-QLabel *makeLabel(const char *name, const QString &text, QWidget *parent, const QString &hint = QString())
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty())
-        l->setToolTip(hint);
-    return l;
-}
 
 } // namespace
 
@@ -53,23 +45,17 @@ void TMainform::buildBusWidgets()
     rectBusConnection->setFrameShape(QFrame::StyledPanel);
     auto *row = new QHBoxLayout(rectBusConnection);
     row->setContentsMargins(4, 2, 4, 2);
-    imgbtnBusConnectionON = makeLabel("imgbtnBusConnectionON", QStringLiteral("\u25CF"), rectBusConnection,
-                                      QStringLiteral("Verbonden met de bus"));
+    imgbtnBusConnectionON = trv::ui::label(rectBusConnection, "imgbtnBusConnectionON", QStringLiteral("\u25CF"), QStringLiteral("Verbonden met de bus"));
     imgbtnBusConnectionON->setStyleSheet(QStringLiteral("color: #00a000; font-size: 16px;"));
-    imgbtnBusConnectionOFF = makeLabel("imgbtnBusConnectionOFF", QStringLiteral("\u25CF"), rectBusConnection,
-                                       QStringLiteral("Niet verbonden met de bus"));
+    imgbtnBusConnectionOFF = trv::ui::label(rectBusConnection, "imgbtnBusConnectionOFF", QStringLiteral("\u25CF"), QStringLiteral("Niet verbonden met de bus"));
     imgbtnBusConnectionOFF->setStyleSheet(QStringLiteral("color: #c00000; font-size: 16px;"));
-    lblConnected = makeLabel("lblConnected", QStringLiteral("NIET VERBONDEN"), rectBusConnection);
-    badgeBusConnectionWarning = makeLabel(
-        "badgeBusConnectionWarning", QStringLiteral("!"), rectBusConnection,
-        QStringLiteral("De poort heeft de standaardwaarde 10001. Verander standaardpoorten best wanneer de "
+    lblConnected = trv::ui::label(rectBusConnection, "lblConnected", QStringLiteral("NIET VERBONDEN"));
+    badgeBusConnectionWarning = trv::ui::label(rectBusConnection, "badgeBusConnectionWarning", QStringLiteral("!"), QStringLiteral("De poort heeft de standaardwaarde 10001. Verander standaardpoorten best wanneer de "
                        "verbinding over het internet loopt."));
     badgeBusConnectionWarning->setStyleSheet(QStringLiteral("color: white; background: #e08000; padding: 0 4px;"));
-    imgPacketProtocol = makeLabel("imgPacketProtocol", QStringLiteral("P"), rectBusConnection);
-    imgNoAutoBusConnect = makeLabel("imgNoAutoBusConnect", QStringLiteral("\u2298"), rectBusConnection,
-                                    QStringLiteral("Niet automatisch verbinden"));
-    ledDataSet = makeLabel("ledDataSet", QStringLiteral("\u26A0"), rectBusConnection,
-                           QStringLiteral("We detecteren een fout in de dataset. Open de log voor meer info en/of "
+    imgPacketProtocol = trv::ui::label(rectBusConnection, "imgPacketProtocol", QStringLiteral("P"));
+    imgNoAutoBusConnect = trv::ui::label(rectBusConnection, "imgNoAutoBusConnect", QStringLiteral("\u2298"), QStringLiteral("Niet automatisch verbinden"));
+    ledDataSet = trv::ui::label(rectBusConnection, "ledDataSet", QStringLiteral("\u26A0"), QStringLiteral("We detecteren een fout in de dataset. Open de log voor meer info en/of "
                                           "neem contact met ons op."));
     ledDataSet->setStyleSheet(QStringLiteral("color: #c00000; font-size: 16px;"));
     row->addWidget(imgbtnBusConnectionON);
@@ -80,10 +66,8 @@ void TMainform::buildBusWidgets()
     row->addWidget(imgNoAutoBusConnect);
     row->addWidget(ledDataSet);
 
-    memLedInfo = makeLabel("memLedInfo",
-                           QStringLiteral("De module is niet bereikbaar.\nZe zit niet op de bus, of ze heeft een andere "
-                                          "identieit"),
-                           tiBusMonitor);
+    memLedInfo = trv::ui::label(tiBusMonitor, "memLedInfo", QStringLiteral("De module is niet bereikbaar.\nZe zit niet op de bus, of ze heeft een andere "
+                                          "identieit"));
     memLedInfo->setWordWrap(true);
     memLedInfo->setStyleSheet(QStringLiteral("color: #c00000;"));
 

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QThread>
 
 namespace trv::test {
@@ -102,6 +103,15 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
 void settle(int ms)
 {
     waitFor([] { return false; }, ms);
+}
+
+quint16 unusedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const quint16 p = s.serverPort();
+    s.close();
+    return p;
 }
 
 QString sourcePath(const QString &relative)

@@ -67,6 +67,9 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
 // arrives: for checks that something does not happen.
 void settle(int ms = 100);
 
+// A loopback TCP port nothing listens on (just now).
+quint16 unusedPort();
+
 // A path below the project's source tree ("tests/data/settings/golden"),
 // from TRAMVELO_SOURCE_DIR (ctest sets it) or the tree this was built from.
 // Not from __FILE__: the compiler cache shares objects between checkouts

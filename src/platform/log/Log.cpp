@@ -144,6 +144,11 @@ QString exceptionClassName(const std::exception &e)
     return name;
 }
 
+QString exceptionMessage(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
 QString reportText(const QString &where, const QString &exceptionClass, const QString &message)
 {
     return where + QStringLiteral(": ") + exceptionClass + QStringLiteral(": ") + message;
@@ -151,7 +156,7 @@ QString reportText(const QString &where, const QString &exceptionClass, const QS
 
 void logException(const QString &where, const std::exception &e)
 {
-    const QString text = reportText(where, exceptionClassName(e), QString::fromUtf8(e.what()));
+    const QString text = reportText(where, exceptionClassName(e), exceptionMessage(e));
     generalLog().error(text);
     errorLog().error(text);
 }

@@ -65,6 +65,9 @@ Logger &errorLog();
 // The class name of an exception: ours carry it, others are demangled.
 QString exceptionClassName(const std::exception &e);
 
+// The message of an exception, without its class name.
+QString exceptionMessage(const std::exception &e);
+
 // "where: ExceptionClass: message"
 QString reportText(const QString &where, const QString &exceptionClass, const QString &message);
 

@@ -178,7 +178,7 @@ TEST(BusBuilders, SideEffectsOfTheBuilders)
     EXPECT_EQ(h.data.cleared[0], (std::pair<int, bool>{3, true}));
     h.data.failClear = true;
     h.link->SendData(0xAA, 0x0A, false); // let everything so far arrive first
-    ASSERT_TRUE(h.bus.waitFor([&] { return !h.bus.received().empty() && h.bus.received().back().lsb == 0xAA; }));
+    ASSERT_TRUE(waitFor([&] { return !h.bus.received().empty() && h.bus.received().back().lsb == 0xAA; }));
     h.bus.clearReceived();
     h.link->ClearADataLine(false, true, false);
     EXPECT_TRUE(log.contains(QStringLiteral("ZavBusConnection.ClearADataLine: 12 in actionNr: 3: EDatabaseError: post failed")));

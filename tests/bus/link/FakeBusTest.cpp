@@ -163,7 +163,7 @@ TEST(FakeBusModules, RebootAnnouncesAfterTheDelayAndReaddressingMoves)
 
     // Back to the factory address 1 in group 0.
     h.link->SendDataSetDetailACTAG(17, 2, 1, 0xB0, 1);
-    ASSERT_TRUE(h.bus.waitFor([&] { return h.bus.module(0, 1) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return h.bus.module(0, 1) != nullptr; }));
     EXPECT_TRUE(h.bus.module(0, 1)->factoryState);
     EXPECT_EQ(h.bus.module(2, 17), nullptr);
 }

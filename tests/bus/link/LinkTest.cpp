@@ -13,19 +13,6 @@
 using namespace trv::test;
 using trv::fake::FakeBus;
 
-namespace {
-
-quint16 unusedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = s.serverPort();
-    s.close();
-    return p;
-}
-
-} // namespace
-
 TEST(BusLinkTcp, ConnectsReportsAndSendsLowByteFirst)
 {
     LinkHarness h;

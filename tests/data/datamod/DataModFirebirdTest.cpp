@@ -7,7 +7,7 @@
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uOpenDataSets.h"
-#include "support/TempProjectDatabase.h"
+#include "support/ProjectDataModule.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,40 +16,9 @@ using trv::DataSet;
 
 namespace {
 
-class DataModFirebird : public ::testing::Test {
+class DataModFirebird : public trv::test::ProjectDataModuleTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
-        tdb.closeDb();
-        dm.reset(TDataModuleKVS::CreateShared());
-        ASSERT_TRUE(ZavDSConnection::instance().Connect2LocalDataBase(QString(), tdb.path(), true))
-            << ZavDSConnection::instance().LastErrorMessage.toStdString();
-        ZavTheLocations::instance().ProjDir = tdb.folder();
-    }
-    void TearDown() override
-    {
-        if (dm)
-            dm->SaveAndCloseAll();
-        DataModuleKVS = nullptr;
-        dm.reset();
-        ZavDSConnection::instance().fdcLocal.close();
-        ZavTheLocations::instance().ProjDir.clear();
-    }
-    int count(const QString &sql) { return check().scalar(sql).toInt(); }
-    // A connection of the test's own, to look at the file.
-    trv::db::Database &check()
-    {
-        if (!own) {
-            own = std::make_unique<trv::db::Database>(ZavDSConnection::instance().fdcLocal.params());
-            own->open();
-        }
-        return *own;
-    }
-
-    trv::test::TempProjectDatabase tdb;
-    std::unique_ptr<TDataModuleKVS> dm;
-    std::unique_ptr<trv::db::Database> own;
+    int count(const QString &sql) { return db().scalar(sql).toInt(); }
 };
 
 void addMember(DataSet &m, const QString &id, int group, int address, const QString &name)

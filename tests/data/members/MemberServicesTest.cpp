@@ -7,7 +7,7 @@
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uOpenDataSets.h"
-#include "support/TempProjectDatabase.h"
+#include "support/ProjectDataModule.h"
 #include "support/TestSupport.h"
 
 #include <deque>
@@ -17,35 +17,12 @@ using trv::DataSet;
 
 namespace {
 
-class MemberServices : public ::testing::Test {
+class MemberServices : public trv::test::ProjectDataModuleTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
-        tdb.closeDb();
-        dm.reset(TDataModuleKVS::CreateShared());
-        ASSERT_TRUE(ZavDSConnection::instance().Connect2LocalDataBase(QString(), tdb.path(), true))
-            << ZavDSConnection::instance().LastErrorMessage.toStdString();
-        ZavTheLocations::instance().ProjDir = tdb.folder();
-    }
     void TearDown() override
     {
         TDataModuleKVS::MemberIdDraw = nullptr;
-        if (dm)
-            dm->SaveAndCloseAll();
-        DataModuleKVS = nullptr;
-        dm.reset();
-        own.reset();
-        ZavDSConnection::instance().fdcLocal.close();
-        ZavTheLocations::instance().ProjDir.clear();
-    }
-    trv::db::Database &db()
-    {
-        if (!own) {
-            own = std::make_unique<trv::db::Database>(ZavDSConnection::instance().fdcLocal.params());
-            own->open();
-        }
-        return *own;
+        ProjectDataModuleTest::TearDown();
     }
     void insert(const QString &id, int group, int address, int type, const QString &version = QStringLiteral("SWC_4"),
                 const QString &name = QString())
@@ -68,10 +45,6 @@ protected:
         dm->CreateDictionaries();
     }
     bool gotoMember(const QString &id) { return dm->cdsMembers->locate(QStringLiteral("MEMBERID"), {id}); }
-
-    trv::test::TempProjectDatabase tdb;
-    std::unique_ptr<TDataModuleKVS> dm;
-    std::unique_ptr<trv::db::Database> own;
 };
 
 TEST_F(MemberServices, MemberIdsAndTheirClashes)

@@ -1,6 +1,7 @@
 #include "fakes/bus/FakeBus.h"
 
 #include "platform/core/Clock.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -374,22 +375,9 @@ std::vector<std::pair<std::uint8_t, std::uint8_t>> FakeBus::receivedPairs() cons
     return out;
 }
 
-bool FakeBus::waitFor(const std::function<bool()> &pred, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 bool FakeBus::waitForWords(size_t count, int timeoutMs)
 {
-    return waitFor([&] { return m_received.size() >= count; }, timeoutMs);
+    return trv::test::waitFor([&] { return m_received.size() >= count; }, timeoutMs);
 }
 
 void FakeBus::handleWord(std::uint8_t lsb, std::uint8_t msb, Transport via)

@@ -131,7 +131,6 @@ public:
     std::vector<std::pair<std::uint8_t, std::uint8_t>> receivedPairs() const;
     void clearReceived() { m_received.clear(); }
     // Runs the event loop until pred() holds or timeoutMs (wall time) passed.
-    bool waitFor(const std::function<bool()> &pred, int timeoutMs = 3000);
     bool waitForWords(size_t count, int timeoutMs = 3000);
     // Bytes received over the pty that were not part of a well-tagged word.
     int serialGarbageReceived() const { return m_serialGarbageIn; }

@@ -172,6 +172,7 @@ TEST_F(DispatchTest, EditorNotBuiltShowsNotAvailablePage)
 
 TEST_F(DispatchTest, AnEditorThatThrowsIsLoggedAndTheWindowGoesOn)
 {
+    TEditorRegistry::Unregister(QStringLiteral("TframeRTC"));
     TEditorRegistry::Register(QStringLiteral("TframeRTC"), [](QWidget *owner) {
         auto *w = new QWidget(owner);
         return TEditorInstance{w, [] { throw trv::Error(QStringLiteral("EBoom"), QStringLiteral("set-up")); },

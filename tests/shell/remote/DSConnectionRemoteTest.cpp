@@ -15,15 +15,6 @@ using namespace trv::remote;
 
 namespace {
 
-quint16 unusedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = s.serverPort();
-    s.close();
-    return p;
-}
-
 class DSConnectionRemoteTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -98,7 +89,7 @@ TEST_F(DSConnectionRemoteTest, CloudFallsBackToTheHttpPort)
 {
     trv::fake::FakeCloud cloud;
     ASSERT_TRUE(cloud.listen());
-    ZavDSConnectionRemote::CloudTcpPort = unusedPort();
+    ZavDSConnectionRemote::CloudTcpPort = trv::test::unusedPort();
     ZavDSConnectionRemote::CloudHttpPort = cloud.port();
     trv::test::LogCapture log;
     EXPECT_TRUE(r.Connect2DS_VLT("tramvelo", md5Hex("WQRMZ7390")));
@@ -144,7 +135,7 @@ TEST_F(DSConnectionRemoteTest, CloudFailuresAnswerFalseAndAreLogged)
         const char *logged;
     };
     const Case cases[] = {
-        {"nothing listens", unusedPort(), unusedPort(), md5Hex("WQRMZ7390"), "ZavDSConnection.Connect2DS_VLT: ERemoteConnect"},
+        {"nothing listens", trv::test::unusedPort(), trv::test::unusedPort(), md5Hex("WQRMZ7390"), "ZavDSConnection.Connect2DS_VLT: ERemoteConnect"},
         {"wrong password", cloud.port(), cloud.port(), "WQRMZ7390", "ZavDSConnection.Connect2DS_VLT: ERemoteLogin"},
     };
     for (const auto &c : cases) {

@@ -1,0 +1,9 @@
+#include "integrations/IntegrationEditors.h"
+
+#include "shell/EditorDispatch.h"
+
+void RegisterIntegrationEditors()
+{
+    // One TEditorRegistry::Register line per editor class of this folder, as
+    // each is built.
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Controls made with their component name set (setObjectName), so that the
+// translation table (keyed by form and object name) and the tests (which
+// find controls by name) reach them. Every control of a screen is made
+// through one of these; the hint is the control's tool tip.
+//
+//   auto *btnStart = trv::ui::button(this, "btnStart", "Start", "Start de test");
+//   auto *cbeGroups = trv::ui::named<QComboBox>(this, "cbeGroups");
+//
+// Window thread only, like every widget.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace trv::ui {
+
+// Any control whose constructor takes its parent.
+template <class W>
+W *named(QWidget *parent, const QString &name, const QString &hint = QString())
+{
+    auto *w = new W(parent);
+    w->setObjectName(name);
+    if (!hint.isEmpty())
+        w->setToolTip(hint);
+    return w;
+}
+
+// A control that shows a text (setText).
+template <class W>
+W *withText(QWidget *parent, const QString &name, const QString &text, const QString &hint = QString())
+{
+    auto *w = named<W>(parent, name, hint);
+    w->setText(text);
+    return w;
+}
+
+inline QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QString &hint = QString())
+{
+    return withText<QPushButton>(parent, name, text, hint);
+}
+
+inline QLabel *label(QWidget *parent, const QString &name, const QString &text = QString(), const QString &hint = QString())
+{
+    return withText<QLabel>(parent, name, text, hint);
+}
+
+inline QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &text = QString(),
+                           const QString &hint = QString())
+{
+    return withText<QCheckBox>(parent, name, text, hint);
+}
+
+inline QLineEdit *lineEdit(QWidget *parent, const QString &name, const QString &text = QString(),
+                           const QString &hint = QString())
+{
+    return withText<QLineEdit>(parent, name, text, hint);
+}
+
+inline QComboBox *comboBox(QWidget *parent, const QString &name, const QStringList &items = QStringList(),
+                           const QString &hint = QString())
+{
+    auto *c = named<QComboBox>(parent, name, hint);
+    c->addItems(items);
+    return c;
+}
+
+} // namespace trv::ui

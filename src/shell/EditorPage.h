@@ -1,0 +1,157 @@
+#pragma once
+// The common foundation of every editor screen (frames and forms of the
+// members, actions, editors, integrations and app folders). An editor is a
+// plain QWidget (or QDialog) class named as the spec names it; it holds one
+// TEditorPage for what every editor needs, and keeps its own fields and
+// handlers under their spec names. Window thread only.
+//
+// ---------------------------------------------------------------------------
+// How to write an editor
+//
+// 1. The class. Controls are made in the constructor, each through
+//    trv::ui (platform/ui/NamedWidgets.h) with its component name, so the
+//    translation table and the tests find it. Set-up and activation keep
+//    the names the spec gives them (CreateTheForm/ActivateTheForm,
+//    CreateTheFrame/ActivateTheFrame, a form's FormActivate).
+//
+//      class TframeSWC : public QWidget {
+//      public:
+//          explicit TframeSWC(QWidget *owner) : QWidget(owner)
+//          {
+//              edName = trv::ui::lineEdit(this, "edName");
+//              cbParameter1 = trv::ui::checkBox(this, "cbParameter1", "Parameter 1");
+//              connect(cbParameter1, &QCheckBox::toggled, this, [this] { cbParameter1Change(); });
+//          }
+//          void CreateTheForm();   // once, after the dispatcher placed the frame
+//          void ActivateTheForm(); // every time the frame is shown
+//          bool Loading = false;
+//      private:
+//          void cbParameter1Change();
+//          TEditorPage page{this, QStringLiteral("TframeSWC")};
+//          QLineEdit *edName; QCheckBox *cbParameter1;
+//      };
+//
+// 2. Filling. Handlers stay bound to the controls' change signals, which
+//    also fire when code sets a value; the handlers whose Part says so test
+//    Loading. Fill under a TLoadingScope, which restores Loading however
+//    the fill ends (no blanket signal blocking):
+//
+//      void TframeSWC::ActivateTheForm()
+//      {
+//          const TLoadingScope loading(Loading);
+//          edName->setText(trv::currentText(DataModuleKVS->cdsMembers, "NAME"));
+//          cbParameter1->setChecked(trv::currentBool(DataModuleKVS->cdsMembers, "PARAM1"));
+//      }
+//
+// 3. Writing. Every dataset write goes through the page's guard: it edits
+//    (or appends), lets you fill the fields, posts, and on any failure
+//    cancels the row and logs "TframeSWC.cbParameter1Change: Class: message";
+//    the dataset is never left in edit state.
+//
+//      void TframeSWC::cbParameter1Change()
+//      {
+//          if (Loading)
+//              return;
+//          trv::DataSet *m = DataModuleKVS->cdsMembers;
+//          page.Edit(m, "cbParameter1Change", [&] {
+//              m->fieldByName("PARAM1").setAsInteger(cbParameter1->isChecked() ? -1 : 0);
+//          });
+//      }
+//
+//    Other failing steps: page.Guard("btnStartClick", [&] { ... }).
+//
+// 4. Registering. Each folder has one registration function, called by
+//    src/main.cpp before the program starts (never a self-registering
+//    static object: the linker drops those from static libraries). Add one
+//    line per editor class there; the key table (shell/EditorDispatch.cpp)
+//    already names the class, its keys and its page:
+//
+//      void RegisterModuleEditors()   // src/editors/ModuleEditors.cpp
+//      {
+//          TEditorRegistry::Register(QStringLiteral("TframeSWC"),
+//              TEditorRegistry::Frame<TframeSWC>(&TframeSWC::CreateTheForm, &TframeSWC::ActivateTheForm));
+//          TEditorRegistry::Register(QStringLiteral("TGlw1K"), TEditorRegistry::Form<TGlw1K>(&TGlw1K::FormActivate));
+//      }
+//
+//    A class registered twice is refused and logged. Screens opened outside
+//    the key table (TframeMemberList, TModToSoft, ...) register the same way.
+//
+// 5. Testing: tests/support/EditorHarness.h (a real project database, the
+//    main window, the bus link on the fake bus, the decoder, scripted
+//    prompts and a manual clock).
+// ---------------------------------------------------------------------------
+#include "platform/dataset/RowAccess.h"
+#include "platform/ui/NamedWidgets.h"
+#include "shell/EditorDispatch.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace trv {
+class DataSet;
+}
+
+// Sets a Loading flag for its lifetime and restores the value it had, also
+// when the fill throws; scopes nest.
+class TLoadingScope {
+public:
+    explicit TLoadingScope(bool &loading) : m_flag(loading), m_was(loading) { m_flag = true; }
+    ~TLoadingScope() { m_flag = m_was; }
+    TLoadingScope(const TLoadingScope &) = delete;
+    TLoadingScope &operator=(const TLoadingScope &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_was;
+};
+
+class TEditorPage : public QObject {
+public:
+    // owner: the editor's widget; className: its class as the reports name
+    // it ("TframeSWC").
+    TEditorPage(QWidget *owner, const QString &className);
+    ~TEditorPage() override;
+
+    const QString &ClassName() const { return m_class; }
+    QWidget *Owner() const { return m_owner; }
+    // "TframeSWC.method", the place a report names.
+    QString Where(const QString &method) const;
+
+    // ---- dataset writes (see RowAccess.h) --------------------------------
+    // Edits the current row, runs fill, posts; a failure cancels the row,
+    // is logged under Where(method) and returns false.
+    bool Edit(trv::DataSet *ds, const QString &method, const std::function<void()> &fill) const;
+    // The same on a new row at the end.
+    bool Append(trv::DataSet *ds, const QString &method, const std::function<void()> &fill) const;
+    // Deletes the current row; a failure is logged, false returned.
+    bool Delete(trv::DataSet *ds, const QString &method) const;
+
+    // Runs step; what it throws is logged under Where(method) and false
+    // returned.
+    bool Guard(const QString &method, const std::function<void()> &step) const;
+
+    // ---- closing -----------------------------------------------------------
+    // A hook runs once, when the editor's widget closes (a form or dialog
+    // closed or finished) or when the page goes with the editor, whichever
+    // comes first. Frames on the dispatcher's pages never close: they live
+    // until the main window goes.
+    void OnClose(std::function<void()> hook);
+    // Closed since it was last shown.
+    bool Closed() const { return m_closed; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void close();
+
+    QPointer<QWidget> m_owner;
+    QString m_class;
+    std::vector<std::function<void()>> m_onClose;
+    bool m_closed = false;
+};
