@@ -49,11 +49,7 @@ protected:
     void openProject()
     {
         ASSERT_FALSE(makeRealProject(QStringLiteral("Huis")).isEmpty());
-        TKVSXEAppIniSettings::SetProjDir(data() + QStringLiteral("Huis/"));
-        TKVSXEAppIniSettings::SetUseLocalIP(true);
-        TKVSXEAppIniSettings::SetLocalIP(QStringLiteral("127.0.0.1"));
-        TKVSXEAppIniSettings::SetLocalPort(bus.tcpPort());
-        start();
+        startOn(QStringLiteral("Huis"), bus.tcpPort());
         ASSERT_TRUE(projectShown());
         WireMainformDecoder(*main, *link);
         trv::DataSet &m = *DataModuleKVS->cdsMembers;

@@ -1,0 +1,70 @@
+#include "SampleEditor.h"
+
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using trv::ui::checkBox;
+using trv::ui::label;
+
+TframeSample::TframeSample(QWidget *owner) : QWidget(owner)
+{
+    auto *l = new QVBoxLayout(this);
+    lblName = label(this, QStringLiteral("lblName"));
+    cbParam1 = checkBox(this, QStringLiteral("cbParam1"), QStringLiteral("Parameter 1"), QStringLiteral("Eerste parameter"));
+    lblLines = label(this, QStringLiteral("lblLines"));
+    l->addWidget(lblName);
+    l->addWidget(cbParam1);
+    l->addWidget(lblLines);
+    l->addStretch();
+    // Bound once; it also fires when the fill sets the box.
+    connect(cbParam1, &QCheckBox::toggled, this, [this] { cbParam1Change(); });
+}
+
+void TframeSample::CreateTheFrame()
+{
+    ++SetUps;
+}
+
+void TframeSample::ActivateTheFrame()
+{
+    ++Activations;
+    const TLoadingScope loading(Loading);
+    DataModuleKVS->RetForm = QStringLiteral("Sample");
+    TOpenDataSets::SWCOpen();
+    DataModuleKVS->SelDataSet = DataModuleKVS->cdsSWC;
+    trv::DataSet *m = DataModuleKVS->cdsMembers;
+    lblName->setText(trv::currentText(m, QStringLiteral("NAME")));
+    cbParam1->setChecked(trv::currentBool(m, QStringLiteral("PARAM1")));
+    // The action table follows the members' cursor: this member's lines.
+    lblLines->setText(QString::number(DataModuleKVS->cdsSWC->recordCount()));
+}
+
+void TframeSample::cbParam1Change()
+{
+    if (Loading) {
+        Changes << QStringLiteral("while loading");
+        return;
+    }
+    trv::DataSet *m = DataModuleKVS->cdsMembers;
+    const bool on = cbParam1->isChecked();
+    if (page.Edit(m, QStringLiteral("cbParam1Change"),
+                  [&] { m->fieldByName(QStringLiteral("PARAM1")).setAsInteger(on ? -1 : 0); }))
+        Changes << QStringLiteral("posted");
+    else
+        Changes << QStringLiteral("refused");
+}
+
+void RegisterSampleEditors()
+{
+    TEditorKey row;
+    row.keys = QStringList{QStringLiteral("Sample")};
+    row.editorClass = QStringLiteral("TframeSample");
+    row.place = TEditorPlace::Module;
+    row.page = QStringLiteral("tiModSample");
+    TEditorRegistry::Register(row, TEditorRegistry::Frame<TframeSample>(&TframeSample::CreateTheFrame,
+                                                                        &TframeSample::ActivateTheFrame));
+}

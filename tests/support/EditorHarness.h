@@ -1,0 +1,243 @@
+#pragma once
+// The editor harness: an editor under test in the running program, on a
+// real project database, with its bus on the fake bus.
+//
+// Every test gets, fresh:
+//   - a version-15 project database in the data folder, filled from the
+//     compact tables Members() and Lines() (one line per row);
+//   - the main window (offscreen, not shown) that opened that project, with
+//     the shared data module (DataModuleKVS) and its dispatcher;
+//   - the bus link over loopback TCP on the fake bus (`bus`, which echoes
+//     every word as the real bus does; add modules with bus.addModule),
+//     wired to the window's decoder as the main block wires it;
+//   - scripted prompts (`prompts`), a ManualClock (`clock`) installed before
+//     any timer exists, so 900 ms spacings and 2 s time-outs run when the
+//     test calls Advance;
+//   - the editors of RegisterEditors() registered, and every shared state
+//     the program keeps (registry, RetForm, search return, selected member,
+//     clock, settings, folders) reset afterwards.
+//
+//   class SWCEditor : public trv::test::EditorHarness {
+//   protected:
+//       std::vector<TMemberRow> Members() const override
+//       {
+//           return {{"M1", 2, 17, 1, "SWC_4", "Relais keuken"}, {"M2", 3, 5, 3, "PQN_21", "Drukknop hal"}};
+//       }
+//       std::vector<TLineRow> Lines() const override { return {{"SWC", "M1", 3, "M2", 48, -1}}; }
+//       void RegisterEditors() override { RegisterModuleEditors(); }
+//   };
+//   TEST_F(SWCEditor, AskTheTimer)
+//   {
+//       trv::fake::FakeBusModule relay;   // answers at 2.17
+//       relay.group = 2; relay.address = 17; relay.dsAnswers[10] = {{42, 0xBF}};
+//       bus.addModule(relay);
+//       SelectMember("M1");
+//       Open("SWC");
+//       auto *f = Editor<TframeSWC>("TframeSWC");
+//       f->findChild<QPushButton *>("btnAskTimer")->click();
+//       ASSERT_TRUE(WaitDecoded(42, 0xBF));
+//       EXPECT_EQ(f->findChild<QLabel *>("lblAskTimeSec")->text(), "42");
+//   }
+//
+// Header-only: it needs the shell library (tests under tests/shell/ and
+// above link it, and the fakes).
+#include "bus/BusDataKVS.h"
+#include "bus/BusDecoderKVS.h"
+#include "bus/TRV_BusConnection.h"
+#include "data/TRV_CStuff.h"
+#include "fakes/bus/FakeBus.h"
+#include "platform/core/Clock.h"
+#include "platform/db/Database.h"
+#include "shell/EditorDispatch.h"
+#include "shell/MainNavigation.h"
+#include "shell/TramveloMain.h"
+#include "support/MainWindowFixture.h"
+
+#include <QListWidget>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace trv::test {
+
+// One member: {id, group, address, member type, VERSION, name (default: id)}.
+struct TMemberRow {
+    const char *id;
+    int group;
+    int address;
+    int type;
+    const char *version;
+    const char *name = nullptr;
+};
+
+// One action line of a member's table ("SWC", "PQN", ...): {table, member,
+// ACTIONNR, ACTIONID (the target member), FUNCTION, ON_OFF}.
+struct TLineRow {
+    const char *table;
+    const char *memberId;
+    int actionNr;
+    const char *actionId;
+    int function;
+    int onOff;
+};
+
+using TWord = std::pair<std::uint8_t, std::uint8_t>;
+
+class EditorHarness : public MainWindowFixture {
+protected:
+    // The project's members and lines.
+    virtual std::vector<TMemberRow> Members() const
+    {
+        return {{"M1", 2, 17, 1, "SWC_4", "Relais keuken"}, {"M2", 2, 18, 1, "SWC_4", "Relais living"}};
+    }
+    virtual std::vector<TLineRow> Lines() const { return {}; }
+    // Registers the editors under test: the folder's registration function.
+    virtual void RegisterEditors() {}
+
+    void SetUp() override
+    {
+        clock = std::make_shared<ManualClock>();
+        setClock(clock);
+        MainWindowFixture::SetUp();
+        TEditorRegistry::Clear();
+        RegisterEditors();
+
+        ASSERT_TRUE(bus.listenTcp());
+        link = std::make_unique<ZavBusConnection>();
+        WireBusLink(*link, busData);
+
+        const QString file = makeRealProject(QStringLiteral("Huis"));
+        ASSERT_FALSE(file.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(fill(file));
+        startOn(QStringLiteral("Huis"), bus.tcpPort());
+        ASSERT_TRUE(projectShown());
+        WireMainformDecoder(*main, *link);
+        // Every word the decoder is handed, for WaitDecoded.
+        auto decode = link->TranslateData;
+        link->TranslateData = [this, decode](std::uint8_t lsb, std::uint8_t msb) {
+            decoded.emplace_back(lsb, msb);
+            if (decode)
+                decode(lsb, msb);
+        };
+        ASSERT_TRUE(waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 3000));
+        bus.clearReceived();
+    }
+
+    void TearDown() override
+    {
+        if (link)
+            link->ResetConnection(false);
+        main.reset(); // the editors go with the window; the decoder unbinds from the link
+        link.reset();
+        own.reset();
+        TEditorRegistry::Clear();
+        frameSearchReturn = TMainSearch();
+        ZavCStuff::instance().SelectedMember.clear();
+        TBusDecoderDataKVS::OpenLocalDataSet = nullptr;
+        MainWindowFixture::TearDown();
+        setClock(nullptr); // after every timer that ran on the manual clock
+    }
+
+    // Makes a member the selected one, as opening it from a list does.
+    void SelectMember(const QString &id)
+    {
+        ZavCStuff::instance().SelectedMember = id;
+        main->Navigation->LocateTheMember();
+    }
+    // Shows the editor a key names, as the program does.
+    void Open(const QString &key)
+    {
+        DataModuleKVS->RetForm = key;
+        main->Navigation->ActivateAFrame();
+    }
+    // The dispatcher's instance of an editor class; null before its first use.
+    template <class T>
+    T *Editor(const QString &editorClass)
+    {
+        return dynamic_cast<T *>(main->Navigation->Dispatcher().editor(editorClass));
+    }
+
+    // Moves the manual clock (timers due meanwhile fire in order).
+    void Advance(qint64 ms) { clock->advance(ms); }
+    // Waits (wall time) until the decoder has been handed this word after
+    // the words it had at the call, e.g. an answer of a fake module or a
+    // word injected with bus.inject.
+    bool WaitDecoded(std::uint8_t lsb, std::uint8_t msb, int timeoutMs = 3000)
+    {
+        const size_t from = decodedMark;
+        const bool seen = waitFor(
+            [&] {
+                for (size_t i = from; i < decoded.size(); ++i)
+                    if (decoded[i] == TWord(lsb, msb)) {
+                        decodedMark = i + 1;
+                        return true;
+                    }
+                return false;
+            },
+            timeoutMs);
+        return seen;
+    }
+    // The words the program sent since the last call (at least n, waiting
+    // wall time for them).
+    std::vector<TWord> Sent(size_t n = 0, int timeoutMs = 3000)
+    {
+        if (n)
+            bus.waitForWords(n, timeoutMs);
+        std::vector<TWord> out = bus.receivedPairs();
+        bus.clearReceived();
+        return out;
+    }
+    QStringList BusMonitor() const
+    {
+        QStringList out;
+        for (int i = 0; i < main->lbBusMonitor->count(); ++i)
+            out << main->lbBusMonitor->item(i)->text();
+        return out;
+    }
+    // A connection of the test's own to the project database, to look at
+    // what was written through.
+    db::Database &Db()
+    {
+        if (!own) {
+            own = std::make_unique<db::Database>(ZavDSConnection::instance().fdcLocal.params());
+            own->open();
+        }
+        return *own;
+    }
+
+    std::shared_ptr<ManualClock> clock;
+    fake::FakeBus bus;
+    TBusDataKVS busData;
+    std::unique_ptr<ZavBusConnection> link;
+    std::vector<TWord> decoded; // every word handed to the decoder, in order
+    size_t decodedMark = 0;     // WaitDecoded looks after this
+
+private:
+    void fill(const QString &file)
+    {
+        try {
+            fillRows(file);
+        } catch (const std::exception &e) {
+            FAIL() << "the project's rows: " << e.what();
+        }
+    }
+    void fillRows(const QString &file)
+    {
+        db::Database d({file, FBUser, FBPassword});
+        d.open();
+        for (const TMemberRow &m : Members())
+            d.exec(QStringLiteral("INSERT INTO MEMBERS (MEMBERID, \"GROUP\", ADDRESS, MEMBERTYPE, \"VERSION\", NAME)"
+                                  " VALUES (?, ?, ?, ?, ?, ?)"),
+                   {QString::fromUtf8(m.id), m.group, m.address, m.type, QString::fromUtf8(m.version),
+                    QString::fromUtf8(m.name ? m.name : m.id)});
+        for (const TLineRow &l : Lines())
+            d.exec(QStringLiteral("INSERT INTO %1 (MEMBERID, ACTIONNR, ACTIONID, \"FUNCTION\", ON_OFF) VALUES (?, ?, ?, ?, ?)")
+                       .arg(QString::fromUtf8(l.table)),
+                   {QString::fromUtf8(l.memberId), l.actionNr, QString::fromUtf8(l.actionId), l.function, l.onOff});
+        d.close();
+    }
+
+    std::unique_ptr<db::Database> own;
+};
+
+} // namespace trv::test

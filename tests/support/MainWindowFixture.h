@@ -1,0 +1,146 @@
+#pragma once
+// A main window on a clean data folder of the test's base folder, with the
+// shared data module, scripted prompts and no process end on close.
+// Header-only: it needs the shell library, which the tests under
+// tests/shell/ and above link. The editor harness (EditorHarness.h) builds
+// on it.
+#include "data/DataMod.h"
+#include "data/KVD_DSConnection.h"
+#include "data/TRV_TheLocations.h"
+#include "data/uFirebirdSettings.h"
+#include "data/uKVSXEAppIniSettings.h"
+#include "shell/frBaseNavigation.h"
+#include "shell/uMainform.h"
+#include "shell/udbLogin.h"
+#include "support/TempProjectDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QSqlDatabase>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace trv::test {
+
+inline const QString kGuidA = QStringLiteral("11111111-2222-3333-4444-555555555555");
+inline const QString kGuidB = QStringLiteral("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE");
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZavTheLocations &loc = ZavTheLocations::instance();
+        loc.AppName = QStringLiteral("Tramvelo");
+        loc.SetBasicLocations();
+        loc.TheAppIni.reset();
+        QDir(loc.TheDataFolder).removeRecursively();
+        QDir(loc.ThebaggerFolder).removeRecursively();
+        loc.SetBasicLocations();
+        loc.SetProject(QString());
+        TKVSXEAppIniSettings::LoadKVSXEAppSettings();
+        TFirebirdSettings::LoadFirebirdSettings();
+        dm.reset(TDataModuleKVS::CreateShared());
+        TMainform::EndProcess = [] {};
+    }
+    void TearDown() override
+    {
+        main.reset();
+        if (dm)
+            dm->SaveAndCloseAll();
+        DataModuleKVS = nullptr;
+        dm.reset();
+        ZavDSConnection::instance().fdcLocal.close();
+        ZavTheLocations::instance().SetProject(QString());
+        TdbLogin::ConnectHook = nullptr;
+        TdbLogin::RunModal = nullptr;
+        TMainform::EndProcess = nullptr;
+    }
+
+    // A new main window, created as the program creates it.
+    TMainform &start()
+    {
+        main.reset();
+        main = std::make_unique<TMainform>();
+        main->FormCreate();
+        return *main;
+    }
+    // A new main window on the project folder `name` of the data folder,
+    // with its network bus module at 127.0.0.1:busPort (a fake bus).
+    TMainform &startOn(const QString &name, quint16 busPort)
+    {
+        TKVSXEAppIniSettings::SetProjDir(data() + name + QLatin1Char('/'));
+        TKVSXEAppIniSettings::SetUseLocalIP(true);
+        TKVSXEAppIniSettings::SetLocalIP(QStringLiteral("127.0.0.1"));
+        TKVSXEAppIniSettings::SetLocalPort(busPort);
+        return start();
+    }
+    // The program stopped and started again on the same folders.
+    TMainform &restart()
+    {
+        if (main)
+            main->close();
+        main.reset();
+        dm->SaveAndCloseAll();
+        ZavDSConnection::instance().fdcLocal.close();
+        DataModuleKVS = nullptr;
+        dm.reset(TDataModuleKVS::CreateShared());
+        ZavTheLocations::instance().SetProject(QString());
+        TKVSXEAppIniSettings::LoadKVSXEAppSettings();
+        return start();
+    }
+
+    static QString data() { return ZavTheLocations::instance().TheDataFolder; }
+    static QString bagger() { return ZavTheLocations::instance().ThebaggerFolder; }
+    // A project folder with files (name -> content) and an optional client.
+    static void makeFolder(const QString &root, const QString &name, const QStringList &files,
+                           const QString &client = QString(), const QString &town = QString(),
+                           const QString &extraIni = QString())
+    {
+        QDir().mkpath(root + name);
+        for (const QString &f : files)
+            writeFile(root + name + QLatin1Char('/') + f, QByteArray("not a database"));
+        if (!client.isEmpty() || !extraIni.isEmpty())
+            writeFile(root + name + QStringLiteral("/ProjSett.ini"),
+                                 (QStringLiteral("[Client]\r\nnaam=") + client + QStringLiteral("\r\ngemeente=") + town
+                                  + QStringLiteral("\r\n") + extraIni)
+                                     .toUtf8());
+    }
+
+    // A real version-15 project database in data folder + name; "" on failure.
+    QString makeRealProject(const QString &name)
+    {
+        auto tdb = std::make_unique<TempProjectDatabase>();
+        if (!tdb->ok()) {
+            ADD_FAILURE() << tdb->error().toStdString();
+            return QString();
+        }
+        tdb->closeDb();
+        const QString folder = data() + name + QLatin1Char('/');
+        QDir().mkpath(folder);
+        const QString file = folder + TempProjectDatabase::guid() + QStringLiteral(".fdb");
+        if (!QFile::copy(tdb->path(), file)) {
+            ADD_FAILURE() << "copy failed";
+            return QString();
+        }
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return file;
+    }
+
+    bool chooserShown() const { return main && main->tcMaster->currentWidget() == main->tiBaseNavigation; }
+    bool projectShown() const { return main && main->tcMaster->currentWidget() == main->tiMain; }
+    TframeBaseNavigation &chooser()
+    {
+        if (!main->fBaseNavigation)
+            main->OpenBaseNavigation();
+        return *main->fBaseNavigation;
+    }
+
+    PromptScope prompts;
+    std::unique_ptr<TDataModuleKVS> dm;
+    std::unique_ptr<TMainform> main;
+};
+
+} // namespace trv::test
