@@ -290,7 +290,7 @@ TEST(PacketProtocolProbe, AnswersAgainstTheFakeBus)
         QObject ctx;
         TPacketProtocolProbe::Probe(QStringLiteral("127.0.0.1"), QString::number(bus.tcpPort()), &ctx,
                                     [&](bool ok) { result = ok; });
-        ASSERT_TRUE(bus.waitFor([&] { return result.has_value() || bus.tcpClientCount() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return result.has_value() || bus.tcpClientCount() == 1; }));
         for (const QByteArray &b : c.injected) {
             settle(30);
             bus.injectRaw(trv::fake::FakeBus::Transport::Tcp, b);

@@ -103,7 +103,7 @@ TEST_F(FindUSB, AnAnswerInTwoPiecesMarksThePort)
     EXPECT_EQ(bus.serialProbesReceived(), 0) << "nothing is sent before the pause is over";
 
     pause();
-    ASSERT_TRUE(bus.waitFor([&] { return bus.serialProbesReceived() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return bus.serialProbesReceived() == 1; }));
     bus.injectRaw(FakeBus::Transport::Serial, QByteArray("\x06", 1));
     ASSERT_TRUE(waitFor([&] { return frame->USB_ACK_Buffer.size() == 1; }));
     EXPECT_FALSE(marked(ports[0])) << "one byte is not yet the answer";
@@ -121,7 +121,7 @@ TEST_F(FindUSB, ASilentPortTimesOutAfterOneSecondAndTheNextIsProbed)
     FakeBus &silent = bus(0), &real = bus(1);
     frame->ActivateTheFrame();
     pause();
-    ASSERT_TRUE(silent.waitFor([&] { return silent.serialProbesReceived() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return silent.serialProbesReceived() == 1; }));
     clock->advance(TframeFindUSB::AnswerTimeoutMs - 1);
     EXPECT_EQ(frame->USB_ENQ_Counter, 0) << "still waiting 1 ms before the time-out";
     clock->advance(1);
@@ -154,7 +154,7 @@ TEST_F(FindUSB, AVanishedDeviceIsSkipped)
                              + QStringLiteral(" bestaat niet")));
     clock->advance(TframeFindUSB::AnswerTimeoutMs);
     pause();
-    ASSERT_TRUE(leaving.waitFor([&] { return leaving.serialProbesReceived() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return leaving.serialProbesReceived() == 1; }));
     leaving.closePty();
     settle(100);
     clock->advance(TframeFindUSB::AnswerTimeoutMs);
@@ -179,7 +179,7 @@ TEST_F(FindUSB, OnlyAPortThatAnsweredCanBeChosen)
     PromptScope prompts;
     frame->ActivateTheFrame();
     pause();
-    ASSERT_TRUE(bus(0).waitFor([&] { return bus(0).serialProbesReceived() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return bus(0).serialProbesReceived() == 1; }));
     clock->advance(TframeFindUSB::AnswerTimeoutMs);
     pause();
     ASSERT_TRUE(waitFor([&] { return marked(realPort); }));
@@ -223,7 +223,7 @@ TEST_F(FindUSB, OkStoresTheChoiceAndTheProjectRowThenCloses)
     frame->edComport->setText(realPort);
     frame->cbUseCom->setChecked(true);
     pause();
-    ASSERT_TRUE(bus(0).waitFor([&] { return bus(0).serialProbesReceived() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return bus(0).serialProbesReceived() == 1; }));
     frame->btnOkClick();
     // The probe has ended: the port the link is about to use is not opened
     // or asked any more.
