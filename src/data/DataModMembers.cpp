@@ -647,6 +647,10 @@ bool TDataModuleKVS::OpenLocalDataSet(DataSet *TheDataSet)
 // Group-control pseudo-members
 
 namespace {
+// The dimmer-like types whose group gets the group-control members: GLW1K,
+// DMX, RGBW, RGBW_DMX and the legacy dimmer.
+constexpr std::initializer_list<int> kGroupControlTypes = {2, 18, 121, 123, 219};
+
 void appendPseudoMember(TDataModuleKVS &dm, int group, int address, const QString &name)
 {
     DataSet &m = *dm.cdsMembers;
@@ -696,7 +700,7 @@ void TDataModuleKVS::CreateGlw1KAddMembers(int Grp)
 {
     try {
         auto c = memberCursor(*this);
-        const GroupFacts g = groupFacts(*c, Grp, {2, 18});
+        const GroupFacts g = groupFacts(*c, Grp, kGroupControlTypes);
         c.reset();
         if (!g.hasType)
             return;
@@ -744,7 +748,7 @@ void TDataModuleKVS::DeleteGlw1KAddMembers(int Grp)
 {
     try {
         auto c = memberCursor(*this);
-        const bool dimmers = groupFacts(*c, Grp, {2, 18}).hasType;
+        const bool dimmers = groupFacts(*c, Grp, kGroupControlTypes).hasType;
         c.reset();
         if (dimmers) {
             trv::prompts().message(

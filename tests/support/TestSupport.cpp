@@ -122,6 +122,17 @@ QString sourcePath(const QString &relative)
     return QDir(root).absoluteFilePath(relative);
 }
 
+ProgramEnvironment::ProgramEnvironment()
+{
+    qputenv("TRAMVELO_HOME", m_home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", m_lock.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("TRAMVELO_RESOURCES"))
+        qputenv("TRAMVELO_RESOURCES", sourcePath(QStringLiteral("resources")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -76,6 +76,19 @@ quint16 unusedPort();
 // and makes that path relative to wherever the object was first built.
 QString sourcePath(const QString &relative);
 
+// What a test or benchmark program sets up before its QApplication: a
+// private, temporary base folder (TRAMVELO_HOME), a Firebird lock folder
+// unless FIREBIRD_LOCK is set, the shipped resources from the source tree
+// unless TRAMVELO_RESOURCES is set, and the offscreen platform unless
+// another is chosen. The folders go with the object.
+class ProgramEnvironment {
+public:
+    ProgramEnvironment();
+
+private:
+    QTemporaryDir m_home, m_lock;
+};
+
 // Writes bytes to a file, creating folders; returns success.
 bool writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);

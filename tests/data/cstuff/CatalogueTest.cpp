@@ -3,7 +3,7 @@
 #include "data/TRV_CStuff.h"
 #include "platform/dataset/DataSet.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

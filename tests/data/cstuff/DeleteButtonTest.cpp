@@ -4,7 +4,7 @@
 #include "platform/dataset/DataSet.h"
 #include "support/TestSupport.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrent>
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <QPalette>
 #include <QRegularExpression>
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

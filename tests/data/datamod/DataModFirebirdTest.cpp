@@ -130,7 +130,7 @@ TEST_F(DataModFirebird, SwitchingProjectsClosesEveryDataset)
         TOpenDataSets::OpenADataSet(ds);
     for (DataSet *ds : dm->TableDataSets())
         EXPECT_TRUE(ds->active()) << ds->name().toStdString();
-    ASSERT_TRUE(ZavDSConnection::instance().Connect2LocalDataBase(QString(), tdb.path(), true));
+    ASSERT_TRUE(ZavDSConnection::instance().Connect2LocalDataBase(QString(), tdb().path(), true));
     for (DataSet *ds : dm->TableDataSets())
         EXPECT_FALSE(ds->active()) << ds->name().toStdString();
     // The datasets work on the new connection.

@@ -313,6 +313,37 @@ TEST_F(MemberServices, DimmerGroupPseudoMembersDeletedWhenNoDimmerIsLeft)
     EXPECT_FALSE(c->locate(QStringLiteral("Group;Address"), {3, 254}));
 }
 
+// Every dimmer-like type gives its group the group controls and keeps them
+// while it is there; other types give none.
+TEST_F(MemberServices, DimmerLikeTypesOwnGroupControls)
+{
+    struct Case {
+        int type;
+        const char *version;
+        int controls;
+    };
+    const Case cases[] = {{2, "GLW1K_16", 12}, {18, "DMX_200", 12},  {121, "RGBW_205", 12}, {123, "RGBW_205", 12},
+                          {219, "ana_163", 12}, {1, "SWC_4", 0},     {3, "PQN_24", 0},      {29, "HQI_131", 0}};
+    int group = 1;
+    for (const Case &c : cases) {
+        insert(QStringLiteral("m%1").arg(group), group, 1, c.type, QLatin1String(c.version));
+        ++group;
+    }
+    openMembers();
+    trv::test::PromptScope prompts;
+    group = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        dm->CreateGlw1KAddMembers(group);
+        EXPECT_EQ(count(QStringLiteral("\"GROUP\" = ? AND MEMBERTYPE = 19"), {group}), c.controls);
+        prompts->shown.clear();
+        dm->DeleteGlw1KAddMembers(group);
+        EXPECT_EQ(count(QStringLiteral("\"GROUP\" = ? AND MEMBERTYPE = 19"), {group}), c.controls);
+        EXPECT_EQ(prompts->shown.size(), c.controls ? 1 : 0);
+        ++group;
+    }
+}
+
 TEST_F(MemberServices, LegacyDimmerGroupPseudoMembers)
 {
     insert(QStringLiteral("ana"), 6, 1, 219, QStringLiteral("ana_160"));

@@ -1,0 +1,394 @@
+// The rules of member creation: address proposals, the checks that refuse
+// a box (and then write nothing and keep the list), the name advice, the
+// pictures, group controls made once, and a run that fails part-way.
+#include "members/CreationHarness.h"
+#include "data/TRV_CStuff.h"
+#include "members/uCreateModules.h"
+
+#include <gtest/gtest.h>
+
+using membertest::Pos;
+
+namespace {
+
+class CreateRules : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(c.project.ok()) << c.project.error().toStdString(); }
+
+    // Members at the given addresses of a group, written by SQL and read again.
+    void seedAddresses(int group, QList<int> addresses, int type = 1)
+    {
+        for (int a : addresses)
+            c.project.check().exec(
+                "INSERT INTO MEMBERS (MEMBERID, NAME, \"GROUP\", ADDRESS, MEMBERTYPE, VERSION) VALUES (?, ?, ?, ?, ?, ?)",
+                {QStringLiteral("s%1_%2").arg(group).arg(a), QStringLiteral("seed"), group, a, type,
+                 type == 19 ? QStringLiteral("SDim") : QStringLiteral("SWC_4")});
+        TOpenDataSets::MembersOpen();
+    }
+    void seedRange(int group, int from, int to)
+    {
+        c.project.check().exec(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE A INTEGER = %2; BEGIN WHILE (A <= %3) DO BEGIN "
+            "INSERT INTO MEMBERS (MEMBERID, NAME, \"GROUP\", ADDRESS, MEMBERTYPE, VERSION) "
+            "VALUES ('r%1_' || :A, 'seed', %1, :A, 1, 'SWC_4'); A = A + 1; END END").arg(group).arg(from).arg(to));
+        TOpenDataSets::MembersOpen();
+    }
+    QList<int> proposed(int rows) const
+    {
+        QList<int> out;
+        for (int i = 0; i < rows; ++i)
+            out << c.form.Rows[size_t(i)].Address;
+        return out;
+    }
+    QStringList listIds()
+    {
+        QStringList ids;
+        trv::DataSet &l = *c.form.cdsToCreate;
+        for (l.first(); !l.eof(); l.next())
+            ids << l.fieldByName(QStringLiteral("MemberID")).asString();
+        return ids;
+    }
+
+    membertest::Creation c;
+};
+
+TEST_F(CreateRules, AddressProposals)
+{
+    struct Case {
+        const char *label;
+        QList<int> taken; // addresses of members in group 3
+        int members;
+        bool consecutive;
+        QList<int> rows; // the eight proposed addresses
+        int firstFree;
+    };
+    const Case cases[] = {
+        {"empty group", {}, 1, false, {1, 2, 3, 4, 5, 6, 7, 8}, 1},
+        {"1, 2, 5 taken", {1, 2, 5}, 1, false, {3, 4, 6, 7, 8, 9, 10, 11}, 3},
+        {"1, 2, 5 taken, four relays", {1, 2, 5}, 4, false, {3, 4, 6, 7, 8, 9, 10, 11}, 3},
+        {"1, 2, 5 taken, four in a row", {1, 2, 5}, 4, true, {6, 7, 8, 9, 10, 11, 12, 13}, 3},
+        {"1, 2, 5 taken, two in a row", {1, 2, 5}, 2, true, {3, 4, 5, 6, 7, 8, 9, 10}, 3},
+        {"gaps", {2, 4, 6, 8, 9}, 1, false, {1, 3, 5, 7, 10, 11, 12, 13}, 1},
+        {"gaps, three in a row", {2, 4, 6, 8, 9}, 3, true, {10, 11, 12, 13, 14, 15, 16, 17}, 1},
+    };
+    int group = 3;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        seedAddresses(group, k.taken);
+        c.form.CreatingStGr = group;
+        c.form.CreatingNrOf = k.members;
+        c.form.FindNewAddresses(k.consecutive);
+        EXPECT_EQ(proposed(8), k.rows);
+        for (const auto &r : c.form.Rows)
+            EXPECT_EQ(r.Group, group);
+        EXPECT_EQ(c.form.FirstFreeAddress(group), k.firstFree);
+        ++group; // each case in a group of its own
+    }
+}
+
+TEST_F(CreateRules, FullGroup)
+{
+    seedRange(4, 1, 252);
+    EXPECT_EQ(c.form.FirstFreeAddress(4), 1);
+    // Members at 219-229 never count for a proposal, so one is always made.
+    c.form.CreatingStGr = 4;
+    c.form.CreatingNrOf = 8;
+    for (bool consecutive : {false, true}) {
+        c.form.FindNewAddresses(consecutive);
+        EXPECT_EQ(proposed(8), (QList<int>{219, 220, 221, 222, 223, 224, 225, 226})) << consecutive;
+    }
+    c.prepare(4, "imgSWC1R", {{1, "SWC_4"}}, "SWC");
+    EXPECT_FALSE(c.form.CreateTheMembers());
+    EXPECT_EQ(c.prompts->shown, QStringList{"Een van de gekozen groepen en/of adressen bestaat al"});
+}
+
+TEST_F(CreateRules, DimmerGroupRunsIntoItsControls)
+{
+    seedRange(5, 1, 216);
+    seedAddresses(5, {218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 228, 229, 254}, 19);
+    // The group controls' addresses count as free for the proposal.
+    c.form.CreatingStGr = 5;
+    c.form.CreatingNrOf = 2;
+    c.form.FindNewAddresses(true);
+    EXPECT_EQ(proposed(8), (QList<int>{219, 220, 221, 222, 223, 224, 225, 226}));
+    c.prepare(5, "imgGLW1K010V", {{2, "GLW1K_16"}}, "GLW1K");
+    ASSERT_EQ(proposed(2), (QList<int>{217, 219}));
+    c.form.Rows[0].Address = 219;
+    int marked = 0;
+    c.form.Screen.MarkAddressConflict = [&](int row) { marked = row; };
+    const int before = c.membersInFile();
+    EXPECT_FALSE(c.form.CreateTheMembers());
+    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(c.prompts->shown, QStringList{"Een van de gekozen groepen en/of adressen bestaat al"});
+    EXPECT_EQ(c.membersInFile(), before);
+}
+
+// A refused box writes nothing, keeps its list and rows, and gives the
+// members their filter back.
+TEST_F(CreateRules, RefusedBoxes)
+{
+    struct Case {
+        const char *label;
+        std::function<void(TAddNewMember &)> change;
+        int nameRow, addressRow;
+        QStringList messages;
+    };
+    const QString nameMsg = "De omschrijving van de member ontbreekt";
+    const QString addrMsg = "Een van de gekozen groepen en/of adressen bestaat al";
+    const Case cases[] = {
+        {"empty name", [](TAddNewMember &f) { f.Rows[1].Name.clear(); }, 2, 0, {nameMsg}},
+        {"address taken", [](TAddNewMember &f) { f.Rows[2].Address = 7; }, 0, 3, {addrMsg}},
+        {"address 0", [](TAddNewMember &f) { f.Rows[0].Address = 0; }, 0, 1, {addrMsg}},
+        {"address 253", [](TAddNewMember &f) { f.Rows[3].Address = 253; }, 0, 4, {addrMsg}},
+        {"group 16", [](TAddNewMember &f) { f.Rows[1].Group = 16; }, 0, 2, {addrMsg}},
+        {"twice in the box", [](TAddNewMember &f) { f.Rows[3].Address = f.Rows[1].Address; }, 0, 4, {addrMsg}},
+        {"name and address", [](TAddNewMember &f) { f.Rows[3].Name.clear(); f.Rows[0].Address = 7; }, 4, 1,
+         {nameMsg, addrMsg}},
+    };
+    seedAddresses(2, {7});
+    c.dm().cdsMembers->setFilter(QStringLiteral("Group = '2'"));
+    c.dm().cdsMembers->setFiltered(true);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        const QStringList ids = c.prepare(2, "imgSWC4R", {{1, "SWC_4"}, {1, "SWC_4"}, {1, "SWC_4"}, {1, "SWC_4"}}, "SWC-4");
+        k.change(c.form);
+        const auto rows = c.form.Rows;
+        int nameRow = 0, addressRow = 0;
+        c.form.Screen.MarkNameConflict = [&](int r) { nameRow = r; };
+        c.form.Screen.MarkAddressConflict = [&](int r) { addressRow = r; };
+        c.prompts->shown.clear();
+        const int before = c.membersInFile();
+
+        EXPECT_FALSE(c.form.CreateTheMembers());
+        EXPECT_EQ(nameRow, k.nameRow);
+        EXPECT_EQ(addressRow, k.addressRow);
+        EXPECT_EQ(c.prompts->shown, k.messages);
+        EXPECT_EQ(c.membersInFile(), before);
+        EXPECT_EQ(c.count("SELECT COUNT(*) FROM SWC"), 0);
+        EXPECT_EQ(listIds(), ids);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(c.form.Rows[i].Name, rows[i].Name);
+            EXPECT_EQ(c.form.Rows[i].Address, rows[i].Address);
+        }
+        EXPECT_TRUE(c.dm().cdsMembers->filtered());
+        EXPECT_EQ(c.dm().cdsMembers->filter(), QStringLiteral("Group = '2'"));
+        EXPECT_FALSE(c.dm().HoldBusProgramming);
+    }
+}
+
+TEST_F(CreateRules, NamesCreationAccepts)
+{
+    // Creation refuses an empty name only: spaces and characters the typing
+    // advice marks are names.
+    for (const QString &name : {QStringLiteral("   "), QStringLiteral("Café"), QStringLiteral("a name longer than twenty")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QStringList ids = c.prepare(2, "imgSWC1R", {{1, "SWC_4"}}, "SWC");
+        c.form.Rows[0].Name = name;
+        ASSERT_TRUE(c.form.CreateTheMembers());
+        EXPECT_EQ(c.project.check().scalar("SELECT NAME FROM MEMBERS WHERE MEMBERID = ?", {ids[0]}).toString(), name);
+    }
+}
+
+TEST_F(CreateRules, NameAdvice)
+{
+    using F = TNameCheck::Frame;
+    const QString shortTip = "Tip: hou de omschrijving kort. Te lange omschrijvingen worden onleesbaar in apps.";
+    const QString lightTip = "De kans dat het in dit systeem over verlichting gaat, is groot\n"
+                             "Gebruik alleen essentiele informatie. Hou de omschrijving zo kort mogelijk";
+    const QString charWarning = "Toegestane karakters zijn A-Z, a-z, 0-9, @, _ , -, (, ), &, . , /, :, +";
+    struct Case {
+        QString text;
+        QString tip, warning;
+        F frame;
+    };
+    const Case cases[] = {
+        {"", "", "", F::None},
+        {"Keuken", "", "", F::None},
+        {"Badkamer", shortTip, "", F::None},
+        {"STOPKONTAKT", shortTip, "", F::None},
+        {"buitenverlichting", shortTip, "", F::Yellow},
+        {"badkamer boven", "", "", F::None},
+        {"Licht", lightTip, "", F::None},
+        {"verlicht", lightTip, "", F::None},
+        {"Lichten", "", "", F::None},
+        {"1234567890123456", "", "", F::None},
+        {"12345678901234567", "", "", F::Yellow},
+        {"12345678901234567890", "", "", F::Yellow},
+        {"123456789012345678901", "", "", F::Orange},
+        {"Café", "", charWarning, F::Crimson},
+        {"a#b", "", charWarning, F::Crimson},
+        {"Hal (1/2) & trap: +@_-.,", "", "", F::Orange},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.text.toStdString());
+        const TNameCheck r = TAddNewMember::CheckMemberName(k.text);
+        EXPECT_EQ(r.Tip, k.tip);
+        EXPECT_EQ(r.Warning, k.warning);
+        EXPECT_EQ(r.LengthFrame, k.frame);
+    }
+    TNameCheck crimson;
+    crimson.LengthFrame = F::Crimson;
+    EXPECT_EQ(crimson.frameColor(), QColor(220, 20, 60));
+    EXPECT_FALSE(TNameCheck{}.frameColor().isValid());
+}
+
+TEST_F(CreateRules, PartPictures)
+{
+    struct Case {
+        const char *tile;
+        int position;
+        const char *name;
+    };
+    const Case cases[] = {
+        {"imgSWC4R", 1, "imgSWC4R1"}, {"imgSWC4R", 4, "imgSWC4R4"}, {"imgSWC4R", 5, "imgSWC4R"},
+        {"imgS4P6", 5, "imgS4P65"},   {"imgS4P6R", 5, "imgS4P6R5"}, {"imgS4P6R", 6, "imgS4P6R"},
+        {"imgSWQ", 3, "imgSWQ3"},     {"imgPW2", 2, "imgPW22"},     {"imgPW4", 4, "imgPW44"},
+        {"imgRFJ", 1, "imgRFJ1"},     {"imgRFJ", 5, "imgRFJ"},      {"imgGLQ", 2, "imgGLQ"},
+        {"imgMVDPL", 1, "imgMVDPL"},  {"imgSWC4R", 0, "imgSWC4R"},
+    };
+    for (const Case &k : cases) {
+        c.form.SelectedImage = k.tile;
+        EXPECT_EQ(c.form.PartPictureName(k.position), QString(k.name)) << k.tile << " " << k.position;
+    }
+}
+
+TEST_F(CreateRules, FreshListsGetNewIds)
+{
+    quint32 next = 500;
+    TDataModuleKVS::MemberIdDraw = [&] { return next++; };
+    bool enabled = true;
+    c.form.Screen.EnableCreateButton = [&](bool on) { enabled = on; };
+    c.form.Rows[0].Name = "old";
+    c.form.GenerateAllMemberIDs(3, 32, "SWQ_126");
+    TDataModuleKVS::MemberIdDraw = nullptr;
+    EXPECT_EQ(listIds(), (QStringList{"500", "501", "502"}));
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(c.form.Rows[0].Name.isEmpty());
+    trv::DataSet &l = *c.form.cdsToCreate;
+    for (l.first(); !l.eof(); l.next()) {
+        EXPECT_EQ(l.fieldByName("MemberType").asInteger(), 32);
+        EXPECT_EQ(l.fieldByName("Version").asString(), "SWQ_126");
+    }
+}
+
+TEST_F(CreateRules, GroupControlsOncePerGroup)
+{
+    struct Case {
+        const char *label;
+        int group;
+        Pos member;
+        int controlsAfter;
+    };
+    const Case cases[] = {
+        {"first dimmer", 5, {2, "GLW1K_16"}, 12},
+        {"second dimmer, same group", 5, {18, "DMX_200"}, 12},
+        {"RGBW in a new group", 6, {121, "RGBW_205"}, 12},
+        {"a relay gets none", 9, {1, "SWC_4"}, 0},
+        {"legacy dimmer", 7, {219, "ana_163"}, 12},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        c.prepare(k.group, "imgX", {k.member}, k.label);
+        ASSERT_TRUE(c.form.CreateTheMembers());
+        EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE MEMBERTYPE = 19 AND \"GROUP\" = %1").arg(k.group)),
+                  k.controlsAfter);
+    }
+}
+
+TEST_F(CreateRules, TypesWithoutDefaultRows)
+{
+    // A software member, a player and a type the catalogue does not know:
+    // one members row each and nothing else.
+    for (const Pos &p : {Pos{4, "VirtM"}, Pos{26, "NuVoP"}, Pos{777, "XYZ_1"}}) {
+        SCOPED_TRACE(p.type);
+        const QStringList ids = c.prepare(10, "imgVirtM", {p}, "X");
+        ASSERT_TRUE(c.form.CreateTheMembers());
+        EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE MEMBERID = '%1'").arg(ids[0])), 1);
+        for (const char *t : {"SWC", "PQN", "GLW1K", "HQI", "AQP"})
+            EXPECT_EQ(c.rowsOf(t, ids[0]), 0) << t;
+    }
+}
+
+TEST_F(CreateRules, MemberListFollowsTheLastCreated)
+{
+    QStringList calls;
+    c.form.Screen.MemberListExists = [&] { calls << "exists"; return true; };
+    c.form.Screen.LocateTheMember = [&] { calls << "locate " + ZavCStuff::instance().SelectedMember; };
+    c.form.Screen.FillMembersGrid = [&] { calls << "fill"; };
+    c.form.Screen.HideShutterButtons = [&] { calls << "hide"; };
+    QStringList shown;
+    c.form.Screen.ShowLastCreated = [&](const QString &t) { shown << t; };
+    const QStringList ids = c.prepare(2, "imgSWC4R", {{1, "SWC_4"}, {1, "SWC_4"}}, "SWC-4");
+    c.form.Rows[0].Name = "Keuken";
+    ASSERT_TRUE(c.form.CreateTheMembers());
+    EXPECT_EQ(calls, (QStringList{"exists", "locate " + ids[1], "fill", "hide"}));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], "Laatst aangemaakt: Keuken - Relaismodule 1 Wisselcontact");
+}
+
+// A step that fails ends the run: the members made so far stay, the flags
+// are cleared and the members get their filter back.
+TEST_F(CreateRules, StepThatThrowsEndsTheRun)
+{
+    QList<bool> hold;
+    int made = 0;
+    c.form.Screen.ShowLastCreated = [&](const QString &) {
+        hold << c.dm().HoldBusProgramming;
+        if (++made == 2)
+            throw trv::Error("EAccessViolation", "status line gone");
+    };
+    c.dm().cdsMembers->setFilter("Group = '1'");
+    c.dm().cdsMembers->setFiltered(true);
+    trv::test::LogCapture log;
+    const QStringList ids = c.prepare(2, "imgSWC4R", {{1, "SWC_4"}, {1, "SWC_4"}, {1, "SWC_4"}}, "SWC-4");
+    EXPECT_FALSE(c.form.CreateTheMembers());
+    EXPECT_EQ(hold, (QList<bool>{true, true}));
+    EXPECT_FALSE(c.dm().HoldBusProgramming);
+    EXPECT_FALSE(c.dm().CreatingModule);
+    EXPECT_TRUE(log.contains("TAddNewMember.CreateTheMembers: EAccessViolation: status line gone"));
+    EXPECT_EQ(c.rowsOf("MEMBERS", ids[0]), 1);
+    EXPECT_EQ(c.rowsOf("SWC", ids[0]), 126);
+    EXPECT_EQ(c.rowsOf("MEMBERS", ids[1]), 0);
+    EXPECT_EQ(c.dm().cdsMembers->state(), trv::DataSetState::Browse);
+    EXPECT_TRUE(c.dm().cdsMembers->filtered());
+    EXPECT_EQ(c.dm().cdsMembers->filter(), "Group = '1'");
+}
+
+// The database refuses one line of every member: the run goes on, each
+// member whose rows are not complete is named, the flags are cleared.
+TEST_F(CreateRules, DatabaseRefusesALine)
+{
+    struct Case {
+        const char *label;
+        const char *constraint;
+        const char *table;
+        QList<Pos> box;
+        int rowsEach;
+    };
+    const Case cases[] = {
+        {"relay line", "ALTER TABLE SWC ADD CONSTRAINT NO_LINE_50 CHECK (ACTIONNR <> 50)", "SWC",
+         {{1, "SWC_4"}, {1, "SWC_4"}}, 125},
+        {"RGBW colour", "ALTER TABLE RGBWC ADD CONSTRAINT NO_COLOUR_5 CHECK (COLORNR <> 5)", "RGBWC",
+         {{121, "RGBW_205"}}, 35},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        c.project.check().exec(k.constraint);
+    }
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        trv::test::LogCapture log;
+        const QStringList ids = c.prepare(6, "imgX", k.box, k.label);
+        EXPECT_TRUE(c.form.CreateTheMembers());
+        EXPECT_FALSE(c.dm().HoldBusProgramming);
+        EXPECT_FALSE(c.dm().CreatingModule);
+        for (const QString &id : ids) {
+            EXPECT_EQ(c.rowsOf("MEMBERS", id), 1);
+            EXPECT_EQ(c.rowsOf(k.table, id), k.rowsEach);
+            EXPECT_TRUE(log.contains("default rows of member " + id)) << id.toStdString();
+        }
+        EXPECT_FALSE(c.prompts->shown.isEmpty()) << "the refusal is shown";
+    }
+}
+
+} // namespace
