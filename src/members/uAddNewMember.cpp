@@ -9,8 +9,8 @@
 #include "platform/dataset/Filter.h"
 #include "platform/log/Log.h"
 
+#include <QScopeGuard>
 #include <QSet>
-#include <optional>
 
 using createmodules::TRoutine;
 using trv::DataSet;
@@ -149,16 +149,6 @@ std::unique_ptr<DataSet> groupCursor(TDataModuleKVS &dm, int group, const QStrin
     c->setFiltered(true);
     return c;
 }
-
-// Holds HoldBusProgramming and clears it however the run ends.
-class HoldBusProgramming {
-public:
-    explicit HoldBusProgramming(TDataModuleKVS &dm) : m_dm(dm) { m_dm.HoldBusProgramming = true; }
-    ~HoldBusProgramming() { m_dm.HoldBusProgramming = false; }
-
-private:
-    TDataModuleKVS &m_dm;
-};
 
 // Switches the members' filter off and gives it back however the run ends.
 class MembersFilterOff {
@@ -412,7 +402,10 @@ bool TAddNewMember::CreateTheMembers()
         trv::logError(where, QStringLiteral("no data module"));
         return false;
     }
-    HoldBusProgramming hold(*dm);
+    // No module writer sends anything while members are created; cleared
+    // however the run ends.
+    dm->HoldBusProgramming = true;
+    const auto release = qScopeGuard([dm] { dm->HoldBusProgramming = false; });
     if (!dm->cdsMembers->active())
         TOpenDataSets::MembersOpen();
     DataSet &m = *dm->cdsMembers;

@@ -6,7 +6,7 @@
 #include "platform/log/Log.h"
 
 #include <QHash>
-#include <optional>
+#include <QScopeGuard>
 
 using trv::DataSet;
 
@@ -234,16 +234,6 @@ QList<TRoutineDef> build()
     return t;
 }
 
-// Holds CreatingModule of the shared data module and clears it on every exit.
-class CreatingModuleHold {
-public:
-    explicit CreatingModuleHold(TDataModuleKVS &dm) : m_dm(dm) { m_dm.CreatingModule = true; }
-    ~CreatingModuleHold() { m_dm.CreatingModule = false; }
-
-private:
-    TDataModuleKVS &m_dm;
-};
-
 // The rows of one table reach the database together when the table is
 // saved at the end: one transaction instead of one per row, and a row the
 // database refuses is reported once instead of again at every later post.
@@ -446,9 +436,13 @@ bool CreateDefaultRows(TRoutine id, const QString &MemberID)
     }
     bool ok = true;
     {
-        std::optional<CreatingModuleHold> hold;
+        // Cleared on every exit, also when a step throws.
         if (r->holdsCreatingModule)
-            hold.emplace(*dm);
+            dm->CreatingModule = true;
+        const auto clear = qScopeGuard([&] {
+            if (r->holdsCreatingModule)
+                dm->CreatingModule = false;
+        });
         try {
             if (!r->table.isEmpty())
                 ok &= appendLines(*dm, *r, MemberID);
