@@ -537,6 +537,7 @@ bool ZavBusConnection::sendWord(int lsb, int msb, bool erase, QueueHint hint)
             trv::logError(QStringLiteral("BusConnection SendData TCP"), TCPClient->errorString());
             return false;
         }
+        emit wordSent(quint8(lsb), quint8(msb));
         return true;
     }
     if (comPortOpen()) {
@@ -545,6 +546,7 @@ bool ZavBusConnection::sendWord(int lsb, int msb, bool erase, QueueHint hint)
             trv::logError(QStringLiteral("BusConnection SendData COM"), ComPort1->errorString());
             return false;
         }
+        emit wordSent(quint8(lsb), quint8(msb));
         return true;
     }
     return false;
@@ -561,7 +563,42 @@ std::optional<TBusMember> ZavBusConnection::member(IBusData *dm, const char *whe
 
 bool ZavBusConnection::sendProgramWord(const TBusMember &m)
 {
-    return sendWord(m.Address, 240 + m.Group, false, QueueHint{QueueHint::Member, m.MemberID});
+    // An explicit address (no member row) is queued by its group and address.
+    const QueueHint hint = m.MemberID.isEmpty() ? QueueHint{} : QueueHint{QueueHint::Member, m.MemberID};
+    return sendWord(m.Address, 240 + m.Group, false, hint);
+}
+
+namespace {
+// Data and closing words never queue a member, whatever their MSB.
+const QString kNone;
+} // namespace
+
+bool ZavBusConnection::SendProgramStep(const TBusMember &m, int ALsb, int AMsb, int Aline, int Abank)
+{
+    const QueueHint none{QueueHint::None, kNone};
+    bool ok = sendProgramWord(m);
+    ok &= sendWord(ALsb, AMsb, false, none);
+    ok &= sendWord(Aline, Abank, false, none);
+    return ok;
+}
+
+std::vector<TBusWord> ZavBusConnection::ProgramStepWords(const TBusMember &m, int ALsb, int AMsb, int Aline, int Abank)
+{
+    auto w = [](int lsb, int msb) { return TBusWord{std::uint8_t(lsb), std::uint8_t(msb)}; };
+    return {w(m.Address, 240 + m.Group), w(ALsb, AMsb), w(Aline, Abank)};
+}
+
+TBusWord ZavBusConnection::LineWord(const TBusLine &ln)
+{
+    if (ln.On_Off == -1)
+        return TBusWord{std::uint8_t(ln.Aad), std::uint8_t(ln.Agr + ln.Function)};
+    return TBusWord{0, 0};
+}
+
+bool ZavBusConnection::programLine(const TBusMember &m, const TBusLine &ln)
+{
+    const TBusWord d = LineWord(ln);
+    return SendProgramStep(m, d.Lsb, d.Msb, ln.ActionNr);
 }
 
 bool ZavBusConnection::SendProgramToModule(IBusData *ADataModuleKVS)
@@ -571,11 +608,6 @@ bool ZavBusConnection::SendProgramToModule(IBusData *ADataModuleKVS)
         return m && sendProgramWord(*m);
     });
 }
-
-namespace {
-// Data and closing words never queue a member, whatever their MSB.
-const QString kNone;
-} // namespace
 
 bool ZavBusConnection::ProgramALine(bool AGoNext)
 {
@@ -587,13 +619,7 @@ bool ZavBusConnection::ProgramALine(bool AGoNext)
                 trv::logError(QStringLiteral("ZavBusConnection.ProgramALine"), QStringLiteral("no current line"));
             return false;
         }
-        const QueueHint none{QueueHint::None, kNone};
-        bool ok = sendProgramWord(*m);
-        if (ln->On_Off == -1)
-            ok &= sendWord(ln->Aad, ln->Agr + ln->Function, false, none);
-        else
-            ok &= sendWord(0, 0, false, none);
-        ok &= sendWord(ln->ActionNr, 0, false, none);
+        const bool ok = programLine(*m, *ln);
         if (AGoNext)
             m_data->NextLine();
         return ok;
@@ -605,16 +631,7 @@ bool ZavBusConnection::ProgramALocalLine(IBusData &ALocal)
     return guarded("ProgramALocalLine", [&] {
         auto m = member(&ALocal, "ProgramALocalLine");
         auto ln = ALocal.CurrentLine();
-        if (!m || !ln)
-            return false;
-        const QueueHint none{QueueHint::None, kNone};
-        bool ok = sendProgramWord(*m);
-        if (ln->On_Off == -1)
-            ok &= sendWord(ln->Aad, ln->Agr + ln->Function, false, none);
-        else
-            ok &= sendWord(0, 0, false, none);
-        ok &= sendWord(ln->ActionNr, 0, false, none);
-        return ok;
+        return m && ln && programLine(*m, *ln);
     });
 }
 
@@ -623,13 +640,7 @@ bool ZavBusConnection::SendDataSetDetail(int ALsb, int AMsb)
     return guarded("SendDataSetDetail", [&] {
         auto m = member(nullptr, "SendDataSetDetail");
         auto ln = m_data ? m_data->CurrentLine() : std::nullopt;
-        if (!m || !ln)
-            return false;
-        const QueueHint none{QueueHint::None, kNone};
-        bool ok = sendProgramWord(*m);
-        ok &= sendWord(ALsb, AMsb, false, none);
-        ok &= sendWord(ln->ActionNr, 0, false, none);
-        return ok;
+        return m && ln && SendProgramStep(*m, ALsb, AMsb, ln->ActionNr);
     });
 }
 
@@ -637,24 +648,17 @@ bool ZavBusConnection::SendDataSetDetailACT(int ALsb, int AMsb, int Aact, IBusDa
 {
     return guarded("SendDataSetDetailACT", [&] {
         auto m = member(ADataModuleKVS, "SendDataSetDetailACT");
-        if (!m)
-            return false;
-        const QueueHint none{QueueHint::None, kNone};
-        bool ok = sendProgramWord(*m);
-        ok &= sendWord(ALsb, AMsb, false, none);
-        ok &= sendWord(Aact, 0, false, none);
-        return ok;
+        return m && SendProgramStep(*m, ALsb, AMsb, Aact);
     });
 }
 
 bool ZavBusConnection::SendDataSetDetailACTAG(int AAd, int AGr, int ALsb, int AMsb, int Aact)
 {
     return guarded("SendDataSetDetailACTAG", [&] {
-        const QueueHint none{QueueHint::None, kNone};
-        bool ok = sendWord(AAd, 240 + AGr, false, QueueHint{});
-        ok &= sendWord(ALsb, AMsb, false, none);
-        ok &= sendWord(Aact, 0, false, none);
-        return ok;
+        TBusMember explicitAddress;
+        explicitAddress.Group = AGr;
+        explicitAddress.Address = AAd;
+        return SendProgramStep(explicitAddress, ALsb, AMsb, Aact);
     });
 }
 
@@ -662,13 +666,7 @@ bool ZavBusConnection::SendDataSetDetailActBank(int ALsb, int AMsb, int Aact, in
 {
     return guarded("SendDataSetDetailActBank", [&] {
         auto m = member(nullptr, "SendDataSetDetailActBank");
-        if (!m)
-            return false;
-        const QueueHint none{QueueHint::None, kNone};
-        bool ok = sendProgramWord(*m);
-        ok &= sendWord(ALsb, AMsb, false, none);
-        ok &= sendWord(Aact, Abank, false, none);
-        return ok;
+        return m && SendProgramStep(*m, ALsb, AMsb, Aact, Abank);
     });
 }
 
@@ -686,12 +684,8 @@ bool ZavBusConnection::SendParameters(IBusData *ADataModuleKVS)
             if (m->Params[8 + i])
                 msb |= 1 << i;
         }
-        const QueueHint none{QueueHint::None, kNone};
         const bool wide = m->Version.startsWith(QLatin1String("SWC_3")) || m->Version.endsWith(QLatin1String("192"));
-        bool sent = sendProgramWord(*m);
-        sent &= sendWord(lsb, msb, false, none);
-        sent &= sendWord(wide ? 126 : 0, 0, false, none);
-        return sent;
+        return SendProgramStep(*m, lsb, msb, wide ? 126 : 0);
     });
     if (!ADataModuleKVS && m_data) {
         try {
@@ -812,13 +806,9 @@ bool ZavBusConnection::Prog8CharText(const QString &str, int Position, int bank)
             return false;
         const QString text = str.left(8).leftJustified(8, QLatin1Char(' '));
         auto code = [](QChar c) { return c.unicode() == 0 ? 32 : (c.unicode() & 0xFF); };
-        const QueueHint none{QueueHint::None, kNone};
         bool ok = true;
-        for (int i = 0; i < 4; ++i) {
-            ok &= sendProgramWord(*m);
-            ok &= sendWord(code(text[2 * i]), code(text[2 * i + 1]), false, none);
-            ok &= sendWord(Position + i, bank, false, none);
-        }
+        for (int i = 0; i < 4; ++i)
+            ok &= SendProgramStep(*m, code(text[2 * i]), code(text[2 * i + 1]), Position + i, bank);
         return ok;
     });
 }
@@ -857,13 +847,9 @@ bool ZavBusConnection::progCode(const char *where, const QString &str, int Posit
         if (!m)
             return false;
         const TAQPCodeBytes c = GetLSBMSBFromAQPCode(str);
-        const QueueHint none{QueueHint::None, kNone};
-        bool ok = sendProgramWord(*m);
         if (logCode)
             trv::logInfo(QStringLiteral("Code to program: ") + str);
-        ok &= sendWord(c._LSB, c._MSB, false, none);
-        ok &= sendWord(Position, Bank, false, none);
-        return ok;
+        return SendProgramStep(*m, c._LSB, c._MSB, Position, Bank);
     });
 }
 

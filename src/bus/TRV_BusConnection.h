@@ -21,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class ZavBusConnection : public QObject {
     Q_OBJECT
@@ -101,6 +102,18 @@ public:
     // Sends one word; true when it went out on an open link.
     bool SendData(int ASLsb, int ASMsb, bool AEraseBM);
 
+    // One programming step: the member's Program word (ADDRESS, 240 + GROUP),
+    // one data word (ALsb, AMsb) and the position word (Aline, Abank). Every
+    // write into a module's memory is one step; the builders below use it.
+    // A member without a MemberID (an explicit address) is queued offline by
+    // its group and address.
+    bool SendProgramStep(const TBusMember &m, int ALsb, int AMsb, int Aline, int Abank = 0);
+    // The three words of that step, for a series that sends them later.
+    static std::vector<TBusWord> ProgramStepWords(const TBusMember &m, int ALsb, int AMsb, int Aline, int Abank = 0);
+    // The data word that programs an action line: its target and function
+    // when the line is on, else (0, 0).
+    static TBusWord LineWord(const TBusLine &ln);
+
     bool SendProgramToModule(IBusData *ADataModuleKVS = nullptr);
     bool ProgramALine(bool AGoNext);
     bool ProgramALocalLine(IBusData &ALocal);
@@ -127,6 +140,10 @@ public:
     bool ProgCode4D_AQP(const QString &str, int Position, int Bank);
     void ClearADataLine(bool Flank, bool Send, bool SwitchLine);
 
+signals:
+    // A word went out on the open link (TCP or serial), as it was written.
+    void wordSent(quint8 lsb, quint8 msb);
+
 private:
     // How a word with MSB >= 240 sent while TCP is down finds its member.
     struct QueueHint {
@@ -136,6 +153,7 @@ private:
     bool sendWord(int lsb, int msb, bool erase, QueueHint hint);
     void queueOffline(int lsb, int msb, QueueHint hint);
     bool sendProgramWord(const TBusMember &m);
+    bool programLine(const TBusMember &m, const TBusLine &ln);
     bool progCode(const char *where, const QString &str, int Position, int Bank, bool logCode);
     bool sendCommand(int function, bool EraseBM, const char *where);
     std::optional<TBusMember> member(IBusData *dm, const char *where);

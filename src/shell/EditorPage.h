@@ -76,10 +76,25 @@
 //    A class registered twice is refused and logged. Screens opened outside
 //    the key table (TframeMemberList, TModToSoft, ...) register the same way.
 //
-// 5. Testing: tests/support/EditorHarness.h (a real project database, the
+// 5. Bus series. A series of bus writes with pauses, or a question and its
+//    answer, is a TBusSequence (bus/BusSequence.h) owned by the editor, with
+//    the editor as its page (disabled while the series runs). Never sleep or
+//    spin an event loop on the window thread. Programming steps go through
+//    the link's builders or ZavBusConnection::SendProgramStep /
+//    ProgramStepWords, never three hand-made words.
+//
+//      TBusSequence seq{QStringLiteral("TframeSWC.btnProgramClick"), this};
+//      for (int i = 0; i < lines; ++i)
+//          seq.Call([] { return dmBusConnection->ProgramALine(true); }).Wait(900);
+//      seq.Start([this](const TBusSequence::TResult &r) {
+//          if (r.linkFailed()) trv::prompts().message(...);
+//      });
+//
+// 6. Testing: tests/support/EditorHarness.h (a real project database, the
 //    main window, the bus link on the fake bus, the decoder, scripted
 //    prompts and a manual clock).
 // ---------------------------------------------------------------------------
+#include "bus/BusSequence.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/EditorDispatch.h"

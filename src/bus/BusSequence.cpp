@@ -1,0 +1,347 @@
+#include "bus/BusSequence.h"
+
+#include "bus/TRV_BusConnection.h"
+#include "platform/core/Clock.h"
+#include "platform/log/Log.h"
+
+#include <QHash>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+// The series of one page: the first runs, the others wait their turn.
+// While a series that ended calls back, the page is handed over: a series
+// started then waits until the call back has returned.
+struct PageQueue {
+    QPointer<QWidget> page;
+    bool wasEnabled = true;
+    bool handingOver = false;
+    std::deque<QPointer<TBusSequence>> series;
+};
+
+QHash<QWidget *, PageQueue> &pageQueues()
+{
+    static QHash<QWidget *, PageQueue> q;
+    return q;
+}
+
+QString stepText(const QString &kind, const QString &name, int index)
+{
+    return name.isEmpty() ? QStringLiteral("%1 %2").arg(kind).arg(index) : name;
+}
+
+} // namespace
+
+TBusSequence::TBusSequence(const QString &name, QWidget *page, ZavBusConnection *link, QObject *parent)
+    : QObject(parent), m_name(name), m_page(page), m_givenLink(link)
+{
+    m_timer = new trv::Timer(this);
+    m_timer->setSingleShot(true);
+    m_timer->onTimeout = [this] { timerDone(); };
+}
+
+TBusSequence::~TBusSequence()
+{
+    // No call back: the owner is going. The page's next series gets its turn.
+    m_finished = nullptr;
+    if (m_state != State::Idle) {
+        m_state = State::Idle;
+        m_timer->stop();
+        QObject::disconnect(m_sentConn);
+        QWidget *key = m_pageKey;
+        m_pageKey = nullptr;
+        leavePage(key);
+        handOver(key);
+    }
+}
+
+bool TBusSequence::refuseWhileRunning(const char *what)
+{
+    if (m_state == State::Idle)
+        return false;
+    trv::logError(m_name, QStringLiteral("a step (%1) is not added to a series that runs").arg(QLatin1String(what)));
+    return true;
+}
+
+TBusSequence &TBusSequence::Batch(std::vector<TBusWord> words, const QString &stepName)
+{
+    if (!refuseWhileRunning("batch"))
+        m_steps.push_back(Step{Step::Batch, std::move(words), 0, {}, stepName});
+    return *this;
+}
+
+TBusSequence &TBusSequence::Wait(int ms)
+{
+    if (!refuseWhileRunning("wait"))
+        m_steps.push_back(Step{Step::Wait, {}, std::max(0, ms), {}, QString()});
+    return *this;
+}
+
+TBusSequence &TBusSequence::Call(std::function<bool()> step, const QString &stepName)
+{
+    if (!refuseWhileRunning("call"))
+        m_steps.push_back(Step{Step::Call, {}, 0, std::move(step), stepName});
+    return *this;
+}
+
+TBusSequence &TBusSequence::AwaitAnswer(int timeoutMs, const QString &stepName)
+{
+    if (!refuseWhileRunning("answer"))
+        m_steps.push_back(Step{Step::Answer, {}, std::max(0, timeoutMs), {}, stepName});
+    return *this;
+}
+
+bool TBusSequence::Start(TFinished finished)
+{
+    if (m_state != State::Idle) {
+        trv::logError(m_name, QStringLiteral("the series runs already; not started again"));
+        return false;
+    }
+    m_link = m_givenLink ? m_givenLink : dmBusConnection;
+    if (!m_link) {
+        trv::logError(m_name, QStringLiteral("no bus link; the series is not started"));
+        return false;
+    }
+    m_finished = std::move(finished);
+    m_result = TResult();
+    m_result.steps = int(m_steps.size());
+    m_cancel = false;
+    m_answered = false;
+    m_state = State::Queued;
+    if (m_page) {
+        m_pageKey = m_page.data();
+        PageQueue &q = pageQueues()[m_pageKey];
+        if (q.series.empty() && !q.handingOver) {
+            q.page = m_page;
+            q.wasEnabled = m_page->isEnabled();
+            m_page->setEnabled(false);
+        }
+        q.series.push_back(this);
+        if (q.series.size() > 1 || q.handingOver) {
+            trv::logInfo(m_name + QStringLiteral(": waits for the series running on its page"));
+            return true;
+        }
+    }
+    begin();
+    return true;
+}
+
+void TBusSequence::begin()
+{
+    m_state = State::Running;
+    if (m_link)
+        m_sentConn = connect(m_link, &ZavBusConnection::wordSent, this, &TBusSequence::record);
+    runSteps();
+}
+
+void TBusSequence::record(quint8 lsb, quint8 msb)
+{
+    if (m_inStep)
+        m_result.sent.push_back(TBusWord{lsb, msb});
+}
+
+void TBusSequence::runSteps()
+{
+    if (m_running)
+        return; // the loop below goes on
+    m_running = true;
+    QPointer<TBusSequence> self(this);
+    while (self && m_state == State::Running) {
+        // Ending calls back, and the call back may start the series again:
+        // the loop's condition decides.
+        if (m_cancel) {
+            finish(TEnd::Cancelled, QString());
+            continue;
+        }
+        if (m_steps.empty()) {
+            finish(TEnd::Completed, QString());
+            continue;
+        }
+        const int index = m_result.stepsDone + 1;
+        Step s = std::move(m_steps.front());
+        m_steps.pop_front();
+        if (s.kind == Step::Wait || s.kind == Step::Answer) {
+            if (s.kind == Step::Answer && m_answered) {
+                // The answer came during an earlier wait.
+                m_answered = false;
+                ++m_result.stepsDone;
+                continue;
+            }
+            m_state = State::Waiting;
+            m_timer->setObjectName(s.kind == Step::Answer ? stepText(QStringLiteral("answer"), s.name, index)
+                                                          : QString());
+            m_timer->setInterval(s.ms);
+            m_timer->start();
+            m_steps.push_front(std::move(s)); // taken when the wait ends
+            break;
+        }
+        // A step that ended the series ends the loop, unless its call back
+        // started the series again.
+        if (runStep(s) && self)
+            ++m_result.stepsDone;
+    }
+    if (self)
+        m_running = false;
+}
+
+bool TBusSequence::runStep(const Step &s)
+{
+    const int index = m_result.stepsDone + 1;
+    const QString step = stepText(s.kind == Step::Batch ? QStringLiteral("batch") : QStringLiteral("call"), s.name, index);
+    if (!m_link || !m_link->linkOpen()) {
+        finish(TEnd::LinkFailed, step);
+        return false;
+    }
+    QPointer<TBusSequence> self(this);
+    bool ok = true;
+    m_inStep = true;
+    if (s.kind == Step::Batch) {
+        // All or nothing was decided above; a write error stops the batch.
+        for (const TBusWord &w : s.words)
+            if (!m_link->SendData(w.Lsb, w.Msb, false)) {
+                ok = false;
+                break;
+            }
+    } else {
+        try {
+            ok = s.call ? s.call() : true;
+        } catch (const std::exception &e) {
+            trv::logException(m_name + QLatin1Char('/') + step, e);
+            if (self)
+                m_inStep = false;
+            if (self)
+                finish(TEnd::StepFailed, step);
+            return false;
+        }
+    }
+    if (!self)
+        return false;
+    m_inStep = false;
+    if (!ok) {
+        const bool down = !m_link || !m_link->linkOpen() || s.kind == Step::Batch;
+        finish(down ? TEnd::LinkFailed : TEnd::StepFailed, step);
+        return false;
+    }
+    return m_state == State::Running;
+}
+
+void TBusSequence::timerDone()
+{
+    if (m_state != State::Waiting)
+        return;
+    Step s = std::move(m_steps.front());
+    m_steps.pop_front();
+    if (s.kind == Step::Answer) {
+        finish(TEnd::TimedOut, m_timer->objectName());
+        return;
+    }
+    ++m_result.stepsDone;
+    m_state = State::Running;
+    runSteps();
+}
+
+void TBusSequence::Answered()
+{
+    m_answered = true;
+    if (m_state != State::Waiting || m_steps.empty() || m_steps.front().kind != Step::Answer)
+        return;
+    m_timer->stop();
+    m_steps.pop_front();
+    m_answered = false;
+    ++m_result.stepsDone;
+    m_state = State::Running;
+    runSteps();
+}
+
+void TBusSequence::Cancel()
+{
+    switch (m_state) {
+    case State::Idle:
+        return;
+    case State::Running:
+        m_cancel = true; // after the step that runs now
+        return;
+    case State::Queued:
+    case State::Waiting:
+        m_timer->stop();
+        finish(TEnd::Cancelled, QString());
+        return;
+    }
+}
+
+void TBusSequence::finish(TEnd end, const QString &step)
+{
+    if (m_state == State::Idle)
+        return;
+    m_state = State::Idle;
+    m_inStep = false;
+    m_timer->stop();
+    QObject::disconnect(m_sentConn);
+    m_steps.clear();
+    m_result.end = end;
+    m_result.step = step;
+    switch (end) {
+    case TEnd::LinkFailed:
+        trv::logError(m_name + QLatin1Char('/') + step, QStringLiteral("the bus link is down; the series stops"));
+        break;
+    case TEnd::StepFailed:
+        trv::logError(m_name + QLatin1Char('/') + step, QStringLiteral("the step failed; the series stops"));
+        break;
+    case TEnd::TimedOut:
+        trv::logError(m_name + QLatin1Char('/') + step, QStringLiteral("no answer in time; the series stops"));
+        break;
+    default:
+        break;
+    }
+    const TResult result = m_result;
+    const TFinished finished = std::move(m_finished);
+    m_finished = nullptr;
+    QWidget *key = m_pageKey;
+    m_pageKey = nullptr;
+    leavePage(key);
+    if (finished) {
+        try {
+            finished(result);
+        } catch (const std::exception &e) {
+            trv::logException(m_name + QStringLiteral("/Finished"), e);
+        }
+    }
+    // This series may be gone now; the page's next one starts.
+    handOver(key);
+}
+
+void TBusSequence::leavePage(QWidget *key)
+{
+    if (!key)
+        return;
+    auto it = pageQueues().find(key);
+    if (it == pageQueues().end())
+        return;
+    auto &q = it->series;
+    auto me = std::find(q.begin(), q.end(), QPointer<TBusSequence>(this));
+    if (me != q.end())
+        q.erase(me);
+    it->handingOver = true;
+}
+
+void TBusSequence::handOver(QWidget *key)
+{
+    if (!key)
+        return;
+    auto it = pageQueues().find(key);
+    if (it == pageQueues().end())
+        return;
+    it->handingOver = false;
+    auto &q = it->series;
+    q.erase(std::remove_if(q.begin(), q.end(), [](const QPointer<TBusSequence> &p) { return p.isNull(); }), q.end());
+    if (q.empty()) {
+        if (it->page)
+            it->page->setEnabled(it->wasEnabled);
+        pageQueues().erase(it);
+        return;
+    }
+    QPointer<TBusSequence> next = q.front();
+    if (next && next->m_state == State::Queued)
+        next->begin();
+}

@@ -1,0 +1,130 @@
+#pragma once
+// A series of bus steps run on the window thread without blocking it: the
+// long write series of the editors and dialogs (a line every 900 ms, a word
+// every 200 ms, a question and its answer), in place of sleeps and nested
+// event loops.
+//
+// Steps, queued before Start:
+//   Batch(words)      words fixed now, sent whole and in order at their turn
+//                     (never split: none goes out when the link is down)
+//   Wait(ms)          a pause on trv::Timer (a ManualClock runs it in no
+//                     wall time); the window handles events meanwhile
+//   Call(step)        runs a function, typically a builder of the bus link
+//                     (ProgramALine, SendParameters ...); false = failed
+//   AwaitAnswer(ms)   waits until Answered() is called (by the answer's
+//                     handler) or the time-out passes
+//
+//   seq.Batch(ZavBusConnection::ProgramStepWords(m, 0, 0, 5))
+//      .Wait(900)
+//      .Call([] { return dmBusConnection->SendDS(3, false, 0); })
+//      .AwaitAnswer(2000)
+//      .Start([this](const TBusSequence::TResult &r) { ... r.end, r.sent ... });
+//
+// The series ends at its last step, at Cancel(), at a step that fails, at a
+// link that is down (checked before every step; a link that drops during a
+// wait is found at the next step) and at an answer's time-out. The finished
+// callback then says how it ended and which words went out (every word the
+// link wrote while a step ran, also those of Call steps). The page given is
+// disabled while the series runs (and while others wait behind it) and
+// enabled again afterwards. On one page one series runs at a time: a series
+// started while another runs there waits for it and starts when it ends;
+// they never interleave. Destroying a series cancels it without calling
+// back. Window thread only.
+#include "bus/BusFraming.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QWidget;
+class ZavBusConnection;
+namespace trv {
+class Timer;
+}
+
+class TBusSequence : public QObject {
+    Q_OBJECT
+public:
+    enum class TEnd {
+        Completed,  // every step ran
+        Cancelled,  // Cancel() was called
+        LinkFailed, // the link was down before a step or a word could not be written
+        StepFailed, // a Call step returned false or threw (link still open)
+        TimedOut,   // no Answered() within an AwaitAnswer's time
+    };
+    struct TResult {
+        TEnd end = TEnd::Completed;
+        std::vector<TBusWord> sent; // what went out, in order
+        int stepsDone = 0;          // steps that ran to their end
+        int steps = 0;              // steps queued
+        QString step;               // the name of the step it ended on (not for Completed)
+        bool linkFailed() const { return end == TEnd::LinkFailed; }
+    };
+    using TFinished = std::function<void(const TResult &)>;
+
+    // name: the report place ("TframeSWC.btnProgramClick"); page: disabled
+    // while the series runs (may be null); link: nullptr = dmBusConnection
+    // at Start.
+    explicit TBusSequence(const QString &name, QWidget *page = nullptr, ZavBusConnection *link = nullptr,
+                          QObject *parent = nullptr);
+    ~TBusSequence() override;
+
+    // Queue steps; refused (logged) while the series runs or waits its turn.
+    TBusSequence &Batch(std::vector<TBusWord> words, const QString &stepName = QString());
+    TBusSequence &Wait(int ms);
+    TBusSequence &Call(std::function<bool()> step, const QString &stepName = QString());
+    TBusSequence &AwaitAnswer(int timeoutMs, const QString &stepName = QString());
+
+    // Starts the queued steps (or queues the series behind the one running
+    // on its page). False when it runs already or has no link.
+    bool Start(TFinished finished = TFinished());
+    // Ends the series after the step running now; the callback gets Cancelled.
+    void Cancel();
+    // The answer an AwaitAnswer waits for has come.
+    void Answered();
+
+    // Started and not ended (also while waiting behind another on the page).
+    bool Running() const { return m_state != State::Idle; }
+    // Waiting for the series before it on the same page.
+    bool Queued() const { return m_state == State::Queued; }
+    const QString &Name() const { return m_name; }
+
+private:
+    struct Step {
+        enum Kind { Batch, Wait, Call, Answer } kind;
+        std::vector<TBusWord> words;
+        int ms = 0;
+        std::function<bool()> call;
+        QString name;
+    };
+    enum class State { Idle, Queued, Running, Waiting };
+
+    bool refuseWhileRunning(const char *what);
+    void begin();
+    void runSteps();
+    bool runStep(const Step &s);
+    void timerDone();
+    void finish(TEnd end, const QString &step);
+    void record(quint8 lsb, quint8 msb);
+    void leavePage(QWidget *key);
+    static void handOver(QWidget *key);
+
+    QString m_name;
+    QPointer<QWidget> m_page;
+    QPointer<ZavBusConnection> m_link;
+    ZavBusConnection *m_givenLink = nullptr;
+    trv::Timer *m_timer = nullptr;
+    std::deque<Step> m_steps;
+    TFinished m_finished;
+    TResult m_result;
+    State m_state = State::Idle;
+    bool m_inStep = false;
+    bool m_cancel = false;
+    bool m_answered = false;
+    bool m_running = false; // inside runSteps
+    QWidget *m_pageKey = nullptr; // the page this series is queued on
+    QMetaObject::Connection m_sentConn;
+};
