@@ -3,6 +3,7 @@
 // written "1"/"0" and read as any non-zero integer, integers as decimal
 // text, the floating-point keys as decimal text, strings unchanged. A value
 // that cannot be read as its type, or a missing key, yields the default.
+#include "data/SettingsFileGuard.h"
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
 
@@ -27,14 +28,11 @@ inline QString readValue(const IniFile &ini, const QString &s, const QString &k,
     return ini.readString(s, k, def);
 }
 
-inline bool writeRaw(IniFile &ini, const QString &s, const QString &k, bool v) { return ini.writeBool(s, k, v); }
-inline bool writeRaw(IniFile &ini, const QString &s, const QString &k, int v) { return ini.writeInteger(s, k, v); }
-inline bool writeRaw(IniFile &ini, const QString &s, const QString &k, double v) { return ini.writeFloat(s, k, v); }
-inline bool writeRaw(IniFile &ini, const QString &s, const QString &k, const QString &v) { return ini.writeString(s, k, v); }
-
-// Writes one key and flushes the file (IniFile re-reads the file first, so
-// keys another writer put there are kept). A missing or unwritable file is
-// logged under `where`; the caller's class variable already holds the value.
+// Writes one key when the file does not hold its text yet, and flushes the
+// file (IniFile re-reads the file first, so keys another writer put there
+// are kept). A missing ini object is logged under `where`; a file that
+// can't be written is logged and told once (SettingsFileGuard). The caller's
+// class variable already holds the value.
 template <typename T>
 void writeValue(IniFile *ini, const QString &where, const QString &section, const QString &key, const T &value)
 {
@@ -42,8 +40,15 @@ void writeValue(IniFile *ini, const QString &where, const QString &section, cons
         logError(where, QStringLiteral("no settings file is open; [%1] %2 not written").arg(section, key));
         return;
     }
-    if (!writeRaw(*ini, section, key, value))
-        logError(where, QStringLiteral("[%1] %2 not written to %3").arg(section, key, ini->fileName()));
+    WriteSettingsKey(*ini, where, section, key, settingsText(value));
+}
+
+// The value of a key for the loaders: from the file, or the default when
+// the file is left alone as damaged.
+template <typename T>
+T loadValue(const IniFile &ini, bool useFile, const QString &section, const QString &key, const T &def)
+{
+    return useFile ? readValue(ini, section, key, def) : def;
 }
 
 } // namespace trv::settings

@@ -1,4 +1,5 @@
 #include "data/uFirebirdSettings.h"
+#include "data/SettingsFileGuard.h"
 #include "data/TRV_TheLocations.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
@@ -6,6 +7,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace {
@@ -19,6 +21,31 @@ QString complement(const QString &s)
     for (qsizetype i = 0; i < s.size(); ++i)
         r[i] = QChar(char16_t(0xFFFF - s[i].unicode()));
     return r;
+}
+// Why the content is not a login file as SaveFireBirdSettings writes it (a
+// first line of complemented text ending in a complemented line break), or
+// empty. Lines after the first are ignored, as the reader ignores them.
+QString loginFileProblem(const QString &, const QByteArray &raw)
+{
+    QByteArray data = raw.startsWith("\xEF\xBB\xBF") ? raw.mid(3) : raw;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(data);
+    if (utf8.hasError() || text.contains(QChar(0)))
+        return QStringLiteral("geen tekst");
+    text = text.section(QLatin1Char('\n'), 0, 0);
+    if (text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    const QString plain = complement(text);
+    if (!plain.endsWith(QStringLiteral("\r\n")))
+        return QStringLiteral("onvolledig of geen login");
+    for (QChar c : plain) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n')
+            continue;
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || c.isSurrogate() || u >= 0xFFFE)
+            return QStringLiteral("geen geldige login");
+    }
+    return QString();
 }
 } // namespace
 
@@ -79,9 +106,18 @@ bool TFirebirdSettings::LoadFirebirdSettings()
     FBUser = kDefUser;
     FBPassword = kDefPassword;
     FBAdminPassword = kDefAdmin;
-    QFile f(FileName());
-    if (!f.exists())
+    // A file that is not a login file (random bytes, a cut copy, a folder) is
+    // kept aside: the defaults are used as without a file.
+    switch (trv::settings::CheckSettingsFile(FileName(), loginFileProblem, where)) {
+    case trv::settings::FileState::Usable:
+        break;
+    case trv::settings::FileState::Missing:
         return true;
+    case trv::settings::FileState::MovedAside:
+    case trv::settings::FileState::LeftAlone:
+        return false;
+    }
+    QFile f(FileName());
     if (!f.open(QIODevice::ReadOnly)) {
         trv::logError(where, QStringLiteral("EFOpenError: cannot read %1: %2").arg(f.fileName(), f.errorString()));
         trv::prompts().message(QStringLiteral("FBSettings.ini kan niet gelezen worden; de standaard database-login wordt gebruikt."),
@@ -113,11 +149,19 @@ bool TFirebirdSettings::SaveFireBirdSettings()
         trv::logError(where, QStringLiteral("EEncodingError: a value holds a character that cannot be stored"));
         return false;
     }
+    if (trv::settings::WritesBlocked(FileName())) {
+        trv::logError(where, QStringLiteral("EFCreateError: %1 is a damaged file that is kept; not overwritten").arg(FileName()));
+        return false;
+    }
     trv::paths::ensureFolder(ZavTheLocations::instance().TheDataFolder, where);
     QSaveFile f(FileName());
     if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit()) {
-        trv::logError(where, QStringLiteral("EFCreateError: cannot write %1: %2").arg(FileName(), f.errorString()));
+        // Logged once while the folder stays unwritable; the caller tells.
+        trv::settings::ReportUnwritable(FileName(), where,
+                                        QStringLiteral("EFCreateError: cannot write %1: %2").arg(FileName(), f.errorString()),
+                                        false);
         return false;
     }
+    trv::settings::WriteSucceeded(FileName());
     return true;
 }

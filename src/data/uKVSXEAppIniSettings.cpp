@@ -18,11 +18,21 @@ void TKVSXEAppIniSettings::LoadKVSXEAppSettings()
 #undef TRV_DEFAULT_APP_KEY
         return;
     }
-    ini->reload();
+    // A file that holds none of these sections is kept aside, not overwritten.
+    const trv::settings::FileState state = trv::settings::CheckSettingsFile(
+        ini->fileName(),
+        trv::settings::iniSections({QStringLiteral("Com"), QStringLiteral("Path"), QStringLiteral("Screen"),
+                                    QStringLiteral("Training"), QStringLiteral("Favorite"), QStringLiteral("TestSt"),
+                                    QStringLiteral("DMXPreset")}),
+        QStringLiteral("TKVSXEAppIniSettings.LoadKVSXEAppSettings"));
+    const bool useFile = state != trv::settings::FileState::LeftAlone;
+    if (useFile)
+        ini->reload();
     // Every value goes through its setter, so a file that lacks keys (or
-    // does not exist yet) is completed with the defaults as it is read.
+    // does not exist yet) is completed with the defaults as it is read;
+    // keys whose text is in the file already are not written again.
 #define TRV_LOAD_APP_KEY(section, Name, key, Type, def) \
-    Set##Name(trv::settings::readValue(*ini, QStringLiteral(#section), QStringLiteral(key), Type(def)));
+    Set##Name(trv::settings::loadValue(*ini, useFile, QStringLiteral(#section), QStringLiteral(key), Type(def)));
     TRV_APP_INI_KEYS(TRV_LOAD_APP_KEY)
 #undef TRV_LOAD_APP_KEY
 }

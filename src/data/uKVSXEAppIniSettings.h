@@ -8,7 +8,10 @@
 // every change goes through the setter named "Set" + key, which stores the
 // value, writes the key into the file and flushes it before it returns.
 // LoadKVSXEAppSettings reads every key through its setter, so a load also
-// completes the file with the defaults of missing or unreadable keys.
+// completes the file with the defaults of missing or unreadable keys; a key
+// whose text is in the file already is not written again. A damaged file
+// (none of the sections below, not text) is moved aside first and the user
+// told (SettingsFileGuard.h).
 //
 // The file is the locations' TheAppIni (data folder + "Tramvelo.ini").
 // Everything runs on the GUI thread; nothing here locks.

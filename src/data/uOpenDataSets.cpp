@@ -125,7 +125,9 @@ namespace {
 void saveAndMaybeClose(const QString &table, bool close)
 {
     DataSet *ds = shared(table);
-    if (!ds)
+    // A table that was never opened (or could not be) holds nothing to save:
+    // reopening it here would only read it, or fail again without a database.
+    if (!ds || !ds->active())
         return;
     // A dataset whose changes could not be stored stays open with them.
     if (TOpenDataSets::SaveADataSet(ds, true) && close)

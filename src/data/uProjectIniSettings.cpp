@@ -17,10 +17,18 @@ void TProjectIniSettings::LoadProjectSettings(trv::IniFile *ini)
 #undef TRV_DEFAULT_PROJECT_KEY
         return;
     }
+    // A file that holds none of these sections is kept aside, not overwritten.
+    const trv::settings::FileState state = trv::settings::CheckSettingsFile(
+        ini->fileName(),
+        trv::settings::iniSections({QStringLiteral("Project"), QStringLiteral("HGW"), QStringLiteral("Com"),
+                                    QStringLiteral("User"), QStringLiteral("Client"), QStringLiteral("Inst")}),
+        QStringLiteral("TProjectIniSettings.LoadProjectSettings"));
+    const bool useFile = state != trv::settings::FileState::LeftAlone;
     // The file may have been changed by another writer since it was opened.
-    ini->reload();
+    if (useFile)
+        ini->reload();
 #define TRV_LOAD_PROJECT_KEY(section, Name, key, Type, def) \
-    Set##Name(trv::settings::readValue(*ini, QStringLiteral(#section), QStringLiteral(key), Type(def)));
+    Set##Name(trv::settings::loadValue(*ini, useFile, QStringLiteral(#section), QStringLiteral(key), Type(def)));
     TRV_PROJECT_INI_KEYS(TRV_LOAD_PROJECT_KEY)
 #undef TRV_LOAD_PROJECT_KEY
 }

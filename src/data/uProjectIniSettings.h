@@ -8,7 +8,9 @@
 // goes through the setter "Set" + that name, which stores the value, writes
 // the key into the locations' TheProjectIni and flushes it at once.
 // LoadProjectSettings reads every key through its setter, so loading a
-// folder without the file creates it with all keys and their defaults.
+// folder without the file creates it with all keys and their defaults; keys
+// whose text is in the file already are not written again. A damaged file is
+// moved aside first and the user told (SettingsFileGuard.h).
 //
 // Everything runs on the GUI thread; nothing here locks.
 #include "platform/ini/IniFile.h"

@@ -15,6 +15,7 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
+#include "platform/db/FirebirdApi.h"
 #include "platform/log/Log.h"
 #include "shell/uMainform.h"
 #include "platform/core/Termination.h"
@@ -31,12 +32,13 @@ namespace {
 
 constexpr qint64 kErrorLogCap = 2000 * 1024;
 
-// Start-up time to the first shown window, for measuring
-// (TRAMVELO_STARTUP_TIMING set: printed on standard error).
+// Start-up time to the first shown window, without the time the user spent
+// in a dialog on the way (TRAMVELO_STARTUP_TIMING set: printed on standard
+// error).
 void reportStartup(const QElapsedTimer &t)
 {
     if (qEnvironmentVariableIsSet("TRAMVELO_STARTUP_TIMING"))
-        std::fprintf(stderr, "startup-ms %lld\n", static_cast<long long>(t.elapsed()));
+        std::fprintf(stderr, "startup-ms %lld\n", static_cast<long long>(t.elapsed() - trv::modalDialogMs()));
 }
 
 } // namespace
@@ -64,6 +66,43 @@ void WireMainformDecoder(TMainform &mainform, ZavBusConnection &bus)
     });
 }
 
+void CloseOnSignals(std::unique_ptr<TMainform> &mainform)
+{
+    // A session logout or `kill` closes the window the normal way; set
+    // before the database engine loads, which would take the signals.
+    trv::setTerminationHandler([&mainform] {
+        if (mainform)
+            mainform->close();
+        QCoreApplication::quit();
+    });
+    // The close above saves the project, so the database's client library
+    // must not end its attachments on the same signal.
+    if (!trv::db::keepAttachmentsOnSignals())
+        trv::logError(QStringLiteral("Main.CloseOnSignals"),
+                      QStringLiteral("the database library will close the project on SIGTERM before it is saved"));
+}
+
+void EndTramvelo(std::unique_ptr<TMainform> &mainform, std::unique_ptr<ZavBusConnection> &bus,
+                 std::unique_ptr<TDataModuleKVS> &dm)
+{
+    // The window has run its close (timers stopped, pending changes given
+    // one more try); nothing reaches the datasets from the bus after the
+    // link is gone. Then every open table is saved and closed, and only
+    // then the database connection.
+    mainform.reset();
+    bus.reset();
+    if (dm) {
+        try {
+            dm->SaveAndCloseAll();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("Main/SaveAndCloseAll"), e);
+        }
+        DataModuleKVS = nullptr;
+        dm.reset();
+    }
+    ZavDSConnection::instance().fdcLocal.close();
+}
+
 int RunTramvelo(int argc, char **argv)
 {
     QElapsedTimer startTime;
@@ -87,10 +126,10 @@ int RunTramvelo(int argc, char **argv)
     const bool foldersOk = loc.SetBasicLocations();
     trv::generalLog().setFileDestination(loc.TheLogFolder);
     trv::errorLog().setFileDestination(loc.TheLogFolder, kErrorLogCap);
-    trv::logInfo(QStringLiteral("Tramvelo started"));
-    // The general log only records while diagnosing; errors always reach
-    // the error log.
+    // The general log only records while diagnosing (switched off before
+    // its first line otherwise); errors always reach the error log.
     trv::generalLog().setEnabled(qEnvironmentVariableIsSet("TRAMVELO_DEBUG_LOG"));
+    trv::logInfo(QStringLiteral("Tramvelo started"));
     TKVSXEAppIniSettings::LoadKVSXEAppSettings();
     TFirebirdSettings::LoadFirebirdSettings();
 
@@ -114,13 +153,7 @@ int RunTramvelo(int argc, char **argv)
         WireBusLink(*bus, busData);
 
         mainform = std::make_unique<TMainform>();
-        // A session logout or `kill` closes the window the normal way; set
-        // before the database engine loads, which would take the signals.
-        trv::setTerminationHandler([&mainform] {
-            if (mainform)
-                mainform->close();
-            QCoreApplication::quit();
-        });
+        CloseOnSignals(mainform);
         trv::setPromptParent(mainform.get());
         WireMainformDecoder(*mainform, *bus);
         if (!foldersOk)
@@ -143,19 +176,11 @@ int RunTramvelo(int argc, char **argv)
     // the data modules after it, while the application still exists.
     languages.reset();
     trv::setPromptParent(nullptr);
+    // The discovery goes with the window and the link, before the tables.
     mainform.reset();
     bus.reset();
     findServers.reset();
-    if (dm) {
-        try {
-            dm->SaveAndCloseAll();
-        } catch (const std::exception &e) {
-            trv::logException(QStringLiteral("Main/SaveAndCloseAll"), e);
-        }
-        DataModuleKVS = nullptr;
-        dm.reset();
-    }
-    ZavDSConnection::instance().fdcLocal.close();
+    EndTramvelo(mainform, bus, dm);
     TSplashScreen::Destroy();
     loc.DataModuleDestroy();
     return rc;

@@ -1,10 +1,23 @@
 #pragma once
 // The program's main block: start-up, single instance, message loop.
+#include <memory>
+
 class TBusDataKVS;
+class TDataModuleKVS;
 class TMainform;
 class ZavBusConnection;
 
 int RunTramvelo(int argc, char **argv);
+
+// SIGTERM and SIGINT close the window the normal way (which saves the
+// project); the database's client library is kept from ending the
+// attachments on the same signal.
+void CloseOnSignals(std::unique_ptr<TMainform> &mainform);
+// The program's end after the message loop, in its order: the window (its
+// close ran already), the bus link, every open table saved and closed, the
+// database connection last. Each pointer may be empty.
+void EndTramvelo(std::unique_ptr<TMainform> &mainform, std::unique_ptr<ZavBusConnection> &bus,
+                 std::unique_ptr<TDataModuleKVS> &dm);
 
 // Ties the bus link to the shared data module: the member and action line it
 // programs, the offline queue, the member editors' parameter hook and the

@@ -1,4 +1,5 @@
 #include "shell/udbLogin.h"
+#include "platform/core/Prompt.h"
 
 #include "data/KVD_DSConnection.h"
 #include "data/uFirebirdSettings.h"
@@ -83,6 +84,7 @@ int TdbLogin::showModal()
 {
     if (RunModal)
         return RunModal(*this);
+    trv::ModalDialogTime counted;
     return exec();
 }
 

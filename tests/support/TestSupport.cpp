@@ -7,6 +7,11 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace trv::test {
 
 bool ScriptedPrompts::confirm(const QString &text)
@@ -69,7 +74,10 @@ LogCapture::LogCapture()
     m_wasEnabled = generalLog().enabled();
     generalLog().setEnabled(true);
     m_general = generalLog().addListener([this](LogLevel, const QString &t) { lines << t; });
-    m_error = errorLog().addListener([this](LogLevel, const QString &t) { lines << t; });
+    m_error = errorLog().addListener([this](LogLevel, const QString &t) {
+        lines << t;
+        errorLines << t;
+    });
 }
 
 LogCapture::~LogCapture()
@@ -77,6 +85,42 @@ LogCapture::~LogCapture()
     generalLog().removeListener(m_general);
     errorLog().removeListener(m_error);
     generalLog().setEnabled(m_wasEnabled);
+}
+
+namespace {
+bool setImmutable(const QString &folder, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+ReadOnlyFolder::ReadOnlyFolder(QString folder) : m_folder(std::move(folder))
+{
+    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    if (::geteuid() == 0)
+        m_immutable = setImmutable(m_folder, true);
+    QFile probe(m_folder + QStringLiteral("/.write-probe"));
+    m_ok = !probe.open(QIODevice::WriteOnly);
+    if (!m_ok)
+        probe.remove();
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (m_immutable)
+        setImmutable(m_folder, false);
+    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                        | QFile::WriteUser | QFile::ExeUser);
 }
 
 bool LogCapture::contains(const QString &part) const

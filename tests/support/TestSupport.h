@@ -53,12 +53,29 @@ class LogCapture {
 public:
     LogCapture();
     ~LogCapture();
-    QStringList lines;
+    QStringList lines;      // both loggers, in order
+    QStringList errorLines; // what reached the error log (its file)
     bool contains(const QString &part) const;
 
 private:
     int m_general = 0, m_error = 0;
     bool m_wasEnabled = true;
+};
+
+// Makes a folder unwritable for this process while it lives: its mode is
+// set to r-x, and for root (whom modes don't stop) the immutable flag is
+// set too. ok() is false when the folder still takes new files (no right to
+// set the flag here): callers skip what they wanted to check.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(QString folder);
+    ~ReadOnlyFolder();
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_folder;
+    bool m_immutable = false;
+    bool m_ok = false;
 };
 
 // Runs the event loop until pred() is true or timeoutMs passes.

@@ -11,6 +11,8 @@ namespace trv {
 namespace {
 
 QPointer<QWidget> g_parent;
+qint64 g_modalMs = 0;
+int g_modalDepth = 0;
 
 // Texts keep the line breaks they were written with ("\r", "\r\n").
 QString displayText(QString t)
@@ -36,6 +38,7 @@ public:
     void message(const QString &text, PromptKind kind) override
     {
         QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), displayText(text), QMessageBox::Ok, g_parent);
+        ModalDialogTime counted;
         box.exec();
     }
     bool confirm(const QString &text) override
@@ -54,6 +57,7 @@ public:
             if (buttons & int(p))
                 sb |= q;
         QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), displayText(text), sb, g_parent);
+        ModalDialogTime counted;
         const int r = box.exec();
         for (auto &[p, q] : map)
             if (r == q)
@@ -62,18 +66,22 @@ public:
     }
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override
     {
+        ModalDialogTime counted;
         return QFileDialog::getOpenFileName(g_parent, caption, folder, filter);
     }
     QString saveFile(const QString &caption, const QString &folder, const QString &filter) override
     {
+        ModalDialogTime counted;
         return QFileDialog::getSaveFileName(g_parent, caption, folder, filter);
     }
     QString chooseFolder(const QString &caption, const QString &folder) override
     {
+        ModalDialogTime counted;
         return QFileDialog::getExistingDirectory(g_parent, caption, folder);
     }
     QString inputText(const QString &caption, const QString &label, const QString &value, bool *ok) override
     {
+        ModalDialogTime counted;
         return QInputDialog::getText(g_parent, caption, label, QLineEdit::Normal, value, ok);
     }
 };
@@ -101,6 +109,23 @@ std::shared_ptr<PromptService> setPromptService(std::shared_ptr<PromptService> s
 void setPromptParent(QWidget *parent)
 {
     g_parent = parent;
+}
+
+qint64 modalDialogMs()
+{
+    return g_modalMs;
+}
+
+ModalDialogTime::ModalDialogTime()
+{
+    if (g_modalDepth++ == 0)
+        m_timer.start();
+}
+
+ModalDialogTime::~ModalDialogTime()
+{
+    if (--g_modalDepth == 0 && m_timer.isValid())
+        g_modalMs += m_timer.elapsed();
 }
 
 } // namespace trv

@@ -1,6 +1,7 @@
 #pragma once
 // Every modal message, question and file choice goes through one prompt
 // service, so that tests can answer them and nothing waits for a person.
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -37,5 +38,21 @@ PromptService &prompts();
 std::shared_ptr<PromptService> setPromptService(std::shared_ptr<PromptService> service);
 // Parent window for the dialogs of the default service.
 void setPromptParent(QWidget *parent);
+
+// Wall time spent so far waiting in modal dialogs (the start-up time is
+// reported without it). The default service counts its own dialogs; other
+// modal dialogs put a ModalDialogTime around their exec(). Nested dialogs
+// count once.
+qint64 modalDialogMs();
+class ModalDialogTime {
+public:
+    ModalDialogTime();
+    ~ModalDialogTime();
+    ModalDialogTime(const ModalDialogTime &) = delete;
+    ModalDialogTime &operator=(const ModalDialogTime &) = delete;
+
+private:
+    QElapsedTimer m_timer;
+};
 
 } // namespace trv

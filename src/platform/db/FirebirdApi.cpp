@@ -55,6 +55,26 @@ QString filePart(const QString &database)
 }
 } // namespace
 
+namespace {
+// Asked by the library before a shutdown; a non-zero answer to a signal's
+// shutdown keeps it from happening.
+int refuseSignalShutdown(const int reason, const int, void *)
+{
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+} // namespace
+
+bool keepAttachmentsOnSignals()
+{
+    prepareEngineEnvironment();
+    static const bool registered = [] {
+        ISC_STATUS_ARRAY status = {};
+        fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr);
+        return !(status[0] == 1 && status[1] != 0);
+    }();
+    return registered;
+}
+
 bool createDatabase(const ConnectionParams &params, int pageSize, QString *error)
 {
     prepareEngineEnvironment();

@@ -41,6 +41,13 @@ EngineState probeEngine(const QString &serverPrefix = {}, QString *detail = null
 // entry point here before the client library does any work.
 void prepareEngineEnvironment();
 
+// The client library answers SIGINT and SIGTERM by shutting every
+// attachment of the process down at once, so a program that closes itself
+// on those signals would find its database gone before it saved. Asks the
+// library to leave the attachments to the program on a signal (the program
+// closes them itself); returns false when the library refused.
+bool keepAttachmentsOnSignals();
+
 // The text of a Firebird status vector (all lines joined with " - ").
 QString statusText(const long *status);
 

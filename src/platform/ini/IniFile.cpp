@@ -26,10 +26,9 @@ QString decodeText(const QByteArray &raw)
 }
 } // namespace
 
-IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName))
-{
-    load();
-}
+// Read at the first access (syncFromDisk sees no stamp yet), so that making
+// the object touches nothing a caller may still want to check first.
+IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
 void IniFile::reload()
 {

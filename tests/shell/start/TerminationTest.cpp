@@ -37,6 +37,8 @@ TEST(Program, EndsOnSigtermWithAProjectOpen)
     ASSERT_TRUE(trv::test::waitFor([&] { return trv::test::readFile(log).contains("Running version is ok"); }, 20000))
         << trv::test::readFile(log).toStdString();
     trv::test::waitFor([] { return false; }, 500); // let the opening finish
+    const QString errors = home.filePath("DMKV/Tramvelo_ERRORS" + QDate::currentDate().toString("yyyy-MM-dd") + ".csl");
+    const QByteArray errorsBefore = trv::test::readFile(errors);
 
     ::kill(pid_t(p.processId()), SIGTERM);
     const bool ended = p.waitForFinished(10000);
@@ -47,4 +49,38 @@ TEST(Program, EndsOnSigtermWithAProjectOpen)
     EXPECT_TRUE(ended);
     EXPECT_TRUE(trv::test::readFile(log).contains("Termination: signal received"));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    // The database is still there while the close saves: nothing to report.
+    EXPECT_EQ(trv::test::readFile(errors), errorsBefore) << trv::test::readFile(errors).toStdString();
+}
+
+// Without TRAMVELO_DEBUG_LOG the general log writes nothing, not even its
+// first line.
+TEST(Program, TheGeneralLogStaysEmptyWithoutTheDebugSwitch)
+{
+    const QString bin = qEnvironmentVariable("TRAMVELO_BINARY_DIR") + "/tramvelo";
+    ASSERT_TRUE(QFileInfo::exists(bin));
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "TRAMVELO_DEBUG_LOG set" : "TRAMVELO_DEBUG_LOG not set");
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TRAMVELO_HOME", home.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("TRAMVELO_DEBUG_LOG");
+        if (debug)
+            env.insert("TRAMVELO_DEBUG_LOG", "1");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(bin);
+        ASSERT_TRUE(p.waitForStarted(5000));
+        // The settings file is written once the logs are set up.
+        ASSERT_TRUE(trv::test::waitFor([&] { return QFileInfo::exists(home.filePath("Korvanel/Tramvelo.ini")); }, 20000));
+        trv::test::waitFor([] { return false; }, 300);
+        p.terminate();
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        const QString log = home.filePath("DMKV/Tramvelo" + QDate::currentDate().toString("yyyy-MM-dd") + ".csl");
+        EXPECT_EQ(trv::test::readFile(log).contains("Tramvelo started"), debug);
+    }
 }
