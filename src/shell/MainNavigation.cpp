@@ -1,4 +1,5 @@
 #include "shell/MainNavigation.h"
+#include "shell/WrappingCheckBox.h"
 
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
@@ -129,8 +130,12 @@ void TMainNavigation::buildSelectionPanel()
     btnMultiView = button(tbMultiView, "btnMultiView", QStringLiteral("≡"), QStringLiteral("Toon de members"));
     tl->addWidget(btnMultiView);
     vl->addWidget(tbMultiView);
-    TEditorInstance &sel = m_dispatch->ensureEditor(QStringLiteral("TframeSelection"), rectMultiView);
-    Q_UNUSED(sel);
+    // Without the selection list there is no panel: its "not available"
+    // page would stand beside the editor's own, two such pages at once.
+    if (TEditorRegistry::Find(QStringLiteral("TframeSelection")))
+        m_dispatch->ensureEditor(QStringLiteral("TframeSelection"), rectMultiView);
+    else
+        rectMultiView->hide();
     if (ml)
         ml->removeWidget(tcModules);
     auto *editors = new QWidget(loSelection);
@@ -452,8 +457,10 @@ void TMainNavigation::buildRightPanel()
     cl->addWidget(btnVersion);
     cl->addWidget(imgledVersion);
     cl->addStretch();
-    cbAutoErase = new QCheckBox(QStringLiteral("Bij manuele commando's het scherm altijd leegmaken."), page);
-    cbAutoErase->setObjectName(QStringLiteral("cbAutoErase"));
+    // The panel is narrow: the text wraps rather than being cut off.
+    auto *autoErase = new TWrappingCheckBox(QStringLiteral("cbAutoErase"),
+                                            QStringLiteral("Bij manuele commando's het scherm altijd leegmaken."), page);
+    cbAutoErase = autoErase->box;
 
     rectActions = new QFrame(page);
     rectActions->setObjectName(QStringLiteral("rectActions"));
@@ -497,7 +504,7 @@ void TMainNavigation::buildRightPanel()
 
     if (l) {
         l->insertWidget(0, conn);
-        l->addWidget(cbAutoErase);
+        l->addWidget(autoErase);
         l->addWidget(rectActions);
         l->addWidget(rectSearch);
     }

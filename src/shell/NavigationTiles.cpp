@@ -8,6 +8,7 @@
 
 #include <QEnterEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QMouseEvent>
@@ -264,13 +265,20 @@ void TNavigationTiles::SetNavigation()
             auto *lay = new QVBoxLayout(t);
             lay->setContentsMargins(4, 4, 4, 4);
 
-            auto *lblCount = new QLabel(QStringLiteral("(") + QString::number(count) + QStringLiteral("st.) ") + desc, t);
+            const QString countText = QStringLiteral("(") + QString::number(count) + QStringLiteral("st.) ") + desc;
+            auto *lblCount = new QLabel(t);
             lblCount->setObjectName(QStringLiteral("lblCount"));
             lblCount->setAlignment(Qt::AlignCenter);
             QFont cf = lblCount->font();
             // Eight points below the name, yet still readable on narrow tiles.
             cf.setPointSize(std::max(7, m_geo.NameFontSize - 8));
             lblCount->setFont(cf);
+            // A long list of types is cut with an ellipsis; the tile's
+            // tooltip holds all of it.
+            const int textWidth = std::max(8, m_geo.Width - 10);
+            lblCount->setText(QFontMetrics(cf).elidedText(countText, Qt::ElideRight, textWidth));
+            if (lblCount->text() != countText)
+                t->setToolTip(name + QLatin1Char('\n') + countText);
             lblCount->setAttribute(Qt::WA_TransparentForMouseEvents);
 
             auto *img = new QLabel(t);
@@ -287,7 +295,8 @@ void TNavigationTiles::SetNavigation()
             auto *lblName = new QLabel(name, t);
             lblName->setObjectName(QStringLiteral("lblName"));
             lblName->setAlignment(Qt::AlignCenter);
-            lblName->setWordWrap(false);
+            // Two words on two lines rather than cut off on a narrow tile.
+            lblName->setWordWrap(true);
             QFont nf = lblName->font();
             nf.setBold(true);
             nf.setPointSize(m_geo.NameFontSize);

@@ -85,7 +85,11 @@ public:
     QWidget *rectRight = nullptr;
     QStackedWidget *tcRight = nullptr;
     QWidget *tiBusMonitor = nullptr;
+    // The newest bus-monitor lines; the day file keeps every word. At most
+    // BusMonitorRows lines (the oldest go in batches of a tenth), so a bus
+    // that is busy all day does not fill the memory.
     QListWidget *lbBusMonitor = nullptr;
+    static constexpr int BusMonitorRows = 20000;
     QSplitter *splitMain = nullptr;
     QMenu *mBestand = nullptr;
     QAction *mSettings = nullptr;

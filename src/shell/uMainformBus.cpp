@@ -19,13 +19,37 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QListWidget>
+#include <QToolTip>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kSaveBusMonitorMs = 10000;
+
+// Shows a row's whole text when the pointer rests on it: the monitor is
+// narrow and its lines run past its edge. Costs nothing per row.
+class RowToolTips : public QObject {
+public:
+    explicit RowToolTips(QListWidget *list) : QObject(list), m_list(list) { list->viewport()->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_list->viewport() && e->type() == QEvent::ToolTip) {
+            auto *he = static_cast<QHelpEvent *>(e);
+            if (QListWidgetItem *it = m_list->itemAt(he->pos()))
+                QToolTip::showText(he->globalPos(), it->text(), m_list->viewport());
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QListWidget *m_list;
+};
 
 } // namespace
 
@@ -39,6 +63,7 @@ void TMainform::buildBusWidgets()
     // Long bus traffic: one layout pass per batch of rows, rows of one height.
     lbBusMonitor->setUniformItemSizes(true);
     lbBusMonitor->setLayoutMode(QListView::Batched);
+    new RowToolTips(lbBusMonitor);
 
     rectBusConnection = new QFrame(tiBusMonitor);
     rectBusConnection->setObjectName(QStringLiteral("rectBusConnection"));
@@ -123,6 +148,10 @@ void TMainform::AddBusMonitorLines(const QStringList &lines)
     if (lines.isEmpty())
         return;
     lbBusMonitor->addItems(lines);
+    // Dropping a tenth at a time keeps the removal (one model change) rare.
+    const int count = lbBusMonitor->count();
+    if (count > BusMonitorRows + BusMonitorRows / 10)
+        lbBusMonitor->model()->removeRows(0, count - BusMonitorRows);
     // Select the last row once per event-loop turn, not once per word: a
     // burst of words then costs one scroll.
     if (!m_selectLastQueued) {

@@ -3,12 +3,53 @@
 #include "shell/project/ShellFixture.h"
 #include "shell/MainNavigation.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QHelpEvent>
+#include <QListWidget>
+#include <QTest>
+#include <QToolTip>
 
 namespace {
 
-class MainWindowTiles : public shelltest::ShellFixture {};
+class MainWindowTiles : public shelltest::ShellFixture {
+protected:
+    void addRelay(const char *id, int group, int address)
+    {
+        trv::DataSet &m = *DataModuleKVS->cdsMembers;
+        m.append();
+        m.fieldByName(QStringLiteral("MEMBERID")).setAsString(QString::fromLatin1(id));
+        m.fieldByName(QStringLiteral("NAME")).setAsString(QString::fromLatin1(id));
+        m.fieldByName(QStringLiteral("GROUP")).setAsInteger(group);
+        m.fieldByName(QStringLiteral("ADDRESS")).setAsInteger(address);
+        m.fieldByName(QStringLiteral("MEMBERTYPE")).setAsInteger(1);
+        m.fieldByName(QStringLiteral("VERSION")).setAsString(QStringLiteral("SWC_4"));
+        m.post();
+    }
+    // Texts of the shown controls that don't fit their place.
+    QStringList cutTexts() const
+    {
+        QStringList cut;
+        for (QLabel *l : main->findChildren<QLabel *>())
+            if (l->isVisibleTo(main.get()) && !l->visibleRegion().isEmpty() && !l->text().isEmpty() && l->pixmap().isNull()
+                && l->toolTip().isEmpty()
+                && (l->wordWrap() ? l->height() < l->heightForWidth(l->width()) : l->sizeHint().width() > l->width()))
+                cut << QStringLiteral("%1: %2 (%3 > %4)").arg(l->objectName(), l->text()).arg(l->sizeHint().width()).arg(l->width());
+        for (QAbstractButton *b : main->findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(main.get()) && !b->visibleRegion().isEmpty() && !b->text().isEmpty() && b->sizeHint().width() > b->width())
+                cut << b->objectName() + QStringLiteral(": ") + b->text();
+        return cut;
+    }
+    int shownNotAvailablePages() const
+    {
+        int n = 0;
+        for (QLabel *l : main->findChildren<QLabel *>(QStringLiteral("lblNotAvailable")))
+            n += l->isVisibleTo(main.get()) ? 1 : 0;
+        return n;
+    }
+};
 
 } // namespace
 
@@ -49,4 +90,60 @@ TEST_F(MainWindowTiles, LocalProjectShowsItsTilesAndRefusesServerFeatures)
               QStringList({QStringLiteral("Voor pushberichten of e-mail berichten als gevolg van een busactie heb je een HGW nodig."),
                            QStringLiteral("Voor tellers heb je een HGW nodig.")}));
     EXPECT_NE(DataModuleKVS->RetForm, QStringLiteral("Notifications"));
+}
+
+TEST_F(MainWindowTiles, AtTheDefaultSizeEveryTextFitsAndOnePageShowsAtATime)
+{
+    ASSERT_FALSE(makeRealProject(QStringLiteral("Huis")).isEmpty());
+    TKVSXEAppIniSettings::SetProjDir(data() + QStringLiteral("Huis/"));
+    start();
+    ASSERT_TRUE(projectShown());
+    addRelay("AAAAAAAA1", 1, 1);
+    main->UpdateNavigation();
+    main->resize(1024, 768);
+    main->show();
+    trv::test::waitFor([] { return false; }, 50);
+    EXPECT_TRUE(cutTexts().isEmpty()) << "on the home page: " << cutTexts().join(QLatin1Char('\n')).toStdString();
+    // The types a tile stands for, cut short on it, are in its tooltip.
+    const auto tiles = main->Navigation->NavTiles().Tiles();
+    ASSERT_EQ(tiles.size(), 1u);
+    QLabel *count = tiles[0]->findChild<QLabel *>(QStringLiteral("lblCount"));
+    if (count->text().endsWith(QChar(0x2026)))
+        EXPECT_TRUE(tiles[0]->toolTip().contains(QStringLiteral("relaiskaarten"))) << tiles[0]->toolTip().toStdString();
+
+    // A relay's editor is not built yet: one page says so, whatever the
+    // check-box toggles do.
+    TMainNavigation *nav = main->Navigation;
+    nav->NavTiles().NavigationTileClick(0);
+    nav->NavTiles().NavigationTileClick(1);
+    ASSERT_EQ(DataModuleKVS->RetForm, QStringLiteral("SWC"));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shownNotAvailablePages(), 1);
+        (nav->imgCBInvisible->isVisibleTo(main.get()) ? nav->imgCBInvisible : nav->imgCBVisible)->click();
+        trv::test::waitFor([] { return false; }, 20);
+    }
+    EXPECT_EQ(shownNotAvailablePages(), 1);
+    EXPECT_TRUE(cutTexts().isEmpty()) << "on the module page: " << cutTexts().join(QLatin1Char('\n')).toStdString();
+
+    // The bus monitor's check box text wraps in its narrow panel; a click
+    // on the text ticks it.
+    QLabel *text = main->findChild<QLabel *>(QStringLiteral("cbAutoEraseText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->wordWrap());
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    ASSERT_FALSE(nav->cbAutoErase->isChecked());
+    QTest::mouseClick(text, Qt::LeftButton);
+    EXPECT_TRUE(nav->cbAutoErase->isChecked());
+
+    // A monitor line longer than the panel shows whole where the pointer rests.
+    const QString line = QStringLiteral("Toggle 3 77 - Relais in de keuken boven het aanrecht (10:11:12)");
+    main->AddBusMonitorLines({line});
+    QListWidget *list = main->lbBusMonitor;
+    QListWidgetItem *last = list->item(list->count() - 1);
+    ASSERT_GT(list->fontMetrics().horizontalAdvance(line), list->viewport()->width());
+    const QPoint at = list->visualItemRect(last).center();
+    QHelpEvent tip(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &tip);
+    EXPECT_EQ(QToolTip::text(), line);
 }

@@ -95,8 +95,14 @@ TEST_F(TilesFixture, TwoKindsTwoTilesWithTheirTexts)
     EXPECT_EQ(tiles(), (Tiles{{QStringLiteral("Uitgangen - Contacten"), 1}, {QStringLiteral("Ingangen"), 1}}));
     auto t = nav->NavTiles().Tiles();
     ASSERT_EQ(t.size(), 2u);
-    EXPECT_EQ(t[0]->findChild<QLabel *>(QStringLiteral("lblCount"))->text(),
-              QStringLiteral("(1st.) SWC, SWQ, RFJ, PW2, PW4, relaiskaarten"));
+    // Cut short with an ellipsis on a narrow tile, whole in its tooltip.
+    const QString full = QStringLiteral("(1st.) SWC, SWQ, RFJ, PW2, PW4, relaiskaarten");
+    const QString shown = t[0]->findChild<QLabel *>(QStringLiteral("lblCount"))->text();
+    if (shown != full) {
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(full.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_TRUE(t[0]->toolTip().contains(full)) << t[0]->toolTip().toStdString();
+    }
     EXPECT_EQ(t[1]->findChild<QLabel *>(QStringLiteral("lblName"))->text(), QStringLiteral("Ingangen"));
 }
 

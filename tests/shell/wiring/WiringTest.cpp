@@ -116,6 +116,31 @@ TEST_F(Wiring, OpenedProjectConnectsAndTheVersionAnswerReachesTheBusMonitor)
     EXPECT_TRUE(monitorHas(QStringLiteral("Relais keuken"))) << monitor().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(Wiring, ABusyBusKeepsTheNewestLinesInTheMonitor)
+{
+    openProject();
+    ASSERT_TRUE(trv::test::waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 3000));
+    // More words than the list keeps, from members 3/1 .. 3/200 in turn;
+    // the last one from 3/77.
+    const int words = TMainform::BusMonitorRows + TMainform::BusMonitorRows / 5;
+    for (int i = 0; i < words; ++i)
+        bus.inject(std::uint8_t(1 + i % 200), 0x23);
+    bus.inject(77, 0x33);
+    ASSERT_TRUE(trv::test::waitFor([&] { return main->lbBusMonitor->count() > 0
+                                                && main->lbBusMonitor->item(main->lbBusMonitor->count() - 1)->text()
+                                                       .startsWith(QStringLiteral("Set 3 77")); },
+                                   30000))
+        << main->lbBusMonitor->item(main->lbBusMonitor->count() - 1)->text().toStdString();
+    const int count = main->lbBusMonitor->count();
+    EXPECT_GE(count, TMainform::BusMonitorRows);
+    EXPECT_LE(count, TMainform::BusMonitorRows + TMainform::BusMonitorRows / 10);
+    // The oldest lines went: the first shown is a word from late in the burst.
+    EXPECT_FALSE(main->lbBusMonitor->item(0)->text().startsWith(QStringLiteral("Connected")));
+    EXPECT_TRUE(main->lbBusMonitor->item(0)->text().startsWith(QStringLiteral("Toggle 3 "))
+                || main->lbBusMonitor->item(0)->text().startsWith(QStringLiteral("---")))
+        << main->lbBusMonitor->item(0)->text().toStdString();
+}
+
 TEST_F(Wiring, SilentModuleShowsTheNoteAndAVanishedBusTheRedLight)
 {
     openProject();
