@@ -10,6 +10,8 @@
 //
 // Figures are read from /proc/self/status (VmRSS, VmHWM; the peak is reset
 // through /proc/self/clear_refs before each measurement).
+#include "BenchMain.h"
+#include "DecoderBench.h"
 #include "bus/BusDecoder.h"
 #include "data/DataMod.h"
 #include "data/TRV_TheLocations.h"
@@ -20,35 +22,15 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QHash>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
 
-struct Word {
-    std::uint8_t lsb, msb;
-};
-
-// Switching telegrams, values, answers and questions, as a busy
-// installation sends them.
-std::vector<Word> traffic(int n)
-{
-    std::mt19937 rng(11);
-    const int fcts[] = {1, 2, 3, 3, 5, 7, 7, 7, 8, 11, 11, 12, 13, 14};
-    std::vector<Word> out;
-    out.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        const int fct = fcts[rng() % std::size(fcts)];
-        out.push_back({std::uint8_t(1 + rng() % 200), std::uint8_t(fct * 16 + int(rng() % 15))});
-    }
-    return out;
-}
+using namespace decoderbench;
 
 qint64 statusKb(const char *field)
 {
@@ -70,65 +52,14 @@ void resetPeak()
         f.write("5");
 }
 
-// The lines the decoder writes, collected.
-class CollectingView : public IBusDecoderView {
-public:
-    QStringList lines;
-    void AddBusMonitorLines(const QStringList &l) override { lines += l; }
-    void ClearBusMonitor() override {}
-    void ScrollBusMonitorToEnd() override {}
-    bool AutoErase() const override { return false; }
-    void SetLedVersion(bool) override {}
-    void ShowLedInfo(bool) override {}
-    void ShowNewModulePanel() override {}
-    void ShowLedDataSet(bool) override {}
-    void ShowConnected(bool) override {}
-    void ShowDisconnected() override {}
-    void ClearAutoRetry() override {}
-    void SetStayDisconnected(bool) override {}
-    void EnableBusMonitorSave() override {}
-    MainTab CurrentMainTab() const override { return MainTab::Other; }
-    void LocateTheMember() override {}
-    void UpdateNavigation() override {}
-    void ShowMain() override {}
-    void SetConnectedLabel(const QString &) override {}
-};
-
-// 200 named members; no day file (the list is what is measured here).
-class BenchData : public IBusDecoderData {
-public:
-    QHash<int, std::pair<QString, QString>> members;
-    BenchData()
-    {
-        for (int g = 0; g < 15; ++g)
-            for (int a = 1; a <= 200; a += 15)
-                members.insert(g * 256 + a, {QStringLiteral("Member %1.%2").arg(g).arg(a), QString::number(g * 1000 + a)});
-    }
-    bool ProjectOpen() override { return true; }
-    bool LocalConnected() override { return false; }
-    bool HGWConnected() override { return false; }
-    std::optional<std::pair<QString, QString>> Incoming(int group, int address) override
-    {
-        auto it = members.constFind(group * 256 + address);
-        if (it == members.constEnd())
-            return std::nullopt;
-        return *it;
-    }
-    std::optional<TAskedMember> CurrentMember() override { return std::nullopt; }
-    void SetMemberVersion(const QString &, const QString &) override {}
-    bool AppendBusMonitorRow(const QString &, int, int, const QDateTime &) override { return false; }
-    void AppendReadOutByte(int) override {}
-    QString RetForm() override { return QString(); }
-};
-
 void BM_MonitorRowBytes(benchmark::State &state)
 {
     constexpr int kRows = 200000;
-    CollectingView view;
+    ListView view;
     BenchData data;
     {
         TBusDecoder decoder(view, data);
-        for (const Word &w : traffic(kRows))
+        for (const Word &w : traffic(kRows, 11))
             decoder.TranslateData(w.lsb, w.msb);
     }
     QStringList lines = view.lines.mid(0, kRows);
@@ -176,7 +107,7 @@ BENCHMARK(BM_MonitorRowBytes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_MainWindow1MWords(benchmark::State &state)
 {
-    const std::vector<Word> words = traffic(1000000);
+    const std::vector<Word> words = traffic(1000000, 11);
     ZavTheLocations::instance().SetBasicLocations();
     TKVSXEAppIniSettings::LoadKVSXEAppSettings();
     std::unique_ptr<TDataModuleKVS> dm(TDataModuleKVS::CreateShared());
@@ -191,13 +122,7 @@ void BM_MainWindow1MWords(benchmark::State &state)
         QCoreApplication::processEvents();
         resetPeak();
         const qint64 before = rssBytes();
-        int n = 0;
-        for (const Word &w : words) {
-            decoder.TranslateData(w.lsb, w.msb);
-            if (++n % 256 == 0)
-                QCoreApplication::processEvents();
-        }
-        QCoreApplication::processEvents();
+        feed(decoder, words);
         state.counters["lines_kept"] = double(window.lbBusMonitor->count());
         state.counters["rss_growth_MB"] = double(rssBytes() - before) / 1e6;
         state.counters["peak_rss_MB"] = double(peakBytes()) / 1e6;
@@ -212,12 +137,5 @@ BENCHMARK(BM_MainWindow1MWords)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("TRAMVELO_HOME", home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runProjectBenchmarks(argc, argv);
 }

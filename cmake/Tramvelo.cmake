@@ -36,9 +36,7 @@ function(tramvelo_tests dir)
   if(dir MATCHES "^shell")
     add_dependencies(${_exe} tramvelo) # some tests start the real program
   endif()
-  # Run from the build folder: with ccache's base_dir the compiler sees
-  # source paths relative to it, and so does __FILE__ in the tests.
-  add_test(NAME ${_exe} COMMAND ${_exe} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  add_test(NAME ${_exe} COMMAND ${_exe})
   set_tests_properties(${_exe} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMVELO_BINARY_DIR=${PROJECT_BINARY_DIR};TRAMVELO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TRAMVELO_RESOURCES=${PROJECT_SOURCE_DIR}/resources"
     TIMEOUT 600)
