@@ -140,6 +140,15 @@ bool accessOf(QWidget *w, TextAccess *a)
     a->hint = w->toolTip();
     a->setHint = [w](const QString &t) { w->setToolTip(t); };
     if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+        // A box whose text stands in a label beside it (a label with this
+        // box as its buddy, so that the text can wrap) is translated there.
+        if (b->text().isEmpty() && b->parentWidget())
+            for (QLabel *l : b->parentWidget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+                if (l->buddy() == b) {
+                    a->text = l->text();
+                    a->set = [l](const QString &t) { l->setText(t); };
+                    return true;
+                }
         a->text = b->text();
         a->set = [b](const QString &t) { b->setText(t); };
         return true;

@@ -1,5 +1,4 @@
 #include "shell/MainNavigation.h"
-#include "shell/WrappingCheckBox.h"
 
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
@@ -13,6 +12,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "platform/ui/WrappingCheckBox.h"
 #include "shell/uSplashScreen.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/ui/NamedWidgets.h"
@@ -458,8 +458,8 @@ void TMainNavigation::buildRightPanel()
     cl->addWidget(imgledVersion);
     cl->addStretch();
     // The panel is narrow: the text wraps rather than being cut off.
-    auto *autoErase = new TWrappingCheckBox(QStringLiteral("cbAutoErase"),
-                                            QStringLiteral("Bij manuele commando's het scherm altijd leegmaken."), page);
+    auto *autoErase = new trv::ui::WrappingCheckBox(page, QStringLiteral("cbAutoErase"),
+                                                    QStringLiteral("Bij manuele commando's het scherm altijd leegmaken."));
     cbAutoErase = autoErase->box;
 
     rectActions = new QFrame(page);

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
+#include "platform/ui/WrappingCheckBox.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -222,6 +223,7 @@ public:
     QPushButton *btnSave, *btnSaveToFile;
     QLabel *lblTitle, *imgLogo, *lblMissing;
     QCheckBox *cbAll;
+    trv::ui::WrappingCheckBox *cbLong;
     QRadioButton *rbOne;
     QGroupBox *gbOptions;
     QTabWidget *tabs;
@@ -240,6 +242,7 @@ public:
         imgLogo->setToolTip(QStringLiteral("Logo van de installateur"));
         lblMissing = make<QLabel>("lblMissing", "Geen rij");
         cbAll = make<QCheckBox>("cbAll", "Alles");
+        cbLong = new trv::ui::WrappingCheckBox(this, QStringLiteral("cbLong"), QStringLiteral("Altijd alles leegmaken"));
         rbOne = make<QRadioButton>("rbOne", "Eén");
         gbOptions = new QGroupBox(QStringLiteral("Opties"), this);
         gbOptions->setObjectName(QStringLiteral("gbOptions"));
@@ -278,6 +281,8 @@ std::vector<Row> formRows()
         {"uTest", "imgLogo", true, "Logo van de installateur", "Logo van de installateur", "Installer's logo",
          "Logo de l'installateur", "Logo des Installateurs"},
         {"uTest", "cbAll", false, "Alles", "Alles", "All", "Tout", "Alle"},
+        {"uTest", "cbLong", false, "Altijd alles leegmaken", "Altijd alles leegmaken", "Always clear all",
+         "Toujours tout effacer", "Immer alles leeren"},
         {"uTest", "rbOne", false, "Eén", "Eén", "One", "Un", "Eins"},
         {"uTest", "gbOptions", false, "Opties", "Opties", "Options", "Options", "Optionen"},
         {"uTest", "tiGeneral", false, "Algemeen", "Algemeen", "General", "Général", "Allgemein"},
@@ -296,16 +301,17 @@ TEST_F(Languages, FormTranslatesToEveryLanguageAndBack)
     TestForm f;
 
     struct Expect {
-        QString lang, saveHint, saveToFile, title, logo, all, one, options, tab, tabHint;
+        QString lang, saveHint, saveToFile, title, logo, all, one, options, tab, tabHint, longText;
     };
     const std::vector<Expect> expects = {
-        {"en", "Save all", "Save to file", "Title", "Installer's logo", "All", "One", "Options", "General", "General settings"},
+        {"en", "Save all", "Save to file", "Title", "Installer's logo", "All", "One", "Options", "General", "General settings",
+         "Always clear all"},
         {"fr", "Tout enregistrer", "Enregistrer dans un fichier", "Titre", "Logo de l'installateur", "Tout", "Un",
-         "Options", "Général", "Réglages généraux"},
+         "Options", "Général", "Réglages généraux", "Toujours tout effacer"},
         {"ge", "Alles speichern", "In Datei speichern", "Titel", "Logo des Installateurs", "Alle", "Eins", "Optionen",
-         "Allgemein", "Allgemeine Einstellungen"},
+         "Allgemein", "Allgemeine Einstellungen", "Immer alles leeren"},
         {"nl", "Bewaar alles", "Opslaan naar bestand", "Titel", "Logo van de installateur", "Alles", "Eén", "Opties",
-         "Algemeen", "Algemene instellingen"},
+         "Algemeen", "Algemene instellingen", "Altijd alles leegmaken"},
     };
     for (const auto &e : expects) {
         SCOPED_TRACE(e.lang.toStdString());
@@ -319,6 +325,9 @@ TEST_F(Languages, FormTranslatesToEveryLanguageAndBack)
         EXPECT_EQ(f.imgLogo->toolTip(), e.logo);
         EXPECT_EQ(f.lblMissing->text(), QStringLiteral("Geen rij"));
         EXPECT_EQ(f.cbAll->text(), e.all);
+        // A box whose text wraps beside it: the text is translated there.
+        EXPECT_EQ(f.cbLong->label->text(), e.longText);
+        EXPECT_TRUE(f.cbLong->box->text().isEmpty());
         EXPECT_EQ(f.rbOne->text(), e.one);
         EXPECT_EQ(f.gbOptions->title(), e.options);
         EXPECT_EQ(f.tabs->tabText(0), e.tab);

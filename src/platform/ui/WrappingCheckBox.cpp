@@ -1,4 +1,4 @@
-#include "shell/WrappingCheckBox.h"
+#include "platform/ui/WrappingCheckBox.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -6,24 +6,31 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-TWrappingCheckBox::TWrappingCheckBox(const QString &objectName, const QString &text, QWidget *parent) : QWidget(parent)
+namespace trv::ui {
+
+WrappingCheckBox::WrappingCheckBox(QWidget *parent, const QString &name, const QString &text, const QString &hint)
+    : QWidget(parent)
 {
-    setObjectName(objectName + QStringLiteral("Row"));
+    setObjectName(name + QStringLiteral("Row"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     box = new QCheckBox(this);
-    box->setObjectName(objectName);
+    box->setObjectName(name);
     box->setAccessibleName(text);
     label = new QLabel(text, this);
-    label->setObjectName(objectName + QStringLiteral("Text"));
+    label->setObjectName(name + QStringLiteral("Text"));
     label->setWordWrap(true);
     label->setBuddy(box);
     label->installEventFilter(this);
+    if (!hint.isEmpty()) {
+        box->setToolTip(hint);
+        label->setToolTip(hint);
+    }
     row->addWidget(box, 0, Qt::AlignTop);
     row->addWidget(label, 1);
 }
 
-bool TWrappingCheckBox::eventFilter(QObject *watched, QEvent *event)
+bool WrappingCheckBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == label && event->type() == QEvent::MouseButtonRelease && box->isEnabled()
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
@@ -32,3 +39,5 @@ bool TWrappingCheckBox::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace trv::ui
