@@ -45,6 +45,13 @@ void ZavTheLocations::SetProject(const QString &folder, const QString &displayNa
     TheProjectIni = std::make_unique<trv::IniFile>(TheProjectIniFileName);
 }
 
+QString ZavTheLocations::DataFolderFile(const QString &name) const
+{
+    const QString folder = TheDataFolder.isEmpty() ? withDelimiter(trv::paths::baseFolder()) + QStringLiteral("Korvanel/")
+                                                   : TheDataFolder;
+    return folder + name;
+}
+
 void ZavTheLocations::DataModuleDestroy()
 {
     TheAppIni.reset();

@@ -35,6 +35,10 @@ public:
 
     void DataModuleDestroy();
 
+    // A file of the data folder, also before SetBasicLocations has run (the
+    // data folder under the base folder then).
+    QString DataFolderFile(const QString &name) const;
+
 private:
     ZavTheLocations() = default;
 };

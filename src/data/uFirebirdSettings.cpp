@@ -51,10 +51,7 @@ QString loginFileProblem(const QString &, const QByteArray &raw)
 
 QString TFirebirdSettings::FileName()
 {
-    QString folder = ZavTheLocations::instance().TheDataFolder;
-    if (folder.isEmpty())
-        folder = trv::paths::withDelimiter(trv::paths::baseFolder()) + QStringLiteral("Korvanel/");
-    return folder + QStringLiteral("FBSettings.ini");
+    return ZavTheLocations::instance().DataFolderFile(QStringLiteral("FBSettings.ini"));
 }
 
 QByteArray TFirebirdSettings::Encode(const QString &user, const QString &password, const QString &admin, bool *ok)

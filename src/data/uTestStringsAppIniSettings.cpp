@@ -2,7 +2,6 @@
 
 #include "data/IniSettingsValue.h"
 #include "data/TRV_TheLocations.h"
-#include "platform/core/Paths.h"
 
 namespace uTestStringsAppIniSettings {
 
@@ -27,10 +26,7 @@ void store(std::array<T, TTestStrings::Lines> &values, const char *prefix, int l
 
 QString TTestStrings::FileName()
 {
-    QString folder = ZavTheLocations::instance().TheDataFolder;
-    if (folder.isEmpty())
-        folder = trv::paths::withDelimiter(trv::paths::baseFolder()) + QStringLiteral("Korvanel/");
-    return folder + QStringLiteral("TestStrings.ini");
+    return ZavTheLocations::instance().DataFolderFile(QStringLiteral("TestStrings.ini"));
 }
 
 void TTestStrings::OpenIniFile()

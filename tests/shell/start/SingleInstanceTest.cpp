@@ -1,3 +1,4 @@
+#include "ProgramProcess.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -9,26 +10,19 @@
 // end at once while the first keeps running.
 TEST(Program, ASecondInstanceExitsAtOnce)
 {
-    const QString bin = qEnvironmentVariable("TRAMVELO_BINARY_DIR") + "/tramvelo";
-    ASSERT_TRUE(QFileInfo::exists(bin)) << bin.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(starttest::programPath())) << starttest::programPath().toStdString();
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TRAMVELO_HOME", home.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
 
     QProcess first;
-    first.setProcessEnvironment(env);
-    first.start(bin);
-    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(starttest::startProgram(first, home.path()));
     ASSERT_TRUE(trv::test::waitFor([&] { return QFileInfo::exists(home.filePath("tramvelo.lock")); }, 10000));
     // The first instance finished its start-up: its folders exist.
     EXPECT_TRUE(trv::test::waitFor([&] { return QFileInfo(home.filePath("Korvanel")).isDir(); }, 10000));
 
     QProcess second;
-    second.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();
-    second.start(bin);
+    starttest::startProgram(second, home.path()); // may end before it is seen running
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0); // silently, as a normal end
@@ -36,8 +30,5 @@ TEST(Program, ASecondInstanceExitsAtOnce)
     EXPECT_EQ(first.state(), QProcess::Running);
 
     first.terminate();
-    if (!first.waitForFinished(5000)) {
-        first.kill();
-        first.waitForFinished(5000);
-    }
+    starttest::waitForEnd(first, 5000);
 }

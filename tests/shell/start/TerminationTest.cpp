@@ -1,3 +1,4 @@
+#include "ProgramProcess.h"
 #include "support/TempProjectDatabase.h"
 #include "support/TestSupport.h"
 
@@ -14,8 +15,7 @@
 // close.
 TEST(Program, EndsOnSigtermWithAProjectOpen)
 {
-    const QString bin = qEnvironmentVariable("TRAMVELO_BINARY_DIR") + "/tramvelo";
-    ASSERT_TRUE(QFileInfo::exists(bin));
+    ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
     QTemporaryDir home;
     trv::test::TempProjectDatabase db;
     ASSERT_TRUE(db.ok()) << db.error().toStdString();
@@ -25,14 +25,8 @@ TEST(Program, EndsOnSigtermWithAProjectOpen)
     ASSERT_TRUE(QFile::copy(db.path(), folder + trv::test::TempProjectDatabase::guid() + ".fdb"));
     ASSERT_TRUE(trv::test::writeFile(home.filePath("Korvanel/Tramvelo.ini"), ("[Path]\r\nProjDir=" + folder + "\r\n").toUtf8()));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TRAMVELO_HOME", home.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("TRAMVELO_DEBUG_LOG", "1");
     QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(bin);
-    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(starttest::startProgram(p, home.path(), {{"TRAMVELO_DEBUG_LOG", "1"}}));
     const QString log = home.filePath("DMKV/Tramvelo" + QDate::currentDate().toString("yyyy-MM-dd") + ".csl");
     ASSERT_TRUE(trv::test::waitFor([&] { return trv::test::readFile(log).contains("Running version is ok"); }, 20000))
         << trv::test::readFile(log).toStdString();
@@ -41,12 +35,7 @@ TEST(Program, EndsOnSigtermWithAProjectOpen)
     const QByteArray errorsBefore = trv::test::readFile(errors);
 
     ::kill(pid_t(p.processId()), SIGTERM);
-    const bool ended = p.waitForFinished(10000);
-    if (!ended) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(starttest::waitForEnd(p));
     EXPECT_TRUE(trv::test::readFile(log).contains("Termination: signal received"));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     // The database is still there while the close saves: nothing to report.
@@ -57,29 +46,17 @@ TEST(Program, EndsOnSigtermWithAProjectOpen)
 // first line.
 TEST(Program, TheGeneralLogStaysEmptyWithoutTheDebugSwitch)
 {
-    const QString bin = qEnvironmentVariable("TRAMVELO_BINARY_DIR") + "/tramvelo";
-    ASSERT_TRUE(QFileInfo::exists(bin));
+    ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
     for (const bool debug : {false, true}) {
         SCOPED_TRACE(debug ? "TRAMVELO_DEBUG_LOG set" : "TRAMVELO_DEBUG_LOG not set");
         QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TRAMVELO_HOME", home.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("TRAMVELO_DEBUG_LOG");
-        if (debug)
-            env.insert("TRAMVELO_DEBUG_LOG", "1");
         QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(bin);
-        ASSERT_TRUE(p.waitForStarted(5000));
+        ASSERT_TRUE(starttest::startProgram(p, home.path(), {{"TRAMVELO_DEBUG_LOG", debug ? "1" : ""}}));
         // The settings file is written once the logs are set up.
         ASSERT_TRUE(trv::test::waitFor([&] { return QFileInfo::exists(home.filePath("Korvanel/Tramvelo.ini")); }, 20000));
         trv::test::waitFor([] { return false; }, 300);
         p.terminate();
-        if (!p.waitForFinished(10000)) {
-            p.kill();
-            p.waitForFinished(5000);
-        }
+        starttest::waitForEnd(p);
         const QString log = home.filePath("DMKV/Tramvelo" + QDate::currentDate().toString("yyyy-MM-dd") + ".csl");
         EXPECT_EQ(trv::test::readFile(log).contains("Tramvelo started"), debug);
     }

@@ -1,0 +1,48 @@
+#pragma once
+// The real program started as a separate process on a base folder of the
+// test's own, offscreen, for the tests of its start and end.
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <initializer_list>
+#include <utility>
+
+namespace starttest {
+
+inline QString programPath()
+{
+    return qEnvironmentVariable("TRAMVELO_BINARY_DIR") + QStringLiteral("/tramvelo");
+}
+
+// Starts the program on `home` with the given environment variables set
+// (an empty value removes one); false when it did not start.
+inline bool startProgram(QProcess &p, const QString &home,
+                         std::initializer_list<std::pair<const char *, const char *>> env = {})
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("TRAMVELO_HOME"), home);
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto &[name, value] : env) {
+        if (*value)
+            e.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+        else
+            e.remove(QString::fromLatin1(name));
+    }
+    p.setProcessEnvironment(e);
+    p.start(programPath());
+    return p.waitForStarted(5000);
+}
+
+// Waits for the program to end, killing it after `ms`; true when it ended
+// by itself.
+inline bool waitForEnd(QProcess &p, int ms = 10000)
+{
+    if (p.waitForFinished(ms))
+        return true;
+    p.kill();
+    p.waitForFinished(5000);
+    return false;
+}
+
+} // namespace starttest
