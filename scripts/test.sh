@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tramvelo with its tests and runs them all
-# (in parallel, offscreen).
+# (in parallel, offscreen); then builds the fuzz targets with clang under the
+# sanitizers and runs each for 30 seconds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -9,3 +10,8 @@ cmake --build "$root/build-test" --parallel
 export QT_QPA_PLATFORM=offscreen
 cd "$root/build-test"
 ctest --output-on-failure --parallel "$(nproc)"
+# The fuzz targets: libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAMVELO_FUZZ=ON
+cmake --build "$root/build-fuzz" --parallel --target fuzz_datapacket fuzz_inifile fuzz_framing
+cd "$root/build-fuzz"
+ctest --output-on-failure --parallel 3

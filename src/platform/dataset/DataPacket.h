@@ -7,12 +7,30 @@
 //   </FIELDS><PARAMS/></METADATA><ROWDATA><ROW Nr="1" AFct="Set"/> ...</ROWDATA></DATAPACKET>
 //
 // NULL values are left out of a ROW. Field types: i4 (SUBTYPE="Autoinc" for
-// auto-increment), r8, string (WIDTH), boolean (TRUE/FALSE), date
-// (yyyymmdd), dateTime (yyyymmddThh:nn:sszzz), time (hh:nn:sszzz), bin.hex
-// (base64). The writer streams rows to a temporary file and renames it over
-// the target, so a failed save leaves the old file whole. The reader takes
-// undeclared text that is not UTF-8 as Windows-1252, skips unknown
-// attributes, and resolves change-log rows (RowState) to the current rows.
+// auto-increment; i1, i2, i8, ui1, ui2, ui4 read into 32-bit integers),
+// r8 (r4, fixed), string (WIDTH), boolean (TRUE/FALSE), date (yyyymmdd),
+// dateTime (yyyymmddThh:nn:sszzz), time (hh:nn:sszzz), bin.hex (base64).
+// A column read from a packet keeps its declared type when written again.
+//
+// Writing: every file written reads back with the same values. A string
+// field's WIDTH holds its longest value. Characters an XML document cannot
+// carry (control characters other than tab, line feed and carriage return,
+// U+FFFE, U+FFFF, a lone surrogate) are written, in a field marked
+// ESCAPED="true", as \uXXXX, with a backslash doubled. Field names that are
+// no XML names, duplicate names, and dates outside the years 1..9999 are
+// refused with an error before anything is written. The writer streams rows
+// to a temporary file and renames it over the target, so a failed save
+// leaves the old file whole.
+//
+// Reading: undeclared text that is not UTF-8 is Windows-1252; change-log
+// rows (RowState) are resolved to the current rows. A packet whose
+// structure is broken (not XML, cut off, no field list, rows before the
+// field list) is refused with an EDataPacketError that names the source.
+// Faults the reader can step over are logged with source, field and row and
+// leave the packet incomplete: a column of unknown type, a FIELD without
+// name or with a name used before, a ROW attribute that names no field, a
+// value that does not fit its type (that field of that row stays null).
+// A string longer than its WIDTH is kept whole and widens the column.
 //
 // Datasets use this through DataSet::saveToFile / loadFromFile / setFileName.
 #include "platform/dataset/FieldDefs.h"
@@ -20,6 +38,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -27,13 +46,19 @@ namespace trv {
 
 struct DataPacket {
     FieldDefList fields; // calculated fields are never part of a packet
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<std::vector<QVariant>> rows; // each with one value per field
+    // False when the reader stepped over something it could not keep; then
+    // writing this packet over its source would lose data.
+    bool complete = true;
+    QStringList problems; // what was logged, one line per field and fault
 };
 
 namespace datapacket {
 
 // Writes the packet to dev. rowAt(i) gives the values of row i, one per
-// field of `fields`, for i in [0, rowCount). Throws trv::Error on a write error.
+// field of `fields`, for i in [0, rowCount). Throws trv::Error
+// ("EDataPacketError") for what no packet can hold, before writing a byte,
+// and for a write error.
 void write(QIODevice &dev, const FieldDefList &fields, size_t rowCount,
            const std::function<const QVariant *(size_t)> &rowAt);
 QByteArray toXml(const DataPacket &p);
@@ -47,10 +72,17 @@ void saveFile(const QString &path, const DataPacket &p);
 // the line for a truncated or malformed packet.
 DataPacket fromXml(const QByteArray &bytes, const QString &source = QString());
 DataPacket loadFile(const QString &path);
+// The same reader with its fast scanner of the rows switched off, so that
+// tests can check that both read every packet alike.
+DataPacket fromXmlThroughFullParser(const QByteArray &bytes, const QString &source = QString());
 
 // Text decoding used by the reader: the declared encoding, else UTF-8 when
 // the bytes are valid UTF-8, else Windows-1252.
 QString decodeText(const QByteArray &bytes);
+
+// True for a name an XML attribute can carry (and that is not the reader's
+// own RowState).
+bool isFieldNameStorable(const QString &name);
 
 } // namespace datapacket
 } // namespace trv

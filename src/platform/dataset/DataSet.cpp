@@ -584,7 +584,7 @@ void DataSet::detach()
     m_table.reset();
 }
 
-void DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant>> &&rows)
+bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant>> &&rows, const QString &source)
 {
     FieldDefList defs = m_persistentFields ? m_defs : src;
     if (!m_persistentFields) {
@@ -604,27 +604,50 @@ void DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant
         if (map[size_t(j)] != j || (i >= 0 && defs[i].type != src[j].type))
             identity = false;
     }
+    // What does not make it into the rows, per field: the first row and how many.
+    struct Loss {
+        qint64 firstRow = 0, count = 0;
+        QString why;
+    };
+    std::vector<Loss> notConverted(static_cast<size_t>(n));
+    std::vector<Loss> notKept(size_t(src.size()));
     table->rows.reserve(rows.size());
     int maxAuto = 0;
-    QString convErrors;
+    qint64 rowNo = 0;
     for (auto &in : rows) {
+        ++rowNo;
         auto row = std::make_unique<DataSetRow>();
         if (identity && int(in.size()) == n) {
             row->v = std::move(in);
         } else {
             row->v.resize(size_t(n));
             for (size_t j = 0; j < in.size() && j < map.size(); ++j) {
-                const int i = map[j];
-                if (i < 0)
-                    continue;
                 if (!in[j].isValid())
                     continue;
+                const int i = map[j];
+                if (i < 0) {
+                    Loss &l = notKept[j];
+                    if (l.count++ == 0)
+                        l.firstRow = rowNo;
+                    continue;
+                }
+                // Text is kept whole: a field's size limits what is typed,
+                // not what was stored.
+                if (defs[i].type == FieldType::String && in[j].typeId() == QMetaType::QString) {
+                    row->v[size_t(i)] = std::move(in[j]);
+                    continue;
+                }
                 QVariant out;
                 QString err;
-                if (coerceValue(defs[i], in[j], out, &err))
+                if (coerceValue(defs[i], in[j], out, &err)) {
                     row->v[size_t(i)] = std::move(out);
-                else if (convErrors.isEmpty())
-                    convErrors = QStringLiteral("field '%1': %2").arg(defs[i].name, err);
+                } else {
+                    Loss &l = notConverted[size_t(i)];
+                    if (l.count++ == 0) {
+                        l.firstRow = rowNo;
+                        l.why = err;
+                    }
+                }
             }
         }
         for (int i = 0; i < n; ++i)
@@ -634,14 +657,37 @@ void DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant
         row->slot = table->rows.size();
         table->rows.push_back(std::move(row));
     }
-    if (!convErrors.isEmpty())
-        logError(name() + QStringLiteral(".Open"), QStringLiteral("values left empty, %1").arg(convErrors));
+    bool lost = false;
+    const QString from = source.isEmpty() ? QString() : QStringLiteral("'%1' ").arg(source);
+    auto rowsText = [](const Loss &l) {
+        return l.count > 1 ? QStringLiteral("row %1 and %2 more").arg(l.firstRow).arg(l.count - 1)
+                           : QStringLiteral("row %1").arg(l.firstRow);
+    };
+    for (int i = 0; i < n; ++i) {
+        const Loss &l = notConverted[size_t(i)];
+        if (l.count == 0)
+            continue;
+        lost = true;
+        logError(name() + QStringLiteral(".Open"), QStringLiteral("EConvertError: %1field '%2': %3; left empty (%4)")
+                                                       .arg(from, defs[i].name, l.why, rowsText(l)));
+    }
+    if (!source.isEmpty())
+        for (int j = 0; j < src.size(); ++j) {
+            const Loss &l = notKept[size_t(j)];
+            if (l.count == 0)
+                continue;
+            lost = true;
+            logError(name() + QStringLiteral(".Open"),
+                     QStringLiteral("EDatabaseError: %1field '%2' is not a field of this dataset; its values are not kept (%3)")
+                         .arg(from, src[j].name, rowsText(l)));
+        }
     table->nextAutoInc = maxAuto + 1;
     table->logChanges = m_logChanges;
     table->provider = m_provider;
     table->owner = this;
     attach(table);
     finishOpen();
+    return lost;
 }
 
 void DataSet::finishOpen()
@@ -743,6 +789,7 @@ void DataSet::close()
         }
     }
     detach();
+    m_partlyReadFile.clear();
     m_isClone = false;
     m_state = DataSetState::Inactive;
     m_buf.clear();

@@ -220,7 +220,10 @@ public:
     int applyUpdates(int maxErrors = 0);
 
     // ---- packets (XML) ----
-    void saveToFile(const QString &path = QString()); // throws on failure; the old file stays
+    // Throws on failure; the old file stays. A file the dataset was loaded
+    // from but could not read whole is copied aside before it is written
+    // over, and the user is told once.
+    void saveToFile(const QString &path = QString());
     void loadFromFile(const QString &path = QString());
     QByteArray saveToXml();
     void loadFromXml(const QByteArray &xml);
@@ -274,7 +277,11 @@ private:
 
     void attach(std::shared_ptr<DataSetTable> t);
     // Opens on the given columns and rows (mapped onto persistent fields).
-    void openWith(const FieldDefList &srcFields, std::vector<std::vector<QVariant>> &&rows);
+    // With a source (a file or packet name) a column the dataset does not
+    // keep and a value that does not fit its field are logged; returns true
+    // when something of the source was not kept.
+    bool openWith(const FieldDefList &srcFields, std::vector<std::vector<QVariant>> &&rows,
+                  const QString &source = QString());
     void finishOpen();
     DataSet *calcHost() const;
     bool linkActive() const;
@@ -325,6 +332,7 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     QString m_keyFieldName;
     QString m_fileName;
+    QString m_partlyReadFile; // loaded from this file without all of it; kept before it is written over
     std::shared_ptr<DataProvider> m_provider;
     bool m_isClone = false;
     bool m_logChanges = true;

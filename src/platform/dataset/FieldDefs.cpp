@@ -12,7 +12,8 @@ namespace trv {
 
 bool FieldDef::operator==(const FieldDef &o) const
 {
-    return name == o.name && type == o.type && size == o.size && required == o.required && kind == o.kind;
+    return name == o.name && type == o.type && size == o.size && required == o.required && kind == o.kind
+        && packetType == o.packetType && packetSubtype == o.packetSubtype && decimals == o.decimals;
 }
 
 QString fieldTypeName(FieldType t)
@@ -101,6 +102,47 @@ bool isNumberType(int id)
 
 // Date, time and date-time fields take their own type, one related Qt type
 // (converted), and text (blank text is null; text that doesn't parse fails).
+// The year of a date or date-time value, 1 for a time of day.
+int yearOf(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDate: return v.toDate().year();
+    case QMetaType::QDateTime: return v.toDateTime().date().year();
+    default: return 1;
+    }
+}
+
+bool temporalIsValid(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDate: return v.toDate().isValid();
+    case QMetaType::QDateTime: return v.toDateTime().isValid();
+    case QMetaType::QTime: return v.toTime().isValid();
+    default: return v.isValid();
+    }
+}
+
+// An invalid date or time holds nothing and is stored as null; years
+// outside 1..9999 are refused, since no stored form (a four-digit year)
+// can hold them.
+template <class Fail>
+bool finishTemporal(QVariant &out, const QString &valueName, Fail fail)
+{
+    if (!out.isValid())
+        return true;
+    if (!temporalIsValid(out)) {
+        out = QVariant();
+        return true;
+    }
+    const int y = yearOf(out);
+    if (y < 1 || y > 9999) {
+        const QVariant bad = out;
+        out = QVariant();
+        return fail(QStringLiteral("the %1 %2 is out of range (years 1 to 9999)").arg(valueName, bad.toString()));
+    }
+    return true;
+}
+
 template <class Convert, class Parse, class Fail>
 bool coerceTemporal(const QVariant &in, QVariant &out, int ownType, const QString &valueName, const QString &fieldName,
                     Convert convert, int relatedType, Parse parse, Fail fail)
@@ -108,11 +150,11 @@ bool coerceTemporal(const QVariant &in, QVariant &out, int ownType, const QStrin
     const int id = in.metaType().id();
     if (id == ownType) {
         out = in;
-        return true;
+        return finishTemporal(out, valueName, fail);
     }
     if (id == relatedType) {
-        out = convert(in);
-        return true;
+        out = temporalIsValid(in) ? convert(in) : QVariant();
+        return finishTemporal(out, valueName, fail);
     }
     if (id == QMetaType::QString) {
         if (in.toString().trimmed().isEmpty()) {
@@ -123,7 +165,7 @@ bool coerceTemporal(const QVariant &in, QVariant &out, int ownType, const QStrin
         if (!parsed.isValid())
             return fail(QStringLiteral("'%1' is not a valid %2").arg(in.toString(), valueName));
         out = parsed;
-        return true;
+        return finishTemporal(out, valueName, fail);
     }
     return fail(QStringLiteral("a %1 value does not fit a %2 field").arg(QString::fromLatin1(in.metaType().name()), fieldName));
 }

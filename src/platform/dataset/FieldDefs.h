@@ -28,21 +28,36 @@ enum class FieldKind {
 struct FieldDef {
     QString name;
     FieldType type = FieldType::String;
-    int size = 0; // String: maximum length
+    int size = 0; // String: maximum length (0: no limit); a packet's fixed type: its WIDTH
     bool required = false;
     FieldKind kind = FieldKind::Data;
+    // How a data packet declared the column (fieldtype, SUBTYPE, DECIMALS),
+    // kept so that a packet read and written again declares it alike: an i2
+    // stays i2, a fixed column keeps WIDTH and DECIMALS. Empty for columns
+    // defined in code; the value itself is held as `type` says.
+    QString packetType;
+    QString packetSubtype;
+    int decimals = 0;
 
     bool isCalculated() const { return kind != FieldKind::Data; }
 
-    static FieldDef integer(const QString &name) { return {name, FieldType::Integer, 0, false, FieldKind::Data}; }
-    static FieldDef autoInc(const QString &name) { return {name, FieldType::AutoInc, 0, false, FieldKind::Data}; }
-    static FieldDef floating(const QString &name) { return {name, FieldType::Float, 0, false, FieldKind::Data}; }
-    static FieldDef string(const QString &name, int size) { return {name, FieldType::String, size, false, FieldKind::Data}; }
-    static FieldDef boolean(const QString &name) { return {name, FieldType::Boolean, 0, false, FieldKind::Data}; }
-    static FieldDef dateTime(const QString &name) { return {name, FieldType::DateTime, 0, false, FieldKind::Data}; }
-    static FieldDef date(const QString &name) { return {name, FieldType::Date, 0, false, FieldKind::Data}; }
-    static FieldDef time(const QString &name) { return {name, FieldType::Time, 0, false, FieldKind::Data}; }
-    static FieldDef blob(const QString &name) { return {name, FieldType::Blob, 0, false, FieldKind::Data}; }
+    static FieldDef make(const QString &name, FieldType type, int size = 0)
+    {
+        FieldDef d;
+        d.name = name;
+        d.type = type;
+        d.size = size;
+        return d;
+    }
+    static FieldDef integer(const QString &name) { return make(name, FieldType::Integer); }
+    static FieldDef autoInc(const QString &name) { return make(name, FieldType::AutoInc); }
+    static FieldDef floating(const QString &name) { return make(name, FieldType::Float); }
+    static FieldDef string(const QString &name, int size) { return make(name, FieldType::String, size); }
+    static FieldDef boolean(const QString &name) { return make(name, FieldType::Boolean); }
+    static FieldDef dateTime(const QString &name) { return make(name, FieldType::DateTime); }
+    static FieldDef date(const QString &name) { return make(name, FieldType::Date); }
+    static FieldDef time(const QString &name) { return make(name, FieldType::Time); }
+    static FieldDef blob(const QString &name) { return make(name, FieldType::Blob); }
 
     FieldDef calculated() const { FieldDef d = *this; d.kind = FieldKind::Calculated; return d; }
     FieldDef internalCalc() const { FieldDef d = *this; d.kind = FieldKind::InternalCalc; return d; }

@@ -6,8 +6,18 @@
 // Like the system ini calls it stands in for, it works on the file on disk:
 // a write first reads the file again, so keys that another writer put there
 // are kept, and a read sees changes made by another writer.
-// Reading: UTF-8 (with or without signature); text that is not valid UTF-8
-// is read as Windows-1252. For duplicate keys the first one counts.
+//
+// Reading: UTF-8 and UTF-16 (either byte order), each with or without a
+// byte-order mark; text that is not valid UTF-8 is Windows-1252. Values are
+// kept exactly as written after the "=" (blanks included). For duplicate
+// keys the first one counts. Integers are decimal or hexadecimal ("$FF",
+// "0xFF", up to 32 bits, so "$FFFFFFFF" is -1).
+// Writing keeps what it does not change as it was: the file's encoding and
+// byte-order mark, comments, lines it does not understand, other keys. A
+// section name, key or value that would not read back as written (a line
+// break, a NUL, a key with "=" or that would read as a section or comment)
+// is refused: the write returns false, logs, and leaves the file alone. A
+// file that exists but cannot be read is never written over.
 
 #include <QDateTime>
 #include <QString>
@@ -27,7 +37,8 @@ public:
     bool readBool(const QString &section, const QString &key, bool def = false) const;
     double readFloat(const QString &section, const QString &key, double def = 0.0) const;
 
-    // Each write returns false (and logs) when the file could not be written.
+    // Each write returns false (and logs) when the file could not be written
+    // or the text cannot be stored.
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value); // "1" / "0"
@@ -44,13 +55,34 @@ public:
     // Re-reads the file from disk (another process may have changed it).
     void reload();
 
-private:
-    struct Entry { QString key; QString value; };
-    struct Section { QString name; std::vector<Entry> entries; };
+    // False when the file exists but could not be read; writes are then refused.
+    bool readable() const;
 
-    const Section *findSection(const QString &name) const;
-    Section *findSection(const QString &name);
-    const Entry *findEntry(const QString &section, const QString &key) const;
+    enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16LEBom, Utf16BE, Utf16BEBom, Windows1252 };
+    // The encoding the file was read in (and is written in); Utf8 for a new file.
+    Encoding encoding() const;
+
+private:
+    // One line of the file. Lines that are not "key=value" (comments, blank
+    // lines, text without "=") keep their raw text and are written back as
+    // they were; a line without "=" still reads as a key with an empty value.
+    struct Line {
+        QString raw;       // as read (without the line feed); empty for a new line
+        QString key;
+        QString value;
+        bool entry = false;   // a key
+        bool changed = false; // written from key and value
+    };
+    struct Section {
+        QString name;
+        bool preamble = false; // lines before the first section header
+        std::vector<Line> lines; // the header first (except in the preamble)
+    };
+
+    const Line *findEntry(const QString &section, const QString &key) const;
+    bool writeEntry(const QString &section, const QString &key, const QString &value);
+    bool refuse(const QString &what) const;
+    bool usesCrLf() const;
     bool flush();
     // Brings the copy in memory up to the file on disk: always before a
     // write, and before a read when the file changed since it was read.
@@ -59,6 +91,10 @@ private:
 
     QString m_fileName;
     mutable std::vector<Section> m_sections;
+    mutable Encoding m_encoding = Encoding::Utf8;
+    mutable bool m_finalLineEnd = true; // the last line ended with a line feed
+    mutable bool m_unreadable = false;
+    mutable QByteArray m_tail; // an odd last byte of a UTF-16 file, written back as it was
     mutable QDateTime m_stampTime;
     mutable qint64 m_stampSize = -1;
 };

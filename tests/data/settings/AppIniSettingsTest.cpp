@@ -116,8 +116,8 @@ TEST_F(AppIniSettings, ForeignContentIsKeptAndReadable)
     EXPECT_EQ(disk.readString(QStringLiteral("Com"), QStringLiteral("SomethingElse")), QStringLiteral("keep"));
     EXPECT_EQ(disk.readString(QStringLiteral("Path"), QStringLiteral("ProjDir")), QStringLiteral("C:\\Projecten\\Café\\"));
     EXPECT_EQ(disk.readString(QStringLiteral("DMXPreset"), QStringLiteral("P5")), QStringLiteral("#FF29A5EB"));
-    // The file is UTF-8 from now on.
-    EXPECT_TRUE(readFile(appIniPath()).contains("Caf\xC3\xA9"));
+    // The file stays in the code page it was written in.
+    EXPECT_TRUE(readFile(appIniPath()).contains("Caf\xE9\\"));
 }
 
 TEST_F(AppIniSettings, LaterLoadReadsWhatIsOnDisk)

@@ -128,8 +128,9 @@ TEST(DataPacket, ReaderToleratesMissingAndExtraFieldsAndChangeLogs)
             afct << ds.fieldByName("AFct").asString();
         EXPECT_EQ(afct, c.afct);
         ds.first();
-        if (!ds.isEmpty())
+        if (!ds.isEmpty()) {
             EXPECT_EQ(ds.fieldByName("Origin").isNull(), c.originNull);
+        }
         EXPECT_EQ(ds.fieldCount(), 8); // the dataset's own fields
     }
 }
@@ -163,7 +164,6 @@ TEST(DataPacket, DamagedFilesGiveAClearErrorAndAreKept)
         {"truncated", good.left(good.size() / 2)},
         {"cut before the end tag", good.left(good.lastIndexOf("</DATAPACKET>"))},
         {"not xml", QByteArray("hello")},
-        {"bad value", QByteArray(good).replace("Aad=\"3\"", "Aad=\"drie\"")},
         {"bad nesting", QByteArray(good).replace("</ROWDATA>", "</FIELDS>")},
     };
     for (const Case &c : cases) {
