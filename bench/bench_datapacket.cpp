@@ -1,35 +1,22 @@
-// Data packets of 100,000 rows (about 20 MB, a year of a busy bus monitor):
-// reading a file into a dataset, writing a dataset to a file, and the memory
-// both take. Run the Release build; memory figures are the heap the open
-// dataset holds and the process's peak resident size.
+// Data packets of 100,000 rows (about 20 MB, six weeks of a busy bus
+// monitor): reading a file into a dataset, writing a dataset to a file, and
+// the memory both take. Run the Release build. Memory: the heap the open
+// dataset holds, the heap the writer takes beyond the rows it writes, and
+// the process's peak resident size.
+#include "BenchMain.h"
+#include "BenchMemory.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSet.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sys/resource.h>
 
 using namespace trv;
 
 namespace {
 
 constexpr int kRows = 100000;
-
-size_t heapInUse()
-{
-    const struct mallinfo2 mi = mallinfo2();
-    return mi.uordblks + mi.hblkhd;
-}
-
-double peakRssMiB()
-{
-    struct rusage ru {};
-    getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_maxrss) / 1024.0;
-}
 
 FieldDefList fields()
 {
@@ -90,6 +77,19 @@ void BM_ReadFile(benchmark::State &state)
 }
 BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Counts bytes and keeps the highest heap use seen while writing.
+class PeakDevice : public QIODevice {
+public:
+    size_t base = heapInUse(), peak = 0;
+    PeakDevice() { open(QIODevice::WriteOnly); }
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 n) override
+    {
+        peak = std::max(peak, heapInUse() > base ? heapInUse() - base : 0);
+        return n;
+    }
+};
+
 void BM_WriteFile(benchmark::State &state)
 {
     DataSet &ds = source();
@@ -97,8 +97,13 @@ void BM_WriteFile(benchmark::State &state)
     const QString path = dir.filePath(QStringLiteral("out.xml"));
     for (auto _ : state)
         ds.saveToFile(path);
+    // The writer streams: what it takes beyond the rows stays flat, whatever the size.
+    const DataPacket p = datapacket::loadFile(path);
+    PeakDevice dev;
+    datapacket::write(dev, ds.fieldDefs(), p.rows.size(), [&](size_t i) { return p.rows[i].data(); });
     state.counters["rows"] = kRows;
     state.counters["fileMB"] = double(QFileInfo(path).size()) / 1e6;
+    state.counters["writerPeakKiB"] = double(dev.peak) / 1024;
     state.counters["peakRssMiB"] = peakRssMiB();
 }
 BENCHMARK(BM_WriteFile)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -120,9 +125,5 @@ BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runProjectBenchmarks(argc, argv);
 }

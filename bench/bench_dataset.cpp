@@ -2,10 +2,10 @@
 // each, the size of a large installation).
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/MemoryProvider.h"
+#include "BenchMemory.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 using namespace trv;
 
@@ -13,11 +13,6 @@ namespace {
 
 constexpr int kMembers = 2000;
 
-size_t heapInUse()
-{
-    const struct mallinfo2 mi = mallinfo2();
-    return mi.uordblks + mi.hblkhd;
-}
 constexpr int kLines = 50;
 
 FieldDefList actionFields()

@@ -1,30 +1,19 @@
-// Datasets against an embedded Firebird database and XML packets of a
-// large installation: single-row posts applied one by one, fetching 100,000
-// action rows, saving and loading a 100,000-row packet.
-#include "platform/dataset/DataPacket.h"
+// Datasets against an embedded Firebird database: single-row posts applied
+// one by one, fetching 100,000 action rows (packets: bench_datapacket.cpp).
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FirebirdProvider.h"
-#include "platform/dataset/MemoryProvider.h"
 #include "platform/db/FirebirdApi.h"
 #include "support/TempDatabase.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 using namespace trv;
 
 namespace {
 
 constexpr int kRows = 100000;
-
-size_t heapInUse()
-{
-    const struct mallinfo2 mi = mallinfo2();
-    return mi.uordblks + mi.hblkhd;
-}
 
 bool buildSwc(const QString &path, QString *error)
 {
@@ -107,73 +96,6 @@ void BM_Fetch100kActionRows(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Fetch100kActionRows)->Unit(benchmark::kMillisecond);
-
-std::unique_ptr<DataSet> bigBusMonitor()
-{
-    auto ds = std::make_unique<DataSet>(QStringLiteral("cdsBusMonitor"));
-    ds->setFieldDefs({FieldDef::autoInc("Nr"), FieldDef::string("Date", 20), FieldDef::string("Time", 20),
-                      FieldDef::integer("Aad"), FieldDef::integer("Agr"), FieldDef::string("AFct", 20),
-                      FieldDef::string("Origin", 15)});
-    auto store = std::make_shared<MemoryProvider>(QStringLiteral("mem"), ds->fieldDefs());
-    for (int i = 0; i < kRows; ++i)
-        store->addRow({i + 1, QStringLiteral("2024/03/01"), QStringLiteral("10:%1:%2").arg(i / 60 % 60).arg(i % 60),
-                       i % 256, i % 16, QStringLiteral("Toggle"), QString()});
-    ds->setProvider(store);
-    ds->open();
-    ds->setProvider(nullptr);
-    return ds;
-}
-
-// Counts bytes and keeps the highest heap use seen while writing.
-class PeakDevice : public QIODevice {
-public:
-    size_t base = heapInUse(), peak = 0;
-    qint64 bytes = 0;
-    PeakDevice() { open(QIODevice::WriteOnly); }
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *, qint64 n) override
-    {
-        bytes += n;
-        peak = std::max(peak, heapInUse() > base ? heapInUse() - base : 0);
-        return n;
-    }
-};
-
-void BM_SavePacket100k(benchmark::State &state)
-{
-    auto ds = bigBusMonitor();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("BusMonitor.xml"));
-    for (auto _ : state)
-        ds->saveToFile(path);
-    // The writer streams: heap growth while writing stays flat, whatever the size.
-    PeakDevice dev;
-    const auto &defs = ds->fieldDefs();
-    DataPacket p = datapacket::loadFile(path);
-    dev.base = heapInUse();
-    datapacket::write(dev, defs, p.rows.size(), [&](size_t i) { return p.rows[i].data(); });
-    state.counters["fileMB"] = double(QFileInfo(path).size()) / 1e6;
-    state.counters["writerPeakKB"] = double(dev.peak) / 1024;
-}
-BENCHMARK(BM_SavePacket100k)->Unit(benchmark::kMillisecond);
-
-void BM_LoadPacket100k(benchmark::State &state)
-{
-    auto ds = bigBusMonitor();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("BusMonitor.xml"));
-    ds->saveToFile(path);
-    for (auto _ : state) {
-        DataSet back(QStringLiteral("cdsBusMonitor"));
-        back.loadFromFile(path);
-        if (back.recordCount() != kRows)
-            state.SkipWithError("row count");
-        state.PauseTiming();
-        back.close();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_LoadPacket100k)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

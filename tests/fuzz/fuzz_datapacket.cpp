@@ -7,26 +7,15 @@
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "support/SameValue.h"
 
 #include <cmath>
 #include <cstdint>
 
 using namespace trv;
+using trv::test::sameValue;
 
 namespace {
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (!a.isValid() || !b.isValid())
-        return a.isValid() == b.isValid();
-    if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double) {
-        const double x = a.toDouble(), y = b.toDouble();
-        if (std::isnan(x) || std::isnan(y))
-            return std::isnan(x) && std::isnan(y);
-        return x == y && std::signbit(x) == std::signbit(y);
-    }
-    return a == b;
-}
 
 // The reader's scanner of rows and the full XML reader read alike.
 void sameAsFullParser(const QByteArray &bytes, const DataPacket *fast, const QString &fastError)

@@ -4,16 +4,17 @@
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSet.h"
 #include "support/TestSupport.h"
+#include "support/SameValue.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <climits>
-#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
 using namespace trv;
+using trv::test::sameValue;
 
 namespace {
 
@@ -37,19 +38,6 @@ bool wellFormed(const QByteArray &xml)
     while (!r.atEnd())
         r.readNext();
     return !r.hasError();
-}
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (!a.isValid() || !b.isValid())
-        return a.isValid() == b.isValid();
-    if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double) {
-        const double x = a.toDouble(), y = b.toDouble();
-        if (std::isnan(x) || std::isnan(y))
-            return std::isnan(x) && std::isnan(y);
-        return x == y && std::signbit(x) == std::signbit(y);
-    }
-    return a == b;
 }
 
 QString show(const QVariant &v)
