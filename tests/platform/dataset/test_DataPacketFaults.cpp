@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <climits>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
