@@ -377,7 +377,7 @@ TEST(DataPacketFaults, IntegersThatDoNotFitAreLeftEmptyAndLogged)
         // The file that held the refused value is kept as it was.
         const QStringList kept = filesIn(dir.path(), QStringLiteral("*.partly-read-*"));
         EXPECT_EQ(kept.size(), refused ? 1 : 0);
-        if (refused) {
+        if (refused && !kept.isEmpty()) {
             EXPECT_EQ(test::readFile(dir.filePath(kept.first())), xml);
         }
     }
