@@ -1,8 +1,9 @@
 // Data packets of 100,000 rows (about 20 MB, six weeks of a busy bus
 // monitor): reading a file into a dataset, writing a dataset to a file, and
 // the memory both take. Run the Release build. Memory: the heap the open
-// dataset holds, the heap the writer takes beyond the rows it writes, and
-// the process's peak resident size.
+// dataset holds, the resident size the read takes at its peak, the heap the
+// writer takes beyond the rows it writes, and the process's peak resident
+// size.
 #include "BenchMain.h"
 #include "BenchMemory.h"
 #include "platform/dataset/DataPacket.h"
@@ -63,10 +64,12 @@ void BM_ReadFile(benchmark::State &state)
     const QString path = packetFile();
     for (auto _ : state) {
         const size_t before = heapInUse();
+        const double rss = startPeakStretch();
         DataSet ds(QStringLiteral("cdsReadBusMonitor"));
         ds.loadFromFile(path);
         benchmark::DoNotOptimize(ds.recordCount());
         state.counters["heldMiB"] = double(heapInUse() - before) / (1 << 20);
+        state.counters["readPeakMiB"] = procStatusMiB("VmHWM") - rss;
         state.PauseTiming();
         ds.close();
         state.ResumeTiming();
