@@ -43,6 +43,17 @@ struct LegacyFileError {
     QString message;
 };
 
+// A table file of an older project is read whole or not at all: what the
+// reader would step over (a value of the wrong kind, a column of an unknown
+// type) would be missing from the new database without a word.
+trv::DataPacket loadTableFile(const QString &path)
+{
+    trv::DataPacket p = trv::datapacket::loadFile(path);
+    if (!p.complete)
+        throw trv::Error(QStringLiteral("EDataPacketError"), p.problems.join(QStringLiteral("\r\n")));
+    return p;
+}
+
 // Firebird's SQLCODEs of a row whose values the table refuses (a value
 // missing, too long, of the wrong kind, a key used twice): that row is left
 // out and named. Any other failure (a full disk, a lost connection) stops
@@ -552,7 +563,7 @@ void TCreateDB::MigrateTable(const QString &path)
     trv::logInfo(QStringLiteral("> ") + where);
     lblRecords->setText(QStringLiteral("Starten..."));
     const QString table = QFileInfo(path).completeBaseName().toUpper();
-    const trv::DataPacket packet = trv::datapacket::loadFile(path);
+    const trv::DataPacket packet = loadTableFile(path);
     if (!trv::db::tableExists(FDConnection, table)) {
         // A table this version does not have at its base: the file stays in
         // the archive, the rest of the project is converted.
@@ -600,7 +611,7 @@ int TCreateDB::ImportMTFiles(const QString &DirName)
                 trv::logInfo(QStringLiteral("ImportMTFiles: %1 has no %2.xml").arg(name, t));
                 continue;
             }
-            const trv::DataPacket packet = trv::datapacket::loadFile(file);
+            const trv::DataPacket packet = loadTableFile(file);
             trv::logInfo(QStringLiteral("> Copy %1 records").arg(packet.rows.size()));
             copyRows({name + QLatin1Char('/') + QFileInfo(file).fileName(), t.toUpper(), &packet, false, id});
             trv::logInfo(QStringLiteral("< Copy %1 records").arg(packet.rows.size()));
