@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStringDecoder>
 
 namespace trv::settings {
 
@@ -46,22 +45,9 @@ bool isBinaryChar(char16_t c)
 
 bool looksLikeText(const QByteArray &raw)
 {
-    QString text;
-    if (raw.startsWith("\xFF\xFE"))
-        text = QStringDecoder(QStringDecoder::Utf16LE).decode(raw.mid(2));
-    else if (raw.startsWith("\xFE\xFF"))
-        text = QStringDecoder(QStringDecoder::Utf16BE).decode(raw.mid(2));
-    else {
-        if (raw.contains('\0'))
-            return false;
-        QByteArray data = raw.startsWith("\xEF\xBB\xBF") ? raw.mid(3) : raw;
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = utf8.decode(data);
-        if (utf8.hasError()) {
-            QStringDecoder cp1252("windows-1252");
-            text = cp1252.isValid() ? cp1252.decode(data) : QString::fromLatin1(data);
-        }
-    }
+    // Decoded as the ini files read it (UTF-8, UTF-16 with or without its
+    // mark, Windows-1252), so that a file the loader can read is not set aside.
+    const QString text = IniFile::decodeText(raw);
     qsizetype odd = 0;
     for (QChar c : std::as_const(text))
         if (c.unicode() == 0)

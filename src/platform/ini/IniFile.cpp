@@ -166,6 +166,16 @@ bool hasLineBreakOrNul(const QString &s)
 
 // Read at the first access (syncFromDisk sees no stamp yet), so that making
 // the object touches nothing a caller may still want to check first.
+QString IniFile::decodeText(const QByteArray &raw, Encoding *encoding)
+{
+    Encoding e = Encoding::Utf8;
+    QByteArray tail;
+    const QString text = decode(raw, e, tail);
+    if (encoding)
+        *encoding = e;
+    return text;
+}
+
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
 void IniFile::reload()

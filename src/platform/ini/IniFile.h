@@ -62,6 +62,10 @@ public:
     // The encoding the file was read in (and is written in); Utf8 for a new file.
     Encoding encoding() const;
 
+    // The text of a file's bytes as this class reads them, and the encoding
+    // found; for checks of a file before it is loaded.
+    static QString decodeText(const QByteArray &raw, Encoding *encoding = nullptr);
+
 private:
     // One line of the file. Lines that are not "key=value" (comments, blank
     // lines, text without "=") keep their raw text and are written back as

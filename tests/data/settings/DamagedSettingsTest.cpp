@@ -274,6 +274,34 @@ TEST_F(DamagedSettings, AValidFileIsNotWrittenByItsLoad)
     }
 }
 
+TEST_F(DamagedSettings, AFileInUtf16WithoutItsMarkIsReadNotSetAside)
+{
+    for (const Kind &k : kinds()) {
+        if (QString::fromUtf8(k.name) == QLatin1String("database login"))
+            continue; // not an ini file
+        for (const bool bigEndian : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (bigEndian ? " / big-endian" : " / little-endian"));
+            fresh();
+            const QString text = QString::fromUtf8(k.valid);
+            QByteArray bytes;
+            for (QChar c : text) {
+                const char16_t u = c.unicode();
+                bytes += char(bigEndian ? u >> 8 : u & 0xFF);
+                bytes += char(bigEndian ? u & 0xFF : u >> 8);
+            }
+            ASSERT_TRUE(writeFile(k.path(), bytes));
+            PromptScope prompts;
+            k.load();
+            EXPECT_TRUE(asideFiles(k.path()).isEmpty());
+            EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(k.values(), k.validValues);
+            k.change();
+            EXPECT_EQ(trv::IniFile(k.path()).encoding(),
+                      bigEndian ? trv::IniFile::Encoding::Utf16BE : trv::IniFile::Encoding::Utf16LE);
+        }
+    }
+}
+
 TEST_F(DamagedSettings, AFolderThatCantBeWrittenGivesOneErrorAndOneMessage)
 {
     for (const Kind &k : kinds()) {
