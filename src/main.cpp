@@ -7,10 +7,12 @@
 #include "integrations/IntegrationEditors.h"
 #include "members/MemberBusHooks.h"
 #include "members/MemberEditors.h"
+#include "shell/ShellEditors.h"
 #include "shell/TramveloMain.h"
 
 int main(int argc, char **argv)
 {
+    RegisterShellEditors();
     RegisterMemberEditors();
     RegisterActionEditors();
     RegisterModuleEditors();

@@ -241,14 +241,25 @@ void TMainNavigation::buildNavigationPage()
         nl->addWidget(b);
     if (l)
         l->addWidget(rectNavNavigation);
-    connect(Button4, &QPushButton::clicked, this, [this] {
-        if (tcNavigation->currentIndex() > 0)
+    // The drawing pages (the drawing navigation's tcNavScreens) slide
+    // within tiNavigationScreens before Back leaves it.
+    auto navScreens = [this] {
+        auto *screens = tiNavigationScreens->findChild<QStackedWidget *>(QStringLiteral("tcNavScreens"));
+        return tcNavigation->currentWidget() == tiNavigationScreens ? screens : nullptr;
+    };
+    connect(Button4, &QPushButton::clicked, this, [this, navScreens] {
+        if (QStackedWidget *screens = navScreens(); screens && screens->currentIndex() > 0)
+            screens->setCurrentIndex(screens->currentIndex() - 1);
+        else if (tcNavigation->currentIndex() > 0)
             tcNavigation->setCurrentIndex(tcNavigation->currentIndex() - 1);
     });
-    connect(Button7, &QPushButton::clicked, this, [this] {
-        if (m_host.tcMain->currentWidget() == m_host.tcMain->findChild<QWidget *>(QStringLiteral("tiNavigation"))
-            && tcNavigation->currentIndex() < tcNavigation->count() - 1)
+    connect(Button7, &QPushButton::clicked, this, [this, navScreens] {
+        if (m_host.tcMain->currentWidget() != m_host.tcMain->findChild<QWidget *>(QStringLiteral("tiNavigation")))
+            return;
+        if (tcNavigation->currentIndex() < tcNavigation->count() - 1)
             tcNavigation->setCurrentIndex(tcNavigation->currentIndex() + 1);
+        else if (QStackedWidget *screens = navScreens(); screens && screens->currentIndex() < screens->count() - 1)
+            screens->setCurrentIndex(screens->currentIndex() + 1);
     });
     connect(Button8, &QPushButton::clicked, this, [this] { tcNavigation->setCurrentWidget(tiNavigationOriginal); });
     connect(Button9, &QPushButton::clicked, this, [this] { tcNavigation->setCurrentWidget(tiNavigationScreens); });

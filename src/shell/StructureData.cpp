@@ -2,8 +2,11 @@
 
 #include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/RowAccess.h"
+#include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
 
+#include <QLabel>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -22,24 +25,6 @@ void checkStored(trv::DataSet &ds, const char *what)
     if (ds.changeCount() > 0)
         refuse(ds.name() + QStringLiteral(": the database refused to ") + QLatin1String(what) + QStringLiteral(" a row"));
 }
-
-// Draws the tree once at the end of a fill, however the fill ends.
-class UpdateBracket {
-public:
-    explicit UpdateBracket(QTreeWidget *t) : m_tree(t)
-    {
-        m_tree->setUpdatesEnabled(false);
-        m_tree->clear();
-    }
-    ~UpdateBracket()
-    {
-        m_tree->expandAll();
-        m_tree->setUpdatesEnabled(true);
-    }
-
-private:
-    QTreeWidget *m_tree;
-};
 
 QString text(trv::DataSet &ds, const char *field)
 {
@@ -79,30 +64,26 @@ void DeleteCurrent(trv::DataSet &ds)
 
 void AppendRow(trv::DataSet &ds, const std::function<void()> &fill)
 {
-    ds.append();
-    try {
-        fill();
-        ds.post();
-    } catch (...) {
-        if (ds.state() != trv::DataSetState::Browse)
-            ds.cancel();
-        throw;
-    }
+    trv::writeRow(ds, trv::RowWrite::Append, fill);
     checkStored(ds, "store");
 }
 
 void EditRow(trv::DataSet &ds, const std::function<void()> &fill)
 {
-    ds.edit();
-    try {
-        fill();
-        ds.post();
-    } catch (...) {
-        if (ds.state() != trv::DataSetState::Browse)
-            ds.cancel();
-        throw;
-    }
+    trv::writeRow(ds, trv::RowWrite::Edit, fill);
     checkStored(ds, "change");
+}
+
+bool AppendChild(trv::DataSet &parent, trv::DataSet &child, const QString &keyField, const QString &parentId,
+                 const QString &nameField, const QString &name)
+{
+    if (!LocateId(parent, keyField, parentId))
+        return false;
+    AppendRow(child, [&] {
+        child.fieldByName(keyField).setValue(IdValue(parentId));
+        child.fieldByName(nameField).setAsString(name);
+    });
+    return true;
 }
 
 bool LocateId(trv::DataSet &ds, const QString &keyField, const QString &id)
@@ -125,6 +106,18 @@ QVariant IdValue(const QString &id)
 }
 
 // ------------------------------------------------------------ tree items
+
+TreeRefill::TreeRefill(QTreeWidget *tree) : m_tree(tree)
+{
+    m_tree->setUpdatesEnabled(false);
+    m_tree->clear();
+}
+
+TreeRefill::~TreeRefill()
+{
+    m_tree->expandAll();
+    m_tree->setUpdatesEnabled(true);
+}
 
 QTreeWidgetItem *AddItem(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &itemText, const QString &tag)
 {
@@ -164,7 +157,7 @@ QTreeWidgetItem *FindItem(QTreeWidget *tree, int level, const QString &tag)
 
 void FillBuildingTree(QTreeWidget *tree, TDataModuleKVS &p)
 {
-    const UpdateBracket bracket(tree);
+    const TreeRefill refill(tree);
     trv::DataSet &b = *p.cdsBuilding;
     trv::DataSet &f = *p.cdsFloor;
     trv::DataSet &r = *p.cdsRoom;
@@ -201,7 +194,7 @@ QString FuseText(trv::DataSet &fuse, trv::DataSet &fuseTypes)
 
 void FillPowerTree(QTreeWidget *tree, TDataModuleKVS &p, bool withMembers)
 {
-    const UpdateBracket bracket(tree);
+    const TreeRefill refill(tree);
     trv::DataSet &box = *p.cdsFuseBox;
     trv::DataSet &fuse = *p.cdsFuse;
     trv::DataSet &types = *p.cdsFuseType;
@@ -235,7 +228,9 @@ void FillPowerTree(QTreeWidget *tree, TDataModuleKVS &p, bool withMembers)
 
 // ------------------------------------------------------------ clicks
 
-bool PickBuilding(const QTreeWidgetItem *item, const TBuildingClickTexts &t, TBuildingPick &pick)
+namespace {
+
+bool pickBuilding(const QTreeWidgetItem *item, const TBuildingClickTexts &t, TBuildingPick &pick)
 {
     const int level = Level(item);
     if (level < 1 || level > 3) {
@@ -291,7 +286,7 @@ bool PickBuilding(const QTreeWidgetItem *item, const TBuildingClickTexts &t, TBu
     return true;
 }
 
-bool PickPower(const QTreeWidgetItem *item, const TPowerClickTexts &t, TPowerPick &pick)
+bool pickPower(const QTreeWidgetItem *item, const TPowerClickTexts &t, TPowerPick &pick)
 {
     const int level = Level(item);
     if (level < 1 || level > 2) {
@@ -332,6 +327,52 @@ bool PickPower(const QTreeWidgetItem *item, const TPowerClickTexts &t, TPowerPic
     }
     pick = out;
     return true;
+}
+
+// A pick, or nothing when it failed (logged).
+template <class Pick, class Texts, class Fn>
+std::optional<Pick> guardedPick(const QTreeWidgetItem *item, const Texts &texts, const QString &where, Fn fn)
+{
+    try {
+        Pick pick;
+        if (fn(item, texts, pick))
+            return pick;
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TBuildingPick> PickBuilding(const QTreeWidgetItem *item, const TBuildingClickTexts &texts,
+                                          const QString &where)
+{
+    return guardedPick<TBuildingPick>(item, texts, where, pickBuilding);
+}
+
+std::optional<TPowerPick> PickPower(const QTreeWidgetItem *item, const TPowerClickTexts &texts, const QString &where)
+{
+    return guardedPick<TPowerPick>(item, texts, where, pickPower);
+}
+
+// ------------------------------------------------------------ screens
+
+bool AskYes(const QString &question)
+{
+    return trv::prompts().question(question, int(trv::PromptButton::Yes) | int(trv::PromptButton::No),
+                                   trv::PromptKind::Warning)
+        == trv::PromptButton::Yes;
+}
+
+QLabel *Caption(QWidget *parent, const QString &text, int grow)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + grow);
+    l->setFont(f);
+    return l;
 }
 
 } // namespace structure

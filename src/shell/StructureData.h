@@ -22,9 +22,12 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
 class TDataModuleKVS;
 
 namespace trv {
@@ -53,6 +56,13 @@ void AppendRow(trv::DataSet &ds, const std::function<void()> &fill);
 // Edits the current row, fills and posts it; the same refusal check.
 void EditRow(trv::DataSet &ds, const std::function<void()> &fill);
 
+// Appends a child row (its parent's key in keyField, the name in
+// nameField) under the parent row whose keyField is parentId. False, and
+// nothing added, when that parent is not there: a row under a parent that
+// is gone would never show in any tree.
+bool AppendChild(trv::DataSet &parent, trv::DataSet &child, const QString &keyField, const QString &parentId,
+                 const QString &nameField, const QString &name);
+
 // Locates a row by its integer key given as text; false for a text that is
 // no number or a key that is not there.
 bool LocateId(trv::DataSet &ds, const QString &keyField, const QString &id);
@@ -63,6 +73,18 @@ QString IdText(trv::DataSet &ds, const QString &keyField);
 QVariant IdValue(const QString &id);
 
 // ---- tree items ----
+// Empties a tree for a fill and draws it once, expanded, when the fill
+// ends (also when it throws).
+class TreeRefill {
+public:
+    explicit TreeRefill(QTreeWidget *tree);
+    ~TreeRefill();
+    TreeRefill(const TreeRefill &) = delete;
+    TreeRefill &operator=(const TreeRefill &) = delete;
+
+private:
+    QTreeWidget *m_tree;
+};
 enum Role { TagRole = 0x0100 /* Qt::UserRole */, IntTagRole };
 QTreeWidgetItem *AddItem(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &text, const QString &tag);
 QString TagText(const QTreeWidgetItem *item);
@@ -95,9 +117,11 @@ struct TBuildingPick {
 struct TBuildingClickTexts {
     QString building, buildingFloor, floor, buildingFloorRoom, floorRoom, room, level;
 };
-// Locates the clicked item and its ancestors in a private instance; a
-// failed locate is logged with its text and gives false.
-bool PickBuilding(const QTreeWidgetItem *item, const TBuildingClickTexts &texts, TBuildingPick &pick);
+// Locates the clicked item and its ancestors in a private instance. A
+// failed locate is logged with its text, any other failure under where;
+// both give nothing.
+std::optional<TBuildingPick> PickBuilding(const QTreeWidgetItem *item, const TBuildingClickTexts &texts,
+                                          const QString &where);
 
 // ---- clicks in the power tree ----
 struct TPowerPick {
@@ -112,6 +136,12 @@ struct TPowerPick {
 struct TPowerClickTexts {
     QString fuseBox, fuseBoxFuse, fuse, level;
 };
-bool PickPower(const QTreeWidgetItem *item, const TPowerClickTexts &texts, TPowerPick &pick);
+std::optional<TPowerPick> PickPower(const QTreeWidgetItem *item, const TPowerClickTexts &texts, const QString &where);
+
+// ---- the screens ----
+// A warning question with Yes and No (the prompt service); true for Yes.
+bool AskYes(const QString &question);
+// A bold caption, grow points larger than the normal font.
+QLabel *Caption(QWidget *parent, const QString &text, int grow = 0);
 
 } // namespace structure

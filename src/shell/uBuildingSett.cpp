@@ -53,35 +53,18 @@ void addBuilding(TDataModuleKVS &p, const QString &name)
 
 void addFloor(TDataModuleKVS &p, const QString &name, const QString &buildingId)
 {
-    trv::DataSet &b = *p.cdsBuilding;
-    trv::DataSet &f = *p.cdsFloor;
-    structure::Open(&b, Links::Off);
-    structure::Open(&f, Links::Off);
-    // A floor of a building that is gone would never show in any tree.
-    if (!structure::LocateId(b, kBuildingId, buildingId)) {
+    structure::Open(p.cdsBuilding, Links::Off);
+    structure::Open(p.cdsFloor, Links::Off);
+    if (!structure::AppendChild(*p.cdsBuilding, *p.cdsFloor, kBuildingId, buildingId, QStringLiteral("FLOOR"), name))
         log(QStringLiteral("TBuildingSett.AddFloor/Locate fail: ") + buildingId);
-        return;
-    }
-    structure::AppendRow(f, [&] {
-        f.fieldByName(kBuildingId).setValue(structure::IdValue(buildingId));
-        f.fieldByName(QStringLiteral("FLOOR")).setAsString(name);
-    });
 }
 
 void addRoom(TDataModuleKVS &p, const QString &name, const QString &floorId)
 {
-    trv::DataSet &f = *p.cdsFloor;
-    trv::DataSet &r = *p.cdsRoom;
-    structure::Open(&f, Links::Off);
-    structure::Open(&r, Links::Off);
-    if (!structure::LocateId(f, kFloorId, floorId)) {
+    structure::Open(p.cdsFloor, Links::Off);
+    structure::Open(p.cdsRoom, Links::Off);
+    if (!structure::AppendChild(*p.cdsFloor, *p.cdsRoom, kFloorId, floorId, QStringLiteral("ROOM"), name))
         log(QStringLiteral("TBuildingSett.AddRoom/Locate fail: ") + floorId);
-        return;
-    }
-    structure::AppendRow(r, [&] {
-        r.fieldByName(kFloorId).setValue(structure::IdValue(floorId));
-        r.fieldByName(QStringLiteral("ROOM")).setAsString(name);
-    });
 }
 
 } // namespace

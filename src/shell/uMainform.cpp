@@ -17,6 +17,7 @@
 #include "shell/frBaseNavigation.h"
 #include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
+#include "shell/frGraphNav.h"
 #include "shell/uSplashScreen.h"
 #include "shell/udbLogin.h"
 #include "platform/core/Clock.h"
@@ -272,6 +273,15 @@ void TMainform::FormCreate()
 
     // The shared frames of the editors (picker, selection list, search) are
     // created here once those editors exist.
+    if (!fGraphNav) {
+        fGraphNav = new TframeGraphNav(Navigation->tiNavigationScreens);
+        fGraphNav->setObjectName(QStringLiteral("fGraphNav"));
+        auto *l = Navigation->tiNavigationScreens->layout() ? Navigation->tiNavigationScreens->layout()
+                                                            : new QVBoxLayout(Navigation->tiNavigationScreens);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(fGraphNav);
+        fGraphNav->CreateTheFrame();
+    }
     Navigation->HidePopups();
 
     tcRight->setCurrentWidget(tiBusMonitor);

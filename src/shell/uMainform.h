@@ -28,6 +28,7 @@ class QFrame;
 class QPushButton;
 class QHBoxLayout;
 class TframeBaseNavigation;
+class TframeGraphNav;
 class TMainNavigation;
 namespace trv {
 class Timer;
@@ -97,6 +98,8 @@ public:
     QMenu *mAPI = nullptr;
     QAction *mStayDisconnected = nullptr;
     TframeBaseNavigation *fBaseNavigation = nullptr;
+    // The drawing navigation on tiNavigationScreens, made by FormCreate.
+    TframeGraphNav *fGraphNav = nullptr;
     // The tiles, home bar, editor dispatcher and main menu (owned by the window).
     TMainNavigation *Navigation = nullptr;
     trv::Timer *tiAutoBackup = nullptr;

@@ -44,17 +44,10 @@ QString addFuseBox(TDataModuleKVS &p, const QString &name)
 
 QString addFuse(TDataModuleKVS &p, const QString &name, const QString &boxId)
 {
-    trv::DataSet &box = *p.cdsFuseBox;
-    trv::DataSet &fuse = *p.cdsFuse;
-    structure::Open(&box, Links::Off);
-    structure::Open(&fuse, Links::Off);
-    // A fuse in a box that is gone would never show in any tree.
-    if (!structure::LocateId(box, kFuseBoxId, boxId))
+    structure::Open(p.cdsFuseBox, Links::Off);
+    structure::Open(p.cdsFuse, Links::Off);
+    if (!structure::AppendChild(*p.cdsFuseBox, *p.cdsFuse, kFuseBoxId, boxId, QStringLiteral("FUSE"), name))
         return logged(QStringLiteral("Error: TPowerSett.AddFuse/Locate fail: ") + boxId);
-    structure::AppendRow(fuse, [&] {
-        fuse.fieldByName(kFuseBoxId).setValue(structure::IdValue(boxId));
-        fuse.fieldByName(QStringLiteral("FUSE")).setAsString(name);
-    });
     return kOK;
 }
 

@@ -27,6 +27,21 @@ FakeProviders::FakeProviders(FakeRemoteServer &server, const QString &className)
     });
 }
 
+void FakeProviders::setTable(const QString &provider, const trv::FieldDefList &fields, const std::vector<Row> &rows)
+{
+    trv::DataPacket p;
+    for (const auto &f : fields)
+        if (!f.isCalculated())
+            p.fields << f;
+    for (const Row &r : rows) {
+        std::vector<QVariant> v(size_t(p.fields.size()));
+        for (const auto &[name, value] : r)
+            v[size_t(trv::indexOfField(p.fields, QLatin1String(name)))] = value;
+        p.rows.push_back(v);
+    }
+    tables[provider] = p;
+}
+
 QJsonArray FakeProviders::applyDelta(trv::DataPacket &table, const trv::DataPacket &delta, const QString &keyField)
 {
     using namespace trv::remote;

@@ -8,6 +8,8 @@
 
 #include <QMap>
 #include <QSet>
+#include <utility>
+#include <vector>
 
 namespace trv::fake {
 
@@ -20,6 +22,12 @@ public:
     int nextKey = 1000;
     // Changes of rows with these keys are refused (as if another user changed them).
     QSet<int> lockedKeys;
+
+    // One named value per column of a row; columns not named are NULL.
+    using Row = std::vector<std::pair<const char *, QVariant>>;
+    // Serves a table under provider with the data columns of fields (a
+    // dataset's field list; calculated fields are left out).
+    void setTable(const QString &provider, const trv::FieldDefList &fields, const std::vector<Row> &rows);
 
 private:
     QJsonArray applyDelta(trv::DataPacket &table, const trv::DataPacket &delta, const QString &keyField);

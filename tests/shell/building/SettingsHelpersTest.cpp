@@ -9,6 +9,7 @@
 #include "support/ProjectDataModule.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
+#include "StructureTestRows.h"
 
 #include <QSqlRecord>
 #include <functional>
@@ -18,21 +19,11 @@ namespace {
 
 class SettingsHelpers : public trv::test::ProjectDataModuleTest {
 protected:
-    int count(const QString &table, const QString &where = QString())
-    {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table
-                           + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
-            .toInt();
-    }
+    int count(const QString &table, const QString &where = QString()) { return structuretest::Count(db(), table, where); }
     int id(const QString &sql, const QVariantList &values = {}) { return db().scalar(sql, values).toInt(); }
-    // Inserts a row and returns its key (the highest).
-    int insertRow(const QString &table, const QString &key, const QString &columns, const QVariantList &values)
+    int insertRow(const char *table, const char *key, const char *columns, const QVariantList &values)
     {
-        QStringList marks;
-        for (int i = 0; i < values.size(); ++i)
-            marks << QStringLiteral("?");
-        db().exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, columns, marks.join(QLatin1Char(','))), values);
-        return id(QStringLiteral("SELECT MAX(%1) FROM \"%2\"").arg(key, table));
+        return structuretest::NewRow(db(), table, key, columns, values);
     }
     int newBuilding(const QString &name) { return insertRow("BUILDING", "BUILDINGID", "BUILDING", {name}); }
     int newFloor(int building, const QString &name)

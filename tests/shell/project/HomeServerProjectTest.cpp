@@ -36,19 +36,9 @@ protected:
         ZavDSConnectionRemote::instance().sqlHGW.close();
         ShellFixture::TearDown();
     }
-    void table(const QString &provider, trv::DataSet *ds, const std::vector<std::vector<std::pair<const char *, QVariant>>> &rows)
+    void table(const QString &provider, trv::DataSet *ds, const std::vector<trv::fake::FakeProviders::Row> &rows)
     {
-        trv::DataPacket p;
-        for (const auto &f : ds->fieldDefs())
-            if (!f.isCalculated())
-                p.fields << f;
-        for (const auto &r : rows) {
-            std::vector<QVariant> v(size_t(p.fields.size()));
-            for (const auto &[name, value] : r)
-                v[size_t(trv::indexOfField(p.fields, QLatin1String(name)))] = value;
-            p.rows.push_back(v);
-        }
-        providers.tables[provider] = p;
+        providers.setTable(provider, ds->fieldDefs(), rows);
     }
     int busPort() const { return server.port() - 1; }
 
