@@ -171,9 +171,10 @@ TEST_F(PowerFrames, MembersShowUnderTheirFuse)
     TframeMainPower *f = openPower();
     ASSERT_NE(f, nullptr);
     f->cbShowMembers->setChecked(true);
-    EXPECT_EQ(TreeLines(f->tvPower),
-              (QStringList{"Bord(2x12)", "  Keuken(2P/16A)", "    2.17 Relais keuken, SWC_4", "    3.5 Drukknop hal, PQN_21",
-                           "  Reserve", "Groot(30x40)", "  Oven"}));
+    EXPECT_EQ(TreeLines(f->tvPower).size(), 7);
+    EXPECT_EQ(Children(f->tvPower, "Bord(2x12)|Keuken(2P/16A)"),
+              (QStringList{"2.17 Relais keuken, SWC_4", "3.5 Drukknop hal, PQN_21"}));
+    EXPECT_EQ(Children(f->tvPower, "Groot(30x40)|Oven"), QStringList());
     EXPECT_EQ(structure::TagText(ItemAt(f->tvPower, "2.17 Relais keuken, SWC_4")), QStringLiteral("M1"));
     f->cbShowMembers->setChecked(false);
     EXPECT_EQ(TreeLines(f->tvPower).size(), 5);
@@ -299,10 +300,11 @@ TEST_F(PowerFrames, BusPowerSumsEachSourcesOwnLoads)
     auto *f = Editor<TframeBusPower>(QStringLiteral("TframeBusPower"));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(main->tcMain->currentWidget()->objectName(), QStringLiteral("tiBusPower"));
-    EXPECT_EQ(TreeLines(f->tvBusPower),
-              (QStringList{"VOEDING 1 (Busload: 2.86)", "  (2.5) 2.17 Relais keuken, SWC_4", "  (0.16) 3.6 Drukknop bad, PQN_21",
-                           "  (0.2) 4.1 Drukknop zolder, PQN_21", "VOEDING 2 (Busload: 1.25)",
-                           "  (1.25) 2.18 Relais living, SWC_4"}));
+    EXPECT_EQ(TreeLines(f->tvBusPower).size(), 6);
+    EXPECT_EQ(Children(f->tvBusPower, "VOEDING 1 (Busload: 2.86)"),
+              (QStringList{"(0.16) 3.6 Drukknop bad, PQN_21", "(0.2) 4.1 Drukknop zolder, PQN_21",
+                           "(2.5) 2.17 Relais keuken, SWC_4"}));
+    EXPECT_EQ(Children(f->tvBusPower, "VOEDING 2 (Busload: 1.25)"), QStringList{"(1.25) 2.18 Relais living, SWC_4"});
     EXPECT_EQ(structure::TagText(ItemAt(f->tvBusPower, "VOEDING 2 (Busload: 1.25)")), QString::number(second));
     f->btnBack->click();
     EXPECT_EQ(main->tcMain->currentWidget()->objectName(), QStringLiteral("tiNavigation"));

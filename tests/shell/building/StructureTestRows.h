@@ -61,6 +61,18 @@ inline QTreeWidgetItem *ItemAt(QTreeWidget *t, const QString &path)
     return nullptr;
 }
 
+// The texts of the children of the item at path, sorted (for rows that
+// come in the order the database reads them).
+inline QStringList Children(QTreeWidget *t, const QString &path)
+{
+    QStringList out;
+    if (QTreeWidgetItem *i = ItemAt(t, path))
+        for (int c = 0; c < i->childCount(); ++c)
+            out << i->child(c)->text(0);
+    out.sort();
+    return out;
+}
+
 // A click on the item at path, as the tree reports it.
 inline void Click(QTreeWidget *t, const QString &path)
 {
