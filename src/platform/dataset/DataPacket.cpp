@@ -1330,7 +1330,11 @@ DataPacket PacketReader::read()
             m_sawFields = true;
         } else if (parent == Elem::Packet && name == u"ROWDATA") {
             here = Elem::RowData;
-            if (m_fastRows && !sawDtd && !m_sawRows && m_sawFields) {
+            // A ROWDATA that closes itself holds no rows for the scanner:
+            // the reader checks what follows it.
+            const qsizetype after = xml.characterOffset();
+            const bool selfClosed = after >= 2 && m_text.at(after - 2) == u'/';
+            if (m_fastRows && !sawDtd && !m_sawRows && m_sawFields && !selfClosed) {
                 // Whatever the scanner cannot take is read again below.
                 const Faults faults = m_faults;
                 const auto longest = m_longest;
