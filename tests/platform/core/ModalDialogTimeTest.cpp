@@ -10,13 +10,24 @@
 
 namespace {
 
-// Closes the modal dialog that is open after `ms`.
+// Closes the modal dialog that is open `ms` after a modal dialog is there
+// (making one takes its own time on a busy machine, which is not time spent
+// in it).
 void closeModalAfter(int ms)
 {
-    QTimer::singleShot(ms, [] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            w->close();
+    auto *wait = new QTimer;
+    wait->setInterval(1);
+    QObject::connect(wait, &QTimer::timeout, wait, [wait, ms] {
+        if (!QApplication::activeModalWidget())
+            return;
+        wait->stop();
+        wait->deleteLater();
+        QTimer::singleShot(ms, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
     });
+    wait->start();
 }
 
 } // namespace
