@@ -208,6 +208,9 @@ public:
     void Register(TRoute route, TBusHandler handler);
     void Unregister(TRoute route);
     bool Registered(TRoute route) const;
+    // Calls a route's handler when one is registered (a screen that asks
+    // another one to refresh); false when none is.
+    bool CallRoute(TRoute route, const TRouteArgs &args = {}) { return callIfRegistered(route, args); }
     static QString RouteName(TRoute route);
 
     // ---- the link's events -----------------------------------------------
