@@ -741,6 +741,9 @@ void TDataModuleKVS::CreateDictionaries()
         } else {
             m_incoming = cdsMembers->clone(true);
             m_incoming->setObjectName(QStringLiteral("cdsIncoming"));
+            // Looked up by group and address for every bus word and every
+            // row of a bus-monitor day: searched, not scanned.
+            m_incoming->setIndexFieldNames(QStringLiteral("GROUP;ADDRESS"));
             m_incoming->afterApplyUpdates = [this](DataSet &x) { cdsAfterApplyUpdates(x); };
             cdsIncoming = m_incoming.get();
             m_insertData = cdsMembers->clone(true);

@@ -1,5 +1,6 @@
 #include "shell/ShellEditors.h"
 
+#include "shell/BusScreens.h"
 #include "shell/EditorDispatch.h"
 #include "shell/frBusPower.h"
 #include "shell/frMainBuilding.h"
@@ -16,4 +17,5 @@ void RegisterShellEditors()
     TEditorRegistry::Register(QStringLiteral("TframeBusPower"),
                               TEditorRegistry::Frame<TframeBusPower>(&TframeBusPower::CreateTheFrame,
                                                                      &TframeBusPower::ActivateTheFrame));
+    RegisterBusScreens();
 }

@@ -1,0 +1,6 @@
+#pragma once
+// Registers the screens of the bus folder that the main window opens (the
+// module scan and the bus-monitor history) with the editor registry, and
+// gives the history window the splash screen for its progress texts.
+// Part of RegisterShellEditors; tests of these screens call it alone.
+void RegisterBusScreens();
