@@ -68,15 +68,7 @@ struct Creation {
     // A member written straight into the database's members table.
     void seedMember(const QString &id, int group, int address, int type = 1, const QString &version = QStringLiteral("SWC_4"))
     {
-        trv::DataSet &m = *dm().cdsMembers;
-        m.append();
-        m.fieldByName(QStringLiteral("MEMBERID")).setValue(id);
-        m.fieldByName(QStringLiteral("NAME")).setValue(id);
-        m.fieldByName(QStringLiteral("GROUP")).setValue(group);
-        m.fieldByName(QStringLiteral("ADDRESS")).setValue(address);
-        m.fieldByName(QStringLiteral("MEMBERTYPE")).setValue(type);
-        m.fieldByName(QStringLiteral("VERSION")).setValue(version);
-        m.post();
+        trv::test::appendMember(*dm().cdsMembers, id, group, address, id, version, type);
     }
 
     int count(const QString &sql) { return project.count(sql); }

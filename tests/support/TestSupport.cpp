@@ -177,6 +177,14 @@ ProgramEnvironment::ProgramEnvironment()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+QStringList itemTexts(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; list && i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 
 #include <QDir>
+#include <QListWidget>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -107,6 +108,9 @@ private:
 };
 
 // Writes bytes to a file, creating folders; returns success.
+// The texts of a list's items, in order.
+QStringList itemTexts(const QListWidget *list);
+
 bool writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);
 

@@ -77,9 +77,9 @@ protected:
         TKVSXEAppIniSettings::SetLogging(true);
         TKVSXEAppIniSettings::SetServerActive(false);
         TOpenDataSets::MembersOpen();
-        addMember("M317", 3, 17, "Keuken");
-        addMember("M35", 3, 5, "Hal");
-        addMember("M12", 1, 2, "O'Brien lamp");
+        appendMember(*DataModuleKVS->cdsMembers, "M317", 3, 17, "Keuken");
+        appendMember(*DataModuleKVS->cdsMembers, "M35", 3, 5, "Hal");
+        appendMember(*DataModuleKVS->cdsMembers, "M12", 1, 2, "O'Brien lamp");
         DataModuleKVS->CreateDictionaries();
         TBusMonReadFMX::ShowSplash = [this](const QString &t) {
             splashShown = true;
@@ -97,18 +97,6 @@ protected:
         TKVSXEAppIniSettings::SetLogging(false);
         ProjectDataModuleTest::TearDown();
         trv::setClock(nullptr);
-    }
-    void addMember(const QString &id, int group, int address, const QString &name)
-    {
-        trv::DataSet &m = *DataModuleKVS->cdsMembers;
-        m.append();
-        m.fieldByName("MEMBERID").setValue(id);
-        m.fieldByName("GROUP").setValue(group);
-        m.fieldByName("ADDRESS").setValue(address);
-        m.fieldByName("NAME").setValue(name);
-        m.fieldByName("VERSION").setValue(QStringLiteral("SWC_4"));
-        m.fieldByName("MEMBERTYPE").setValue(1);
-        m.post();
     }
     QString today() const { return TBusMonReadFMX::DayFileName(kNow.date()); }
     QString dayFile(int daysBack) const { return TBusMonReadFMX::DayFileName(kNow.date().addDays(-daysBack)); }

@@ -24,14 +24,6 @@ using Word = std::pair<std::uint8_t, std::uint8_t>;
 
 namespace {
 
-QStringList texts(const QListWidget *l)
-{
-    QStringList out;
-    for (int i = 0; i < l->count(); ++i)
-        out << l->item(i)->text();
-    return out;
-}
-
 class FindModules : public ProjectDataModuleTest {
 protected:
     void SetUp() override
@@ -65,18 +57,6 @@ protected:
         trv::setClock(nullptr);
     }
 
-    void addMember(const QString &id, int group, int address, const QString &name, const QString &version)
-    {
-        trv::DataSet &m = *DataModuleKVS->cdsMembers;
-        m.append();
-        m.fieldByName("MEMBERID").setValue(id);
-        m.fieldByName("GROUP").setValue(group);
-        m.fieldByName("ADDRESS").setValue(address);
-        m.fieldByName("NAME").setValue(name);
-        m.fieldByName("VERSION").setValue(version);
-        m.fieldByName("MEMBERTYPE").setValue(1);
-        m.post();
-    }
     bool connect()
     {
         if (!bus.listenTcp())
@@ -116,9 +96,9 @@ protected:
 
 TEST_F(FindModules, GroupThreeAgainstTheFakeBus)
 {
-    addMember("M5", 3, 5, "Relais keuken", "SWC_4");
-    addMember("M7", 3, 7, "Relais berging", "SWC_3");
-    addMember("M45", 4, 5, "Andere groep", "SWC_4");
+    appendMember(*DataModuleKVS->cdsMembers, "M5", 3, 5, "Relais keuken", "SWC_4");
+    appendMember(*DataModuleKVS->cdsMembers, "M7", 3, 7, "Relais berging", "SWC_3");
+    appendMember(*DataModuleKVS->cdsMembers, "M45", 4, 5, "Andere groep", "SWC_4");
     module(3, 5);
     module(3, 9);
     module(4, 6);
@@ -157,9 +137,9 @@ TEST_F(FindModules, GroupThreeAgainstTheFakeBus)
     EXPECT_FALSE(h.decoder->FindModulesCheck4Modules);
     EXPECT_EQ(frame->lblTimerVal->text(), "Groep 3 afgesloten");
 
-    EXPECT_EQ(texts(frame->lvFoundAll), (QStringList{"5", "9"}));
-    EXPECT_EQ(texts(frame->lvFound), (QStringList{"9"}));
-    EXPECT_EQ(texts(frame->lvNoResponse), (QStringList{"7 - Relais berging - SWC_3"}));
+    EXPECT_EQ(itemTexts(frame->lvFoundAll), (QStringList{"5", "9"}));
+    EXPECT_EQ(itemTexts(frame->lvFound), (QStringList{"9"}));
+    EXPECT_EQ(itemTexts(frame->lvNoResponse), (QStringList{"7 - Relais berging - SWC_3"}));
     EXPECT_TRUE(frame->pnlFound->isEnabled());
     EXPECT_TRUE(frame->pnlFoundAll->isEnabled());
     EXPECT_TRUE(frame->pnlNoResponse->isEnabled());
@@ -202,7 +182,7 @@ TEST_F(FindModules, WaitAndFindTicksPerGroup)
 // Without a link the scan runs its phases and sends nothing; nobody answers.
 TEST_F(FindModules, NoLinkNoAnswers)
 {
-    addMember("M2", 1, 2, "Relais", "SWC_4");
+    appendMember(*DataModuleKVS->cdsMembers, "M2", 1, 2, "Relais", "SWC_4");
     chooseGroup(1);
     start();
     for (int t = 1; t <= 19; ++t)
@@ -223,7 +203,7 @@ TEST_F(FindModules, NoLinkNoAnswers)
 // Addresses in numeric order, twice when a module answered twice.
 TEST_F(FindModules, AnswersListedInNumberOrder)
 {
-    addMember("M12", 2, 12, "Twaalf", "SWC_4");
+    appendMember(*DataModuleKVS->cdsMembers, "M12", 2, 12, "Twaalf", "SWC_4");
     chooseGroup(2);
     start();
     for (int t = 1; t <= 28; ++t)
@@ -231,8 +211,8 @@ TEST_F(FindModules, AnswersListedInNumberOrder)
     for (int a : {100, 12, 5, 12})
         h.word(a, 0xB2);
     tick();
-    EXPECT_EQ(texts(frame->lvFoundAll), (QStringList{"5", "12", "12", "100"}));
-    EXPECT_EQ(texts(frame->lvFound), (QStringList{"5", "100"}));
+    EXPECT_EQ(itemTexts(frame->lvFoundAll), (QStringList{"5", "12", "12", "100"}));
+    EXPECT_EQ(itemTexts(frame->lvFound), (QStringList{"5", "100"}));
     EXPECT_TRUE(frame->lvNoResponse->count() == 0);
     EXPECT_FALSE(frame->pnlNoResponse->isEnabled());
 }
@@ -252,7 +232,7 @@ TEST(FindModulesOrder, NumbersByValueTextsByText)
 // scanned group, or to the reserved group and address.
 TEST_F(FindModules, VersionQuestions)
 {
-    addMember("M7", 2, 7, "Zeven", "SWC_4");
+    appendMember(*DataModuleKVS->cdsMembers, "M7", 2, 7, "Zeven", "SWC_4");
     ASSERT_TRUE(connect());
     chooseGroup(2);
     start();
@@ -262,7 +242,7 @@ TEST_F(FindModules, VersionQuestions)
     h.word(30, 0xB2);
     h.word(40, 0xB2);
     tick();
-    ASSERT_EQ(texts(frame->lvNoResponse), (QStringList{"7 - Zeven - SWC_4"}));
+    ASSERT_EQ(itemTexts(frame->lvNoResponse), (QStringList{"7 - Zeven - SWC_4"}));
     bus.clearReceived();
 
     QTest::mouseClick(frame->Button1, Qt::LeftButton); // nothing chosen
@@ -297,7 +277,7 @@ TEST_F(FindModules, TakingInAnUnknownMember)
     h.word(9, 0xB0);
     for (int t = 1; t <= 10; ++t)
         tick();
-    ASSERT_EQ(texts(frame->lvFound), (QStringList{"3", "9"}));
+    ASSERT_EQ(itemTexts(frame->lvFound), (QStringList{"3", "9"}));
 
     // Nothing chosen: nothing happens.
     QTest::mouseClick(frame->Button2, Qt::LeftButton);
@@ -310,7 +290,7 @@ TEST_F(FindModules, TakingInAnUnknownMember)
     QTest::mouseClick(frame->Button2, Qt::LeftButton);
     EXPECT_TRUE(created.isEmpty());
     EXPECT_EQ(prompts->shown, (QStringList{"In groep 0 worden geen onbekende members gemaakt."}));
-    EXPECT_EQ(texts(frame->lvFound), (QStringList{"3", "9"}));
+    EXPECT_EQ(itemTexts(frame->lvFound), (QStringList{"3", "9"}));
 
     // A scan of group 6; the chooser moved on to 8 meanwhile: the member
     // belongs to the group that was scanned.
@@ -322,13 +302,13 @@ TEST_F(FindModules, TakingInAnUnknownMember)
     h.word(21, 0xB6);
     h.word(22, 0xB6);
     tick();
-    ASSERT_EQ(texts(frame->lvFound), (QStringList{"20", "21", "22"}));
+    ASSERT_EQ(itemTexts(frame->lvFound), (QStringList{"20", "21", "22"}));
     chooseGroup(8);
     select(frame->lvFound, 1);
     QTest::mouseClick(frame->Button2, Qt::LeftButton);
     ASSERT_EQ(created.size(), 1);
     EXPECT_TRUE(created[0].startsWith("6|21|6021")) << created[0].toStdString();
-    EXPECT_EQ(texts(frame->lvFound), (QStringList{"20", "22"}));
+    EXPECT_EQ(itemTexts(frame->lvFound), (QStringList{"20", "22"}));
     EXPECT_EQ(frame->lvFound->currentRow(), 1) << "the same place is chosen";
 }
 

@@ -23,13 +23,7 @@ protected:
 
 void addMember(DataSet &m, const QString &id, int group, int address, const QString &name)
 {
-    m.append();
-    m.fieldByName(QStringLiteral("MEMBERID")).setValue(id);
-    m.fieldByName(QStringLiteral("GROUP")).setValue(group);
-    m.fieldByName(QStringLiteral("ADDRESS")).setValue(address);
-    m.fieldByName(QStringLiteral("NAME")).setValue(name);
-    m.fieldByName(QStringLiteral("VERSION")).setValue(QStringLiteral("SWC_7"));
-    m.post();
+    trv::test::appendMember(m, id, group, address, name, QStringLiteral("SWC_7"));
 }
 
 } // namespace

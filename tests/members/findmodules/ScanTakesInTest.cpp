@@ -18,14 +18,6 @@ using namespace trv::test;
 
 namespace {
 
-QStringList texts(const QListWidget *l)
-{
-    QStringList out;
-    for (int i = 0; i < l->count(); ++i)
-        out << l->item(i)->text();
-    return out;
-}
-
 class ScanTakesIn : public EditorHarness {
 protected:
     std::vector<TMemberRow> Members() const override
@@ -75,9 +67,9 @@ TEST_F(ScanTakesIn, GroupThreeEndToEnd)
     Advance(1000); // tick 39
     EXPECT_FALSE(scan->Scanning());
     EXPECT_EQ(scan->lblTimerVal->text(), "Groep 3 afgesloten");
-    EXPECT_EQ(texts(scan->lvFoundAll), (QStringList{"5", "9"}));
-    EXPECT_EQ(texts(scan->lvFound), (QStringList{"9"}));
-    EXPECT_EQ(texts(scan->lvNoResponse), (QStringList{"7 - Relais berging - SWC_3"}));
+    EXPECT_EQ(itemTexts(scan->lvFoundAll), (QStringList{"5", "9"}));
+    EXPECT_EQ(itemTexts(scan->lvFound), (QStringList{"9"}));
+    EXPECT_EQ(itemTexts(scan->lvNoResponse), (QStringList{"7 - Relais berging - SWC_3"}));
 
     scan->lvFound->setCurrentRow(0);
     scan->Button2->click();
