@@ -2,6 +2,7 @@
 
 #include "bus/frFindModules.h"
 #include "bus/uBusMonReadFMX.h"
+#include "bus/uTestStrings.h"
 #include "shell/EditorDispatch.h"
 #include "shell/uSplashScreen.h"
 
@@ -23,6 +24,7 @@ void RegisterBusScreens()
                               TEditorRegistry::Frame<TframeFindModules>(&TframeFindModules::CreateTheForm,
                                                                         &TframeFindModules::ActivateTheForm));
     TEditorRegistry::Register(QStringLiteral("TBusMonRead"), window<TBusMonReadFMX>());
+    TEditorRegistry::Register(QStringLiteral("TTestStrings"), window<TTestStrings>());
     TBusMonReadFMX::ShowSplash = [](const QString &text) { TSplashScreen::ShowMessage(text); };
     TBusMonReadFMX::HideSplash = [] { TSplashScreen::Hide(); };
 }

@@ -1,9 +1,10 @@
 // The bus screens opened from the main window's menu, registered as the
-// program registers them: the history window as a window of its own (made
-// once), the module scan on the member list's page, scanning through the
-// window's decoder on the fake bus.
+// program registers them: the history window and the test-string tool as
+// windows of their own (made once), the module scan on the member list's
+// page, scanning through the window's decoder on the fake bus.
 #include "bus/frFindModules.h"
 #include "bus/uBusMonReadFMX.h"
+#include "bus/uTestStrings.h"
 #include "data/uKVSXEAppIniSettings.h"
 #include "shell/BusScreens.h"
 #include "support/EditorHarness.h"
@@ -54,6 +55,11 @@ TEST_F(BusScreens, MenuOpensTheWindowsOnce)
     TBusMonReadFMX *viewer = windows<TBusMonReadFMX>().first();
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->windowTitle(), "BusMonitor Historiek");
+
+    trigger("mSendTestStrings");
+    trigger("mSendTestStrings");
+    ASSERT_EQ(windows<TTestStrings>().size(), 1);
+    EXPECT_TRUE(windows<TTestStrings>().first()->isVisible());
 }
 
 TEST_F(BusScreens, ScanFromTheMenuThroughTheWindowsDecoder)
