@@ -102,12 +102,23 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
     timerLastUsedFct->setObjectName(QStringLiteral("timerLastUsedFct"));
     timerLastUsedFct->setInterval(3000);
     timerLastUsedFct->onTimeout = [this] { timerLastUsedFctTimer(); };
+    for (TAskFlag *f : {&PQNAskPins, &PQNAskOC, &PQNAskIO, &PQNAskBlock, &RTCAskVW18, &RTCAskVW916, &RTCAskVW1720,
+                        &SWCAskAnd, &SWCAskAndIn, &OldLogicAskAndIn, &SWCAskOr, &SWCAskOrIn, &OldLogicAskOrIn,
+                        &SWCAskLoopTyp, &SWCAskLoopPos, &SWCAskLoopTimSec, &SWCAskLoopTimMin, &SWCAskTimSec,
+                        &SWQAskTimSec, &SWCAskTimMin, &SWQAskTimMin, &AskParam18, &AskParam916, &GLW1KAskNF,
+                        &MVDAskAnd, &MVDAskAndIn, &ANQAskAndIn, &AKQAskUsedCode, &AKQAskUsedMember, &AKQAskETimer,
+                        &CJ8AskAndIn, &VSNAskAnd, &VSNAskAndIn, &QTHAskVW, &HVQAskQuestion, &HVQAskDoubleQuestion1,
+                        &HVQAskDoubleQuestion2})
+        m_asks.Attach(*f);
+    addTableRoutes();
     if (!BusDecoder)
         BusDecoder = this;
 }
 
 TBusDecoder::~TBusDecoder()
 {
+    m_tableRoutes.clear();
+    m_answers.clear();
     if (BusDecoder == this)
         BusDecoder = nullptr;
     if (m_link && m_link->TranslateData) {
@@ -120,6 +131,7 @@ TBusDecoder::~TBusDecoder()
         m_link->PrepareVersionQuestion = nullptr;
         m_link->BusMonitorLine = nullptr;
         m_link->UntickStayDisconnected = nullptr;
+        m_link->QuestionAsked = nullptr;
     }
 }
 
@@ -136,6 +148,7 @@ void TBusDecoder::Attach(ZavBusConnection *link)
     link->PrepareVersionQuestion = [this] { PrepareVersionQuestion(); };
     link->BusMonitorLine = [this](const QString &line) { m_view.AddBusMonitorLines({line}); };
     link->UntickStayDisconnected = [this] { m_view.SetStayDisconnected(false); };
+    link->QuestionAsked = [this] { m_asks.QuestionSent(); };
 }
 
 // ---------------------------------------------------------------------------
@@ -146,7 +159,143 @@ void TBusDecoder::Register(TRoute route, TBusHandler handler)
     if (route >= TRoute::Count)
         return;
     m_routes[size_t(route)] = std::move(handler);
+    m_routeSerials[size_t(route)] = ++m_nextId;
 }
+
+TRouteHandle TBusDecoder::Handle(TRoute route, TBusHandler handler)
+{
+    TRouteHandle h;
+    if (route >= TRoute::Count)
+        return h;
+    Register(route, std::move(handler));
+    h.m_decoder = this;
+    h.m_id = m_routeSerials[size_t(route)];
+    return h;
+}
+
+// ---------------------------------------------------------------------------
+// Answer routes
+
+TAnswerRoute TBusDecoder::Route(const TAnswerPlace &place, const QString &name, TAnswerHandler handler, TAskFlag *flag)
+{
+    TAnswerRoute r;
+    if (!handler) {
+        trv::logError(QStringLiteral("TMainform.TranslateData"), name + QStringLiteral(": a route without a handler is refused"));
+        return r;
+    }
+    r.m_decoder = this;
+    r.m_id = addRoute(place, name, std::move(handler), flag, {});
+    return r;
+}
+
+quint64 TBusDecoder::addRoute(const TAnswerPlace &place, const QString &name, TAnswerHandler handler, TAskFlag *flag,
+                              std::function<bool()> open)
+{
+    if (flag)
+        m_asks.Attach(*flag);
+    AnswerEntry e;
+    e.id = ++m_nextId;
+    e.place = place;
+    e.name = name;
+    e.flag = flag;
+    e.open = std::move(open);
+    e.handler = std::move(handler);
+    // By rank; a later route of the same rank comes after the earlier ones.
+    auto at = std::upper_bound(m_answers.begin(), m_answers.end(), place,
+                               [](const TAnswerPlace &p, const AnswerEntry &x) {
+                                   return p.fct < x.place.fct || (p.fct == x.place.fct && p.rank < x.place.rank);
+                               });
+    m_answers.insert(at, std::move(e));
+    return m_nextId;
+}
+
+void TBusDecoder::release(quint64 id)
+{
+    auto it = std::find_if(m_answers.begin(), m_answers.end(), [id](const AnswerEntry &e) { return e.id == id; });
+    if (it != m_answers.end()) {
+        TAskFlag *flag = it->flag;
+        m_answers.erase(it);
+        // Its answer may still come: no other flag takes it.
+        if (flag && m_asks.Holds(flag))
+            flag->Cancel();
+        return;
+    }
+    for (size_t r = 0; r < m_routeSerials.size(); ++r)
+        if (m_routeSerials[r] == id && m_routes[r])
+            Unregister(TRoute(r));
+}
+
+bool TBusDecoder::active(quint64 id) const
+{
+    return std::any_of(m_answers.begin(), m_answers.end(), [id](const AnswerEntry &e) { return e.id == id; })
+        || std::any_of(m_routes.begin(), m_routes.end(), [&](const TBusHandler &h) {
+               return h && m_routeSerials[size_t(&h - m_routes.data())] == id;
+           });
+}
+
+TAnswerRoute::TAnswerRoute(TAnswerRoute &&o) noexcept : m_decoder(std::move(o.m_decoder)), m_id(o.m_id)
+{
+    o.m_decoder.clear();
+    o.m_id = 0;
+}
+
+TAnswerRoute &TAnswerRoute::operator=(TAnswerRoute &&o) noexcept
+{
+    if (this != &o) {
+        Release();
+        m_decoder = std::move(o.m_decoder);
+        m_id = o.m_id;
+        o.m_decoder.clear();
+        o.m_id = 0;
+    }
+    return *this;
+}
+
+void TAnswerRoute::Release()
+{
+    if (m_decoder && m_id)
+        m_decoder->release(m_id);
+    m_decoder.clear();
+    m_id = 0;
+}
+
+bool TAnswerRoute::Active() const
+{
+    return m_decoder && m_id && m_decoder->active(m_id);
+}
+
+void TBusDecoder::offer(int fct, int group, int lsb, int rankFrom, int rankTo, Offer policy)
+{
+    // The ids first: a handler may add or release routes.
+    std::vector<quint64> ids;
+    for (const AnswerEntry &e : m_answers)
+        if (e.place.fct == fct && (e.place.groups & TAskFlag::Group(group)) && e.place.rank >= rankFrom
+            && e.place.rank <= rankTo)
+            ids.push_back(e.id);
+    const TAnswerWord word{fct, group, lsb};
+    for (quint64 id : ids) {
+        auto it = std::find_if(m_answers.begin(), m_answers.end(), [id](const AnswerEntry &e) { return e.id == id; });
+        if (it == m_answers.end())
+            continue; // released by an earlier handler
+        if (it->open && !it->open())
+            continue;
+        bool taken = true;
+        if (it->flag)
+            taken = m_asks.Holds(it->flag) && it->flag->Take();
+        if (taken) {
+            const TAnswerHandler handler = it->handler; // the route may go while it runs
+            const QString name = it->name;
+            try {
+                handler(word);
+            } catch (const std::exception &e) {
+                trv::logException(kTranslateData + name, e);
+            }
+        }
+        if (policy == Offer::FirstOpen || (policy == Offer::FirstTaken && taken))
+            break;
+    }
+}
+
 
 void TBusDecoder::Unregister(TRoute route)
 {
@@ -188,9 +337,9 @@ bool TBusDecoder::callIfRegistered(TRoute route, const TRouteArgs &args)
     return true;
 }
 
-void TBusDecoder::chain(bool &next, int function)
+void TBusDecoder::chain(TAskFlag &next, int function)
 {
-    next = true;
+    next.Ask();
     if (!m_link) {
         trv::logError(QStringLiteral("TMainform.TranslateData"), QStringLiteral("no bus link for the chained question %1").arg(function));
         return;
@@ -263,6 +412,9 @@ void TBusDecoder::TranslateData(std::uint8_t LSB, std::uint8_t MSB)
             }
             if (leave)
                 return;
+            // Routes of editors for the other functions, after the decoder's own.
+            if (fct != BusFraming::fSystem)
+                offer(fct, group, lsb, INT_MIN, INT_MAX, Offer::Every);
             LastUsedFct = fct;
             timerLastUsedFct->start(3000);
         }
@@ -402,7 +554,8 @@ void TBusDecoder::routeReadout(int lsb)
 TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
 {
     const QString ret = m_data.RetForm();
-    const TRouteArgs word{lsb, group, 0, {}};
+    // An answer to a question whose flag was cleared is taken by no flag.
+    const TAnswerScope answer(m_asks, group);
 
     // 1, 2: DMX forms.
     if (ret == QLatin1String("DMX"))
@@ -432,17 +585,8 @@ TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
     if (AskLedVersion) {
         if (versionAnswer(group, lsb) == Step::Leave)
             return Step::Leave;
-    } else if (group == 2 && Registered(TRoute::PQN_ProcessAskPins)) {
-        if (PQNAskPins) {
-            PQNAskPins = false;
-            call(TRoute::PQN_ProcessAskPins, word);
-        } else if (PQNAskOC) {
-            PQNAskOC = false;
-            call(TRoute::PQN_ProcessAskOC, word);
-        } else if (PQNAskIO) {
-            PQNAskIO = false;
-            call(TRoute::PQN_ProcessAskIO, word);
-        }
+    } else if (group == 2) {
+        offer(11, group, lsb, TAnswerPlaces::PQNAskPins.rank, 599, Offer::FirstTaken);
     }
 
     // 6: a module announcing itself, or the old logic's answers.
@@ -450,32 +594,18 @@ TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
         if (LastUsedFct != 12 && LastUsedFct != 13 && LastUsedFct != 15 && isFactoryAddress(lsb)) {
             m_view.ShowNewModulePanel();
             NewFoundAd = lsb;
-        } else if (Registered(TRoute::AndLogic_ProcessAnd)) {
-            if (OldLogicAskAndIn) {
-                OldLogicAskAndInVal = lsb;
-                OldLogicAskAndIn = false;
-                call(TRoute::AndLogic_ProcessAnd);
-            }
-        } else if (Registered(TRoute::OrLogic_ProcessOr)) {
-            if (OldLogicAskOrIn) {
-                OldLogicAskOrInVal = lsb;
-                OldLogicAskOrIn = false;
-                call(TRoute::OrLogic_ProcessOr);
-            }
+        } else {
+            offer(11, group, lsb, TAnswerPlaces::OldLogicAskAndIn.rank, 699, Offer::FirstOpen);
         }
     }
 
     // 7: the first parameter byte answered in group 1.
-    if (group == 1 && AskParam18) {
-        AskParam18 = false;
-        ParamLn1 = lsb;
-        call(TRoute::CalculateParameters, TRouteArgs{ParamLn1, 0, ParamLn2, {}});
-        callIfRegistered(TRoute::ModToSoft_CalculateResults);
-    }
+    if (group == 1)
+        offer(11, group, lsb, TAnswerPlaces::AskParam18Group1.rank, 799, Offer::Every);
 
     // 8: ask flags in group 15; temperature reports in the other groups.
     if (group == 15) {
-        routeSystemGroup15(lsb);
+        offer(11, group, lsb, TAnswerPlaces::PQNAskBlock.rank, 899, Offer::Every);
     } else if (ret == QLatin1String("QTH")) {
         QTHValGR = group;
         QTHValAD = lsb;
@@ -502,145 +632,130 @@ TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
         call(TRoute::AN10V_ProcessValue);
     }
 
+    // Routes of editors the table does not name.
+    offer(11, group, lsb, TAnswerPlaces::AfterSystem.rank, INT_MAX, Offer::Every);
+
     // 10: a System word ends a series of settings answers.
     ValueOrder = 0;
     return Step::Continue;
 }
 
-void TBusDecoder::routeSystemGroup15(int lsb)
+void TBusDecoder::addTableRoutes()
 {
-    const TRouteArgs word{lsb, 15, 0, {}};
-    // Flags of an editor are only taken while that editor exists; the
-    // main window's own flags are always taken.
-    const bool pqn = Registered(TRoute::PQN_ProcessAskBlock);
-    const bool rtc = Registered(TRoute::RTC_ProcessRTCAskVW);
-    const bool andEd = Registered(TRoute::AndLogic_ProcessAnd);
-    const bool orEd = Registered(TRoute::OrLogic_ProcessOr);
-    const bool stEd = Registered(TRoute::StLogic_ProcessAskLoopTyp);
+    namespace P = TAnswerPlaces;
+    // The rows of editors not built yet, each at its place. An editor's flags
+    // are only taken while that editor is open (its processing method
+    // registered); the main window's own flags are always taken.
+    auto open = [this](TRoute r) { return [this, r] { return Registered(r); }; };
+    auto row = [this](const TAnswerPlace &place, const char *name, TAskFlag &flag, std::function<bool()> isOpen,
+                      TAnswerHandler h) {
+        TAnswerRoute r;
+        r.m_decoder = this;
+        r.m_id = addRoute(place, QLatin1String(name), std::move(h), &flag, std::move(isOpen));
+        m_tableRoutes.push_back(std::move(r));
+    };
+    auto args = [](const TAnswerWord &w) { return TRouteArgs{w.lsb, w.group, 0, {}}; };
+    // A row that stores the byte and calls the asker.
+    auto store = [this](int &value, TRoute route) {
+        return [this, &value, route](const TAnswerWord &w) {
+            value = w.lsb;
+            call(route);
+        };
+    };
+    // A row that stores the byte and asks the chain's next question.
+    auto chainTo = [this](int &value, TAskFlag &next, int function) {
+        return [this, &value, &next, function](const TAnswerWord &w) {
+            value = w.lsb;
+            chain(next, function);
+        };
+    };
+    auto pass = [this, args](TRoute route) { return [this, args, route](const TAnswerWord &w) { call(route, args(w)); }; };
 
-    if (pqn && PQNAskBlock) {
-        PQNAskBlock = false;
-        call(TRoute::PQN_ProcessAskBlock, word);
+    // System, group 2: the input module's questions, the first set flag.
+    row(P::PQNAskPins, "PQNAskPins", PQNAskPins, open(TRoute::PQN_ProcessAskPins), pass(TRoute::PQN_ProcessAskPins));
+    row(P::PQNAskOC, "PQNAskOC", PQNAskOC, open(TRoute::PQN_ProcessAskPins), pass(TRoute::PQN_ProcessAskOC));
+    row(P::PQNAskIO, "PQNAskIO", PQNAskIO, open(TRoute::PQN_ProcessAskPins), pass(TRoute::PQN_ProcessAskIO));
+
+    // System, group 0: the old logic of the AND editor, else of the OR editor.
+    row(P::OldLogicAskAndIn, "OldLogicAskAndIn", OldLogicAskAndIn, open(TRoute::AndLogic_ProcessAnd),
+        store(OldLogicAskAndInVal, TRoute::AndLogic_ProcessAnd));
+    row(P::OldLogicAskOrIn, "OldLogicAskOrIn", OldLogicAskOrIn, open(TRoute::OrLogic_ProcessOr),
+        store(OldLogicAskOrInVal, TRoute::OrLogic_ProcessOr));
+
+    // System, group 1: the first parameter byte.
+    row(P::AskParam18Group1, "AskParam18", AskParam18, {}, [this](const TAnswerWord &w) {
+        ParamLn1 = w.lsb;
+        call(TRoute::CalculateParameters, TRouteArgs{ParamLn1, 0, ParamLn2, {}});
+        callIfRegistered(TRoute::ModToSoft_CalculateResults);
+    });
+
+    // System, group 15: the ask-flag table in its order. Each chain's second
+    // question stands before its first, so the flag a chain sets is not
+    // taken by the same word.
+    row(P::PQNAskBlock, "PQNAskBlock", PQNAskBlock, open(TRoute::PQN_ProcessAskBlock), pass(TRoute::PQN_ProcessAskBlock));
+    {
+        // The clock's three bytes: one row, the first set flag of the three.
+        TAnswerRoute r;
+        r.m_decoder = this;
+        r.m_id = addRoute(P::RTCAskVW, QStringLiteral("RTCAskVW"),
+                          [this](const TAnswerWord &w) {
+                              if (RTCAskVW18.Take()) {
+                                  RTCAskVW18Val = w.lsb;
+                                  chain(RTCAskVW916, 5);
+                              } else if (RTCAskVW916.Take()) {
+                                  RTCAskVW916Val = w.lsb;
+                                  chain(RTCAskVW1720, 6);
+                              } else if (RTCAskVW1720.Take()) {
+                                  RTCAskVW1720Val = w.lsb;
+                                  call(TRoute::RTC_ProcessRTCAskVW);
+                              }
+                          },
+                          nullptr, open(TRoute::RTC_ProcessRTCAskVW));
+        m_tableRoutes.push_back(std::move(r));
     }
-    if (rtc) {
-        if (RTCAskVW18) {
-            RTCAskVW18 = false;
-            RTCAskVW18Val = lsb;
-            chain(RTCAskVW916, 5);
-        } else if (RTCAskVW916) {
-            RTCAskVW916 = false;
-            RTCAskVW916Val = lsb;
-            chain(RTCAskVW1720, 6);
-        } else if (RTCAskVW1720) {
-            RTCAskVW1720 = false;
-            RTCAskVW1720Val = lsb;
-            call(TRoute::RTC_ProcessRTCAskVW);
-        }
-    }
-    // Each chain's second question is tested before its first, so the
-    // flag a chain sets is not taken by the same word.
-    if (andEd && SWCAskAnd) {
-        SWCAskAnd = false;
-        SWCAskAndVal = lsb;
-        call(TRoute::AndLogic_ProcessAnd);
-    }
-    if (andEd && SWCAskAndIn) {
-        SWCAskAndIn = false;
-        SWCAskAndInVAL = lsb;
-        chain(SWCAskAnd, 3);
-    }
-    if (orEd && SWCAskOr) {
-        SWCAskOr = false;
-        SWCAskOrVal = lsb;
-        call(TRoute::OrLogic_ProcessOr);
-    }
-    if (orEd && SWCAskOrIn) {
-        SWCAskOrIn = false;
-        SWCAskOrInVAL = lsb;
-        chain(SWCAskOr, 5);
-    }
-    if (stEd && SWCAskLoopTyp) {
-        SWCAskLoopTyp = false;
-        SWCAskLoopTypVal = lsb;
-        call(TRoute::StLogic_ProcessAskLoopTyp);
-    }
-    if (stEd && SWCAskLoopPos) {
-        SWCAskLoopPos = false;
-        call(TRoute::StLogic_LoopPos, word);
-    }
-    if (stEd && SWCAskLoopTimSec) {
-        SWCAskLoopTimSec = false;
-        LoopTimSec = lsb;
-        call(TRoute::StLogic_CalcTimer);
-    }
-    if (stEd && SWCAskLoopTimMin) {
-        SWCAskLoopTimMin = false;
-        LoopTimMin = lsb;
-        call(TRoute::StLogic_AskTimerSeconds);
-    }
-    if (SWCAskTimSec) {
-        SWCAskTimSec = false;
-        call(TRoute::SWC_CalcTimer, word);
-    }
-    if (SWQAskTimSec) {
-        SWQAskTimSec = false;
-        call(TRoute::SWQ_CalcTimer, word);
-    }
-    if (SWCAskTimMin) {
-        SWCAskTimMin = false;
-        call(TRoute::SWC_AskTimerSeconds, word);
-    }
-    if (SWQAskTimMin) {
-        SWQAskTimMin = false;
-        call(TRoute::SWQ_AskTimerSeconds, word);
-    }
-    if (AskParam916) {
-        AskParam916 = false;
-        ParamLn2 = lsb;
+    const auto andEd = open(TRoute::AndLogic_ProcessAnd);
+    const auto orEd = open(TRoute::OrLogic_ProcessOr);
+    const auto stEd = open(TRoute::StLogic_ProcessAskLoopTyp);
+    row(P::SWCAskAnd, "SWCAskAnd", SWCAskAnd, andEd, store(SWCAskAndVal, TRoute::AndLogic_ProcessAnd));
+    row(P::SWCAskAndIn, "SWCAskAndIn", SWCAskAndIn, andEd, chainTo(SWCAskAndInVAL, SWCAskAnd, 3));
+    row(P::SWCAskOr, "SWCAskOr", SWCAskOr, orEd, store(SWCAskOrVal, TRoute::OrLogic_ProcessOr));
+    row(P::SWCAskOrIn, "SWCAskOrIn", SWCAskOrIn, orEd, chainTo(SWCAskOrInVAL, SWCAskOr, 5));
+    row(P::SWCAskLoopTyp, "SWCAskLoopTyp", SWCAskLoopTyp, stEd, store(SWCAskLoopTypVal, TRoute::StLogic_ProcessAskLoopTyp));
+    row(P::SWCAskLoopPos, "SWCAskLoopPos", SWCAskLoopPos, stEd, pass(TRoute::StLogic_LoopPos));
+    row(P::SWCAskLoopTimSec, "SWCAskLoopTimSec", SWCAskLoopTimSec, stEd, store(LoopTimSec, TRoute::StLogic_CalcTimer));
+    row(P::SWCAskLoopTimMin, "SWCAskLoopTimMin", SWCAskLoopTimMin, stEd, store(LoopTimMin, TRoute::StLogic_AskTimerSeconds));
+    row(P::SWCAskTimSec, "SWCAskTimSec", SWCAskTimSec, {}, pass(TRoute::SWC_CalcTimer));
+    row(P::SWQAskTimSec, "SWQAskTimSec", SWQAskTimSec, {}, pass(TRoute::SWQ_CalcTimer));
+    row(P::SWCAskTimMin, "SWCAskTimMin", SWCAskTimMin, {}, pass(TRoute::SWC_AskTimerSeconds));
+    row(P::SWQAskTimMin, "SWQAskTimMin", SWQAskTimMin, {}, pass(TRoute::SWQ_AskTimerSeconds));
+    row(P::AskParam916, "AskParam916", AskParam916, {}, [this](const TAnswerWord &w) {
+        ParamLn2 = w.lsb;
         call(TRoute::CalculateParameters, TRouteArgs{ParamLn1, 0, ParamLn2, {}});
         if (Registered(TRoute::MemberList_FillMembersGrid))
             callIfRegistered(TRoute::MemberList_ParamsDone);
         callIfRegistered(TRoute::ModToSoft_CalculateResults);
-    }
-    if (AskParam18) {
-        AskParam18 = false;
-        ParamLn1 = lsb;
-        chain(AskParam916, 0);
-    }
-    auto take = [&](bool &flag, int &value, TRoute route) {
-        if (!flag)
-            return;
-        flag = false;
-        value = lsb;
-        call(route);
-    };
-    take(GLW1KAskNF, GLW1KAskNFVal, TRoute::GLW1K_ProcessAskNF);
-    take(MVDAskAnd, MVDAskAndVal, TRoute::MVD_ProcessAnd);
-    if (MVDAskAndIn) {
-        MVDAskAndIn = false;
-        MVDAskAndInVal = lsb;
-        chain(MVDAskAnd, 3);
-    }
-    take(ANQAskAndIn, ANQAskAndInVal, TRoute::ANQ_ProcessAndIn);
-    take(AKQAskUsedCode, AKQAskUsedCodeVal, TRoute::AKQ_ProcessUsedCode);
-    take(AKQAskUsedMember, AKQAskUsedMemberVal, TRoute::AKQ_ProcessUsedMember);
-    take(AKQAskETimer, AKQAskETimerVal, TRoute::AKQ_ProcessETimer);
-    take(CJ8AskAndIn, CJ8AskAndInVal, TRoute::CJ8_ProcessAnd);
-    take(VSNAskAnd, VSNAskAndVal, TRoute::VSN_ProcessAnd);
-    if (VSNAskAndIn) {
-        VSNAskAndIn = false;
-        VSNAskAndInVal = lsb;
-        chain(VSNAskAnd, 3);
-    }
-    take(QTHAskVW, QTHAskVWVal, TRoute::QTH_ProcessVWSign);
-    take(HVQAskQuestion, HVQQuestion, TRoute::HVQ_PRocessQuestion);
-    take(HVQAskDoubleQuestion2, HVQDoubleQuestion2, TRoute::HVQ_PRocessDoubleQuestion);
-    if (HVQAskDoubleQuestion1) {
+    });
+    row(P::AskParam18, "AskParam18", AskParam18, {}, chainTo(ParamLn1, AskParam916, 0));
+    row(P::GLW1KAskNF, "GLW1KAskNF", GLW1KAskNF, {}, store(GLW1KAskNFVal, TRoute::GLW1K_ProcessAskNF));
+    row(P::MVDAskAnd, "MVDAskAnd", MVDAskAnd, {}, store(MVDAskAndVal, TRoute::MVD_ProcessAnd));
+    row(P::MVDAskAndIn, "MVDAskAndIn", MVDAskAndIn, {}, chainTo(MVDAskAndInVal, MVDAskAnd, 3));
+    row(P::ANQAskAndIn, "ANQAskAndIn", ANQAskAndIn, {}, store(ANQAskAndInVal, TRoute::ANQ_ProcessAndIn));
+    row(P::AKQAskUsedCode, "AKQAskUsedCode", AKQAskUsedCode, {}, store(AKQAskUsedCodeVal, TRoute::AKQ_ProcessUsedCode));
+    row(P::AKQAskUsedMember, "AKQAskUsedMember", AKQAskUsedMember, {},
+        store(AKQAskUsedMemberVal, TRoute::AKQ_ProcessUsedMember));
+    row(P::AKQAskETimer, "AKQAskETimer", AKQAskETimer, {}, store(AKQAskETimerVal, TRoute::AKQ_ProcessETimer));
+    row(P::CJ8AskAndIn, "CJ8AskAndIn", CJ8AskAndIn, {}, store(CJ8AskAndInVal, TRoute::CJ8_ProcessAnd));
+    row(P::VSNAskAnd, "VSNAskAnd", VSNAskAnd, {}, store(VSNAskAndVal, TRoute::VSN_ProcessAnd));
+    row(P::VSNAskAndIn, "VSNAskAndIn", VSNAskAndIn, {}, chainTo(VSNAskAndInVal, VSNAskAnd, 3));
+    row(P::QTHAskVW, "QTHAskVW", QTHAskVW, {}, store(QTHAskVWVal, TRoute::QTH_ProcessVWSign));
+    row(P::HVQAskQuestion, "HVQAskQuestion", HVQAskQuestion, {}, store(HVQQuestion, TRoute::HVQ_PRocessQuestion));
+    row(P::HVQAskDoubleQuestion2, "HVQAskDoubleQuestion2", HVQAskDoubleQuestion2, {},
+        store(HVQDoubleQuestion2, TRoute::HVQ_PRocessDoubleQuestion));
+    row(P::HVQAskDoubleQuestion1, "HVQAskDoubleQuestion1", HVQAskDoubleQuestion1, {}, [this](const TAnswerWord &w) {
         // The module sends the second byte without a new question.
-        HVQAskDoubleQuestion1 = false;
-        HVQDoubleQuestion1 = lsb;
-        HVQAskDoubleQuestion2 = true;
-    }
+        HVQDoubleQuestion1 = w.lsb;
+        HVQAskDoubleQuestion2.Ask();
+    });
 }
 
 void TBusDecoder::routeSettings(int group, int lsb)

@@ -5,30 +5,54 @@
 // thread. The decoder takes it apart, writes it to the bus monitor (the
 // main window's list and, with logging on, the day's bus-monitor file),
 // follows the home server's safe-protocol echo and routes answers: an
-// editor or dialog that asks a module something sets an ask flag here
-// before it sends its question; the decoder clears the flag, stores the
-// answer in the flag's value field and calls the asker's processing method.
-// Value and temperature reports go to the editor that RetForm names.
+// editor or dialog that asks a module something sets an ask flag before it
+// sends its question; the decoder takes the flag (AskFlag.h: a flag is
+// stale after 2 s and when a newer question went out), stores the answer
+// and calls the asker's processing method. Value and temperature reports
+// go to the editor that RetForm names.
 //
-// The main window owns one TBusDecoder (BusDecoder points at it) and gives
-// it an IBusDecoderView for its widgets; editors and dialogs register all of
-// their processing methods by TRoute while they exist and unregister them
-// when they go. A route that is not registered counts as "editor not open":
-// an editor's own ask flags then wait for it, a main-window flag is taken
-// and its value stored, and the call is logged and passed over.
+// Answer routes. The answers of System words are offered to a table of
+// routes in the decoder's order of routing (TAnswerPlaces: the input
+// module's questions in group 2, the old logic in group 0, the first
+// parameter byte in group 1, the ask-flag table of group 15 in its order,
+// then routes of editors the table does not name); Value, Readout and
+// Settings words are offered to their routes after the decoder's own
+// handling. An editor owns its flags and registers its handler for the
+// answers it waits for; the RAII handle removes the route when the editor
+// closes or goes:
 //
-// An asker sets one flag here, then sends its question:
-//   BusDecoder->SWCAskAndIn = true;
-//   dmBusConnection->SendDS(function, true, 0); // the question
-// and reads the value field in its processing method (SWCAskAndInVAL).
+//   TAskFlag SWCAskTimSec;               // a field of the editor
+//   TAnswerRoute r = BusDecoder->Route(TAnswerPlaces::SWCAskTimSec, "SWCAskTimSec",
+//       [this](const TAnswerWord &w) { lblAskTimeSec->setText(QString::number(w.lsb)); CalcTimer(); },
+//       &SWCAskTimSec);                  // the route runs only when the flag is taken
+//   ...
+//   SWCAskTimSec = true;
+//   dmBusConnection->SendDS(10, true, 0);
+//
+// (shell/EditorPage.h keeps such handles for an editor.) The flags and
+// routes of editors not built yet still stand in this class, each at its
+// place, calling the editor's processing method by TRoute; an editor that
+// is built moves its flags out of here and registers its routes at the
+// same places. A TRoute handler counts as "editor not open" while it is
+// not registered: an editor's own ask flags then wait for it, a
+// main-window flag is taken and its value stored, and the call is logged
+// and passed over.
+//
+// A handler that throws is logged ("MainForm Translatedata: <route>"); the
+// other routes of the word still run, the word reaches the bus monitor and
+// the next word is decoded.
+#include "bus/AskFlag.h"
 #include "bus/BusFraming.h"
 #include "platform/core/Clock.h"
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -119,6 +143,78 @@ struct TRouteArgs {
     QString text;
 };
 using TBusHandler = std::function<void(const TRouteArgs &)>;
+
+class TBusDecoder;
+
+// A decoded word offered to an answer route.
+struct TAnswerWord {
+    int fct = 0;
+    int group = 0;
+    int lsb = 0;
+};
+using TAnswerHandler = std::function<void(const TAnswerWord &)>;
+
+// Where a route stands: the function code and the groups of the words it is
+// offered, and its rank in the decoder's order of routing.
+struct TAnswerPlace {
+    int fct = 11;
+    std::uint16_t groups = TAskFlag::Group(15);
+    int rank = 0;
+};
+
+// The places of the answers the decoder routes, in its order of routing.
+namespace TAnswerPlaces {
+constexpr std::uint16_t AnyGroup = 0xFFFF;
+constexpr std::uint16_t G(int g) { return TAskFlag::Group(g); }
+// System words of group 2: the input module's questions; the first route
+// whose flag is set takes the word (only while no version question waits).
+constexpr TAnswerPlace PQNAskPins{11, G(2), 500}, PQNAskOC{11, G(2), 501}, PQNAskIO{11, G(2), 502};
+// System words of group 0 that announce no module: the old logic; only the
+// first route whose editor is open is tried.
+constexpr TAnswerPlace OldLogicAskAndIn{11, G(0), 600}, OldLogicAskOrIn{11, G(0), 601};
+// System words of group 1: the first parameter byte.
+constexpr TAnswerPlace AskParam18Group1{11, G(1), 700};
+// System words of group 15: the ask-flag table, every route in turn.
+constexpr TAnswerPlace PQNAskBlock{11, G(15), 800}, RTCAskVW{11, G(15), 801}, SWCAskAnd{11, G(15), 802},
+    SWCAskAndIn{11, G(15), 803}, SWCAskOr{11, G(15), 804}, SWCAskOrIn{11, G(15), 805},
+    SWCAskLoopTyp{11, G(15), 806}, SWCAskLoopPos{11, G(15), 807}, SWCAskLoopTimSec{11, G(15), 808},
+    SWCAskLoopTimMin{11, G(15), 809}, SWCAskTimSec{11, G(15), 810}, SWQAskTimSec{11, G(15), 811},
+    SWCAskTimMin{11, G(15), 812}, SWQAskTimMin{11, G(15), 813}, AskParam916{11, G(15), 814},
+    AskParam18{11, G(15), 815}, GLW1KAskNF{11, G(15), 816}, MVDAskAnd{11, G(15), 817}, MVDAskAndIn{11, G(15), 818},
+    ANQAskAndIn{11, G(15), 819}, AKQAskUsedCode{11, G(15), 820}, AKQAskUsedMember{11, G(15), 821},
+    AKQAskETimer{11, G(15), 822}, CJ8AskAndIn{11, G(15), 823}, VSNAskAnd{11, G(15), 824},
+    VSNAskAndIn{11, G(15), 825}, QTHAskVW{11, G(15), 826}, HVQAskQuestion{11, G(15), 827},
+    HVQAskDoubleQuestion2{11, G(15), 828}, HVQAskDoubleQuestion1{11, G(15), 829};
+// A System word of any group, after all of the above: for editors whose
+// answers the table does not name (give the groups they come in).
+constexpr TAnswerPlace AfterSystem{11, AnyGroup, 900};
+// Value, Readout and Settings words, after the decoder's own handling.
+constexpr TAnswerPlace Value{7, AnyGroup, 0}, Readout{9, AnyGroup, 0}, Settings{12, AnyGroup, 0};
+} // namespace TAnswerPlaces
+
+// A registration with the decoder (an answer route, or a TRoute handler)
+// for as long as the handle lives (move-only); safe to keep beyond the
+// decoder.
+class TAnswerRoute {
+public:
+    TAnswerRoute() = default;
+    TAnswerRoute(TAnswerRoute &&o) noexcept;
+    TAnswerRoute &operator=(TAnswerRoute &&o) noexcept;
+    TAnswerRoute(const TAnswerRoute &) = delete;
+    TAnswerRoute &operator=(const TAnswerRoute &) = delete;
+    ~TAnswerRoute() { Release(); }
+    // Removes the registration. A route's flag is cancelled (its answer,
+    // when its question went out, is skipped); a TRoute handler is only
+    // unregistered when no other took the route since.
+    void Release();
+    bool Active() const;
+
+private:
+    friend class TBusDecoder;
+    QPointer<TBusDecoder> m_decoder;
+    quint64 m_id = 0;
+};
+using TRouteHandle = TAnswerRoute;
 
 // The main window's widgets the decoder and the bus-link events drive.
 class IBusDecoderView {
@@ -212,6 +308,18 @@ public:
     // another one to refresh); false when none is.
     bool CallRoute(TRoute route, const TRouteArgs &args = {}) { return callIfRegistered(route, args); }
     static QString RouteName(TRoute route);
+    // Register for as long as the handle lives.
+    [[nodiscard]] TRouteHandle Handle(TRoute route, TBusHandler handler);
+
+    // ---- answer routes (see the top of this file) ---------------------------
+    // Offers the words of place to handler for as long as the handle lives.
+    // With a flag, the handler runs only when the word takes the flag; the
+    // flag joins this decoder's ledger.
+    [[nodiscard]] TAnswerRoute Route(const TAnswerPlace &place, const QString &name, TAnswerHandler handler,
+                                     TAskFlag *flag = nullptr);
+    int RouteCount() const { return int(m_answers.size()); }
+    // The flags and questions this decoder follows.
+    TAskLedger &Asks() { return m_asks; }
 
     // ---- the link's events -----------------------------------------------
     void TranslateData(std::uint8_t LSB, std::uint8_t MSB);
@@ -290,38 +398,39 @@ public:
     bool AskTrialVersion = false, ZoekNieuweFloating = false, ZoekNieuweFloatingPins = false;
     int GevondenVersieNr = 0, NFAantalPins = 0;
     // Input-module editor.
-    bool PQNAskPins = false, PQNAskOC = false, PQNAskIO = false, PQNAskBlock = false;
+    TAskFlag PQNAskPins{G2}, PQNAskOC{G2}, PQNAskIO{G2}, PQNAskBlock;
     // Clock editor.
-    bool RTCAskVW18 = false, RTCAskVW916 = false, RTCAskVW1720 = false;
+    TAskFlag RTCAskVW18, RTCAskVW916, RTCAskVW1720;
     int RTCAskVW18Val = 0, RTCAskVW916Val = 0, RTCAskVW1720Val = 0;
     // AND and OR editors.
-    bool SWCAskAnd = false, SWCAskAndIn = false, OldLogicAskAndIn = false;
+    TAskFlag SWCAskAnd, SWCAskAndIn, OldLogicAskAndIn{G0};
     int SWCAskAndVal = 0, SWCAskAndInVAL = 0, OldLogicAskAndInVal = 0;
-    bool SWCAskOr = false, SWCAskOrIn = false, OldLogicAskOrIn = false;
+    TAskFlag SWCAskOr, SWCAskOrIn, OldLogicAskOrIn{G0};
     int SWCAskOrVal = 0, SWCAskOrInVAL = 0, OldLogicAskOrInVal = 0;
     // Step editor.
-    bool SWCAskLoopTyp = false, SWCAskLoopPos = false, SWCAskLoopTimSec = false, SWCAskLoopTimMin = false;
+    TAskFlag SWCAskLoopTyp, SWCAskLoopPos, SWCAskLoopTimSec, SWCAskLoopTimMin;
     int SWCAskLoopTypVal = 0, LoopTimSec = 0, LoopTimMin = 0;
     // Relay timers.
-    bool SWCAskTimSec = false, SWQAskTimSec = false, SWCAskTimMin = false, SWQAskTimMin = false;
+    TAskFlag SWCAskTimSec, SWQAskTimSec, SWCAskTimMin, SWQAskTimMin;
     // Parameters.
-    bool AskParam18 = false, AskParam916 = false;
+    // The first parameter byte comes in group 1 or 15.
+    TAskFlag AskParam18{std::uint16_t(G1 | G15)}, AskParam916;
     int ParamLn1 = 0, ParamLn2 = 0;
-    bool GLW1KAskNF = false;
+    TAskFlag GLW1KAskNF;
     int GLW1KAskNFVal = 0;
-    bool MVDAskAnd = false, MVDAskAndIn = false;
+    TAskFlag MVDAskAnd, MVDAskAndIn;
     int MVDAskAndVal = 0, MVDAskAndInVal = 0;
-    bool ANQAskAndIn = false;
+    TAskFlag ANQAskAndIn;
     int ANQAskAndInVal = 0;
-    bool AKQAskUsedCode = false, AKQAskUsedMember = false, AKQAskETimer = false;
+    TAskFlag AKQAskUsedCode, AKQAskUsedMember, AKQAskETimer;
     int AKQAskUsedCodeVal = 0, AKQAskUsedMemberVal = 0, AKQAskETimerVal = 0;
-    bool CJ8AskAndIn = false;
+    TAskFlag CJ8AskAndIn;
     int CJ8AskAndInVal = 0;
-    bool VSNAskAnd = false, VSNAskAndIn = false;
+    TAskFlag VSNAskAnd, VSNAskAndIn;
     int VSNAskAndVal = 0, VSNAskAndInVal = 0;
-    bool QTHAskVW = false;
+    TAskFlag QTHAskVW;
     int QTHAskVWVal = 0;
-    bool HVQAskQuestion = false, HVQAskDoubleQuestion1 = false, HVQAskDoubleQuestion2 = false;
+    TAskFlag HVQAskQuestion, HVQAskDoubleQuestion1, HVQAskDoubleQuestion2;
     int HVQQuestion = 0, HVQDoubleQuestion1 = 0, HVQDoubleQuestion2 = 0;
     bool DMXAskValSlider = false;
     // DMX controller form and slider form (groups 1..4 of Value words).
@@ -343,6 +452,25 @@ public:
     int OutstandingVersionQuestions() const { return int(m_asked.size()); }
 
 private:
+    friend class TAnswerRoute;
+    static constexpr std::uint16_t G0 = TAskFlag::Group(0), G1 = TAskFlag::Group(1), G2 = TAskFlag::Group(2),
+                                   G15 = TAskFlag::Group(15);
+    enum class Offer { Every, FirstTaken, FirstOpen };
+    struct AnswerEntry {
+        quint64 id = 0;
+        TAnswerPlace place;
+        QString name;
+        TAskFlag *flag = nullptr;
+        std::function<bool()> open; // the route's editor is open (built-in routes)
+        TAnswerHandler handler;
+    };
+    quint64 addRoute(const TAnswerPlace &place, const QString &name, TAnswerHandler handler, TAskFlag *flag,
+                     std::function<bool()> open);
+    // An answer route's id, or a TRoute handler's registration number.
+    void release(quint64 id);
+    bool active(quint64 id) const;
+    void offer(int fct, int group, int lsb, int rankFrom, int rankTo, Offer policy);
+    void addTableRoutes();
     struct Asked {
         std::optional<TAskedMember> member;
         qint64 atMs = 0;
@@ -355,7 +483,6 @@ private:
     void routeValue(int group, int lsb);
     void routeReadout(int lsb);
     Step routeSystem(int group, int lsb);
-    void routeSystemGroup15(int lsb);
     void routeSettings(int group, int lsb);
     Step versionAnswer(int group, int lsb);
     void writeBusMonitorFile(int fct, int group, int lsb);
@@ -364,7 +491,7 @@ private:
     void answerTexts(const QString &text);
     bool call(TRoute route, const TRouteArgs &args = {});
     bool callIfRegistered(TRoute route, const TRouteArgs &args = {});
-    void chain(bool &next, int function);
+    void chain(TAskFlag &next, int function);
     std::optional<Asked> takeAsked(int lsb, int group);
     bool wrongVersionFor(const TAskedMember &m, int VNr, int Vgr);
 
@@ -372,6 +499,11 @@ private:
     IBusDecoderData &m_data;
     ZavBusConnection *m_link = nullptr;
     std::array<TBusHandler, size_t(TRoute::Count)> m_routes;
+    std::array<quint64, size_t(TRoute::Count)> m_routeSerials{}; // registration number of each handler
+    TAskLedger m_asks;
+    std::vector<AnswerEntry> m_answers; // by rank, then by registration
+    quint64 m_nextId = 0;               // of routes and registrations
+    std::vector<TAnswerRoute> m_tableRoutes; // the built-in rows
     std::vector<Asked> m_asked;
     QString m_senderId;
     QString m_time;

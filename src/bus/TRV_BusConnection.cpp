@@ -713,26 +713,32 @@ bool ZavBusConnection::SendInitialize(bool EraseBM)
 
 bool ZavBusConnection::SendDS(int DSFunct, bool EraseBM, int Grp)
 {
-    return guarded("SendDS", [&] {
+    const bool ok = guarded("SendDS", [&] {
         auto m = member(nullptr, "SendDS");
         if (!m)
             return false;
-        bool ok = sendWord(DSFunct, 224 + Grp, EraseBM, QueueHint{});
-        ok &= sendWord(m->Address, 208 + m->Group, false, QueueHint{});
-        return ok;
+        bool sent = sendWord(DSFunct, 224 + Grp, EraseBM, QueueHint{});
+        sent &= sendWord(m->Address, 208 + m->Group, false, QueueHint{});
+        return sent;
     });
+    if (ok)
+        raiseEvent("QuestionAsked", QuestionAsked);
+    return ok;
 }
 
 bool ZavBusConnection::SendMiscSelect(int MSFunct, bool EraseBM)
 {
-    return guarded("SendMiscSelect", [&] {
+    const bool ok = guarded("SendMiscSelect", [&] {
         auto m = member(nullptr, "SendMiscSelect");
         if (!m)
             return false;
-        bool ok = sendWord(MSFunct, 64, EraseBM, QueueHint{});
-        ok &= sendWord(m->Address, 208 + m->Group, false, QueueHint{});
-        return ok;
+        bool sent = sendWord(MSFunct, 64, EraseBM, QueueHint{});
+        sent &= sendWord(m->Address, 208 + m->Group, false, QueueHint{});
+        return sent;
     });
+    if (ok)
+        raiseEvent("QuestionAsked", QuestionAsked);
+    return ok;
 }
 
 bool ZavBusConnection::sendCommand(int function, bool EraseBM, const char *where)

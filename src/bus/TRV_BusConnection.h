@@ -53,6 +53,9 @@ public:
     std::function<void()> UntickStayDisconnected;
     std::function<void()> UpdateToSync;
     std::function<void()> PrepareVersionQuestion;
+    // A question (data-select or misc-select request) went out; the decoder
+    // follows its ask flags with it.
+    std::function<void()> QuestionAsked;
 
     // A data-select request sent right after the word being handled.
     bool PendingRequestOn = false;

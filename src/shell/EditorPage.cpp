@@ -22,6 +22,49 @@ TEditorPage::~TEditorPage()
     close();
 }
 
+void TEditorPage::keep(const QString &name, TAnswerRoute route)
+{
+    for (auto &a : m_answers)
+        if (a.first == name) {
+            a.second = std::move(route);
+            return;
+        }
+    m_answers.emplace_back(name, std::move(route));
+}
+
+void TEditorPage::Answer(const TAnswerPlace &place, const QString &name, TAskFlag &flag, TAnswerHandler handler)
+{
+    if (!BusDecoder) {
+        trv::logError(Where(QStringLiteral("Answer")), name + QStringLiteral(": no bus decoder"));
+        return;
+    }
+    keep(name, BusDecoder->Route(place, m_class + QLatin1Char('.') + name, std::move(handler), &flag));
+}
+
+void TEditorPage::Listen(const TAnswerPlace &place, const QString &name, TAnswerHandler handler)
+{
+    if (!BusDecoder) {
+        trv::logError(Where(QStringLiteral("Listen")), name + QStringLiteral(": no bus decoder"));
+        return;
+    }
+    keep(name, BusDecoder->Route(place, m_class + QLatin1Char('.') + name, std::move(handler)));
+}
+
+void TEditorPage::Handle(TRoute route, TBusHandler handler)
+{
+    if (!BusDecoder) {
+        trv::logError(Where(QStringLiteral("Handle")), TBusDecoder::RouteName(route) + QStringLiteral(": no bus decoder"));
+        return;
+    }
+    m_handles.push_back(BusDecoder->Handle(route, std::move(handler)));
+}
+
+void TEditorPage::releaseAnswers()
+{
+    m_answers.clear();
+    m_handles.clear();
+}
+
 QString TEditorPage::Where(const QString &method) const
 {
     return m_class + QLatin1Char('.') + method;
@@ -74,6 +117,7 @@ bool TEditorPage::eventFilter(QObject *watched, QEvent *event)
 void TEditorPage::close()
 {
     m_closed = true;
+    releaseAnswers();
     // A hook may add another (or close the editor again): run what is there now.
     std::vector<std::function<void()>> hooks;
     hooks.swap(m_onClose);

@@ -90,10 +90,27 @@
 //          if (r.linkFailed()) trv::prompts().message(...);
 //      });
 //
-// 6. Testing: tests/support/EditorHarness.h (a real project database, the
+// 6. Answers. An editor owns its ask flags (TAskFlag, under the spec's
+//    names) and registers its handler for the answers it waits for at their
+//    place in the decoder's order (TAnswerPlaces). The page releases the
+//    route when the editor closes or goes. Set the flag, then ask:
+//
+//      TAskFlag SWCAskTimSec;                               // field
+//      page.Answer(TAnswerPlaces::SWCAskTimSec, "SWCAskTimSec", SWCAskTimSec,
+//                  [this](const TAnswerWord &w) { lblAskTimeSec->setText(QString::number(w.lsb)); CalcTimer(); });
+//      SWCAskTimSec = true;
+//      dmBusConnection->SendDS(10, true, 0);
+//
+//    An editor whose flags still stand in bus/BusDecoder.h moves them out:
+//    delete its rows from TBusDecoder::addTableRoutes and its flag fields
+//    there, and register them from the editor at the same places. A flag is
+//    stale after 2 s and when a newer question went out (bus/AskFlag.h).
+//
+// 7. Testing: tests/support/EditorHarness.h (a real project database, the
 //    main window, the bus link on the fake bus, the decoder, scripted
 //    prompts and a manual clock).
 // ---------------------------------------------------------------------------
+#include "bus/BusDecoder.h"
 #include "bus/BusSequence.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/ui/NamedWidgets.h"
@@ -150,6 +167,22 @@ public:
     // returned.
     bool Guard(const QString &method, const std::function<void()> &step) const;
 
+    // ---- answers (bus/BusDecoder.h) ----------------------------------------
+    // A route of the window's decoder (BusDecoder) for as long as the editor
+    // is open: the handler runs when a word at place takes flag. Released
+    // when the editor closes or goes (its flag is cancelled then, so a late
+    // answer is not taken by another). A second route of the same name
+    // replaces the first. Frames register once in their set-up; forms and
+    // dialogs that close register in their activation.
+    void Answer(const TAnswerPlace &place, const QString &name, TAskFlag &flag, TAnswerHandler handler);
+    // The same without a flag (value reports: every word at place).
+    void Listen(const TAnswerPlace &place, const QString &name, TAnswerHandler handler);
+    // A processing method of the decoder's table (TRoute), for editors whose
+    // rows still stand in the decoder.
+    void Handle(TRoute route, TBusHandler handler);
+    // Routes and handlers held now.
+    int Held() const { return int(m_answers.size() + m_handles.size()); }
+
     // ---- closing -----------------------------------------------------------
     // A hook runs once, when the editor's widget closes (a form or dialog
     // closed or finished) or when the page goes with the editor, whichever
@@ -165,8 +198,13 @@ protected:
 private:
     void close();
 
+    void releaseAnswers();
+    void keep(const QString &name, TAnswerRoute route);
+
     QPointer<QWidget> m_owner;
     QString m_class;
+    std::vector<std::pair<QString, TAnswerRoute>> m_answers;
+    std::vector<TRouteHandle> m_handles;
     std::vector<std::function<void()>> m_onClose;
     bool m_closed = false;
 };

@@ -1,12 +1,15 @@
 #include "SampleEditor.h"
 
+#include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+using trv::ui::button;
 using trv::ui::checkBox;
 using trv::ui::label;
 
@@ -16,9 +19,14 @@ TframeSample::TframeSample(QWidget *owner) : QWidget(owner)
     lblName = label(this, QStringLiteral("lblName"));
     cbParam1 = checkBox(this, QStringLiteral("cbParam1"), QStringLiteral("Parameter 1"), QStringLiteral("Eerste parameter"));
     lblLines = label(this, QStringLiteral("lblLines"));
+    btnAsk = button(this, QStringLiteral("btnAsk"), QStringLiteral("Vraag"), QStringLiteral("Vraag de waarde aan de module"));
+    lblAnswer = label(this, QStringLiteral("lblAnswer"));
     l->addWidget(lblName);
     l->addWidget(cbParam1);
     l->addWidget(lblLines);
+    l->addWidget(btnAsk);
+    l->addWidget(lblAnswer);
+    connect(btnAsk, &QPushButton::clicked, this, [this] { btnAskClick(); });
     l->addStretch();
     // Bound once; it also fires when the fill sets the box.
     connect(cbParam1, &QCheckBox::toggled, this, [this] { cbParam1Change(); });
@@ -27,6 +35,36 @@ TframeSample::TframeSample(QWidget *owner) : QWidget(owner)
 void TframeSample::CreateTheFrame()
 {
     ++SetUps;
+    // A frame lives as long as the main window: its answer is routed from
+    // now until it closes or goes.
+    page.Answer(TAnswerPlace{11, TAskFlag::Group(15), TAnswerPlaces::AfterSystem.rank}, QStringLiteral("SampleAsk"),
+                SampleAsk, [this](const TAnswerWord &w) {
+                    ++Answers;
+                    lblAnswer->setText(QString::number(w.lsb));
+                    seq.Answered();
+                });
+}
+
+void TframeSample::btnAskClick()
+{
+    seq.Call(
+           [this] {
+               SampleAsk = true;
+               return dmBusConnection && dmBusConnection->SendDS(20, true, 0);
+           },
+           QStringLiteral("question"))
+        .AwaitAnswer(TAskFlag::AnswerWindowMs, QStringLiteral("answer"))
+        .Start([this](const TBusSequence::TResult &r) {
+            switch (r.end) {
+            case TBusSequence::TEnd::Completed: Series << QStringLiteral("answered"); break;
+            case TBusSequence::TEnd::TimedOut:
+                Series << QStringLiteral("no answer");
+                lblAnswer->setText(QStringLiteral("Geen antwoord"));
+                break;
+            case TBusSequence::TEnd::LinkFailed: Series << QStringLiteral("no link"); break;
+            default: Series << QStringLiteral("stopped"); break;
+            }
+        });
 }
 
 void TframeSample::ActivateTheFrame()

@@ -1,8 +1,9 @@
 #pragma once
 // A small editor that is not shipped: it shows the whole path a real editor
 // takes (registered from its folder's function, opened by its key, filled
-// under Loading, writing through the page's guard), for the tests and as a
-// pattern to copy.
+// under Loading, writing through the page's guard, asking its module a
+// question through a bus series and taking the answer with its own flag),
+// for the tests and as a pattern to copy.
 #include "shell/EditorPage.h"
 
 #include <QStringList>
@@ -10,6 +11,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 
 class TframeSample : public QWidget {
 public:
@@ -22,16 +24,26 @@ public:
     QLabel *lblName = nullptr;
     QCheckBox *cbParam1 = nullptr;
     QLabel *lblLines = nullptr;
+    QPushButton *btnAsk = nullptr;
+    QLabel *lblAnswer = nullptr;
+
+    // The question of btnAsk: data-select 20 to the member; its answer is a
+    // System word of group 15.
+    TAskFlag SampleAsk;
 
     // What the tests look at.
     int SetUps = 0;
     int Activations = 0;
     QStringList Changes; // one entry per call of the change handler
+    int Answers = 0;      // calls of the answer's handler
+    QStringList Series;   // how each question's series ended
 
 private:
     void cbParam1Change();
+    void btnAskClick();
 
     TEditorPage page{this, QStringLiteral("TframeSample")};
+    TBusSequence seq{QStringLiteral("TframeSample.btnAskClick"), this};
 };
 
 // The folder's registration function, as src/editors/ModuleEditors.cpp has one.

@@ -1,12 +1,14 @@
 // The sample editor through the whole path: registered from its folder's
 // function, opened by its key, filled under Loading, written through to
-// the project database.
+// the project database, a question through a bus series to a module on the
+// fake bus and its answer to the editor's own handler, gone with the editor.
 #include "SampleEditor.h"
 
 #include "support/EditorHarness.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 
 using namespace trv::test;
 
@@ -70,4 +72,60 @@ TEST_F(SampleEditor, AWriteThatFailsLeavesNoRowInEditState)
     f->cbParam1->click();
     EXPECT_EQ(f->Changes, QStringList{"refused"});
     EXPECT_TRUE(log.contains(QStringLiteral("TframeSample.cbParam1Change: EDatabaseError")));
+}
+
+TEST_F(SampleEditor, AQuestionGoesOutInASeriesAndItsAnswerComesToTheEditor)
+{
+    trv::fake::FakeBusModule relay;
+    relay.group = 2;
+    relay.address = 17;
+    relay.dsAnswers[20] = {{42, 0xBF}};
+    bus.addModule(relay);
+    TframeSample *f = open(QStringLiteral("M1"));
+    ASSERT_NE(f, nullptr);
+
+    f->btnAsk->click();
+    EXPECT_EQ(Sent(2), (std::vector<TWord>{{20, 0xE0}, {17, 0xD2}})); // data-select 20, then member 2.17
+    ASSERT_TRUE(WaitDecoded(42, 0xBF));
+    EXPECT_EQ(f->Answers, 1);
+    EXPECT_EQ(f->lblAnswer->text(), QStringLiteral("42"));
+    EXPECT_EQ(f->Series, QStringList{"answered"});
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_TRUE(BusMonitor().contains(QStringLiteral("System 15 42 -  (12:00:00)")))
+        << BusMonitor().join('\n').toStdString();
+
+    // A silent module: the series gives up after 2 s, the page is usable again.
+    bus.module(2, 17)->silent = true;
+    f->btnAsk->click();
+    EXPECT_FALSE(f->isEnabled());
+    Advance(TAskFlag::AnswerWindowMs);
+    EXPECT_EQ(f->Series, (QStringList{"answered", "no answer"}));
+    EXPECT_EQ(f->lblAnswer->text(), QStringLiteral("Geen antwoord"));
+    EXPECT_TRUE(f->isEnabled());
+}
+
+TEST_F(SampleEditor, TheAnswersHandlerGoesWhenTheEditorCloses)
+{
+    trv::fake::FakeBusModule relay;
+    relay.group = 2;
+    relay.address = 17;
+    relay.dsAnswers[20] = {{42, 0xBF}};
+    relay.answerDelayMs = 500;
+    bus.addModule(relay);
+    TframeSample *f = open(QStringLiteral("M1"));
+    ASSERT_NE(f, nullptr);
+    const int routes = main->decoder.RouteCount();
+
+    f->btnAsk->click(); // asked; the answer comes in 500 ms
+    f->close();         // the editor closes while it waits
+    EXPECT_EQ(main->decoder.RouteCount(), routes - 1);
+    EXPECT_FALSE(f->SampleAsk);
+    EXPECT_EQ(main->decoder.Asks().PendingSkips(), 1);
+    ASSERT_EQ(Sent(2).size(), 2u); // the module has the question
+    Advance(500);
+    ASSERT_TRUE(WaitDecoded(42, 0xBF));
+    EXPECT_EQ(f->Answers, 0);
+    EXPECT_EQ(f->lblAnswer->text(), QString());
+    // No other flag took it: the answer used up the skip its closing left.
+    EXPECT_EQ(main->decoder.Asks().PendingSkips(), 0);
 }

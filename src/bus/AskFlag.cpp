@@ -1,0 +1,159 @@
+#include "bus/AskFlag.h"
+
+#include "platform/core/Clock.h"
+#include "platform/log/Log.h"
+
+#include <QString>
+#include <algorithm>
+
+TAskFlag::TAskFlag(std::uint16_t groups) : m_groups(groups) {}
+
+TAskFlag::TAskFlag(const TAskFlag &other)
+    : m_groups(other.m_groups), m_on(other.m_on), m_at(other.m_at), m_question(other.m_question)
+{
+}
+
+TAskFlag::~TAskFlag()
+{
+    if (m_ledger) {
+        m_ledger->dropped(*this);
+        m_ledger->Detach(*this);
+    }
+}
+
+bool TAskFlag::stale() const
+{
+    return trv::clock().elapsedMs() - m_at > AnswerWindowMs;
+}
+
+void TAskFlag::Ask()
+{
+    // Asked again while the answer to the question before may still come:
+    // that answer is skipped, this question takes the one after it.
+    if (m_ledger)
+        m_ledger->dropped(*this);
+    m_on = true;
+    m_at = trv::clock().elapsedMs();
+    m_question = m_ledger ? m_ledger->m_questions : 0;
+}
+
+void TAskFlag::Cancel()
+{
+    if (m_ledger)
+        m_ledger->dropped(*this);
+    m_on = false;
+}
+
+TAskFlag &TAskFlag::operator=(bool on)
+{
+    if (on)
+        Ask();
+    else
+        Cancel();
+    return *this;
+}
+
+bool TAskFlag::IsSet() const
+{
+    return m_on && !stale();
+}
+
+bool TAskFlag::Take()
+{
+    if (!IsSet()) {
+        m_on = false; // stale: gone for good
+        return false;
+    }
+    if (m_ledger && m_ledger->SkippingFor(m_groups))
+        return false; // the late answer to an earlier question
+    m_on = false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+TAskLedger::~TAskLedger()
+{
+    for (TAskFlag *f : m_flags)
+        f->m_ledger = nullptr;
+}
+
+void TAskLedger::Attach(TAskFlag &flag)
+{
+    if (flag.m_ledger == this)
+        return;
+    if (flag.m_ledger)
+        flag.m_ledger->Detach(flag);
+    flag.m_ledger = this;
+    m_flags.push_back(&flag);
+}
+
+void TAskLedger::Detach(TAskFlag &flag)
+{
+    m_flags.erase(std::remove(m_flags.begin(), m_flags.end(), &flag), m_flags.end());
+    if (flag.m_ledger == this)
+        flag.m_ledger = nullptr;
+}
+
+bool TAskLedger::Holds(const TAskFlag *flag) const
+{
+    return std::find(m_flags.begin(), m_flags.end(), flag) != m_flags.end();
+}
+
+void TAskLedger::addSkip(std::uint16_t groups, qint64 until)
+{
+    m_skips.push_back(Skip{groups, until});
+}
+
+void TAskLedger::dropped(const TAskFlag &flag)
+{
+    // Only a question that went out can still be answered.
+    if (flag.IsSet() && flag.m_question < m_questions)
+        addSkip(flag.m_groups, flag.m_at + TAskFlag::AnswerWindowMs);
+}
+
+void TAskLedger::QuestionSent()
+{
+    ++m_questions;
+    std::vector<quint64> skipped; // one skip per earlier question
+    for (TAskFlag *f : m_flags) {
+        if (!f->IsSet() || f->m_question + 1 >= m_questions)
+            continue;
+        f->m_on = false;
+        trv::logInfo(QStringLiteral("TMainform.TranslateData: an ask flag waited in vain; a new question was asked"));
+        if (std::find(skipped.begin(), skipped.end(), f->m_question) == skipped.end()) {
+            skipped.push_back(f->m_question);
+            addSkip(f->m_groups, f->m_at + TAskFlag::AnswerWindowMs);
+        }
+    }
+}
+
+void TAskLedger::BeginAnswer(int group)
+{
+    m_group = group;
+    m_skipping = false;
+    const qint64 now = trv::clock().elapsedMs();
+    m_skips.erase(std::remove_if(m_skips.begin(), m_skips.end(), [now](const Skip &s) { return s.until < now; }),
+                  m_skips.end());
+    if (group < 0 || group > 15)
+        return;
+    for (auto it = m_skips.begin(); it != m_skips.end(); ++it) {
+        if (it->groups & TAskFlag::Group(group)) {
+            m_skips.erase(it);
+            m_skipping = true;
+            trv::logInfo(QStringLiteral("TMainform.TranslateData: a late answer in group %1 is not taken").arg(group));
+            return;
+        }
+    }
+}
+
+bool TAskLedger::SkippingFor(std::uint16_t groups) const
+{
+    return m_skipping && m_group >= 0 && (groups & TAskFlag::Group(m_group));
+}
+
+int TAskLedger::PendingSkips() const
+{
+    const qint64 now = trv::clock().elapsedMs();
+    return int(std::count_if(m_skips.begin(), m_skips.end(), [now](const Skip &s) { return s.until >= now; }));
+}

@@ -1,0 +1,129 @@
+#pragma once
+// Ask flags and their ledger.
+//
+// An editor (or the main window) sets an ask flag just before it sends a
+// question (or just after); the receive decoder takes the flag when the
+// answering System word arrives, stores the answer byte and calls the
+// asker. An answer carries no sign of the question it answers, so a flag
+// left set would take the answer to somebody else's later question. Hence:
+//   - a flag set more than 2 s ago is stale: it reads as clear and takes
+//     nothing (the module did not answer in time);
+//   - when a question goes out on the bus (ZavBusConnection::SendDS,
+//     SendMiscSelect and the decoder's chained requests), every flag still
+//     set from before the previous question is cleared: its answer no longer
+//     comes first, and the next answer in its groups within its 2 s is taken
+//     for that question and skipped, so neither question gets the other's
+//     answer (a question whose module stays silent then costs the next one
+//     its answer, a time-out, never a wrong value);
+//   - a flag that goes while waiting (its editor closed) has its answer
+//     skipped the same way.
+// Answers later than 2 s after their question cannot be told from an answer
+// to a newer question; they are taken by a flag that waits then.
+//
+//   SWCAskTimSec = true;                    // or SWCAskTimSec.Ask()
+//   dmBusConnection->SendDS(10, true, 0);
+//   ... the decoder: if (SWCAskTimSec.Take()) { value = lsb; CalcTimer(); }
+//
+// Window thread only.
+#include <QtGlobal>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+class TAskLedger;
+
+class TAskFlag {
+public:
+    static constexpr int AnswerWindowMs = 2000;
+    // The groups of the System word that answers, as a mask (bit g: group g).
+    static constexpr std::uint16_t Group(int g) { return std::uint16_t(1u << g); }
+
+    explicit TAskFlag(std::uint16_t groups = Group(15));
+    // A copy holds the state only; it belongs to no ledger.
+    TAskFlag(const TAskFlag &other);
+    TAskFlag &operator=(const TAskFlag &) = delete;
+    ~TAskFlag();
+
+    // Sets the flag: a question is asked (or about to be).
+    void Ask();
+    // Clears the flag; a question that went out and may still be answered
+    // has that answer skipped.
+    void Cancel();
+    // true: Ask(), false: Cancel().
+    TAskFlag &operator=(bool on);
+
+    // Set and not stale.
+    bool IsSet() const;
+    operator bool() const { return IsSet(); }
+
+    // For the decoder: clears the flag and returns true when it is set, not
+    // stale, and the word being decoded is not a skipped late answer.
+    bool Take();
+
+    std::uint16_t Groups() const { return m_groups; }
+    bool Attached() const { return m_ledger != nullptr; }
+
+private:
+    friend class TAskLedger;
+    bool stale() const;
+
+    TAskLedger *m_ledger = nullptr;
+    std::uint16_t m_groups;
+    bool m_on = false;
+    qint64 m_at = 0;          // when it was set, on trv::clock()
+    quint64 m_question = 0;   // the ledger's question count then
+};
+
+// The flags of one decoder and the questions sent: which flags went stale,
+// which answers are skipped.
+class TAskLedger {
+public:
+    TAskLedger() = default;
+    TAskLedger(const TAskLedger &) = delete;
+    TAskLedger &operator=(const TAskLedger &) = delete;
+    ~TAskLedger();
+
+    void Attach(TAskFlag &flag);
+    void Detach(TAskFlag &flag);
+    bool Holds(const TAskFlag *flag) const;
+
+    // A question went out on the bus.
+    void QuestionSent();
+    // The decoder hands a System word of this group to the flags: when it is
+    // the answer to a question whose flag was cleared, no flag takes it.
+    void BeginAnswer(int group);
+    void EndAnswer() { m_skipping = false; }
+    bool SkippingFor(std::uint16_t groups) const;
+
+    quint64 Questions() const { return m_questions; }
+    // Late answers still to be skipped (expired ones not counted).
+    int PendingSkips() const;
+
+private:
+    friend class TAskFlag;
+    // A flag cleared while its answer may still come.
+    void dropped(const TAskFlag &flag);
+    void addSkip(std::uint16_t groups, qint64 until);
+
+    struct Skip {
+        std::uint16_t groups;
+        qint64 until;
+    };
+    std::vector<TAskFlag *> m_flags;
+    std::deque<Skip> m_skips;
+    quint64 m_questions = 0;
+    bool m_skipping = false;
+    int m_group = -1;
+};
+
+// Clears the ledger's skipping state when a decoded word is done.
+class TAnswerScope {
+public:
+    TAnswerScope(TAskLedger &ledger, int group) : m_l(ledger) { m_l.BeginAnswer(group); }
+    ~TAnswerScope() { m_l.EndAnswer(); }
+    TAnswerScope(const TAnswerScope &) = delete;
+    TAnswerScope &operator=(const TAnswerScope &) = delete;
+
+private:
+    TAskLedger &m_l;
+};

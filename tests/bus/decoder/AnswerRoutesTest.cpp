@@ -1,0 +1,211 @@
+// Answers owned by their editors: routes at their place in the decoder's
+// order, removed with their handle; stale ask flags; handlers that throw.
+#include "DecoderHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace trv::test;
+namespace P = TAnswerPlaces;
+
+namespace {
+
+constexpr int System(int g) { return 0xB0 + g; }
+
+// A handler that records its name and the word.
+TAnswerHandler record(QStringList &calls, const QString &name)
+{
+    return [&calls, name](const TAnswerWord &w) { calls << QStringLiteral("%1(%2,%3)").arg(name).arg(w.lsb).arg(w.group); };
+}
+
+} // namespace
+
+TEST(AnswerRoutes, AnEditorsRouteRunsAtItsPlaceAmongTheTablesRows)
+{
+    DecoderHarness h;
+    h.handle({TRoute::PQN_ProcessAskBlock, TRoute::GLW1K_ProcessAskNF});
+    TAskFlag mine; // the AND editor's own flag, moved out of the decoder
+    QStringList order;
+    TAnswerRoute r = h.decoder->Route(P::SWCAskAnd, QStringLiteral("SWCAskAnd"), record(order, "SWCAskAnd"), &mine);
+    // Record the table's rows into the same list.
+    h.decoder->Register(TRoute::PQN_ProcessAskBlock, [&](const TRouteArgs &) { order << QStringLiteral("PQNAskBlock"); });
+    h.decoder->Register(TRoute::GLW1K_ProcessAskNF, [&](const TRouteArgs &) { order << QStringLiteral("GLW1KAskNF"); });
+    QStringList after;
+    TAnswerRoute late = h.decoder->Route(TAnswerPlace{11, TAskFlag::Group(15), P::AfterSystem.rank},
+                                         QStringLiteral("Sample"), record(after, "Sample"));
+    h.decoder->GLW1KAskNF = true;
+    h.decoder->PQNAskBlock = true;
+    mine = true;
+    h.word(9, System(15));
+    EXPECT_EQ(order, (QStringList{"PQNAskBlock", "SWCAskAnd(9,15)", "GLW1KAskNF"}));
+    EXPECT_EQ(after, QStringList{"Sample(9,15)"}); // no flag: every word of its groups
+    EXPECT_FALSE(mine);
+
+    // Released: its flag is cancelled and the route no longer offered.
+    mine = true;
+    r.Release();
+    EXPECT_FALSE(r.Active());
+    EXPECT_FALSE(mine);
+    mine = true;
+    order.clear();
+    h.word(10, System(15));
+    EXPECT_TRUE(order.isEmpty());
+    h.word(11, System(3)); // another group: not the sample's
+    EXPECT_EQ(after, (QStringList{"Sample(9,15)", "Sample(10,15)"}));
+}
+
+TEST(AnswerRoutes, HandlesGoWithTheirScopeAndNeverOutliveTheDecoder)
+{
+    DecoderHarness h;
+    const int table = h.decoder->RouteCount();
+    QStringList calls;
+    {
+        TAnswerRoute r = h.decoder->Route(P::Value, QStringLiteral("values"), record(calls, "value"));
+        TRouteHandle t = h.decoder->Handle(TRoute::CJ8_ProcessAnd, [&](const TRouteArgs &) { calls << "CJ8"; });
+        EXPECT_EQ(h.decoder->RouteCount(), table + 1);
+        EXPECT_TRUE(h.decoder->Registered(TRoute::CJ8_ProcessAnd));
+        h.word(5, 0x73);
+        TAnswerRoute moved = std::move(r);
+        EXPECT_FALSE(r.Active());
+        EXPECT_TRUE(moved.Active());
+    }
+    EXPECT_EQ(h.decoder->RouteCount(), table);
+    EXPECT_FALSE(h.decoder->Registered(TRoute::CJ8_ProcessAnd));
+    h.word(6, 0x73);
+    EXPECT_EQ(calls, QStringList{"value(5,3)"});
+
+    // A handle does not take down a handler registered after it.
+    TRouteHandle first = h.decoder->Handle(TRoute::CJ8_ProcessAnd, [](const TRouteArgs &) {});
+    h.decoder->Register(TRoute::CJ8_ProcessAnd, [](const TRouteArgs &) {});
+    first.Release();
+    EXPECT_TRUE(h.decoder->Registered(TRoute::CJ8_ProcessAnd));
+
+    // Handles kept beyond the decoder are harmless.
+    TAnswerRoute kept = h.decoder->Route(P::Value, QStringLiteral("kept"), record(calls, "kept"));
+    TAskFlag flag;
+    TAnswerRoute withFlag = h.decoder->Route(P::GLW1KAskNF, QStringLiteral("flagged"), record(calls, "f"), &flag);
+    h.decoder.reset();
+    EXPECT_FALSE(kept.Active());
+    kept.Release();
+    flag = true;
+    EXPECT_TRUE(flag);
+    EXPECT_FALSE(flag.Attached());
+}
+
+TEST(AnswerRoutes, AHandlerThatThrowsIsLoggedTheOthersRunAndTheNextWordIsHandled)
+{
+    DecoderHarness h;
+    LogCapture log;
+    QStringList calls;
+    TAskFlag a, b;
+    TAnswerRoute ra = h.decoder->Route(P::SWCAskAnd, QStringLiteral("TframeAndLogic.SWCAskAnd"),
+                                       [](const TAnswerWord &) { throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("frame gone")); },
+                                       &a);
+    TAnswerRoute rb = h.decoder->Route(P::QTHAskVW, QStringLiteral("TframeQTH.QTHAskVW"), record(calls, "QTH"), &b);
+    a = true;
+    b = true;
+    h.word(16, System(15));
+    EXPECT_TRUE(log.contains(QStringLiteral("MainForm Translatedata: TframeAndLogic.SWCAskAnd: EAccessViolation: frame gone")));
+    EXPECT_EQ(calls, QStringList{"QTH(16,15)"});
+    EXPECT_EQ(h.view.plainMonitor(), (QStringList{"System 15 16 - ", "--------------"}));
+    EXPECT_EQ(h.decoder->LastUsedFct, 11);
+    b = true;
+    h.word(17, System(15));
+    EXPECT_EQ(calls, (QStringList{"QTH(16,15)", "QTH(17,15)"}));
+}
+
+// A flag waits 2 s for its answer, and no longer than the next question.
+TEST(AskFlags, StaleFlagsTakeNoAnswerOfAnotherQuestion)
+{
+    struct Case {
+        const char *name;
+        // Steps: "ask A", "ask B" (set the flag, send its question), "answer N" (a
+        // System word of group 15 with LSB N), "wait N" (ms), "close A" (the
+        // editor of A goes), "flag C" (a main-window flag set, no question).
+        std::vector<QString> steps;
+        QStringList calls;
+    };
+    const std::vector<Case> cases = {
+        {"answer in time", {"ask A", "wait 1999", "answer 7"}, {"A(7)"}},
+        {"answer late", {"ask A", "wait 2001", "answer 7"}, {}},
+        {"a second question before the first answer", {"ask A", "wait 300", "ask B", "answer 7", "answer 8"}, {"B(8)"}},
+        {"the first module stays silent: the second answer is lost, never given to the wrong question",
+         {"ask A", "wait 300", "ask B", "answer 8", "wait 2001", "answer 9"},
+         {}},
+        {"the same question twice: the second answer is taken", {"ask A", "wait 300", "ask A", "answer 7", "answer 8"}, {"A(8)"}},
+        {"editor closed while waiting", {"ask A", "wait 300", "close A", "answer 7"}, {}},
+        {"editor closed while waiting, another flag set meanwhile",
+         {"ask A", "close A", "flag C", "answer 7", "answer 8"},
+         {"C(8)"}},
+        {"a question asked after the window: a late answer is then taken (no sign tells them apart)",
+         {"ask A", "wait 2100", "ask B", "answer 7"},
+         {"B(7)"}},
+        {"two flags of one question both take its answer", {"flag C", "ask B", "answer 5"}, {"B(5)", "C(5)"}},
+    };
+    auto clock = std::make_shared<trv::ManualClock>();
+    trv::setClock(clock);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DecoderHarness h;
+        trv::fake::FakeBus bus;
+        bus.setEcho(false);
+        ASSERT_TRUE(bus.listenTcp());
+        h.link->SetConnection(QStringLiteral("127.0.0.1"), bus.tcpPort(), QStringLiteral("x"), false);
+        ASSERT_TRUE(waitFor([&] { return h.link->tcpConnected(); }));
+        QStringList calls;
+        auto flagA = std::make_unique<TAskFlag>();
+        TAskFlag flagB;
+        auto routeA = std::make_unique<TAnswerRoute>(
+            h.decoder->Route(P::SWCAskAnd, QStringLiteral("A"), [&](const TAnswerWord &w) { calls << QStringLiteral("A(%1)").arg(w.lsb); }, flagA.get()));
+        TAnswerRoute routeB =
+            h.decoder->Route(P::SWCAskOr, QStringLiteral("B"), [&](const TAnswerWord &w) { calls << QStringLiteral("B(%1)").arg(w.lsb); }, &flagB);
+        h.decoder->Register(TRoute::GLW1K_ProcessAskNF, [&](const TRouteArgs &) {
+            calls << QStringLiteral("C(%1)").arg(h.decoder->GLW1KAskNFVal);
+        });
+        for (const QString &step : c.steps) {
+            const QStringList p = step.split(QLatin1Char(' '));
+            if (step == QLatin1String("ask A")) {
+                *flagA = true;
+                ASSERT_TRUE(h.link->SendDS(3, false, 0));
+            } else if (step == QLatin1String("ask B")) {
+                flagB = true;
+                ASSERT_TRUE(h.link->SendDS(5, false, 0));
+            } else if (step == QLatin1String("flag C")) {
+                h.decoder->GLW1KAskNF = true;
+            } else if (step == QLatin1String("close A")) {
+                routeA.reset();
+                flagA.reset();
+            } else if (p[0] == QLatin1String("answer")) {
+                h.word(p[1].toInt(), System(15));
+            } else if (p[0] == QLatin1String("wait")) {
+                clock->advance(p[1].toInt());
+            }
+        }
+        EXPECT_EQ(calls, c.calls);
+        h.link->ResetConnection(false);
+    }
+    trv::setClock(nullptr);
+}
+
+TEST(AskFlags, TheDecodersOwnFlagsGoStaleToo)
+{
+    auto clock = std::make_shared<trv::ManualClock>();
+    trv::setClock(clock);
+    {
+        DecoderHarness h;
+        h.handle({TRoute::MVD_ProcessAnd});
+        h.decoder->MVDAskAndIn = true; // the chain's first question
+        h.word(0x0A, System(15));
+        EXPECT_TRUE(h.decoder->MVDAskAnd);
+        clock->advance(2001); // the module never answers the chained question
+        EXPECT_FALSE(h.decoder->MVDAskAnd);
+        h.word(0x05, System(15)); // some later answer
+        EXPECT_TRUE(h.calls.isEmpty());
+        // A flag copied out (to look at) follows the clock as well.
+        h.decoder->QTHAskVW = true;
+        const TAskFlag copy = h.decoder->QTHAskVW;
+        EXPECT_TRUE(copy);
+        clock->advance(2001);
+        EXPECT_FALSE(copy);
+    }
+    trv::setClock(nullptr);
+}
