@@ -90,6 +90,10 @@
 //          if (r.linkFailed()) trv::prompts().message(...);
 //      });
 //
+//    A series goes (without calling back) when its editor goes; a form
+//    that must stop its series when it closes says so:
+//    page.OnClose([this] { seq.Cancel(); }).
+//
 // 6. Answers. An editor owns its ask flags (TAskFlag, under the spec's
 //    names) and registers its handler for the answers it waits for at their
 //    place in the decoder's order (TAnswerPlaces). The page releases the
@@ -108,7 +112,8 @@
 //
 // 7. Testing: tests/support/EditorHarness.h (a real project database, the
 //    main window, the bus link on the fake bus, the decoder, scripted
-//    prompts and a manual clock).
+//    prompts and a manual clock). tests/editors/sample/SampleEditor.* is a
+//    small editor that takes every step above, with its tests.
 // ---------------------------------------------------------------------------
 #include "bus/BusDecoder.h"
 #include "bus/BusSequence.h"
