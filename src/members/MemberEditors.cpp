@@ -1,9 +1,21 @@
 #include "members/MemberEditors.h"
 
+#include "members/TRV_SelPermissions.h"
+#include "members/frSearch.h"
 #include "shell/EditorDispatch.h"
 
 void RegisterMemberEditors()
 {
-    // One TEditorRegistry::Register line per editor class of this folder, as
-    // each is built.
+    // The where-used search: made once, by the main window at start-up, in
+    // its panel rectSearch; it has no activation of its own (StartSearch).
+    TEditorRegistry::Register(QStringLiteral("TframeSearch"), [](QWidget *owner) {
+        auto *f = new TframeSearch(owner);
+        return TEditorInstance{f, [f] { f->CreateTheForm(); }, {}};
+    });
+    // The permissions module: no window; made by the member-list button on
+    // first use, which runs it each time the list opens.
+    TEditorRegistry::Register(QStringLiteral("ZavSelPermissions"), [](QWidget *owner) {
+        auto *p = new ZavSelPermissions(owner);
+        return TEditorInstance{nullptr, {}, [p] { p->SetSelectionPermissions(); }};
+    });
 }

@@ -77,6 +77,8 @@ TMainNavigation::TMainNavigation(const TMainHost &host, QObject *parent) : QObje
     wireDispatcher();
     connect(host.tcMain, &QStackedWidget::currentChanged, this, [this] { tcMainChange(); });
     Links.MembersSave = [] { TOpenDataSets::MembersSave(true); };
+    if (TEditorRegistry::Find(QStringLiteral("ZavSelPermissions")))
+        Links.RecomputePermissions = [this] { OpenScreen(QStringLiteral("ZavSelPermissions")); };
     if (host.window)
         host.window->installEventFilter(this);
     // The mouse over the window's background closes the pop-ups.
@@ -512,6 +514,21 @@ void TMainNavigation::buildRightPanel()
     sl->addWidget(aiWaiting);
     rectSearch->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     rectSearch->hide();
+    // The where-used search lives here for the whole run (it fills
+    // Links.StartSearch); its own loading label and indicator replace the
+    // placeholders.
+    if (TEditorRegistry::Find(QStringLiteral("TframeSearch"))) {
+        QWidget *frame = m_dispatch->ensureEditor(QStringLiteral("TframeSearch"), rectSearch).widget;
+        auto *ownLabel = frame ? frame->findChild<QLabel *>(QStringLiteral("lblLoading")) : nullptr;
+        auto *ownBusy = frame ? frame->findChild<QWidget *>(QStringLiteral("aiWaiting")) : nullptr;
+        if (ownLabel && ownBusy) {
+            delete lblLoading;
+            delete aiWaiting;
+            lblLoading = ownLabel;
+            aiWaiting = ownBusy;
+            sl->setContentsMargins(0, 0, 0, 0);
+        }
+    }
 
     if (l) {
         l->insertWidget(0, conn);

@@ -51,11 +51,15 @@ struct TMainHost {
 
 // The search return: set while an editor is shown for a search result or
 // for a software member used by a step machine; the editor then shows the
-// action line ReturnValue.
+// action line ReturnValue, or an app designer's button editor the button
+// RFMTButton of screen RFMTScreen in export RFMTExport.
 struct TMainSearch {
     QString FindMemberID;
     bool RFSearch = false;
     int ReturnValue = 0;
+    QString RFMTButton;
+    QString RFMTScreen;
+    QString RFMTExport;
 };
 inline TMainSearch frameSearchReturn;
 
@@ -144,7 +148,8 @@ public:
         std::function<void(bool ViaSelection)> StartSearch; // the where-used search (throws on failure)
         std::function<void()> SelectFirstItem;      // the selection list's first item
         std::function<void()> FillSyncGrid;         // the synchronisation frame's grid
-        std::function<void()> RecomputePermissions; // before the member list
+        std::function<void()> RecomputePermissions; // before the member list (default: the registered
+                                                    // ZavSelPermissions, made on first use)
         std::function<void()> ManualBackup;         // the cloud backup by hand
         std::function<void()> CheckVersions;        // the version sweep
         std::function<void(bool)> ResetSearch4NewFloating; // stops the search for new modules
@@ -183,7 +188,10 @@ public:
     QPushButton *btnAndLogic = nullptr, *btnOrLogic = nullptr, *btnVirtSturing = nullptr, *btnSALogic = nullptr;
     QPushButton *btnIOT_Nuvo = nullptr, *btnIOT_Sonos = nullptr, *btnIOT_Hue = nullptr, *btnVoiceCtrl = nullptr;
     QLabel *lblInstallerDetails = nullptr, *imgInstallerDetails = nullptr, *imgQRHelp = nullptr,
-           *lblQRString = nullptr, *lblLoading = nullptr, *aiWaiting = nullptr;
+           *lblQRString = nullptr, *lblLoading = nullptr;
+    // The search's busy indicator; with the search frame registered, its
+    // lblLoading and aiWaiting stand in for the placeholders above.
+    QWidget *aiWaiting = nullptr;
     QString QRString;
     QFrame *rectActions = nullptr;
     QPushButton *btnTestActionReset = nullptr, *btnTestActionSet = nullptr, *btnTestActionToggle = nullptr,

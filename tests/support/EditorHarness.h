@@ -91,6 +91,9 @@ protected:
         return {{"M1", 2, 17, 1, "SWC_4", "Relais keuken"}, {"M2", 2, 18, 1, "SWC_4", "Relais living"}};
     }
     virtual std::vector<TLineRow> Lines() const { return {}; }
+    // Further statements run on the project after the rows above, before
+    // the window opens it (other tables, further columns, a dropped table).
+    virtual QStringList MoreSql() const { return {}; }
     // Registers the editors under test: the folder's registration function.
     virtual void RegisterEditors() {}
 
@@ -234,6 +237,8 @@ private:
             d.exec(QStringLiteral("INSERT INTO %1 (MEMBERID, ACTIONNR, ACTIONID, \"FUNCTION\", ON_OFF) VALUES (?, ?, ?, ?, ?)")
                        .arg(QString::fromUtf8(l.table)),
                    {QString::fromUtf8(l.memberId), l.actionNr, QString::fromUtf8(l.actionId), l.function, l.onOff});
+        for (const QString &sql : MoreSql())
+            d.exec(sql);
         d.close();
     }
 
