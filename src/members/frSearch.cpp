@@ -176,7 +176,7 @@ TframeSearch::~TframeSearch()
 void TframeSearch::CreateTheForm()
 {
     ZavPictures &pics = ZavPictures::instance();
-    const QPixmap search = picture(pics.ilIcns, pics.FindIcnsBitmap(QStringLiteral("Search")) - 1, 30);
+    const QPixmap search = picture(pics.ilIcns, pics.FindIcnsBitmap(QStringLiteral("Search")), 30);
     imgSearch->setPixmap(search);
     imgResult->setIcon(QIcon(search));
     imgMT->setPixmap(picture(pics.ilModules, pics.FindModuleBitmap(QStringLiteral("AppLogo")), 32));
@@ -302,8 +302,9 @@ void TframeSearch::AddSearchResult(const QString &Location, const QString &Locat
     const QString place = functionText + QStringLiteral(" in ") + Origin + QStringLiteral(" (")
         + QString::number(owner->group) + QLatin1Char('.') + QString::number(owner->address) + QLatin1Char(')');
     auto *item = new QListWidgetItem(Location + QLatin1Char(' ') + LocationDetail);
-    item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
-                  LocationDetail.isEmpty() ? place + QLatin1Char(' ') + owner->name : place);
+    const QString detail = LocationDetail.isEmpty() ? place + QLatin1Char(' ') + owner->name : place;
+    item->setData(trv::ui::TwoLineItemDelegate::DetailRole, detail);
+    item->setToolTip(item->text() + QLatin1Char('\n') + detail);
     ZavPictures &pics = ZavPictures::instance();
     const QString image = ZavPictures::GetImage(owner->memberType, lookups.Members());
     item->setIcon(QIcon(picture(pics.ilModules, pics.FindModuleBitmap(image), 32)));
@@ -348,8 +349,9 @@ void TframeSearch::AddMTSearchResult(const QString &Button, const QString &Scree
         return;
     }
     auto *item = new QListWidgetItem(caption);
-    item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
-                  ZavCStuff::instance().FunctionList.value(Function / 16) + QStringLiteral(" in ") + name.toString());
+    const QString detail = ZavCStuff::instance().FunctionList.value(Function / 16) + QStringLiteral(" in ") + name.toString();
+    item->setData(trv::ui::TwoLineItemDelegate::DetailRole, detail);
+    item->setToolTip(caption + QLatin1Char('\n') + detail);
     item->setIcon(QIcon(imgMT->pixmap()));
     item->setData(ValuesRole, QVariantMap{{QStringLiteral("Button"), Button},
                                           {QStringLiteral("Screen"), Screen},

@@ -324,7 +324,9 @@ void TMainNavigation::buildLeftBar()
         rl->addWidget(work, 1);
         loSearchUnpinned = new QWidget(rowHost);
         loSearchUnpinned->setObjectName(QStringLiteral("loSearchUnpinned"));
-        rl->addWidget(loSearchUnpinned);
+        // Its share of the room left (up to its maximum width): with a size
+        // policy that ignores its hint it would otherwise get none.
+        rl->addWidget(loSearchUnpinned, 1);
         outer->insertWidget(at >= 0 ? at : outer->count(), rowHost, stretch);
     } else {
         leftArea->setParent(work->parentWidget());

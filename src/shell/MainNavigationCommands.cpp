@@ -205,8 +205,8 @@ void TMainNavigation::LaunchTheSearch(const QString &TheMemberID, bool ViaSelect
         lblLoading->setText(QStringLiteral("Klik hier om een member te selecteren"));
         aiWaiting->hide();
     }
-    ArrangeSearchPanel();
     rectSearch->show();
+    ArrangeSearchPanel();
 }
 
 void TMainNavigation::ShowMembersList()
@@ -406,10 +406,10 @@ void TMainNavigation::PlaceSearchPanel(bool pinned)
         }
         rectSearch->setMaximumHeight(m_host.lbBusMonitor ? std::max(80, m_host.lbBusMonitor->height() / 2) : QWIDGETSIZE_MAX);
     } else {
-        // Beside the working area, 215 wide.
-        // Up to 215 wide; it never widens the window's minimum, so the
-        // window can always be made narrow enough to pin it again.
-        loSearchUnpinned->setMaximumWidth(215);
+        // Beside the working area, up to 215 wide (nothing while the panel
+        // is hidden); it never widens the window's minimum, so the window
+        // can always be made narrow enough to pin it again.
+        loSearchUnpinned->setMaximumWidth(wasShown ? 215 : 0);
         if (loSearchUnpinned->layout()->indexOf(rectSearch) < 0) {
             rectSearch->setParent(loSearchUnpinned);
             loSearchUnpinned->layout()->addWidget(rectSearch);

@@ -332,6 +332,21 @@ TEST_F(Search, TheSearchImageOpensThePicker)
     EXPECT_EQ(opened, 1);
 }
 
+TEST_F(Search, ThePanelShowsBesideTheWorkOrUnderTheBusMonitor)
+{
+    main->resize(1280, 780);
+    main->show();
+    Find("T1");
+    for (bool pinned : {false, true, false}) {
+        main->Navigation->PlaceSearchPanel(pinned);
+        trv::test::waitFor([&] { return frame->isVisible() && frame->width() >= 150 && frame->lvMembers->height() >= 40; },
+                           1000);
+        EXPECT_TRUE(frame->isVisible()) << pinned;
+        EXPECT_GE(frame->width(), 150) << pinned;
+        EXPECT_GE(frame->lvMembers->height(), 40) << pinned;
+    }
+}
+
 // A table that cannot be opened is logged by its routine; the others are read.
 class SearchWithoutStatusTable : public Search {
 protected:
