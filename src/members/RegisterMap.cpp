@@ -313,37 +313,37 @@ QString ClockText(int timeSwitch, const QString &version, const std::optional<TC
 
 // ------------------------------------------------------------ project lookups
 
-struct TProjectLookups::Cursor {
-    QString key;
-    std::unique_ptr<trv::DataSet> ds;
-};
-
 TProjectLookups::TProjectLookups(TDataModuleKVS *dm) : m_dm(dm ? dm : DataModuleKVS) {}
 
 TProjectLookups::~TProjectLookups() = default;
 
-trv::DataSet *TProjectLookups::cursor(const QString &dataSet, const QString &index)
+std::unique_ptr<trv::DataSet> TProjectLookups::cursor(const QString &dataSet) const
 {
-    const QString key = dataSet + QLatin1Char('/') + index;
-    for (const auto &c : m_cursors)
-        if (c->key == key)
-            return c->ds.get();
     trv::DataSet *source = m_dm ? m_dm->DataSetByName(dataSet) : nullptr;
     if (!source || !source->active())
         return nullptr;
-    auto c = std::make_shared<Cursor>();
-    c->key = key;
-    c->ds = source->clone(true);
-    c->ds->setIndexFieldNames(index);
-    m_cursors << c;
-    return c->ds.get();
+    return source->clone(true);
 }
 
 std::optional<TOwner> TProjectLookups::Owner(const QString &memberId)
 {
-    trv::DataSet *m = m_members = cursor(QStringLiteral("cdsMembers"), QStringLiteral("MEMBERID"));
-    if (!m || memberId.isEmpty() || !m->locate(QStringLiteral("MEMBERID"), {memberId}))
+    if (!m_membersRead) {
+        m_membersRead = true;
+        m_members = cursor(QStringLiteral("cdsMembers"));
+        if (m_members) {
+            const int id = m_members->fieldByName(QStringLiteral("MEMBERID")).index();
+            for (int r = 0, n = m_members->recordCount(); r < n; ++r) {
+                const QString key = m_members->valueAt(r, id).toString();
+                if (!m_memberRow.contains(key))
+                    m_memberRow.insert(key, r);
+            }
+        }
+    }
+    const auto at = m_memberRow.constFind(memberId);
+    if (!m_members || memberId.isEmpty() || at == m_memberRow.constEnd())
         return std::nullopt;
+    trv::DataSet *m = m_members.get();
+    m->setRecNo(at.value() + 1);
     auto text = [m](const char *f) { return m->fieldByName(QLatin1String(f)).asString(); };
     auto number = [m](const char *f) { return m->fieldByName(QLatin1String(f)).asInteger(); };
     TOwner o;
@@ -361,29 +361,54 @@ std::optional<TOwner> TProjectLookups::Owner(const QString &memberId)
 
 QString TProjectLookups::StepMachineName(const QString &table, const QString &ownerId, int startLine)
 {
-    const TTable *t = FindTable(table);
-    trv::DataSet *lines = t ? cursor(t->dataSet, QStringLiteral("MEMBERID;ACTIONNR")) : nullptr;
-    if (!lines || !lines->locate(QStringLiteral("MEMBERID;ACTIONNR"), {ownerId, startLine}))
+    const QString key = table + QLatin1Char('/') + QString::number(startLine);
+    auto lines = m_startLines.find(key);
+    if (lines == m_startLines.end()) {
+        // The start line of every host of the table, in one pass.
+        lines = m_startLines.insert(key, {});
+        const TTable *t = FindTable(table);
+        if (std::unique_ptr<trv::DataSet> rows = t ? cursor(t->dataSet) : nullptr) {
+            const int owner = rows->fieldByName(QStringLiteral("MEMBERID")).index();
+            const int nr = rows->fieldByName(QStringLiteral("ACTIONNR")).index();
+            const int target = rows->fieldByName(QStringLiteral("ACTIONID")).index();
+            for (int r = 0, n = rows->recordCount(); r < n; ++r)
+                if (rows->valueAt(r, nr).toInt() == startLine)
+                    lines->insert(rows->valueAt(r, owner).toString(), rows->valueAt(r, target).toString());
+        }
+    }
+    const QString start = lines->value(ownerId);
+    if (start.isEmpty())
         return {};
-    const QString start = lines->fieldByName(QStringLiteral("ACTIONID")).asString();
     const std::optional<TOwner> member = Owner(start);
     return member ? member->name : QString();
 }
 
 std::optional<TClockRow> TProjectLookups::ClockRow(const QString &ownerId, int line)
 {
-    trv::DataSet *rtc = cursor(QStringLiteral("cdsRTC"), QStringLiteral("MEMBERID;ACTIONNR;REGISTER"));
-    if (!rtc || !rtc->locate(QStringLiteral("MEMBERID;ACTIONNR;REGISTER"), {ownerId, line, 1}))
+    if (!m_clock) {
+        // Every clock's register-1 rows, in one pass.
+        m_clock.emplace();
+        if (std::unique_ptr<trv::DataSet> rtc = cursor(QStringLiteral("cdsRTC"))) {
+            auto field = [&rtc](const char *f) { return rtc->fieldByName(QLatin1String(f)).index(); };
+            const int owner = field("MEMBERID"), nr = field("ACTIONNR"), reg = field("REGISTER"), dow = field("DOW"),
+                      hrs = field("HRS"), min = field("MIN"), day = field("DAY"), mon = field("MON"),
+                      on = field("ON_OFF");
+            for (int r = 0, n = rtc->recordCount(); r < n; ++r) {
+                if (rtc->valueAt(r, reg).toInt() != 1)
+                    continue;
+                const QString key = rtc->valueAt(r, owner).toString() + QLatin1Char('/')
+                    + QString::number(rtc->valueAt(r, nr).toInt());
+                if (!m_clock->contains(key))
+                    m_clock->insert(key, TClockRow{rtc->valueAt(r, dow).toInt(), rtc->valueAt(r, hrs).toInt(),
+                                                   rtc->valueAt(r, min).toInt(), rtc->valueAt(r, day).toInt(),
+                                                   rtc->valueAt(r, mon).toInt(), rtc->valueAt(r, on).toInt() != 0});
+            }
+        }
+    }
+    const auto it = m_clock->constFind(ownerId + QLatin1Char('/') + QString::number(line));
+    if (it == m_clock->constEnd())
         return std::nullopt;
-    auto number = [rtc](const char *f) { return rtc->fieldByName(QLatin1String(f)).asInteger(); };
-    TClockRow r;
-    r.dow = number("DOW");
-    r.hrs = number("HRS");
-    r.min = number("MIN");
-    r.day = number("DAY");
-    r.mon = number("MON");
-    r.on = number("ON_OFF") != 0;
-    return r;
+    return it.value();
 }
 
 } // namespace regmap

@@ -17,6 +17,7 @@
 // register-1 row of its time switch). Locate asks them of a TLineLookups;
 // TProjectLookups answers them from the shared data module through private
 // cursors, so the shared cursors never move. Window thread.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <limits>
@@ -139,8 +140,9 @@ QString ClockDayText(const QString &version, int dow);
 QString ClockText(int timeSwitch, const QString &version, const std::optional<TClockRow> &row);
 
 // The lookups on a data module's datasets (the shared one by default),
-// through private cursors made on first use and kept for the object's life.
-// A table that is closed is read as having no rows.
+// read through private cursors in one pass per kind on first use and kept
+// for the object's life (one search, one walk). A table that is closed is
+// read as having no rows.
 class TProjectLookups : public TLineLookups {
 public:
     explicit TProjectLookups(TDataModuleKVS *dm = nullptr);
@@ -148,19 +150,21 @@ public:
 
     // The owner's fields by MEMBERID; nothing when no member has that id.
     std::optional<TOwner> Owner(const QString &memberId);
-    // The members cursor, on the member Owner found last (null before).
-    trv::DataSet *Members() { return m_members; }
+    // A members cursor, on the member Owner found last (null before).
+    trv::DataSet *Members() { return m_members.get(); }
 
     QString StepMachineName(const QString &table, const QString &ownerId, int startLine) override;
     std::optional<TClockRow> ClockRow(const QString &ownerId, int line) override;
 
 private:
-    trv::DataSet *cursor(const QString &dataSet, const QString &index);
+    std::unique_ptr<trv::DataSet> cursor(const QString &dataSet) const;
 
     TDataModuleKVS *m_dm;
-    trv::DataSet *m_members = nullptr;
-    struct Cursor;
-    QList<std::shared_ptr<Cursor>> m_cursors;
+    std::unique_ptr<trv::DataSet> m_members;
+    bool m_membersRead = false;
+    QHash<QString, int> m_memberRow;                      // MEMBERID -> row of m_members
+    QHash<QString, QHash<QString, QString>> m_startLines; // "table/line" -> owner -> ACTIONID
+    std::optional<QHash<QString, TClockRow>> m_clock;     // "owner/line" -> register-1 row
 };
 
 } // namespace regmap
