@@ -65,14 +65,15 @@ protected:
         return {{"T1", 1, 10, 1, "SWC_4", "Lamp hal"},    {"H1", 2, 17, 1, "SWC_4", "Relais keuken"},
                 {"S1", 2, 30, 4, "VirtM", "Trap"},       {"Q1", 3, 20, 27, "QSX_121", "Status"},
                 {"P1", 1, 5, 3, "PQN_21", "Drukknop hal"}, {"C1", 4, 1, 12, "RTC_83", "Klok"},
-                {"K1", 4, 44, 62, "AQP_44", "Codeklavier"}, {"N1", 1, 11, 1, "SWC_4", "Niemand"}};
+                {"K1", 4, 44, 62, "AQP_44", "Codeklavier"}, {"N1", 1, 11, 1, "SWC_4", "Niemand"},
+                {"H2", 2, 18, 1, "SWC_4", "Relais bad"}};
     }
     std::vector<TLineRow> Lines() const override
     {
         return {{"PQN", "P1", 21, "T1", 0, -1},    {"SWC", "H1", 2, "T1", 48, -1},  {"SWC", "H1", 4, "T1", 48, -1},
                 {"SWC", "H1", 19, "T1", 16, -1},   {"SWC", "H1", 42, "S1", 48, -1}, {"SWC", "H1", 123, "T1", 32, -1},
                 {"SWC", "H1", 3, "P1", 48, -1},    {"SWC", "X9", 4, "T1", 48, -1},  {"QSX", "Q1", 70, "T1", 16, -1},
-                {"QSX", "Q1", 16, "DATAW", 0, -1}};
+                {"QSX", "Q1", 16, "DATAW", 0, -1},  {"SWC", "H2", 50, "T1", 48, -1}}; // H2 has no start line
     }
     QStringList MoreSql() const override
     {
@@ -146,6 +147,7 @@ const QStringList kResultsOfT1 = {
     "Slave bij Set  | Set in SWC (2.17) Relais keuken",
     "And voorw:  Licht EN | Reset in AndLogic (2.17)",
     "Actie in St.Automaat:  Trap | Toggle in StLogic (2.17)",
+    "Actie in St.Automaat:   | Set in StLogic (2.18) Relais bad",
     "Toggle 1 Reactie bij Reset  | Reset in QSX (3.20) Status",
     "Act 2: ma,di,wo,do,vr @ 7:5 (0/0) - On  | Reset in RTC (4.1) Klok",
     "Voorwaarde bij code 5  | Set in AQP (4.44) Codeklavier",
@@ -157,7 +159,7 @@ TEST_F(Search, EveryLineThatNamesTheMemberWithItsRole)
     trv::test::LogCapture log;
     Find("T1");
     EXPECT_EQ(Items(), kResultsOfT1);
-    EXPECT_EQ(frame->lblResult->text(), "8 resultaten voor");
+    EXPECT_EQ(frame->lblResult->text(), "9 resultaten voor");
     EXPECT_EQ(frame->lblResultDetail->text(), "(1.10) Lamp hal");
     EXPECT_EQ(frame->FindMemberName, "Lamp hal");
     EXPECT_FALSE(main->Navigation->rectSearch->isHidden());
@@ -178,7 +180,7 @@ TEST_F(Search, EveryLineThatNamesTheMemberWithItsRole)
     EXPECT_EQ(swc.value("LocationDetail").toString(), "");
     EXPECT_EQ(swc.value("Origin").toString(), "SWC");
     EXPECT_EQ(swc.value("MT").toString(), "");
-    const QVariantMap app = frame->Result(7);
+    const QVariantMap app = frame->Result(8);
     EXPECT_EQ(app.value("Origin").toString(), "MTButtons");
     EXPECT_EQ(app.value("MT").toString(), "MT");
     EXPECT_EQ(app.value("Button").toString(), "B7");
@@ -206,7 +208,7 @@ TEST_F(Search, TheEditorsDataSetIsAsItWas)
 
         Find("T1", viaSelection);
 
-        ASSERT_EQ(frame->ResultCount(), 8) << viaSelection;
+        ASSERT_EQ(frame->ResultCount(), 9) << viaSelection;
         EXPECT_EQ(DataModuleKVS->SelDataSet, &swc);
         EXPECT_EQ(swc.filter(), "ActionNr >= 3 and ActionNr <= 123");
         EXPECT_TRUE(swc.filtered());
@@ -231,7 +233,7 @@ TEST_F(Search, NoMemberIdChangesNothingAndDoesNotAdvanceTheDeleteDialog)
     for (const char *id : {"", "DATAW", "PAUZE130"}) {
         Find(id);
         EXPECT_EQ(Items(), kResultsOfT1) << id;
-        EXPECT_EQ(frame->lblResult->text(), "8 resultaten voor") << id;
+        EXPECT_EQ(frame->lblResult->text(), "9 resultaten voor") << id;
         EXPECT_EQ(frame->lblResultDetail->text(), "(1.10) Lamp hal") << id;
         EXPECT_TRUE(dialog.waiting) << id;
         EXPECT_EQ(dialog.steps, 0) << id;
@@ -248,7 +250,7 @@ TEST_F(Search, AMemberNothingCanReferToOrNothingDoesGivesAnEmptyList)
     // listed); the relay N1 is, and nothing names it.
     for (const Case &c : {Case{"P1", "(1.5) Drukknop hal"}, Case{"N1", "(1.11) Niemand"}}) {
         Find("T1");
-        ASSERT_EQ(frame->ResultCount(), 8);
+        ASSERT_EQ(frame->ResultCount(), 9);
         dialog = FakeDeleteDialog();
         TframeSearch::DeleteDialog = &dialog;
         Find(c.id);
@@ -358,7 +360,7 @@ TEST_F(SearchWithoutStatusTable, IsLoggedAndTheSearchGoesOn)
     trv::test::LogCapture log;
     Find("T1");
     QStringList expected = kResultsOfT1;
-    expected.removeAt(4);
+    expected.removeAt(5);
     EXPECT_EQ(Items(), expected);
     EXPECT_TRUE(log.contains("TframeSearch.AddQSXData: cdsQSX\rEDatabaseError, cdsQSX could not be opened"))
         << log.lines.join('\n').toStdString();
