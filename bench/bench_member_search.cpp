@@ -80,20 +80,23 @@ struct Project {
 
 std::unique_ptr<Project> g_project;
 
-Project *project()
+// The project, made on first use; null (the benchmark skipped) without a database.
+Project *project(benchmark::State &state)
 {
     if (!g_project)
         g_project = std::make_unique<Project>();
-    return g_project->p.ok() ? g_project.get() : nullptr;
+    if (!g_project->p.ok()) {
+        state.SkipWithError("no project database");
+        return nullptr;
+    }
+    return g_project.get();
 }
 
 void BM_WhereUsedSearch(benchmark::State &state)
 {
-    Project *pr = project();
-    if (!pr) {
-        state.SkipWithError("no project database");
+    Project *pr = project(state);
+    if (!pr)
         return;
-    }
     TframeSearch frame(nullptr);
     frame.CreateTheForm();
     frameSearchReturn.FindMemberID = QStringLiteral("m1");
@@ -114,11 +117,9 @@ void BM_WhereUsedSearch(benchmark::State &state)
 
 void BM_PermissionsFirstRun(benchmark::State &state)
 {
-    Project *pr = project();
-    if (!pr) {
-        state.SkipWithError("no project database");
+    Project *pr = project(state);
+    if (!pr)
         return;
-    }
     for (const char *t : {"SWC", "GLW1K", "DMX", "QTH", "HCQ", "PHQ", "MVD", "VSN"})
         TOpenDataSets::Close(QString::fromLatin1(t));
     for (auto _ : state)
@@ -128,11 +129,9 @@ void BM_PermissionsFirstRun(benchmark::State &state)
 
 void BM_Permissions(benchmark::State &state)
 {
-    Project *pr = project();
-    if (!pr) {
-        state.SkipWithError("no project database");
+    Project *pr = project(state);
+    if (!pr)
         return;
-    }
     ZavSelPermissions perm;
     perm.SetSelectionPermissions();
     for (auto _ : state)
@@ -141,11 +140,9 @@ void BM_Permissions(benchmark::State &state)
 
 void BM_PermissionsAllChanged(benchmark::State &state)
 {
-    Project *pr = project();
-    if (!pr) {
-        state.SkipWithError("no project database");
+    Project *pr = project(state);
+    if (!pr)
         return;
-    }
     ZavSelPermissions perm;
     perm.SetSelectionPermissions();
     trv::DataSet &members = *pr->p.dm().cdsMembers;
