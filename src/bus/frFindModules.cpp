@@ -157,14 +157,13 @@ int TframeFindModules::chosenGroup() const
 void TframeFindModules::setCollecting(bool on)
 {
     Check4Modules = on;
+    m_addAddress.Release();
     if (!BusDecoder)
         return;
     BusDecoder->FindModulesCheck4Modules = on;
     BusDecoder->FindModulesGroup = on ? m_group : -1;
     if (on)
-        BusDecoder->Register(TRoute::FindModules_AddAddress, [this](const TRouteArgs &a) { AddAddress(a.text); });
-    else
-        BusDecoder->Unregister(TRoute::FindModules_AddAddress);
+        m_addAddress = BusDecoder->Handle(TRoute::FindModules_AddAddress, [this](const TRouteArgs &a) { AddAddress(a.text); });
 }
 
 void TframeFindModules::btnStartFindClick()

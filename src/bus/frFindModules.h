@@ -11,6 +11,7 @@
 // word of the chosen group to AddAddress (FindModulesCheck4Modules and
 // FindModulesGroup on the decoder). Nothing waits: the timer is a
 // trv::Timer, so tests run the scan on a ManualClock. Window thread only.
+#include "bus/BusDecoder.h"
 #include "platform/core/Clock.h"
 
 #include <QStringList>
@@ -92,6 +93,8 @@ private:
     static void sortEntries(QListWidget *list);
     void clearOtherSelections(QListWidget *clicked);
 
+    // The decoder hands announcements to AddAddress while this lives.
+    TRouteHandle m_addAddress;
     int m_group = 1;        // the group being scanned
     int m_listedGroup = -1; // the group whose scan filled the lists
 };
