@@ -73,7 +73,8 @@ protected:
         return {{"PQN", "P1", 21, "T1", 0, -1},    {"SWC", "H1", 2, "T1", 48, -1},  {"SWC", "H1", 4, "T1", 48, -1},
                 {"SWC", "H1", 19, "T1", 16, -1},   {"SWC", "H1", 42, "S1", 48, -1}, {"SWC", "H1", 123, "T1", 32, -1},
                 {"SWC", "H1", 3, "P1", 48, -1},    {"SWC", "X9", 4, "T1", 48, -1},  {"QSX", "Q1", 70, "T1", 16, -1},
-                {"QSX", "Q1", 16, "DATAW", 0, -1},  {"SWC", "H2", 50, "T1", 48, -1}}; // H2 has no start line
+                {"QSX", "Q1", 16, "DATAW", 0, -1},  {"SWC", "H2", 50, "T1", 48, -1}, // H2 has no start line
+                {"SWC", "H2", 3, "GONE", 48, -1}};  // a member since deleted
     }
     QStringList MoreSql() const override
     {
@@ -260,6 +261,15 @@ TEST_F(Search, AMemberNothingCanReferToOrNothingDoesGivesAnEmptyList)
         EXPECT_FALSE(dialog.waiting) << c.id;
         EXPECT_EQ(dialog.steps, 1) << c.id;
     }
+}
+
+TEST_F(Search, TheLinesOfADeletedMemberAreStillFound)
+{
+    Find("GONE");
+    EXPECT_EQ(Items(), QStringList{"Ventilatorsturing  | Set in SWC (2.18) Relais bad"});
+    EXPECT_EQ(frame->lblResult->text(), "1 resultaten voor");
+    EXPECT_EQ(frame->lblResultDetail->text(), "(?.?) ");
+    EXPECT_EQ(frame->FindMemberName, "");
 }
 
 TEST_F(Search, AResultOpensItsOwnersEditorOnItsLine)
