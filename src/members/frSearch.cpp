@@ -171,6 +171,9 @@ TframeSearch::~TframeSearch()
 {
     if (s_instance == this)
         s_instance = nullptr;
+    // The link must not outlive the frame it calls.
+    if (TMainNavigation *nav = TMainNavigation::Instance())
+        nav->Links.StartSearch = nullptr;
 }
 
 void TframeSearch::CreateTheForm()
