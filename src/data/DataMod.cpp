@@ -226,8 +226,14 @@ void TDataModuleKVS::bindHandlers(DataSet &ds, const TableDef &d)
         ds.afterScroll = [this](DataSet &x) { cdsAfterScroll(x); };
     else if (d.afterScroll == AfterScroll::Empty)
         ds.afterScroll = [](DataSet &) {};
-    if (d.emptyAfterOpen)
-        ds.afterOpen = [](DataSet &) {};
+    if (d.emptyAfterOpen) {
+        // The members' second cursors follow every open: a cursor left on
+        // the rows of the closed table would show members that are gone.
+        ds.afterOpen = [this](DataSet &x) {
+            if (!m_private && &x == cdsMembers)
+                MakeMemberCursors();
+        };
+    }
     if (d.calc != CalcRule::None) {
         const CalcRule rule = d.calc;
         ds.onCalcFields = [this, rule](DataSet &x) { CalcFields(x, rule); };
@@ -723,18 +729,11 @@ void TDataModuleKVS::cdsReadOutCalcFields(DataSet &ds)
 // ---------------------------------------------------------------------------
 // Dictionaries
 
-void TDataModuleKVS::CreateDictionaries()
+void TDataModuleKVS::MakeMemberCursors()
 {
-    if (SplashText) {
-        try {
-            SplashText(QStringLiteral("Loading.... Create dictionaries"));
-        } catch (const std::exception &e) {
-            trv::logException(QStringLiteral("TDataModuleKVS.CreateDictionaries/Splash"), e);
-        }
-    }
     try {
         if (!cdsMembers->active()) {
-            // Nothing to follow yet; the cursors come with the next call.
+            // Nothing to follow yet; the cursors come with the next open.
             cdsIncoming = cdsInsertData = nullptr;
             m_incoming.reset();
             m_insertData.reset();
@@ -753,6 +752,18 @@ void TDataModuleKVS::CreateDictionaries()
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TDataModuleKVS.cdsMembersAfterOpen/Opening clones"), e);
     }
+}
+
+void TDataModuleKVS::CreateDictionaries()
+{
+    if (SplashText) {
+        try {
+            SplashText(QStringLiteral("Loading.... Create dictionaries"));
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TDataModuleKVS.CreateDictionaries/Splash"), e);
+        }
+    }
+    MakeMemberCursors();
     Dict_Name.clear();
     Dict_GroupAddresToName.clear();
     Dict_GroupAddresToMemberID.clear();

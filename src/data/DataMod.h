@@ -206,6 +206,11 @@ public:
     // Rebuilds the five dictionaries from MEMBERS as stored (through a
     // private instance) and the members' second cursors.
     void CreateDictionaries();
+    // Makes cdsIncoming and cdsInsertData anew on the rows of cdsMembers (no
+    // filter, index or master link); done by CreateDictionaries and by every
+    // open of cdsMembers, so that they never stay on the rows of a closed
+    // table. Readers take the pointers afresh each time.
+    void MakeMemberCursors();
     // Appends a button and its four action rows; the new button is current
     // at the end. Rows is not used.
     void CreateButtonNActions(trv::DataSet *ActDataSet, trv::DataSet *ButDataSet, int Rows);
@@ -253,6 +258,14 @@ public:
     // Unlinks the current member from its screen (and a shutter pair from
     // its relay output).
     bool RemoveRolConnectionData();
+    // The relays of the four-relay modules (SWQ 32, RFJ 323, PW2 321, PW4
+    // 322): paired into a shutter they keep their type, and the parameter
+    // bit of their box position (BOXNR 1 to 4) marks the shutter.
+    static bool IsRelayModuleType(int memberType);
+    // The field of the bit that marks a relay member as a shutter: PARAM4
+    // for a single relay (SWC), "PARAM" + BOXNR for a relay-module member
+    // (PARAM1 when BOXNR is not 1 to 4).
+    static QString ShutterParamName(int memberType, int boxNr);
     // PARAM1..8 from the bits of ParamLn1, PARAM9..16 from ParamLn2.
     void CalculateParameters(int ParamLn1, int ParamLn2);
     // The switch-row clipboard: the first 4 to 7 rows of SelDataSet.

@@ -352,13 +352,30 @@ void TDataModuleKVS::SetMemberTypes()
     }
 }
 
+bool TDataModuleKVS::IsRelayModuleType(int memberType)
+{
+    return memberType == 32 || memberType == 323 || memberType == 321 || memberType == 322;
+}
+
+QString TDataModuleKVS::ShutterParamName(int memberType, int boxNr)
+{
+    if (IsRelayModuleType(memberType))
+        return QStringLiteral("PARAM") + QString::number(boxNr >= 1 && boxNr <= 4 ? boxNr : 1);
+    return QStringLiteral("PARAM4");
+}
+
 bool TDataModuleKVS::RemoveRolConnectionData()
 {
     DataSet &m = *cdsMembers;
     try {
         m.edit();
         m.fieldByName(QStringLiteral("SCREENID")).setValue(QString());
-        if (m.fieldByName(QStringLiteral("MEMBERTYPE")).asInteger() == 20) {
+        const int type = m.fieldByName(QStringLiteral("MEMBERTYPE")).asInteger();
+        if (IsRelayModuleType(type)) {
+            // A relay of a four-relay module keeps its type as a shutter; its
+            // box position's bit is what made it one.
+            m.fieldByName(ShutterParamName(type, m.fieldByName(QStringLiteral("BOXNR")).asInteger())).setValue(0);
+        } else if (type == 20) {
             // A shutter pair becomes the relay module it is built from again,
             // and the relay output the pair used is free.
             struct Code {
@@ -375,7 +392,7 @@ bool TDataModuleKVS::RemoveRolConnectionData()
                 const QString code = QLatin1String(c.code);
                 if (code == QLatin1String("SWC")) {
                     m.fieldByName(QStringLiteral("PARAM4")).setValue(0);
-                } else if (c.type == 32 || c.type == 321 || c.type == 322 || c.type == 323) {
+                } else if (IsRelayModuleType(c.type)) {
                     const int box = m.fieldByName(QStringLiteral("BOXNR")).asInteger();
                     if (box >= 1 && box <= 4)
                         m.fieldByName(QStringLiteral("PARAM") + QString::number(box)).setValue(0);

@@ -191,6 +191,31 @@ TEST_F(DataModFixture, MembersApplyRebuildsDictionariesActionTablesDoNot)
     EXPECT_EQ(dm->cdsIncoming->recordCount(), dm->cdsMembers->recordCount());
 }
 
+// The members' second cursors stand on the rows of the open table: after a
+// save that reopens the members they see what the database holds now, not
+// the rows of the closed table.
+TEST_F(DataModFixture, MemberCursorsFollowAReopenOfTheMembers)
+{
+    store->rows[QStringLiteral("MEMBERS")] << member(QStringLiteral("1001"), 3, 12, QStringLiteral("Keuken"));
+    TOpenDataSets::MembersOpen();
+    dm->CreateDictionaries();
+    ASSERT_NE(dm->cdsInsertData, nullptr);
+    EXPECT_EQ(dm->cdsInsertData->recordCount(), 1);
+
+    store->rows[QStringLiteral("MEMBERS")] << member(QStringLiteral("2002"), 4, 1, QStringLiteral("Hal"));
+    TOpenDataSets::MembersSave(true);
+    for (trv::DataSet *c : {dm->cdsInsertData, dm->cdsIncoming}) {
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->recordCount(), 2) << c->name().toStdString();
+        EXPECT_TRUE(c->locate(QStringLiteral("MEMBERID"), {QStringLiteral("2002")})) << c->name().toStdString();
+    }
+    // A row posted through the members shows in the cursors at once.
+    dm->cdsMembers->append();
+    dm->cdsMembers->fieldByName(QStringLiteral("MEMBERID")).setValue(QStringLiteral("3003"));
+    dm->cdsMembers->post();
+    EXPECT_TRUE(dm->cdsInsertData->locate(QStringLiteral("MEMBERID"), {QStringLiteral("3003")}));
+}
+
 TEST_F(DataModFixture, DuplicateGroupAddressKeepsTheFirstMember)
 {
     store->rows[QStringLiteral("MEMBERS")] << member(QStringLiteral("1"), 1, 1, QStringLiteral("Eerste"))

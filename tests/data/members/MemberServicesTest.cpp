@@ -206,9 +206,14 @@ TEST_F(MemberServices, ShutterPairGivesItsRelayOutputBack)
     insert(QStringLiteral("swc"), 1, 1, 20, QStringLiteral("SWC_4"));
     insert(QStringLiteral("swq"), 1, 2, 20, QStringLiteral("SWQ_2"));
     insert(QStringLiteral("plain"), 1, 3, 1, QStringLiteral("SWC_4"));
+    // Relay-module members paired as shutters keep their type: the bit of
+    // their box position goes (PARAM1 when the position is not 1 to 4).
+    insert(QStringLiteral("rfj"), 1, 4, 323, QStringLiteral("RFJ_129"));
+    insert(QStringLiteral("pw2"), 1, 5, 321, QStringLiteral("PW2_127"));
     db().exec(QStringLiteral("UPDATE MEMBERS SET SCREENID = 'S', PARAM3 = -1, PARAM4 = -1, BOXNR = 3"));
+    db().exec(QStringLiteral("UPDATE MEMBERS SET PARAM1 = -1, BOXNR = 0 WHERE MEMBERID = 'pw2'"));
     openMembers();
-    for (const char *id : {"swc", "swq", "plain"}) {
+    for (const char *id : {"swc", "swq", "plain", "rfj", "pw2"}) {
         ASSERT_TRUE(gotoMember(QLatin1String(id)));
         EXPECT_TRUE(dm->RemoveRolConnectionData());
     }
@@ -220,6 +225,12 @@ TEST_F(MemberServices, ShutterPairGivesItsRelayOutputBack)
     EXPECT_EQ(stored(QStringLiteral("swq"), QStringLiteral("PARAM3")).toInt(), 0);
     EXPECT_EQ(stored(QStringLiteral("swq"), QStringLiteral("PARAM4")).toInt(), -1);
     EXPECT_EQ(stored(QStringLiteral("plain"), QStringLiteral("PARAM4")).toInt(), -1);
+    EXPECT_EQ(stored(QStringLiteral("rfj"), QStringLiteral("MEMBERTYPE")).toInt(), 323);
+    EXPECT_EQ(stored(QStringLiteral("rfj"), QStringLiteral("PARAM3")).toInt(), 0);
+    EXPECT_EQ(stored(QStringLiteral("rfj"), QStringLiteral("PARAM4")).toInt(), -1);
+    EXPECT_EQ(stored(QStringLiteral("pw2"), QStringLiteral("MEMBERTYPE")).toInt(), 321);
+    EXPECT_EQ(stored(QStringLiteral("pw2"), QStringLiteral("PARAM1")).toInt(), 0);
+    EXPECT_EQ(stored(QStringLiteral("pw2"), QStringLiteral("PARAM3")).toInt(), -1);
 }
 
 TEST_F(MemberServices, BusLoadPerType)
