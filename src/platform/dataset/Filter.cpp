@@ -517,13 +517,43 @@ private:
                 return nullptr;
             if (!left.isField || right.isField || right.isNull)
                 return fail(QStringLiteral("LIKE needs a field on the left and a text on the right"));
+            QChar escape;
+            if (isKeyword(peek(), "escape")) {
+                take();
+                if (peek().kind != TokKind::String || peek().text.size() != 1)
+                    return fail(QStringLiteral("one quoted character expected after ESCAPE at position %1")
+                                    .arg(posOf(peek())));
+                escape = take().text.at(0);
+            }
             auto n = std::make_unique<FilterExpr::Node>();
             n->kind = FilterExpr::Node::Like;
             n->field = left.field;
             n->flag = notLike;
-            n->likeParts = right.text.split(QLatin1Char('%'));
-            n->likeStart = !right.text.startsWith(QLatin1Char('%'));
-            n->likeEnd = !right.text.endsWith(QLatin1Char('%'));
+            // The pattern split on its wildcards; an escaped character is
+            // part of the text around it.
+            QStringList parts{QString()};
+            bool wildStart = false, wildEnd = false;
+            const QString &pat = right.text;
+            for (int i = 0; i < pat.size(); ++i) {
+                const QChar c = pat.at(i);
+                if (!escape.isNull() && c == escape) {
+                    if (i + 1 >= pat.size())
+                        return fail(QStringLiteral("the LIKE pattern ends in its escape character"));
+                    parts.last() += pat.at(++i);
+                    wildEnd = false;
+                } else if (c == QLatin1Char('%')) {
+                    if (i == 0)
+                        wildStart = true;
+                    parts << QString();
+                    wildEnd = true;
+                } else {
+                    parts.last() += c;
+                    wildEnd = false;
+                }
+            }
+            n->likeParts = parts;
+            n->likeStart = !wildStart;
+            n->likeEnd = !wildEnd;
             return n;
         }
         if (t.kind != TokKind::Oper) {
@@ -732,8 +762,40 @@ QString quoted(const QVariant &value)
     return quoted(value.toString());
 }
 
+namespace {
+
+constexpr QChar kEscape = QLatin1Char('\\');
+
+// A LIKE pattern that matches text literally: % (and the escape character)
+// escaped, with the ESCAPE clause only when one was needed.
+QString literalLike(const QString &field, bool negate, const QString &before, const QString &text,
+                    const QString &after)
+{
+    QString body = text;
+    const bool escaped = body.contains(QLatin1Char('%'));
+    if (escaped) {
+        body.replace(kEscape, QString(kEscape) + kEscape);
+        body.replace(QLatin1Char('%'), QString(kEscape) + QLatin1Char('%'));
+    }
+    QString out = field + (negate ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
+        + quoted(before + body + after);
+    if (escaped)
+        out += QStringLiteral(" ESCAPE ") + quoted(QString(kEscape));
+    return out;
+}
+
+bool endsInStar(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString && value.toString().endsWith(QLatin1Char('*'));
+}
+
+} // namespace
+
 QString compare(const QString &field, const QString &op, const QVariant &value)
 {
+    // 'abc*' would be a prefix match on = and <>: compare the whole text.
+    if ((op == QLatin1String("=") || op == QLatin1String("<>")) && endsInStar(value))
+        return literalLike(field, op == QLatin1String("<>"), QString(), value.toString(), QString());
     return field + QLatin1Char(' ') + op + QLatin1Char(' ') + quoted(value);
 }
 
@@ -748,7 +810,7 @@ QString startsWith(const QString &field, const QString &text)
 
 QString contains(const QString &field, const QString &text)
 {
-    return field + QStringLiteral(" LIKE ") + quoted(QLatin1Char('%') + text + QLatin1Char('%'));
+    return literalLike(field, false, QStringLiteral("%"), text, QStringLiteral("%"));
 }
 
 QString between(const QString &field, const QVariant &low, const QVariant &high)
@@ -775,6 +837,30 @@ static QString join(const QStringList &parts, const char *op)
 
 QString allOf(const QStringList &parts) { return join(parts, "and"); }
 QString anyOf(const QStringList &parts) { return join(parts, "or"); }
+
+QString anyPrefix(const QString &field, const QStringList &prefixes)
+{
+    QStringList parts;
+    for (const QString &p : prefixes)
+        parts << startsWith(field, p);
+    return anyOf(parts);
+}
+
+QString anyValue(const QString &field, const QVariantList &values)
+{
+    QStringList parts;
+    for (const QVariant &v : values)
+        parts << equals(field, v);
+    return anyOf(parts);
+}
+
+QString ranges(const QString &field, const QList<QPair<int, int>> &lowHigh)
+{
+    QStringList parts;
+    for (const auto &r : lowHigh)
+        parts << between(field, r.first, r.second);
+    return anyOf(parts);
+}
 
 } // namespace filters
 

@@ -7,16 +7,20 @@
 //   term      := factor { AND factor }
 //   factor    := NOT factor | '(' expr ')' | comparison
 //   comparison:= operand [ (= | <> | != | < | > | <= | >=) operand
-//                          | [NOT] LIKE operand | IS [NOT] NULL ]
+//                          | [NOT] LIKE operand [ESCAPE 'c'] | IS [NOT] NULL ]
 //   operand   := field | [field name] | "FIELD" | 'text' | number | TRUE | FALSE | NULL
 // 'abc*' compared with = or <> is a prefix match; LIKE takes % for any run
-// of characters. Quoted numbers compare numerically against numeric fields,
+// of characters (and nothing else: a * in a LIKE pattern is a *); after
+// ESCAPE 'c' the character c makes the one after it literal ('50c%' is
+// "50%"). Quoted numbers compare numerically against numeric fields,
 // TRUE/FALSE compare as -1/0, a Boolean field matches any non-zero number.
 // No blank is needed next to quotes: MemberType='1'or MemberType='32'.
 #include "platform/dataset/FieldDefs.h"
 
 #include <QString>
 #include <QStringList>
+#include <QList>
+#include <QPair>
 #include <QVariant>
 #include <memory>
 
@@ -46,27 +50,45 @@ private:
 };
 
 // Builders for filter texts from values: every text value is quoted with
-// its quotes doubled, so no user text ends up as filter syntax.
+// its quotes doubled, so no user text ends up as filter syntax, and a value
+// is always matched as the literal text it is: a typed % or a trailing *
+// is no wildcard. Texts without those characters come out in the plain
+// forms the screens show ("Name LIKE '%keu%'", "Version = 'SWC*'").
+//
+//   filters::allOf({basic, filters::contains("Name", typed)})
+//   filters::anyPrefix("VERSION", {"QTH", "HCQ"})          // begins with either
+//   filters::anyValue("MEMBERTYPE", {1, 32, 20})            // one of the values
+//   filters::ranges("ActionNr", {{14, 19}, {26, 33}})       // in one of the ranges
 namespace filters {
 QString quoted(const QString &text);
 QString quoted(const QVariant &value);
-// FIELD = 'value'
+// FIELD = 'value' (a value that ends in * is matched literally, as
+// FIELD LIKE 'value')
 QString equals(const QString &field, const QVariant &value);
-// FIELD <> 'value'
+// FIELD <> 'value' (literal, as equals)
 QString notEquals(const QString &field, const QVariant &value);
-// FIELD = 'text*' (values beginning with text)
+// FIELD = 'text*' (values beginning with text; case-insensitive)
 QString startsWith(const QString &field, const QString &text);
-// FIELD LIKE '%text%' (case-insensitive); % and * in text are taken literally
-// only as far as the grammar allows, a % still matches any run
+// FIELD LIKE '%text%' (case-insensitive); a % in text is matched as a %
+// (written with ESCAPE), a * is a * anyway
 QString contains(const QString &field, const QString &text);
 // FIELD >= low and FIELD <= high
 QString between(const QString &field, const QVariant &low, const QVariant &high);
-// FIELD <op> value, op one of = <> < > <= >=
+// FIELD <op> value, op one of = <> < > <= >= (= and <> literal, as equals)
 QString compare(const QString &field, const QString &op, const QVariant &value);
 // (a) and (b) ...; empty parts are left out
 QString allOf(const QStringList &parts);
 // (a) or (b) ...; empty parts are left out
 QString anyOf(const QStringList &parts);
+// FIELD begins with one of the prefixes: (FIELD = 'A*') or (FIELD = 'B*').
+// No prefix gives "" (no condition); an empty prefix matches every value.
+QString anyPrefix(const QString &field, const QStringList &prefixes);
+// FIELD equals one of the values: (FIELD = 'a') or (FIELD = 'b'). No value
+// gives "" (no condition).
+QString anyValue(const QString &field, const QVariantList &values);
+// FIELD lies in one of the closed ranges {low, high}: (FIELD >= 'l1' and
+// FIELD <= 'h1') or (...). No range gives "" (no condition).
+QString ranges(const QString &field, const QList<QPair<int, int>> &lowHigh);
 } // namespace filters
 
 } // namespace trv

@@ -192,6 +192,69 @@ TEST(Filter, BuildersQuoteUserTextSoItStaysAValue)
     EXPECT_EQ(filters::quoted(QStringLiteral("it's")), QStringLiteral("'it''s'"));
 }
 
+// What an installer types is matched as the text it is: a % or a trailing
+// * is no wildcard. Texts without them keep their plain form.
+TEST(Filter, UserTextIsLiteralAndListsAndRangesCombine)
+{
+    auto ds = std::make_unique<DataSet>(QStringLiteral("cdsTyped"));
+    ds->setFieldDefs({FieldDef::integer("ID"), FieldDef::string("Name", 40), FieldDef::string("Version", 20),
+                      FieldDef::integer("ActionNr"), FieldDef::integer("MemberType")});
+    ds->createDataSet();
+    const QList<QVariantList> rows = {
+        {1, "50% dimmen", "SWC_4", 14, 1},   {2, "50 dimmen", "swq_2", 19, 32}, {3, "Alles*", "QTH_5", 20, 7},
+        {4, "Alles uit", "HCQ_3", 26, 31},  {5, "a\\b%", "GLW1K_16", 33, 2}, {6, "ab", "VirtM", 34, 4},
+    };
+    for (const auto &r : rows)
+        ds->appendRecord(r);
+    struct Case {
+        QString text;
+        QList<int> expected;
+        const char *exact; // the text itself, where it matters
+    } cases[] = {
+        {filters::contains("Name", "50%"), {1}, "Name LIKE '%50\\%%' ESCAPE '\\'"},
+        {filters::contains("Name", "%"), {1, 5}, nullptr},
+        {filters::contains("Name", "dimmen"), {1, 2}, "Name LIKE '%dimmen%'"},
+        {filters::contains("Name", "\\b%"), {5}, nullptr},
+        {filters::contains("Name", "\\"), {5}, "Name LIKE '%\\%'"},
+        {filters::contains("Name", "*"), {3}, nullptr},
+        {filters::equals("Name", "Alles*"), {3}, "Name LIKE 'Alles*'"},
+        {filters::equals("Name", "alles*"), {3}, nullptr},
+        {filters::notEquals("Name", "Alles*"), {1, 2, 4, 5, 6}, nullptr},
+        {filters::compare("Name", "=", "50%*"), {}, nullptr},
+        {filters::equals("Name", "ab"), {6}, "Name = 'ab'"},
+        {filters::startsWith("Name", "Alles"), {3, 4}, "Name = 'Alles*'"},
+        {filters::anyPrefix("Version", {"SWQ", "QTH", "hcq"}), {2, 3, 4},
+         "(Version = 'SWQ*') or (Version = 'QTH*') or (Version = 'hcq*')"},
+        {filters::anyPrefix("Version", {"GLW1K"}), {5}, "Version = 'GLW1K*'"},
+        {filters::anyPrefix("Version", {}), {1, 2, 3, 4, 5, 6}, ""},
+        {filters::anyValue("MemberType", {1, 32, 20, 2}), {1, 2, 5}, nullptr},
+        {filters::anyValue("Name", {"Alles*", "ab"}), {3, 6}, nullptr},
+        {filters::ranges("ActionNr", {{14, 19}, {26, 33}}), {1, 2, 4, 5},
+         "(ActionNr >= '14' and ActionNr <= '19') or (ActionNr >= '26' and ActionNr <= '33')"},
+        {filters::ranges("ActionNr", {{20, 20}}), {3}, nullptr},
+        {filters::allOf({filters::anyPrefix("Version", {"SWC", "SWQ"}), filters::contains("Name", "50%")}), {1},
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        if (c.exact)
+            EXPECT_EQ(c.text, QString::fromUtf8(c.exact));
+        if (c.text.isEmpty()) {
+            ds->setFiltered(false); // no condition: every row
+        } else {
+            ASSERT_TRUE(ds->setFilter(c.text)) << ds->filterError().toStdString();
+            ds->setFiltered(true);
+        }
+        EXPECT_EQ(ids(*ds), c.expected);
+    }
+    // ESCAPE takes one character, and a pattern cannot end in it.
+    for (const char *bad : {"Name LIKE 'a' ESCAPE", "Name LIKE 'a' ESCAPE 'xy'", "Name LIKE 'a!' ESCAPE '!'"}) {
+        SCOPED_TRACE(bad);
+        test::LogCapture log;
+        EXPECT_FALSE(ds->setFilter(QString::fromUtf8(bad)));
+    }
+}
+
 TEST(Filter, FollowsPostsWhileSwitchedOn)
 {
     auto ds = makeTable();
