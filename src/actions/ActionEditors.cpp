@@ -1,9 +1,17 @@
 #include "actions/ActionEditors.h"
 
+#include "actions/frInsertMember.h"
+#include "actions/frSelection.h"
 #include "shell/EditorDispatch.h"
 
 void RegisterActionEditors()
 {
-    // One TEditorRegistry::Register line per editor class of this folder, as
-    // each is built.
+    // The picker and the selection list are made once, by the main window
+    // at start-up, in their places (tiInsertMember, the selection panel).
+    TEditorRegistry::Register(QStringLiteral("TframeInsertMember"),
+                              TEditorRegistry::Frame<TframeInsertMember>(&TframeInsertMember::CreateTheForm,
+                                                                          &TframeInsertMember::ActivateTheForm));
+    TEditorRegistry::Register(QStringLiteral("TframeSelection"),
+                              TEditorRegistry::Frame<TframeSelection>(&TframeSelection::CreateTheForm,
+                                                                       &TframeSelection::SetTheLVItems));
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/NamedWidgets.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <QCheckBox>
 #include <QEvent>
 #include <QMouseEvent>
@@ -73,6 +74,7 @@ TMainNavigation::TMainNavigation(const TMainHost &host, QObject *parent) : QObje
     buildRightPanel();
     buildPopups();
     buildSelectionPanel();
+    buildInsertMemberPanel();
     buildMenus();
     wireDispatcher();
     connect(host.tcMain, &QStackedWidget::currentChanged, this, [this] { tcMainChange(); });
@@ -88,8 +90,11 @@ TMainNavigation::TMainNavigation(const TMainHost &host, QObject *parent) : QObje
 
 bool TMainNavigation::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == m_host.window && e->type() == QEvent::Resize && m_dispatch)
+    if (o == m_host.window && e->type() == QEvent::Resize && m_dispatch) {
         ArrangeSearchPanel();
+        if (RectBlurrInsert && RectBlurrInsert->isVisible())
+            placeBlurrInsert();
+    }
     else if (o == m_host.tiMain && e->type() == QEvent::MouseMove) {
         const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
         bool overPopup = false;
@@ -168,6 +173,105 @@ void TMainNavigation::buildSelectionPanel()
     });
     loSelection->installEventFilter(this);
     rectMultiView->setFixedWidth(kMultiviewMin);
+}
+
+// ------------------------------------------------------------ picker place
+
+void TMainNavigation::buildInsertMemberPanel()
+{
+    QStackedWidget *right = tcRight();
+    if (!right)
+        return;
+    tiInsertMember = new QWidget;
+    tiInsertMember->setObjectName(QStringLiteral("tiInsertMember"));
+    auto *pl = new QVBoxLayout(tiInsertMember);
+    pl->setContentsMargins(0, 0, 0, 0);
+    rectInsertMember = new QFrame(tiInsertMember);
+    rectInsertMember->setObjectName(QStringLiteral("rectInsertMember"));
+    auto *rl = new QVBoxLayout(rectInsertMember);
+    rl->setContentsMargins(2, 2, 2, 2);
+    auto *bar = new QHBoxLayout;
+    bar->addStretch();
+    imgCloseInsertMember = button(rectInsertMember, "imgCloseInsertMember", QStringLiteral("✕"),
+                                  QStringLiteral("Sluiten zonder te kiezen"));
+    imgCloseInsertMember->setFlat(true);
+    bar->addWidget(imgCloseInsertMember);
+    rl->addLayout(bar);
+    pl->addWidget(rectInsertMember);
+    right->addWidget(tiInsertMember);
+    // The picker lives here for the whole run; without it the page stays empty.
+    if (TEditorRegistry::Find(QStringLiteral("TframeInsertMember")))
+        m_dispatch->ensureEditor(QStringLiteral("TframeInsertMember"), rectInsertMember);
+    connect(imgCloseInsertMember, &QPushButton::clicked, this, [this] {
+        if (Links.CloseInsertMember)
+            Links.CloseInsertMember();
+    });
+
+    QWidget *over = m_host.tiMain;
+    RectBlurrInsert = new QFrame(over);
+    RectBlurrInsert->setObjectName(QStringLiteral("RectBlurrInsert"));
+    RectBlurrInsert->setStyleSheet(QStringLiteral("QFrame#RectBlurrInsert { background: rgba(0,0,0,110); }"));
+    RectBlurrInsert->hide();
+}
+
+QStackedWidget *TMainNavigation::tcRight() const
+{
+    return m_host.tiBusMonitor ? qobject_cast<QStackedWidget *>(m_host.tiBusMonitor->parentWidget()) : nullptr;
+}
+
+int TMainNavigation::RightPanelWidth() const
+{
+    return m_host.rectRight ? m_host.rectRight->width() : 0;
+}
+
+void TMainNavigation::SetRightPanelWidth(int width)
+{
+    QSplitter *split = m_host.splitMain;
+    QWidget *panel = m_host.rectRight;
+    if (!panel)
+        return;
+    const int at = split ? split->indexOf(panel) : -1;
+    if (at <= 0) {
+        panel->resize(width, panel->height());
+        return;
+    }
+    QList<int> sizes = split->sizes();
+    const int diff = width - sizes[at];
+    sizes[at] = width;
+    sizes[at - 1] = std::max(0, sizes[at - 1] - diff);
+    split->setSizes(sizes);
+    // Shown or not, the panel has the width asked for at once.
+    panel->resize(width, panel->height());
+}
+
+void TMainNavigation::placeBlurrInsert()
+{
+    QWidget *over = RectBlurrInsert->parentWidget();
+    QRect r = over->rect();
+    if (m_host.rectRight && m_host.rectRight->isVisible()) {
+        const int left = m_host.rectRight->mapTo(over, QPoint(0, 0)).x();
+        if (left > 0)
+            r.setRight(left - 1);
+    }
+    RectBlurrInsert->setGeometry(r);
+    RectBlurrInsert->raise();
+}
+
+void TMainNavigation::ShowBlurrInsert(bool show)
+{
+    if (!RectBlurrInsert)
+        return;
+    if (show) {
+        placeBlurrInsert();
+        RectBlurrInsert->show();
+    } else {
+        RectBlurrInsert->hide();
+    }
+}
+
+bool TMainNavigation::MultiViewOpen() const
+{
+    return rectMultiView && rectMultiView->maximumWidth() >= kMultiviewMax;
 }
 
 void TMainNavigation::rectMultiViewOpen()

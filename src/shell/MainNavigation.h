@@ -153,7 +153,31 @@ public:
         std::function<void()> ManualBackup;         // the cloud backup by hand
         std::function<void()> CheckVersions;        // the version sweep
         std::function<void(bool)> ResetSearch4NewFloating; // stops the search for new modules
+        std::function<void()> CloseInsertMember;    // the picker's CloseTheForm (its close image)
     } Links;
+
+    // ---- the place of the action-target picker (the picker is an editor of
+    // the actions folder, made here at start-up when it is registered) ----
+    // tiInsertMember, a page of tcRight, holds rectInsertMember: a title bar
+    // with the close image imgCloseInsertMember (Links.CloseInsertMember) over
+    // the picker. RectBlurrInsert covers the window left of the right-hand
+    // panel while the picker is open; RetrectRight is the panel's width to
+    // restore when it closes.
+    QWidget *tiInsertMember = nullptr;
+    QFrame *rectInsertMember = nullptr;
+    QPushButton *imgCloseInsertMember = nullptr;
+    QFrame *RectBlurrInsert = nullptr;
+    int RetrectRight = 0;
+    QStackedWidget *tcRight() const;
+    // The right-hand panel's width, and setting it (the working area gives
+    // or takes the difference).
+    int RightPanelWidth() const;
+    void SetRightPanelWidth(int width);
+    // Lays RectBlurrInsert over the window left of the right-hand panel and
+    // shows it, or hides it.
+    void ShowBlurrInsert(bool show);
+    // The side selection panel is open (220 wide).
+    bool MultiViewOpen() const;
 
     // How a web page is opened (tests record instead).
     static inline std::function<bool(const QUrl &)> LinkOpener;
@@ -220,6 +244,8 @@ private:
     void buildRightPanel();
     void buildPopups();
     void buildSelectionPanel();
+    void buildInsertMemberPanel();
+    void placeBlurrInsert();
     void buildMenus();
     void wireDispatcher();
     void tcMainChange();

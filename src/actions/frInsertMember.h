@@ -1,0 +1,297 @@
+#pragma once
+// The action-target picker: the one frame through which every editor fills
+// an action line. It lists the project's members (filtered by a family
+// button, a group or a name, and by each member's selection class), and a
+// click on a member either writes the line at once or shows the function
+// buttons that fit the member's type; a function writes one to three
+// consecutive lines of the editor's action dataset. It also pairs two
+// relays into a shutter, chooses the member of the where-used search and
+// writes series of members into a step machine.
+//
+// One instance for the program run: the main window makes it at start-up on
+// the page tiInsertMember of its right-hand panel (TMainNavigation), through
+// the factory RegisterActionEditors() registers. Window thread only.
+//
+// ---------------------------------------------------------------------------
+// How an editor uses the picker
+//
+//   1. Point DataModuleKVS->SelDataSet at the editor's action dataset and
+//      position it on the line to fill (a bounded range: filter it first;
+//      the multi-line functions use the rows that follow in the view).
+//      Most editors edit the row, write ON_OFF -1 (and a default FLANK
+//      where the table has one) and post first.
+//   2. RetForm holds the editor's key; set the editor's own refill flag.
+//   3. Open it through the typed entry, which sets ZavCStuff::SelPermission,
+//      clears every request flag, sets exactly the one asked for and
+//      activates:
+//
+//        TframeInsertMember *p = TframeInsertMember::Instance();
+//        p->Pick(TPickRequest::Line);                         // ordinary line
+//        p->Pick(TPickRequest::SelectSetReset, 0, {.SelectOneLine = true});
+//        p->Pick(TPickRequest::StepperSeries, 1, {.SerieFunctVal = 16});
+//
+//      (The spec's way still works: set the public flags and call
+//      ActivateTheForm().) The call returns at once.
+//   4. The picker writes the lines, closes and shows the editor again
+//      through TMainNavigation::ActivateAFrame(); the editor's activation
+//      sees its refill flag and programs the changed lines. Afterwards
+//      TheSelectedMember / ChoosenMember name the chosen member and the
+//      cursor of SelDataSet stands where the return mode leaves it.
+//
+// The step-machine editor lends its step fields through IStepSeriesEditor
+// (StepEditor); the data-word dialog takes over modes 2, 3 and 14 through
+// ShowDataWord; the input editor tells its output line through PQNRetLine.
+// Tests drive it with tests/support/PickerDriver.h.
+// ---------------------------------------------------------------------------
+#include "shell/EditorPage.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QSlider;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace trv {
+class DataSet;
+}
+
+// What the step-machine editor lends the picker while it writes a series
+// into the step machine (return modes 23 and 24, the wait steps).
+class IStepSeriesEditor {
+public:
+    virtual ~IStepSeriesEditor() = default;
+    // The selected step (advanced by the lines the picker writes).
+    virtual int &LoopLine() = 0;
+    // The ACTIONNR the picker recorded last.
+    virtual int &EndInsert() = 0;
+    // The picker was opened by the step-machine editor.
+    virtual bool DoRefill() const = 0;
+    // Draws the block again and puts the cursor on the line after the lines
+    // written.
+    virtual void Refill() = 0;
+};
+
+// The request the data-word dialog takes over: RetVal 2 (timer word), 3
+// (target-specific word) or 14 (dim percentage); ModVer "Timer" or the
+// first three characters of the target's VERSION; ModType the target's
+// MEMBERTYPE (mode 3).
+struct TDataWordRequest {
+    int RetVal = 0;
+    QString ModVer;
+    int ModType = 0;
+};
+
+// The one request flag of a pick (the typed entry Pick sets exactly one).
+enum class TPickRequest {
+    Line,             // an ordinary line: the function panel of the target's type
+    SelectSet,        // FUNCTION 48 at once
+    SelectSetReset,   // only Reset and Set
+    SelectOnlyLed,    // FUNCTION 0, FLANK 9 at once
+    SelectOldLogicIN, // FUNCTION 128 at once
+    GotoRetVal13,     // pair the edited relay with the chosen one into a shutter
+    GotoRetVal20,     // the member of the where-used search
+    GotoRetVal22,     // the target only
+    StepperSeries,    // a series of members into the step machine
+    StepperSeriesRol, // a series of shutters into the step machine
+};
+
+struct TPickOptions {
+    bool SelectOneLine = false;   // no room for a second line
+    bool RolInAutomation = false; // "AC op/neer" writes Set instead of Toggle
+    int SerieFunctVal = 0;        // series: 16, 32 or 48 (also picks the series list item)
+};
+
+class TframeInsertMember : public QWidget {
+public:
+    explicit TframeInsertMember(QWidget *owner);
+    ~TframeInsertMember() override;
+
+    // The program's picker (null before the main window made it).
+    static TframeInsertMember *Instance() { return s_instance; }
+
+    // ---- hooks of the screens that work with the picker -------------------
+    // The step-machine editor while it exists.
+    static inline IStepSeriesEditor *StepEditor = nullptr;
+    // Shows the data-word dialog, not modally; its closing calls
+    // CloseTheForm. Without it the picker logs and closes.
+    static inline std::function<void(const TDataWordRequest &)> ShowDataWord;
+    // The input editor's output line (RetLine) while that editor exists.
+    static inline std::function<int()> PQNRetLine;
+
+    // ---- fields (as the callers and the data-word dialog know them) -------
+    bool SelectSet = false;
+    bool SelectSetReset = false;
+    bool SelectOneLine = false;
+    bool SelectOnlyLed = false;
+    bool SelectOldLogicIN = false;
+    bool RolInAutomation = false;
+    bool GotoRetVal13 = false;
+    bool GotoRetVal20 = false;
+    bool GotoRetVal22 = false;
+    bool StepperSeries = false;
+    bool StepperSeriesRol = false;
+    int SerieFunctVal = 0;
+    QStringList RolSerie;
+    bool SetFollowing = false;
+    int RetVal = 0;
+    bool ReturnToForm = false;
+    QString TheSelectedMember;
+    QString ChoosenMember;
+    int ChoosenMemberType = 0;
+    QString ChoosenVersion;
+    QString ChoosenAddress;
+    QString ChoosenRolMember;
+    QString FilterString;
+    QPushButton *SelSpeedButton = nullptr;
+    int PreviousSelPermission = 0;
+    bool tempSelPerRaised = false;
+
+    // ---- operations --------------------------------------------------------
+    void CreateTheForm();
+    void ActivateTheForm();
+    void CloseTheForm();
+    // The typed entry: SelPermission, exactly one request flag, activation.
+    void Pick(TPickRequest request, int selPermission = 0, const TPickOptions &options = {});
+    // The audio family filter (editors call it around ActivateTheForm).
+    void btnSelMusicClick();
+    // Fills the list from the list dataset by the selection rules.
+    void FillMembersGrid();
+    // A click on the member with this MEMBERID (as a click on its item).
+    void lvMembersItemClick(const QString &memberId);
+    // What the click does (request flags, then the panel of the type).
+    void PanFunctionsShow();
+    void HideAllFunctions();
+    // Writes the target by the return mode RetVal.
+    void ApplyTheChoice();
+    bool SwitchAllowed() const;
+    bool ShowLedForOldInput() const;
+    static bool HasGlw1KDimUpDown();
+    static bool IsStepMachineMember(const QString &memberId);
+
+    // ---- roles of the list items --------------------------------------------
+    static constexpr int MemberIDRole = Qt::UserRole;      // "MemberID"
+    static constexpr int NameRole = Qt::UserRole + 1;      // NAME
+    static constexpr int DetailRole = Qt::UserRole + 2;    // GROUP.ADDRESS (VERSION)
+
+    // ---- controls (object names as the form names them) ---------------------
+    QStackedWidget *tcMain = nullptr;
+    QWidget *tiMembers = nullptr, *tiFunctions = nullptr, *tiNewVirtM = nullptr;
+    QFrame *rectFamilies = nullptr;
+    QLabel *lblFamilies = nullptr;
+    QPushButton *btnShowFilters = nullptr;
+    QPushButton *btnSelSWC = nullptr, *btnSelDim = nullptr, *btnSelMood = nullptr, *btnSelVirtM = nullptr,
+                *btnSelRol = nullptr, *btnSelHeat = nullptr, *btnSelMusic = nullptr, *btnSelMVD = nullptr,
+                *btnSelDMX = nullptr, *btnSelLoops = nullptr, *btnSelHQI = nullptr, *btnSelAllOff = nullptr;
+    QPushButton *btnNewVirtM = nullptr, *btnNewLoop = nullptr;
+    QComboBox *cmbSelGroup = nullptr;
+    QLineEdit *edFilterName = nullptr;
+    QPushButton *btnClearFilterName = nullptr;
+    QListWidget *lvMembers = nullptr;
+    QFrame *rectSelPermission = nullptr;
+    QSlider *tbSelPermission = nullptr;
+    QLabel *lblSelPermission = nullptr;
+    QPushButton *imgShowSelLevel = nullptr, *imgHideSelLevel = nullptr;
+    QPushButton *btnTempSelPermission = nullptr, *btnNoFunction = nullptr, *btnSelPermissionInfo = nullptr,
+                *imgHelp = nullptr;
+    QFrame *rectSeries = nullptr;
+    QLabel *lblSeries = nullptr;
+    QComboBox *cbeSTFunction = nullptr, *cbeWTTime = nullptr;
+    QPushButton *btnWTSec = nullptr, *btnWTMin = nullptr;
+    QLabel *lblTarget = nullptr;
+    QPushButton *btnBack = nullptr, *imgShowAllFunctions = nullptr;
+    QPushButton *btnToggle = nullptr, *btnReset = nullptr, *btnSet = nullptr, *btnTimer = nullptr,
+                *btnGarageDoor = nullptr, *btnDataTimer = nullptr, *btnMisc = nullptr, *btnRol = nullptr,
+                *btnRolUp = nullptr, *btnRolDown = nullptr, *btnDim = nullptr, *btnDimPct = nullptr,
+                *btnDimUp = nullptr, *btnDimDn = nullptr, *btnMood = nullptr, *btnDimfct = nullptr,
+                *btnDMX = nullptr, *btnZAV = nullptr, *btnLed = nullptr, *btnSwitch = nullptr,
+                *btnMasterSlave = nullptr, *btnFollow = nullptr, *btnTSM = nullptr, *btnTempDisp = nullptr,
+                *btnMusic = nullptr, *btnMusDisp = nullptr, *btnRGBW = nullptr;
+    QLineEdit *edNewVirtM = nullptr;
+    QPushButton *btnNewVirtMOK = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The kinds of member list: the list dataset as filtered, or one of the
+    // two lists built by walking every member.
+    enum class TListKind { Filtered, Shutters, Loops };
+    // What the picker keeps of the clicked member.
+    struct TTarget {
+        QString id, version, screenId;
+        int type = 0, group = 0, address = 0, boxNr = 0;
+        bool param1 = false, param4 = false, shutterBit = false;
+        QString strVal1, strVal2;
+    };
+
+    void buildMembersTab(QWidget *page);
+    void buildFunctionsTab(QWidget *page);
+    void buildNewVirtMTab(QWidget *page);
+    QPushButton *functionButton(QVBoxLayout *column, const char *name, const QString &caption, int lines);
+    void wireFunctionButtons();
+
+    // The list dataset (cdsInsertData), with the picker's filter on it even
+    // when the data module made it anew since.
+    trv::DataSet *listData();
+    void applyListFilter(const QString &filter, TListKind kind);
+    void familyClick(QPushButton *button, const QString &filter, TListKind kind);
+    void markFamily(QPushButton *button);
+    void setFamilyColumnWide(bool wide);
+    void fillWalkingAll(TListKind kind);
+    bool ownMemberAllowed(trv::DataSet &row) const;
+    QListWidgetItem *addItem(trv::DataSet &row, bool permissionColours);
+    void selectAfterFill();
+    void tbSelPermissionChange();
+    void btnTempSelPermissionClick();
+    void showMembersTab();
+    void refuse(const QString &message);
+
+    // ---- the function panel (frInsertMemberFunctions.cpp) -----------------
+    void showPanelOfType();
+    void showButton(QPushButton *b);
+    bool fits(QPushButton *b) const;
+    int roomFromCurrentLine() const;
+    bool oneLine() const;
+    void functionClick(QPushButton *b);
+    void writeDimUpDown(bool up);
+    QString hvqPresetCaption(int line, const QString &prefix) const;
+
+    // ---- writing (frInsertMemberWrite.cpp) --------------------------------
+    trv::DataSet *sel() const;
+    bool writeLine(const char *method, const std::function<void(trv::DataSet &)> &fill);
+    static void setFlank(trv::DataSet &ds, int flank);
+    void writeSeriesLine();
+    void writeShutterSeriesLine();
+    void finishShutterSeries();
+    void writeWaitStep(bool minutes);
+    void pairShutter();
+    void handOverToDataWord(int mode);
+    bool hostIsVintrelais() const;
+
+    TEditorPage page{this, QStringLiteral("TframeInsertMember")};
+    TTarget m_target;
+    TListKind m_listKind = TListKind::Filtered;
+    QString m_listFilter;         // the filter the picker put on the list dataset
+    bool m_listFiltered = false;  // whether it is switched on
+    bool m_listRemade = false;    // the data module made the list dataset anew
+    bool m_showAll = false;       // "Toon alle functies (GEAVANCEERD!)"
+    QHash<QPushButton *, int> m_lines; // lines a function button writes
+    QList<QPushButton *> m_families;
+    QList<QPushButton *> m_functions;
+    QHash<int, QIcon> m_icons;
+    QVBoxLayout *m_lastColumn = nullptr;
+    static inline TframeInsertMember *s_instance = nullptr;
+};

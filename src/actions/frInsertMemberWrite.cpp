@@ -1,0 +1,442 @@
+// The picker's writing: the return modes that put the chosen member into
+// the caller's lines, the shutter pairing, the series into a step machine
+// and the closing (see frInsertMember.h).
+#include "actions/frInsertMember.h"
+
+#include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "data/TRV_CStuff.h"
+#include "data/uKVSXEAppIniSettings.h"
+#include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Filter.h"
+#include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
+#include "shell/MainNavigation.h"
+#include "shell/uMainform.h"
+
+#include <QComboBox>
+#include <QStackedWidget>
+
+using trv::DataSet;
+namespace F = trv::filters;
+
+namespace {
+
+void set(DataSet &ds, const char *field, const QVariant &value)
+{
+    ds.fieldByName(QLatin1String(field)).setValue(value);
+}
+
+// Moves to the next row of the view; false (nothing moved) on the last one.
+bool nextRow(DataSet &ds)
+{
+    if (ds.recNo() >= ds.recordCount())
+        return false;
+    ds.next();
+    return true;
+}
+
+} // namespace
+
+DataSet *TframeInsertMember::sel() const
+{
+    return DataModuleKVS ? DataModuleKVS->SelDataSet : nullptr;
+}
+
+bool TframeInsertMember::writeLine(const char *method, const std::function<void(DataSet &)> &fill)
+{
+    DataSet *ds = sel();
+    if (!ds) {
+        trv::logError(page.Where(QLatin1String(method)), QStringLiteral("no action dataset to write into"));
+        return false;
+    }
+    return page.Edit(ds, QLatin1String(method), [&] { fill(*ds); });
+}
+
+void TframeInsertMember::setFlank(DataSet &ds, int flank)
+{
+    // Only the tables of inputs, clocks and touchscreens have a flank.
+    if (trv::Field *f = ds.findField(QStringLiteral("FLANK")))
+        f->setValue(flank);
+}
+
+bool TframeInsertMember::hostIsVintrelais() const
+{
+    return DataModuleKVS && trv::currentInt(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERTYPE")) == 228;
+}
+
+// ------------------------------------------------------------ return modes
+
+void TframeInsertMember::ApplyTheChoice()
+{
+    DataSet *ds = sel();
+    const QString target = ChoosenMember;
+    const TTarget t = m_target;
+    auto targetOn = [&](DataSet &d) {
+        set(d, "ACTIONID", target);
+        set(d, "ON_OFF", -1);
+    };
+    auto close = [this] { CloseTheForm(); };
+    if (!ds && RetVal != 20) {
+        trv::logError(QStringLiteral("TframeInsertMember.ApplyTheChoice"), QStringLiteral("no action dataset"));
+        close();
+        return;
+    }
+    switch (RetVal) {
+    case 1: {
+        writeLine("ApplyTheChoice", [&](DataSet &d) {
+            set(d, "ACTIONID", target);
+            // The condition lines of the AND and OR functions become Set
+            // conditions unless they ask for Reset.
+            const int nr = d.fieldByName(QStringLiteral("ACTIONNR")).asInteger();
+            if (nr >= 14 && nr <= 25 && d.fieldByName(QStringLiteral("FUNCTION")).asInteger() != 16) {
+                set(d, "FUNCTION", 48);
+                set(d, "ON_OFF", -1);
+            }
+        });
+        return close();
+    }
+    case 2:
+    case 3:
+        writeLine("ApplyTheChoice", targetOn);
+        ds->prior();
+        return handOverToDataWord(RetVal);
+    case 4:
+        writeLine("ApplyTheChoice", [&](DataSet &d) { set(d, "ACTIONID", target); });
+        ds->next();
+        return close();
+    case 5:
+        writeLine("ApplyTheChoice", targetOn);
+        ds->next();
+        writeLine("ApplyTheChoice", [&](DataSet &d) {
+            set(d, "FUNCTION", 128);
+            set(d, "ON_OFF", -1);
+            set(d, "ACTIONID", QStringLiteral("DATAW"));
+            set(d, "DATANAME", QStringLiteral("Stop Dimmer"));
+            set(d, "DATAGR", t.group);
+            set(d, "DATAAD", (t.type == 2 || t.type == 121 || t.type == 123) ? 220 : 22);
+        });
+        ds->next();
+        return close();
+    case 6:
+    case 7: {
+        const int partnerFunction = RetVal == 7 ? 48 : 16;
+        writeLine("ApplyTheChoice", targetOn);
+        ds->prior();
+        writeLine("ApplyTheChoice", [&](DataSet &d) {
+            set(d, "FUNCTION", partnerFunction);
+            set(d, "ON_OFF", -1);
+            set(d, "ACTIONID", t.screenId);
+        });
+        ds->moveBy(2);
+        return close();
+    }
+    case 9:
+        writeLine("ApplyTheChoice", targetOn);
+        ds->next();
+        writeLine("ApplyTheChoice", [&](DataSet &d) {
+            set(d, "FUNCTION", 16);
+            targetOn(d);
+        });
+        ds->next();
+        return close();
+    case 10:
+        for (int i = 0; i < 3; ++i) {
+            writeLine("ApplyTheChoice", targetOn);
+            if (i < 2)
+                ds->prior();
+        }
+        ds->moveBy(3);
+        return close();
+    case 11:
+        ds->moveBy(-2);
+        writeLine("ApplyTheChoice", targetOn);
+        SetFollowing = true;
+        trv::prompts().message(QStringLiteral("Selecteer het adres dat moet volgen"));
+        ActivateTheForm();
+        return;
+    case 12:
+        for (int i = 0; i < 2; ++i) {
+            ds->next();
+            writeLine("ApplyTheChoice", targetOn);
+        }
+        ds->next();
+        return close();
+    case 13:
+        pairShutter();
+        return close();
+    case 14:
+        writeLine("ApplyTheChoice", [&](DataSet &d) {
+            targetOn(d);
+            set(d, "FUNCTION", 96);
+        });
+        ds->prior();
+        return handOverToDataWord(14);
+    case 20: {
+        frameSearchReturn.FindMemberID = target;
+        TMainNavigation *nav = TMainNavigation::Instance();
+        try {
+            if (!nav || !nav->Links.StartSearch)
+                throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("the search is not available"));
+            nav->Links.StartSearch(false);
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TframeInsertMember.ApplyTheChoice/StartSearch"), e);
+        }
+        return close();
+    }
+    case 22:
+        writeLine("ApplyTheChoice", [&](DataSet &d) { set(d, "ACTIONID", target); });
+        return close();
+    case 23:
+        return writeSeriesLine();
+    case 24:
+        return writeShutterSeriesLine();
+    case 25:
+    case 26:
+        writeLine("ApplyTheChoice", [&](DataSet &d) { set(d, "MEMBERID", target); });
+        return close();
+    default:
+        trv::logError(QStringLiteral("TframeInsertMember.ApplyTheChoice"), QStringLiteral("no return mode %1").arg(RetVal));
+        return close();
+    }
+}
+
+void TframeInsertMember::handOverToDataWord(int mode)
+{
+    ReturnToForm = false;
+    TDataWordRequest r;
+    r.RetVal = mode;
+    if (mode == 2) {
+        r.ModVer = QStringLiteral("Timer");
+    } else if (mode == 3) {
+        r.ModVer = m_target.version.left(3);
+        r.ModType = m_target.type;
+    }
+    if (!ShowDataWord) {
+        // The lines stay as written, the data line without its word.
+        trv::logError(QStringLiteral("TframeInsertMember.ApplyTheChoice"), QStringLiteral("no data-word dialog"));
+        CloseTheForm();
+        return;
+    }
+    page.Guard(QStringLiteral("ApplyTheChoice/DataWord"), [&] { ShowDataWord(r); });
+}
+
+// ------------------------------------------------------------ shutter pairing
+
+void TframeInsertMember::pairShutter()
+{
+    TDataModuleKVS &dm = *DataModuleKVS;
+    DataSet *m = dm.cdsMembers;
+    const QString target = ChoosenMember;
+    const QString filterWas = m->filtered() ? m->filter() : QStringLiteral("NOFILTER");
+    const QString self = trv::currentText(m, QStringLiteral("MEMBERID"));
+    auto sendParameters = [](const char *who) {
+        if (!dmBusConnection || !dmBusConnection->SendParameters())
+            trv::logError(QStringLiteral("TframeInsertMember.ApplyTheChoice/SendParameters"),
+                          QStringLiteral("the parameters of the %1 relay were not sent").arg(QLatin1String(who)));
+    };
+    bool sendSelf = false;
+    page.Edit(m, QStringLiteral("ApplyTheChoice/Pair"), [&] {
+        set(*m, "SCREENID", target);
+        const int type = m->fieldByName(QStringLiteral("MEMBERTYPE")).asInteger();
+        if (type == 1) {
+            set(*m, "MEMBERTYPE", 20);
+            set(*m, "PARAM4", -1);
+        } else if (TDataModuleKVS::IsRelayModuleType(type)) {
+            // A relay of a four-relay module stays what it is (so its own
+            // editor opens); the bit of its box position makes it a shutter.
+            set(*m, TDataModuleKVS::ShutterParamName(type, m->fieldByName(QStringLiteral("BOXNR")).asInteger())
+                        .toLatin1().constData(),
+                -1);
+        }
+        const int now = m->fieldByName(QStringLiteral("MEMBERTYPE")).asInteger();
+        sendSelf = now == 20 || TDataModuleKVS::IsRelayModuleType(now);
+    });
+    if (sendSelf)
+        sendParameters("edited");
+
+    m->setFilter(F::equals(QStringLiteral("MEMBERID"), target));
+    m->setFiltered(true);
+    if (!m->isEmpty()) {
+        bool sendTarget = false;
+        page.Edit(m, QStringLiteral("ApplyTheChoice/PairTarget"), [&] {
+            if (m->fieldByName(QStringLiteral("MEMBERTYPE")).asInteger() == 1) {
+                set(*m, "PARAM4", -1);
+                set(*m, "MEMBERTYPE", 20);
+            }
+            set(*m, "SCREENID", self);
+            sendTarget = m->fieldByName(QStringLiteral("MEMBERTYPE")).asInteger() == 20;
+        });
+        if (sendTarget)
+            sendParameters("chosen");
+    } else {
+        trv::logError(QStringLiteral("TframeInsertMember.ApplyTheChoice/Pair"), QStringLiteral("member ") + target
+                                                                                    + QStringLiteral(" not found"));
+    }
+    if (filterWas == QLatin1String("NOFILTER")) {
+        m->setFiltered(false);
+    } else {
+        m->setFilter(filterWas);
+        m->setFiltered(true);
+    }
+    m->locate(QStringLiteral("MEMBERID"), {self});
+}
+
+// ------------------------------------------------------------ series
+
+void TframeInsertMember::writeSeriesLine()
+{
+    DataSet *ds = sel();
+    if (!StepEditor) {
+        trv::logError(QStringLiteral("TframeInsertMember.ApplyTheChoice"), QStringLiteral("no step-machine editor"));
+        CloseTheForm();
+        return;
+    }
+    const TTarget t = m_target;
+    const bool groupReset = t.version == QLatin1String("SDim") && t.address == 219;
+    writeLine("ApplyTheChoice", [&](DataSet &d) {
+        set(d, "ACTIONID", t.id);
+        set(d, "ON_OFF", -1);
+        set(d, "FUNCTION", groupReset ? 128 : SerieFunctVal);
+    });
+    static const QList<int> slowTargets = {5, 17, 7, 31, 34, 8, 9, 18, 29, 121, 123};
+    const QString key = DataModuleKVS->RetForm;
+    if (key == QLatin1String("StLogic") && (slowTargets.contains(t.type) || groupReset)) {
+        // A module that needs a moment gets a one-second wait after it.
+        if (nextRow(*ds)) {
+            const bool vint = hostIsVintrelais();
+            writeLine("ApplyTheChoice", [&](DataSet &d) {
+                set(d, "ACTIONID", vint ? QStringLiteral("PAUZE81") : QStringLiteral("PAUZE11"));
+                set(d, "FUNCTION", vint ? 224 : 0);
+                set(d, "ON_OFF", -1);
+            });
+            StepEditor->LoopLine() += 1;
+        } else {
+            trv::logError(QStringLiteral("TframeInsertMember.ApplyTheChoice"),
+                          QStringLiteral("no line left for the wait after ") + t.id);
+        }
+    }
+    StepEditor->LoopLine() += 1;
+    StepEditor->EndInsert() = trv::currentInt(ds, QStringLiteral("ACTIONNR"));
+    StepEditor->Refill();
+    showMembersTab();
+}
+
+void TframeInsertMember::writeShutterSeriesLine()
+{
+    DataSet *ds = sel();
+    if (ChoosenRolMember.isEmpty()) {
+        trv::prompts().message(QStringLiteral("Deze member heeft geen rolluikkoppeling"));
+        CloseTheForm();
+        return;
+    }
+    if (!StepEditor) {
+        trv::logError(QStringLiteral("TframeInsertMember.ApplyTheChoice"), QStringLiteral("no step-machine editor"));
+        CloseTheForm();
+        return;
+    }
+    writeLine("ApplyTheChoice", [&](DataSet &d) {
+        set(d, "ACTIONID", ChoosenRolMember);
+        set(d, "ON_OFF", -1);
+        set(d, "FUNCTION", 16);
+    });
+    RolSerie << ChoosenMember;
+    StepEditor->LoopLine() += 1;
+    StepEditor->EndInsert() = trv::currentInt(ds, QStringLiteral("ACTIONNR"));
+    StepEditor->Refill();
+    showMembersTab();
+}
+
+void TframeInsertMember::finishShutterSeries()
+{
+    if (RolSerie.isEmpty())
+        return;
+    DataSet *ds = sel();
+    const QStringList shutters = RolSerie;
+    RolSerie.clear();
+    if (!ds)
+        return;
+    // The partners' Reset lines are written; after a second the shutters
+    // themselves.
+    const bool vint = hostIsVintrelais();
+    writeLine("CloseTheForm", [&](DataSet &d) {
+        set(d, "ACTIONID", vint ? QStringLiteral("PAUZE81") : QStringLiteral("PAUZE11"));
+        set(d, "FUNCTION", vint ? 224 : 0);
+        set(d, "ON_OFF", -1);
+    });
+    const int function = SerieFunctVal == 16 ? 48 : SerieFunctVal;
+    bool room = nextRow(*ds);
+    for (const QString &id : shutters) {
+        if (!room) {
+            trv::logError(QStringLiteral("TframeInsertMember.CloseTheForm"),
+                          QStringLiteral("no line left for shutter ") + id);
+            break;
+        }
+        writeLine("CloseTheForm", [&](DataSet &d) {
+            set(d, "ACTIONID", id);
+            set(d, "ON_OFF", -1);
+            set(d, "FUNCTION", function);
+        });
+        room = nextRow(*ds);
+    }
+    if (StepEditor)
+        StepEditor->EndInsert() = trv::currentInt(ds, QStringLiteral("ACTIONNR"));
+}
+
+void TframeInsertMember::writeWaitStep(bool minutes)
+{
+    DataSet *ds = sel();
+    if (!StepEditor || !ds) {
+        trv::logError(QStringLiteral("TframeInsertMember.btnWTSecClick"), QStringLiteral("no step machine to wait in"));
+        return;
+    }
+    const QString count = cbeWTTime->currentText();
+    const bool vint = trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("VERSION")).startsWith(QLatin1String("P_1"));
+    const QString prefix = vint ? (minutes ? QStringLiteral("PAUZE9") : QStringLiteral("PAUZE8"))
+                                : (minutes ? QStringLiteral("PAUZE2") : QStringLiteral("PAUZE1"));
+    writeLine("btnWTSecClick", [&](DataSet &d) {
+        set(d, "ACTIONID", prefix + count);
+        set(d, "FUNCTION", vint ? 224 : 0);
+        set(d, "ON_OFF", -1);
+    });
+    if (!dmBusConnection || !dmBusConnection->ProgramALine(true))
+        trv::logError(QStringLiteral("TframeInsertMember.btnWTSecClick"), QStringLiteral("the wait line was not programmed"));
+    StepEditor->LoopLine() += 1;
+    StepEditor->EndInsert() = trv::currentInt(ds, QStringLiteral("ACTIONNR"));
+    StepEditor->Refill();
+    showMembersTab();
+}
+
+// ------------------------------------------------------------ closing
+
+void TframeInsertMember::CloseTheForm()
+{
+    page.Guard(QStringLiteral("CloseTheForm"), [&] { finishShutterSeries(); });
+    SelectSetReset = SelectSet = SelectOneLine = GotoRetVal13 = GotoRetVal20 = GotoRetVal22 = false;
+    StepperSeries = StepperSeriesRol = SelectOnlyLed = SelectOldLogicIN = SetFollowing = RolInAutomation = false;
+    RetVal = 0;
+    page.Guard(QStringLiteral("CloseTheForm"), [&] {
+        if (ReturnToForm && DataModuleKVS && sel()) {
+            DataSet *ds = sel();
+            if (ds == DataModuleKVS->cdsMTAct)
+                DataModuleKVS->RetForm = QStringLiteral("MTButtons");
+            else if (ds == DataModuleKVS->cdsMTSpeedAct)
+                DataModuleKVS->RetForm = QStringLiteral("MTSpeedBut");
+            else if (ds == DataModuleKVS->cdsMTCommAct)
+                DataModuleKVS->RetForm = QStringLiteral("MTCommButtons");
+        }
+        showMembersTab();
+        TMainNavigation *nav = TMainNavigation::Instance();
+        if (!nav)
+            return;
+        if (QStackedWidget *right = nav->tcRight())
+            if (QWidget *monitor = right->findChild<QWidget *>(QStringLiteral("tiBusMonitor"), Qt::FindDirectChildrenOnly))
+                right->setCurrentWidget(monitor);
+        nav->ShowBlurrInsert(false);
+        if (TMainform *mf = TMainform::Instance())
+            mf->loMain->setEnabled(true);
+        nav->SetRightPanelWidth(nav->RetrectRight < 200 ? TKVSXEAppIniSettings::BusMonWidth() : nav->RetrectRight);
+        nav->ActivateAFrame();
+    });
+}

@@ -1,0 +1,319 @@
+#include "actions/frSelection.h"
+
+#include "data/DataMod.h"
+#include "data/PQNSett.h"
+#include "data/TRV_CStuff.h"
+#include "data/TRV_Pictures.h"
+#include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Filter.h"
+#include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
+#include "shell/MainNavigation.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+
+using trv::DataSet;
+namespace F = trv::filters;
+
+namespace {
+
+constexpr int kImageSize = 32;
+
+// Draws an item as usual, with its on/off picture (50 by 16) at the right.
+class TStateDelegate : public QStyledItemDelegate {
+public:
+    TStateDelegate(const QPixmap &on, const QPixmap &off, QObject *parent)
+        : QStyledItemDelegate(parent), m_on(on), m_off(off)
+    {
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(p, option, index);
+        const QString state = index.data(TframeSelection::TheOnOffRole).toString();
+        const QPixmap &pm = state == QLatin1String("set") ? m_on : state == QLatin1String("reset") ? m_off : m_none;
+        if (pm.isNull())
+            return;
+        const QRect r(option.rect.right() - 52, option.rect.top() + (option.rect.height() - 16) / 2, 50, 16);
+        p->drawPixmap(r, pm.scaled(50, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+
+private:
+    QPixmap m_on, m_off, m_none;
+};
+
+QPixmap iconPicture(const char *name)
+{
+    ZavPictures &pics = ZavPictures::instance();
+    const int at = pics.ilIcns.IndexOfExact(QLatin1String(name));
+    const QImage img = at >= 0 ? pics.ilIcns.Bitmap(at) : QImage();
+    return img.isNull() ? QPixmap() : QPixmap::fromImage(img);
+}
+
+} // namespace
+
+TframeSelection::TframeSelection(QWidget *owner) : QWidget(owner)
+{
+    s_instance = this;
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    auto *search = new QHBoxLayout;
+    edFilter = trv::ui::lineEdit(this, QStringLiteral("edFilter"), QString(), QStringLiteral("Zoek op naam"));
+    edFilter->setPlaceholderText(QStringLiteral("Zoek"));
+    SearchEditButton1 = trv::ui::button(this, QStringLiteral("SearchEditButton1"), QStringLiteral("⌕"), QStringLiteral("Zoek"));
+    ClearEditButton1 = trv::ui::button(this, QStringLiteral("ClearEditButton1"), QStringLiteral("✕"), QStringLiteral("Wis de zoektekst"));
+    for (QPushButton *b : {SearchEditButton1, ClearEditButton1})
+        b->setFixedWidth(26);
+    search->addWidget(edFilter, 1);
+    search->addWidget(SearchEditButton1);
+    search->addWidget(ClearEditButton1);
+    l->addLayout(search);
+    lvSelection = trv::ui::named<QListWidget>(this, QStringLiteral("lvSelection"));
+    lvSelection->setIconSize(QSize(kImageSize, kImageSize));
+    lvSelection->setUniformItemSizes(true);
+    lvSelection->setMouseTracking(true);
+    lvSelection->viewport()->setMouseTracking(true);
+    lvSelection->viewport()->installEventFilter(this);
+    l->addWidget(lvSelection, 1);
+
+    m_on = iconPicture("On");
+    m_off = iconPicture("Off");
+    imgOn = trv::ui::label(this, QStringLiteral("imgOn"), QString(), QStringLiteral("De status van deze member is 'Set' (Aan)"));
+    imgOff = trv::ui::label(this, QStringLiteral("imgOff"), QString(), QStringLiteral("De status van deze member is 'Reset' (Uit)"));
+    imgListHelper = trv::ui::label(this, QStringLiteral("imgListHelper"));
+    imgOn->setPixmap(m_on);
+    imgOff->setPixmap(m_off);
+    for (QLabel *i : {imgOn, imgOff, imgListHelper})
+        l->addWidget(i);
+    lvSelection->setItemDelegate(new TStateDelegate(m_on, m_off, lvSelection));
+
+    connect(edFilter, &QLineEdit::textChanged, this, [this] { edFilterTyping(); });
+    connect(SearchEditButton1, &QPushButton::clicked, this, [this] { edFilterTyping(); });
+    connect(ClearEditButton1, &QPushButton::clicked, this, [this] { ClearEditButton1Click(); });
+    connect(lvSelection, &QListWidget::currentItemChanged, this, [this] { lvSelectionChange(); });
+}
+
+TframeSelection::~TframeSelection()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void TframeSelection::CreateTheForm()
+{
+    imgOn->hide();
+    imgOff->hide();
+    imgListHelper->hide();
+    if (TMainNavigation *nav = TMainNavigation::Instance())
+        nav->Links.SelectFirstItem = [this] { SelectFirstItem(); };
+}
+
+int TframeSelection::layoutWidth() const
+{
+    TMainNavigation *nav = TMainNavigation::Instance();
+    return nav && nav->loSelection ? nav->loSelection->width() : width();
+}
+
+void TframeSelection::SetTheLVItems()
+{
+    // One update bracket around the whole fill, however it ends.
+    lvSelection->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker quiet(lvSelection);
+        lvSelection->clear();
+    }
+    page.Guard(QStringLiteral("SetTheLVItems"), [&] {
+        DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+        if (!m || !m->active())
+            return;
+        m->first();
+        if (layoutWidth() < MinimumListWidth) {
+            lvSelection->setIconSize(QSize(0, 0));
+            return;
+        }
+        lvSelection->setIconSize(QSize(kImageSize, kImageSize));
+
+        // The member states, when they can be read.
+        QHash<QString, QString> states;
+        try {
+            DataSet *ms = DataModuleKVS->cdsMState;
+            if (ms && !ms->active())
+                TOpenDataSets::Open(QStringLiteral("MState"));
+            if (!ms || !ms->active())
+                throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the member states cannot be opened"));
+            auto c = ms->clone(true);
+            for (c->first(); !c->eof(); c->next())
+                states.insert(c->fieldByName(QStringLiteral("MEMBERID")).asString(),
+                              c->fieldByName(QStringLiteral("STATE")).asString().toLower());
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TframeSelection.SetTheLVItems MemberState data"), e);
+        }
+
+        ZavPictures &pics = ZavPictures::instance();
+        const QSignalBlocker quiet(lvSelection);
+        for (; !m->eof(); m->next()) {
+            const QString id = m->fieldByName(QStringLiteral("MEMBERID")).asString();
+            const QString name = m->fieldByName(QStringLiteral("NAME")).asString();
+            const int type = m->fieldByName(QStringLiteral("MEMBERTYPE")).asInteger();
+            const bool variant = type == 3 || type == 21 || type == 24;
+            const QString detail = QString::number(m->fieldByName(QStringLiteral("GROUP")).asInteger()) + QLatin1Char('.')
+                + QString::number(m->fieldByName(QStringLiteral("ADDRESS")).asInteger()) + QStringLiteral(" (")
+                + m->fieldByName(QStringLiteral("VERSION")).asString() + QStringLiteral(", ")
+                + (variant ? TPQNSett::GetPQNTypeSettings(*m) : QString()) + QLatin1Char(')');
+            auto *item = new QListWidgetItem(name + QLatin1Char('\n') + detail);
+            item->setData(MemberIDRole, id);
+            item->setData(TheNameRole, name);
+            item->setData(TheDetailRole, detail);
+            const QByteArray custom = m->fieldByName(QStringLiteral("IMAGE")).asBytes();
+            if (custom.isEmpty()) {
+                try {
+                    const int at = pics.FindModuleBitmap(ZavPictures::GetImage(type, m));
+                    auto it = m_icons.find(at);
+                    if (it == m_icons.end()) {
+                        const QImage img = pics.ilModules.Bitmap(at);
+                        it = m_icons.insert(at, img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
+                    }
+                    if (!it->isNull()) {
+                        item->setIcon(*it);
+                        item->setData(TheImgRole, QStringLiteral("standard"));
+                    }
+                } catch (const std::exception &e) {
+                    trv::logException(QStringLiteral("TframeSelection.SetTheLVItems standard icon"), e);
+                }
+            } else {
+                try {
+                    QImage img;
+                    if (!img.loadFromData(custom))
+                        throw trv::Error(QStringLiteral("EInvalidGraphic"),
+                                         QStringLiteral("the picture of member ") + id + QStringLiteral(" cannot be read"));
+                    imgListHelper->setPixmap(QPixmap::fromImage(img));
+                    item->setIcon(QIcon(imgListHelper->pixmap()));
+                    item->setData(TheImgRole, QStringLiteral("custom"));
+                } catch (const std::exception &e) {
+                    trv::logException(QStringLiteral("TframeSelection.SetTheLVItems custom icon"), e);
+                }
+            }
+            const QString state = states.value(id);
+            if (state == QLatin1String("set") || state == QLatin1String("reset"))
+                item->setData(TheOnOffRole, state);
+            lvSelection->addItem(item);
+        }
+    });
+    lvSelection->setUpdatesEnabled(true);
+    GetTheLVItem();
+}
+
+void TframeSelection::GetTheLVItem()
+{
+    ZavCStuff &cs = ZavCStuff::instance();
+    const int n = lvSelection->count();
+    {
+        // Selecting in code is no choice of the user.
+        const QSignalBlocker quiet(lvSelection);
+        bool matched = false;
+        for (int i = 0; i < n; ++i)
+            if (lvSelection->item(i)->data(MemberIDRole).toString() == cs.SelectedMember) {
+                lvSelection->setCurrentRow(i);
+                lvSelection->scrollToItem(lvSelection->item(i));
+                matched = true;
+            }
+        if ((!matched && n > 0) || n == 1) {
+            lvSelection->setCurrentRow(0);
+            cs.SelectedMember = lvSelection->item(0)->data(MemberIDRole).toString();
+        }
+    }
+    if (TMainNavigation *nav = TMainNavigation::Instance())
+        nav->LocateTheMember();
+}
+
+void TframeSelection::SelectAnItem(const QString &memberId)
+{
+    try {
+        TMainNavigation *nav = TMainNavigation::Instance();
+        if (!nav || !DataModuleKVS)
+            throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no main window"));
+        nav->rectMultiViewClose();
+        Tag = 1;
+        ZavCStuff::instance().SelectedMember = memberId;
+        nav->LaunchTheSearch(memberId, true);
+        nav->LocateTheMember();
+        DataSet *m = DataModuleKVS->cdsMembers;
+        if (trv::currentText(m, QStringLiteral("MEMBERID")) != memberId)
+            throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the member is not in the members"));
+        // A group-control member has no editor of its own: the editor stays.
+        const int type = trv::currentInt(m, QStringLiteral("MEMBERTYPE"));
+        if (type != 19)
+            DataModuleKVS->RetForm = ZavCStuff::instance().GetRetForm(type);
+        nav->ActivateAFrame();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TframeSelection.SelectAnItem ") + memberId, e);
+    }
+}
+
+void TframeSelection::SelectFirstItem()
+{
+    if (lvSelection->count() == 0)
+        return;
+    const QString id = lvSelection->item(0)->data(MemberIDRole).toString();
+    {
+        const QSignalBlocker quiet(lvSelection);
+        lvSelection->setCurrentRow(0);
+    }
+    SelectAnItem(id);
+}
+
+void TframeSelection::lvSelectionChange()
+{
+    QListWidgetItem *item = lvSelection->currentItem();
+    if (item)
+        SelectAnItem(item->data(MemberIDRole).toString());
+}
+
+bool TframeSelection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lvSelection->viewport() && event->type() == QEvent::MouseMove) {
+        // Right after a choice the panel opens again only from its left edge.
+        TMainNavigation *nav = TMainNavigation::Instance();
+        const int x = static_cast<QMouseEvent *>(event)->position().toPoint().x();
+        if (nav && !nav->MultiViewOpen() && (Tag == 0 || x < 50)) {
+            nav->rectMultiViewOpen();
+            Tag = 0;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TframeSelection::applyNameSearch(const QString &typed)
+{
+    DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+    if (!m)
+        return;
+    // The filter stays switched on or off as the editor left it.
+    m->setFilter(typed.isEmpty() ? BasicFilter : F::allOf({BasicFilter, F::contains(QStringLiteral("Name"), typed)}));
+    SetTheLVItems();
+}
+
+void TframeSelection::edFilterTyping()
+{
+    applyNameSearch(edFilter->text());
+}
+
+void TframeSelection::ClearEditButton1Click()
+{
+    {
+        const QSignalBlocker quiet(edFilter);
+        edFilter->clear();
+    }
+    applyNameSearch(QString());
+}

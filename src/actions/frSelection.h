@@ -1,0 +1,89 @@
+#pragma once
+// The selection list beside the module editors: the members of the shown
+// editor's family (name, address, version and input variant, picture and,
+// when the home server reports one, the on/off state); choosing one makes
+// it the member being edited and shows its editor.
+//
+// One instance for the program run, made at start-up in the main window's
+// selection panel (TMainNavigation::loSelection / rectMultiView) through
+// the factory RegisterActionEditors() registers. Window thread only; it
+// moves the cursor of the shared members dataset.
+//
+// An editor's activation, for a family of members:
+//   DataModuleKVS->cdsMembers->setFilter(filter);      // built with trv::filters
+//   if (TframeSelection *s = TframeSelection::Instance()) s->BasicFilter = filter;
+//   DataModuleKVS->cdsMembers->setFiltered(true);
+//   if (s) s->SetTheLVItems();   // opens on ZavCStuff::SelectedMember
+#include "shell/EditorPage.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace trv {
+class DataSet;
+}
+
+class TframeSelection : public QWidget {
+public:
+    explicit TframeSelection(QWidget *owner);
+    ~TframeSelection() override;
+
+    static TframeSelection *Instance() { return s_instance; }
+
+    // The filter the editor put on the members; the name search is added to it.
+    QString BasicFilter;
+    // 1 from a choice until the panel opens again (then only from its left edge).
+    int Tag = 0;
+
+    void CreateTheForm();
+    // Fills the list from the members as the editor filtered them and
+    // selects the member being edited.
+    void SetTheLVItems();
+    // Selects the item of ZavCStuff::SelectedMember (or the first item, which
+    // then becomes the member being edited) and locates that member.
+    void GetTheLVItem();
+    // Makes the member the one being edited and shows its editor.
+    void SelectAnItem(const QString &memberId);
+    // Chooses the first item (a navigation tile opened the editor).
+    void SelectFirstItem();
+
+    // The selection layout is this narrow or narrower: the list stays empty.
+    static constexpr int MinimumListWidth = 180;
+
+    // Item data: "MemberID", "TheName", "TheDetail"; "TheOnOff" holds "set",
+    // "reset" or nothing.
+    static constexpr int MemberIDRole = Qt::UserRole;
+    static constexpr int TheNameRole = Qt::UserRole + 1;
+    static constexpr int TheDetailRole = Qt::UserRole + 2;
+    static constexpr int TheOnOffRole = Qt::UserRole + 3;
+    static constexpr int TheImgRole = Qt::UserRole + 4; // "standard", "custom" or nothing
+
+    QLineEdit *edFilter = nullptr;
+    QPushButton *SearchEditButton1 = nullptr, *ClearEditButton1 = nullptr;
+    QListWidget *lvSelection = nullptr;
+    QLabel *imgOn = nullptr, *imgOff = nullptr, *imgListHelper = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void edFilterTyping();
+    void ClearEditButton1Click();
+    void lvSelectionChange();
+    int layoutWidth() const;
+    void applyNameSearch(const QString &typed);
+
+    TEditorPage page{this, QStringLiteral("TframeSelection")};
+    QHash<int, QIcon> m_icons;
+    QPixmap m_on, m_off;
+    static inline TframeSelection *s_instance = nullptr;
+};
