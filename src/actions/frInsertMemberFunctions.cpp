@@ -537,6 +537,9 @@ void TframeInsertMember::writeDimUpDown(bool up)
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TframeInsertMember.btnDimUpClick"), e);
     }
+    // The new members are stored already; storing them again when the
+    // editor is shown would reopen them and move its cursor off these lines.
+    DataModuleKVS->MembersOpenClose = false;
     if (!back) {
         trv::logError(QStringLiteral("TframeInsertMember.btnDimUpClick"),
                       QStringLiteral("line %1 of member %2 not found again; nothing written").arg(line).arg(owner));

@@ -60,7 +60,8 @@
 
 namespace trv::test {
 
-// One member: {id, group, address, member type, VERSION, name (default: id)}.
+// One member: {id, group, address, member type, VERSION, name (default: id),
+// further columns as an SQL assignment list ("SELECTABLE = 52, SCREENID = 'R2'")}.
 struct TMemberRow {
     const char *id;
     int group;
@@ -68,6 +69,7 @@ struct TMemberRow {
     int type;
     const char *version;
     const char *name = nullptr;
+    const char *more = nullptr;
 };
 
 // One action line of a member's table ("SWC", "PQN", ...): {table, member,
@@ -233,6 +235,10 @@ private:
                                   " VALUES (?, ?, ?, ?, ?, ?)"),
                    {QString::fromUtf8(m.id), m.group, m.address, m.type, QString::fromUtf8(m.version),
                     QString::fromUtf8(m.name ? m.name : m.id)});
+        for (const TMemberRow &m : Members())
+            if (m.more)
+                d.exec(QStringLiteral("UPDATE MEMBERS SET %1 WHERE MEMBERID = ?").arg(QString::fromUtf8(m.more)),
+                       {QString::fromUtf8(m.id)});
         for (const TLineRow &l : Lines())
             d.exec(QStringLiteral("INSERT INTO %1 (MEMBERID, ACTIONNR, ACTIONID, \"FUNCTION\", ON_OFF) VALUES (?, ?, ?, ?, ?)")
                        .arg(QString::fromUtf8(l.table)),
