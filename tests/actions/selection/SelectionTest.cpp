@@ -1,0 +1,277 @@
+// The selection list beside the module editors: what an item shows (name,
+// address, version and input variant, picture, on/off state), the width
+// below which it stays empty, the member it opens on, the name search and
+// the choice of an item.
+#include "actions/ActionEditors.h"
+#include "actions/frSelection.h"
+#include "data/uOpenDataSets.h"
+#include "platform/dataset/Filter.h"
+#include "platform/dataset/RowAccess.h"
+#include "support/EditorHarness.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+
+using namespace trv::test;
+
+namespace {
+
+// The relay editor as far as these tests need it: it counts its showings.
+class TframeRelayStandIn : public QWidget {
+public:
+    explicit TframeRelayStandIn(QWidget *owner) : QWidget(owner) {}
+    void CreateTheFrame() {}
+    void ActivateTheFrame() { ++Activations; }
+    static inline int Activations = 0;
+};
+
+class SelectionList : public EditorHarness {
+protected:
+    std::vector<TMemberRow> Members() const override
+    {
+        return {
+            {"R3", 0, 3, 1, "SWC_4", "Relais keuken"},
+            {"R4", 0, 4, 1, "SWC_4", "Relais hal"},
+            {"R5", 0, 5, 1, "SWC_4", "Relais 50% zolder"},
+            {"IN", 2, 7, 3, "PQN_24", "Drukknop", "PINS = 4"},
+            {"G220", 0, 220, 19, "SDim", "Stop Dim"},
+        };
+    }
+    void RegisterEditors() override
+    {
+        RegisterActionEditors();
+        TEditorRegistry::Register(QStringLiteral("TframeSWC"),
+                                  TEditorRegistry::Frame<TframeRelayStandIn>(&TframeRelayStandIn::CreateTheFrame,
+                                                                             &TframeRelayStandIn::ActivateTheFrame));
+    }
+    void SetUp() override
+    {
+        TframeRelayStandIn::Activations = 0;
+        EditorHarness::SetUp();
+        sel = TframeSelection::Instance();
+        ASSERT_NE(sel, nullptr);
+        main->resize(1280, 800);
+        main->show();
+        // The module page, where the list stands beside the editors.
+        main->tcMain->setCurrentWidget(main->Navigation->Dispatcher().tiModules);
+        QCoreApplication::processEvents();
+        // The where-used search follows every choice.
+        main->Navigation->Links.StartSearch = [this](bool via) { searches << via; };
+    }
+    // An editor's activation for a family of members.
+    void family(const QString &filter, const QString &selected)
+    {
+        ZavCStuff::instance().SelectedMember = selected;
+        trv::DataSet *m = DataModuleKVS->cdsMembers;
+        m->setFilter(filter);
+        sel->BasicFilter = filter;
+        m->setFiltered(true);
+        sel->SetTheLVItems();
+    }
+    QStringList ids() const
+    {
+        QStringList out;
+        for (int i = 0; i < sel->lvSelection->count(); ++i)
+            out << sel->lvSelection->item(i)->data(TframeSelection::MemberIDRole).toString();
+        return out;
+    }
+    QListWidgetItem *item(const QString &id) const
+    {
+        for (int i = 0; i < sel->lvSelection->count(); ++i)
+            if (sel->lvSelection->item(i)->data(TframeSelection::MemberIDRole).toString() == id)
+                return sel->lvSelection->item(i);
+        return nullptr;
+    }
+    void layoutWidth(int w)
+    {
+        main->Navigation->loSelection->setMinimumWidth(w);
+        main->Navigation->loSelection->setMaximumWidth(w);
+        main->Navigation->loSelection->resize(w, 400);
+    }
+
+    TframeSelection *sel = nullptr;
+    QList<bool> searches;
+};
+
+const QString kAll = QStringLiteral("MEMBERTYPE <> 0");
+
+} // namespace
+
+TEST_F(SelectionList, ItemsShowAddressVersionVariantAndPicture)
+{
+    family(kAll, QStringLiteral("R4"));
+    EXPECT_EQ(ids(), (QStringList{"R3", "R4", "R5", "G220", "IN"})); // the members' order
+    struct {
+        const char *id, *name, *detail;
+    } cases[] = {
+        {"IN", "Drukknop", "2.7 (PQN_24, PQN4)"},
+        {"R3", "Relais keuken", "0.3 (SWC_4, )"},
+    };
+    for (const auto &c : cases) {
+        QListWidgetItem *i = item(QLatin1String(c.id));
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->data(TframeSelection::TheNameRole).toString(), QLatin1String(c.name));
+        EXPECT_EQ(i->data(TframeSelection::TheDetailRole).toString(), QLatin1String(c.detail));
+        EXPECT_EQ(i->data(TframeSelection::TheImgRole).toString(), QStringLiteral("standard"));
+        EXPECT_FALSE(i->icon().isNull());
+    }
+    // It opens on the member being edited, and the members stand on it.
+    EXPECT_EQ(sel->lvSelection->currentItem(), item(QStringLiteral("R4")));
+    EXPECT_EQ(trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID")), QStringLiteral("R4"));
+    // Filled in code, nothing was chosen.
+    EXPECT_TRUE(searches.isEmpty());
+}
+
+TEST_F(SelectionList, ANarrowLayoutLeavesTheListEmpty)
+{
+    layoutWidth(170);
+    family(kAll, QStringLiteral("R3"));
+    EXPECT_EQ(sel->lvSelection->count(), 0);
+    EXPECT_EQ(sel->lvSelection->iconSize(), QSize(0, 0));
+    layoutWidth(200);
+    family(kAll, QStringLiteral("R3"));
+    EXPECT_EQ(sel->lvSelection->count(), 5);
+    EXPECT_EQ(sel->lvSelection->iconSize(), QSize(32, 32));
+    EXPECT_FALSE(item(QStringLiteral("R3"))->icon().isNull());
+}
+
+TEST_F(SelectionList, TheMemberBeingEditedOutsideTheListBecomesTheFirst)
+{
+    family(trv::filters::startsWith(QStringLiteral("Version"), QStringLiteral("SWC")), QStringLiteral("IN"));
+    EXPECT_EQ(ids(), (QStringList{"R3", "R4", "R5"}));
+    EXPECT_EQ(sel->lvSelection->currentRow(), 0);
+    EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("R3"));
+    EXPECT_EQ(trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID")), QStringLiteral("R3"));
+}
+
+TEST_F(SelectionList, StatesShowTheirPictureAndAMissingStateTableIsLogged)
+{
+    // The home server's states: "SET" on, "Reset" off, "on" nothing.
+    const struct {
+        const char *id, *state;
+        QVariant shown;
+    } cases[] = {{"R3", "SET", QStringLiteral("set")}, {"R4", "Reset", QStringLiteral("reset")}, {"R5", "on", QVariant()}};
+    for (const auto &c : cases)
+        Db().exec(QStringLiteral("INSERT INTO MSTATE (MEMBERID, STATE) VALUES (?, ?)"),
+                  {QLatin1String(c.id), QLatin1String(c.state)});
+    family(kAll, QStringLiteral("R3"));
+    for (const auto &c : cases)
+        EXPECT_EQ(item(QLatin1String(c.id))->data(TframeSelection::TheOnOffRole), c.shown) << c.id;
+    EXPECT_FALSE(item(QStringLiteral("IN"))->data(TframeSelection::TheOnOffRole).isValid());
+
+    // Without a member-state table: every item, none with a state, logged.
+    TOpenDataSets::Close(QStringLiteral("MState"));
+    Db().exec(QStringLiteral("DROP TABLE MSTATE"));
+    LogCapture log;
+    family(kAll, QStringLiteral("R3"));
+    EXPECT_EQ(sel->lvSelection->count(), 5);
+    EXPECT_TRUE(log.contains(QStringLiteral("TframeSelection.SetTheLVItems MemberState data")));
+    EXPECT_FALSE(item(QStringLiteral("R3"))->data(TframeSelection::TheOnOffRole).isValid());
+    EXPECT_FALSE(item(QStringLiteral("R3"))->icon().isNull());
+}
+
+TEST_F(SelectionList, AStoredPictureIsShownAndAnUnreadableOneIsLogged)
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    trv::DataSet *m = DataModuleKVS->cdsMembers;
+    for (const auto &[id, bytes] : {std::pair{"R3", png}, std::pair{"R4", QByteArray("not a picture")}}) {
+        ASSERT_TRUE(m->locate(QStringLiteral("MEMBERID"), {QLatin1String(id)}));
+        m->edit();
+        m->fieldByName(QStringLiteral("IMAGE")).setAsBytes(bytes);
+        m->post();
+    }
+    LogCapture log;
+    family(kAll, QStringLiteral("R3"));
+    EXPECT_EQ(item(QStringLiteral("R3"))->data(TframeSelection::TheImgRole).toString(), QStringLiteral("custom"));
+    EXPECT_FALSE(item(QStringLiteral("R3"))->icon().isNull());
+    EXPECT_FALSE(item(QStringLiteral("R4"))->data(TframeSelection::TheImgRole).isValid());
+    EXPECT_TRUE(item(QStringLiteral("R4"))->icon().isNull());
+    EXPECT_TRUE(log.contains(QStringLiteral("TframeSelection.SetTheLVItems custom icon")));
+    EXPECT_EQ(sel->lvSelection->count(), 5);
+}
+
+// The name search adds to the editor's filter, and matches what is typed
+// as it is typed.
+TEST_F(SelectionList, TheNameSearchAddsToTheEditorsFilter)
+{
+    const QString basic = QStringLiteral("Version='SWC*'");
+    family(basic, QStringLiteral("R3"));
+    struct {
+        const char *typed;
+        const char *filter;
+        QStringList listed;
+    } cases[] = {
+        {"keu", "(Version='SWC*') and (Name LIKE '%keu%')", {"R3"}},
+        {"50%", "(Version='SWC*') and (Name LIKE '%50\\%%' ESCAPE '\\')", {"R5"}},
+        {"O'B", "(Version='SWC*') and (Name LIKE '%O''B%')", {}},
+        {"", "Version='SWC*'", {"R3", "R4", "R5"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        sel->edFilter->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(DataModuleKVS->cdsMembers->filter(), QString::fromUtf8(c.filter));
+        EXPECT_EQ(ids(), c.listed);
+    }
+    sel->edFilter->setText(QStringLiteral("hal"));
+    EXPECT_EQ(ids(), QStringList{"R4"});
+    sel->ClearEditButton1->click();
+    EXPECT_TRUE(sel->edFilter->text().isEmpty());
+    EXPECT_EQ(DataModuleKVS->cdsMembers->filter(), basic);
+    EXPECT_EQ(ids(), (QStringList{"R3", "R4", "R5"}));
+}
+
+TEST_F(SelectionList, ChoosingAnItemOpensItsEditor)
+{
+    family(kAll, QStringLiteral("R3"));
+    const int shown = TframeRelayStandIn::Activations;
+    sel->lvSelection->setCurrentItem(item(QStringLiteral("R4"))); // the user's choice
+    EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("R4"));
+    EXPECT_EQ(DataModuleKVS->RetForm, QStringLiteral("SWC"));
+    EXPECT_EQ(searches, QList<bool>{true});
+    EXPECT_EQ(frameSearchReturn.FindMemberID, QStringLiteral("R4"));
+    EXPECT_EQ(TframeRelayStandIn::Activations, shown + 1);
+    EXPECT_EQ(sel->Tag, 1);
+    // A group-control member has no editor: the key stays.
+    sel->SelectAnItem(QStringLiteral("G220"));
+    EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("G220"));
+    EXPECT_EQ(DataModuleKVS->RetForm, QStringLiteral("SWC"));
+    // A member that is gone: logged, the editor not switched.
+    DataModuleKVS->RetForm = QStringLiteral("SWC");
+    LogCapture log;
+    sel->SelectAnItem(QStringLiteral("GONE"));
+    EXPECT_TRUE(log.contains(QStringLiteral("TframeSelection.SelectAnItem GONE")));
+    EXPECT_EQ(DataModuleKVS->RetForm, QStringLiteral("SWC"));
+    // A navigation tile takes the list's first member.
+    family(kAll, QStringLiteral("R5"));
+    ASSERT_TRUE(main->Navigation->Links.SelectFirstItem);
+    main->Navigation->Links.SelectFirstItem();
+    EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("R3"));
+}
+
+// Right after a choice the panel opens again only from its left edge.
+TEST_F(SelectionList, ThePanelReopensFromItsLeftEdgeAfterAChoice)
+{
+    family(kAll, QStringLiteral("R3"));
+    TMainNavigation *nav = main->Navigation;
+    nav->MVStayopen = false;
+    sel->SelectAnItem(QStringLiteral("R4"));
+    ASSERT_FALSE(nav->MultiViewOpen());
+    auto move = [&](int x) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(x, 10), QPointF(x, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(sel->lvSelection->viewport(), &e);
+    };
+    move(120);
+    EXPECT_FALSE(nav->MultiViewOpen());
+    move(20);
+    EXPECT_TRUE(nav->MultiViewOpen());
+    EXPECT_EQ(sel->Tag, 0);
+}
