@@ -2,6 +2,7 @@
 
 #include "actions/frInsertMember.h"
 #include "actions/frSelection.h"
+#include "members/frSearch.h"
 #include "shell/EditorDispatch.h"
 
 void RegisterActionEditors()
@@ -14,4 +15,9 @@ void RegisterActionEditors()
     TEditorRegistry::Register(QStringLiteral("TframeSelection"),
                               TEditorRegistry::Frame<TframeSelection>(&TframeSelection::CreateTheForm,
                                                                        &TframeSelection::SetTheLVItems));
+    // The search's picture opens the picker to choose the member to search for.
+    TframeSearch::OpenPicker = [] {
+        if (TframeInsertMember *p = TframeInsertMember::Instance())
+            p->Pick(TPickRequest::GotoRetVal20);
+    };
 }

@@ -58,12 +58,10 @@ int number(DataSet &ds, const char *field)
     return ds.fieldByName(QLatin1String(field)).asInteger();
 }
 
-QString memberFilter(const char *const *codes, int n)
+// VERSION begins with one of the type codes (case ignored).
+QString versionFilter(const QStringList &codes)
 {
-    QStringList l;
-    for (int i = 0; i < n; ++i)
-        l << QLatin1String(codes[i]);
-    return F::anyPrefix(QStringLiteral("VERSION"), l);
+    return F::anyPrefix(QStringLiteral("VERSION"), codes);
 }
 
 } // namespace
@@ -126,8 +124,10 @@ TframeInsertMember::~TframeInsertMember()
 
 void TframeInsertMember::buildMembersTab(QWidget *pg)
 {
-    auto *row = new QHBoxLayout(pg);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *tab = new QVBoxLayout(pg);
+    tab->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
+    tab->addLayout(row, 1);
 
     rectFamilies = trv::ui::named<QFrame>(pg, QStringLiteral("rectFamilies"));
     auto *fl = new QVBoxLayout(rectFamilies);
@@ -191,6 +191,7 @@ void TframeInsertMember::buildMembersTab(QWidget *pg)
     edFilterName->setPlaceholderText(QStringLiteral("Zoek op naam"));
     edFilterName->installEventFilter(this);
     btnClearFilterName = button(pg, QStringLiteral("btnClearFilterName"), QStringLiteral("✕"), QStringLiteral("Wis de filters"));
+    cmbSelGroup->setMinimumWidth(72);
     top->addWidget(cmbSelGroup);
     top->addWidget(edFilterName, 1);
     top->addWidget(btnClearFilterName);
@@ -216,6 +217,7 @@ void TframeInsertMember::buildMembersTab(QWidget *pg)
     right->addWidget(rectSelPermission);
 
     auto *bottom = new QHBoxLayout;
+    auto *hidden = new QHBoxLayout;
     imgShowSelLevel = button(pg, QStringLiteral("imgShowSelLevel"), QStringLiteral("▲"),
                              QStringLiteral("Toon selectie niveeu, alleen voor ERVAREN GEBRUIKERS!"));
     imgHideSelLevel = button(pg, QStringLiteral("imgHideSelLevel"), QStringLiteral("▼"),
@@ -227,47 +229,37 @@ void TframeInsertMember::buildMembersTab(QWidget *pg)
     imgHelp = button(pg, QStringLiteral("imgHelp"), QStringLiteral("?"), QStringLiteral("Help"));
     for (QPushButton *b : {imgShowSelLevel, imgHideSelLevel})
         b->setFlat(true);
+    hidden->addWidget(btnTempSelPermission, 1);
+    hidden->addWidget(btnNoFunction);
     bottom->addWidget(imgShowSelLevel);
     bottom->addWidget(imgHideSelLevel);
-    bottom->addWidget(btnTempSelPermission, 1);
-    bottom->addWidget(btnNoFunction);
+    bottom->addStretch();
     bottom->addWidget(btnSelPermissionInfo);
     bottom->addWidget(imgHelp);
-    right->addLayout(bottom);
     row->addLayout(right, 1);
+    tab->addLayout(hidden);
+    tab->addLayout(bottom);
 
     // ---- handlers ----
     auto family = [this](QPushButton *b, const QString &filter, TListKind kind) {
         connect(b, &QPushButton::clicked, this, [this, b, filter, kind] { familyClick(b, filter, kind); });
     };
     family(btnSelSWC, F::anyValue(QStringLiteral("MEMBERTYPE"), {1, 32, 20, 323, 321, 322, 228, 229}), TListKind::Filtered);
-    {
-        const char *const codes[] = {"RGBW", "GLW1K"};
-        family(btnSelDim,
-               F::anyOf({memberFilter(codes, 2),
+    family(btnSelDim,
+               F::anyOf({versionFilter({QStringLiteral("RGBW"), QStringLiteral("GLW1K")}),
                          F::allOf({F::startsWith(QStringLiteral("VERSION"), QStringLiteral("SDim")),
                                    F::anyValue(QStringLiteral("ADDRESS"), {219, 254, 3, 14, 15, 16, 17, 18, 26})})}),
                TListKind::Filtered);
-    }
     family(btnSelMood,
            F::allOf({F::startsWith(QStringLiteral("VERSION"), QStringLiteral("SDim")),
                      F::ranges(QStringLiteral("ADDRESS"), {{2, 2}, {4, 11}, {221, 229}})}),
            TListKind::Filtered);
     family(btnSelVirtM, F::startsWith(QStringLiteral("VERSION"), QStringLiteral("VirtM")), TListKind::Filtered);
     family(btnSelRol, QString(), TListKind::Shutters);
-    {
-        const char *const codes[] = {"QTH", "HCQ", "HVQ", "QPT", "td_"};
-        family(btnSelHeat, memberFilter(codes, 5), TListKind::Filtered);
-    }
+    family(btnSelHeat, versionFilter({"QTH", "HCQ", "HVQ", "QPT", "td_"}), TListKind::Filtered);
     connect(btnSelMusic, &QPushButton::clicked, this, [this] { btnSelMusicClick(); });
-    {
-        const char *const codes[] = {"MVD", "VSN"};
-        family(btnSelMVD, memberFilter(codes, 2), TListKind::Filtered);
-    }
-    {
-        const char *const codes[] = {"DMX", "RGBW"};
-        family(btnSelDMX, memberFilter(codes, 2), TListKind::Filtered);
-    }
+    family(btnSelMVD, versionFilter({"MVD", "VSN"}), TListKind::Filtered);
+    family(btnSelDMX, versionFilter({"DMX", "RGBW"}), TListKind::Filtered);
     family(btnSelLoops, QString(), TListKind::Loops);
     family(btnSelHQI, F::startsWith(QStringLiteral("VERSION"), QStringLiteral("HQI")), TListKind::Filtered);
 
@@ -465,9 +457,8 @@ void TframeInsertMember::ActivateTheForm()
         ReturnToForm = true;
 
         if (!SelSpeedButton) {
-            const char *const codes[] = {"SWC", "P_"};
             markFamily(btnSelSWC);
-            FilterString = memberFilter(codes, 2);
+            FilterString = versionFilter({"SWC", "P_"});
             applyListFilter(FilterString, TListKind::Filtered);
             FillMembersGrid();
             PreviousSelPermission = ZavCStuff::instance().SelPermission;
@@ -571,8 +562,7 @@ void TframeInsertMember::familyClick(QPushButton *b, const QString &filter, TLis
 
 void TframeInsertMember::btnSelMusicClick()
 {
-    const char *const codes[] = {"QPM", "QAX", "QNV", "QAJ", "QAD", "Sonos"};
-    familyClick(btnSelMusic, memberFilter(codes, 6), TListKind::Filtered);
+    familyClick(btnSelMusic, versionFilter({"QPM", "QAX", "QNV", "QAJ", "QAD", "Sonos"}), TListKind::Filtered);
 }
 
 // ------------------------------------------------------------ the list

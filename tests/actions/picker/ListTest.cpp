@@ -5,6 +5,7 @@
 #include "PickerFixture.h"
 
 #include "data/uOpenDataSets.h"
+#include "members/frSearch.h"
 #include "platform/dataset/RowAccess.h"
 
 #include <QComboBox>
@@ -288,7 +289,12 @@ TEST_F(MemberList, TheSearchChoiceStartsTheSearch)
 {
     QList<bool> searches;
     TMainNavigation::Instance()->Links.StartSearch = [&](bool via) { searches << via; };
-    ASSERT_TRUE(PickFor(QStringLiteral("PQN"), QStringLiteral("IN"), 3, TPickRequest::GotoRetVal20));
+    // The search's picture opens the picker in its search mode.
+    ASSERT_TRUE(pick.StandOn(QStringLiteral("PQN"), QStringLiteral("IN"), 3));
+    ASSERT_TRUE(TframeSearch::OpenPicker);
+    TframeSearch::OpenPicker();
+    ASSERT_TRUE(pick.IsOpen());
+    EXPECT_TRUE(pick->GotoRetVal20);
     pick->btnClearFilterName->click();
     EXPECT_TRUE(pick.Listed().contains(QStringLiteral("S120")));
     EXPECT_TRUE(pick.Listed().contains(QStringLiteral("IN")));

@@ -4,6 +4,7 @@
 // lines to write into, the program's picker and an editor that calls it.
 #include "actions/ActionEditors.h"
 #include "actions/frInsertMember.h"
+#include "members/frSearch.h"
 #include "support/EditorHarness.h"
 #include "support/PickerDriver.h"
 
@@ -128,6 +129,7 @@ protected:
         TframeInsertMember::StepEditor = nullptr;
         TframeInsertMember::ShowDataWord = nullptr;
         TframeInsertMember::PQNRetLine = nullptr;
+        TframeSearch::OpenPicker = nullptr;
         ZavCStuff::instance().SelPermission = 0;
         EditorHarness::TearDown();
     }
