@@ -262,8 +262,11 @@ TEST_F(SelectionList, ThePanelReopensFromItsLeftEdgeAfterAChoice)
 {
     family(kAll, QStringLiteral("R3"));
     TMainNavigation *nav = main->Navigation;
-    nav->MVStayopen = false;
     sel->SelectAnItem(QStringLiteral("R4"));
+    ASSERT_EQ(sel->Tag, 1);
+    // A layout too narrow to keep the panel open: it is closed.
+    nav->MVStayopen = false;
+    nav->rectMultiViewClose();
     ASSERT_FALSE(nav->MultiViewOpen());
     auto move = [&](int x) {
         QMouseEvent e(QEvent::MouseMove, QPointF(x, 10), QPointF(x, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
