@@ -864,7 +864,9 @@ TBusDecoder::Step TBusDecoder::versionAnswer(int group, int lsb)
                     callIfRegistered(TRoute::MemberList_ShowVersionOn, TRouteArgs{lsb, group, 0, member->MemberID});
                 VersionIsOK = true;
                 if (AskingVersions) {
-                    m_view.AddBusMonitorLines({QStringLiteral("-> OK Versie: %1 %2").arg(group).arg(lsb)});
+                    // The member asked, by its group and address (the answer
+                    // carries the firmware number, not the address).
+                    m_view.AddBusMonitorLines({QStringLiteral("-> OK Versie: %1 %2").arg(member->Group).arg(member->Address)});
                     return Step::Leave;
                 }
                 if (Registered(TRoute::ModToSoft_StartDownload) && !ModToSoftSucceedded) {
@@ -926,8 +928,10 @@ bool TBusDecoder::wrongVersionFor(const TAskedMember &m, int VNr, int Vgr)
     // Ask again, so that the next answer matches and a waiting dialog goes
     // on; only the member asked, never whichever member is current now.
     const std::optional<TAskedMember> current = m_data.CurrentMember();
+    // The sweep's own lines stay in the bus monitor: it asks without
+    // erasing it.
     if (m_link && current && current->MemberID == m.MemberID)
-        m_link->SendVersion(true);
+        m_link->SendVersion(!AskingVersions);
     else {
         // A dialog still waiting would wait for an answer nobody asks for.
         trv::logInfo(QStringLiteral("TMainform.WrongVersion: %1 is not the current member, not asked again").arg(m.MemberID));

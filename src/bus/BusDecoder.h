@@ -260,6 +260,8 @@ public:
 struct TAskedMember {
     QString MemberID;
     QString Version;
+    int Group = 0;
+    int Address = 0;
 };
 
 // What the decoder reads and writes of the project.

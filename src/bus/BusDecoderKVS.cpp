@@ -44,7 +44,9 @@ std::optional<TAskedMember> TBusDecoderDataKVS::CurrentMember()
     if (!ds || !ds->active() || ds->isEmpty())
         return std::nullopt;
     return TAskedMember{ds->fieldByName(QStringLiteral("MemberID")).asString(),
-                        ds->fieldByName(QStringLiteral("Version")).asString()};
+                        ds->fieldByName(QStringLiteral("Version")).asString(),
+                        ds->fieldByName(QStringLiteral("GROUP")).asInteger(),
+                        ds->fieldByName(QStringLiteral("ADDRESS")).asInteger()};
 }
 
 void TBusDecoderDataKVS::SetMemberVersion(const QString &memberId, const QString &version)

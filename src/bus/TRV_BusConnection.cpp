@@ -601,6 +601,11 @@ bool ZavBusConnection::programLine(const TBusMember &m, const TBusLine &ln)
     return SendProgramStep(m, d.Lsb, d.Msb, ln.ActionNr);
 }
 
+bool ZavBusConnection::SendMemberWord(const TBusMember &m, int ASLsb, int ASMsb, bool AEraseBM)
+{
+    return sendWord(ASLsb, ASMsb, AEraseBM, QueueHint{QueueHint::Member, m.MemberID});
+}
+
 bool ZavBusConnection::SendProgramToModule(IBusData *ADataModuleKVS)
 {
     return guarded("SendProgramToModule", [&] {

@@ -117,6 +117,12 @@ public:
     // when the line is on, else (0, 0).
     static TBusWord LineWord(const TBusLine &ln);
 
+    // One word of a member's programming that is not built from its
+    // Program word (the legacy push-button board names its switch in the
+    // MSB: (ADDRESS, 239 + SWITCH)). While the network link is down it
+    // queues m, never the member that the word's group nibble would name.
+    bool SendMemberWord(const TBusMember &m, int ASLsb, int ASMsb, bool AEraseBM = false);
+
     bool SendProgramToModule(IBusData *ADataModuleKVS = nullptr);
     bool ProgramALine(bool AGoNext);
     bool ProgramALocalLine(IBusData &ALocal);

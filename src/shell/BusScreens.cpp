@@ -1,9 +1,14 @@
 #include "shell/BusScreens.h"
 
+#include "bus/BusScreenHooks.h"
 #include "bus/frFindModules.h"
+#include "bus/frSynchronize.h"
 #include "bus/uBusMonReadFMX.h"
+#include "bus/uSoftToMod.h"
 #include "bus/uTestStrings.h"
 #include "shell/EditorDispatch.h"
+#include "shell/MainNavigation.h"
+#include "shell/uMainform.h"
 #include "shell/uSplashScreen.h"
 
 namespace {
@@ -27,4 +32,32 @@ void RegisterBusScreens()
     TEditorRegistry::Register(QStringLiteral("TTestStrings"), window<TTestStrings>());
     TBusMonReadFMX::ShowSplash = [](const QString &text) { TSplashScreen::ShowMessage(text); };
     TBusMonReadFMX::HideSplash = [] { TSplashScreen::Hide(); };
+
+    // The upload dialog and the synchronisation list, and the main window's
+    // services they call.
+    TEditorRegistry::Register(QStringLiteral("TframeSynchronize"),
+                              TEditorRegistry::Frame<TframeSynchronize>(&TframeSynchronize::CreateTheForm,
+                                                                        &TframeSynchronize::ActivateTheForm));
+    TEditorRegistry::Register(QStringLiteral("TSoftToMod"), TEditorRegistry::Form<TSoftToMod>(&TSoftToMod::FormActivate));
+    auto nav = [](auto f) {
+        return [f] {
+            if (TMainNavigation *n = TMainNavigation::Instance())
+                (n->*f)();
+        };
+    };
+    TBusScreenHooks::LocateTheMember = nav(&TMainNavigation::LocateTheMember);
+    TBusScreenHooks::UpdateToSync = nav(&TMainNavigation::UpdateToSync);
+    TBusScreenHooks::ShowHome = nav(&TMainNavigation::btnHomeClick);
+    TBusScreenHooks::SoftToMod = nav(&TMainNavigation::btnSoftToModClick);
+    TBusScreenHooks::ModToSoft = nav(&TMainNavigation::btnModToSoftClick);
+    TBusScreenHooks::TakeStyle = [](QWidget *w) {
+        if (TMainform *m = TMainform::Instance()) {
+            w->setPalette(m->palette());
+            w->setStyleSheet(m->styleSheet());
+        }
+    };
+    TBusScreenHooks::SelectLastBusMonitorLine = [] {
+        if (TMainform *m = TMainform::Instance())
+            m->ScrollBusMonitorToEnd();
+    };
 }

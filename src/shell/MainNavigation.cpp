@@ -1,6 +1,8 @@
 #include "shell/MainNavigation.h"
 
 #include "bus/TRV_BusConnection.h"
+#include "bus/frSynchronize.h"
+#include "bus/uVersionCheck.h"
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
 #include "data/TRV_CStuff.h"
@@ -81,6 +83,11 @@ TMainNavigation::TMainNavigation(const TMainHost &host, QObject *parent) : QObje
     Links.MembersSave = [] { TOpenDataSets::MembersSave(true); };
     if (TEditorRegistry::Find(QStringLiteral("ZavSelPermissions")))
         Links.RecomputePermissions = [this] { OpenScreen(QStringLiteral("ZavSelPermissions")); };
+    Links.CheckVersions = [] { TVersionCheck::CheckVersions(); };
+    Links.FillSyncGrid = [this] {
+        if (auto *f = qobject_cast<TframeSynchronize *>(m_dispatch->editor(QStringLiteral("TframeSynchronize"))))
+            f->FillMembersGrid();
+    };
     if (host.window)
         host.window->installEventFilter(this);
     // The mouse over the window's background closes the pop-ups.

@@ -17,6 +17,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/db/FirebirdApi.h"
 #include "platform/log/Log.h"
+#include "shell/MainNavigation.h"
 #include "shell/uMainform.h"
 #include "platform/core/Termination.h"
 #include "shell/uSplashScreen.h"
@@ -60,6 +61,11 @@ void WireMainformDecoder(TMainform &mainform, ZavBusConnection &bus)
 {
     // The decoder's destructor unbinds the link's handlers again.
     mainform.decoder.Attach(&bus);
+    // The badge follows the members queued while the network link is down.
+    bus.UpdateToSync = [] {
+        if (TMainNavigation *n = TMainNavigation::Instance())
+            n->UpdateToSync();
+    };
     mainform.decoder.Register(TRoute::CalculateParameters, [](const TRouteArgs &a) {
         if (DataModuleKVS)
             DataModuleKVS->CalculateParameters(a.lsb, a.value2);

@@ -4,7 +4,7 @@
 //
 // Every test gets, fresh:
 //   - a version-15 project database in the data folder, filled from the
-//     compact tables Members() and Lines() (one line per row);
+//     compact tables Members() and Lines() (one line per row, ProjectRows.h);
 //   - the main window (offscreen, not shown) that opened that project, with
 //     the shared data module (DataModuleKVS) and its dispatcher;
 //   - the bus link over loopback TCP on the fake bus (`bus`, which echoes
@@ -52,6 +52,7 @@
 #include "shell/MainNavigation.h"
 #include "shell/TramveloMain.h"
 #include "support/MainWindowFixture.h"
+#include "support/ProjectRows.h"
 
 #include <QListWidget>
 #include <cstdint>
@@ -59,29 +60,6 @@
 #include <vector>
 
 namespace trv::test {
-
-// One member: {id, group, address, member type, VERSION, name (default: id),
-// further columns as an SQL assignment list ("SELECTABLE = 52, SCREENID = 'R2'")}.
-struct TMemberRow {
-    const char *id;
-    int group;
-    int address;
-    int type;
-    const char *version;
-    const char *name = nullptr;
-    const char *more = nullptr;
-};
-
-// One action line of a member's table ("SWC", "PQN", ...): {table, member,
-// ACTIONNR, ACTIONID (the target member), FUNCTION, ON_OFF}.
-struct TLineRow {
-    const char *table;
-    const char *memberId;
-    int actionNr;
-    const char *actionId;
-    int function;
-    int onOff;
-};
 
 using TWord = std::pair<std::uint8_t, std::uint8_t>;
 
@@ -230,19 +208,7 @@ private:
     {
         db::Database d({file, FBUser, FBPassword});
         d.open();
-        for (const TMemberRow &m : Members())
-            d.exec(QStringLiteral("INSERT INTO MEMBERS (MEMBERID, \"GROUP\", ADDRESS, MEMBERTYPE, \"VERSION\", NAME)"
-                                  " VALUES (?, ?, ?, ?, ?, ?)"),
-                   {QString::fromUtf8(m.id), m.group, m.address, m.type, QString::fromUtf8(m.version),
-                    QString::fromUtf8(m.name ? m.name : m.id)});
-        for (const TMemberRow &m : Members())
-            if (m.more)
-                d.exec(QStringLiteral("UPDATE MEMBERS SET %1 WHERE MEMBERID = ?").arg(QString::fromUtf8(m.more)),
-                       {QString::fromUtf8(m.id)});
-        for (const TLineRow &l : Lines())
-            d.exec(QStringLiteral("INSERT INTO %1 (MEMBERID, ACTIONNR, ACTIONID, \"FUNCTION\", ON_OFF) VALUES (?, ?, ?, ?, ?)")
-                       .arg(QString::fromUtf8(l.table)),
-                   {QString::fromUtf8(l.memberId), l.actionNr, QString::fromUtf8(l.actionId), l.function, l.onOff});
+        fillProjectRows(d, Members(), Lines());
         for (const QString &sql : MoreSql())
             d.exec(sql);
         d.close();

@@ -218,10 +218,10 @@ TEST(DecoderVersion, LateAnswerDuringTheSweepIsMatchedToTheMemberAsked)
     h.members.currentMember = 1;
     h.link->SendVersion(false);
     ASSERT_TRUE(f.bus.waitForWords(4));
-    ASSERT_TRUE(waitFor([&] { return h.view.monitor.contains(QStringLiteral("-> OK Versie: 0 21")); }));
+    ASSERT_TRUE(waitFor([&] { return h.view.monitor.contains(QStringLiteral("-> OK Versie: 5 3")); }));
     EXPECT_EQ(h.decoder->OutstandingVersionQuestions(), 1);
     f.clock->advance(200); // member 12's answer, after member 40 was asked
-    ASSERT_TRUE(waitFor([&] { return h.view.monitor.contains(QStringLiteral("-> OK Versie: 0 4")); }));
+    ASSERT_TRUE(waitFor([&] { return h.view.monitor.contains(QStringLiteral("-> OK Versie: 2 17")); }));
     EXPECT_EQ(h.view.newModulePanels, 0); // not taken for a module announcing itself
     EXPECT_TRUE(h.data.versionWrites.isEmpty());
     EXPECT_TRUE(f.prompts->shown.isEmpty());
@@ -243,7 +243,7 @@ TEST(DecoderVersion, LateAnswerWithOtherFirmwareIsAdoptedForItsOwnMember)
     h.members.currentMember = 1;
     h.link->SendVersion(false);
     ASSERT_TRUE(f.bus.waitForWords(4));
-    ASSERT_TRUE(waitFor([&] { return h.view.monitor.contains(QStringLiteral("-> OK Versie: 0 5")); }));
+    ASSERT_TRUE(waitFor([&] { return h.view.monitor.contains(QStringLiteral("-> OK Versie: 5 3")); }));
     f.clock->advance(200);
     ASSERT_TRUE(waitFor([&] { return !h.data.versionWrites.isEmpty(); }));
     EXPECT_EQ(h.data.versionWrites, QStringList{"12=SWC_7"});
@@ -326,7 +326,7 @@ TEST(DecoderVersion, SweepReportsMatchesOnlyAndShowsNoMessage)
     h.decoder->AskingVersions = true;
     h.link->SendVersion(false);
     h.word(4, 0xB0);
-    EXPECT_EQ(h.view.monitor, QStringList{"-> OK Versie: 0 4"});
+    EXPECT_EQ(h.view.monitor, QStringList{"-> OK Versie: 2 17"});
     EXPECT_EQ(h.decoder->LastUsedFct, 0);
     h.link->SendVersion(false);
     h.word(12, 0xB0);

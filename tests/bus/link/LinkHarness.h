@@ -3,6 +3,7 @@
 #include "bus/TRV_BusConnection.h"
 #include "fakes/bus/FakeBus.h"
 #include "fakes/bus/FakeBusData.h"
+#include "support/FakeBusLink.h"
 #include "support/TestSupport.h"
 
 #include <QStringList>
@@ -62,25 +63,9 @@ struct LinkHarness {
     }
 
     // Connects over loopback TCP to the fake; true when connected.
-    bool connectTcp(bool safe = false)
-    {
-        if (!bus.listenTcp())
-            return false;
-        link->SetConnection(QStringLiteral("127.0.0.1"), bus.tcpPort(), QStringLiteral("test"), safe);
-        return waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 3000);
-    }
-
+    bool connectTcp(bool safe = false) { return connectLinkTcp(*link, bus, safe); }
     // Opens the fake's pty as the serial port; true when open.
-    bool connectSerial()
-    {
-        const QString path = bus.openPty();
-        if (path.isEmpty())
-            return false;
-        serial.ConnUSB = true;
-        serial.ConnUSBName = path;
-        link->SetConnection(QString(), 0, QStringLiteral("test"), false);
-        return link->comPortOpen();
-    }
+    bool connectSerial() { return connectLinkSerial(*link, bus, serial); }
 
     std::vector<std::pair<std::uint8_t, std::uint8_t>> sentWords(size_t n, int timeoutMs = 3000)
     {

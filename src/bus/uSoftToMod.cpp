@@ -1,0 +1,208 @@
+// The upload dialog: its controls, the version question and its answers.
+// The upload's procedures per member type are in uSoftToModUpload.cpp.
+#include "bus/uSoftToMod.h"
+
+#include "bus/BusDecoder.h"
+#include "bus/BusScreenHooks.h"
+#include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "data/TRV_CStuff.h"
+#include "data/uHelpFiles.h"
+#include "platform/core/Clock.h"
+#include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
+#include "platform/ui/NamedWidgets.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+TSoftToMod::TSoftToMod(QWidget *owner, TBusDecoder *decoder) : QDialog(owner), m_decoder(decoder)
+{
+    setObjectName(QStringLiteral("SoftToMod"));
+    setWindowTitle(QStringLiteral("Van Software naar Module"));
+    setModal(true);
+    setMinimumWidth(460);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(18, 16, 18, 16);
+    root->setSpacing(12);
+
+    auto *top = new QHBoxLayout;
+    lblTitle = trv::ui::label(this, QStringLiteral("lblTitle"), QStringLiteral("Schrijf alle gegevens uit de software naar de module"));
+    QFont tf = lblTitle->font();
+    tf.setPointSizeF(tf.pointSizeF() * 1.25);
+    tf.setBold(true);
+    lblTitle->setFont(tf);
+    lblTitle->setWordWrap(true);
+    imgHelp = trv::ui::button(this, QStringLiteral("imgHelp"), QStringLiteral("?"), QStringLiteral("Help"));
+    imgHelp->setFixedSize(28, 28);
+    imgHelp->setFlat(true);
+    top->addWidget(lblTitle, 1);
+    top->addWidget(imgHelp, 0, Qt::AlignTop);
+    root->addLayout(top);
+
+    gbSelectedMember = trv::ui::named<QGroupBox>(this, QStringLiteral("gbSelectedMember"));
+    gbSelectedMember->setTitle(QStringLiteral("Geselecteerde module"));
+    auto *gbl = new QVBoxLayout(gbSelectedMember);
+    lblSelectedMember = trv::ui::label(gbSelectedMember, QStringLiteral("lblSelectedMember"));
+    QFont mf = lblSelectedMember->font();
+    mf.setBold(true);
+    lblSelectedMember->setFont(mf);
+    gbl->addWidget(lblSelectedMember);
+    root->addWidget(gbSelectedMember);
+
+    lblAnswerMember = trv::ui::label(this, QStringLiteral("lblAnswerMember"), NotCheckedText());
+    lblAnswerMember->setWordWrap(true);
+    lblAnswerMember->setMinimumHeight(44);
+    root->addWidget(lblAnswerMember);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    btnStart = trv::ui::button(this, QStringLiteral("btnStart"), QStringLiteral("Start"));
+    btnStart->setMinimumWidth(120);
+    btnStart->setDefault(true);
+    bottom->addWidget(btnStart);
+    root->addLayout(bottom);
+
+    timerProgress = new trv::Timer(this);
+    timerProgress->setObjectName(QStringLiteral("timerProgress"));
+    timerProgress->setInterval(ProgressMs);
+    timerProgress->onTimeout = [this] { timerProgressTimer(); };
+
+    connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
+    connect(imgHelp, &QPushButton::clicked, this, [this] { imgHelpClick(); });
+    FormCreate();
+}
+
+TSoftToMod::~TSoftToMod() = default; // the route handles let go of the decoder, if it is still there
+
+TBusDecoder *TSoftToMod::decoder() const
+{
+    return m_decoder ? m_decoder.data() : BusDecoder;
+}
+
+bool TSoftToMod::Succeedded() const
+{
+    TBusDecoder *d = decoder();
+    return !d || d->SoftToModSucceedded;
+}
+
+void TSoftToMod::SetSucceedded(bool on)
+{
+    if (TBusDecoder *d = decoder())
+        d->SoftToModSucceedded = on;
+}
+
+void TSoftToMod::FormCreate()
+{
+    SetSucceedded(true);
+}
+
+void TSoftToMod::FormActivate()
+{
+    if (isVisible())
+        return;
+    open(); // modal, without a nested event loop
+}
+
+void TSoftToMod::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TSoftToMod::FormShow()
+{
+    if (TBusScreenHooks::TakeStyle)
+        TBusScreenHooks::TakeStyle(this);
+    timerProgress->stop();
+    m_open = true;
+    TDataModuleKVS *dm = DataModuleKVS;
+    trv::DataSet *members = dm ? dm->cdsMembers : nullptr;
+    m_memberId = trv::currentText(members, QStringLiteral("MEMBERID"));
+    lblSelectedMember->setText(trv::currentText(members, QStringLiteral("GROUP")) + QStringLiteral(", ")
+                               + trv::currentText(members, QStringLiteral("ADDRESS")) + QLatin1Char(' ')
+                               + trv::currentText(members, QStringLiteral("NAME")));
+    SetAnswerText(NotCheckedText());
+    holdRoutes(true);
+    SetSucceedded(false);
+}
+
+void TSoftToMod::holdRoutes(bool on)
+{
+    m_uploadRoute.Release();
+    m_answerRoute.Release();
+    TBusDecoder *d = decoder();
+    if (!on || !d)
+        return;
+    m_uploadRoute = d->Handle(TRoute::SoftToMod_UploadModule, [this](const TRouteArgs &) { UploadModule(); });
+    m_answerRoute = d->Handle(TRoute::SoftToMod_AnswerText, [this](const TRouteArgs &a) { SetAnswerText(a.text); });
+}
+
+void TSoftToMod::SetAnswerText(const QString &text)
+{
+    lblAnswerMember->setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+}
+
+void TSoftToMod::btnStartClick()
+{
+    const QString where = QStringLiteral("TSoftToMod.btnStartClick");
+    TDataModuleKVS *dm = DataModuleKVS;
+    if (!dmBusConnection || !dm || !dm->cdsMembers || !dm->cdsMembers->active()) {
+        trv::logError(where, QStringLiteral("no project or no bus link"));
+        return;
+    }
+    try {
+        // The question goes to the member the dialog shows, wherever the
+        // members dataset stands now.
+        if (trv::currentText(dm->cdsMembers, QStringLiteral("MEMBERID")) != m_memberId
+            && !dm->cdsMembers->locate(QStringLiteral("MEMBERID"), {m_memberId})) {
+            trv::logError(where, QStringLiteral("member %1 is not in the project").arg(m_memberId));
+            return;
+        }
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+        return;
+    }
+    SetSucceedded(false);
+    dmBusConnection->SendVersion(true);
+}
+
+void TSoftToMod::timerProgressTimer()
+{
+    timerProgress->stop();
+    close();
+}
+
+void TSoftToMod::done(int r)
+{
+    FormClose();
+    QDialog::done(r);
+}
+
+void TSoftToMod::closeEvent(QCloseEvent *e)
+{
+    FormClose();
+    QDialog::closeEvent(e);
+}
+
+void TSoftToMod::FormClose()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    timerProgress->stop();
+    SetSucceedded(true);
+    // An answer that comes later uploads nothing.
+    holdRoutes(false);
+    if (TBusScreenHooks::SelectLastBusMonitorLine)
+        TBusScreenHooks::SelectLastBusMonitorLine();
+}
+
+void TSoftToMod::imgHelpClick()
+{
+    THelpFiles::ShowHelp(QStringLiteral("VanSoftwarenaarModule.html"));
+}
