@@ -8,6 +8,7 @@
 #include "platform/dataset/RowAccess.h"
 #include "shell/BusScreens.h"
 #include "support/EditorHarness.h"
+#include "support/FakeBusLink.h"
 
 #include <QAction>
 #include <QLabel>
@@ -36,6 +37,9 @@ protected:
         // The keypad's lines 2 to 127; line 8 targets the relay.
         for (int nr = 2; nr <= 127; ++nr)
             l.push_back({"AQP", "Q", nr, nr == 8 ? "R" : "", 16, nr == 8 ? -1 : 0});
+        // The relay's first lines.
+        for (int nr = 3; nr <= 5; ++nr)
+            l.push_back({"SWC", "R", nr, nr == 3 ? "P" : "", 48, nr == 3 ? -1 : 0});
         return l;
     }
     void RegisterEditors() override
@@ -188,4 +192,50 @@ TEST_F(FromMainWindow, CheckVersionsFromTheMenu)
             ok << l;
     EXPECT_EQ(ok, (QStringList{"-> OK Versie: 2 17", "-> OK Versie: 2 19"}));
     EXPECT_EQ(BusMonitor().count(QStringLiteral("--------------------")), 2);
+}
+
+// The list is open and another member waits; the relay's upload goes over
+// the serial port, so its first Program word puts it on the list (and asks
+// the badge to refresh): its words are all its own, each once, and at the
+// end it has left the list and the badge.
+TEST_F(FromMainWindow, UploadWhileTheListIsOpenAndTheNetworkLinkIsDown)
+{
+    Db().exec(QStringLiteral("INSERT INTO TOSYNC (MEMBERID) VALUES ('P')"));
+    DataModuleKVS->cdsToSync->refresh();
+    Open(QStringLiteral("ToSync"));
+    auto *f = Editor<TframeSynchronize>(QStringLiteral("TframeSynchronize"));
+    ASSERT_NE(f, nullptr);
+
+    link->ResetConnection(false);
+    ZavBusConnection::TSerialSettings serial;
+    link->SerialSettings = [&] { return serial; };
+    ASSERT_TRUE(connectLinkSerial(*link, bus, serial));
+    bus.clearReceived();
+    trv::fake::FakeBusModule m;
+    m.group = 2;
+    m.address = 19;
+    m.firmware = 4;
+    bus.addModule(m);
+    SelectMember(QStringLiteral("R"));
+    main->Navigation->btnSoftToMod->click();
+    TSoftToMod *dlg = uploadDialog();
+    ASSERT_NE(dlg, nullptr);
+    dlg->btnStart->click();
+    ASSERT_TRUE(waitFor([&] { return dlg->Succeedded(); }, 5000));
+    // The question, then the relay's steps, each once: its three lines, its
+    // settings lines and the parameters.
+    settle();
+    const auto words = Sent(2 + 3 * 6, 5000);
+    ASSERT_EQ(words.size(), 2u + 3 * 6);
+    std::vector<int> lines;
+    for (size_t i = 2; i + 2 < words.size(); i += 3) {
+        EXPECT_EQ(words[i], (TWord{19, 242})) << "word " << i;
+        lines.push_back(words[i + 2].first);
+    }
+    EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 2, 6, 0}));
+    EXPECT_EQ(words[3], (TWord{17, 2 + 48})); // line 3 targets the input module
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'R'")), 0);
+    ASSERT_EQ(f->lvMembers->count(), 1);
+    EXPECT_EQ(f->lvMembers->item(0)->text(), QStringLiteral("Ingangen hal"));
+    EXPECT_EQ(main->Navigation->lblbadgeToSync->text(), QStringLiteral("1"));
 }
