@@ -412,8 +412,15 @@ void TDataModuleKVS::cdsAfterApplyUpdates(DataSet &ds)
     ++CloudProjectUpdateNr;
     ++UpdateNr;
     ++UpdateNrModules;
-    if (!m_private && (&ds == cdsMembers))
-        CreateDictionaries();
+    if (&ds == cdsMembers) {
+        if (!m_private)
+            UpdateDictionaries(ds);
+        else if (DataModuleKVS && DataModuleKVS != this && DataModuleKVS->m_db && DataModuleKVS->m_db->isOpen())
+            // A private instance stored members in the shared project: the
+            // shared dictionaries follow them too, so they stay what a full
+            // rebuild would give.
+            DataModuleKVS->UpdateDictionaries(ds);
+    }
     BackupReadyForVLT = true;
 }
 
@@ -754,6 +761,87 @@ void TDataModuleKVS::MakeMemberCursors()
     }
 }
 
+namespace {
+QString placeOf(const QString &group, const QString &address)
+{
+    return group + QLatin1Char(';') + address;
+}
+QString numberText(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() ? QString() : QString::number(v.toInt());
+}
+void logDuplicate(const char *dictName, const QString &key)
+{
+    trv::logError(QStringLiteral("TDataModuleKVS.CreateDictionaries/") + QLatin1String(dictName) + QStringLiteral(": ") + key,
+                  QStringLiteral("EListError: Duplicates not allowed"));
+}
+} // namespace
+
+// The first member (lowest row key) under a place fills the four place
+// dictionaries; with none left the place goes.
+void TDataModuleKVS::dictRefreshPlace(const QString &place)
+{
+    auto it = m_dictByPlace.constFind(place);
+    if (it == m_dictByPlace.cend() || it->empty()) {
+        m_dictByPlace.remove(place);
+        Dict_GroupAddresToName.remove(place);
+        Dict_GroupAddresToMemberID.remove(place);
+        Dict_GroupAddresToNameMemberID.remove(place);
+        Dict_Name.remove(place);
+        return;
+    }
+    const DictMember &m = m_dictRows.at(*it->begin());
+    Dict_GroupAddresToName.insert(place, m.name);
+    Dict_GroupAddresToMemberID.insert(place, m.id);
+    Dict_GroupAddresToNameMemberID.insert(place, m.name + QLatin1Char(';') + m.id);
+    Dict_Name.insert(place, m.name);
+}
+
+void TDataModuleKVS::dictRefreshId(const QString &id)
+{
+    auto it = m_dictById.constFind(id);
+    if (it == m_dictById.cend() || it->empty()) {
+        m_dictById.remove(id);
+        di_ID2GrAdNm.remove(id);
+        return;
+    }
+    const DictMember &m = m_dictRows.at(*it->begin());
+    di_ID2GrAdNm.insert(id, placeOf(m.group, m.address) + QLatin1Char(';') + m.name);
+}
+
+void TDataModuleKVS::dictAdd(qint64 key, DictMember m)
+{
+    const QString place = placeOf(m.group, m.address);
+    std::set<qint64> &byPlace = m_dictByPlace[place];
+    std::set<qint64> &byId = m_dictById[m.id];
+    if (!byId.empty())
+        logDuplicate("di_ID2GrAdNm", m.id);
+    if (!byPlace.empty())
+        for (const char *d : {"Dict_GroupAddresToName", "Dict_GroupAddresToMemberID", "Dict_GroupAddresToNameMemberID",
+                              "Dict_Name"})
+            logDuplicate(d, place);
+    byPlace.insert(key);
+    byId.insert(key);
+    const QString id = m.id;
+    m_dictRows[key] = std::move(m);
+    dictRefreshPlace(place);
+    dictRefreshId(id);
+}
+
+void TDataModuleKVS::dictRemove(qint64 key)
+{
+    auto it = m_dictRows.find(key);
+    if (it == m_dictRows.end())
+        return;
+    const QString place = placeOf(it->second.group, it->second.address);
+    const QString id = it->second.id;
+    m_dictRows.erase(it);
+    m_dictByPlace[place].erase(key);
+    m_dictById[id].erase(key);
+    dictRefreshPlace(place);
+    dictRefreshId(id);
+}
+
 void TDataModuleKVS::CreateDictionaries()
 {
     if (SplashText) {
@@ -769,55 +857,104 @@ void TDataModuleKVS::CreateDictionaries()
     Dict_GroupAddresToMemberID.clear();
     Dict_GroupAddresToNameMemberID.clear();
     di_ID2GrAdNm.clear();
-    auto add = [](QHash<QString, QString> &dict, const char *dictName, const QString &key, const QString &value) {
-        if (dict.contains(key)) {
-            trv::logError(QStringLiteral("TDataModuleKVS.CreateDictionaries/") + QLatin1String(dictName)
-                              + QStringLiteral(": ") + key,
-                          QStringLiteral("EListError: Duplicates not allowed"));
-            return;
-        }
-        dict.insert(key, value);
-    };
-    auto addMember = [&](const QString &mid, const QString &g, const QString &a, const QString &n) {
-        const QString ga = g + QLatin1Char(';') + a;
-        add(di_ID2GrAdNm, "di_ID2GrAdNm", mid, ga + QLatin1Char(';') + n);
-        add(Dict_GroupAddresToName, "Dict_GroupAddresToName", ga, n);
-        add(Dict_GroupAddresToMemberID, "Dict_GroupAddresToMemberID", ga, mid);
-        add(Dict_GroupAddresToNameMemberID, "Dict_GroupAddresToNameMemberID", ga, n + QLatin1Char(';') + mid);
-        add(Dict_Name, "Dict_Name", ga, n);
-    };
+    m_dictRows.clear();
+    m_dictByPlace.clear();
+    m_dictById.clear();
+    m_dictBuilt = false;
+    // MEMBERS as stored in the database, by row key (the order in which the
+    // first of two members with one key wins).
+    std::vector<std::pair<qint64, DictMember>> rows;
     try {
-        // MEMBERS as stored in the database. On the local database only the
-        // four columns are read, on this instance's connection (no new attach
-        // on every apply of the members); otherwise through a provider of
-        // this instance's kind (the home server) on a cursor without handlers.
+        const TableDef *members = findTable(QStringLiteral("MEMBERS"));
+        const QString key = members->storedColumns().first().name;
         if (m_db && m_db->isOpen()) {
+            // On the local database only the five columns are read, on this
+            // instance's connection (no new attach).
             QSqlQuery q(m_db->handle());
             q.setForwardOnly(true);
-            if (!q.exec(QStringLiteral("SELECT MEMBERID, \"GROUP\", ADDRESS, NAME FROM MEMBERS")))
+            if (!q.exec(QStringLiteral("SELECT %1, MEMBERID, \"GROUP\", ADDRESS, NAME FROM MEMBERS ORDER BY %1").arg(key)))
                 throw trv::Error(QStringLiteral("EIBNativeException"), q.lastError().text());
             while (q.next())
-                addMember(q.value(0).toString(), q.isNull(1) ? QString() : QString::number(q.value(1).toInt()),
-                          q.isNull(2) ? QString() : QString::number(q.value(2).toInt()), q.value(3).toString());
-            return;
+                rows.push_back({q.value(0).toLongLong(),
+                                DictMember{q.value(1).toString(), numberText(q.value(2)), numberText(q.value(3)),
+                                           q.value(4).toString()}});
+        } else {
+            // Through a provider of this instance's kind (the home server),
+            // on a cursor without handlers.
+            DataSet m(QStringLiteral("cdsMembers"));
+            m.setFieldDefs(toFieldDefs(members->storedColumns()));
+            m.setProvider(m_providers ? m_providers(*members, *this) : nullptr);
+            if (!m.provider()) {
+                trv::logError(QStringLiteral("TDataModuleKVS.CreateDictionaries"), QStringLiteral("no database to read the members from"));
+                return;
+            }
+            m.open();
+            trv::Field &k = m.fieldByName(key);
+            trv::Field &id = m.fieldByName(QStringLiteral("MEMBERID"));
+            trv::Field &grp = m.fieldByName(QStringLiteral("GROUP"));
+            trv::Field &adr = m.fieldByName(QStringLiteral("ADDRESS"));
+            trv::Field &name = m.fieldByName(QStringLiteral("NAME"));
+            for (m.first(); !m.eof(); m.next())
+                rows.push_back({k.value().toLongLong(),
+                                DictMember{id.asString(), numberText(grp.value()), numberText(adr.value()), name.asString()}});
+            std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         }
-        const TableDef *members = findTable(QStringLiteral("MEMBERS"));
-        DataSet m(QStringLiteral("cdsMembers"));
-        m.setFieldDefs(toFieldDefs(members->storedColumns()));
-        m.setProvider(m_providers ? m_providers(*members, *this) : nullptr);
-        if (!m.provider()) {
-            trv::logError(QStringLiteral("TDataModuleKVS.CreateDictionaries"), QStringLiteral("no database to read the members from"));
-            return;
-        }
-        m.open();
-        trv::Field &id = m.fieldByName(QStringLiteral("MEMBERID"));
-        trv::Field &grp = m.fieldByName(QStringLiteral("GROUP"));
-        trv::Field &adr = m.fieldByName(QStringLiteral("ADDRESS"));
-        trv::Field &name = m.fieldByName(QStringLiteral("NAME"));
-        for (m.first(); !m.eof(); m.next())
-            addMember(id.asString(), grp.asString(), adr.asString(), name.asString());
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TDataModuleKVS.CreateDictionaries"), e);
+        return;
+    }
+    for (auto &[key, m] : rows)
+        dictAdd(key, std::move(m));
+    m_dictBuilt = true;
+}
+
+void TDataModuleKVS::UpdateDictionaries(const trv::DataSet &members)
+{
+    // Only this program writes a local project; a home server's members may
+    // also change through others, so they are read again there.
+    if (!m_dictBuilt || !m_db || !m_db->isOpen()) {
+        CreateDictionaries();
+        return;
+    }
+    try {
+        const trv::FieldDefList &defs = members.fieldDefs();
+        auto at = [&](const QString &name) {
+            for (int i = 0; i < int(defs.size()); ++i)
+                if (defs[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+                    return i;
+            return -1;
+        };
+        const int key = at(members.keyFieldName());
+        const int id = at(QStringLiteral("MEMBERID")), grp = at(QStringLiteral("GROUP")),
+                  adr = at(QStringLiteral("ADDRESS")), name = at(QStringLiteral("NAME"));
+        if (key < 0 || id < 0 || grp < 0 || adr < 0 || name < 0)
+            throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("members without their key columns"));
+        auto keyOf = [&](const std::vector<QVariant> &v, qint64 *k) {
+            if (size_t(key) >= v.size() || v[size_t(key)].isNull())
+                return false;
+            bool ok = false;
+            *k = v[size_t(key)].toLongLong(&ok);
+            return ok && *k > 0; // a temporary key means the store gave none back
+        };
+        for (const trv::UpdateRecord &r : members.lastApplied()) {
+            qint64 k = 0;
+            if (r.kind != trv::UpdateKind::Insert && !keyOf(r.oldValues, &k) && !keyOf(r.values, &k))
+                throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("stored row without its key"));
+            if (r.kind == trv::UpdateKind::Insert && !keyOf(r.values, &k))
+                throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("new row without the key the store gave it"));
+            dictRemove(k);
+            if (r.kind == trv::UpdateKind::Delete)
+                continue;
+            const std::vector<QVariant> &v = r.values;
+            dictAdd(k, DictMember{v[size_t(id)].toString(), numberText(v[size_t(grp)]), numberText(v[size_t(adr)]),
+                                  v[size_t(name)].toString()});
+        }
+        if (!cdsIncoming || !cdsIncoming->active() || !cdsInsertData || !cdsInsertData->active())
+            MakeMemberCursors();
+    } catch (const std::exception &e) {
+        // Whatever the rows said, the table itself is right.
+        trv::logException(QStringLiteral("TDataModuleKVS.UpdateDictionaries"), e);
+        CreateDictionaries();
     }
 }
 

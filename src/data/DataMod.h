@@ -19,6 +19,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <map>
+#include <set>
 #include <array>
 #include <functional>
 #include <memory>
@@ -204,13 +206,21 @@ public:
 
     // ---- services ----
     // Rebuilds the five dictionaries from MEMBERS as stored (through a
-    // private instance) and the members' second cursors.
+    // private instance) and the members' second cursors. Where two members
+    // share a key (a group and address, or an id), the one with the lower
+    // row key is in the dictionary.
     void CreateDictionaries();
     // Makes cdsIncoming and cdsInsertData anew on the rows of cdsMembers (no
     // filter, index or master link); done by CreateDictionaries and by every
     // open of cdsMembers, so that they never stay on the rows of a closed
     // table. Readers take the pointers afresh each time.
     void MakeMemberCursors();
+    // Brings the dictionaries in step with the rows an apply of cdsMembers
+    // (this instance's, or a private instance's on the same project) stored
+    // (its lastApplied), with the same contents a full rebuild would give.
+    // Rebuilds in full when they were never built, and on a home server,
+    // whose members others may change too.
+    void UpdateDictionaries(const trv::DataSet &members);
     // Appends a button and its four action rows; the new button is current
     // at the end. Rows is not used.
     void CreateButtonNActions(trv::DataSet *ActDataSet, trv::DataSet *ButDataSet, int Rows);
@@ -330,6 +340,20 @@ private:
     QHash<const trv::DataSet *, const datamod::TableDef *> m_tableOf;
     std::unique_ptr<trv::DataSet> m_incoming, m_insertData, m_textDataSet;
     datamod::SunLocation m_sun;
+
+    // The members the dictionaries were built from, by row key, and the row
+    // keys under each group;address and each member id (first = lowest), so
+    // an apply updates only what its rows touch.
+    struct DictMember {
+        QString id, group, address, name;
+    };
+    std::map<qint64, DictMember> m_dictRows;
+    QHash<QString, std::set<qint64>> m_dictByPlace, m_dictById;
+    bool m_dictBuilt = false;
+    void dictAdd(qint64 key, DictMember m);
+    void dictRemove(qint64 key);
+    void dictRefreshPlace(const QString &place);
+    void dictRefreshId(const QString &id);
 };
 
 // The shared instance, created at program start.

@@ -1943,6 +1943,7 @@ int DataSet::applyUpdates(int maxErrors)
     Q_UNUSED(maxErrors);
     checkActive();
     checkBrowseMode();
+    m_lastApplied.clear();
     if (m_table->log.empty())
         return 0;
     auto provider = m_table->provider;
@@ -1982,6 +1983,7 @@ int DataSet::applyUpdates(int maxErrors)
     };
     std::vector<KeyChange> keyChanges;
     std::vector<std::pair<ChangeEntry, ReconcileAction>> cancels;
+    std::vector<std::pair<size_t, DataSetRow *>> stored; // record index, live row
     for (size_t i = 0; i < batch.size(); ++i) {
         const ChangeEntry &e = batch[i];
         const UpdateResult &res = results[i];
@@ -1995,6 +1997,7 @@ int DataSet::applyUpdates(int maxErrors)
             }
         }
         if (res.ok) {
+            stored.emplace_back(i, e.row);
             if (li >= 0)
                 m_table->log.erase(m_table->log.begin() + li);
             if (e.row && m_table->contains(e.row)) {
@@ -2040,6 +2043,12 @@ int DataSet::applyUpdates(int maxErrors)
         m_table->updateRow(kc.row, std::move(v), false);
         if (kc.oldKey.isValid())
             applyKeyToDetails(keyIdx, kc.oldKey, kc.newKey);
+    }
+    for (const auto &[i, row] : stored) {
+        UpdateRecord rec = records[i];
+        if (row && m_table->contains(row))
+            rec.values = row->v; // with the key the store assigned
+        m_lastApplied.push_back(std::move(rec));
     }
     // Undo the changes whose reconcile answer was Cancel.
     for (auto &[e, a] : cancels) {

@@ -218,6 +218,11 @@ public:
     // the number of failed rows. maxErrors is kept for compatibility: a
     // failed row never blocks the others, it stays pending.
     int applyUpdates(int maxErrors = 0);
+    // The changes the last applyUpdates stored, in log order, with the keys
+    // the store assigned (for a handler that keeps something in step with
+    // the stored rows, such as a lookup dictionary). Valid from its
+    // afterApplyUpdates on until the next apply.
+    const std::vector<UpdateRecord> &lastApplied() const { return m_lastApplied; }
 
     // ---- packets (XML) ----
     // Throws on failure; the old file stays. A file the dataset was loaded
@@ -336,6 +341,7 @@ private:
     std::shared_ptr<DataProvider> m_provider;
     bool m_isClone = false;
     bool m_logChanges = true;
+    std::vector<UpdateRecord> m_lastApplied;
 
     DataSetState m_state = DataSetState::Inactive;
     std::vector<QVariant> m_buf;  // edit/insert buffer

@@ -113,7 +113,8 @@ TEST_F(DataModFirebird, PrivateInstanceReadsWhatTheSharedOneApplied)
     const int before = dm->UpdateNr;
     addMember(*p->cdsMembers, QStringLiteral("3003"), 4, 2, QStringLiteral("Trap"));
     EXPECT_EQ(dm->UpdateNr, before + 1);
-    EXPECT_FALSE(dm->di_ID2GrAdNm.contains(QStringLiteral("3003"))); // only the shared members rebuild
+    // The shared dictionaries follow what is stored, also by a private instance.
+    EXPECT_EQ(dm->di_ID2GrAdNm.value(QStringLiteral("3003")), QStringLiteral("4;2;Trap"));
     TOpenDataSets::MembersOpen();
     EXPECT_TRUE(dm->cdsMembers->locate(QStringLiteral("MEMBERID"), {QStringLiteral("3003")}));
 }
