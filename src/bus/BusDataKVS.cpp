@@ -144,8 +144,24 @@ std::optional<QString> TBusDataKVS::MemberAt(int group, int address)
     return ds.fieldByName(QStringLiteral("MEMBERID")).asString();
 }
 
+namespace {
+// The shared to-synchronise list when it is open: the queue reads and adds
+// there (a word costs a lookup), rather than through a private instance
+// with an attachment of its own for every programming word.
+trv::DataSet *sharedToSync(TDataModuleKVS *dm)
+{
+    return dm && dm->cdsToSync && dm->cdsToSync->active() ? dm->cdsToSync : nullptr;
+}
+} // namespace
+
 bool TBusDataKVS::Contains(const QString &memberId)
 {
+    if (trv::DataSet *shared = sharedToSync(module())) {
+        if (!shared->filtered() && !shared->masterSource())
+            return shared->lookup(QStringLiteral("MEMBERID"), {memberId}, QStringLiteral("MEMBERID")).isValid();
+        const auto all = shared->clone(true);
+        return all->lookup(QStringLiteral("MEMBERID"), {memberId}, QStringLiteral("MEMBERID")).isValid();
+    }
     auto priv = TDataModuleKVS::CreatePrivate(module());
     if (!priv)
         throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no data module"));
@@ -156,7 +172,21 @@ bool TBusDataKVS::Contains(const QString &memberId)
 
 void TBusDataKVS::Append(const QString &memberId)
 {
-    auto priv = TDataModuleKVS::CreatePrivate(module());
+    TDataModuleKVS *dm = module();
+    if (trv::DataSet *shared = sharedToSync(dm)) {
+        // A second cursor adds the row without moving the list's own; the
+        // list then stores it with its own handlers (counters, keys).
+        const auto cursor = shared->clone(true);
+        cursor->append();
+        cursor->fieldByName(shared->keyFieldName()).setValue(TDataModuleKVS::NextTempKey());
+        cursor->fieldByName(QStringLiteral("MEMBERID")).setAsString(memberId);
+        cursor->post();
+        TDataModuleKVS::ApplyUpdates(*shared);
+        if (shared->changeCount() > 0)
+            throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("%1 not stored in TOSYNC").arg(memberId));
+        return;
+    }
+    auto priv = TDataModuleKVS::CreatePrivate(dm);
     if (!priv)
         throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no data module"));
     trv::DataSet &ds = *priv->cdsToSync;
@@ -164,13 +194,4 @@ void TBusDataKVS::Append(const QString &memberId)
     ds.append();
     ds.fieldByName(QStringLiteral("MEMBERID")).setAsString(memberId);
     ds.post(); // written through at once
-    // Keep the shared list in step for the synchronisation screen and badge.
-    TDataModuleKVS *shared = module();
-    if (shared && shared->cdsToSync && shared->cdsToSync->state() == trv::DataSetState::Browse) {
-        try {
-            shared->cdsToSync->refresh();
-        } catch (const std::exception &e) {
-            trv::logException(QStringLiteral("ZavBusConnection.SendData/Refresh ToSync"), e);
-        }
-    }
 }

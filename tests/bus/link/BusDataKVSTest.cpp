@@ -99,19 +99,41 @@ TEST_F(BusDataKVSFixture, ClearADataLineEmptiesAndWritesTheLine)
 
 TEST_F(BusDataKVSFixture, OfflineQueueWritesTosyncOncePerMember)
 {
-    TBusDataKVS data;
-    ZavBusConnection link;
-    link.setBusData(&data);
-    link.setOfflineQueue(&data);
-    int badge = 0;
-    link.UpdateToSync = [&] { ++badge; };
+    // With the shared list open (a project is open) the queue works on it
+    // without moving its cursor; with it closed, through a private instance.
+    for (const bool sharedOpen : {true, false}) {
+        SCOPED_TRACE(sharedOpen ? "shared list open" : "shared list closed");
+        store->rows[QStringLiteral("TOSYNC")] = {
+            {{QStringLiteral("TOSYNCID"), store->nextKey++}, {QStringLiteral("MEMBERID"), QStringLiteral("M99")}}};
+        dm->cdsToSync->close();
+        if (sharedOpen) {
+            dm->cdsToSync->open();
+            ASSERT_TRUE(dm->cdsToSync->locate(QStringLiteral("MEMBERID"), {QStringLiteral("M99")}));
+        }
+        const int counters = dm->UpdateNr;
+        TBusDataKVS data;
+        ZavBusConnection link;
+        link.setBusData(&data);
+        link.setOfflineQueue(&data);
+        int badge = 0;
+        link.UpdateToSync = [&] { ++badge; };
 
-    EXPECT_FALSE(link.ProgramALine(false)); // no link: queued, not sent
-    link.SendParameters();
-    EXPECT_EQ(toSyncIds(), QStringList{QStringLiteral("M12")});
-    link.SendData(3, 245, false); // Program word of M40
-    EXPECT_EQ(toSyncIds(), (QStringList{QStringLiteral("M12"), QStringLiteral("M40")}));
-    EXPECT_EQ(badge, 2);
-    // The shared list shows both for the badge and the synchronisation screen.
-    EXPECT_EQ(dm->cdsToSync->recordCount(), 2);
+        EXPECT_FALSE(link.ProgramALine(false)); // no link: queued, not sent
+        link.SendParameters();
+        EXPECT_EQ(toSyncIds(), (QStringList{QStringLiteral("M99"), QStringLiteral("M12")}));
+        link.SendData(3, 245, false); // Program word of M40
+        link.SendData(3, 245, false); // listed already
+        EXPECT_EQ(toSyncIds(), (QStringList{QStringLiteral("M99"), QStringLiteral("M12"), QStringLiteral("M40")}));
+        EXPECT_EQ(badge, 2);
+        // Stored as the list's own posts are: the project counters move.
+        EXPECT_EQ(dm->UpdateNr, counters + 2);
+        if (sharedOpen) {
+            // The shared list shows both for the badge and the synchronisation
+            // screen, and stands where it stood.
+            EXPECT_EQ(dm->cdsToSync->recordCount(), 3);
+            EXPECT_EQ(dm->cdsToSync->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("M99"));
+            EXPECT_EQ(dm->cdsToSync->changeCount(), 0);
+            EXPECT_GT(dm->cdsToSync->lookup(QStringLiteral("MEMBERID"), {QStringLiteral("M40")}, QStringLiteral("TOSYNCID")).toInt(), 0);
+        }
+    }
 }
