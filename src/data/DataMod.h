@@ -109,6 +109,10 @@ public:
     static TDataModuleKVS *CreateShared(QObject *parent = nullptr);
     // Providers on this instance's Firebird connection ("dsp" + short name).
     static ProviderFactory LocalProviders();
+    // Whether rows may have reached the dataset's table through another
+    // dataset (a private instance, another program on a home server) since
+    // the dataset read it; false only when this process knows it did not.
+    static bool NewerRowsElsewhere(const trv::DataSet &ds);
     // Saves the project and closes every table dataset (also those the
     // project-wide save leaves open), before another project is opened.
     void SaveAndCloseAll();

@@ -9,6 +9,8 @@
 #include "platform/dataset/FirebirdProvider.h"
 #include "platform/log/Log.h"
 
+#include <algorithm>
+
 namespace {
 // "ORDER BY MEMBERID, ACTIONNR" -> "MEMBERID;ACTIONNR"
 QString orderFields(const datamod::TableDef &t)
@@ -22,14 +24,73 @@ QString orderFields(const datamod::TableDef &t)
 }
 } // namespace
 
+namespace {
+
+// Stored writes per project table in this process (shared and private
+// instances alike), so that a dataset can tell whether rows reached its
+// table through another dataset since it read the table.
+QHash<QString, quint64> &tableWrites()
+{
+    static QHash<QString, quint64> w;
+    return w;
+}
+
+class TWriteTrackingProvider : public trv::DataProvider {
+public:
+    TWriteTrackingProvider(std::shared_ptr<trv::DataProvider> inner, QString table)
+        : m_inner(std::move(inner)), m_table(std::move(table))
+    {
+    }
+    QString providerName() const override { return m_inner->providerName(); }
+    trv::FetchResult fetch(const trv::FetchRequest &request) override
+    {
+        const quint64 now = tableWrites().value(m_table);
+        trv::FetchResult r = m_inner->fetch(request);
+        m_seen = now;
+        return r;
+    }
+    std::vector<trv::UpdateResult> applyUpdates(const trv::FieldDefList &fields, int keyField,
+                                                const std::vector<trv::UpdateRecord> &records) override
+    {
+        const quint64 before = tableWrites().value(m_table);
+        std::vector<trv::UpdateResult> r = m_inner->applyUpdates(fields, keyField, records);
+        if (std::any_of(r.begin(), r.end(), [](const trv::UpdateResult &x) { return x.ok; })) {
+            quint64 &n = tableWrites()[m_table];
+            ++n;
+            // Its own rows are in the dataset already; only others' are news.
+            if (m_seen == before)
+                m_seen = n;
+        }
+        return r;
+    }
+    bool newerElsewhere() const { return tableWrites().value(m_table) != m_seen; }
+
+private:
+    std::shared_ptr<trv::DataProvider> m_inner;
+    QString m_table; // database file + table
+    quint64 m_seen = 0;
+};
+
+} // namespace
+
 TDataModuleKVS::ProviderFactory TDataModuleKVS::LocalProviders()
 {
     return [](const datamod::TableDef &t, TDataModuleKVS &dm) -> std::shared_ptr<trv::DataProvider> {
         if (!dm.fdcLocal())
             return nullptr;
-        return std::make_shared<trv::FirebirdProvider>(*dm.fdcLocal(), t.table, QStringLiteral("dsp") + t.shortName,
-                                                       orderFields(t));
+        auto fb = std::make_shared<trv::FirebirdProvider>(*dm.fdcLocal(), t.table, QStringLiteral("dsp") + t.shortName,
+                                                          orderFields(t));
+        return std::make_shared<TWriteTrackingProvider>(std::move(fb),
+                                                        dm.fdcLocal()->params().database + QLatin1Char('|') + t.table);
     };
+}
+
+bool TDataModuleKVS::NewerRowsElsewhere(const trv::DataSet &ds)
+{
+    // Rows of a home server (or any store not tracked here) may change
+    // through others at any time.
+    const auto *tracked = dynamic_cast<const TWriteTrackingProvider *>(ds.provider().get());
+    return !tracked || tracked->newerElsewhere();
 }
 
 void TDataModuleKVS::SaveAndCloseAll()

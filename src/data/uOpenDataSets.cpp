@@ -129,9 +129,18 @@ void saveAndMaybeClose(const QString &table, bool close)
     // reopening it here would only read it, or fail again without a database.
     if (!ds || !ds->active())
         return;
-    // A dataset whose changes could not be stored stays open with them.
-    if (TOpenDataSets::SaveADataSet(ds, true) && close)
+    // Every pending change is applied; a dataset whose changes could not be
+    // stored stays open with them.
+    if (!TOpenDataSets::SaveADataSet(ds, false))
+        return;
+    if (close) {
         TOpenDataSets::CloseADataSet(ds);
+        return;
+    }
+    // Read again only what may have changed around this dataset (a private
+    // instance's rows, a home server): the rest is what the table holds.
+    if (TDataModuleKVS::NewerRowsElsewhere(*ds))
+        TOpenDataSets::SaveADataSet(ds, true);
 }
 } // namespace
 

@@ -54,11 +54,12 @@ public:
     // Empties the read-out buffer, or creates it when closed.
     static void ReadOutOpen();
 
-    // The project-wide save: every open table with its query in the fixed
-    // order, then the app-designer tables, MEMBERS last; closes them when
-    // Close. Tables that are not open are left alone (nothing of theirs is
-    // pending). Does nothing without a project folder and without a
-    // home-server link.
+    // The project-wide save: every open table in the fixed order, then the
+    // app-designer tables, MEMBERS last: pending changes applied, then read
+    // again when rows may have reached the table through another dataset
+    // (NewerRowsElsewhere), or closed when Close. Tables that are not open
+    // are left alone (nothing of theirs is pending). Does nothing without a
+    // project folder and without a home-server link.
     static void SaveAllXML(bool Close);
     static void SaveAll_MT_XML(bool Close);
     static void OpenAll_MT_XML();

@@ -10,6 +10,7 @@
 #include "support/ProjectDataModule.h"
 #include "support/TestSupport.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 
 using trv::DataSet;
@@ -146,4 +147,45 @@ TEST_F(DataModFirebird, ShutterRelayDescriptionReadsTheStoredParam4)
               cs.FindMemberTypeDescNLByMemberTypeType(1, QStringLiteral("5005")));
     EXPECT_EQ(cs.FindMemberTypeDescNLByMemberTypeType(1, QStringLiteral("5005")),
               cs.FindMemberTypeDescNLByMemberTypeType(1, QStringLiteral("none")));
+}
+
+TEST_F(DataModFirebird, ProjectSaveReadsAgainOnlyWhatChangedAroundIt)
+{
+    TOpenDataSets::MembersOpen();
+    TOpenDataSets::SWCOpen();
+    TOpenDataSets::RTCOpen();
+    addMember(*dm->cdsMembers, QStringLiteral("1001"), 3, 12, QStringLiteral("Keuken"));
+    addMember(*dm->cdsMembers, QStringLiteral("1002"), 3, 13, QStringLiteral("Hal"));
+    ASSERT_TRUE(dm->cdsMembers->locate(QStringLiteral("MEMBERID"), {QStringLiteral("1002")}));
+    QMap<QString, int> opened;
+    for (DataSet *ds : {dm->cdsMembers, dm->cdsSWC, dm->cdsRTC})
+        ds->afterOpen = [&opened](DataSet &d) { ++opened[d.name()]; };
+
+    // Nothing pending and nothing written around them: nothing is read again,
+    // the members stay where they stood.
+    TOpenDataSets::SaveAllXML(false);
+    EXPECT_TRUE(opened.isEmpty()) << opened.keys().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(dm->cdsMembers->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("1002"));
+
+    // A private instance stores an action line: only that table is read again
+    // and shows it.
+    {
+        auto p = TDataModuleKVS::CreatePrivate(dm);
+        TOpenDataSets::OpenADataSet(p->cdsSWC);
+        p->cdsSWC->append();
+        p->cdsSWC->fieldByName(QStringLiteral("MEMBERID")).setValue(QStringLiteral("1001"));
+        p->cdsSWC->fieldByName(QStringLiteral("ACTIONNR")).setValue(42);
+        p->cdsSWC->post();
+        ASSERT_EQ(p->cdsSWC->changeCount(), 0);
+    }
+    TOpenDataSets::SaveAllXML(false);
+    EXPECT_EQ(opened.value(dm->cdsSWC->name()), 1);
+    EXPECT_EQ(opened.size(), 1) << opened.keys().join(QLatin1Char(' ')).toStdString();
+    dm->cdsSWC->clearMasterSource();
+    EXPECT_TRUE(dm->cdsSWC->locate(QStringLiteral("ACTIONNR"), {42}));
+
+    // Read once, it is up to date again.
+    opened.clear();
+    TOpenDataSets::SaveAllXML(false);
+    EXPECT_TRUE(opened.isEmpty());
 }
