@@ -89,7 +89,8 @@ bool TBusDecoderDataKVS::AppendBusMonitorRow(const QString &fct, int lsb, int gr
         return false;
     if (ds->filtered())
         ds->setFiltered(false);
-    const int nr = ds->recordCount() + 1;
+    // The running number of the day: the rows in the file and those to go.
+    const int nr = dm()->LocalDataSetRows(ds) + 1;
     ds->append();
     try {
         ds->fieldByName(QStringLiteral("Nr")).setAsInteger(nr);

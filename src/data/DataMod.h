@@ -12,6 +12,7 @@
 // shared one's full login and raises the same counters.
 #include "data/DataModSun.h"
 #include "data/DataModTables.h"
+#include "data/DayFile.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/Database.h"
 
@@ -289,9 +290,16 @@ public:
     void FindLoops();
     // Recomputes BUS_LOAD and completes BUS_PWR of every member.
     void UpdateBusLoad();
-    // Opens the day's file of cdsBusMonitor or cdsIClientDataMonitor; a file
-    // that cannot be read is moved aside, never written over.
+    // Makes the day's file the open one of cdsBusMonitor or
+    // cdsIClientDataMonitor (DayFile.h): a new day's file is made, a file
+    // cut off half-way is mended, one that cannot be read is moved aside,
+    // never written over. The dataset holds only the rows not written yet.
     bool OpenLocalDataSet(trv::DataSet *TheDataSet);
+    // Appends the dataset's rows to its day file and empties it; false (the
+    // rows kept for the next try) when they could not be written.
+    bool SaveLocalDataSet(trv::DataSet *TheDataSet);
+    // The rows of the day so far: in the file and not written yet.
+    int LocalDataSetRows(trv::DataSet *TheDataSet);
 
     // ---- group-control pseudo-members ----
     // Add the missing pseudo-members of a dimmer group (219..229, 254), or
@@ -344,6 +352,8 @@ private:
     QHash<const trv::DataSet *, const datamod::TableDef *> m_tableOf;
     std::unique_ptr<trv::DataSet> m_incoming, m_insertData, m_textDataSet;
     datamod::SunLocation m_sun;
+    TDayFile m_busMonitorDay, m_clientDataDay;
+    TDayFile *dayFileOf(const trv::DataSet &ds);
 
     // The members the dictionaries were built from, by row key, and the row
     // keys under each group;address and each member id (first = lowest), so

@@ -4,6 +4,8 @@
 // bus load, the per-day log files, and the group-control pseudo-members of
 // dimmer groups.
 #include "data/DataMod.h"
+#include "data/DayFile.h"
+#include "platform/dataset/DayFiles.h"
 
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
@@ -567,97 +569,71 @@ void TDataModuleKVS::UpdateBusLoad()
 // ---------------------------------------------------------------------------
 // Per-day log files
 
-namespace {
-// Saves an empty packet of the dataset's fields under its file name.
-bool recreateDayFile(DataSet &ds)
-{
-    const QString name = ds.fileName();
-    try {
-        if (ds.active()) {
-            ds.setFileName(QString()); // closing must not write the old rows over the new file
-            ds.close();
-            ds.setFileName(name);
-        }
-        ds.createDataSet();
-        ds.saveToFile(name);
-        ds.setLogChanges(false);
-        return true;
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("TDataModuleKVS.OpenLocalDataset/RetryOpening ") + name, e);
-        return false;
-    }
-}
 
-// Moves a file that cannot be read out of the way, so that a new one can be
-// made without writing over it.
-bool moveAside(const QString &file)
+TDayFile *TDataModuleKVS::dayFileOf(const DataSet &ds)
 {
-    if (!QFileInfo::exists(file))
-        return true;
-    const QString aside = file + QStringLiteral(".unreadable-")
-                          + trv::clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (QFile::rename(file, aside)) {
-        trv::logError(QStringLiteral("TDataModuleKVS.OpenLocalDataSet"),
-                      QStringLiteral("%1 cannot be read; kept as '%2'").arg(file, QFileInfo(aside).fileName()));
-        return true;
-    }
-    trv::logError(QStringLiteral("TDataModuleKVS.OpenLocalDataSet"),
-                  QStringLiteral("%1 cannot be read nor moved aside; left as it is").arg(file));
-    return false;
+    if (&ds == cdsBusMonitor)
+        return &m_busMonitorDay;
+    if (&ds == cdsIClientDataMonitor)
+        return &m_clientDataDay;
+    return nullptr;
 }
-} // namespace
 
 bool TDataModuleKVS::OpenLocalDataSet(DataSet *TheDataSet)
 {
     if (!TheDataSet)
         return false;
     DataSet &ds = *TheDataSet;
-    QString prefix;
-    if (&ds == cdsBusMonitor)
-        prefix = QStringLiteral("BusMonitor");
-    else if (&ds == cdsIClientDataMonitor)
-        prefix = QStringLiteral("IClientDataMonitor");
-    else
+    TDayFile *file = dayFileOf(ds);
+    if (!file)
         return ds.active();
+    const QString prefix = &ds == cdsBusMonitor ? QStringLiteral("BusMonitor") : QStringLiteral("IClientDataMonitor");
     const QString folder = ZavTheLocations::instance().ProjDir;
     if (folder.isEmpty())
-        return ds.active();
+        return ds.active() && file->IsOpen();
     const QString name = folder + prefix + trv::clock().now().toString(QStringLiteral("yyyy-MM-dd"))
                          + QStringLiteral(".xml");
-    if (ds.fileName() != name) {
-        const QString old = ds.fileName();
-        try {
-            ds.close();
-        } catch (const std::exception &e) {
-            trv::logException(QStringLiteral("TDataModuleKVS.OpenLocalDataSet/Closing dataset: ") + old, e);
-        }
-        ds.setFileName(name);
-        const QFileInfo fi(name);
-        if (!fi.exists()) {
-            recreateDayFile(ds);
-        } else if (fi.size() < 10) {
-            trv::logError(QStringLiteral("TDataModuleKVS.OpenLocalDataSet/File corrupt ") + name,
-                          QStringLiteral("%1 bytes").arg(fi.size()));
-            // Too short to hold a single field: nothing in it to keep.
-            QFile::remove(name);
-            recreateDayFile(ds);
-        }
+    if (file->Path() != name) {
+        // The rows of the day before go to its own file first.
+        if (file->IsOpen() && ds.active())
+            SaveLocalDataSet(&ds);
+        file->Close();
+        if (!file->Open(name, ds.fieldDefs().isEmpty() ? trv::busMonitorFieldDefs() : ds.fieldDefs(),
+                        QStringLiteral("TDataModuleKVS.OpenLocalDataSet")))
+            return false;
+        trv::logInfo(name + QStringLiteral(" recordcount: ") + QString::number(file->RowCount()));
     }
     if (!ds.active()) {
         try {
-            ds.open();
+            // In memory only the rows not written yet; the file holds the rest.
+            ds.setFileName(QString());
+            ds.createDataSet();
             ds.setLogChanges(false);
-            trv::logInfo(name + QStringLiteral(" recordcount: ") + QString::number(ds.recordCount()));
         } catch (const std::exception &e) {
             trv::logException(QStringLiteral("TDataModuleKVS.OpenLocalDataSet/Opening ") + name, e);
-            trv::logInfo(QStringLiteral("TDataModuleKVS.MemberStateOpen/RetryOpening on Exception"));
-            // The file that failed is kept: a new one is made only once it is
-            // out of the way.
-            if (moveAside(name))
-                recreateDayFile(ds);
         }
     }
     return ds.active();
+}
+
+bool TDataModuleKVS::SaveLocalDataSet(DataSet *TheDataSet)
+{
+    TDayFile *file = TheDataSet ? dayFileOf(*TheDataSet) : nullptr;
+    if (!file || !TheDataSet->active())
+        return false;
+    if (TheDataSet->isEmpty())
+        return true;
+    if (!file->Append(*TheDataSet, QStringLiteral("TDataModuleKVS.SaveLocalDataSet")))
+        return false;
+    TheDataSet->emptyDataSet();
+    return true;
+}
+
+int TDataModuleKVS::LocalDataSetRows(DataSet *TheDataSet)
+{
+    TDayFile *file = TheDataSet ? dayFileOf(*TheDataSet) : nullptr;
+    const int inMemory = TheDataSet && TheDataSet->active() ? TheDataSet->recordCount() : 0;
+    return (file ? file->RowCount() : 0) + inMemory;
 }
 
 // ---------------------------------------------------------------------------

@@ -95,6 +95,10 @@ bool TDataModuleKVS::NewerRowsElsewhere(const trv::DataSet &ds)
 
 void TDataModuleKVS::SaveAndCloseAll()
 {
+    // The day files get the rows since their last save.
+    for (trv::DataSet *log : {cdsBusMonitor, cdsIClientDataMonitor})
+        if (log && log->active() && !log->isEmpty())
+            SaveLocalDataSet(log);
     if (this == DataModuleKVS)
         TOpenDataSets::SaveAllXML(true);
     for (trv::DataSet *ds : m_tableSets)

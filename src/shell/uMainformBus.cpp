@@ -129,11 +129,10 @@ void TMainform::tiSaveLocaBusMonitiorTimer()
 {
     tiSaveLocaBusMonitior->stop();
     try {
-        if (decoder.LocalBusMonAppended) {
-            decoder.LocalBusMonAppended = false;
-            trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->cdsBusMonitor : nullptr;
-            if (ds && ds->active() && !ds->fileName().isEmpty())
-                ds->saveToFile();
+        // Only the rows since the last save go to the end of the day's file.
+        if (decoder.LocalBusMonAppended && DataModuleKVS) {
+            if (DataModuleKVS->SaveLocalDataSet(DataModuleKVS->cdsBusMonitor))
+                decoder.LocalBusMonAppended = false;
         }
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TMainform.tiSaveLocaBusMonitiorTimer"), e);

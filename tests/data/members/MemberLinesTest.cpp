@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "platform/dataset/DataPacket.h"
 #include <gtest/gtest.h>
 
 using memtest::memberRow;
@@ -242,17 +243,19 @@ TEST_F(DayFiles, TheDaysFileIsMadeOpenedAndFollowsTheDate)
     DataSet &bm = *dm->cdsBusMonitor;
     ASSERT_TRUE(dm->OpenLocalDataSet(&bm));
     EXPECT_TRUE(QFile::exists(file("BusMonitor", "2026-03-09")));
-    EXPECT_EQ(bm.recordCount(), 0);
+    EXPECT_EQ(dm->LocalDataSetRows(&bm), 0);
     bm.appendRecord({1, QStringLiteral("2026/03/09"), QStringLiteral("10:00:00"), 5, 2, QStringLiteral("Set")});
+    EXPECT_EQ(dm->LocalDataSetRows(&bm), 1);
     // The next day: yesterday's rows are saved, today's file is new.
     clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(0, 0, 1)));
     ASSERT_TRUE(dm->OpenLocalDataSet(&bm));
-    EXPECT_EQ(bm.fileName(), file("BusMonitor", "2026-03-10"));
-    EXPECT_EQ(bm.recordCount(), 0);
-    // Back to a day with rows: they are read.
+    EXPECT_TRUE(QFile::exists(file("BusMonitor", "2026-03-10")));
+    EXPECT_EQ(dm->LocalDataSetRows(&bm), 0);
+    EXPECT_EQ(trv::datapacket::loadFile(file("BusMonitor", "2026-03-09")).rows.size(), 1u);
+    // Back to a day with rows: they count.
     clock->setNow(QDateTime(QDate(2026, 3, 9), QTime(23, 0)));
     ASSERT_TRUE(dm->OpenLocalDataSet(&bm));
-    EXPECT_EQ(bm.recordCount(), 1);
+    EXPECT_EQ(dm->LocalDataSetRows(&bm), 1);
     ASSERT_TRUE(dm->OpenLocalDataSet(dm->cdsIClientDataMonitor));
     EXPECT_TRUE(QFile::exists(file("IClientDataMonitor", "2026-03-09")));
     EXPECT_TRUE(kept().isEmpty());
@@ -278,7 +281,7 @@ TEST_F(DayFiles, AFileThatCannotBeReadIsKeptAside)
     const QStringList aside = kept();
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(trv::test::readFile(dir.path() + QLatin1Char('/') + aside.first()), damaged);
-    EXPECT_TRUE(log.contains(QStringLiteral("TDataModuleKVS.OpenLocalDataSet/Opening ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("TDataModuleKVS.OpenLocalDataSet")));
     // The new day file is a good one.
     dm->cdsBusMonitor->close();
     ASSERT_TRUE(dm->OpenLocalDataSet(dm->cdsBusMonitor));
