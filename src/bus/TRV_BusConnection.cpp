@@ -1,4 +1,7 @@
 #include "bus/TRV_BusConnection.h"
+#include "platform/core/NestedWait.h"
+
+#include <QPointer>
 
 #include "data/uKVSXEAppIniSettings.h"
 #include "platform/core/Prompt.h"
@@ -457,6 +460,20 @@ void ZavBusConnection::dispatchInbound()
     // returns: the outer call below hands the waiting words over afterwards.
     if (m_dispatching)
         return;
+    // The window thread waits for an answer in a nested loop: a word now
+    // could post into a dataset the waiting code is reading. It goes after.
+    if (trv::NestedWait::Active()) {
+        if (!m_resumePosted) {
+            m_resumePosted = true;
+            trv::NestedWait::WhenDone([self = QPointer<ZavBusConnection>(this)] {
+                if (!self)
+                    return;
+                self->m_resumePosted = false;
+                self->dispatchInbound();
+            });
+        }
+        return;
+    }
     m_dispatching = true;
     int handled = 0;
     while (!m_inbound.empty()) {

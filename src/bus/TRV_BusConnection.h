@@ -196,6 +196,7 @@ private:
     std::deque<TBusWord> m_inbound;
     bool m_dispatching = false;
     bool m_continuationPosted = false;
+    bool m_resumePosted = false; // words wait for a nested wait to end
     bool m_connecting = false;
     bool m_resetting = false;
     bool m_safeProtocol = false;

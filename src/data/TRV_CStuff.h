@@ -198,10 +198,12 @@ public:
     static QString GetIP();
 
     // Runs a command line and returns when the program has ended. On the
-    // window thread the events keep being processed meanwhile; elsewhere the
-    // call simply waits. Throws trv::Error ("EOSError") when the program
-    // cannot be started.
-    static void ExecuteAndWait(const QString &aCommando);
+    // window thread the window keeps painting meanwhile (clicks and bus
+    // words wait, NestedWait.h); elsewhere the call simply waits. Throws
+    // trv::Error ("EOSError") when the program cannot be started within
+    // 30 s, or has not ended within timeoutMs (it is then stopped).
+    static constexpr int kStartTimeoutMs = 30000;
+    static void ExecuteAndWait(const QString &aCommando, int timeoutMs = 30 * 60 * 1000);
 
     // Copies a remote result stream: reads 1 MiB blocks until a read comes
     // back short at the end of the stream (a short read before the end is

@@ -2,6 +2,7 @@
 // running a program, build information, dark mode, local IP and the copy
 // of remote result streams. The network services are in TRV_CStuffNet.cpp.
 #include "data/TRV_CStuff.h"
+#include "platform/core/NestedWait.h"
 #include "data/TRV_BuildInfo.h"
 
 #include "platform/core/Clock.h"
@@ -13,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -298,7 +300,7 @@ QString ZavCStuff::GetIP()
     return QStringLiteral("127.0.0.1");
 }
 
-void ZavCStuff::ExecuteAndWait(const QString &aCommando)
+void ZavCStuff::ExecuteAndWait(const QString &aCommando, int timeoutMs)
 {
     const QStringList args = QProcess::splitCommand(aCommando.trimmed());
     if (args.isEmpty())
@@ -311,19 +313,38 @@ void ZavCStuff::ExecuteAndWait(const QString &aCommando)
     proc.setProgram(args.first());
     proc.setArguments(args.mid(1));
     proc.start();
-    if (!proc.waitForStarted(-1))
-        throw trv::Error(QStringLiteral("EOSError"),
-                         QStringLiteral("%1: %2").arg(args.first(), proc.errorString()));
+    if (!proc.waitForStarted(kStartTimeoutMs)) {
+        const QString why = proc.errorString();
+        proc.kill();
+        throw trv::Error(QStringLiteral("EOSError"), QStringLiteral("%1: %2").arg(args.first(), why));
+    }
     proc.closeWriteChannel();
 
+    bool ended = true;
     if (onGuiThread()) {
-        // The window keeps handling its events while the program runs.
+        // The window keeps painting while the program runs; clicks wait, and
+        // so does other work that would change what the caller is doing.
         QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
         QObject::connect(&proc, &QProcess::finished, &loop, &QEventLoop::quit);
-        if (proc.state() != QProcess::NotRunning)
-            loop.exec();
+        QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+            ended = false;
+            loop.quit();
+        });
+        if (proc.state() != QProcess::NotRunning) {
+            limit.start(timeoutMs);
+            trv::NestedWait waiting;
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
     } else {
-        proc.waitForFinished(-1);
+        ended = proc.waitForFinished(timeoutMs);
+    }
+    if (!ended && proc.state() != QProcess::NotRunning) {
+        proc.kill();
+        proc.waitForFinished(5000);
+        throw trv::Error(QStringLiteral("EOSError"),
+                         QStringLiteral("%1 did not end within %2 s; stopped").arg(args.first()).arg(timeoutMs / 1000));
     }
 }
 

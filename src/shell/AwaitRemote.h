@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/NestedWait.h"
 #include "platform/remote/RemoteTask.h"
 
 #include <QEventLoop>
@@ -21,8 +22,12 @@ inline trv::remote::Outcome<R> awaitRemote(QWidget *window, std::function<R()> w
         finished = true;
         loop.quit();
     });
-    if (!finished)
+    if (!finished) {
+        // Work that would change what the caller is in the middle of (a bus
+        // word posting to a dataset) holds back until the answer is in.
+        trv::NestedWait waiting;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     window->setEnabled(wasEnabled);
     return result;
 }

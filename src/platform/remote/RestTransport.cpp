@@ -2,6 +2,8 @@
 #include "platform/remote/HttpWire.h"
 #include "platform/remote/RemoteError.h"
 
+#include "platform/core/NestedWait.h"
+
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -160,8 +162,11 @@ QJsonArray RestTransport::call(const Endpoint &ep, const QString &className, con
 
     timer.start(qMax(1, ep.connectTimeoutMs));
     socket.connectToHost(ep.host, ep.port);
-    if (phase != Phase::Done)
+    if (phase != Phase::Done) {
+        // Bus words and the like hold back until the answer is in.
+        NestedWait waiting;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     timer.stop();
     const bool wasConnected = everConnected;
     socket.abort();

@@ -1,6 +1,7 @@
 // The bus link against the fake bus: connecting, receiving, the dispatch
 // guard, chained requests and links that fail or vanish.
 #include "LinkHarness.h"
+#include "platform/core/NestedWait.h"
 
 #include "data/uKVSXEAppIniSettings.h"
 #include "platform/core/Clock.h"
@@ -144,6 +145,34 @@ TEST(BusLinkTcp, HandlerWithNestedEventLoopGetsNoSecondWordUntilItReturns)
     ASSERT_TRUE(waitFor([&] { return order.size() == 3; }, 3000));
     EXPECT_EQ(maxDepth, 1);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(BusLinkTcp, WordsWaitWhileTheWindowWaitsForAnAnswer)
+{
+    // Outside any handler the window thread waits in a nested loop (a call
+    // to the home server): words arriving meanwhile are handled after it.
+    LinkHarness h;
+    ASSERT_TRUE(h.connectTcp());
+    std::vector<int> order;
+    bool waiting = false;
+    h.link->TranslateData = [&](std::uint8_t lsb, std::uint8_t) {
+        EXPECT_FALSE(waiting) << "word " << int(lsb) << " handled during the wait";
+        order.push_back(lsb);
+    };
+    {
+        trv::NestedWait wait;
+        waiting = true;
+        h.bus.inject(4, 0xB0);
+        h.bus.inject(5, 0xB0);
+        QEventLoop loop;
+        trv::singleShot(200, &loop, [&] { loop.quit(); });
+        loop.exec();
+        EXPECT_TRUE(order.empty());
+        EXPECT_EQ(h.link->inboundCount(), 2);
+        waiting = false;
+    }
+    ASSERT_TRUE(waitFor([&] { return order.size() == 2; }, 3000));
+    EXPECT_EQ(order, (std::vector<int>{4, 5}));
 }
 
 TEST(BusLinkTcp, ChainedRequestLeavesRightAfterTheHandler)

@@ -255,6 +255,26 @@ TEST(ExecuteAndWait, RunsTheCommandLineWithItsArguments)
     EXPECT_EQ(f.result(), QByteArray("x|y"));
 }
 
+TEST(ExecuteAndWait, AProgramThatDoesNotEndIsStoppedAndReported)
+{
+    for (const bool onWindowThread : {true, false}) {
+        SCOPED_TRACE(onWindowThread ? "window thread" : "pool thread");
+        QElapsedTimer t;
+        t.start();
+        auto run = [] {
+            try {
+                ZavCStuff::ExecuteAndWait(QStringLiteral("sleep 30"), 300);
+                return QString();
+            } catch (const trv::Error &e) {
+                return e.className() + QLatin1Char(' ') + e.message();
+            }
+        };
+        const QString error = onWindowThread ? run() : QtConcurrent::run(run).result();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("EOSError"))) << error.toStdString();
+        EXPECT_LT(t.elapsed(), 5000);
+    }
+}
+
 TEST(ExecuteAndWait, RaisesWhenTheProgramCannotStart)
 {
     for (const QString &cmd : {QStringLiteral("/nonexistent/program --x"), QStringLiteral("   ")}) {

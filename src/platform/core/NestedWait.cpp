@@ -1,0 +1,51 @@
+#include "platform/core/NestedWait.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <vector>
+
+namespace trv {
+
+namespace {
+int g_depth = 0;
+std::vector<std::function<void()>> &pending()
+{
+    static std::vector<std::function<void()>> p;
+    return p;
+}
+void post(std::function<void()> f)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
+}
+} // namespace
+
+NestedWait::NestedWait()
+{
+    ++g_depth;
+}
+
+NestedWait::~NestedWait()
+{
+    if (--g_depth > 0)
+        return;
+    std::vector<std::function<void()>> later;
+    later.swap(pending());
+    for (auto &f : later)
+        post(std::move(f));
+}
+
+bool NestedWait::Active()
+{
+    return g_depth > 0;
+}
+
+void NestedWait::WhenDone(std::function<void()> f)
+{
+    if (g_depth > 0)
+        pending().push_back(std::move(f));
+    else
+        post(std::move(f));
+}
+
+} // namespace trv

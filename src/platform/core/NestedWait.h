@@ -1,0 +1,29 @@
+#pragma once
+// The window thread waiting for an answer inside a nested event loop (a
+// network call, an outside program). While it waits, the events of the loop
+// still run; work that would change what the waiting code is in the middle
+// of (a bus word that posts to a dataset being read from the home server)
+// asks Active() and puts itself off with WhenDone, which runs it from the
+// event loop once the outermost wait has returned.
+//
+//   trv::NestedWait waiting;   // around loop.exec()
+//
+// Window thread only.
+#include <functional>
+
+namespace trv {
+
+class NestedWait {
+public:
+    NestedWait();
+    ~NestedWait();
+    NestedWait(const NestedWait &) = delete;
+    NestedWait &operator=(const NestedWait &) = delete;
+
+    static bool Active();
+    // Runs f (queued, on the window thread) after the outermost wait ended;
+    // at once (queued) when none is active.
+    static void WhenDone(std::function<void()> f);
+};
+
+} // namespace trv
