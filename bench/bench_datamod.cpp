@@ -1,19 +1,37 @@
 // The central data module on a project database of 1,000 members and
-// 100,000 action lines: opening what the main window opens at start (members,
-// project row, to-synchronise list, dictionaries), opening the action table,
-// one post with its write-through, and a private instance.
+// 100,000 action lines, set up like a real project (forced writes on):
+//  - opening what the main window opens at start (members, project row,
+//    to-synchronise list, dictionaries);
+//  - opening the action table (with the bytes it holds per line), beside the
+//    same rows fetched raw through the Firebird client, through Qt's QIBASE
+//    driver, and through Qt's QSQLITE driver from an SQLite file of the same
+//    rows (when that driver is installed);
+//  - one post of an action line and of a member with its write-through,
+//    with forced writes on and off;
+//  - the project-wide save of the Home button with the usual tables open;
+//  - a programming word queued while the link is down, the member listed;
+//  - a private instance.
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uOpenDataSets.h"
 #include "support/TempProjectDatabase.h"
 
+#include "bus/BusDataKVS.h"
+#include "bus/TRV_BusConnection.h"
+#include "platform/db/FirebirdApi.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ibase.h>
 #include <iostream>
+#include <malloc.h>
 
 namespace {
 
@@ -35,17 +53,31 @@ struct Project {
         }
         trv::db::Database &db = tdb.db();
         db.startTransaction();
-        for (int m = 0; m < kMembers; ++m) {
-            db.exec(QStringLiteral("INSERT INTO MEMBERS (MEMBERID, NAME, \"GROUP\", ADDRESS, VERSION, MEMBERTYPE)"
-                                   " VALUES (?, ?, ?, ?, 'SWC_7', 1)"),
-                    {memberId(m), QStringLiteral("Member %1").arg(m), m / 250, 1 + m % 250});
-            for (int l = 0; l < kLinesPerMember; ++l)
-                db.exec(QStringLiteral("INSERT INTO SWC (MEMBERID, ACTIONID, \"FUNCTION\", ON_OFF, ACTIONNR)"
-                                       " VALUES (?, ?, 48, -1, ?)"),
-                        {memberId(m), memberId((m + l) % kMembers), l});
+        // Two statements prepared once: the set-up is not what is measured.
+        QSqlQuery m(db.handle()), l(db.handle());
+        m.prepare(QStringLiteral("INSERT INTO MEMBERS (MEMBERID, NAME, \"GROUP\", ADDRESS, VERSION, MEMBERTYPE)"
+                                 " VALUES (?, ?, ?, ?, 'SWC_7', 1)"));
+        l.prepare(QStringLiteral("INSERT INTO SWC (MEMBERID, ACTIONID, \"FUNCTION\", ON_OFF, ACTIONNR)"
+                                 " VALUES (?, ?, 48, -1, ?)"));
+        for (int mi = 0; mi < kMembers; ++mi) {
+            m.bindValue(0, memberId(mi));
+            m.bindValue(1, QStringLiteral("Member %1").arg(mi));
+            m.bindValue(2, mi / 250);
+            m.bindValue(3, 1 + mi % 250);
+            m.exec();
+            for (int li = 0; li < kLinesPerMember; ++li) {
+                l.bindValue(0, memberId(mi));
+                l.bindValue(1, memberId((mi + li) % kMembers));
+                l.bindValue(2, li);
+                l.exec();
+            }
         }
+        m.finish();
+        l.finish();
         db.commit();
         tdb.closeDb();
+        // Like a real project: every commit reaches the disk.
+        trv::db::setForcedWrites({tdb.path(), FBUser, FBPassword}, true);
         dm.reset(TDataModuleKVS::CreateShared());
         ok = ZavDSConnection::instance().Connect2LocalDataBase(QString(), tdb.path(), true);
         ZavTheLocations::instance().ProjDir = tdb.folder();
@@ -56,6 +88,82 @@ Project &project()
 {
     static Project p;
     return p;
+}
+
+size_t heapInUse()
+{
+    malloc_trim(0);
+    const struct mallinfo2 mi = mallinfo2();
+    return mi.uordblks + mi.hblkhd;
+}
+
+void setForcedWrites(Project &p, bool on)
+{
+    // Switched while the program's own connection is closed.
+    auto &con = ZavDSConnection::instance();
+    p.dm->SaveAndCloseAll();
+    con.fdcLocal.close();
+    trv::db::setForcedWrites({p.tdb.path(), FBUser, FBPassword}, on);
+    con.Connect2LocalDataBase(QString(), p.tdb.path(), true);
+}
+
+const char *const kLinesSql = "SELECT * FROM SWC";
+
+// The same rows through the client library alone: one statement, every
+// column described into its own buffer, fetched row by row.
+long long rawFetch(const QString &path, long long *checksum)
+{
+    ISC_STATUS_ARRAY st;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    isc_stmt_handle stmt = 0;
+    const QByteArray file = path.toUtf8(), user = FBUser.toUtf8(), pw = FBPassword.toUtf8();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
+    dpb.append(char(isc_dpb_password)).append(char(pw.size())).append(pw);
+    if (isc_attach_database(st, 0, file.constData(), &db, short(dpb.size()), dpb.constData()))
+        return -1;
+    static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
+    isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
+    isc_dsql_allocate_statement(st, &db, &stmt);
+    XSQLDA *out = static_cast<XSQLDA *>(malloc(XSQLDA_LENGTH(1)));
+    out->version = SQLDA_VERSION1;
+    out->sqln = 1;
+    isc_dsql_prepare(st, &tr, &stmt, 0, kLinesSql, SQL_DIALECT_V6, out);
+    const int n = out->sqld;
+    out = static_cast<XSQLDA *>(realloc(out, XSQLDA_LENGTH(n)));
+    out->sqln = short(n);
+    isc_dsql_describe(st, &stmt, SQL_DIALECT_V6, out);
+    std::vector<std::vector<char>> bufs(static_cast<size_t>(n));
+    std::vector<short> nulls(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR &v = out->sqlvar[i];
+        bufs[size_t(i)].resize(size_t(v.sqllen) + 2);
+        v.sqldata = bufs[size_t(i)].data();
+        v.sqlind = &nulls[size_t(i)];
+    }
+    isc_dsql_execute(st, &tr, &stmt, SQL_DIALECT_V6, nullptr);
+    long long rows = 0, sum = 0;
+    while (isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, out) == 0) {
+        ++rows;
+        for (int i = 0; i < n; ++i) {
+            const XSQLVAR &v = out->sqlvar[i];
+            if (nulls[size_t(i)] < 0)
+                continue;
+            switch (v.sqltype & ~1) {
+            case SQL_LONG: sum += *reinterpret_cast<const ISC_LONG *>(v.sqldata); break;
+            case SQL_VARYING: sum += *reinterpret_cast<const short *>(v.sqldata); break;
+            default: break;
+            }
+        }
+    }
+    isc_dsql_free_statement(st, &stmt, DSQL_drop);
+    isc_commit_transaction(st, &tr);
+    isc_detach_database(st, &db);
+    free(out);
+    *checksum = sum;
+    return rows;
 }
 
 void BM_OpenStartDataSets(benchmark::State &state)
@@ -93,7 +201,143 @@ void BM_OpenActionTable(benchmark::State &state)
     state.counters["lines"] = p.dm->cdsSWC->recordCount();
     p.dm->cdsSWC->setMasterSource(p.dm->cdsMembers, QStringLiteral("MemberID"), QStringLiteral("MemberID"));
 }
-BENCHMARK(BM_OpenActionTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenActionTable)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What the open holds per line: the rows with their values.
+void BM_OpenActionTableMemory(benchmark::State &state)
+{
+    Project &p = project();
+    if (!p.ok) {
+        state.SkipWithError("no project database");
+        return;
+    }
+    TOpenDataSets::MembersOpen();
+    for (auto _ : state) {
+        TOpenDataSets::SWCClose();
+        const size_t before = heapInUse();
+        TOpenDataSets::SWCOpen();
+        state.counters["bytes_per_line"] = double(heapInUse() - before) / 100000.0;
+    }
+}
+BENCHMARK(BM_OpenActionTableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Where the open's time goes: the provider's fetch alone (rows as
+// QVariants, as the dataset receives them).
+void BM_Part_ProviderFetch(benchmark::State &state)
+{
+    Project &p = project();
+    if (!p.ok) {
+        state.SkipWithError("no project database");
+        return;
+    }
+    auto provider = p.dm->cdsSWC->provider();
+    if (!provider) {
+        TOpenDataSets::SWCOpen();
+        provider = p.dm->cdsSWC->provider();
+    }
+    size_t rows = 0;
+    for (auto _ : state) {
+        trv::FetchRequest req;
+        req.fields = p.dm->cdsSWC->fieldDefs();
+        rows = provider->fetch(req).rows.size();
+    }
+    state.counters["lines"] = double(rows);
+}
+BENCHMARK(BM_Part_ProviderFetch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_Peer_RawFirebirdFetch(benchmark::State &state)
+{
+    Project &p = project();
+    if (!p.ok) {
+        state.SkipWithError("no project database");
+        return;
+    }
+    long long rows = 0, sum = 0;
+    for (auto _ : state)
+        rows = rawFetch(p.tdb.path(), &sum);
+    state.counters["lines"] = double(rows);
+}
+BENCHMARK(BM_Peer_RawFirebirdFetch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_Peer_QibaseFetch(benchmark::State &state)
+{
+    Project &p = project();
+    if (!p.ok) {
+        state.SkipWithError("no project database");
+        return;
+    }
+    QSqlDatabase db = p.dm->fdcLocal()->handle();
+    long long rows = 0;
+    for (auto _ : state) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(QString::fromLatin1(kLinesSql) + (state.range(0) ? QStringLiteral(" ORDER BY MEMBERID, ACTIONNR") : QString()));
+        const int n = q.record().count();
+        rows = 0;
+        while (q.next()) {
+            for (int i = 0; i < n; ++i)
+                benchmark::DoNotOptimize(q.value(i));
+            ++rows;
+        }
+    }
+    state.counters["lines"] = double(rows);
+}
+BENCHMARK(BM_Peer_QibaseFetch)->Arg(0)->Arg(1)->ArgName("ordered")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same lines in an SQLite file, read into memory as the engine would
+// hold them (SQLite's own page cache), and the bytes that takes per line.
+void BM_Peer_SqliteFetch(benchmark::State &state)
+{
+    Project &p = project();
+    if (!p.ok || !QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        state.SkipWithError("no project database or no QSQLITE driver");
+        return;
+    }
+    QTemporaryDir tmp;
+    {
+        QSqlDatabase lite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer"));
+        lite.setDatabaseName(tmp.filePath(QStringLiteral("swc.sqlite")));
+        lite.open();
+        QSqlQuery w(lite);
+        w.exec(QStringLiteral("CREATE TABLE SWC (SWCID INTEGER PRIMARY KEY, MEMBERID TEXT, ACTIONID TEXT, FUNCTION INTEGER,"
+                              " ON_OFF INTEGER, ACTIONNR INTEGER, DATAAD INTEGER, DATAGR INTEGER, DATANAME TEXT, FLANK INTEGER)"));
+        lite.transaction();
+        w.prepare(QStringLiteral("INSERT INTO SWC (SWCID, MEMBERID, ACTIONID, FUNCTION, ON_OFF, ACTIONNR) VALUES (?,?,?,?,?,?)"));
+        QSqlQuery r(p.dm->fdcLocal()->handle());
+        r.setForwardOnly(true);
+        r.exec(QStringLiteral("SELECT SWCID, MEMBERID, ACTIONID, \"FUNCTION\", ON_OFF, ACTIONNR FROM SWC"));
+        while (r.next()) {
+            for (int i = 0; i < 6; ++i)
+                w.bindValue(i, r.value(i));
+            w.exec();
+        }
+        lite.commit();
+        QSqlQuery pragma(lite);
+        pragma.exec(QStringLiteral("PRAGMA page_count"));
+        pragma.next();
+        const double pages = pragma.value(0).toDouble();
+        pragma.exec(QStringLiteral("PRAGMA page_size"));
+        pragma.next();
+        state.counters["file_bytes_per_line"] = pages * pragma.value(0).toDouble() / 100000.0;
+        long long rows = 0;
+        for (auto _ : state) {
+            QSqlQuery q(lite);
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("SELECT * FROM SWC"));
+            const int n = q.record().count();
+            rows = 0;
+            while (q.next()) {
+                for (int i = 0; i < n; ++i)
+                    benchmark::DoNotOptimize(q.value(i));
+                ++rows;
+            }
+        }
+        state.counters["lines"] = double(rows);
+        lite.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peer"));
+}
+BENCHMARK(BM_Peer_SqliteFetch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // One edit of an action line, applied to the database at once.
 void BM_PostActionLine(benchmark::State &state)
@@ -134,6 +378,79 @@ void BM_PostMember(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PostMember)->Unit(benchmark::kMillisecond);
+
+// The same two posts with the database's forced writes off (how throw-away
+// benchmark databases usually run), then on again.
+void BM_PostsForcedWritesOff(benchmark::State &state)
+{
+    Project &p = project();
+    if (!p.ok) {
+        state.SkipWithError("no project database");
+        return;
+    }
+    setForcedWrites(p, false);
+    TOpenDataSets::MembersOpen();
+    TOpenDataSets::SWCOpen();
+    p.dm->CreateDictionaries();
+    int n = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            p.dm->cdsMembers->edit();
+            p.dm->cdsMembers->fieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Naam %1").arg(n++));
+            p.dm->cdsMembers->post();
+        } else {
+            p.dm->cdsSWC->edit();
+            p.dm->cdsSWC->fieldByName(QStringLiteral("FUNCTION")).setValue((n++ % 15 + 1) * 16);
+            p.dm->cdsSWC->post();
+        }
+    }
+    setForcedWrites(p, true);
+}
+BENCHMARK(BM_PostsForcedWritesOff)->Arg(0)->Arg(1)->ArgName("member0_line1")->Unit(benchmark::kMillisecond);
+
+// The Home button: every open table's pending changes applied, nothing
+// read again that did not change around it.
+void BM_Home(benchmark::State &state)
+{
+    Project &p = project();
+    if (!p.ok) {
+        state.SkipWithError("no project database");
+        return;
+    }
+    TOpenDataSets::MembersOpen();
+    TOpenDataSets::ProjSOpen();
+    TOpenDataSets::ToSyncOpen();
+    TOpenDataSets::SWCOpen();
+    TOpenDataSets::PQNOpen();
+    p.dm->CreateDictionaries();
+    for (auto _ : state)
+        TOpenDataSets::SaveAllXML(false);
+    state.counters["lines_open"] = p.dm->cdsSWC->recordCount();
+}
+BENCHMARK(BM_Home)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A programming word sent while the network link is down, for a member that
+// is on the to-synchronise list already.
+void BM_OfflineQueueWord(benchmark::State &state)
+{
+    Project &p = project();
+    if (!p.ok) {
+        state.SkipWithError("no project database");
+        return;
+    }
+    TOpenDataSets::MembersOpen();
+    TOpenDataSets::ToSyncOpen();
+    p.dm->CreateDictionaries();
+    TBusDataKVS data;
+    ZavBusConnection link;
+    link.setBusData(&data);
+    link.setOfflineQueue(&data);
+    link.SendData(1, 240, false); // member 0 (group 0, address 1) queued
+    for (auto _ : state)
+        link.SendData(1, 240, false);
+    state.counters["queued"] = p.dm->cdsToSync->recordCount();
+}
+BENCHMARK(BM_OfflineQueueWord)->Unit(benchmark::kMicrosecond);
 
 // A private instance on the open project: its own connection with the
 // shared one's login, one table opened, freed again.

@@ -432,11 +432,9 @@ void TBusMonReadFMX::OpenToday()
     if (writer) {
         try {
             // Today's file becomes the one written, and the rows the
-            // writer holds reach it before it is read.
-            if (DataModuleKVS->OpenLocalDataSet(writer) && !writer->fileName().isEmpty()) {
-                writer->saveToFile();
-                file = writer->fileName();
-            }
+            // writer holds reach its end before it is read.
+            if (DataModuleKVS->OpenLocalDataSet(writer))
+                DataModuleKVS->SaveLocalDataSet(writer);
         } catch (const std::exception &e) {
             trv::logException(QStringLiteral("TBusMonReadFMX.OpenToday/Save"), e);
         }
