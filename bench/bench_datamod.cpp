@@ -90,6 +90,22 @@ Project &project()
     return p;
 }
 
+// The project, or nullptr with the benchmark marked as skipped.
+Project *ready(benchmark::State &state)
+{
+    Project &p = project();
+    if (p.ok)
+        return &p;
+    state.SkipWithError("no project database");
+    return nullptr;
+}
+
+void openMembers(Project &p)
+{
+    TOpenDataSets::MembersOpen();
+    p.dm->CreateDictionaries();
+}
+
 size_t heapInUse()
 {
     malloc_trim(0);
@@ -168,11 +184,10 @@ long long rawFetch(const QString &path, long long *checksum)
 
 void BM_OpenStartDataSets(benchmark::State &state)
 {
-    Project &p = project();
-    if (!p.ok) {
-        state.SkipWithError("no project database");
+    Project *pp = ready(state);
+    if (!pp)
         return;
-    }
+    Project &p = *pp;
     for (auto _ : state) {
         TOpenDataSets::MembersOpen();
         TOpenDataSets::ProjSOpen();
@@ -186,11 +201,10 @@ BENCHMARK(BM_OpenStartDataSets)->Unit(benchmark::kMillisecond);
 
 void BM_OpenActionTable(benchmark::State &state)
 {
-    Project &p = project();
-    if (!p.ok) {
-        state.SkipWithError("no project database");
+    Project *pp = ready(state);
+    if (!pp)
         return;
-    }
+    Project &p = *pp;
     TOpenDataSets::MembersOpen();
     p.dm->CreateDictionaries();
     for (auto _ : state) {
@@ -206,11 +220,10 @@ BENCHMARK(BM_OpenActionTable)->Unit(benchmark::kMillisecond)->Repetitions(5)->Re
 // What the open holds per line: the rows with their values.
 void BM_OpenActionTableMemory(benchmark::State &state)
 {
-    Project &p = project();
-    if (!p.ok) {
-        state.SkipWithError("no project database");
+    Project *pp = ready(state);
+    if (!pp)
         return;
-    }
+    Project &p = *pp;
     TOpenDataSets::MembersOpen();
     for (auto _ : state) {
         TOpenDataSets::SWCClose();
@@ -225,11 +238,10 @@ BENCHMARK(BM_OpenActionTableMemory)->Unit(benchmark::kMillisecond)->Iterations(1
 // QVariants, as the dataset receives them).
 void BM_Part_ProviderFetch(benchmark::State &state)
 {
-    Project &p = project();
-    if (!p.ok) {
-        state.SkipWithError("no project database");
+    Project *pp = ready(state);
+    if (!pp)
         return;
-    }
+    Project &p = *pp;
     auto provider = p.dm->cdsSWC->provider();
     if (!provider) {
         TOpenDataSets::SWCOpen();
@@ -247,11 +259,10 @@ BENCHMARK(BM_Part_ProviderFetch)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 
 void BM_Peer_RawFirebirdFetch(benchmark::State &state)
 {
-    Project &p = project();
-    if (!p.ok) {
-        state.SkipWithError("no project database");
+    Project *pp = ready(state);
+    if (!pp)
         return;
-    }
+    Project &p = *pp;
     long long rows = 0, sum = 0;
     for (auto _ : state)
         rows = rawFetch(p.tdb.path(), &sum);
@@ -261,11 +272,10 @@ BENCHMARK(BM_Peer_RawFirebirdFetch)->Unit(benchmark::kMillisecond)->Repetitions(
 
 void BM_Peer_QibaseFetch(benchmark::State &state)
 {
-    Project &p = project();
-    if (!p.ok) {
-        state.SkipWithError("no project database");
+    Project *pp = ready(state);
+    if (!pp)
         return;
-    }
+    Project &p = *pp;
     QSqlDatabase db = p.dm->fdcLocal()->handle();
     long long rows = 0;
     for (auto _ : state) {
@@ -288,11 +298,14 @@ BENCHMARK(BM_Peer_QibaseFetch)->Arg(0)->Arg(1)->ArgName("ordered")->Unit(benchma
 // hold them (SQLite's own page cache), and the bytes that takes per line.
 void BM_Peer_SqliteFetch(benchmark::State &state)
 {
-    Project &p = project();
-    if (!p.ok || !QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        state.SkipWithError("no project database or no QSQLITE driver");
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        state.SkipWithError("no QSQLITE driver (package libqt6sql6-sqlite)");
         return;
     }
+    Project *pp = ready(state);
+    if (!pp)
+        return;
+    Project &p = *pp;
     QTemporaryDir tmp;
     {
         QSqlDatabase lite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer"));
@@ -342,14 +355,12 @@ BENCHMARK(BM_Peer_SqliteFetch)->Unit(benchmark::kMillisecond)->Repetitions(5)->R
 // One edit of an action line, applied to the database at once.
 void BM_PostActionLine(benchmark::State &state)
 {
-    Project &p = project();
-    if (!p.ok) {
-        state.SkipWithError("no project database");
+    Project *pp = ready(state);
+    if (!pp)
         return;
-    }
-    TOpenDataSets::MembersOpen();
+    Project &p = *pp;
+    openMembers(p);
     TOpenDataSets::SWCOpen();
-    p.dm->CreateDictionaries();
     int f = 0;
     for (auto _ : state) {
         p.dm->cdsSWC->edit();
@@ -364,11 +375,10 @@ BENCHMARK(BM_PostActionLine)->Unit(benchmark::kMillisecond);
 // A member edit: applied, and the dictionaries rebuilt from the database.
 void BM_PostMember(benchmark::State &state)
 {
-    Project &p = project();
-    if (!p.ok) {
-        state.SkipWithError("no project database");
+    Project *pp = ready(state);
+    if (!pp)
         return;
-    }
+    Project &p = *pp;
     TOpenDataSets::MembersOpen();
     int n = 0;
     for (auto _ : state) {
@@ -383,15 +393,13 @@ BENCHMARK(BM_PostMember)->Unit(benchmark::kMillisecond);
 // benchmark databases usually run), then on again.
 void BM_PostsForcedWritesOff(benchmark::State &state)
 {
-    Project &p = project();
-    if (!p.ok) {
-        state.SkipWithError("no project database");
+    Project *pp = ready(state);
+    if (!pp)
         return;
-    }
+    Project &p = *pp;
     setForcedWrites(p, false);
-    TOpenDataSets::MembersOpen();
+    openMembers(p);
     TOpenDataSets::SWCOpen();
-    p.dm->CreateDictionaries();
     int n = 0;
     for (auto _ : state) {
         if (state.range(0) == 0) {
@@ -412,11 +420,10 @@ BENCHMARK(BM_PostsForcedWritesOff)->Arg(0)->Arg(1)->ArgName("member0_line1")->Un
 // read again that did not change around it.
 void BM_Home(benchmark::State &state)
 {
-    Project &p = project();
-    if (!p.ok) {
-        state.SkipWithError("no project database");
+    Project *pp = ready(state);
+    if (!pp)
         return;
-    }
+    Project &p = *pp;
     TOpenDataSets::MembersOpen();
     TOpenDataSets::ProjSOpen();
     TOpenDataSets::ToSyncOpen();
@@ -433,14 +440,12 @@ BENCHMARK(BM_Home)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggrega
 // is on the to-synchronise list already.
 void BM_OfflineQueueWord(benchmark::State &state)
 {
-    Project &p = project();
-    if (!p.ok) {
-        state.SkipWithError("no project database");
+    Project *pp = ready(state);
+    if (!pp)
         return;
-    }
-    TOpenDataSets::MembersOpen();
+    Project &p = *pp;
+    openMembers(p);
     TOpenDataSets::ToSyncOpen();
-    p.dm->CreateDictionaries();
     TBusDataKVS data;
     ZavBusConnection link;
     link.setBusData(&data);
@@ -456,11 +461,10 @@ BENCHMARK(BM_OfflineQueueWord)->Unit(benchmark::kMicrosecond);
 // shared one's login, one table opened, freed again.
 void BM_PrivateInstanceOpenToSync(benchmark::State &state)
 {
-    Project &p = project();
-    if (!p.ok) {
-        state.SkipWithError("no project database");
+    Project *pp = ready(state);
+    if (!pp)
         return;
-    }
+    Project &p = *pp;
     for (auto _ : state) {
         auto priv = TDataModuleKVS::CreatePrivate(p.dm.get());
         TOpenDataSets::OpenADataSet(priv->cdsToSync);
