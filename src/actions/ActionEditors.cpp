@@ -2,6 +2,7 @@
 
 #include "actions/frInsertMember.h"
 #include "actions/frSelection.h"
+#include "actions/uDataBox.h"
 #include "members/frSearch.h"
 #include "shell/EditorDispatch.h"
 
@@ -15,6 +16,13 @@ void RegisterActionEditors()
     TEditorRegistry::Register(QStringLiteral("TframeSelection"),
                               TEditorRegistry::Frame<TframeSelection>(&TframeSelection::CreateTheForm,
                                                                        &TframeSelection::SetTheLVItems));
+    // The picker hands data words (timer, dim percentage, a target's own
+    // words) to the data-word dialog, which it owns once made.
+    TframeInsertMember::ShowDataWord = &TDataBox::ShowDataWord;
+    TframeInsertMember::HideDataWord = [] {
+        if (TDataBox *d = TDataBox::Instance())
+            d->PickerClosed();
+    };
     // The search's picture opens the picker to choose the member to search for.
     TframeSearch::OpenPicker = [] {
         if (TframeInsertMember *p = TframeInsertMember::Instance())

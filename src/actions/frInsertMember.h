@@ -87,11 +87,15 @@ public:
 // The request the data-word dialog takes over: RetVal 2 (timer word), 3
 // (target-specific word) or 14 (dim percentage); ModVer "Timer" or the
 // first three characters of the target's VERSION; ModType the target's
-// MEMBERTYPE (mode 3).
+// MEMBERTYPE (mode 3); and the chosen target as the list showed it.
 struct TDataWordRequest {
     int RetVal = 0;
     QString ModVer;
     int ModType = 0;
+    QString MemberID;
+    QString Version;
+    int Group = 0;
+    int Address = 0;
 };
 
 // The one request flag of a pick (the typed entry Pick sets exactly one).
@@ -128,6 +132,9 @@ public:
     // Shows the data-word dialog, not modally; its closing calls
     // CloseTheForm. Without it the picker logs and closes.
     static inline std::function<void(const TDataWordRequest &)> ShowDataWord;
+    // Hides the data-word dialog without a word when the picker closes
+    // another way (its close image) while the dialog is open.
+    static inline std::function<void()> HideDataWord;
     // The input editor's output line (RetLine) while that editor exists.
     static inline std::function<int()> PQNRetLine;
 

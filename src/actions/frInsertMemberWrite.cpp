@@ -213,6 +213,10 @@ void TframeInsertMember::handOverToDataWord(int mode)
         r.ModVer = m_target.version.left(3);
         r.ModType = m_target.type;
     }
+    r.MemberID = m_target.id;
+    r.Version = m_target.version;
+    r.Group = m_target.group;
+    r.Address = m_target.address;
     if (!ShowDataWord) {
         // The lines stay as written, the data line without its word.
         trv::logError(QStringLiteral("TframeInsertMember.ApplyTheChoice"), QStringLiteral("no data-word dialog"));
@@ -412,6 +416,8 @@ void TframeInsertMember::writeWaitStep(bool minutes)
 
 void TframeInsertMember::CloseTheForm()
 {
+    if (HideDataWord)
+        page.Guard(QStringLiteral("CloseTheForm/DataWord"), [&] { HideDataWord(); });
     page.Guard(QStringLiteral("CloseTheForm"), [&] { finishShutterSeries(); });
     SelectSetReset = SelectSet = SelectOneLine = GotoRetVal13 = GotoRetVal20 = GotoRetVal22 = false;
     StepperSeries = StepperSeriesRol = SelectOnlyLed = SelectOldLogicIN = SetFollowing = RolInAutomation = false;
