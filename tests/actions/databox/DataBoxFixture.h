@@ -35,6 +35,8 @@ public:
         // programmed as an editor does when it comes back from the picker.
         CursorAtReturn = PickerDriver::CursorLine();
         trv::DataSet *ds = DataModuleKVS->SelDataSet;
+        if (!ds || !ds->active())
+            return;
         if (ds->locate(QStringLiteral("ACTIONNR"), {Line})) {
             dmBusConnection->ProgramALine(true);
             dmBusConnection->ProgramALine(false);
