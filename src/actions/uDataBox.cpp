@@ -31,15 +31,33 @@ namespace {
 const char *const kDataW = "DATAW";
 const char *const kLineGone = "De regel waarvoor dit venster geopend werd, bestaat niet meer. Er werd niets geschreven.";
 
-// The Nuvo player code; a player's ModVer is its first three characters.
-const char *const kNuvoPlayer = "NuVoP";
-
 void set(DataSet &ds, const char *field, const QVariant &value)
 {
     ds.fieldByName(QLatin1String(field)).setValue(value);
 }
 
 } // namespace
+
+// Which tab a target's opening shows, in the order the rules are tried: by
+// the first three characters of its VERSION, or by its member type, and
+// what the tab prepares for it. A Sonos player and the ArtSound 2.4 have
+// tabs of their own, rather than whichever tab the previous opening left.
+const TDataBox::TTabRule TDataBox::kTabRules[] = {
+    {"QNV", 0, 0, &TDataBox::tiQNV, nullptr},
+    {"NuV", 0, 0, &TDataBox::tinuvoPlayer, nullptr}, // the Nuvo player code NuVoP
+    {"QAX", 0, 0, &TDataBox::tiQAX, nullptr},
+    {"QAD", 0, 0, &TDataBox::tiQAD, nullptr},
+    {"QTH", 0, 0, &TDataBox::tiQTH, nullptr},
+    {"HCQ", 0, 0, &TDataBox::tiHCQ, &TDataBox::prepareHCQ},
+    {"HVQ", 0, 0, &TDataBox::tiHVQ, &TDataBox::prepareHVQ},
+    {nullptr, 121, 123, &TDataBox::tiRGBW, &TDataBox::prepareRGBW},
+    {"QPT", 0, 0, &TDataBox::tiQPT, nullptr},
+    {"QPM", 0, 0, &TDataBox::tiQPM, nullptr},
+    {"DMX", 0, 0, &TDataBox::tiDMX, nullptr},
+    {"HQI", 0, 0, &TDataBox::tiHQI, &TDataBox::prepareHQI},
+    {nullptr, 266, 266, &TDataBox::tiSonosPlayers, nullptr},
+    {"QAJ", 0, 0, &TDataBox::tiQAJ24, nullptr},
+};
 
 // ------------------------------------------------------------ life
 
@@ -113,40 +131,14 @@ void TDataBox::FormShow()
         QWidget *tab = nullptr;
         if (RetVal == 3) {
             // The first rule that names the target; ModVer compares exactly.
-            if (ModVer == QLatin1String("QNV")) {
-                tab = tiQNV;
-            } else if (ModVer == QLatin1String(kNuvoPlayer).left(3)) {
-                tab = tinuvoPlayer;
-            } else if (ModVer == QLatin1String("QAX")) {
-                tab = tiQAX;
-            } else if (ModVer == QLatin1String("QAD")) {
-                tab = tiQAD;
-            } else if (ModVer == QLatin1String("QTH")) {
-                tab = tiQTH;
-            } else if (ModVer == QLatin1String("HCQ")) {
-                tab = tiHCQ;
-                prepareHCQ();
-            } else if (ModVer == QLatin1String("HVQ")) {
-                tab = tiHVQ;
-                prepareHVQ();
-            } else if (ModType == 121 || ModType == 123) {
-                tab = tiRGBW;
-                prepareRGBW();
-            } else if (ModVer == QLatin1String("QPT")) {
-                tab = tiQPT;
-            } else if (ModVer == QLatin1String("QPM")) {
-                tab = tiQPM;
-            } else if (ModVer == QLatin1String("DMX")) {
-                tab = tiDMX;
-            } else if (ModVer == QLatin1String("HQI")) {
-                tab = tiHQI;
-                prepareHQI();
-            } else if (ModType == 266) {
-                // A Sonos player and the ArtSound 2.4 have tabs of their own,
-                // rather than whichever tab the previous opening left.
-                tab = tiSonosPlayers;
-            } else if (ModVer == QLatin1String("QAJ")) {
-                tab = tiQAJ24;
+            for (const TTabRule &r : kTabRules) {
+                const bool hit = r.modVer ? ModVer == QLatin1String(r.modVer) : (ModType == r.modType || ModType == r.orType);
+                if (!hit)
+                    continue;
+                tab = this->*r.tab;
+                if (r.prepare)
+                    (this->*r.prepare)();
+                break;
             }
         } else if (RetVal == 2 && ModVer == QLatin1String("Timer")) {
             tab = tiTimer;

@@ -143,6 +143,15 @@ private:
         std::optional<QString> name;
     };
 
+    // A rule of the tab choice of a target's opening (see kTabRules).
+    struct TTabRule {
+        const char *modVer;  // ModVer that names the tab; null: by member type
+        int modType, orType; // the member types that name it
+        QWidget *TDataBox::*tab;
+        void (TDataBox::*prepare)();
+    };
+    static const TTabRule kTabRules[];
+
     void build();
     QWidget *buildTimerTab();
     QWidget *buildPercentTab();

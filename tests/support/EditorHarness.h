@@ -63,6 +63,21 @@ namespace trv::test {
 
 using TWord = std::pair<std::uint8_t, std::uint8_t>;
 
+// Registers a test's own frame class under a key of its own, shown on the
+// module page "tiMod" + key as the key table places module editors: the
+// editor that calls a shared screen (the picker, the data-word dialog) in
+// a test, for RegisterEditors().
+template <class T>
+void RegisterTestFrame(const QString &key, const QString &editorClass, void (T::*setUp)(), void (T::*activate)())
+{
+    TEditorKey row;
+    row.keys = QStringList{key};
+    row.editorClass = editorClass;
+    row.place = TEditorPlace::Module;
+    row.page = QStringLiteral("tiMod") + key;
+    TEditorRegistry::Register(row, TEditorRegistry::Frame<T>(setUp, activate));
+}
+
 class EditorHarness : public MainWindowFixture {
 protected:
     // The project's members and lines.

@@ -139,13 +139,8 @@ protected:
     void RegisterEditors() override
     {
         RegisterActionEditors();
-        TEditorKey row;
-        row.keys = QStringList{QStringLiteral("DataCaller")};
-        row.editorClass = QStringLiteral("TframeDataCaller");
-        row.place = TEditorPlace::Module;
-        row.page = QStringLiteral("tiModDataCaller");
-        TEditorRegistry::Register(row, TEditorRegistry::Frame<TframeDataCaller>(&TframeDataCaller::CreateTheFrame,
-                                                                                &TframeDataCaller::ActivateTheFrame));
+        RegisterTestFrame(QStringLiteral("DataCaller"), QStringLiteral("TframeDataCaller"),
+                          &TframeDataCaller::CreateTheFrame, &TframeDataCaller::ActivateTheFrame);
     }
     void SetUp() override
     {

@@ -23,6 +23,13 @@ protected:
             out << box->WordButton(pattern.arg(i))->text();
         return out;
     }
+    QStringList Labels(TDataBox *box, const QString &pattern, int first, int last)
+    {
+        QStringList out;
+        for (int i = first; i <= last; ++i)
+            out << Label(box, pattern.arg(i));
+        return out;
+    }
     QList<bool> Enabled(TDataBox *box, const QString &pattern)
     {
         QList<bool> out;
@@ -133,11 +140,8 @@ TEST_F(Names, TheHVQsPresetRowsSetItsLabelsAndACountOtherThanEightIsLogged)
 {
     TDataBox *box = OpenFor(QStringLiteral("HVQ"));
     ASSERT_NE(box, nullptr);
-    QStringList labels;
-    for (int i = 1; i <= 8; ++i)
-        labels << Label(box, QStringLiteral("lblbtnHVQPreset%1").arg(i));
     const QStringList descr{"Slapen", "Opstaan", "Weg", "Reis", "Voorjaar", "Warm", "Najaar", "Winter"};
-    EXPECT_EQ(labels, descr);
+    EXPECT_EQ(Labels(box, QStringLiteral("lblbtnHVQPreset%1"), 1, 8), descr);
     const QList<bool> active{true, true, true, true, true, true, false, false};
     EXPECT_EQ(Enabled(box, QStringLiteral("btnHVQPreset%1")), active);
     box->close();
@@ -149,10 +153,7 @@ TEST_F(Names, TheHVQsPresetRowsSetItsLabelsAndACountOtherThanEightIsLogged)
     EXPECT_EQ(Captions(box, QStringLiteral("btnHVQPreset%1"), 1, 8),
               (QStringList{"HCQ Preset 1:Nacht", "HCQ Preset 2:Dag", "HCQ Preset 3:Afwezig", "HCQ Preset 4:Vakantie",
                            "HCQ Preset 5:Lente", "HCQ Preset 6:Zomer", "HCQ Preset 7:Herfst", "HCQ Preset 8:Feest"}));
-    labels.clear();
-    for (int i = 1; i <= 8; ++i)
-        labels << Label(box, QStringLiteral("lblbtnHVQPreset%1").arg(i));
-    EXPECT_EQ(labels, descr);
+    EXPECT_EQ(Labels(box, QStringLiteral("lblbtnHVQPreset%1"), 1, 8), descr);
     EXPECT_EQ(Enabled(box, QStringLiteral("btnHVQPreset%1")), active);
     // Its words are still written, with the names of the HVQ7.
     box->WordButton(QStringLiteral("btnHVQPreset2"))->click();
@@ -166,10 +167,7 @@ TEST_F(Names, TheTouchscreensLinesNameItsSources)
 {
     TDataBox *box = OpenFor(QStringLiteral("HQIN"));
     ASSERT_NE(box, nullptr);
-    QStringList labels;
-    for (int i = 0; i <= 8; ++i)
-        labels << Label(box, QStringLiteral("lblbtnHQIMuz%1").arg(i));
-    EXPECT_EQ(labels, (QStringList{"Stil", "Radio", "Bron 2", "Tuin", "Bron 4", "Bron 5", "Bron 6", "Bron 7", "Bron 8"}));
+    EXPECT_EQ(Labels(box, QStringLiteral("lblbtnHQIMuz%1"), 0, 8), (QStringList{"Stil", "Radio", "Bron 2", "Tuin", "Bron 4", "Bron 5", "Bron 6", "Bron 7", "Bron 8"}));
     box->WordButton(QStringLiteral("btnHQIMuz3"))->click();
     EXPECT_EQ(Stored(3).dataName, QStringLiteral("Bron3. Tuin"));
     EXPECT_EQ(Stored(3).dataGr, 1);

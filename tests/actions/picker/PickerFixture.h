@@ -107,13 +107,8 @@ protected:
     void RegisterEditors() override
     {
         RegisterActionEditors();
-        TEditorKey row;
-        row.keys = QStringList{QStringLiteral("PickCaller")};
-        row.editorClass = QStringLiteral("TframePickCaller");
-        row.place = TEditorPlace::Module;
-        row.page = QStringLiteral("tiModPickCaller");
-        TEditorRegistry::Register(row, TEditorRegistry::Frame<TframePickCaller>(&TframePickCaller::CreateTheFrame,
-                                                                                &TframePickCaller::ActivateTheFrame));
+        RegisterTestFrame(QStringLiteral("PickCaller"), QStringLiteral("TframePickCaller"),
+                          &TframePickCaller::CreateTheFrame, &TframePickCaller::ActivateTheFrame);
     }
     void SetUp() override
     {
@@ -128,6 +123,7 @@ protected:
     {
         TframeInsertMember::StepEditor = nullptr;
         TframeInsertMember::ShowDataWord = nullptr;
+        TframeInsertMember::HideDataWord = nullptr;
         TframeInsertMember::PQNRetLine = nullptr;
         TframeSearch::OpenPicker = nullptr;
         ZavCStuff::instance().SelPermission = 0;
