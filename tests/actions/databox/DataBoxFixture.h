@@ -80,6 +80,7 @@ protected:
             {"QTH", 6, 1, 7, "QTH_51", "Thermostaat", "STRVAL2 = 'Ochtend'"},
             {"HCQ", 6, 2, 31, "HCQ_5", "Thermostaat koelen", "STRVAL1 = 'Comfort', STRVAL8 = 'Vorst'"},
             {"HCQ12", 6, 3, 31, "HCQ_5", "Thermostaat gang"},
+            {"HCQ0", 6, 7, 31, "HCQ_5", "Thermostaat zonder lijn 4", "STRVAL5 = 'Sauna'"},
             {"HVQ", 6, 4, 34, "HVQ_183", "Airco", "STRVAL3 = 'Eco'"},
             {"HVQ7", 6, 5, 34, "HVQ_183", "Airco zolder"},
             {"QPT", 6, 6, 8, "QPT_61", "Display"},
@@ -168,7 +169,7 @@ protected:
             {"P1", "btnDataTimer"}, {"D16", "btnDimPct"}, {"G16", "btnDimPct"}, {"QNV", "btnMusic"},
             {"qnv", "btnMusic"},    {"QAX", "btnMusic"},  {"QAX2", "btnMusic"}, {"QAD", "btnMusic"},
             {"QAJ", "btnMusic"},    {"QPM", "btnMusDisp"}, {"QTH", "btnTSM"},   {"HCQ", "btnTSM"},
-            {"HCQ12", "btnTSM"},    {"HVQ", "btnTSM"},    {"HVQ7", "btnTSM"},   {"QPT", "btnTempDisp"},
+            {"HCQ12", "btnTSM"},    {"HCQ0", "btnTSM"},   {"HVQ", "btnTSM"},    {"HVQ7", "btnTSM"},   {"QPT", "btnTempDisp"},
             {"DMX", "btnDMX"},      {"RGBW", "btnRGBW"},  {"RGBW2", "btnRGBW"},
         };
         return f.value(target);

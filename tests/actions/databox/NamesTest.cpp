@@ -120,6 +120,13 @@ TEST_F(Names, TheHCQsNamesAndPresetMaskSetItsButtons)
     EXPECT_NE(Stored(3).actionId, QStringLiteral("DATAW"));
     box->close();
 
+    // Without its line 4 the enabling stays as the last HCQ left it.
+    box = OpenFor(QStringLiteral("HCQ0"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->WordButton(QStringLiteral("btnHCQ5"))->text(), QStringLiteral("HCQ Preset 5:Sauna"));
+    EXPECT_EQ(Enabled(box, QStringLiteral("btnHCQ%1")), (QList<bool>{true, true, true, true, false, false, false, false}));
+    box->close();
+
     box = OpenFor(QStringLiteral("HCQ")); // mask 255
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Captions(box, QStringLiteral("btnHCQ%1"), 1, 8),
