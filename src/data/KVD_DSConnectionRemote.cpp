@@ -74,6 +74,7 @@ bool ZavDSConnectionRemote::Connect2DS_VLT(const QString &TheUser, const QString
 
 void ZavDSConnectionRemote::SetHeartbeatParams(trv::remote::RemoteConnection &c, const QString &host, int busPort)
 {
+    c.setParam(QStringLiteral("DriverName"), QStringLiteral("DataSnap"));
     c.setParam(QStringLiteral("CommunicationProtocol"), QStringLiteral("tcp/ip"));
     c.setParam(QStringLiteral("HostName"), host);
     c.setParam(QStringLiteral("Port"), QString::number(busPort + 1));

@@ -189,8 +189,9 @@ public:
     static QString GetBuildInfoAsString();  // "major.minor.release.build"
     static QString GetBuildInfoAsString3(); // "major.minor.release"
 
-    // True when the desktop shows applications dark: GTK_THEME names a dark
-    // variant, or the application palette has a window darker than its text.
+    // True when the desktop shows applications dark (trv::desktop: the
+    // portal's colour scheme, GTK_THEME, or the desktop's own palette, never
+    // the palette of a style the program applied).
     static bool DarkModeIsEnabled();
 
     // The first IPv4 address of an interface that is up and not loopback;

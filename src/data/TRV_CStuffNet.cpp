@@ -5,6 +5,7 @@
 #include "data/TRV_CStuff.h"
 
 #include "platform/core/Paths.h"
+#include "platform/core/Threads.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpGet.h"
 
@@ -33,12 +34,6 @@ ZavCStuff::Endpoints &endpointsStore()
 
 using trv::net::HttpResult;
 using trv::net::httpGetBlocking;
-
-bool onGuiThread()
-{
-    auto *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
 
 void logFailure(const QString &where, const QString &cls, const QString &message)
 {
@@ -171,7 +166,7 @@ void ZavCStuff::GetInstallerDataAsync(QObject *context, std::function<void(bool,
 
 QString ZavCStuff::GetPublicIP()
 {
-    if (onGuiThread()) {
+    if (trv::onGuiThread()) {
         trv::logError(QStringLiteral("ZavCStuff.GetPublicIP"),
                       QStringLiteral("blocking call on the window thread refused; use GetPublicIPAsync"));
         return kNotAvailable;
@@ -182,7 +177,7 @@ QString ZavCStuff::GetPublicIP()
 
 bool ZavCStuff::HasInternet()
 {
-    if (onGuiThread()) {
+    if (trv::onGuiThread()) {
         trv::logError(QStringLiteral("ZavCStuff.HasInternet"),
                       QStringLiteral("blocking call on the window thread refused; use HasInternetAsync"));
         return false;
@@ -193,7 +188,7 @@ bool ZavCStuff::HasInternet()
 
 void ZavCStuff::GetInstallerData()
 {
-    if (onGuiThread())
+    if (trv::onGuiThread())
         throw trv::Error(QStringLiteral("EInvalidOperation"),
                          QStringLiteral("GetInstallerData blocks; call it from a background task "
                                         "or use GetInstallerDataAsync"));

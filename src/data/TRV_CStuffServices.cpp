@@ -7,6 +7,8 @@
 
 #include "platform/core/Clock.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/core/DesktopTheme.h"
+#include "platform/core/Threads.h"
 #include "platform/log/Log.h"
 
 #include <QBuffer>
@@ -49,12 +51,6 @@ bool allowedInMail(QChar c)
 {
     return isAsciiLetterOrDigit(c) || c == QLatin1Char('-') || c == QLatin1Char('.')
         || c == QLatin1Char('_');
-}
-
-bool onGuiThread()
-{
-    auto *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
 }
 
 } // namespace
@@ -273,15 +269,7 @@ QString ZavCStuff::GetBuildInfoAsString3()
 
 bool ZavCStuff::DarkModeIsEnabled()
 {
-    // GTK_THEME=Adwaita:dark (or a "-dark" theme) is the desktop's explicit
-    // choice; otherwise the palette the platform theme gave us decides.
-    const QString gtkTheme = qEnvironmentVariable("GTK_THEME").toLower();
-    if (gtkTheme.endsWith(QLatin1String(":dark")) || gtkTheme.endsWith(QLatin1String("-dark")))
-        return true;
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return false;
-    const QPalette pal = QGuiApplication::palette();
-    return pal.color(QPalette::Window).lightness() < pal.color(QPalette::WindowText).lightness();
+    return trv::desktop::prefersDark();
 }
 
 QString ZavCStuff::GetIP()
@@ -321,7 +309,7 @@ void ZavCStuff::ExecuteAndWait(const QString &aCommando, int timeoutMs)
     proc.closeWriteChannel();
 
     bool ended = true;
-    if (onGuiThread()) {
+    if (trv::onGuiThread()) {
         // The window keeps painting while the program runs; clicks wait, and
         // so does other work that would change what the caller is doing.
         QEventLoop loop;

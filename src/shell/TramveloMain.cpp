@@ -6,6 +6,7 @@
 #include "bus/BusDecoderKVS.h"
 #include "bus/TRV_FindServers.h"
 #include "data/DataMod.h"
+#include "data/EndpointSettings.h"
 #include "data/KVD_DSConnection.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/TRV_CStuff.h"
@@ -13,6 +14,7 @@
 #include "data/TRV_TheLocations.h"
 #include "data/uFirebirdSettings.h"
 #include "data/uKVSXEAppIniSettings.h"
+#include "platform/core/DesktopTheme.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/db/FirebirdApi.h"
@@ -131,13 +133,16 @@ int RunTramvelo(int argc, char **argv)
     loc.AppName = QStringLiteral("Tramvelo");
     const bool foldersOk = loc.SetBasicLocations();
     trv::generalLog().setFileDestination(loc.TheLogFolder);
-    trv::errorLog().setFileDestination(loc.TheLogFolder, kErrorLogCap);
+    trv::ErrorLogger.setFileDestination(loc.TheLogFolder, kErrorLogCap);
     // The general log only records while diagnosing (switched off before
     // its first line otherwise); errors always reach the error log.
     trv::generalLog().setEnabled(qEnvironmentVariableIsSet("TRAMVELO_DEBUG_LOG"));
     trv::logInfo(QStringLiteral("Tramvelo started"));
     TKVSXEAppIniSettings::LoadKVSXEAppSettings();
     TFirebirdSettings::LoadFirebirdSettings();
+    LoadEndpointSettings(loc.TheDataFolder + QStringLiteral("Endpoints.ini"));
+    // The desktop's colour scheme, for the style that follows it.
+    trv::desktop::watchPortal();
 
     int rc = 0;
     std::unique_ptr<ZavFindServers> findServers;
@@ -174,7 +179,7 @@ int RunTramvelo(int argc, char **argv)
         reportStartup(startTime);
         rc = app.exec();
     } catch (const std::exception &e) {
-        trv::errorLog().error(trv::reportText(QStringLiteral("RUN: Dpr error ") + ZavCStuff::GetPublicIP(),
+        trv::ErrorLogger.error(trv::reportText(QStringLiteral("RUN: Dpr error ") + ZavCStuff::GetPublicIP(),
                                               trv::exceptionClassName(e), QString::fromUtf8(e.what())));
         rc = 0;
     }

@@ -18,6 +18,7 @@
 #include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
 #include "shell/frGraphNav.h"
+#include "shell/MainformWidgets.h"
 #include "shell/uSplashScreen.h"
 #include "shell/udbLogin.h"
 #include "platform/core/Clock.h"
@@ -85,6 +86,10 @@ TMainform::TMainform(QWidget *parent) : QMainWindow(parent)
     Navigation = new TMainNavigation(host, this);
     connect(btnHome, &QPushButton::clicked, this, [this] { Navigation->btnHomeClick(); });
     buildBusWidgets();
+    buildTimers();
+    buildHeartBeatWidgets();
+    buildNetworkWidgets();
+    buildStyleWidgets();
     // Progress of the data module's longer steps, while the splash shows.
     TDataModuleKVS::SplashText = [](const QString &text) {
         if (TSplashScreen::Visible())
@@ -132,17 +137,6 @@ void TMainform::buildWidgets()
     btnHome->setObjectName(QStringLiteral("btnHome"));
     homeLay->addWidget(btnHome);
     homeLay->addStretch();
-    rectHGWConnection = new QFrame(rectHome);
-    rectHGWConnection->setObjectName(QStringLiteral("rectHGWConnection"));
-    auto *hgwLay = new QHBoxLayout(rectHGWConnection);
-    hgwLay->setContentsMargins(0, 0, 0, 0);
-    hgwLay->addWidget(new QLabel(QStringLiteral("HGW"), rectHGWConnection));
-    rectHGWConnection->hide();
-    homeLay->addWidget(rectHGWConnection);
-    rectHeartBeat = new QFrame(rectHome);
-    rectHeartBeat->setObjectName(QStringLiteral("rectHeartBeat"));
-    rectHeartBeat->hide();
-    homeLay->addWidget(rectHeartBeat);
     mainLay->addWidget(rectHome);
 
     splitMain = new QSplitter(Qt::Horizontal, tiMain);
@@ -253,7 +247,13 @@ void TMainform::FormCreate()
     ConnectionToHGWIsLost = false;
     Terminating = false;
     rectHeartBeat->hide();
+    LineHeartBeat->hide();
+    btnHeartBeat->hide();
     rectHGWConnection->hide();
+    rectNetwork->hide();
+    imgInternetOn->hide();
+    badgeBusConnectionWarning->hide();
+    imgPacketProtocol->hide();
 
     ZavTheLocations &loc = ZavTheLocations::instance();
     // The main block has set up the folders and read the settings; a window
@@ -283,10 +283,14 @@ void TMainform::FormCreate()
         fGraphNav->CreateTheFrame();
     }
     Navigation->HidePopups();
+    rectUpdate->hide();
+    imgbtnUpdateOk->hide();
+    imgbtnUpdateNOK->hide();
 
     tcRight->setCurrentWidget(tiBusMonitor);
     tcMaster->setCurrentWidget(tiMain);
     applyGeometry();
+    SetCurrentStyle();
     cleanDataFolder();
 
     // Open a project.
@@ -311,21 +315,25 @@ void TMainform::FormCreate()
         reportEx(QStringLiteral("TMainform.FormCreate/Open project"), e);
         OpenBaseNavigation();
     }
-    // The 3-second timer, the internet check and the update check start here
-    // once the main-window timers and the update check exist.
+    timerNow->start();
+    Navigation->btnAnyDesk->show();
+    GetInternetDetails();
+    // The update check starts here once it exists (its result: ShowUpdateState).
     TSplashScreen::Hide();
     FirstStart = false;
 }
 
 void TMainform::FormShow()
 {
+    // The home server's echo of the safe-protocol words is checked afresh.
+    decoder.SafeProtocolState = TSafeProtocolState::spNull;
     // The resend of failed cloud backups starts here once the cloud backup
     // exists; the list file is left as it is.
 }
 
 void TMainform::FormActivate()
 {
-    // The background picture is drawn here once the styles exist.
+    SetBackGroundImage();
 }
 
 void TMainform::showEvent(QShowEvent *event)
@@ -425,7 +433,7 @@ void TMainform::FormClose()
     const QString context = contextText();
     Terminating = true;
     auto stepFailed = [&](const QString &step, const std::exception &e) {
-        trv::errorLog().error(trv::reportText(QStringLiteral("MainForm.FormClose/") + step + cr + context + cr,
+        trv::ErrorLogger.error(trv::reportText(QStringLiteral("MainForm.FormClose/") + step + cr + context + cr,
                                               trv::exceptionClassName(e), trv::exceptionMessage(e)));
     };
 
@@ -481,7 +489,7 @@ void TMainform::saveGeometryToSettings()
     TKVSXEAppIniSettings::SetHeight(g.height());
     TKVSXEAppIniSettings::SetWidth(g.width());
     TKVSXEAppIniSettings::SetBusMonWidth(rectRight->width());
-    // The style name is written here once the styles exist.
+    saveStyleToSettings();
 }
 
 void TMainform::closeEvent(QCloseEvent *event)

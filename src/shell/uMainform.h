@@ -4,15 +4,21 @@
 // tcMaster: the open project (tiMain) and the project chooser
 // (tiBaseNavigation).
 //
-// The navigation tiles, timers, editors and the settings form come later;
-// their places are the hooks and the empty pages marked below. The bus side
-// (receive decoder, endpoint, connection lights) is in uMainformBus.cpp.
+// The editors and the settings form come later; their places are the hooks
+// and the empty pages marked below. The bus side (receive decoder, endpoint,
+// connection lights) is in uMainformBus.cpp; the 3-second clock, the bus
+// connect button and the bus-monitor save in uMainformTimers.cpp; the home
+// server's heartbeat in uMainformHeartBeat.cpp; the styles, the sun panel
+// and the background picture in uMainformStyle.cpp; the internet check and
+// the update indicator in uMainformNetwork.cpp.
 #include "bus/TRV_BusConnection.h"
 #include "bus/BusDecoder.h"
 #include "bus/BusDecoderKVS.h"
 #include "bus/BusEndpoint.h"
 
 #include <QColor>
+#include <QDate>
+#include <QDateTime>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -27,6 +33,10 @@ class QWidget;
 class QFrame;
 class QPushButton;
 class QHBoxLayout;
+class QToolButton;
+class TBackGroundPicture;
+class TCircleLight;
+class TStrikeLine;
 class TframeBaseNavigation;
 class TframeGraphNav;
 class TMainNavigation;
@@ -117,7 +127,8 @@ public:
     TBusEndpoint endpoint{dmBusConnection, &decoder, *this, endpointData, homeServerBusPort()};
     // Chooses the bus endpoint and connects.
     void SetConnection();
-    bool AutoRetry = false;
+    // Ticks of the 3-second clock without a bus link (reconnect on the fourth).
+    int AutoRetry = 0;
     QFrame *rectBusConnection = nullptr;
     QLabel *lblConnected = nullptr;
     QLabel *imgbtnBusConnectionON = nullptr, *imgbtnBusConnectionOFF = nullptr;
@@ -143,6 +154,62 @@ public:
     MainTab CurrentMainTab() const override;
     void LocateTheMember() override;
     void SetConnectedLabel(const QString &text) override;
+
+    // ---- the 3-second clock, bus connect button, bus-monitor save (uMainformTimers.cpp) ----
+    trv::Timer *timerNow = nullptr;        // 3000 ms; stopped while it works
+    trv::Timer *tiSetConnection = nullptr; // 500 ms, one shot
+    void timerNowTimer();
+    void tiSetConnectionTimer();
+    void btnBusConnectionClick();
+    // Appends the bus-monitor rows not written yet to the day's file; false
+    // (logged) when they wait for the next save.
+    bool SaveLocalBusMonitor();
+    // The day of the last day-change work (null at start, so the first tick
+    // counts as a new day) and the end of the last tick (trv::clock()
+    // elapsed milliseconds; -1 before the first).
+    QDate TimerNowDay;
+    qint64 TimerNowLastTick = -1;
+    QToolButton *btnBusConnection = nullptr;
+
+    // ---- home-server heartbeat (uMainformHeartBeat.cpp) ----
+    bool DyingBusConnection = false;
+    QDateTime LostLongerThan1Min; // when the connection was found lost
+    // A failed heartbeat: lights, bus link reset, sqlHGW closed and opened
+    // again on a pool thread; then runs (on the window thread) when that
+    // open has ended.
+    void RetryHeartBeat(std::function<void()> then = {});
+    void HGWConnectionLight(int ColorCode); // 0 green, 1 orange, 2 red
+    void ShowHeartBeatPanel();
+    void ResetHGWConnection();
+    QFrame *rectHGWConnectionLights = nullptr;
+    TCircleLight *ciHGWConnectionRed = nullptr, *ciHGWConnectionOrange = nullptr, *ciHGWConnectionGreen = nullptr;
+    QLabel *lblHGWConnectionInfo = nullptr, *lblHeartBeatInfo = nullptr;
+    QPushButton *btnHeartBeat = nullptr, *btnHeartBeatRefresh = nullptr, *btnReconnectCancel = nullptr;
+    TStrikeLine *LineHeartBeat = nullptr;
+
+    // ---- styles, sun panel, background picture (uMainformStyle.cpp) ----
+    void SetCurrentStyle();
+    // The window's style book ("" while it has none) and the book to use
+    // from now on (an unknown name changes nothing).
+    QString StyleBookName() const { return m_styleBook; }
+    void SetStyleBook(const QString &styleName);
+    void btnDayNightClick();
+    void ShowSunTimePanel(); // the right mouse button on btnDayNight
+    void SetBackGroundImage();
+    QPushButton *btnDayNight = nullptr, *btnrectSunTimeSettings = nullptr;
+    QFrame *rectSunTime = nullptr;
+    QLabel *lblSunRiseTime = nullptr, *lblSunSetTime = nullptr, *lblSolarNoonTime = nullptr;
+    TBackGroundPicture *imgBackGnd = nullptr;
+
+    // ---- internet check, update indicator (uMainformNetwork.cpp) ----
+    void GetInternetDetails();
+    void btnInternetClick();
+    void ShowUpdateState(bool newerRelease);
+    QPushButton *btnInternet = nullptr, *btnrectNetworkPublicIPNetworkSettings = nullptr, *btnUpdate = nullptr;
+    QFrame *rectNetwork = nullptr, *rectUpdate = nullptr;
+    QLabel *lblNetworkInternet = nullptr, *lblNetworkLAN = nullptr, *lblComputerDetails = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label5 = nullptr, *Label7 = nullptr, *Label8 = nullptr;
+    QLabel *imgInternetOn = nullptr, *imgInternetOff = nullptr, *imgbtnUpdateOk = nullptr, *imgbtnUpdateNOK = nullptr;
 
     // ---- places for later parts (empty: skipped) ----
     // Shows the settings form; on its project-data page when asked.
@@ -176,6 +243,19 @@ private:
     void applyGeometry();
     void saveGeometryToSettings();
     void buildBusWidgets();
+    void buildTimers();
+    void buildHeartBeatWidgets();
+    void buildStyleWidgets();
+    void buildNetworkWidgets();
+    void dayChange();
+    void reconnectRule();
+    bool heartBeat();
+    void timerNowDone();
+    void fillPopupsWithAccent();
+    void saveStyleToSettings();
+    void placeBelowHomeBar(QWidget *panel, QWidget *under);
+    QString m_styleBook;
+    int m_internetCheck = 0;
     static std::shared_ptr<IHomeServerBusPort> homeServerBusPort();
     bool m_selectLastQueued = false;
 

@@ -129,15 +129,31 @@ void TMainform::tiSaveLocaBusMonitiorTimer()
 {
     tiSaveLocaBusMonitior->stop();
     try {
-        // Only the rows since the last save go to the end of the day's file.
-        if (decoder.LocalBusMonAppended && DataModuleKVS) {
-            if (DataModuleKVS->SaveLocalDataSet(DataModuleKVS->cdsBusMonitor))
-                decoder.LocalBusMonAppended = false;
-        }
+        if (decoder.LocalBusMonAppended && SaveLocalBusMonitor())
+            decoder.LocalBusMonAppended = false;
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TMainform.tiSaveLocaBusMonitiorTimer"), e);
     }
     tiSaveLocaBusMonitior->start();
+}
+
+bool TMainform::SaveLocalBusMonitor()
+{
+    const QString where = QStringLiteral("TBusServer.tiSaveLocalDataSets/BusMonitor");
+    try {
+        trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->cdsBusMonitor : nullptr;
+        if (!ds || !ds->active())
+            return false;
+        trv::logInfo(QStringLiteral("Saving: ") + QString::number(DataModuleKVS->LocalDataSetRows(ds))
+                     + QStringLiteral(" records."));
+        // Only the rows since the last save go to the end of the day's file.
+        if (DataModuleKVS->SaveLocalDataSet(ds))
+            return true;
+        trv::logError(where, QStringLiteral("not saved; the rows wait for the next save"));
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- IBusDecoderView
@@ -223,7 +239,7 @@ void TMainform::ShowDisconnected()
 
 void TMainform::ClearAutoRetry()
 {
-    AutoRetry = false;
+    AutoRetry = 0;
 }
 
 void TMainform::SetStayDisconnected(bool ticked)

@@ -1,25 +1,30 @@
 #pragma once
 // A main window on a clean data folder of the test's base folder, with the
 // shared data module, scripted prompts and no process end on close.
-// Header-only: it needs the shell library, which the tests under
-// tests/shell/ and above link. The editor harness (EditorHarness.h) builds
+// Header-only: it needs the shell library and the fakes, which the tests
+// under tests/shell/ and above link. The editor harness (EditorHarness.h) builds
 // on it.
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
+#include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uFirebirdSettings.h"
 #include "data/uKVSXEAppIniSettings.h"
+#include "data/uMyIP.h"
+#include "fakes/http/FakeHttpServer.h"
 #include "shell/frBaseNavigation.h"
 #include "shell/uMainform.h"
 #include "shell/udbLogin.h"
 #include "support/TempProjectDatabase.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QSqlDatabase>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -44,6 +49,17 @@ protected:
         TFirebirdSettings::LoadFirebirdSettings();
         dm.reset(TDataModuleKVS::CreateShared());
         TMainform::EndProcess = [] {};
+        // The window checks the internet when it is made: no test reaches
+        // out. Every web look-up gets a quiet loopback answer (a page, and a
+        // geolocation that fails without an error), so the check neither
+        // waits nor writes to the error log.
+        ASSERT_TRUE(quietWeb.listen());
+        quietWeb.setDefaultAnswer(fake::HttpAnswer::ok(R"({"status":"fail","message":"test"})", "application/json"));
+        ZavCStuff::Endpoints web;
+        web.publicIpUrl = web.internetCheckUrl = web.installerListUrl = quietWeb.url();
+        web.timeoutMs = 2000;
+        ZavCStuff::setEndpoints(web);
+        TMyIP::setEndpoints({quietWeb.url(), 2000});
     }
     void TearDown() override
     {
@@ -65,6 +81,9 @@ protected:
         main.reset();
         main = std::make_unique<TMainform>();
         main->FormCreate();
+        // The start-up's background work (the internet check) ends here.
+        waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000);
+        QCoreApplication::processEvents();
         return *main;
     }
     // A new main window on the project folder `name` of the data folder,
@@ -138,6 +157,7 @@ protected:
         return *main->fBaseNavigation;
     }
 
+    fake::FakeHttpServer quietWeb;
     PromptScope prompts;
     std::unique_ptr<TDataModuleKVS> dm;
     std::unique_ptr<TMainform> main;

@@ -158,6 +158,13 @@ quint16 unusedPort()
     return p;
 }
 
+QByteArray loopbackEndpoints()
+{
+    const QByteArray nowhere = "http://127.0.0.1:" + QByteArray::number(unusedPort()) + "/";
+    return "[Web]\r\nPublicIP=" + nowhere + "\r\nInternetCheck=" + nowhere + "\r\nInstallerList=" + nowhere
+        + "\r\nGeoIP=" + nowhere + "\r\n";
+}
+
 QString sourcePath(const QString &relative)
 {
     QString root = qEnvironmentVariable("TRAMVELO_SOURCE_DIR");

@@ -87,6 +87,9 @@ void settle(int ms = 100);
 
 // A loopback TCP port nothing listens on (just now).
 quint16 unusedPort();
+// The text of an "Endpoints.ini" that sends every web look-up of the
+// program to such a port, for tests that start the program itself.
+QByteArray loopbackEndpoints();
 
 // A path below the project's source tree ("tests/data/settings/golden"),
 // from TRAMVELO_SOURCE_DIR (ctest sets it) or the tree this was built from.

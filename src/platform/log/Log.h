@@ -61,6 +61,8 @@ private:
 
 Logger &generalLog();
 Logger &errorLog();
+// The error logger under the name the program's reports use.
+inline Logger &ErrorLogger = errorLog();
 
 // The class name of an exception: ours carry it, others are demangled.
 QString exceptionClassName(const std::exception &e);

@@ -1,5 +1,6 @@
 // Bus vocabularies and the text services of the utility module.
 #include "data/TRV_CStuff.h"
+#include "platform/core/DesktopTheme.h"
 
 #include <QGuiApplication>
 #include <QHostAddress>
@@ -187,34 +188,59 @@ TEST(BuildInfo, FromProjectVersion)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(ZavCStuff::GetBuildInfoAsString3()).hasMatch());
 }
 
-TEST(DarkMode, FollowsPaletteAndGtkTheme)
-{
+// The desktop's palette and theme name, put back after each test.
+class DarkMode : public ::testing::Test {
+protected:
+    void SetUp() override { qunsetenv("GTK_THEME"); }
+    void TearDown() override
+    {
+        if (oldTheme.isEmpty())
+            qunsetenv("GTK_THEME");
+        else
+            qputenv("GTK_THEME", oldTheme);
+        QGuiApplication::setPalette(old);
+    }
+    static void usePalette(const QColor &window, const QColor &text)
+    {
+        QPalette p;
+        p.setColor(QPalette::Window, window);
+        p.setColor(QPalette::WindowText, text);
+        QGuiApplication::setPalette(p);
+    }
     const QPalette old = QGuiApplication::palette();
     const QByteArray oldTheme = qgetenv("GTK_THEME");
-    qunsetenv("GTK_THEME");
+};
 
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(30, 30, 30));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    QGuiApplication::setPalette(dark);
+TEST_F(DarkMode, FollowsPaletteAndGtkTheme)
+{
+    usePalette(QColor(30, 30, 30), QColor(230, 230, 230));
     EXPECT_TRUE(ZavCStuff::DarkModeIsEnabled());
-
-    QPalette light;
-    light.setColor(QPalette::Window, QColor(240, 240, 240));
-    light.setColor(QPalette::WindowText, QColor(10, 10, 10));
-    QGuiApplication::setPalette(light);
+    usePalette(QColor(240, 240, 240), QColor(10, 10, 10));
     EXPECT_FALSE(ZavCStuff::DarkModeIsEnabled());
-
     qputenv("GTK_THEME", "Adwaita:dark");
     EXPECT_TRUE(ZavCStuff::DarkModeIsEnabled());
     qputenv("GTK_THEME", "Adwaita");
     EXPECT_FALSE(ZavCStuff::DarkModeIsEnabled());
+}
 
-    if (oldTheme.isEmpty())
-        qunsetenv("GTK_THEME");
-    else
-        qputenv("GTK_THEME", oldTheme);
-    QGuiApplication::setPalette(old);
+// Once the program has put a palette of its own in place, that palette is
+// no longer the desktop's: a dark style of ours must not make the desktop
+// look dark (following the desktop would then stay dark for good).
+TEST_F(DarkMode, ThePaletteOfOurOwnStyleDoesNotCount)
+{
+    usePalette(QColor(240, 240, 240), QColor(10, 10, 10));
+    trv::desktop::captureDesktopPalette(); // as applying our first style does
+    usePalette(QColor(26, 34, 51), QColor(228, 234, 244));
+    EXPECT_FALSE(ZavCStuff::DarkModeIsEnabled());
+    // The desktop's own word still counts.
+    qputenv("GTK_THEME", "Adwaita:dark");
+    EXPECT_TRUE(ZavCStuff::DarkModeIsEnabled());
+    qunsetenv("GTK_THEME");
+    // And a probe (tests of the style) answers instead of the desktop.
+    trv::desktop::setDarkModeProbe([] { return true; });
+    EXPECT_TRUE(ZavCStuff::DarkModeIsEnabled());
+    trv::desktop::setDarkModeProbe(nullptr);
+    EXPECT_FALSE(ZavCStuff::DarkModeIsEnabled());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // The real program started as a separate process on a base folder of the
 // test's own, offscreen, for the tests of its start and end.
+#include "support/TestSupport.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,10 +18,14 @@ inline QString programPath()
 }
 
 // Starts the program on `home` with the given environment variables set
-// (an empty value removes one); false when it did not start.
+// (an empty value removes one); false when it did not start. Its web
+// look-ups go to loopback (an "Endpoints.ini" unless the test wrote one).
 inline bool startProgram(QProcess &p, const QString &home,
                          std::initializer_list<std::pair<const char *, const char *>> env = {})
 {
+    const QString endpoints = home + QStringLiteral("/Korvanel/Endpoints.ini");
+    if (!QFileInfo::exists(endpoints) && !trv::test::writeFile(endpoints, trv::test::loopbackEndpoints()))
+        return false;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("TRAMVELO_HOME"), home);
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QListWidget>
-#include <QtConcurrent>
+#include <thread>
 
 using namespace shelltest;
 
@@ -216,7 +216,10 @@ TEST(Splash, LookPlaceAndFailure)
     }
     // Off the window thread it refuses and says so.
     trv::test::LogCapture log;
-    const bool shown = QtConcurrent::run([] { return TSplashScreen::ShowMessage(QStringLiteral("Elders")); }).result();
+    // A thread of its own: a pool task may be run on the waiting thread itself.
+    bool shown = true;
+    std::thread elsewhere([&shown] { shown = TSplashScreen::ShowMessage(QStringLiteral("Elders")); });
+    elsewhere.join();
     EXPECT_FALSE(shown);
     EXPECT_TRUE(log.contains(QStringLiteral("TSplashScreen.ShowMessage: Elders")));
     TSplashScreen::Destroy();

@@ -1,0 +1,14 @@
+#pragma once
+// Where the program's web look-ups go. Each outside service has its
+// default address in code; an optional file "Endpoints.ini" in the data
+// folder replaces them, key by key, in its section [Web]:
+//   PublicIP       the echo page of the public address
+//   InternetCheck  the page fetched to see that the internet is reachable
+//   InstallerList  the installer list ("ProInstallers.ini")
+//   GeoIP          the IP-geolocation service (scheme, host and port)
+// The program reads the file at start and never writes it; a missing file
+// or key keeps the default, a key that is no http(s) address is logged and
+// skipped. Tests and test installations point the look-ups at loopback.
+#include <QString>
+
+void LoadEndpointSettings(const QString &fileName);

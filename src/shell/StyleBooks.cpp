@@ -1,0 +1,180 @@
+#include "shell/StyleBooks.h"
+
+#include "platform/core/DesktopTheme.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <cmath>
+
+namespace {
+
+QColor mix(const QColor &a, const QColor &b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t), float(a.greenF() * (1 - t) + b.greenF() * t),
+                            float(a.blueF() * (1 - t) + b.blueF() * t));
+}
+
+double luminance(const QColor &c)
+{
+    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    double la = luminance(a), lb = luminance(b);
+    if (la < lb)
+        std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+
+TStyleBook book(const char *name, bool dark, const char *window, const char *surface, const char *base, const char *text,
+                const char *button, const char *accent, const char *border)
+{
+    return {QString::fromLatin1(name), dark,           QColor(QLatin1String(window)), QColor(QLatin1String(surface)),
+            QColor(QLatin1String(base)), QColor(QLatin1String(text)), QColor(QLatin1String(button)),
+            QColor(QLatin1String(accent)), QColor(QLatin1String(border))};
+}
+
+QString hex(const QColor &c)
+{
+    return c.name(QColor::HexRgb);
+}
+
+} // namespace
+
+const std::vector<TStyleBook> &TStyleBooks::All()
+{
+    //                                   window     surface    base       text       button     accent     border
+    static const std::vector<TStyleBook> books = {
+        book("MaterialOxfordBlue", true, "#1a2233", "#222c41", "#253047", "#e4eaf4", "#2c3852", "#5b8def", "#3a4764"),
+        book("MaterialPatternsBlue", false, "#edf1f7", "#ffffff", "#ffffff", "#1b2430", "#e1e8f2", "#1565c0", "#c3cedd"),
+        book("UbuntuClearFantasy", false, "#f3f0ed", "#fbfaf8", "#ffffff", "#2c2a28", "#e6e0da", "#c94216", "#cfc7bf"),
+        book("CalypsoSe", false, "#e8f3f4", "#f7fbfb", "#ffffff", "#16313a", "#d4e7e9", "#11707a", "#b6d3d6"),
+        book("Diamond", false, "#f2f3f5", "#ffffff", "#ffffff", "#1f2328", "#e4e7eb", "#4a5d85", "#c9ced6"),
+        book("EmeraldDark", true, "#13201b", "#1a2b24", "#1e322a", "#dff0e7", "#23392f", "#2fb884", "#335246"),
+        book("MaterialOxfordBlueSE", false, "#eef1f6", "#ffffff", "#ffffff", "#14213d", "#dce3ee", "#1d3461", "#bcc6d6"),
+        book("PuertoRico", false, "#ebf7f3", "#f8fdfb", "#ffffff", "#133a33", "#d3ede5", "#1a7a6a", "#b3d9cd"),
+        book("Radiant", false, "#f5f2fa", "#ffffff", "#ffffff", "#241b38", "#e7e0f3", "#6a35c9", "#cec3e2"),
+        book("Vapor", true, "#1c1530", "#251b3f", "#2a2046", "#eee6ff", "#30245a", "#e040c0", "#4a3a7a"),
+        book("WedgewoodLight", false, "#ecf2f7", "#f9fbfd", "#ffffff", "#1e2d3d", "#d9e4ee", "#3f6f96", "#b9cad9"),
+        book("Sterling", false, "#efeff0", "#f9f9fa", "#ffffff", "#222326", "#dddee1", "#5a6472", "#c4c6cb"),
+        book("Copper", false, "#f7f0ea", "#fcf8f5", "#ffffff", "#36241a", "#ebdccf", "#a5552c", "#d6c1b0"),
+        book("Calypso", false, "#e7f1f5", "#f6fafc", "#ffffff", "#13303d", "#d2e4ec", "#23708f", "#b3cedb"),
+        book("CopperDark", true, "#221a16", "#2c221d", "#32271f", "#f0e4db", "#3a2d25", "#d07a45", "#4e3c31"),
+    };
+    return books;
+}
+
+const TStyleBook *TStyleBooks::Find(const QString &styleName)
+{
+    for (const TStyleBook &b : All())
+        if (b.StyleName == styleName)
+            return &b;
+    return nullptr;
+}
+
+QColor TStyleBooks::TextOn(const QColor &fill)
+{
+    return contrast(fill, Qt::white) >= contrast(fill, Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QPalette TStyleBooks::Palette(const TStyleBook &b)
+{
+    QPalette p;
+    const QColor muted = mix(b.Text, b.Window, 0.55);
+    const QColor link = b.Dark ? b.Accent.lighter(125) : b.Accent;
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = g == QPalette::Disabled;
+        p.setColor(g, QPalette::Window, b.Window);
+        p.setColor(g, QPalette::WindowText, off ? muted : b.Text);
+        p.setColor(g, QPalette::Base, off ? b.Window : b.Base);
+        p.setColor(g, QPalette::AlternateBase, mix(b.Base, b.Window, 0.6));
+        p.setColor(g, QPalette::Text, off ? muted : b.Text);
+        p.setColor(g, QPalette::PlaceholderText, mix(b.Text, b.Base, 0.5));
+        p.setColor(g, QPalette::Button, b.Button);
+        p.setColor(g, QPalette::ButtonText, off ? muted : b.Text);
+        p.setColor(g, QPalette::BrightText, QColor(0xff, 0x55, 0x55));
+        p.setColor(g, QPalette::Highlight, off ? mix(b.Accent, b.Window, 0.5) : b.Accent);
+        p.setColor(g, QPalette::HighlightedText, TextOn(b.Accent));
+        p.setColor(g, QPalette::ToolTipBase, b.Surface);
+        p.setColor(g, QPalette::ToolTipText, b.Text);
+        p.setColor(g, QPalette::Link, link);
+        p.setColor(g, QPalette::LinkVisited, link.darker(115));
+        p.setColor(g, QPalette::Light, b.Button.lighter(b.Dark ? 140 : 115));
+        p.setColor(g, QPalette::Midlight, b.Button.lighter(b.Dark ? 120 : 107));
+        p.setColor(g, QPalette::Mid, b.Border);
+        p.setColor(g, QPalette::Dark, b.Button.darker(b.Dark ? 130 : 150));
+        p.setColor(g, QPalette::Shadow, b.Dark ? QColor(0, 0, 0) : b.Button.darker(250));
+    }
+    return p;
+}
+
+QString TStyleBooks::StyleSheet(const TStyleBook &b)
+{
+    const QColor accentText = TextOn(b.Accent);
+    const QColor muted = mix(b.Text, b.Window, 0.55);
+    const QColor hover = mix(b.Button, b.Accent, b.Dark ? 0.25 : 0.15);
+    QString s = QStringLiteral(
+        "QMainWindow, QDialog { background: @window; }"
+        "QToolTip { background: @surface; color: @text; border: 1px solid @border; padding: 4px; }"
+        "QMenuBar { background: @surface; color: @text; border-bottom: 1px solid @border; }"
+        "QMenuBar::item { padding: 4px 10px; background: transparent; }"
+        "QMenuBar::item:selected { background: @accent; color: @accentText; }"
+        "QMenu { background: @surface; color: @text; border: 1px solid @border; padding: 4px 0; }"
+        "QMenu::item { padding: 5px 24px 5px 24px; }"
+        "QMenu::item:selected { background: @accent; color: @accentText; }"
+        "QMenu::item:disabled { color: @muted; }"
+        "QMenu::separator { height: 1px; background: @border; margin: 4px 8px; }"
+        "QPushButton, QToolButton { background: @button; color: @text; border: 1px solid @border;"
+        " border-radius: 5px; padding: 4px 10px; }"
+        "QPushButton:hover, QToolButton:hover { background: @hover; border-color: @accent; }"
+        "QPushButton:pressed, QToolButton:pressed, QPushButton:checked, QToolButton:checked"
+        " { background: @accent; color: @accentText; border-color: @accent; }"
+        "QPushButton:disabled, QToolButton:disabled { color: @muted; background: @window; }"
+        "QPushButton:flat { background: transparent; border: none; }"
+        "QPushButton:focus, QToolButton:focus { border-color: @accent; }"
+        "QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QTimeEdit, QDateTimeEdit, QPlainTextEdit, QTextEdit"
+        " { background: @base; color: @text; border: 1px solid @border; border-radius: 4px; padding: 2px 4px;"
+        " selection-background-color: @accent; selection-color: @accentText; }"
+        "QLineEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus"
+        " { border-color: @accent; }"
+        "QLineEdit:disabled, QComboBox:disabled { color: @muted; background: @window; }"
+        "QComboBox QAbstractItemView { background: @base; color: @text; selection-background-color: @accent;"
+        " selection-color: @accentText; border: 1px solid @border; }"
+        "QListView, QTreeView, QTableView { background: @base; color: @text; border: 1px solid @border;"
+        " border-radius: 4px; alternate-background-color: @alt; selection-background-color: @accent;"
+        " selection-color: @accentText; }"
+        "QHeaderView::section { background: @button; color: @text; border: none; border-right: 1px solid @border;"
+        " border-bottom: 1px solid @border; padding: 3px 6px; }"
+        "QTabBar::tab { background: @button; color: @text; border: 1px solid @border; padding: 5px 12px;"
+        " border-top-left-radius: 4px; border-top-right-radius: 4px; }"
+        "QTabBar::tab:selected { background: @surface; border-bottom-color: @surface; }"
+        "QGroupBox { border: 1px solid @border; border-radius: 5px; margin-top: 10px; padding-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px; color: @text; }"
+        "QFrame#rectHome { background: @surface; border-bottom: 1px solid @border; }"
+        "QSplitter::handle { background: @border; }"
+        "QSplitter::handle:horizontal { width: 1px; }");
+    const std::pair<const char *, QColor> colours[] = {
+        {"@window", b.Window}, {"@surface", b.Surface}, {"@base", b.Base},     {"@text", b.Text},
+        {"@button", b.Button}, {"@accentText", accentText}, {"@accent", b.Accent}, {"@border", b.Border},
+        {"@muted", muted},     {"@hover", hover},       {"@alt", mix(b.Base, b.Window, 0.6)}};
+    for (const auto &[key, colour] : colours)
+        s.replace(QLatin1String(key), hex(colour));
+    return s;
+}
+
+void TStyleBooks::Apply(const TStyleBook &book)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    // Before the first palette of ours: the desktop's look answers the
+    // dark-mode question from now on.
+    trv::desktop::captureDesktopPalette();
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(Palette(book));
+    app->setStyleSheet(StyleSheet(book));
+}

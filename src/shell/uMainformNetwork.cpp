@@ -1,0 +1,212 @@
+// The internet check of the main window (is the internet reachable, and
+// where is the public address: the network panel under the internet
+// button) and the update indicator of the home bar. The web look-ups run on
+// a pool thread; the window thread shows their outcome.
+#include "shell/uMainform.h"
+
+#include "data/TRV_CStuff.h"
+#include "data/uMyIP.h"
+#include "platform/log/Log.h"
+#include "platform/remote/RemoteTask.h"
+#include "platform/ui/NamedWidgets.h"
+#include "shell/MainNavigation.h"
+#include "shell/MainformWidgets.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSysInfo>
+
+namespace {
+
+const QString kNotConnected = QStringLiteral("Niet Verbonden met het internet");
+const QString kConnected = QStringLiteral("Verbonden met het internet");
+// Room between a floating panel and the window's edge.
+constexpr int kPanelMargin = 6;
+
+QLabel *badge(const char *name, QPushButton *button, const QColor &fill, const QString &glyph, const QString &hint)
+{
+    auto *b = new TButtonBadge(button, fill, glyph);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    return b;
+}
+
+// What the pool thread found.
+struct TInternetDetails {
+    bool asked = false; // the internet is reachable and the service answered "success"
+    TIPInfo info;
+};
+
+} // namespace
+
+void TMainform::buildNetworkWidgets()
+{
+    // ---- the internet button and its panel ----
+    btnInternet = trv::ui::button(Navigation->panLNav, QStringLiteral("btnInternet"), QStringLiteral("Internet"), kNotConnected);
+    imgInternetOn = badge("imgInternetOn", btnInternet, QColor(0x2e, 0x7d, 0x32), QStringLiteral("\u2713"), kConnected);
+    imgInternetOff = badge("imgInternetOff", btnInternet, QColor(0x8a, 0x8a, 0x8a), QStringLiteral("\u2013"), kNotConnected);
+    imgInternetOn->hide();
+    if (auto *l = qobject_cast<QBoxLayout *>(Navigation->panLNav->layout())) {
+        const int at = l->indexOf(Navigation->btnQRHelp);
+        l->insertWidget(at >= 0 ? at : l->count(), btnInternet);
+    }
+
+    QPushButton *close = nullptr;
+    rectNetwork = MakePanel(this, QStringLiteral("rectNetwork"), QStringLiteral("Netwerk"), &close);
+    rectNetwork->setFixedWidth(400);
+    lblNetworkInternet = trv::ui::label(rectNetwork, QStringLiteral("lblNetworkInternet"), kNotConnected);
+    QFont bold = lblNetworkInternet->font();
+    bold.setBold(true);
+    lblNetworkInternet->setFont(bold);
+    Label1 = trv::ui::label(rectNetwork, QStringLiteral("Label1"));
+    Label2 = trv::ui::label(rectNetwork, QStringLiteral("Label2"));
+    Label5 = trv::ui::label(rectNetwork, QStringLiteral("Label5"));
+    Label7 = trv::ui::label(rectNetwork, QStringLiteral("Label7"));
+    Label8 = trv::ui::label(rectNetwork, QStringLiteral("Label8"));
+    lblNetworkLAN = trv::ui::label(rectNetwork, QStringLiteral("lblNetworkLAN"));
+    lblComputerDetails = trv::ui::label(rectNetwork, QStringLiteral("lblComputerDetails"));
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(4);
+    const std::pair<QString, QLabel *> rows[] = {
+        {QStringLiteral("Publiek IP-adres"), Label1}, {QStringLiteral("Provider"), Label2},
+        {QStringLiteral("Regio"), Label5},            {QStringLiteral("Locatie"), Label7},
+        {QStringLiteral("Tijdzone"), Label8},         {QStringLiteral("Lokaal IP-adres"), lblNetworkLAN},
+        {QStringLiteral("Computer"), lblComputerDetails}};
+    int r = 0;
+    for (const auto &[text, value] : rows) {
+        auto *c = new QLabel(text, rectNetwork);
+        grid->addWidget(c, r, 0, Qt::AlignTop);
+        value->setWordWrap(true);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(value, r++, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    btnrectNetworkPublicIPNetworkSettings = trv::ui::button(rectNetwork, QStringLiteral("btnrectNetworkPublicIPNetworkSettings"),
+                                                            QStringLiteral("Ga naar de netwerkinstellingen"));
+    auto *v = static_cast<QVBoxLayout *>(rectNetwork->layout());
+    v->addWidget(lblNetworkInternet);
+    v->addLayout(grid);
+    v->addWidget(btnrectNetworkPublicIPNetworkSettings, 0, Qt::AlignLeft);
+
+    connect(btnInternet, &QPushButton::clicked, this, [this] { btnInternetClick(); });
+    connect(close, &QPushButton::clicked, this, [this] {
+        rectNetwork->hide();
+        if (Navigation->rectBlurrMain)
+            Navigation->rectBlurrMain->hide();
+    });
+    connect(btnrectNetworkPublicIPNetworkSettings, &QPushButton::clicked, this, [this] {
+        rectNetwork->hide();
+        Navigation->rectInstallerDetails->hide();
+        // The settings form, on its bus-connection page once it has one.
+        if (OpenConfig)
+            OpenConfig(*this, false);
+        else
+            Navigation->OpenConfig();
+        if (Navigation->rectBlurrMain)
+            Navigation->rectBlurrMain->hide();
+    });
+
+    // ---- the update indicator ----
+    btnUpdate = trv::ui::button(rectHome, QStringLiteral("btnUpdate"), QStringLiteral("Update"));
+    imgbtnUpdateOk = badge("imgbtnUpdateOk", btnUpdate, QColor(0x2e, 0x7d, 0x32), QStringLiteral("\u2713"),
+                           QStringLiteral("Je gebruikt de recentste versie"));
+    imgbtnUpdateNOK = badge("imgbtnUpdateNOK", btnUpdate, QColor(0xe0, 0x6c, 0x00), QStringLiteral("!"),
+                            QStringLiteral("Een nieuwe versie staat klaar. Herstart de softwara"));
+    imgbtnUpdateOk->hide();
+    imgbtnUpdateNOK->hide();
+    {
+        const int at = homeBar->indexOf(Navigation->Image14);
+        homeBar->insertWidget(at >= 0 ? at : homeBar->count(), btnUpdate);
+    }
+    rectUpdate = MakePanel(this, QStringLiteral("rectUpdate"), QStringLiteral("Er staat een nieuwe update voor je klaar"),
+                           &close);
+    rectUpdate->setFixedWidth(340);
+    auto *text = trv::ui::label(rectUpdate, QStringLiteral("lblUpdate"),
+                                QStringLiteral("Herstart deze software om verder te werken met de nieuwste versie."));
+    text->setWordWrap(true);
+    rectUpdate->layout()->addWidget(text);
+    connect(close, &QPushButton::clicked, this, [this] { rectUpdate->hide(); });
+}
+
+void TMainform::GetInternetDetails()
+{
+    btnInternet->setToolTip(kNotConnected);
+    lblNetworkInternet->setText(kNotConnected);
+    imgInternetOn->hide();
+    imgInternetOff->show();
+    // No answer of an earlier check stays on show as if it were this one's.
+    for (QLabel *l : {Label1, Label2, Label5, Label7, Label8})
+        l->clear();
+    const int check = ++m_internetCheck;
+    trv::remote::runRemote<TInternetDetails>(
+        this,
+        [] {
+            TInternetDetails d;
+            d.asked = ZavCStuff::HasInternet() && TMyIP::GetInfo(d.info);
+            return d;
+        },
+        [this, check](const trv::remote::Outcome<TInternetDetails> &out) {
+            // A later check has started meanwhile: its answer counts.
+            if (check != m_internetCheck)
+                return;
+            if (!out.ok()) {
+                trv::logError(QStringLiteral("TMainform.GetInternetDetails"), out.errorClass + QStringLiteral(": ") + out.errorMessage);
+                return;
+            }
+            if (!out.value->asked)
+                return;
+            const TIPInfo &i = out.value->info;
+            const QLocale here;
+            Label1->setText(i.query);
+            Label2->setText(i.isp);
+            Label5->setText(i.region + QStringLiteral(" - ") + i.regionName + QLatin1Char('(') + i.country + QLatin1Char(')'));
+            Label7->setText(i.zip + QStringLiteral(" - ") + i.city + QStringLiteral(", ") + here.toString(i.lat, 'g', 15)
+                            + QStringLiteral(", ") + here.toString(i.lon, 'g', 15));
+            Label8->setText(i.timezone);
+            if (i.status.toLower() == QLatin1String("success")) {
+                btnInternet->setToolTip(kConnected);
+                lblNetworkInternet->setText(kConnected);
+                imgInternetOn->show();
+                imgInternetOff->hide();
+            }
+        });
+}
+
+void TMainform::btnInternetClick()
+{
+    Navigation->HidePopups();
+    lblComputerDetails->setText(QSysInfo::prettyProductName() + QStringLiteral(", ") + QSysInfo::kernelType()
+                                + QLatin1Char(' ') + QSysInfo::kernelVersion());
+    GetInternetDetails();
+    FitPanelHeight(rectNetwork);
+    // Above the button, centred over it as far as the window allows.
+    const QPoint at = btnInternet->mapTo(this, QPoint(btnInternet->width() / 2 + 4, 0));
+    const int left = std::clamp(at.x() - rectNetwork->width() / 2, kPanelMargin,
+                                std::max(kPanelMargin, width() - rectNetwork->width() - kPanelMargin));
+    rectNetwork->move(left, std::max(0, at.y() - rectNetwork->height() - kPanelMargin));
+    rectNetwork->raise();
+    rectNetwork->show();
+    lblNetworkLAN->setText(ZavCStuff::GetIP());
+}
+
+void TMainform::ShowUpdateState(bool newerRelease)
+{
+    // A result that arrives while the window closes is of no use.
+    if (Terminating)
+        return;
+    if (!newerRelease) {
+        imgbtnUpdateNOK->hide();
+        rectUpdate->hide();
+        imgbtnUpdateOk->show();
+        return;
+    }
+    imgbtnUpdateOk->hide();
+    imgbtnUpdateNOK->show();
+    Navigation->HidePopups();
+    placeBelowHomeBar(rectUpdate, btnUpdate);
+}
