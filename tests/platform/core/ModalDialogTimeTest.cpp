@@ -22,7 +22,9 @@ void closeModalAfter(int ms)
             return;
         wait->stop();
         wait->deleteLater();
-        QTimer::singleShot(ms, [] {
+        // Coarse timers may fire up to 5 % early, which would read as less
+        // time spent in the dialog than the case waited for.
+        QTimer::singleShot(ms, Qt::PreciseTimer, [] {
             if (QWidget *w = QApplication::activeModalWidget())
                 w->close();
         });
@@ -57,7 +59,7 @@ TEST(ModalDialogTime, DialogsOfThePromptServiceAndOthersCountOnce)
          }, 240},
         {"a message inside a dialog counts once", [] {
              QDialog d;
-             QTimer::singleShot(100, [] {
+             QTimer::singleShot(100, Qt::PreciseTimer, [] {
                  closeModalAfter(100);
                  trv::prompts().message(QStringLiteral("Binnen"));
                  closeModalAfter(100);
