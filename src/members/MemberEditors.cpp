@@ -2,6 +2,7 @@
 
 #include "members/TRV_SelPermissions.h"
 #include "members/frSearch.h"
+#include "members/uManualInsert.h"
 #include "shell/EditorDispatch.h"
 
 void RegisterMemberEditors()
@@ -17,5 +18,10 @@ void RegisterMemberEditors()
     TEditorRegistry::Register(QStringLiteral("ZavSelPermissions"), [](QWidget *owner) {
         auto *p = new ZavSelPermissions(owner);
         return TEditorInstance{nullptr, {}, [p] { p->SetSelectionPermissions(); }};
+    });
+    // "Manuele ingave": made once, shown modally each time.
+    TEditorRegistry::Register(QStringLiteral("TManualInsert"), [](QWidget *owner) {
+        auto *d = new TManualInsert(owner);
+        return TEditorInstance{d, {}, [d] { d->ShowModal(); }};
     });
 }
