@@ -21,6 +21,40 @@ tile() { # list name colour size label
     echo "$name" >> "$list/list.txt"
 }
 
+# The add-member screen's tiles: a module of the family colour with its
+# label and, for a module with channels, one slot per channel; a partial
+# picture (a position of a box) lights the slot of that position.
+module() { # list name colour label [slots [lit]]; a label may hold one \n
+    list=$1; name=$2; colour=$3; label=$4; slots=${5:-0}; lit=${6:-0}
+    s=128
+    longest=$(printf '%s' "$label" | sed 's/\\n/\n/g' | awk '{ if (length($0) > m) m = length($0) } END { print m }')
+    pt=26; [ "$longest" -gt 5 ] && pt=20; [ "$longest" -gt 7 ] && pt=16; [ "$longest" -gt 9 ] && pt=13
+    top=50; [ "$slots" -gt 0 ] && top=30
+    case $label in *\\n*) [ "$pt" -gt 20 ] && pt=20; top=$((top - 14)); [ "$slots" -gt 0 ] && top=18 ;; esac
+    set -- -size ${s}x${s} xc:none -fill "$colour" -draw "roundrectangle 4,4,123,123,20,20" \
+        -fill 'rgba(255,255,255,0.16)' -draw "roundrectangle 4,4,123,58,20,20"
+    if [ "$slots" -gt 0 ]; then
+        gap=6; w=$(( (s - 28 - (slots - 1) * gap) / slots )); [ $w -gt 24 ] && w=24
+        total=$(( slots * w + (slots - 1) * gap )); x=$(( (s - total) / 2 )); i=1
+        while [ $i -le "$slots" ]; do
+            fill='rgba(255,255,255,0.5)'; [ "$i" -eq "$lit" ] && fill='#ffd54a'
+            set -- "$@" -fill "$fill" -draw "roundrectangle $x,78,$((x + w)),104,5,5"
+            x=$((x + w + gap)); i=$((i + 1))
+        done
+    fi
+    convert "$@" -fill white -font DejaVu-Sans-Bold -pointsize $pt -gravity north -annotate +0+$top "$label" \
+        -strip "$list/$name.png"
+    echo "$name" >> "$list/list.txt"
+}
+
+arrow() { # list name colour up|down
+    if [ "$4" = up ]; then pts="64,22 102,62 78,62 78,106 50,106 50,62 26,62"
+    else pts="64,106 102,66 78,66 78,22 50,22 50,66 26,66"; fi
+    convert -size 128x128 xc:none -fill "$3" -draw "roundrectangle 4,4,123,123,20,20" \
+        -fill white -draw "polygon $pts" -strip "$1/$2.png"
+    echo "$2" >> "$1/list.txt"
+}
+
 family() { # colour of a module picture by its name
     case $1 in
         SWC*|S4P6*|SWQ*|PW2*|PW4*|RFJ*|P_1|P_2) echo '#1f5fa8' ;;
@@ -37,8 +71,8 @@ family() { # colour of a module picture by its name
     esac
 }
 
-rm -rf ilModules ilIcns ilFlanks ilModGroups ilModGroupsThumbs ilInstallers ilLogo ilZAV ilTouchMob ilKPD ilHQI
-mkdir ilModules ilIcns ilFlanks ilModGroups ilModGroupsThumbs ilInstallers ilLogo ilZAV ilTouchMob ilKPD ilHQI
+rm -rf ilModules ilIcns ilFlanks ilModGroups ilModGroupsThumbs ilInstallers ilLogo ilZAV ilTouchMob ilKPD ilHQI ilTiles
+mkdir ilModules ilIcns ilFlanks ilModGroups ilModGroupsThumbs ilInstallers ilLogo ilZAV ilTouchMob ilKPD ilHQI ilTiles
 
 tile ilModules NoImage '#9a9a9a' 96 '?'
 for n in SWC SWC-4 SWC-41 SWC-42 SWC-43 SWC-44 SWC-45 S4P6 S4P61 S4P62 S4P63 S4P64 S4P65 \
@@ -195,3 +229,82 @@ Zonwering in
 Zonwering uit
 LIST
 for n in Door Garage Gate House; do tile ilKPD "$n" '#b03030' 64; done
+
+# The add-member screen: one picture per tile (named as the tile without
+# "img"), the positions of the multi-part boxes, and the shutter arrows.
+tile ilTiles NoImage '#9a9a9a' 128 '?'
+relay='#1f5fa8'; dim='#d9801a'; input='#2e8b45'; sensor='#138a8a'; access='#b03030'; display='#6b3fa0'
+other='#4a6075'; audio='#b0407a'; soft='#707070'
+while read -r name colour label slots; do
+    [ -z "$name" ] && continue
+    eval "c=\$$colour"
+    module ilTiles "$name" "$c" "$(printf '%s' "$label" | tr '~' ' ')" "$slots"
+done <<'LIST'
+SWC1R relay SWC-1R 1
+SWC4R relay SWC-4R 4
+S4P6 relay S4P6 5
+S4P6R relay S4P6-R 5
+SWQ relay SWQ 4
+PW2 relay PW2 4
+PW4 relay PW4 4
+RFJ relay RFJ 4
+P_1 relay Vintrelais 1
+P_2 relay Relaiskaart 6
+Ana dim Glw5K 5
+GLJ dim GLJ 1
+GLW1K010V dim GLW1K\n0-10V 1
+GLW1K110V dim GLW1K\n1-10V 1
+GLW3001K dim GLW300\n1K 1
+GLWLED1KRL dim GLW-LED\nRL 1
+GLWLED1KRC dim GLW-LED\nRC 1
+GLQ dim GLQ 4
+DMX dim DMX 3
+RGBW dim RGBW 4
+RGBW_DMX dim RGBW\nDMX 4
+PQN2 input PQN2 2
+PQN4 input PQN4 4
+PQN6 input PQN6 6
+PB6X6L input PB6X6L 6
+In_ input In_ 4
+Ir_ input IR 0
+AN10V input AN10V 0
+VSN1224 input VSN\n12-24V 0
+VSN230 input VSN\n230V 0
+VSN400 input VSN\n400V 0
+MVD sensor MVD 0
+MVDPL sensor MVD-PL 0
+MVDHydro sensor MVD\nHydro 0
+MVDIP54 sensor MVD\nIP54 0
+QTH sensor QTH 0
+HCQ sensor HCQ 0
+HVQ sensor HVQ 0
+PHQ sensor PHQ 0
+ANQ sensor ANQ 0
+AKQI access AKQ-I 0
+AKQ access AKQ 0
+XKP access XKP 0
+AKJ access AKJ 0
+AQP access AQP 0
+EID access EID 0
+HQI display HQI 0
+QPT display QPT 0
+QPM display QPM 0
+RTC other RTC 0
+CJ8 other CJ8 0
+QSX other QSX 0
+QAJ24 audio QAJ24 0
+QAX audio QAX 0
+QAD audio QAD 0
+QNV audio QNV 0
+NuvoP audio Nuvo\nplayer 0
+SonosPlayer audio Sonos\nplayer 0
+VirtM soft Software\nmember 0
+LIST
+for box in SWC4R:SWC-4R:4 S4P6:S4P6:5 S4P6R:S4P6-R:5 SWQ:SWQ:4 PW2:PW2:4 PW4:PW4:4 RFJ:RFJ:4; do
+    # module() sets name, label, i ... of its own: keep these apart.
+    bname=${box%%:*}; rest=${box#*:}; blabel=${rest%%:*}; bn=${rest#*:}
+    pos=1
+    while [ $pos -le "$bn" ]; do module ilTiles "$bname$pos" "$relay" "$blabel" "$bn" "$pos"; pos=$((pos + 1)); done
+done
+arrow ilTiles RolOp '#3a7bd5' up
+arrow ilTiles RolAf '#3a7bd5' down

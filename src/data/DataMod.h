@@ -307,6 +307,9 @@ public:
     // 219 sits at address 1); remove them when no such dimmer is left.
     void CreateGlw1KAddMembers(int Grp);
     void CreateOrtelDimAddMembers(int Grp);
+    // The name of a legacy dimmer group's address 2 to 31 ("Record",
+    // "Alles uit", "Sfeer1 Dim" ..., "Gereserveerd" for the free ones).
+    static QString OrtelDimName(int address);
     void DeleteGlw1KAddMembers(int Grp);
     void DeleteOrtelAddMembers(int Grp);
 

@@ -70,22 +70,6 @@ GroupFacts groupFacts(DataSet &c, int group, std::initializer_list<int> types, i
     return g;
 }
 
-QString legacyDimName(int address)
-{
-    switch (address) {
-    case 2: return QStringLiteral("Record");
-    case 3: return QStringLiteral("Alles uit");
-    case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
-        return QStringLiteral("Sfeer%1 Dim").arg(address - 3);
-    case 14: case 15: case 16: case 17: case 18:
-        return QStringLiteral("Kanaal %1").arg(address - 13);
-    case 22: return QStringLiteral("Stop Dim");
-    case 26: return QStringLiteral("Alles aan");
-    case 28: return QStringLiteral("Data niveau");
-    default: return QStringLiteral("Gereserveerd");
-    }
-}
-
 double busLoadOf(int type, const QString &boxDesc)
 {
     switch (type) {
@@ -713,6 +697,22 @@ void TDataModuleKVS::CreateGlw1KAddMembers(int Grp)
     }
 }
 
+QString TDataModuleKVS::OrtelDimName(int address)
+{
+    switch (address) {
+    case 2: return QStringLiteral("Record");
+    case 3: return QStringLiteral("Alles uit");
+    case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
+        return QStringLiteral("Sfeer%1 Dim").arg(address - 3);
+    case 14: case 15: case 16: case 17: case 18:
+        return QStringLiteral("Kanaal %1").arg(address - 13);
+    case 22: return QStringLiteral("Stop Dim");
+    case 26: return QStringLiteral("Alles aan");
+    case 28: return QStringLiteral("Data niveau");
+    default: return QStringLiteral("Gereserveerd");
+    }
+}
+
 void TDataModuleKVS::CreateOrtelDimAddMembers(int Grp)
 {
     try {
@@ -726,7 +726,7 @@ void TDataModuleKVS::CreateOrtelDimAddMembers(int Grp)
         for (int address = 2; address <= 31; ++address) {
             if (g.addresses.contains(address))
                 continue;
-            appendPseudoMember(*this, Grp, address, legacyDimName(address));
+            appendPseudoMember(*this, Grp, address, OrtelDimName(address));
             added = true;
         }
         if (added)

@@ -74,7 +74,7 @@ void ZavPictures::LoadLists()
 {
     const QString folder = trv::paths::resourceFile(QStringLiteral("pictures"));
     for (TImageList *l : {&ilModules, &ilIcns, &ilFlanks, &ilModGroups, &ilModGroupsThumbs, &ilInstallers, &ilLogo,
-                          &ilZAV, &ilTouchMob, &ilKPD, &ilHQI})
+                          &ilZAV, &ilTouchMob, &ilKPD, &ilHQI, &ilTiles})
         l->Load(folder);
 }
 
@@ -103,6 +103,13 @@ int ZavPictures::FindInstallerBitmap(const QString &Installer) const
 int ZavPictures::FindModuleGroupsBitmap(const QString &GroupName) const
 {
     return orZero(ilModGroups.IndexOfNoCase(GroupName));
+}
+
+QImage ZavPictures::TilePicture(const QString &imageName) const
+{
+    const QString name = imageName.startsWith(QLatin1String("img")) ? imageName.mid(3) : imageName;
+    const int i = ilTiles.IndexOfExact(name);
+    return i < 0 ? QImage() : ilTiles.Bitmap(i);
 }
 
 int ZavPictures::FindModuleGroupsThumbsBitmap(const QString &GroupName) const

@@ -67,6 +67,10 @@ public:
     TImageList ilKPD{QStringLiteral("ilKPD")};
     // The touchscreen's glyphs: picture i belongs to ZavCStuff::imgHQIList[i].
     TImageList ilHQI{QStringLiteral("ilHQI")};
+    // The add-member screen's tiles, the positions of its multi-part boxes
+    // ("SWC4R1" ...) and the shutter arrows ("RolOp", "RolAf"), each named
+    // as its image without "img".
+    TImageList ilTiles{QStringLiteral("ilTiles")};
 
     // Index of the first picture whose name equals the argument exactly
     // (case matters); 0 when there is none (also the first picture's index).
@@ -76,6 +80,9 @@ public:
     int FindInstallerBitmap(const QString &Installer) const;
     int FindModuleGroupsBitmap(const QString &GroupName) const;
     int FindModuleGroupsThumbsBitmap(const QString &GroupName) const;
+    // The picture of a tile or box position by its image name ("imgSWC4R3"
+    // or "SWC4R3"); a null image when the list has none of that name.
+    QImage TilePicture(const QString &imageName) const;
 
     // The name of the member's picture in ilModules for a member type id.
     // Types that need more than the id read BOXDESC, BOXNR, PINS and NAME of

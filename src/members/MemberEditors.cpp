@@ -1,7 +1,9 @@
 #include "members/MemberEditors.h"
 
+#include "members/AddNewMemberForm.h"
 #include "members/TRV_SelPermissions.h"
 #include "members/frSearch.h"
+#include "members/uAddMember.h"
 #include "members/uManualInsert.h"
 #include "shell/EditorDispatch.h"
 
@@ -22,6 +24,17 @@ void RegisterMemberEditors()
     // "Manuele ingave": made once, shown modally each time.
     TEditorRegistry::Register(QStringLiteral("TManualInsert"), [](QWidget *owner) {
         auto *d = new TManualInsert(owner);
+        return TEditorInstance{d, {}, [d] { d->ShowModal(); }};
+    });
+    // The add-member tile screen ("Nieuw"): made once with the main window
+    // as owner, shown without blocking each time it is opened.
+    TEditorRegistry::Register(QStringLiteral("TAddNewMember"), [](QWidget *owner) {
+        auto *f = new TAddNewMemberForm(owner);
+        return TEditorInstance{f, [f] { f->FormCreate(); }, [f] { f->FormShow(); }};
+    });
+    // The single-member add dialog: the program's one instance, modal.
+    TEditorRegistry::Register(QStringLiteral("TAddMember"), [](QWidget *owner) {
+        TAddMember *d = TAddMember::OpenAddMember(owner);
         return TEditorInstance{d, {}, [d] { d->ShowModal(); }};
     });
 }

@@ -3,6 +3,7 @@
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/uOpenDataSets.h"
+#include "members/MemberListLink.h"
 #include "members/uCreateModules.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
@@ -21,22 +22,7 @@ constexpr int kFirstAddress = 1;
 constexpr int kLastAddress = TDataModuleKVS::LastMemberAddress; // 252
 constexpr int kLastGroup = 15;
 
-// What sets a member's fields beyond the common ones, by box position.
-enum class TSpecial {
-    None,
-    ShutterPartner, // SCREENID = the id of the other relay of its pair (1-2, 3-4)
-    InputPair,      // buttons at 1 and leds at 2, each pointing at the other
-    InputCountPins, // PINS from the box's input count
-    ProjectPresets, // STRVAL1/2 = the project's preset names 1 and 2
-};
-
-struct TTypeDefaults {
-    int memberType;
-    QList<QPair<QString, int>> fields;
-    TRoutine rows = TRoutine::None;
-    bool groupControls = false;
-    TSpecial special = TSpecial::None;
-};
+using TSpecial = TTypeDefaults::Special;
 
 QList<QPair<QString, int>> modInfo(std::initializer_list<int> values)
 {
@@ -103,14 +89,6 @@ const QList<TTypeDefaults> &typeDefaults()
         return l;
     }();
     return t;
-}
-
-const TTypeDefaults *defaultsOf(int memberType)
-{
-    for (const TTypeDefaults &d : typeDefaults())
-        if (d.memberType == memberType)
-            return &d;
-    return nullptr;
 }
 
 // The boxes whose positions have partial pictures: tile, positions.
@@ -198,6 +176,10 @@ TAddNewMember::TAddNewMember() : m_toCreate(std::make_unique<DataSet>(QStringLit
                                trv::FieldDef::string(QStringLiteral("Picture"), 50)});
     cdsToCreate->createDataSet();
     cdsToCreate->setLogChanges(false);
+    for (int n = 1; n <= MaxRows; ++n)
+        Rows[size_t(n - 1)].Label = QStringLiteral("Omschrijving %1:").arg(n);
+    Rows[0].NameShown = true;
+    Rows[0].AddressShown = true;
 }
 
 TAddNewMember::~TAddNewMember() = default;
@@ -437,6 +419,7 @@ bool TAddNewMember::CreateTheMembers()
             if (Screen.FillMembersGrid)
                 Screen.FillMembersGrid();
         }
+        ShutterButtonsShown = false;
         if (Screen.HideShutterButtons)
             Screen.HideShutterButtons();
         return true;
@@ -454,7 +437,7 @@ void TAddNewMember::createMember(const std::vector<TEntry> &list, int position)
     DataSet &m = *dm.cdsMembers;
     const TEntry &e = list[size_t(position - 1)];
     const TEntryRow &row = Rows[size_t(position - 1)];
-    const TTypeDefaults *d = defaultsOf(e.memberType);
+    const TTypeDefaults *d = DefaultsOf(e.memberType);
     auto set = [&](const QString &f, const QVariant &v) { m.fieldByName(f).setValue(v); };
     auto idAt = [&](int pos) { return pos >= 1 && pos <= int(list.size()) ? list[size_t(pos - 1)].memberId : QString(); };
 
@@ -529,4 +512,326 @@ void TAddNewMember::createMember(const std::vector<TEntry> &list, int position)
                           .arg(e.memberId).arg(row.Group).arg(row.Address).arg(row.Name));
     if (d && d->groupControls)
         dm.CreateGlw1KAddMembers(row.Group);
+}
+
+// ---------------------------------------------------------------------------
+// The one instance
+
+TAddNewMember &TAddNewMember::Instance()
+{
+    static TAddNewMember *one = [] {
+        auto *a = new TAddNewMember; // lives as long as the program
+        // The main window's member list follows what is created, when the
+        // window and its list exist at that moment.
+        a->Screen.MemberListExists = &memberlist::Exists;
+        a->Screen.LocateTheMember = &memberlist::LocateTheMember;
+        a->Screen.FillMembersGrid = &memberlist::FillMembersGrid;
+        return a;
+    }();
+    return *one;
+}
+
+// ---------------------------------------------------------------------------
+// Tiles
+
+namespace {
+
+TTileDef tile(const char *name, const char *hint, int type, const char *version, const char *boxDesc, int group,
+              int members, int rows, bool consecutive, TTileRow row, int inputCount, TTileDef::Shutters shutters,
+              TTileDef::Labels labels, bool inputModuleLast)
+{
+    TTileDef t;
+    t.Tile = QString::fromLatin1(name);
+    t.Hint = QString::fromUtf8(hint);
+    t.MemberType = type;
+    t.Version = QString::fromLatin1(version);
+    t.BoxDesc = QString::fromLatin1(boxDesc);
+    t.StdGroup = group;
+    t.Members = members;
+    t.Rows = rows;
+    t.Consecutive = consecutive;
+    t.Row = row;
+    t.InputCount = inputCount;
+    t.ShutterButtons = shutters;
+    t.NameLabels = labels;
+    t.InputModuleLast = inputModuleLast;
+    return t;
+}
+
+constexpr int kInputModuleGroup = 1;
+const char *const kInputModuleVersion = "PQN_24";
+constexpr int kInputModuleType = 3;
+
+} // namespace
+
+const std::vector<TTileDef> &TAddNewMember::Tiles()
+{
+    using R = TTileRow;
+    using S = TTileDef::Shutters;
+    using L = TTileDef::Labels;
+    // The one-member audio boxes (QAJ24, QAX, QAD, QNV) show one name row:
+    // their box holds one member, further rows would never be used.
+    static const std::vector<TTileDef> t{
+        tile("imgSWC1R", "Relaismodule met 1 wisselcontact", 1, "SWC_4", "SWC", 2, 1, 1, false, R::Relays, 0, S::Leave, L::Single, false),
+        tile("imgSWC4R", "Relaismodule 4 wisselcontacten", 1, "SWC_4", "SWC-4", 2, 4, 4, false, R::Relays, 0, S::Show, L::Relays, false),
+        tile("imgS4P6", "Relaismodule 4 wisselcontacten en 6 ingangen", 1, "SWC_4", "S4P6", 2, 5, 5, false, R::Relays, 0, S::Show, L::RelaysAndInput, true),
+        tile("imgS4P6R", "Duo rolmodule met 6 ingangen", 1, "SWC_4", "S4P6R", 2, 5, 5, false, R::Relays, 0, S::Show, L::Shutters, true),
+        tile("imgSWQ", "Relaismodule 4 wisselcontacten", 32, "SWQ_126", "SWQ", 2, 4, 4, true, R::Relays, 0, S::Show, L::Relays, false),
+        tile("imgPW2", "Set 2 draadloze stopcontacten", 321, "PW2_127", "PW2", 2, 4, 4, false, R::Relays, 0, S::Show, L::Relays, false),
+        tile("imgPW4", "Set 4 draadloze stopcontacten", 322, "PW4_128", "PW4", 2, 4, 4, false, R::Relays, 0, S::Show, L::Relays, false),
+        tile("imgRFJ", "Draadloze relaismodule", 323, "RFJ_129", "RFJ", 2, 4, 4, false, R::Relays, 0, S::Show, L::Relays, false),
+        tile("imgP_1", "Vintrelais", 228, "P_133", "P_1", 2, 1, 1, false, R::Relays, 0, S::Leave, L::Single, false),
+        tile("imgP_2", "Relaiskaart 6 contacten", 229, "P_20/6T", "P_2", 2, 1, 1, false, R::Relays, 0, S::Leave, L::Single, false),
+        tile("imgAna", "Dimmodule 5 kanalen", 219, "ana_163", "ana_", 5, 1, 1, false, R::Dimmers, 0, S::Leave, L::Single, false),
+        tile("imgGLJ", "Dimmodule 0-10V", 2, "GLW1K_16", "GLJ", 5, 1, 1, false, R::Dimmers, 0, S::Leave, L::Single, false),
+        tile("imgGLW1K010V", "Dimmodule 0-10V", 2, "GLW1K_16", "GLW1K", 5, 1, 1, false, R::Dimmers, 0, S::Leave, L::Single, false),
+        tile("imgGLW1K110V", "Dimmodule 1-10V", 2, "GLW1K_16", "GLW1K", 5, 1, 1, false, R::Dimmers, 0, S::Leave, L::Single, false),
+        tile("imgGLW3001K", "Dimmodule 300W", 2, "GLW1K_16", "GLW1K", 5, 1, 1, false, R::Dimmers, 0, S::Leave, L::Single, false),
+        tile("imgGLWLED1KRL", "Dimmodule fase aansnijdend", 2, "GLW1K_16", "GLW1K", 5, 1, 1, false, R::Dimmers, 0, S::Leave, L::Single, false),
+        tile("imgGLWLED1KRC", "Dimmodule fase afsnijdend", 2, "GLW1K_16", "GLW1K", 5, 1, 1, false, R::Dimmers, 0, S::Leave, L::Single, false),
+        tile("imgGLQ", "Relaismodule 4 wisselcontacten", 2, "GLW1K_16", "GLQ", 5, 4, 4, false, R::Dimmers, 0, S::Hide, L::Dimmers, false),
+        tile("imgDMX", "RGB-DMX module", 18, "DMX_200", "DMX", 5, 1, 1, false, R::Dimmers, 0, S::Leave, L::Single, false),
+        tile("imgRGBW", "Dimmmodule voor RGBW Ledstrips", 121, "RGBW_205", "RGBW", 5, 1, 1, false, R::Dimmers, 0, S::Leave, L::Single, false),
+        tile("imgRGBW_DMX", "Dimmodule voor RGBW met DMX uitgang", 123, "RGBW_205", "RGBW_DMX", 5, 1, 1, false, R::Dimmers, 0, S::Leave, L::Single, false),
+        tile("imgPQN2", "Ingangsmodule 2 aansluitingen", 3, "PQN_24", "PQN", 1, 1, 1, false, R::Inputs, 2, S::Leave, L::Single, false),
+        tile("imgPQN4", "Ingangsmodule 4 aansluitingen", 3, "PQN_24", "PQN", 1, 1, 1, false, R::Inputs, 4, S::Leave, L::Single, false),
+        tile("imgPQN6", "Ingangsmodule 6 aansluitingen", 3, "PQN_24", "PQN", 1, 1, 1, false, R::Inputs, 6, S::Leave, L::Single, false),
+        tile("imgPB6X6L", "Ingangsmodule 6 knoppen en 6 leds(24V)", 21, "PB6X6L_24", "PB6X6L", 1, 2, 2, true, R::Inputs, 0, S::Leave, L::ButtonsAndLeds, false),
+        tile("imgIn_", "Drukknopprint", 222, "in_27", "in_", 1, 1, 1, false, R::Inputs, 0, S::Leave, L::Single, false),
+        tile("imgIr_", "Infra rood sensor", 223, "ir_224", "ir_", 1, 1, 1, false, R::Inputs, 0, S::Leave, L::Single, false),
+        tile("imgAN10V", "Inputmodule 0-10V analoog", 33, "AN10V_165", "AN10V", 1, 1, 1, false, R::Inputs, 0, S::Leave, L::Single, false),
+        tile("imgVSN1224", "Externe spanningsdetector 12-24V", 17, "VSN_191", "VSN 12-24", 1, 1, 1, false, R::Inputs, 0, S::Leave, L::Single, false),
+        tile("imgVSN230", "Externe spanningsdetector 230V", 17, "VSN_191", "VSN 230", 1, 1, 1, false, R::Inputs, 0, S::Leave, L::Single, false),
+        tile("imgVSN400", "Externe spanningsdetector 400V", 17, "VSN_191", "VSN 400", 1, 1, 1, false, R::Inputs, 0, S::Leave, L::Single, false),
+        tile("imgMVD", "Bewegingsdetector inbouw", 5, "MVD_32", "MVD Inbouw", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
+        tile("imgMVDPL", "Bewegingsdetector plafond", 5, "MVD_32", "MVD Plafond", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
+        tile("imgMVDHydro", "Bewegingsdetector IP54", 5, "MVD_32", "MVD Hydro", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
+        tile("imgMVDIP54", "Bewegingsdetector buiten", 5, "MVD_32", "MVD IP54", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
+        tile("imgQTH", "Therlostaatsensor verwarmen", 7, "QTH_52", "QTH", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
+        tile("imgHCQ", "Thermostaatsensor verwarmen & koelen", 31, "HCQ_55", "HCQ", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
+        tile("imgHVQ", "Thermostaatsensor verwarmen & koelen", 34, "HVQ_183", "HVQ", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
+        tile("imgPHQ", "Lichtsensor", 11, "PHQ_93", "PHQ", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
+        tile("imgANQ", "Windsensor", 13, "ANQ_112", "ANQ", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
+        tile("imgAKQI", "Codeklavier inbouw", 6, "AKQ_42", "Codeklavier inbouw", 1, 1, 1, false, R::Access, 0, S::Leave, L::Single, false),
+        tile("imgAKQ", "Codeklavier opbouw", 6, "AKQ_42", "Codeklavier opbouw", 1, 1, 1, false, R::Access, 0, S::Leave, L::Single, false),
+        tile("imgXKP", "Codeklavier Fasttel", 10, "XKP_42", "XKP", 1, 1, 1, false, R::Access, 0, S::Leave, L::Single, false),
+        tile("imgAKJ", "Codeklavier bTicino", 61, "AKQ_42", "Codeklavier BTicino", 1, 1, 1, false, R::Access, 0, S::Leave, L::Single, false),
+        tile("imgAQP", "Codeklavier opbouw", 62, "AQP_44", "Keypad opbouw", 1, 1, 1, false, R::Access, 0, S::Leave, L::Single, false),
+        tile("imgEID", "EID kaartlezer", 122, "EID", "EID", 1, 1, 1, false, R::Access, 0, S::Leave, L::Single, false),
+        tile("imgHQI", "Touchscreen dispaly module 2x4 knoppen", 29, "HQI_131", "HQI", 1, 1, 1, false, R::Displays, 0, S::Leave, L::Single, false),
+        tile("imgQPT", "Temperatuurdisplay", 8, "QPT_61", "QPT", 1, 1, 1, false, R::Displays, 0, S::Leave, L::Single, false),
+        tile("imgQPM", "Muziekdisplay", 9, "QPM_71", "QPM", 1, 1, 1, false, R::Displays, 0, S::Leave, L::Single, false),
+        tile("imgRTC", "Real Time klok", 12, "RTC_83", "RTC", 1, 1, 1, false, R::Displays, 0, S::Leave, L::Single, false),
+        tile("imgCJ8", "Belmodule 8 tonen", 28, "CJ8_101", "CJ8", 1, 1, 1, false, R::Displays, 0, S::Leave, L::Single, false),
+        tile("imgQSX", "Statusmodule", 27, "QSX_121", "QSX", 1, 1, 1, false, R::Displays, 0, S::Leave, L::Single, false),
+        tile("imgQAJ24", "Muziek ArtSound 2.4", 23, "QAJ24_181", "QAJ24", 1, 1, 1, false, R::Audio, 0, S::Leave, L::Single, false),
+        tile("imgQAX", "Muziek Artsound", 16, "QAX_171", "QAX", 1, 1, 1, false, R::Audio, 0, S::Leave, L::Single, false),
+        tile("imgQAD", "Muziek Audac", 22, "QAD_161", "QAD", 1, 1, 1, false, R::Audio, 0, S::Leave, L::Single, false),
+        tile("imgQNV", "Muziek NuvoRS232", 15, "QNV_151", "QNV", 1, 1, 1, false, R::Audio, 0, S::Leave, L::Single, false),
+        tile("imgNuvoP", "Nuvo player", 26, "NuVoP", "NuVoP", 4, 1, 1, false, R::Audio, 0, S::Leave, L::Single, false),
+        tile("imgSonosPlayer", "Nuvo player", 266, "SonosP", "SonosP", 4, 1, 1, false, R::Audio, 0, S::Leave, L::Single, false),
+        tile("imgVirtM", "SoftwareMember", 4, "VirtM", "VirtM", 10, 1, 1, false, R::Software, 0, S::Leave, L::Single, false),
+    };
+    return t;
+}
+
+const TTileDef *TAddNewMember::FindTile(const QString &name)
+{
+    for (const TTileDef &t : Tiles())
+        if (t.Tile == name)
+            return &t;
+    return nullptr;
+}
+
+QStringList TAddNewMember::NameLabels(TTileDef::Labels set)
+{
+    const QStringList relays{QStringLiteral("Omschrijving eerste relais"), QStringLiteral("Omschrijving tweede relais"),
+                             QStringLiteral("Omschrijving derde relais"), QStringLiteral("Omschrijving vierde relais")};
+    switch (set) {
+    case TTileDef::Labels::Single:
+        return {};
+    case TTileDef::Labels::Relays:
+        return relays;
+    case TTileDef::Labels::RelaysAndInput:
+        return relays + QStringList{QStringLiteral("Omschrijving ingangsmodule")};
+    case TTileDef::Labels::Shutters:
+        return {QStringLiteral("Omschrijving eerste rol op"), QStringLiteral("Omschrijving tweede rol neer"),
+                QStringLiteral("Omschrijving tweede rol op"), QStringLiteral("Omschrijving tweede rol neer"),
+                QStringLiteral("Omschrijving ingangsmodule")};
+    case TTileDef::Labels::Dimmers:
+        return {QStringLiteral("Omschrijving eerste dimmer"), QStringLiteral("Omschrijving tweede dimmer"),
+                QStringLiteral("Omschrijving derde dimmer"), QStringLiteral("Omschrijving vierde dimmer")};
+    case TTileDef::Labels::ButtonsAndLeds:
+        return {QStringLiteral("Omschrijving voor de drukkenoppen"), QStringLiteral("Omschrijving voor de leds")};
+    }
+    return {};
+}
+
+const TTypeDefaults *TAddNewMember::DefaultsOf(int memberType)
+{
+    for (const TTypeDefaults &d : typeDefaults())
+        if (d.memberType == memberType)
+            return &d;
+    return nullptr;
+}
+
+void TAddNewMember::showState()
+{
+    if (Screen.ShowState)
+        Screen.ShowState();
+}
+
+void TAddNewMember::setEntry(int position, const QString &field, const QVariant &value)
+{
+    DataSet &l = *cdsToCreate;
+    l.setRecNo(position);
+    if (l.recNo() != position)
+        return;
+    l.edit();
+    l.fieldByName(field).setValue(value);
+    l.post();
+}
+
+bool TAddNewMember::TileClick(const QString &name)
+{
+    const TTileDef *t = FindTile(name);
+    if (!t) {
+        trv::logError(QStringLiteral("TAddNewMember.TileClick"), QStringLiteral("no tile ") + name);
+        return false;
+    }
+    try {
+        if (t->Members <= 1) {
+            if (t->InputCount)
+                InputCount = t->InputCount;
+            PrepareSingleMember(t->StdGroup, t->MemberType, t->Tile, t->Rows, t->Version, t->BoxDesc);
+            return true;
+        }
+        if (t->ShutterButtons != TTileDef::Shutters::Leave)
+            ShutterButtonsShown = t->ShutterButtons == TTileDef::Shutters::Show;
+        CreatingNrOf = t->Members;
+        CreatingStGr = t->StdGroup;
+        ShowNameRows(t->Members);
+        FindNewAddresses(t->Consecutive);
+        GenerateAllMemberIDs(t->Members, t->MemberType, t->Version);
+        setEntry(1, QStringLiteral("BoxDesc"), t->BoxDesc);
+        const QStringList labels = NameLabels(t->NameLabels);
+        for (int i = 0; i < labels.size() && i < MaxRows; ++i)
+            Rows[size_t(i)].Label = labels.at(i);
+        UseThisImage(t->Tile);
+        if (t->InputModuleLast) {
+            // The box's input module answers in the input modules' group.
+            const int n = t->Members;
+            InputCount = 6;
+            TEntryRow &r = Rows[size_t(n - 1)];
+            r.Group = kInputModuleGroup;
+            r.Address = FirstFreeAddress(kInputModuleGroup);
+            setEntry(n, QStringLiteral("MemberID"), DataModuleKVS ? DataModuleKVS->GenerateMemberID() : QString());
+            setEntry(n, QStringLiteral("MemberType"), kInputModuleType);
+            setEntry(n, QStringLiteral("Version"), QString::fromLatin1(kInputModuleVersion));
+        }
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TAddNewMember.TileClick/") + name, e);
+    }
+    showState();
+    return true;
+}
+
+void TAddNewMember::PrepareSingleMember(int stdGroup, int memberType, const QString &tileName, int nameRows,
+                                        const QString &version, const QString &boxDesc)
+{
+    ClearToCreate();
+    CreatingNrOf = 1;
+    Rows[0].Group = stdGroup;
+    Rows[0].Address = FirstFreeAddress(stdGroup);
+    Rows[0].Label = QStringLiteral("Omschrijving: ");
+    try {
+        AppendToCreate(memberType, version, boxDesc);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TAddNewMember.PrepareSingleMember"), e);
+    }
+    ShowNameRows(nameRows);
+    UseThisImage(tileName);
+    CreatingStGr = stdGroup;
+    FindNewAddresses(false);
+    showState();
+}
+
+void TAddNewMember::ShowNameRows(int count)
+{
+    for (int n = 2; n <= MaxRows; ++n)
+        Rows[size_t(n - 1)].AddressShown = false;
+    Rows[0].NameShown = true;
+    Rows[0].AddressShown = true;
+    if (count == 1) {
+        for (int n = 2; n <= MaxRows; ++n)
+            Rows[size_t(n - 1)].NameShown = false;
+    } else if (count >= 2 && count <= MaxRows) {
+        for (int n = 2; n <= MaxRows; ++n) {
+            Rows[size_t(n - 1)].NameShown = n <= count;
+            Rows[size_t(n - 1)].AddressShown = n <= count;
+        }
+    }
+    showState();
+}
+
+void TAddNewMember::UseThisImage(const QString &tileName)
+{
+    SelectedImage = tileName;
+    if (Screen.ShowEntryPage)
+        Screen.ShowEntryPage();
+    if (Screen.EnableCreateButton)
+        Screen.EnableCreateButton(true);
+}
+
+bool TAddNewMember::btnCreateMemberClick()
+{
+    if (!CreateTheMembers())
+        return false;
+    TileClick(SelectedImage);
+    return true;
+}
+
+void TAddNewMember::btnBackClick()
+{
+    ShutterButtonsShown = false;
+    showState();
+    if (Screen.ShowTilePage)
+        Screen.ShowTilePage();
+}
+
+void TAddNewMember::imgRol12Click()
+{
+    RolNr = 1;
+    if (Screen.ShowShutterPage)
+        Screen.ShowShutterPage();
+}
+
+void TAddNewMember::imgRol34Click()
+{
+    RolNr = 3;
+    if (Screen.ShowShutterPage)
+        Screen.ShowShutterPage();
+}
+
+void TAddNewMember::btnRolOkClick(const QString &location, bool upFirst, bool alternating)
+{
+    if (RolNr != 1 && RolNr != 3)
+        return;
+    const QString up = location + QStringLiteral(" Op");
+    const QString down = location + QStringLiteral(" Neer");
+    Rows[size_t(RolNr - 1)].Name = upFirst ? up : down;
+    Rows[size_t(RolNr)].Name = upFirst ? down : up;
+    try {
+        for (int pos : {RolNr, RolNr + 1}) {
+            setEntry(pos, QStringLiteral("MemberType"), 20);
+            setEntry(pos, QStringLiteral("Rolluikrichting"), upFirst ? QStringLiteral("Op/neer") : QStringLiteral("Neer/op"));
+            setEntry(pos, QStringLiteral("RolluikType"),
+                     alternating ? QStringLiteral("Wisselspanning") : QStringLiteral("Gelijkspanning"));
+        }
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TAddNewMember.btnRolOkClick"), e);
+    }
+    showState();
+    if (Screen.ShowEntryPage)
+        Screen.ShowEntryPage();
 }
