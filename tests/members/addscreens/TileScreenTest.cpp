@@ -1,0 +1,368 @@
+// The add-member tile screen in the running program: opened from the main
+// window beside it, the proposals its tiles make next to taken addresses,
+// a fresh row after each creation, the shutter page, the hover preview,
+// refusals that keep the entries, and its closing.
+#include "bus/BusDecoder.h"
+#include "members/AddNewMemberForm.h"
+#include "members/MemberEditors.h"
+#include "members/uAddMember.h"
+#include "members/uAddNewMember.h"
+#include "platform/dataset/DataSet.h"
+#include "support/EditorHarness.h"
+#include "support/QtPrinters.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class TileScreen : public trv::test::EditorHarness {
+protected:
+    std::vector<trv::test::TMemberRow> Members() const override
+    {
+        return {{"R1", 2, 1, 1, "SWC_4", "Keuken"}, {"R2", 2, 2, 1, "SWC_4", "Living"},
+                {"R5", 2, 5, 1, "SWC_4", "Hal"},    {"P1", 1, 1, 3, "PQN_24", "Inkom"},
+                {"P2", 1, 2, 3, "PQN_24", "Berging"}};
+    }
+    void RegisterEditors() override { RegisterMemberEditors(); }
+
+    TAddNewMemberForm *open()
+    {
+        main->Navigation->OpenScreen(QStringLiteral("TAddNewMember"));
+        return main->findChild<TAddNewMemberForm *>();
+    }
+    void clickTile(TAddNewMemberForm *f, const char *tile)
+    {
+        QWidget *t = f->tiModules->findChild<QWidget *>(QString::fromLatin1(tile));
+        ASSERT_TRUE(t) << tile;
+        QTest::mouseClick(t, Qt::LeftButton);
+    }
+    // The (group, address) of the visible rows of the group/address column.
+    QList<QPair<int, int>> proposal(TAddNewMemberForm *f)
+    {
+        QList<QPair<int, int>> out;
+        for (int i = 0; i < 8; ++i)
+            if (f->rectGA[size_t(i)]->isVisibleTo(f))
+                out << qMakePair(f->spNewG[size_t(i)]->value(), f->spNewA[size_t(i)]->value());
+        return out;
+    }
+    int membersInFile() { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")).toInt(); }
+    QString memberAt(int group, int address)
+    {
+        return Db().scalar(QStringLiteral("SELECT NAME FROM MEMBERS WHERE \"GROUP\" = ? AND ADDRESS = ?"),
+                           {group, address}).toString();
+    }
+};
+
+TEST_F(TileScreen, OpensBesideTheMainWindowOnItsTiles)
+{
+    main->setGeometry(100, 40, 1280, 800);
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->isWindow());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Een nieuwe Member aanmaken"));
+    EXPECT_EQ(f->size(), QSize(1024, 768));
+    EXPECT_EQ(f->geometry().right(), main->geometry().right());
+    EXPECT_EQ(f->geometry().top(), main->geometry().top());
+    EXPECT_EQ(f->tcMain->currentWidget(), f->tiModules);
+    for (const TTileDef &t : TAddNewMember::Tiles()) {
+        QWidget *tile = f->tiModules->findChild<QWidget *>(t.Tile);
+        ASSERT_TRUE(tile) << t.Tile.toStdString();
+        EXPECT_EQ(tile->toolTip(), t.Hint);
+    }
+
+    // The group/address column is hidden at start.
+    clickTile(f, "imgSWC4R");
+    EXPECT_EQ(f->tcMain->currentWidget(), f->tiMain);
+    EXPECT_EQ(f->panLeft->width(), TAddNewMemberForm::LeftPanelNarrow);
+    EXPECT_TRUE(proposal(f).isEmpty());
+    f->imgGAVisible->click();
+    EXPECT_EQ(f->panLeft->width(), TAddNewMemberForm::LeftPanelWide);
+    EXPECT_EQ(proposal(f).size(), 4);
+    f->imgGAInvisible->click();
+    EXPECT_EQ(f->panLeft->width(), TAddNewMemberForm::LeftPanelNarrow);
+
+    // Shown again: the same form, on its tiles.
+    f->close();
+    EXPECT_EQ(open(), f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->tcMain->currentWidget(), f->tiModules);
+}
+
+TEST_F(TileScreen, ProposalsBesideTakenAddresses)
+{
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    f->imgGAVisibleClick();
+    struct Case {
+        const char *tile;
+        QList<QPair<int, int>> rows;
+    };
+    // Relays at 2.1, 2.2 and 2.5, input modules at 1.1 and 1.2.
+    const Case cases[] = {
+        {"imgSWC4R", {{2, 3}, {2, 4}, {2, 6}, {2, 7}}},
+        {"imgSWQ", {{2, 6}, {2, 7}, {2, 8}, {2, 9}}},
+        {"imgS4P6", {{2, 3}, {2, 4}, {2, 6}, {2, 7}, {1, 3}}},
+        {"imgS4P6R", {{2, 3}, {2, 4}, {2, 6}, {2, 7}, {1, 3}}},
+        {"imgSWC1R", {{2, 3}}},
+        {"imgPQN4", {{1, 3}}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.tile);
+        clickTile(f, k.tile);
+        EXPECT_EQ(proposal(f), k.rows);
+    }
+    // The input module of the relay box is one in the input modules' group.
+    clickTile(f, "imgS4P6");
+    trv::DataSet &l = *f->Core().cdsToCreate;
+    l.setRecNo(5);
+    EXPECT_EQ(l.fieldByName(QStringLiteral("MemberType")).asInteger(), 3);
+    EXPECT_EQ(l.fieldByName(QStringLiteral("Version")).asString(), QStringLiteral("PQN_24"));
+}
+
+TEST_F(TileScreen, FreshRowAfterEachCreation)
+{
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    f->imgGAVisibleClick();
+    clickTile(f, "imgSWC1R");
+    QTest::keyClicks(f->edName[0], QStringLiteral("Terras"));
+    QTest::mouseClick(f->btnCreateMember, Qt::LeftButton);
+    EXPECT_EQ(memberAt(2, 3), QStringLiteral("Terras"));
+    EXPECT_TRUE(f->edName[0]->text().isEmpty());
+    EXPECT_EQ(f->spNewA[0]->value(), 4);
+    EXPECT_EQ(f->tcMain->currentWidget(), f->tiMain);
+    EXPECT_TRUE(f->lblLastCreated->text().startsWith(QStringLiteral("Laatst aangemaakt: Terras - ")))
+        << f->lblLastCreated->text().toStdString();
+
+    // Enter in a name row creates as well.
+    QTest::keyClicks(f->edName[0], QStringLiteral("Garage"));
+    QTest::keyClick(f->edName[0], Qt::Key_Return);
+    EXPECT_EQ(memberAt(2, 4), QStringLiteral("Garage"));
+    EXPECT_EQ(f->spNewA[0]->value(), 6);
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(" | ").toStdString();
+}
+
+TEST_F(TileScreen, RefusalsKeepTheEntries)
+{
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    f->imgGAVisibleClick();
+    clickTile(f, "imgSWC4R");
+    const int before = membersInFile();
+    QTest::keyClicks(f->edName[0], QStringLiteral("Keuken"));
+    QTest::keyClicks(f->edName[1], QStringLiteral("Bureau"));
+    QTest::keyClicks(f->edName[3], QStringLiteral("Zolder"));
+    f->btnCreateMember->click();
+    EXPECT_EQ(prompts->shown, QStringList{"De omschrijving van de member ontbreekt"});
+    EXPECT_TRUE(f->edName[2]->styleSheet().contains(QStringLiteral("#dc143c"))) << f->edName[2]->styleSheet().toStdString();
+
+    prompts->shown.clear();
+    QTest::keyClicks(f->edName[2], QStringLiteral("Gang"));
+    f->spNewA[1]->setValue(5); // a relay is there
+    f->btnCreateMember->click();
+    EXPECT_EQ(prompts->shown, QStringList{"Een van de gekozen groepen en/of adressen bestaat al"});
+    EXPECT_TRUE(f->rectGA[1]->styleSheet().contains(QStringLiteral("#dc143c")));
+
+    EXPECT_EQ(membersInFile(), before);
+    EXPECT_EQ(f->edName[0]->text(), QStringLiteral("Keuken"));
+    EXPECT_EQ(f->edName[2]->text(), QStringLiteral("Gang"));
+    EXPECT_EQ(f->spNewA[1]->value(), 5);
+
+    // Corrected, it goes through.
+    f->spNewA[1]->setValue(8);
+    EXPECT_TRUE(f->rectGA[1]->styleSheet().isEmpty());
+    f->btnCreateMember->click();
+    EXPECT_EQ(membersInFile(), before + 4);
+    EXPECT_EQ(memberAt(2, 8), QStringLiteral("Bureau"));
+}
+
+TEST_F(TileScreen, ShutterPageNamesThePair)
+{
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    struct Case {
+        const char *label;
+        const char *tile;
+        bool pair34;
+        bool downUp;
+        QStringList names; // name rows 1 to 4
+        int exampleWidth;
+    };
+    const Case cases[] = {
+        {"1-2 op/neer", "imgSWC4R", false, false, {"Keuken Op", "Keuken Neer", "", ""}, 205},
+        {"1-2 neer/op", "imgSWC4R", false, true, {"Keuken Neer", "Keuken Op", "", ""}, 205},
+        {"3-4 op/neer", "imgSWQ", true, false, {"", "", "Keuken Op", "Keuken Neer"}, 205},
+        {"3-4 neer/op in the relay-and-input box", "imgS4P6", true, true, {"", "", "Keuken Neer", "Keuken Op"}, 320},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        clickTile(f, k.tile);
+        ASSERT_TRUE(f->imgRol12->isVisibleTo(f));
+        (k.pair34 ? f->imgRol34 : f->imgRol12)->click();
+        ASSERT_EQ(f->tcMain->currentWidget(), f->tiRol);
+        EXPECT_EQ(f->imgRolExample->width(), k.exampleWidth);
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(f->imgRol[size_t(n - 1)]->isEnabled(), k.pair34 ? n >= 3 : n <= 2) << n;
+        f->edNameRol->setText(QStringLiteral("Keuken"));
+        (k.downUp ? f->rbRolDownUp : f->rbRolUpDown)->setChecked(true);
+        f->btnRolOk->click();
+        EXPECT_EQ(f->tcMain->currentWidget(), f->tiMain);
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(f->edName[size_t(n - 1)]->text(), k.names[n - 1]) << n;
+    }
+}
+
+TEST_F(TileScreen, ShutterExamplesTurnThePairAround)
+{
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    clickTile(f, "imgSWC4R");
+    f->imgRol12->click();
+    ASSERT_TRUE(f->rbRolUpDown->isChecked());
+    EXPECT_TRUE(f->imgRol[0]->property("up").toBool());
+    EXPECT_FALSE(f->imgRol[1]->property("up").toBool());
+    f->imgRol[0]->click();
+    EXPECT_TRUE(f->rbRolDownUp->isChecked());
+    EXPECT_FALSE(f->imgRol[0]->property("up").toBool());
+    EXPECT_TRUE(f->imgRol[1]->property("up").toBool());
+    // The other pair keeps its pictures.
+    EXPECT_TRUE(f->imgRol[2]->property("up").toBool());
+    EXPECT_FALSE(f->imgRol[3]->property("up").toBool());
+}
+
+TEST_F(TileScreen, HoverPreview)
+{
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    struct Case {
+        const char *tile;
+        const char *code; // "" : cleared
+        const char *desc;
+    };
+    const Case cases[] = {
+        {"imgMVDPL", "MVD-PL", "Plafondbewegingsmelder"},
+        {"imgHVQ", "", ""},
+        {"imgSWC4R", "SWC-4R", "Quad relaismodule 4 enkelpolige wisselcontacten"},
+        {"imgSonosPlayer", "", ""},
+        {"imgNuvoP", "NuvoP", "Wifi Nuvoplayer"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.tile);
+        QWidget *t = f->tiModules->findChild<QWidget *>(QString::fromLatin1(k.tile));
+        ASSERT_TRUE(t);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(t, &enter);
+        EXPECT_EQ(f->lblModuleCode->text(), QString::fromLatin1(k.code));
+        EXPECT_EQ(f->lblModuleDesc->text(), QString::fromLatin1(k.desc));
+        EXPECT_FALSE(f->imgModulePreview->pixmap().isNull());
+    }
+    // A tile without a picture leaves a blank preview.
+    f->imgSWC1RMouseEnter(QStringLiteral("imgNoSuchTile"));
+    EXPECT_TRUE(f->imgModulePreview->pixmap().isNull());
+    EXPECT_TRUE(f->lblModuleCode->text().isEmpty());
+
+    // The chosen tile's code and description go with it to the entry page.
+    f->imgSWC1RMouseEnter(QStringLiteral("imgMVDPL"));
+    clickTile(f, "imgMVDPL");
+    EXPECT_EQ(f->lblPreviewCode->text(), QStringLiteral("MVD-PL"));
+    EXPECT_EQ(f->lblPreviewDesc->text(), QStringLiteral("Plafondbewegingsmelder"));
+}
+
+TEST_F(TileScreen, NameAdviceWhileTyping)
+{
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    clickTile(f, "imgSWC1R");
+    QTest::keyClicks(f->edName[0], QStringLiteral("badkamer"));
+    EXPECT_TRUE(f->lblTip->isVisibleTo(f));
+    EXPECT_EQ(f->lblTip->text(),
+              QStringLiteral("Tip: hou de omschrijving kort. Te lange omschrijvingen worden onleesbaar in apps."));
+    Advance(6000);
+    EXPECT_FALSE(f->lblTip->isVisibleTo(f));
+    f->edName[0]->setText(QString::fromUtf8("Kéuken"));
+    EXPECT_TRUE(f->lblStringWarning->isVisibleTo(f));
+    EXPECT_TRUE(f->edName[0]->styleSheet().contains(QStringLiteral("#dc143c")));
+    f->edName[0]->setText(QStringLiteral("Keuken"));
+    EXPECT_FALSE(f->lblStringWarning->isVisibleTo(f));
+    EXPECT_TRUE(f->edName[0]->styleSheet().isEmpty());
+}
+
+TEST_F(TileScreen, BackToTheTiles)
+{
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    clickTile(f, "imgSWC4R");
+    f->imgRol12->click();
+    f->btnBack->click();
+    EXPECT_EQ(f->tcMain->currentWidget(), f->tiMain);
+    f->btnBack->click();
+    EXPECT_EQ(f->tcMain->currentWidget(), f->tiModules);
+    EXPECT_FALSE(f->Core().ShutterButtonsShown);
+    EXPECT_FALSE(f->imgRol12->isVisibleTo(f));
+}
+
+TEST_F(TileScreen, DrivenFromCodeOnTheOneInstance)
+{
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(&f->Core(), &TAddNewMember::Instance());
+    // What the sign-on of a found module does, with the form on screen.
+    TAddNewMember &a = TAddNewMember::Instance();
+    ASSERT_TRUE(a.TileClick(QStringLiteral("imgPB6X6L")));
+    EXPECT_EQ(f->tcMain->currentWidget(), f->tiMain);
+    EXPECT_EQ(f->lblName[0]->text(), QStringLiteral("Omschrijving voor de drukkenoppen"));
+    EXPECT_TRUE(f->edName[1]->isVisibleTo(f));
+    EXPECT_FALSE(f->edName[2]->isVisibleTo(f));
+    a.Rows[0].Name = QStringLiteral("bt_Hal");
+    a.Rows[1].Name = QStringLiteral("ld_Hal");
+    ASSERT_TRUE(a.CreateTheMembers());
+    EXPECT_EQ(memberAt(1, 3), QStringLiteral("bt_Hal"));
+    EXPECT_EQ(memberAt(1, 4), QStringLiteral("ld_Hal"));
+    // And what is typed on the form reaches the instance.
+    clickTile(f, "imgMVD");
+    QTest::keyClicks(f->edName[0], QStringLiteral("Inkom"));
+    EXPECT_EQ(a.Rows[0].Name, QStringLiteral("Inkom"));
+}
+
+TEST_F(TileScreen, ClosingClearsTheSearchAndRefreshes)
+{
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(BusDecoder);
+    BusDecoder->Search4QMBR = true;
+    DataModuleKVS->MembersUpdated = false;
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(BusDecoder->Search4QMBR);
+    EXPECT_TRUE(DataModuleKVS->MembersUpdated);
+}
+
+TEST_F(TileScreen, OldScreenOpensModally)
+{
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    QString modal;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            modal = w->windowTitle();
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+        }
+    });
+    f->MenuItem1->trigger();
+    EXPECT_EQ(modal, QStringLiteral("Toevoegen Member"));
+    EXPECT_TRUE(f->AddMember);
+}
+
+} // namespace
