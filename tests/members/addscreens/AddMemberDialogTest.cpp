@@ -415,11 +415,11 @@ TEST_F(AddMemberDialog, InfoTextsGoToTheMemberNotItsGroupControls)
     d->edPowerInfo->setText(QStringLiteral("Zekering 3"));
     fill(QStringLiteral("GLW1K"), 5, 10, QStringLiteral("Eettafel"));
     ASSERT_TRUE(add());
-    const auto m = members(QStringLiteral("\"GROUP\" = 5"));
-    ASSERT_EQ(m.size(), 13);
-    for (const QSqlRecord &r : m) {
-        const bool dimmer = r.value("ADDRESS").toInt() == 10;
-        SCOPED_TRACE(r.value("ADDRESS").toInt());
+    ASSERT_EQ(members(QStringLiteral("\"GROUP\" = 5")).size(), 13);
+    // Only the dimmer holds them: no group control, no other member.
+    for (const QSqlRecord &r : members(QStringLiteral("1 = 1"))) {
+        const bool dimmer = r.value("MEMBERID").toString() == d->TryID;
+        SCOPED_TRACE(r.value("NAME").toString().toStdString());
         EXPECT_EQ(r.value("ADDITIONALINFO").toString(), dimmer ? QStringLiteral("Kast 1") : QString());
         EXPECT_EQ(r.value("POWERINFO").toString(), dimmer ? QStringLiteral("Zekering 3") : QString());
     }
