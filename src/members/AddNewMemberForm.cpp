@@ -1,8 +1,8 @@
 #include "members/AddNewMemberForm.h"
 
-#include "bus/BusDecoder.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_Pictures.h"
+#include "members/MemberListLink.h"
 #include "members/uAddMember.h"
 #include "members/uAddNewMember.h"
 #include "platform/core/Clock.h"
@@ -10,7 +10,6 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/EditorPage.h"
-#include "shell/MainNavigation.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -400,33 +399,27 @@ QWidget *TAddNewMemberForm::makeShutterPage()
     lay->addWidget(edNameRol);
     lay->addSpacing(8);
 
-    lay->addWidget(heading(page, QStringLiteral("lblRolDirection"), QStringLiteral("2. De richting")));
-    rbRolUpDown = trv::ui::withText<QRadioButton>(page, QStringLiteral("rbRolUpDown"), QStringLiteral("Op/neer"));
-    rbRolDownUp = trv::ui::withText<QRadioButton>(page, QStringLiteral("rbRolDownUp"), QStringLiteral("Neer/op"));
-    auto *direction = new QButtonGroup(page);
-    direction->addButton(rbRolUpDown);
-    direction->addButton(rbRolDownUp);
-    rbRolUpDown->setChecked(true);
-    auto *dirRow = new QHBoxLayout;
-    dirRow->addWidget(rbRolUpDown);
-    dirRow->addWidget(rbRolDownUp);
-    dirRow->addStretch(1);
-    lay->addLayout(dirRow);
-    lay->addSpacing(8);
-
-    lay->addWidget(heading(page, QStringLiteral("lblRolMotor"), QStringLiteral("3. Motor")));
-    rbRolAC = trv::ui::withText<QRadioButton>(page, QStringLiteral("rbRolAC"), QStringLiteral("Wisselspanning"));
-    rbRolDC = trv::ui::withText<QRadioButton>(page, QStringLiteral("rbRolDC"), QStringLiteral("Gelijkspanning"));
-    auto *motor = new QButtonGroup(page);
-    motor->addButton(rbRolAC);
-    motor->addButton(rbRolDC);
-    rbRolAC->setChecked(true);
-    auto *motorRow = new QHBoxLayout;
-    motorRow->addWidget(rbRolAC);
-    motorRow->addWidget(rbRolDC);
-    motorRow->addStretch(1);
-    lay->addLayout(motorRow);
-    lay->addSpacing(12);
+    // A heading over two exclusive choices, the first chosen.
+    auto choice = [&](const char *name, const char *text, QRadioButton *&first, const char *firstName,
+                      const char *firstText, QRadioButton *&second, const char *secondName, const char *secondText) {
+        lay->addWidget(heading(page, QString::fromLatin1(name), QString::fromLatin1(text)));
+        first = trv::ui::withText<QRadioButton>(page, QString::fromLatin1(firstName), QString::fromLatin1(firstText));
+        second = trv::ui::withText<QRadioButton>(page, QString::fromLatin1(secondName), QString::fromLatin1(secondText));
+        auto *group = new QButtonGroup(page);
+        group->addButton(first);
+        group->addButton(second);
+        first->setChecked(true);
+        auto *row = new QHBoxLayout;
+        row->addWidget(first);
+        row->addWidget(second);
+        row->addStretch(1);
+        lay->addLayout(row);
+        lay->addSpacing(8);
+    };
+    choice("lblRolDirection", "2. De richting", rbRolUpDown, "rbRolUpDown", "Op/neer", rbRolDownUp, "rbRolDownUp",
+           "Neer/op");
+    choice("lblRolMotor", "3. Motor", rbRolAC, "rbRolAC", "Wisselspanning", rbRolDC, "rbRolDC", "Gelijkspanning");
+    lay->addSpacing(4);
 
     // The box with its relays' directions.
     auto *examples = new QHBoxLayout;
@@ -605,16 +598,8 @@ void TAddNewMemberForm::FormShow()
 void TAddNewMemberForm::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    if (BusDecoder)
-        BusDecoder->Search4QMBR = false;
-    try {
-        if (TMainNavigation *nav = TMainNavigation::Instance())
-            nav->RefreshAfterAddDelChange();
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("TAddNewMember.FormClose"), e);
-    }
+    if (event->isAccepted())
+        memberlist::AddScreenClosed(QStringLiteral("TAddNewMember.FormClose"));
 }
 
 bool TAddNewMemberForm::eventFilter(QObject *watched, QEvent *event)

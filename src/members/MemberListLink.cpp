@@ -1,5 +1,7 @@
 #include "members/MemberListLink.h"
 
+#include "bus/BusDecoder.h"
+#include "platform/log/Log.h"
 #include "shell/MainNavigation.h"
 
 namespace memberlist {
@@ -21,6 +23,18 @@ void FillMembersGrid()
     TMainNavigation *nav = TMainNavigation::Instance();
     if (nav && nav->Links.FillMembersGrid)
         nav->Links.FillMembersGrid();
+}
+
+void AddScreenClosed(const QString &where)
+{
+    if (BusDecoder)
+        BusDecoder->Search4QMBR = false;
+    try {
+        if (TMainNavigation *nav = TMainNavigation::Instance())
+            nav->RefreshAfterAddDelChange();
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+    }
 }
 
 } // namespace memberlist

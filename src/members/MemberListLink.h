@@ -1,8 +1,9 @@
 #pragma once
-// The main window's member list as the add-member screens see it: whether
-// it exists, and making a member the selected one there (located in the
-// members dataset, the grid refilled). Nothing happens without a main
-// window or before the list was first shown. Window thread.
+// The main window as the add-member screens see it: whether its member
+// list exists, making a member the selected one there (located in the
+// members dataset, the grid refilled), and what closing an add screen does
+// to the window. Nothing happens without a main window or before the list
+// was first shown. Window thread.
 #include <QString>
 
 namespace memberlist {
@@ -12,5 +13,9 @@ bool Exists();
 void LocateTheMember();
 // Refills the list's grid.
 void FillMembersGrid();
+// An add screen closed: the search for an unknown member's module ends
+// (Search4QMBR) and the main window shows what was added. A failure is
+// logged under where.
+void AddScreenClosed(const QString &where);
 
 } // namespace memberlist

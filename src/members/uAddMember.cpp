@@ -16,7 +16,6 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/EditorPage.h"
-#include "shell/MainNavigation.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -101,11 +100,7 @@ const QString kStringWarning =
 
 TFields modInfo(std::initializer_list<int> values)
 {
-    TFields f;
-    int n = 1;
-    for (int v : values)
-        f << qMakePair(QStringLiteral("MODINFO%1").arg(n++), v);
-    return f;
+    return TTypeDefaults::ModInfo(values);
 }
 
 QPair<QString, int> fld(const char *name, int value)
@@ -395,24 +390,29 @@ TAddMember::TAddMember(QWidget *owner) : QDialog(owner)
     lblTip->setWordWrap(true);
     cp->addWidget(lblTip);
     pm->addWidget(coPanel);
-    rowMemberGA = trv::ui::named<QWidget>(panMember, QStringLiteral("rowMemberGA"));
-    auto *ga = new QHBoxLayout(rowMemberGA);
-    ga->setContentsMargins(0, 0, 0, 0);
-    edMemberGroup = trv::ui::named<QSpinBox>(rowMemberGA, QStringLiteral("edMemberGroup"));
-    edMemberGroup->setRange(0, 15);
-    // The whole byte can be typed; the check refuses 0 and 253 and up with
-    // its own message.
-    edMemberAddress = trv::ui::named<QSpinBox>(rowMemberGA, QStringLiteral("edMemberAddress"));
-    edMemberAddress->setRange(0, 255);
+    // A row of group and address (collapsed at start). The whole address
+    // byte can be typed; the check refuses 0 and 253 and up with its own
+    // message.
+    auto gaRow = [](QWidget *parent, const QString &prefix, QSpinBox *&group, QSpinBox *&address) {
+        auto *row = trv::ui::named<QWidget>(parent, QStringLiteral("row%1GA").arg(prefix));
+        auto *l = new QHBoxLayout(row);
+        l->setContentsMargins(0, 0, 0, 0);
+        group = trv::ui::named<QSpinBox>(row, QStringLiteral("ed%1Group").arg(prefix));
+        group->setRange(0, 15);
+        address = trv::ui::named<QSpinBox>(row, QStringLiteral("ed%1Address").arg(prefix));
+        address->setRange(0, 255);
+        l->addWidget(trv::ui::label(row, QStringLiteral("lbl%1Group").arg(prefix), QStringLiteral("Groep (0-15)")));
+        l->addWidget(group);
+        l->addWidget(trv::ui::label(row, QStringLiteral("lbl%1Address").arg(prefix), QStringLiteral("Adres (0-255)")));
+        l->addWidget(address);
+        return row;
+    };
+    rowMemberGA = gaRow(panMember, QStringLiteral("Member"), edMemberGroup, edMemberAddress);
     mNextAddress = trv::ui::button(rowMemberGA, QStringLiteral("mNextAddress"), QStringLiteral("!"),
                                    QStringLiteral("Zoek eerste vrij adres. (Deze knop wordt standaard niet gbruikt)"));
     mNextAddress->setFixedWidth(32);
-    ga->addWidget(trv::ui::label(rowMemberGA, QStringLiteral("lblMemberGroup"), QStringLiteral("Groep (0-15)")));
-    ga->addWidget(edMemberGroup);
-    ga->addWidget(trv::ui::label(rowMemberGA, QStringLiteral("lblMemberAddress"), QStringLiteral("Adres (0-255)")));
-    ga->addWidget(edMemberAddress);
-    ga->addWidget(mNextAddress);
-    ga->addStretch(1);
+    rowMemberGA->layout()->addWidget(mNextAddress);
+    static_cast<QHBoxLayout *>(rowMemberGA->layout())->addStretch(1);
     pm->addWidget(rowMemberGA);
     gbHardConn = trv::ui::named<QGroupBox>(panMember, QStringLiteral("gbHardConn"));
     gbHardConn->setTitle(QStringLiteral("Geef het aantal aansluitingen"));
@@ -438,19 +438,8 @@ TAddMember::TAddMember(QWidget *owner) : QDialog(owner)
     edRolMemberName->setPlaceholderText(QStringLiteral("Geef een korte omschrijving"));
     edRolMemberName->installEventFilter(this);
     pr->addWidget(edRolMemberName);
-    rowRolMemberGA = trv::ui::named<QWidget>(panRolMember, QStringLiteral("rowRolMemberGA"));
-    auto *rga = new QHBoxLayout(rowRolMemberGA);
-    rga->setContentsMargins(0, 0, 0, 0);
-    edRolMemberGroup = trv::ui::named<QSpinBox>(rowRolMemberGA, QStringLiteral("edRolMemberGroup"));
-    edRolMemberGroup->setRange(0, 15);
-    edRolMemberAddress = trv::ui::named<QSpinBox>(rowRolMemberGA, QStringLiteral("edRolMemberAddress"));
-    edRolMemberAddress->setRange(0, 255);
-    rga->addWidget(trv::ui::label(rowRolMemberGA, QStringLiteral("lblRolMemberGroup"), QStringLiteral("Groep (0-15)")));
-    rga->addWidget(edRolMemberGroup);
-    rga->addWidget(
-        trv::ui::label(rowRolMemberGA, QStringLiteral("lblRolMemberAddress"), QStringLiteral("Adres (0-255)")));
-    rga->addWidget(edRolMemberAddress);
-    rga->addStretch(1);
+    rowRolMemberGA = gaRow(panRolMember, QStringLiteral("RolMember"), edRolMemberGroup, edRolMemberAddress);
+    static_cast<QHBoxLayout *>(rowRolMemberGA->layout())->addStretch(1);
     pr->addWidget(rowRolMemberGA);
     lblRolAuto = trv::ui::label(panRolMember, QStringLiteral("lblRolAuto"),
                                 QStringLiteral("<a href=\"#\">Teksten automatiseren...</a>"));
@@ -1161,12 +1150,5 @@ void TAddMember::showCreated()
 
 void TAddMember::closed()
 {
-    if (BusDecoder)
-        BusDecoder->Search4QMBR = false;
-    try {
-        if (TMainNavigation *nav = TMainNavigation::Instance())
-            nav->RefreshAfterAddDelChange();
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("TAddMember.FormClose"), e);
-    }
+    memberlist::AddScreenClosed(QStringLiteral("TAddMember.FormClose"));
 }

@@ -26,11 +26,7 @@ using TSpecial = TTypeDefaults::Special;
 
 QList<QPair<QString, int>> modInfo(std::initializer_list<int> values)
 {
-    QList<QPair<QString, int>> f;
-    int n = 1;
-    for (int v : values)
-        f << qMakePair(QStringLiteral("MODINFO%1").arg(n++), v);
-    return f;
+    return TTypeDefaults::ModInfo(values);
 }
 
 QPair<QString, int> field(const char *name, int value)
@@ -151,6 +147,15 @@ private:
 };
 
 } // namespace
+
+QList<QPair<QString, int>> TTypeDefaults::ModInfo(std::initializer_list<int> values)
+{
+    QList<QPair<QString, int>> f;
+    int n = 1;
+    for (int v : values)
+        f << qMakePair(QStringLiteral("MODINFO%1").arg(n++), v);
+    return f;
+}
 
 QColor TNameCheck::frameColor() const
 {

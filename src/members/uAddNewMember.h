@@ -25,6 +25,7 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,8 @@ struct TTypeDefaults {
     };
     int memberType = 0;
     QList<QPair<QString, int>> fields;
+    // MODINFO1, MODINFO2 ... with these values.
+    static QList<QPair<QString, int>> ModInfo(std::initializer_list<int> values);
     createmodules::TRoutine rows = createmodules::TRoutine::None;
     bool groupControls = false;
     Special special = Special::None;
