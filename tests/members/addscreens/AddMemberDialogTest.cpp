@@ -87,13 +87,18 @@ TEST_F(AddMemberDialog, MemberIdFromPlaceTimeNameAndVersion)
     Advance(6000);
     EXPECT_TRUE(d->lblCreated->text().isEmpty());
 
-    // The same place, time and name again (another group, same number):
-    // never an id that exists.
-    fill(QStringLiteral("SWC"), 2, 18, QStringLiteral("Keuken"));
-    d->edMemberGroup->setValue(2);
+    // That member moved away, and one of the same name made at its old
+    // place in the same millisecond: its id is taken, so the number part
+    // changes; never an id that exists.
+    Db().exec(QStringLiteral("UPDATE MEMBERS SET ADDRESS = 30 WHERE MEMBERID = '20175942KeSW'"));
+    TOpenDataSets::MembersOpen();
+    clock->setNow(QDateTime(QDate(2026, 1, 5), QTime(10, 5, 9, 42)));
+    fill(QStringLiteral("SWC"), 2, 17, QStringLiteral("Keuken"));
     ASSERT_TRUE(add());
     EXPECT_NE(d->TryID, QStringLiteral("20175942KeSW"));
+    EXPECT_TRUE(d->TryID.endsWith(QStringLiteral("5942KeSW"))) << d->TryID.toStdString();
     EXPECT_EQ(members(QStringLiteral("MEMBERID = ?"), {d->TryID}).size(), 1);
+    EXPECT_EQ(members(QStringLiteral("MEMBERID = '20175942KeSW'")).size(), 1);
 }
 
 TEST_F(AddMemberDialog, ChecksBeforeWriting)
