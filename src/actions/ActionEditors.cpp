@@ -1,6 +1,8 @@
 #include "actions/ActionEditors.h"
 
+#include "actions/frANDLogic.h"
 #include "actions/frInsertMember.h"
+#include "actions/frORLogic.h"
 #include "actions/frSelection.h"
 #include "actions/uDataBox.h"
 #include "members/frSearch.h"
@@ -16,6 +18,13 @@ void RegisterActionEditors()
     TEditorRegistry::Register(QStringLiteral("TframeSelection"),
                               TEditorRegistry::Frame<TframeSelection>(&TframeSelection::CreateTheForm,
                                                                        &TframeSelection::SetTheLVItems));
+    // The AND and OR logic editors: one frame with the row of its kind.
+    TEditorRegistry::Register(QStringLiteral("TframeAndLogic"),
+                              TEditorRegistry::Frame<TframeAndLogic>(&TframeAndLogic::CreateTheForm,
+                                                                     &TframeAndLogic::ActivateTheForm));
+    TEditorRegistry::Register(QStringLiteral("TframeOrLogic"),
+                              TEditorRegistry::Frame<TframeOrLogic>(&TframeOrLogic::CreateTheForm,
+                                                                    &TframeOrLogic::ActivateTheForm));
     // The picker hands data words (timer, dim percentage, a target's own
     // words) to the data-word dialog, which it owns once made.
     TframeInsertMember::ShowDataWord = &TDataBox::ShowDataWord;

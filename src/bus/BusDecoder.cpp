@@ -103,7 +103,6 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
     timerLastUsedFct->setInterval(3000);
     timerLastUsedFct->onTimeout = [this] { timerLastUsedFctTimer(); };
     for (TAskFlag *f : {&PQNAskPins, &PQNAskOC, &PQNAskIO, &PQNAskBlock, &RTCAskVW18, &RTCAskVW916, &RTCAskVW1720,
-                        &SWCAskAnd, &SWCAskAndIn, &OldLogicAskAndIn, &SWCAskOr, &SWCAskOrIn, &OldLogicAskOrIn,
                         &SWCAskLoopTyp, &SWCAskLoopPos, &SWCAskLoopTimSec, &SWCAskLoopTimMin, &SWCAskTimSec,
                         &SWQAskTimSec, &SWCAskTimMin, &SWQAskTimMin, &AskParam18, &AskParam916, &GLW1KAskNF,
                         &MVDAskAnd, &MVDAskAndIn, &ANQAskAndIn, &AKQAskUsedCode, &AKQAskUsedMember, &AKQAskETimer,
@@ -291,7 +290,7 @@ void TBusDecoder::offer(int fct, int group, int lsb, int rankFrom, int rankTo, O
                 trv::logException(kTranslateData + name, e);
             }
         }
-        if (policy == Offer::FirstOpen || (policy == Offer::FirstTaken && taken))
+        if (policy == Offer::FirstTaken && taken)
             break;
     }
 }
@@ -595,7 +594,7 @@ TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
             m_view.ShowNewModulePanel();
             NewFoundAd = lsb;
         } else {
-            offer(11, group, lsb, TAnswerPlaces::OldLogicAskAndIn.rank, 699, Offer::FirstOpen);
+            offer(11, group, lsb, TAnswerPlaces::OldLogicAskAndIn.rank, 699, Offer::FirstTaken);
         }
     }
 
@@ -676,12 +675,6 @@ void TBusDecoder::addTableRoutes()
     row(P::PQNAskOC, "PQNAskOC", PQNAskOC, open(TRoute::PQN_ProcessAskPins), pass(TRoute::PQN_ProcessAskOC));
     row(P::PQNAskIO, "PQNAskIO", PQNAskIO, open(TRoute::PQN_ProcessAskPins), pass(TRoute::PQN_ProcessAskIO));
 
-    // System, group 0: the old logic of the AND editor, else of the OR editor.
-    row(P::OldLogicAskAndIn, "OldLogicAskAndIn", OldLogicAskAndIn, open(TRoute::AndLogic_ProcessAnd),
-        store(OldLogicAskAndInVal, TRoute::AndLogic_ProcessAnd));
-    row(P::OldLogicAskOrIn, "OldLogicAskOrIn", OldLogicAskOrIn, open(TRoute::OrLogic_ProcessOr),
-        store(OldLogicAskOrInVal, TRoute::OrLogic_ProcessOr));
-
     // System, group 1: the first parameter byte.
     row(P::AskParam18Group1, "AskParam18", AskParam18, {}, [this](const TAnswerWord &w) {
         ParamLn1 = w.lsb;
@@ -713,13 +706,7 @@ void TBusDecoder::addTableRoutes()
                           nullptr, open(TRoute::RTC_ProcessRTCAskVW));
         m_tableRoutes.push_back(std::move(r));
     }
-    const auto andEd = open(TRoute::AndLogic_ProcessAnd);
-    const auto orEd = open(TRoute::OrLogic_ProcessOr);
     const auto stEd = open(TRoute::StLogic_ProcessAskLoopTyp);
-    row(P::SWCAskAnd, "SWCAskAnd", SWCAskAnd, andEd, store(SWCAskAndVal, TRoute::AndLogic_ProcessAnd));
-    row(P::SWCAskAndIn, "SWCAskAndIn", SWCAskAndIn, andEd, chainTo(SWCAskAndInVAL, SWCAskAnd, 3));
-    row(P::SWCAskOr, "SWCAskOr", SWCAskOr, orEd, store(SWCAskOrVal, TRoute::OrLogic_ProcessOr));
-    row(P::SWCAskOrIn, "SWCAskOrIn", SWCAskOrIn, orEd, chainTo(SWCAskOrInVAL, SWCAskOr, 5));
     row(P::SWCAskLoopTyp, "SWCAskLoopTyp", SWCAskLoopTyp, stEd, store(SWCAskLoopTypVal, TRoute::StLogic_ProcessAskLoopTyp));
     row(P::SWCAskLoopPos, "SWCAskLoopPos", SWCAskLoopPos, stEd, pass(TRoute::StLogic_LoopPos));
     row(P::SWCAskLoopTimSec, "SWCAskLoopTimSec", SWCAskLoopTimSec, stEd, store(LoopTimSec, TRoute::StLogic_CalcTimer));

@@ -88,8 +88,6 @@ enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
     X(PQN_ProcessAskOC)            /* lsb                                                               */ \
     X(PQN_ProcessAskIO)            /* lsb                                                               */ \
     X(PQN_ProcessAskBlock)         /* lsb                                                               */ \
-    X(AndLogic_ProcessAnd)                                                                                 \
-    X(OrLogic_ProcessOr)                                                                                   \
     X(StLogic_ProcessAskLoopTyp)                                                                           \
     X(StLogic_LoopPos)             /* lsb: shown in lblLoopPos, grdLoop selects row lsb                 */ \
     X(StLogic_CalcTimer)                                                                                   \
@@ -169,8 +167,9 @@ constexpr std::uint16_t G(int g) { return TAskFlag::Group(g); }
 // System words of group 2: the input module's questions; the first route
 // whose flag is set takes the word (only while no version question waits).
 constexpr TAnswerPlace PQNAskPins{11, G(2), 500}, PQNAskOC{11, G(2), 501}, PQNAskIO{11, G(2), 502};
-// System words of group 0 that announce no module: the old logic; only the
-// first route whose editor is open is tried.
+// System words of group 0 that announce no module: the old logic; the
+// first route whose flag is set takes the word (the AND editor's, else the
+// OR editor's).
 constexpr TAnswerPlace OldLogicAskAndIn{11, G(0), 600}, OldLogicAskOrIn{11, G(0), 601};
 // System words of group 1: the first parameter byte.
 constexpr TAnswerPlace AskParam18Group1{11, G(1), 700};
@@ -404,11 +403,6 @@ public:
     // Clock editor.
     TAskFlag RTCAskVW18, RTCAskVW916, RTCAskVW1720;
     int RTCAskVW18Val = 0, RTCAskVW916Val = 0, RTCAskVW1720Val = 0;
-    // AND and OR editors.
-    TAskFlag SWCAskAnd, SWCAskAndIn, OldLogicAskAndIn{G0};
-    int SWCAskAndVal = 0, SWCAskAndInVAL = 0, OldLogicAskAndInVal = 0;
-    TAskFlag SWCAskOr, SWCAskOrIn, OldLogicAskOrIn{G0};
-    int SWCAskOrVal = 0, SWCAskOrInVAL = 0, OldLogicAskOrInVal = 0;
     // Step editor.
     TAskFlag SWCAskLoopTyp, SWCAskLoopPos, SWCAskLoopTimSec, SWCAskLoopTimMin;
     int SWCAskLoopTypVal = 0, LoopTimSec = 0, LoopTimMin = 0;
@@ -457,7 +451,7 @@ private:
     friend class TAnswerRoute;
     static constexpr std::uint16_t G0 = TAskFlag::Group(0), G1 = TAskFlag::Group(1), G2 = TAskFlag::Group(2),
                                    G15 = TAskFlag::Group(15);
-    enum class Offer { Every, FirstTaken, FirstOpen };
+    enum class Offer { Every, FirstTaken };
     struct AnswerEntry {
         quint64 id = 0;
         TAnswerPlace place;

@@ -287,7 +287,7 @@ QList<TableDef> build()
             actionSet(QStringLiteral("OLDLOGICID")) + kActionCalc + QStringLiteral(", =AActionNr I"),
             CalcRule::OldLogic);
         o.masterFields = o.detailFields = QStringLiteral("MemberId");
-        o.indexes = idx({{QString(), QStringLiteral("MemberID; ActionNr")}});
+        o.indexes = idx({{QStringLiteral("cdsOldLogicIndexAction"), QStringLiteral("MemberID; ActionNr")}});
     }
     action(QStringLiteral("OLDRC5"), QStringLiteral("OldRC5"), QStringLiteral("cdsOldRC5"),
            QStringLiteral("OLDRC5ID") + oldInput, CalcRule::Action)

@@ -207,14 +207,6 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
          {}, 6, [](TBusDecoder &d) { return d.RTCAskVW1720; }},
         {"RTC 17-20", [](TBusDecoder &d) { d.RTCAskVW1720 = true; }, [](TBusDecoder &d) { return d.RTCAskVW1720Val; },
          {"RTC_ProcessRTCAskVW"}, -1, none},
-        {"AND", [](TBusDecoder &d) { d.SWCAskAnd = true; }, [](TBusDecoder &d) { return d.SWCAskAndVal; },
-         {"AndLogic_ProcessAnd"}, -1, none},
-        {"AND inputs chain 3", [](TBusDecoder &d) { d.SWCAskAndIn = true; }, [](TBusDecoder &d) { return d.SWCAskAndInVAL; },
-         {}, 3, [](TBusDecoder &d) { return d.SWCAskAnd; }},
-        {"OR", [](TBusDecoder &d) { d.SWCAskOr = true; }, [](TBusDecoder &d) { return d.SWCAskOrVal; },
-         {"OrLogic_ProcessOr"}, -1, none},
-        {"OR inputs chain 5", [](TBusDecoder &d) { d.SWCAskOrIn = true; }, [](TBusDecoder &d) { return d.SWCAskOrInVAL; },
-         {}, 5, [](TBusDecoder &d) { return d.SWCAskOr; }},
         {"loop type", [](TBusDecoder &d) { d.SWCAskLoopTyp = true; }, [](TBusDecoder &d) { return d.SWCAskLoopTypVal; },
          {"StLogic_ProcessAskLoopTyp"}, -1, none},
         {"loop position", [](TBusDecoder &d) { d.SWCAskLoopPos = true; }, [](TBusDecoder &) { return -1; },
@@ -267,8 +259,7 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DecoderHarness h;
-        h.handle({TRoute::PQN_ProcessAskBlock, TRoute::RTC_ProcessRTCAskVW, TRoute::AndLogic_ProcessAnd,
-                  TRoute::OrLogic_ProcessOr, TRoute::StLogic_ProcessAskLoopTyp, TRoute::StLogic_LoopPos,
+        h.handle({TRoute::PQN_ProcessAskBlock, TRoute::RTC_ProcessRTCAskVW, TRoute::StLogic_ProcessAskLoopTyp, TRoute::StLogic_LoopPos,
                   TRoute::StLogic_CalcTimer, TRoute::StLogic_AskTimerSeconds, TRoute::SWC_CalcTimer,
                   TRoute::SWQ_CalcTimer, TRoute::SWC_AskTimerSeconds, TRoute::SWQ_AskTimerSeconds,
                   TRoute::MemberList_FillMembersGrid, TRoute::MemberList_ParamsDone,
@@ -302,15 +293,15 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
 TEST(DecoderSystem, ChainedQuestionIsAnsweredByTheNextWordOnly)
 {
     DecoderHarness h;
-    h.handle({TRoute::AndLogic_ProcessAnd, TRoute::RTC_ProcessRTCAskVW});
-    h.decoder->SWCAskAndIn = true;
+    h.handle({TRoute::VSN_ProcessAnd, TRoute::RTC_ProcessRTCAskVW});
+    h.decoder->VSNAskAndIn = true;
     h.word(0x0F, System(15));
     EXPECT_TRUE(h.calls.isEmpty());
-    EXPECT_TRUE(h.decoder->SWCAskAnd);
+    EXPECT_TRUE(h.decoder->VSNAskAnd);
     h.word(0x21, System(15));
-    EXPECT_EQ(h.calls, QStringList{"AndLogic_ProcessAnd"});
-    EXPECT_EQ(h.decoder->SWCAskAndInVAL, 0x0F);
-    EXPECT_EQ(h.decoder->SWCAskAndVal, 0x21);
+    EXPECT_EQ(h.calls, QStringList{"VSN_ProcessAnd"});
+    EXPECT_EQ(h.decoder->VSNAskAndInVal, 0x0F);
+    EXPECT_EQ(h.decoder->VSNAskAndVal, 0x21);
 
     // The clock's three bytes: two chains, then its processing method.
     h.calls.clear();
@@ -353,20 +344,20 @@ TEST(DecoderSystem, UnregisteredHandlersArePassedOverNeverCrash)
     // A main-window flag is taken and its value stored even with no editor.
     h.decoder->GLW1KAskNF = true;
     // An editor's flag waits for its editor.
-    h.decoder->SWCAskAnd = true;
+    h.decoder->SWCAskLoopTyp = true;
     h.decoder->PQNAskBlock = true;
     h.word(48, System(15));
     EXPECT_FALSE(h.decoder->GLW1KAskNF);
     EXPECT_EQ(h.decoder->GLW1KAskNFVal, 48);
     EXPECT_TRUE(log.contains(QStringLiteral("no handler for GLW1K_ProcessAskNF")));
-    EXPECT_TRUE(h.decoder->SWCAskAnd);
+    EXPECT_TRUE(h.decoder->SWCAskLoopTyp);
     EXPECT_TRUE(h.decoder->PQNAskBlock);
     EXPECT_EQ(h.view.plainMonitor(), (QStringList{"System 15 48 - ", kSep}));
 
-    h.handle({TRoute::AndLogic_ProcessAnd});
+    h.handle({TRoute::StLogic_ProcessAskLoopTyp});
     h.word(49, System(15));
-    EXPECT_EQ(h.calls, QStringList{"AndLogic_ProcessAnd"});
-    EXPECT_EQ(h.decoder->SWCAskAndVal, 49);
+    EXPECT_EQ(h.calls, QStringList{"StLogic_ProcessAskLoopTyp"});
+    EXPECT_EQ(h.decoder->SWCAskLoopTypVal, 49);
 }
 
 TEST(DecoderSystem, HandlerFailureIsLoggedAndTheNextWordDecoded)
@@ -389,35 +380,44 @@ TEST(DecoderSystem, HandlerFailureIsLoggedAndTheNextWordDecoded)
 
 TEST(DecoderSystem, NewModuleOrOldLogicInGroupZero)
 {
+    // The old logic's answers go to the first editor whose flag waits: the
+    // AND editor's, else the OR editor's, whichever editors exist.
     struct Case {
         const char *name;
         int lastWordMsb; // the word before; -1: none
         int lsb;
-        bool andEditor, orEditor;
+        bool andEditor, orEditor, andAsked;
         int panels;
         QStringList calls;
     };
     const std::vector<Case> cases = {
-        {"factory address after nothing", -1, 44, true, false, 1, {}},
-        {"factory address after a Select word goes to the AND editor", Select(2), 44, true, true, 0, {"AndLogic_ProcessAnd"}},
-        {"after a Settings word, OR editor only", Settings(0), 44, false, true, 0, {"OrLogic_ProcessOr"}},
-        {"not a factory address", -1, 45, true, false, 0, {"AndLogic_ProcessAnd"}},
-        {"AND editor exists but was not asked: OR editor not tried", -1, 45, true, true, 0, {}},
+        {"factory address after nothing", -1, 44, true, false, true, 1, {}},
+        {"factory address after a Select word goes to the AND editor", Select(2), 44, true, true, true, 0, {"AND(44)"}},
+        {"after a Settings word, OR editor only", Settings(0), 44, false, true, true, 0, {"OR(44)"}},
+        {"not a factory address", -1, 45, true, false, true, 0, {"AND(45)"}},
+        {"AND editor exists but was not asked: the OR editor takes it", -1, 45, true, true, false, 0, {"OR(45)"}},
     };
+    namespace P = TAnswerPlaces;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DecoderHarness h;
+        TAskFlag andFlag(TAskFlag::Group(0)), orFlag(TAskFlag::Group(0));
+        QStringList calls;
+        auto record = [&calls](const char *who) {
+            return [&calls, who](const TAnswerWord &w) { calls << QStringLiteral("%1(%2)").arg(QLatin1String(who)).arg(w.lsb); };
+        };
+        TAnswerRoute a, o;
         if (c.andEditor)
-            h.handle({TRoute::AndLogic_ProcessAnd});
+            a = h.decoder->Route(P::OldLogicAskAndIn, QStringLiteral("OldLogicAskAndIn"), record("AND"), &andFlag);
         if (c.orEditor)
-            h.handle({TRoute::OrLogic_ProcessOr});
-        h.decoder->OldLogicAskAndIn = std::string(c.name).find("not asked") == std::string::npos;
-        h.decoder->OldLogicAskOrIn = true;
+            o = h.decoder->Route(P::OldLogicAskOrIn, QStringLiteral("OldLogicAskOrIn"), record("OR"), &orFlag);
+        andFlag = c.andAsked;
+        orFlag = true;
         if (c.lastWordMsb >= 0)
             h.word(1, c.lastWordMsb);
         h.word(c.lsb, System(0));
         EXPECT_EQ(h.view.newModulePanels, c.panels);
-        EXPECT_EQ(h.calls, c.calls);
+        EXPECT_EQ(calls, c.calls);
         if (c.panels) {
             EXPECT_EQ(h.decoder->NewFoundAd, c.lsb);
         }

@@ -1,0 +1,174 @@
+#include "actions/LogicBlocks.h"
+
+#include "bus/AskFlag.h"
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
+#include "shell/uMainform.h"
+
+#include <QLabel>
+#include <QStringList>
+
+namespace logic {
+
+THost HostOf(const QString &version)
+{
+    const QString p = version.left(3);
+    if (p == QLatin1String("SWC"))
+        return THost::SWC;
+    if (p == QLatin1String("P_1"))
+        return THost::P1;
+    return THost::None;
+}
+
+QList<QPair<int, int>> BlockRanges(TFunction f, THost h)
+{
+    switch (h) {
+    case THost::SWC:
+        switch (f) {
+        case TFunction::And: return {{14, 19}, {26, 33}};
+        case TFunction::Or: return {{20, 25}, {34, 41}};
+        case TFunction::Step: return {{42, 122}};
+        }
+        break;
+    case THost::P1:
+        switch (f) {
+        case TFunction::And: return {{8, 14}};
+        case TFunction::Or: return {{15, 21}};
+        case TFunction::Step: return {{65, 96}};
+        }
+        break;
+    case THost::None: break;
+    }
+    return {};
+}
+
+QString BlockFilter(TFunction f, THost h)
+{
+    QStringList parts;
+    const auto ranges = BlockRanges(f, h);
+    for (const auto &r : ranges)
+        parts << QStringLiteral("(ActionNr>=%1 and ActionNr<=%2)").arg(r.first).arg(r.second);
+    return parts.join(QStringLiteral(" or "));
+}
+
+int BlockSize(TFunction f, THost h)
+{
+    int n = 0;
+    for (const auto &r : BlockRanges(f, h))
+        n += r.second - r.first + 1;
+    return n;
+}
+
+int PositionOfLine(TFunction f, THost h, int actionNr)
+{
+    int before = 0;
+    for (const auto &r : BlockRanges(f, h)) {
+        if (actionNr >= r.first && actionNr <= r.second)
+            return before + actionNr - r.first + 1;
+        before += r.second - r.first + 1;
+    }
+    return 0;
+}
+
+int LineOfPosition(TFunction f, THost h, int position)
+{
+    if (position < 1)
+        return 0;
+    int before = 0;
+    for (const auto &r : BlockRanges(f, h)) {
+        const int len = r.second - r.first + 1;
+        if (position <= before + len)
+            return r.first + position - before - 1;
+        before += len;
+    }
+    return 0;
+}
+
+int SlotOfPosition(THost h, int position)
+{
+    switch (h) {
+    case THost::SWC: return position >= 1 && position <= SlotCount ? position : 0;
+    case THost::P1:
+        if (position >= 1 && position <= 5)
+            return position;
+        return position == 6 ? 7 : position == 7 ? 11 : 0;
+    case THost::None: break;
+    }
+    return 0;
+}
+
+int PositionOfSlot(THost h, int slot)
+{
+    switch (h) {
+    case THost::SWC: return slot >= 1 && slot <= SlotCount ? slot : 0;
+    case THost::P1:
+        if (slot >= 1 && slot <= 5)
+            return slot;
+        return slot == 7 ? 6 : slot == 11 ? 7 : 0;
+    case THost::None: break;
+    }
+    return 0;
+}
+
+QList<int> GroupPositions(THost h, bool onTrue)
+{
+    switch (h) {
+    case THost::SWC: return onTrue ? QList<int>{7, 8, 9, 10} : QList<int>{11, 12, 13, 14};
+    case THost::P1: return onTrue ? QList<int>{6} : QList<int>{7};
+    case THost::None: break;
+    }
+    return {};
+}
+
+trv::DataSet *TLogicLines::Select(TFunction f, THost h, const QString &where)
+{
+    if (h == THost::None || !DataModuleKVS)
+        return nullptr;
+    const bool swc = h == THost::SWC;
+    trv::DataSet *ds = swc ? DataModuleKVS->cdsSWC : DataModuleKVS->cdsOldLogic;
+    try {
+        if (!ds->active())
+            TOpenDataSets::Open(swc ? QStringLiteral("SWC") : QStringLiteral("OldLogic"));
+        DataModuleKVS->SelDataSet = ds;
+        ds->setIndexName(swc ? QStringLiteral("cdsSWCIndexAction") : QStringLiteral("cdsOldLogicIndexAction"));
+        ds->setFiltered(false);
+        ds->setFilter(BlockFilter(f, h));
+        ds->setFiltered(true);
+        return ds;
+    } catch (const std::exception &e) {
+        trv::logException((where.isEmpty() ? QStringLiteral("TLogicLines.Select") : where), e);
+        return nullptr;
+    }
+}
+
+bool TLogicLines::Position(trv::DataSet *ds, int position)
+{
+    if (!ds || !ds->active() || ds->isEmpty() || position < 1)
+        return false;
+    ds->first();
+    return ds->moveBy(position - 1) == position - 1;
+}
+
+void Highlight(QLabel *label, bool current)
+{
+    if (!label)
+        return;
+    if (!current) {
+        label->setStyleSheet(QString());
+        return;
+    }
+    const QColor accent = TMainform::Instance() ? TMainform::Instance()->TheAccentColor : QColor(0x00, 0xA5, 0x7D);
+    label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; text-decoration: underline; font-size: 14pt;")
+                             .arg(accent.name()));
+}
+
+void CancelFlags(std::initializer_list<TAskFlag *> flags)
+{
+    for (TAskFlag *f : flags)
+        if (f)
+            f->Cancel();
+}
+
+} // namespace logic

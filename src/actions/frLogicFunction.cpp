@@ -1,0 +1,1259 @@
+#include "actions/frLogicFunction.h"
+
+#include "actions/frANDLogic.h"
+#include "actions/frInsertMember.h"
+#include "actions/frORLogic.h"
+#include "bus/BusDecoder.h"
+#include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "data/TRV_CStuff.h"
+#include "data/uHelpFiles.h"
+#include "data/uOpenDataSets.h"
+#include "members/uCreateModules.h"
+#include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
+#include "platform/ui/TwoLineItemDelegate.h"
+#include "shell/MainNavigation.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedWidget>
+
+using logic::THost;
+
+// ---------------------------------------------------------------------------
+// The table of differences
+
+namespace {
+namespace P = TAnswerPlaces;
+} // namespace
+
+const TLogicTraits TframeAndLogic::Table{
+    logic::TFunction::And, "TframeAndLogic", "AndLogic", "OrLogic", "PARAM9", "cbParameter9", "ANDTEXT", "MODINFO2",
+    QStringLiteral("Overbrugt deze functie (1)"),
+    QStringLiteral("(Param9<>0 or AndText<>'') and (Version='SWC*' or Version='P_1*')"),
+    QStringLiteral(" (Ortelmax module!)"), QStringLiteral("And - NoName!!!"),
+    QStringLiteral("Ben je zeker dat je de And(En)-functie: "), QStringLiteral("EN (AND) functies"),
+    QStringLiteral("Ga naar de OR(OF)-functies"), QString(),
+    /*highlightAfterFill*/ true, /*keepListIndex*/ false,
+    2, 3, 3, P::SWCAskAnd, P::SWCAskAndIn, P::OldLogicAskAndIn, "SWCAskAnd", "SWCAskAndIn", "OldLogicAskAndIn",
+    QStringLiteral("(Param9=False) and (Version='SWC_4')"),
+    QStringLiteral("(Param9=False) and (Version='SWC*') and Version <> 'SWC_4'"),
+    QStringLiteral("(Version='P_1*') and(Param12=False) and (Param9=False) and (Param10=False)"),
+    QStringLiteral(" lege And functies beschikbaar"), QStringLiteral("Er is geen lege And(EN) functie beschikbaar"),
+    QStringLiteral("Stap 1: Selecteer de host van de nieuwe functie"), QStringLiteral("Stap 2: het aanmaken van de functie"),
+    QStringLiteral("Nieuwe AND (EN) functie"), QStringLiteral("Geef een omschrijving voor de nieuwe and functie"),
+    QStringLiteral("ToevoegenAnd.html"), /*firstUseStepTwo*/ true};
+
+const TLogicTraits TframeOrLogic::Table{
+    logic::TFunction::Or, "TframeOrLogic", "OrLogic", "AndLogic", "PARAM10", "cbParameter10", "ORTEXT", "MODINFO3",
+    QStringLiteral("Blokkeert deze functie (1)"),
+    QStringLiteral("(Param10<>0 or OrText<>'') and (Version='SWC*' or Version='P_1*')"),
+    QStringLiteral(" (Ortelmax module)"), QStringLiteral("Or - NoName!!!"),
+    QStringLiteral("Ben je zeker dat je de Or(Of)-functie: "), QStringLiteral("OF (OR) functies"),
+    QStringLiteral("Ga naar de AND(EN)-functies"), QStringLiteral("Herstart de hostmodule"),
+    /*highlightAfterFill*/ false, /*keepListIndex*/ true,
+    4, 5, 4, P::SWCAskOr, P::SWCAskOrIn, P::OldLogicAskOrIn, "SWCAskOr", "SWCAskOrIn", "OldLogicAskOrIn",
+    QStringLiteral("(Param10=False) and (Version='SWC_4')"),
+    QStringLiteral("(Param10=False) and (Version='SWC*') and Version <> 'SWC_4'"),
+    QStringLiteral("(Version='P_1*') and(Param12=False) and (Param9=False) and (Param10=False)"),
+    QStringLiteral(" lege Or(Of) functies beschikbaar"), QStringLiteral("Er is geen lege OR(OF) functie beschikbaar"),
+    QStringLiteral("Stap 2: Selecteer de host van de nieuwe functie"), QStringLiteral("Stap 3: het aanmaken van de functie"),
+    QStringLiteral("Nieuwe   OR (OF)   functie"), QStringLiteral("Geef een omschrijving voor de nieuwe or functie"),
+    QStringLiteral("ToevoegenOr.html"), /*firstUseStepTwo*/ false};
+
+namespace {
+
+const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
+constexpr int MemberIdRole = Qt::UserRole;
+constexpr int VersionRole = Qt::UserRole + 1;
+
+QPixmap lampPixmap(bool on)
+{
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x44, 0x44, 0x44), 1.5));
+    p.setBrush(on ? QColor(0x3C, 0xD0, 0x4A) : QColor(0x9A, 0x9A, 0x9A));
+    p.drawEllipse(QRectF(2, 2, 16, 16));
+    if (on) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 150));
+        p.drawEllipse(QRectF(6, 5, 5, 4));
+    }
+    return pm;
+}
+
+// The function drawing: a gate with its inputs (6 on an SWC host, 5 on a
+// legacy one) and its output.
+QPixmap gatePixmap(bool isAnd, int inputs)
+{
+    QPixmap pm(180, 200);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0x30, 0x40, 0x50);
+    p.setPen(QPen(ink, 2));
+    const QRectF body(50, 20, 80, 160);
+    for (int i = 0; i < inputs; ++i) {
+        const qreal y = body.top() + (i + 0.5) * body.height() / inputs;
+        p.drawLine(QPointF(8, y), QPointF(body.left(), y));
+        p.setFont(QFont(QStringLiteral("Sans"), 8));
+        p.drawText(QPointF(4, y - 4), QString::number(i + 1));
+    }
+    p.drawLine(QPointF(body.right(), body.center().y()), QPointF(172, body.center().y()));
+    p.setBrush(QColor(0xEE, 0xF3, 0xF8));
+    p.drawRoundedRect(body, 6, 6);
+    QFont f(QStringLiteral("Sans"), 22, QFont::Bold);
+    p.setFont(f);
+    p.drawText(body, Qt::AlignCenter, isAnd ? QStringLiteral("&") : QStringLiteral("\u22651"));
+    return pm;
+}
+
+QString fieldOf(const char *name) { return QString::fromLatin1(name); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TframeLogicFunction::TframeLogicFunction(QWidget *owner, const TLogicTraits &traits)
+    : QWidget(owner), OldAskIn(TAskFlag::Group(0)), T(traits), page(this, QString::fromLatin1(traits.className))
+{
+    build();
+    // The answers to the state questions, at the decoder's places for them:
+    // the second answer's route stands before the first's, so one word never
+    // serves as both.
+    page.Answer(T.placeOut, QString::fromLatin1(T.flagOut), AskOut, [this](const TAnswerWord &w) {
+        AskOutVal = w.lsb;
+        Process();
+    });
+    page.Answer(T.placeIn, QString::fromLatin1(T.flagIn), AskIn, [this](const TAnswerWord &w) {
+        AskInVal = w.lsb;
+        // The chained question leaves right after this word is handled.
+        AskOut.Ask();
+        ZavBusConnection *link = BusDecoder && BusDecoder->Link() ? BusDecoder->Link() : dmBusConnection;
+        if (!link) {
+            trv::logError(page.Where(QStringLiteral("AskCondition")), QStringLiteral("no bus link for the second question"));
+            return;
+        }
+        link->PendingRequest = T.swcChain;
+        link->PendingRequestOn = true;
+    });
+    page.Answer(T.placeOld, QString::fromLatin1(T.flagOld), OldAskIn, [this](const TAnswerWord &w) {
+        OldAskInVal = w.lsb;
+        Process();
+    });
+}
+
+TframeLogicFunction::~TframeLogicFunction() = default;
+
+void TframeLogicFunction::build()
+{
+    using namespace trv::ui;
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    tcMain = named<QStackedWidget>(this, QStringLiteral("tcMain"));
+    root->addWidget(tcMain);
+    tiFunction = buildFunctionPage();
+    tiWizard = buildWizardPage();
+    tcMain->addWidget(tiFunction);
+    tcMain->addWidget(tiWizard);
+    imgOn = label(this, QStringLiteral("imgOn"));
+    imgOn->setPixmap(lampPixmap(true));
+    imgOff = label(this, QStringLiteral("imgOff"));
+    imgOff->setPixmap(lampPixmap(false));
+}
+
+QWidget *TframeLogicFunction::buildFunctionPage()
+{
+    using namespace trv::ui;
+    QWidget *pg = named<QWidget>(nullptr, QStringLiteral("tiFunction"));
+    auto *v = new QVBoxLayout(pg);
+
+    // Top bar.
+    auto *top = new QHBoxLayout;
+    lblOrigin = label(pg, QStringLiteral("lblOrigin"), T.header);
+    QFont hf = lblOrigin->font();
+    hf.setPointSize(16);
+    hf.setBold(true);
+    lblOrigin->setFont(hf);
+    top->addWidget(lblOrigin);
+    top->addStretch(1);
+    btnProgram = button(pg, QStringLiteral("btnProgram"), QStringLiteral("\u21E9 Module"), QStringLiteral("Schrijf gegevens naar de module"));
+    btnHelp = button(pg, QStringLiteral("btnHelp"), QStringLiteral("?"));
+    btnHelp->setContextMenuPolicy(Qt::CustomContextMenu);
+    mnuHelp = new QMenu(btnHelp);
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    QAction *create = mnuHelp->addAction(QStringLiteral("Datasets aanmaken"));
+    create->setObjectName(QStringLiteral("mDataSets"));
+    connect(create, &QAction::triggered, this, [this] { CreateDataSets(); });
+    connect(btnHelp, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { mnuHelp->popup(btnHelp->mapToGlobal(at)); });
+    btnGoTwin = button(pg, QStringLiteral("btnGoTwin"), T.kind == logic::TFunction::And ? QStringLiteral("OF") : QStringLiteral("EN"), T.twinHint);
+    btnGoStLogic = button(pg, QStringLiteral("btnGoStLogic"), QStringLiteral("SA"), QStringLiteral("Ga naar de StappenAutomaten"));
+    btnGoVirt = button(pg, QStringLiteral("btnGoVirt"), QStringLiteral("VS"), QStringLiteral("Ga naar de Virtuele Sturingen"));
+    for (QPushButton *b : {btnProgram, btnHelp, btnGoTwin, btnGoStLogic, btnGoVirt})
+        top->addWidget(b);
+    v->addLayout(top);
+
+    auto go = [](const char *key) {
+        if (!DataModuleKVS)
+            return;
+        DataModuleKVS->RetForm = QString::fromLatin1(key);
+        if (TMainNavigation *nav = TMainNavigation::Instance())
+            nav->ActivateAFrame();
+    };
+    connect(btnGoTwin, &QPushButton::clicked, this, [this, go] { go(T.twinKey); });
+    connect(btnGoStLogic, &QPushButton::clicked, this, [go] { go("StLogic"); });
+    connect(btnGoVirt, &QPushButton::clicked, this, [go] { go("VirtSturing"); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { THelpFiles::ShowHelp(QStringLiteral("AndOr.html")); });
+    connect(btnProgram, &QPushButton::clicked, this, [this] { ProgramFunction(); });
+
+    auto *body = new QHBoxLayout;
+    v->addLayout(body, 1);
+
+    // The list of functions.
+    auto *left = new QVBoxLayout;
+    edSearch = lineEdit(pg, QStringLiteral("edSearch"));
+    edSearch->setPlaceholderText(QStringLiteral("Zoeken"));
+    edSearch->setClearButtonEnabled(true);
+    lvSelect = named<QListWidget>(pg, QStringLiteral("lvSelect"));
+    lvSelect->setItemDelegate(new trv::ui::TwoLineItemDelegate(40, lvSelect));
+    lvSelect->setFixedWidth(230);
+    edSearch->setFixedWidth(230);
+    left->addWidget(edSearch);
+    left->addWidget(lvSelect, 1);
+    body->addLayout(left);
+    connect(edSearch, &QLineEdit::textChanged, this, [this](const QString &t) {
+        for (int i = 0; i < lvSelect->count(); ++i)
+            lvSelect->item(i)->setHidden(!t.isEmpty() && !lvSelect->item(i)->text().contains(t, Qt::CaseInsensitive));
+    });
+    connect(lvSelect, &QListWidget::itemClicked, this, [this](QListWidgetItem *) {
+        ReturnTo = lvSelect->currentRow();
+        SelectTheFunction();
+    });
+
+    // The function area.
+    rectArea = named<QWidget>(pg, QStringLiteral("rectArea"));
+    auto *area = new QHBoxLayout(rectArea);
+    body->addWidget(rectArea, 1);
+
+    auto *drawing = new QVBoxLayout;
+    auto *gate = new QHBoxLayout;
+    imgFunct = button(rectArea, QStringLiteral("imgFunct"), QString(), QStringLiteral("Klik op deze tekening om de toestand van deze functie op te vragen"));
+    imgFunctOld = button(rectArea, QStringLiteral("imgFunctOld"), QString(), imgFunct->toolTip());
+    const bool isAnd = T.kind == logic::TFunction::And;
+    imgFunct->setIcon(QIcon(gatePixmap(isAnd, 6)));
+    imgFunctOld->setIcon(QIcon(gatePixmap(isAnd, 5)));
+    for (QPushButton *b : {imgFunct, imgFunctOld}) {
+        b->setIconSize(QSize(180, 200));
+        b->setFlat(true);
+        connect(b, &QPushButton::clicked, this, [this] { AskCondition(); });
+        gate->addWidget(b);
+    }
+    imgAndOut = label(rectArea, QStringLiteral("imgAndOut"));
+    imgAndOut->setPixmap(lampPixmap(false));
+    gate->addWidget(imgAndOut);
+    drawing->addLayout(gate);
+    lblHost = label(rectArea, QStringLiteral("lblHost"));
+    drawing->addWidget(lblHost);
+    cbActive = checkBox(rectArea, QString::fromLatin1(T.activeBox), QStringLiteral("Actief"),
+                        QStringLiteral("Met deze parameter kan je de functie aan en uitschakelen"));
+    drawing->addWidget(cbActive);
+    connect(cbActive, &QCheckBox::toggled, this, [this] { cbActiveChange(); });
+    QStringList prio;
+    for (int i = 0; i <= 15; ++i)
+        prio << QString::number(i);
+    spAOPriority = comboBox(rectArea, QStringLiteral("spAOPriority"), prio, QStringLiteral("Pas de rekenvolgorde aan"));
+    connect(spAOPriority, &QComboBox::currentIndexChanged, this, [this] { SavePriority(); });
+    drawing->addWidget(spAOPriority);
+    panOld = named<QFrame>(rectArea, QStringLiteral("panOld"));
+    panOld->setFrameShape(QFrame::StyledPanel);
+    auto *ov = new QVBoxLayout(panOld);
+    ov->addWidget(label(panOld, QStringLiteral("lblOldTitle"), QStringLiteral("Opgelet:")));
+    QLabel *oldNote = label(panOld, QStringLiteral("lblOldNote"), QStringLiteral("Na een wijziging aan deze functie moet de host herstart worden.!!"));
+    oldNote->setWordWrap(true);
+    ov->addWidget(oldNote);
+    btnReboot = button(panOld, QStringLiteral("btnReboot"), QStringLiteral("Nu herstarten"), T.rebootHint);
+    connect(btnReboot, &QPushButton::clicked, this, [this] { RebootOldHost(); });
+    ov->addWidget(btnReboot);
+    drawing->addWidget(panOld);
+    drawing->addStretch(1);
+    area->addLayout(drawing);
+
+    // Conditions.
+    QWidget *conditions = named<QWidget>(rectArea, QStringLiteral("rectConditions"), QStringLiteral("Voorwaardes voor de functie"));
+    auto *cv = new QVBoxLayout(conditions);
+    lblConditions = label(conditions, QStringLiteral("lblConditions"), QStringLiteral("Voorwaarden (5)"));
+    cv->addWidget(lblConditions);
+    for (int n = 1; n <= 5; ++n)
+        buildSlot(n, conditions);
+    lblExtra = label(conditions, QStringLiteral("lblExtra"), T.slot6Caption);
+    cv->addWidget(lblExtra);
+    buildSlot(6, conditions);
+    cv->addStretch(1);
+    area->addWidget(conditions, 1);
+
+    // Actions.
+    QWidget *actions = named<QWidget>(rectArea, QStringLiteral("rectActions"));
+    auto *av = new QVBoxLayout(actions);
+    QWidget *trueBlock = named<QWidget>(actions, QStringLiteral("rectTrue"), QStringLiteral("acties die verstuurd worden al de functiie waar wordt"));
+    auto *tv = new QVBoxLayout(trueBlock);
+    lblTrue = label(trueBlock, QStringLiteral("lblTrue"), QStringLiteral("Acties verstuurd bij WAAR (4)"));
+    tv->addWidget(lblTrue);
+    for (int n = 7; n <= 10; ++n)
+        buildSlot(n, trueBlock);
+    btnAddTrue = button(trueBlock, QStringLiteral("btnAddTrue"), QStringLiteral("+"), QStringLiteral("Voeg een Member toe aan deze actie"));
+    tv->addWidget(btnAddTrue, 0, Qt::AlignLeft);
+    connect(btnAddTrue, &QPushButton::clicked, this, [this] { FindFreeActionRow(true); });
+    QWidget *falseBlock = named<QWidget>(actions, QStringLiteral("rectFalse"), QStringLiteral("Acties die verstuurd worden al de  functie niet waar wordt"));
+    auto *fv = new QVBoxLayout(falseBlock);
+    lblFalse = label(falseBlock, QStringLiteral("lblFalse"), QStringLiteral("Acties verstuurd bij NIET WAAR (4)"));
+    fv->addWidget(lblFalse);
+    for (int n = 11; n <= 14; ++n)
+        buildSlot(n, falseBlock);
+    btnAddFalse = button(falseBlock, QStringLiteral("btnAddFalse"), QStringLiteral("+"), QStringLiteral("Voeg een Member toe aan deze actie"));
+    fv->addWidget(btnAddFalse, 0, Qt::AlignLeft);
+    connect(btnAddFalse, &QPushButton::clicked, this, [this] { FindFreeActionRow(false); });
+    av->addWidget(trueBlock);
+    av->addWidget(falseBlock);
+    av->addStretch(1);
+    area->addWidget(actions, 1);
+
+    // The right-hand panel.
+    auto *right = new QVBoxLayout;
+    btnAddFunction = button(pg, QStringLiteral("btnAddFunction"), QStringLiteral("+ Functie"), QStringLiteral("Voeg een nieuwe functie toe"));
+    btnDeleteFunction = button(pg, QStringLiteral("btnDeleteFunction"), QStringLiteral("\u2715 Functie"), QStringLiteral("Verwjider de huidige functie"));
+    btnRename = button(pg, QStringLiteral("btnRename"), QStringLiteral("\u270E Naam"), QStringLiteral("Pas de omschrijving van de functie aan"));
+    edFunctionName = lineEdit(pg, QStringLiteral("edFunctionName"));
+    // Stored up to 50 characters: a longer name is warned about, never cut.
+    edFunctionName->setMaxLength(50);
+    edFunctionName->installEventFilter(this);
+    btnSaveName = button(pg, QStringLiteral("btnSaveName"), QStringLiteral("\u2714"), QStringLiteral("Sla de aangepaste tekst op"));
+    lblNameWarning = label(pg, QStringLiteral("lblNameWarning"));
+    lblNameWarning->setWordWrap(true);
+    lblNameWarning->setFixedWidth(170);
+    for (QWidget *w : std::initializer_list<QWidget *>{btnAddFunction, btnDeleteFunction, btnRename, edFunctionName,
+                                                       btnSaveName, lblNameWarning})
+        right->addWidget(w);
+    right->addStretch(1);
+    body->addLayout(right);
+    connect(btnAddFunction, &QPushButton::clicked, this, [this] { OpenWizard(); });
+    connect(btnDeleteFunction, &QPushButton::clicked, this, [this] { DeleteFunction(); });
+    connect(btnRename, &QPushButton::clicked, this, [this] {
+        edFunctionName->show();
+        btnSaveName->show();
+        edFunctionName->setFocus();
+    });
+    connect(edFunctionName, &QLineEdit::textEdited, this, [this] { nameEdited(); });
+    connect(btnSaveName, &QPushButton::clicked, this, [this] { SaveFunctionName(); });
+    return pg;
+}
+
+void TframeLogicFunction::buildSlot(int n, QWidget *parent)
+{
+    using namespace trv::ui;
+    TSlot &s = Slots[size_t(n - 1)];
+    s.row = named<QFrame>(parent, QStringLiteral("rectSlot%1").arg(n));
+    auto *h = new QHBoxLayout(s.row);
+    h->setContentsMargins(0, 0, 0, 0);
+    if (n <= 6) {
+        s.lamp = button(s.row, QStringLiteral("imgOO%1").arg(n), QString(), QStringLiteral("Klik op dit icoon om de voorwaarde om te keren"));
+        s.lamp->setFlat(true);
+        s.lamp->setIcon(QIcon(lampPixmap(false)));
+        s.lamp->setIconSize(QSize(20, 20));
+        s.lamp->setFixedSize(26, 26);
+        connect(s.lamp, &QPushButton::clicked, this, [this, n] { FlipCondition(n); });
+        h->addWidget(s.lamp);
+    }
+    s.cb = checkBox(s.row, QStringLiteral("cbSlot%1").arg(n));
+    connect(s.cb, &QCheckBox::toggled, this, [this, n] { SetRowActive(n); });
+    h->addWidget(s.cb);
+    s.lbl = label(s.row, QStringLiteral("lblSlot%1").arg(n));
+    s.lbl->setMinimumHeight(18);
+    s.lbl->installEventFilter(this);
+    h->addWidget(s.lbl, 1);
+    if (n <= 6) {
+        s.btnAdd = button(s.row, QStringLiteral("btnAdd%1").arg(n), QStringLiteral("+"), QStringLiteral("Voeg een Member toe aan deze actie"));
+        connect(s.btnAdd, &QPushButton::clicked, this, [this, n] { EditARow(n); });
+        h->addWidget(s.btnAdd);
+        h->addStretch(1);
+    }
+    s.btnChange = button(s.row, QStringLiteral("btnChange%1").arg(n), QStringLiteral("\u270E"), QStringLiteral("Voeg een andere member toe aan deze actie"));
+    s.btnDelete = button(s.row, QStringLiteral("btnDelete%1").arg(n), QStringLiteral("\u2715"), QStringLiteral("Verwijder deze Member uit de actie"));
+    for (QPushButton *b : {s.btnChange, s.btnDelete})
+        b->setFixedWidth(28);
+    connect(s.btnChange, &QPushButton::clicked, this, [this, n] { EditARow(n); });
+    connect(s.btnDelete, &QPushButton::clicked, this, [this, n] { ClearARow(n); });
+    h->addWidget(s.btnChange);
+    h->addWidget(s.btnDelete);
+    parent->layout()->addWidget(s.row);
+}
+
+QWidget *TframeLogicFunction::buildWizardPage()
+{
+    using namespace trv::ui;
+    QWidget *pg = named<QWidget>(nullptr, QStringLiteral("tiWizard"));
+    auto *v = new QVBoxLayout(pg);
+    tcWizard = named<QStackedWidget>(pg, QStringLiteral("tcWizard"));
+    v->addWidget(tcWizard);
+
+    tiSelect = named<QWidget>(tcWizard, QStringLiteral("tiSelect"));
+    auto *sv = new QVBoxLayout(tiSelect);
+    auto *st = new QHBoxLayout;
+    lblStep1 = label(tiSelect, QStringLiteral("lblStep1"), T.step1Title);
+    QFont tf = lblStep1->font();
+    tf.setPointSize(14);
+    tf.setBold(true);
+    lblStep1->setFont(tf);
+    btnClose1 = button(tiSelect, QStringLiteral("btnClose1"), QStringLiteral("\u2715"), QStringLiteral("Het aanmaken van een nieuwe functie afbreken"));
+    st->addWidget(lblStep1, 1);
+    st->addWidget(btnClose1);
+    sv->addLayout(st);
+    auto *sh = new QHBoxLayout;
+    lvNewFunct = named<QListWidget>(tiSelect, QStringLiteral("lvNewFunct"));
+    lvNewFunct->setItemDelegate(new trv::ui::TwoLineItemDelegate(40, lvNewFunct));
+    lvNewFunct->setFixedWidth(260);
+    sh->addWidget(lvNewFunct);
+    QLabel *note = label(tiSelect, QStringLiteral("lblSelectNote"),
+                         QStringLiteral("Kies een module waarin je een nieuwe logische functie wil zetten.\n\n"
+                                        "Houd rekening met het feit dat een module of functie zichzelf niet kan aansturen.\n"
+                                        "(bv als je module 2.1 gaat gebruiken, kan je nu niet kiezen voor 2.1)"));
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    sh->addWidget(note, 1);
+    sv->addLayout(sh, 1);
+    lblFunctionsAvailable = label(tiSelect, QStringLiteral("lblFunctionsAvailable"));
+    sv->addWidget(lblFunctionsAvailable);
+    tcWizard->addWidget(tiSelect);
+
+    tiConfirm = named<QWidget>(tcWizard, QStringLiteral("tiConfirm"));
+    auto *cv = new QVBoxLayout(tiConfirm);
+    auto *ct = new QHBoxLayout;
+    btnBack = button(tiConfirm, QStringLiteral("btnBack"), QStringLiteral("Back"), QStringLiteral("Keer een stap terug"));
+    lblStep2 = label(tiConfirm, QStringLiteral("lblStep2"), T.step2Title);
+    lblStep2->setFont(tf);
+    btnClose2 = button(tiConfirm, QStringLiteral("btnClose2"), QStringLiteral("\u2715"), QStringLiteral("Het aanmaken van een nieuwe functie afbreken"));
+    QPushButton *btnWizardHelp = button(tiConfirm, QStringLiteral("btnWizardHelp"), QStringLiteral("?"));
+    ct->addWidget(btnBack);
+    ct->addWidget(lblStep2, 1);
+    ct->addWidget(btnWizardHelp);
+    ct->addWidget(btnClose2);
+    cv->addLayout(ct);
+    QLabel *title = label(tiConfirm, QStringLiteral("lblNewFunction"), T.functionTitle);
+    QFont nf = title->font();
+    nf.setPointSize(18);
+    nf.setBold(true);
+    title->setFont(nf);
+    cv->addWidget(title);
+    lblManualChoise = label(tiConfirm, QStringLiteral("lblManualChoise"));
+    cv->addWidget(lblManualChoise);
+    cv->addWidget(label(tiConfirm, QStringLiteral("lblNamePrompt"), T.namePrompt));
+    auto *nh = new QHBoxLayout;
+    edNewFunct = lineEdit(tiConfirm, QStringLiteral("edNewFunct"), QString(), QStringLiteral("Geef hier een korte omschrijving voor de nieuwe functie"));
+    edNewFunct->setMaxLength(50);
+    edNewFunct->setFixedWidth(260);
+    edNewFunct->installEventFilter(this);
+    lblTextLength = label(tiConfirm, QStringLiteral("lblTextLength"));
+    nh->addWidget(edNewFunct);
+    nh->addWidget(lblTextLength, 1);
+    cv->addLayout(nh);
+    lblLongNote = label(tiConfirm, QStringLiteral("lblLongNote"),
+                        QStringLiteral("Deze tekst komst straks op je telefoon te staan. Daar is niet voldoende ruimte om lange teksten weer te geven!"));
+    lblLongNote->setWordWrap(true);
+    cv->addWidget(lblLongNote);
+    auto *bh = new QHBoxLayout;
+    btnCreate = button(tiConfirm, QStringLiteral("btnCreate"), QStringLiteral("Aanmaken starten"));
+    btnManual = button(tiConfirm, QStringLiteral("btnManual"), QStringLiteral("Zelf een locatie bepalen (geavanceerd)"), QStringLiteral("Ga naar de volgende stap"));
+    bh->addWidget(btnCreate);
+    bh->addWidget(btnManual);
+    bh->addStretch(1);
+    cv->addLayout(bh);
+    cv->addStretch(1);
+    tcWizard->addWidget(tiConfirm);
+
+    auto back = [this] { tcMain->setCurrentWidget(tiFunction); };
+    connect(btnClose1, &QPushButton::clicked, this, back);
+    connect(btnClose2, &QPushButton::clicked, this, back);
+    connect(btnBack, &QPushButton::clicked, this, back);
+    connect(btnManual, &QPushButton::clicked, this, [this] { showStep(tiSelect); });
+    connect(btnWizardHelp, &QPushButton::clicked, this, [this] { THelpFiles::ShowHelp(T.helpPage); });
+    connect(lvNewFunct, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) {
+        if (!i)
+            return;
+        Choise = i->data(MemberIdRole).toString();
+        lblManualChoise->setText(QStringLiteral("Host: ") + i->text());
+        showStep(tiConfirm);
+    });
+    connect(edNewFunct, &QLineEdit::textChanged, this, [this] { newNameEdited(); });
+    connect(btnCreate, &QPushButton::clicked, this, [this] { CreateFunction(); });
+    return pg;
+}
+
+void TframeLogicFunction::CreateTheForm()
+{
+    tcMain->setCurrentWidget(tiFunction);
+    imgOn->hide();
+    imgOff->hide();
+    lblLongNote->hide();
+    edFunctionName->hide();
+    btnSaveName->hide();
+    lblNameWarning->hide();
+    panOld->hide();
+    edFunctionName->setStyleSheet(QString());
+    lblOrigin->setText(T.header);
+    m_lastStep = T.firstUseStepTwo ? tiConfirm : tiSelect;
+}
+
+// ---------------------------------------------------------------------------
+// Showing
+
+logic::THost TframeLogicFunction::host() const
+{
+    return logic::HostOf(trv::currentText(DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr, QStringLiteral("VERSION")));
+}
+
+void TframeLogicFunction::ActivateTheForm()
+{
+    page.Guard(QStringLiteral("ActivateTheForm"), [&] {
+        if (!DataModuleKVS->cdsSWC->active())
+            TOpenDataSets::Open(QStringLiteral("SWC"));
+        if (!DataModuleKVS->cdsOldLogic->active())
+            TOpenDataSets::Open(QStringLiteral("OldLogic"));
+        DataModuleKVS->RetForm = QString::fromLatin1(T.key);
+        tcMain->setCurrentWidget(tiFunction);
+        if (DoRefill) {
+            refill();
+            return;
+        }
+        FillFunctionList();
+        if (frameSearchReturn.RFSearch) {
+            edSearch->clear();
+            const QString owner = ZavCStuff::instance().SelectedMember;
+            selectItemOf(owner, 0);
+            SelectTheFunction();
+            const int pos = logic::PositionOfLine(T.kind, host(), frameSearchReturn.ReturnValue);
+            if (pos > 0)
+                RetLine = pos;
+            HighlightRetLine();
+        } else {
+            SelectTheFunction();
+        }
+    });
+}
+
+void TframeLogicFunction::selectItemOf(const QString &memberId, int fallbackIndex)
+{
+    for (int i = 0; i < lvSelect->count(); ++i)
+        if (!memberId.isEmpty() && lvSelect->item(i)->data(MemberIdRole).toString() == memberId) {
+            lvSelect->setCurrentRow(i);
+            return;
+        }
+    if (lvSelect->count() > 0)
+        lvSelect->setCurrentRow(qBound(0, fallbackIndex, lvSelect->count() - 1));
+}
+
+void TframeLogicFunction::FillFunctionList()
+{
+    page.Guard(QStringLiteral("FillFunctionList"), [&] {
+        lvSelect->clear();
+        trv::DataSet *m = DataModuleKVS->cdsMembers;
+        const QString keep = trv::currentText(m, QStringLiteral("MEMBERID"));
+        m->setFiltered(false);
+        m->setFilter(T.listFilter);
+        m->setFiltered(true);
+        for (m->first(); !m->eof(); m->next()) {
+            QString text = m->fieldByName(fieldOf(T.nameField)).asString();
+            const QString version = m->fieldByName(QStringLiteral("VERSION")).asString();
+            if (version.startsWith(QLatin1String("P_1")))
+                text += T.p1Suffix;
+            else if (text.isEmpty())
+                text = T.noName;
+            auto *item = new QListWidgetItem(text, lvSelect);
+            const QString id = m->fieldByName(QStringLiteral("MEMBERID")).asString();
+            item->setData(MemberIdRole, id);
+            item->setData(VersionRole, version);
+            item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
+                          QStringLiteral("%1.%2  %3").arg(m->fieldByName(QStringLiteral("GROUP")).asString(),
+                                                          m->fieldByName(QStringLiteral("ADDRESS")).asString(), id));
+        }
+        // The list's filter goes again: the members dataset stays unfiltered.
+        m->setFiltered(false);
+        m->setFilter(QString());
+        if (!keep.isEmpty())
+            m->locate(QStringLiteral("MEMBERID"), {keep});
+        const int fallback = T.keepListIndex ? ReturnTo : 0;
+        selectItemOf(SelectedMember, fallback);
+        if (T.keepListIndex)
+            ReturnTo = lvSelect->currentRow();
+    });
+}
+
+void TframeLogicFunction::SelectTheFunction()
+{
+    QListWidgetItem *item = lvSelect->currentItem();
+    if (!item) {
+        rectArea->setEnabled(false);
+        btnProgram->setEnabled(false);
+        panOld->hide();
+        return;
+    }
+    SelectedMember = item->data(MemberIdRole).toString();
+    ZavCStuff::instance().SelectedMember = SelectedMember;
+    if (TMainNavigation *nav = TMainNavigation::Instance())
+        nav->LocateTheMember();
+    rectArea->setEnabled(true);
+    btnProgram->setEnabled(true);
+    AskCondition();
+    FillTheRows();
+}
+
+trv::DataSet *TframeLogicFunction::SelectTheRows()
+{
+    const THost h = host();
+    trv::DataSet *ds = logic::TLogicLines::Select(T.kind, h, page.Where(QStringLiteral("SelectTheRows")));
+    if (!ds)
+        return nullptr;
+    const bool swc = h == THost::SWC;
+    imgFunct->setVisible(swc);
+    imgFunctOld->setVisible(!swc);
+    lblTrue->setText(swc ? QStringLiteral("Acties verstuurd bij WAAR (4)") : QStringLiteral("Acties verstuurd bij WAAR (1)"));
+    lblFalse->setText(swc ? QStringLiteral("Acties verstuurd bij NIET WAAR (4)")
+                          : QStringLiteral("Acties verstuurd bij NIET WAAR (1)"));
+    panOld->setVisible(!swc);
+    spAOPriority->setEnabled(swc);
+    return ds;
+}
+
+bool TframeLogicFunction::positionOn(int position)
+{
+    return logic::TLogicLines::Position(DataModuleKVS->SelDataSet, position);
+}
+
+void TframeLogicFunction::fillSlot(int slot)
+{
+    TSlot &s = Slots[size_t(slot - 1)];
+    const THost h = host();
+    const bool action = slot >= 7;
+    const QString text = DataModuleKVS->DisplayDetailTexts(h == THost::SWC || action, false);
+    const bool filled = !text.isEmpty();
+    s.cb->setChecked(trv::currentInt(DataModuleKVS->SelDataSet, QStringLiteral("ON_OFF")) != 0);
+    TMainNavigation *nav = TMainNavigation::Instance();
+    s.cb->setVisible(filled && (!nav || nav->HideShowCheckBoxes()));
+    s.lbl->setText(text);
+    s.lbl->setVisible(filled);
+    s.btnChange->setVisible(filled);
+    s.btnDelete->setVisible(filled);
+    if (s.btnAdd)
+        s.btnAdd->setVisible(!filled);
+    if (action)
+        s.row->setVisible(filled);
+    else
+        s.row->setVisible(true);
+}
+
+void TframeLogicFunction::FillTheRows()
+{
+    page.Guard(QStringLiteral("FillTheRows"), [&] {
+        {
+            const TLoadingScope loading(Loading);
+            trv::DataSet *ds = SelectTheRows();
+            Slots[5].row->hide();
+            lblExtra->hide();
+            for (int n : {8, 9, 10, 12, 13, 14})
+                Slots[size_t(n - 1)].row->hide();
+            trv::DataSet *m = DataModuleKVS->cdsMembers;
+            cbActive->setChecked(trv::currentInt(m, fieldOf(T.activeField)) != 0);
+            int prio = trv::currentInt(m, fieldOf(T.priorityField));
+            if (prio == 0 || prio > 20) {
+                prio = 1;
+                page.Edit(m, QStringLiteral("FillTheRows"), [&] { m->fieldByName(fieldOf(T.priorityField)).setAsInteger(1); });
+            }
+            spAOPriority->setCurrentIndex(spAOPriority->findText(QString::number(prio)));
+            lblHost->setText(QStringLiteral("Host: ") + trv::currentText(m, QStringLiteral("GROUP")) + QLatin1Char('.')
+                             + trv::currentText(m, QStringLiteral("ADDRESS")));
+            edFunctionName->setText(trv::currentText(m, fieldOf(T.nameField)));
+            for (TSlot &s : Slots) {
+                // Slots the block does not fill stay empty.
+                s.lbl->clear();
+            }
+            const THost h = host();
+            if (!ds || ds->isEmpty()) {
+                for (int n = 1; n <= 5; ++n) {
+                    Slots[size_t(n - 1)].lbl->hide();
+                    Slots[size_t(n - 1)].btnChange->hide();
+                    Slots[size_t(n - 1)].btnDelete->hide();
+                    Slots[size_t(n - 1)].cb->hide();
+                }
+                for (int n : {7, 11})
+                    Slots[size_t(n - 1)].row->hide();
+                btnAddTrue->hide();
+                btnAddFalse->hide();
+                return;
+            }
+            const int size = logic::BlockSize(T.kind, h);
+            int p = 1;
+            for (ds->first(); !ds->eof() && p <= size; ds->next(), ++p) {
+                const int slot = logic::SlotOfPosition(h, p);
+                if (slot == 6)
+                    lblExtra->show();
+                if (slot)
+                    fillSlot(slot);
+            }
+            if (p <= size) {
+                // Fewer lines than the block holds: the missing ones show as empty.
+                for (; p <= size; ++p) {
+                    const int slot = logic::SlotOfPosition(h, p);
+                    if (slot >= 7)
+                        Slots[size_t(slot - 1)].row->hide();
+                }
+            }
+            for (bool onTrue : {true, false}) {
+                bool free = false;
+                for (int pos : logic::GroupPositions(h, onTrue))
+                    free |= Slots[size_t(logic::SlotOfPosition(h, pos) - 1)].lbl->text().isEmpty();
+                (onTrue ? btnAddTrue : btnAddFalse)->setVisible(free);
+            }
+        }
+        if (T.highlightAfterFill)
+            HighlightRetLine();
+    });
+}
+
+void TframeLogicFunction::HighlightRetLine()
+{
+    const int current = logic::SlotOfPosition(host(), RetLine);
+    for (int n = 1; n <= logic::SlotCount; ++n)
+        logic::Highlight(Slots[size_t(n - 1)].lbl, n == current);
+    positionOn(RetLine);
+}
+
+// ---------------------------------------------------------------------------
+// Editing lines
+
+void TframeLogicFunction::EditARow(int slot)
+{
+    page.Guard(QStringLiteral("EditARow"), [&] {
+        const THost h = host();
+        const int position = logic::PositionOfSlot(h, slot);
+        if (!position)
+            return;
+        DataModuleKVS->RetForm = QString::fromLatin1(T.key);
+        trv::DataSet *ds = SelectTheRows();
+        if (!ds || !DataModuleKVS->IsDataSetComplete()) {
+            trv::prompts().message(kIncomplete);
+            return;
+        }
+        RetLine = position;
+        HighlightRetLine();
+        if (!page.Edit(ds, QStringLiteral("EditARow"), [&] { ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1); }))
+            return;
+        ZavCStuff::instance().SelPermission = 0;
+        DoRefill = true;
+        trv::DataSet *m = DataModuleKVS->cdsMembers;
+        page.Edit(m, QStringLiteral("EditARow"), [&] { m->fieldByName(fieldOf(T.activeField)).setAsInteger(-1); });
+        // Its handler sends the parameters when the box changes.
+        cbActive->setChecked(true);
+        const int line = ds->fieldByName(QStringLiteral("ACTIONNR")).asInteger();
+        TPickRequest request = TPickRequest::Line;
+        TPickOptions options;
+        if (h == THost::SWC && position <= 6)
+            request = TPickRequest::SelectSetReset;
+        else if (h == THost::P1 && position <= 5)
+            request = TPickRequest::SelectOldLogicIN;
+        else
+            options.RolInAutomation = true;
+        Q_UNUSED(line);
+        TframeInsertMember *picker = TframeInsertMember::Instance();
+        if (!picker) {
+            DoRefill = false;
+            trv::logError(page.Where(QStringLiteral("EditARow")), QStringLiteral("the action-target picker is not there"));
+            return;
+        }
+        picker->Pick(request, 1, options);
+    });
+}
+
+void TframeLogicFunction::FindFreeActionRow(bool onTrue)
+{
+    page.Guard(QStringLiteral("FindFreeActionRow"), [&] {
+        const THost h = host();
+        trv::DataSet *ds = SelectTheRows();
+        if (!ds)
+            return;
+        for (int pos : logic::GroupPositions(h, onTrue)) {
+            if (!positionOn(pos))
+                break;
+            if (ds->fieldByName(QStringLiteral("ACTIONID")).asString().isEmpty()) {
+                EditARow(logic::SlotOfPosition(h, pos));
+                return;
+            }
+        }
+    });
+}
+
+void TframeLogicFunction::refill()
+{
+    DoRefill = false;
+    if (!SelectTheRows())
+        return;
+    HighlightRetLine();
+    dmBusConnection->ProgramALine(true);
+    dmBusConnection->SendParameters();
+    trv::DataSet *m = DataModuleKVS->cdsMembers;
+    const int prio = spAOPriority->currentText().toInt();
+    page.Edit(m, QStringLiteral("ActivateTheForm"), [&] { m->fieldByName(fieldOf(T.priorityField)).setAsInteger(prio); });
+    if (host() == THost::SWC)
+        sendPriorityWord();
+    FillTheRows();
+}
+
+void TframeLogicFunction::ClearARow(int slot)
+{
+    page.Guard(QStringLiteral("ClearARow"), [&] {
+        const int position = logic::PositionOfSlot(host(), slot);
+        if (!position || !SelectTheRows())
+            return;
+        RetLine = position;
+        HighlightRetLine();
+        dmBusConnection->ClearADataLine(false, true, false);
+        FillTheRows();
+    });
+}
+
+void TframeLogicFunction::SetRowActive(int slot)
+{
+    if (Loading)
+        return;
+    page.Guard(QStringLiteral("SetRowActive"), [&] {
+        const int position = logic::PositionOfSlot(host(), slot);
+        trv::DataSet *ds = position ? SelectTheRows() : nullptr;
+        if (!ds)
+            return;
+        RetLine = position;
+        HighlightRetLine();
+        const bool on = Slots[size_t(slot - 1)].cb->isChecked();
+        if (page.Edit(ds, QStringLiteral("SetRowActive"), [&] { ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(on ? -1 : 0); }))
+            dmBusConnection->ProgramALine(false);
+    });
+}
+
+void TframeLogicFunction::cbActiveChange()
+{
+    if (Loading)
+        return;
+    setActive(cbActive->isChecked());
+}
+
+void TframeLogicFunction::setActive(bool on)
+{
+    trv::DataSet *m = DataModuleKVS->cdsMembers;
+    if (page.Edit(m, QStringLiteral("cbParameterChange"), [&] { m->fieldByName(fieldOf(T.activeField)).setAsInteger(on ? -1 : 0); }))
+        dmBusConnection->SendParameters();
+}
+
+void TframeLogicFunction::SavePriority()
+{
+    if (Loading)
+        return;
+    trv::DataSet *m = DataModuleKVS->cdsMembers;
+    const int prio = spAOPriority->currentText().toInt();
+    if (page.Edit(m, QStringLiteral("SavePriority"), [&] { m->fieldByName(fieldOf(T.priorityField)).setAsInteger(prio); }))
+        sendPriorityWord();
+}
+
+void TframeLogicFunction::sendPriorityWord()
+{
+    // The word holds both priorities: low byte the AND's, high byte the OR's.
+    trv::DataSet *m = DataModuleKVS->cdsMembers;
+    dmBusConnection->SendDataSetDetailACT(trv::currentInt(m, QStringLiteral("MODINFO2")),
+                                          trv::currentInt(m, QStringLiteral("MODINFO3")), 6);
+}
+
+void TframeLogicFunction::nameEdited()
+{
+    const QString t = edFunctionName->text();
+    if (!ZavCStuff::ValidString(t, QStringLiteral("MemberName"))) {
+        edFunctionName->setStyleSheet(QStringLiteral("color: crimson;"));
+        lblNameWarning->setText(logicnames::CharWarning);
+        lblNameWarning->setStyleSheet(QStringLiteral("color: crimson;"));
+        lblNameWarning->show();
+        btnSaveName->setEnabled(false);
+    } else if (t.size() > 20) {
+        edFunctionName->setStyleSheet(QStringLiteral("color: orange;"));
+        lblNameWarning->setText(QStringLiteral("De tekstlengte zou niet langer dan 20 karakters moeten zijn"));
+        lblNameWarning->setStyleSheet(QStringLiteral("color: orange;"));
+        lblNameWarning->show();
+    } else {
+        edFunctionName->setStyleSheet(QString());
+        lblNameWarning->hide();
+        btnSaveName->setEnabled(true);
+    }
+}
+
+void TframeLogicFunction::SaveFunctionName()
+{
+    // Enter comes here too: it saves only what the save icon would.
+    if (!btnSaveName->isEnabled())
+        return;
+    trv::DataSet *m = DataModuleKVS->cdsMembers;
+    const QString text = edFunctionName->text();
+    if (!page.Edit(m, QStringLiteral("SaveFunctionName"), [&] { m->fieldByName(fieldOf(T.nameField)).setAsString(text); }))
+        return;
+    edFunctionName->hide();
+    btnSaveName->hide();
+    lblNameWarning->hide();
+    FillFunctionList();
+}
+
+bool TframeLogicFunction::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (o == edFunctionName && enter) {
+            SaveFunctionName();
+            return true;
+        }
+        if (o == edFunctionName && k->key() == Qt::Key_Escape) {
+            edFunctionName->hide();
+            btnSaveName->hide();
+            lblNameWarning->hide();
+            return true;
+        }
+        if (o == edNewFunct && enter) {
+            if (btnCreate->isEnabled())
+                CreateFunction();
+            return true;
+        }
+    }
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+        for (int n = 1; n <= logic::SlotCount; ++n)
+            if (o == Slots[size_t(n - 1)].lbl) {
+                labelClicked(n, e->type() == QEvent::MouseButtonDblClick);
+                return true;
+            }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TframeLogicFunction::labelClicked(int slot, bool twice)
+{
+    page.Guard(QStringLiteral("lblSlotClick"), [&] {
+        const int position = logic::PositionOfSlot(host(), slot);
+        trv::DataSet *ds = position ? SelectTheRows() : nullptr;
+        if (!ds)
+            return;
+        RetLine = position;
+        HighlightRetLine();
+        const QString target = trv::currentText(ds, QStringLiteral("ACTIONID"));
+        TMainNavigation *nav = TMainNavigation::Instance();
+        if (!nav || target.isEmpty())
+            return;
+        if (twice)
+            nav->LaunchTheEdit(target);
+        else
+            nav->LaunchTheSearch(target, false);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The whole function
+
+void TframeLogicFunction::DeleteFunction()
+{
+    page.Guard(QStringLiteral("btnDeleteFunctionClick"), [&] {
+        QListWidgetItem *item = lvSelect->currentItem();
+        if (!item)
+            return;
+        ZavCStuff::instance().SelectedMember = SelectedMember;
+        if (TMainNavigation *nav = TMainNavigation::Instance())
+            nav->LocateTheMember();
+        const QString text = T.deleteOpening + QLatin1Char('\r') + QLatin1Char('"') + item->text() + QLatin1Char('"')
+                             + QStringLiteral("\rwil wissen.\rAlle gegevens worden gewist in de software en in de module!");
+        if (trv::prompts().question(text, int(trv::PromptButton::Yes) | int(trv::PromptButton::No), trv::PromptKind::Warning)
+            != trv::PromptButton::Yes)
+            return;
+        trv::DataSet *ds = SelectTheRows();
+        if (ds) {
+            for (ds->first(); !ds->eof(); ds->next()) {
+                dmBusConnection->ClearADataLine(false, true, false);
+                if (ds->recNo() == ds->recordCount())
+                    break;
+            }
+        }
+        trv::DataSet *m = DataModuleKVS->cdsMembers;
+        page.Edit(m, QStringLiteral("btnDeleteFunctionClick"), [&] {
+            m->fieldByName(fieldOf(T.nameField)).setAsString(QString());
+            m->fieldByName(fieldOf(T.activeField)).setAsInteger(0);
+        });
+        dmBusConnection->SendParameters();
+        // The host of the deleted function restarts, before the list moves
+        // the members dataset to another function.
+        RebootOldHost();
+        FillFunctionList();
+        SelectTheFunction();
+    });
+}
+
+void TframeLogicFunction::ProgramFunction()
+{
+    page.Guard(QStringLiteral("btnProgramClick"), [&] {
+        const THost h = host();
+        trv::DataSet *ds = SelectTheRows();
+        if (!ds)
+            return;
+        if (h == THost::P1) {
+            for (int p = 1; p <= 5; ++p) {
+                if (!positionOn(p))
+                    break;
+                if (!ds->fieldByName(QStringLiteral("ACTIONID")).asString().isEmpty()
+                    && ds->fieldByName(QStringLiteral("FUNCTION")).asInteger() != 128)
+                    page.Edit(ds, QStringLiteral("btnProgramClick"), [&] { ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(128); });
+            }
+        }
+        ds->first();
+        const int rows = ds->recordCount();
+        for (int i = 0; i < rows; ++i)
+            dmBusConnection->ProgramALine(true);
+        cbActive->setChecked(true);
+        dmBusConnection->SendParameters();
+        if (h == THost::SWC)
+            sendPriorityWord();
+        else
+            RebootOldHost();
+    });
+}
+
+void TframeLogicFunction::RebootOldHost()
+{
+    if (host() == THost::P1)
+        dmBusConnection->SendReboot(false);
+}
+
+void TframeLogicFunction::CreateDataSets()
+{
+    page.Guard(QStringLiteral("mDataSetsClick"), [&] {
+        trv::DataSet *m = DataModuleKVS->cdsMembers;
+        if (!m->active() || m->isEmpty())
+            return;
+        trv::DataSet *ds = SelectTheRows();
+        if (ds && !ds->isEmpty())
+            return;
+        if (trv::prompts().question(QStringLiteral("Voor deze module is geen correcte data teruggevonden.\r"
+                                                   "Moeten we deze nu aanmaken?\rBij twijfel kan je ons eerst contacteren"),
+                                    int(trv::PromptButton::Yes) | int(trv::PromptButton::No), trv::PromptKind::Warning)
+            != trv::PromptButton::Yes)
+            return;
+        const QString id = trv::currentText(m, QStringLiteral("MEMBERID"));
+        if (host() == THost::SWC)
+            CreateSWCDataSet(id);
+        else
+            CreateOldLogicDataSet(id);
+        FillTheRows();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Live state
+
+void TframeLogicFunction::AskCondition()
+{
+    if (Loading || DoRefill || !dmBusConnection)
+        return;
+    // An earlier question that was not answered must not lend its answer.
+    logic::CancelFlags({&AskOut, &AskIn, &OldAskIn});
+    if (trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("VERSION")).startsWith(QLatin1String("P_1"))) {
+        OldAskIn = true;
+        dmBusConnection->SendDS(T.p1Ask, true, 0);
+    } else {
+        AskIn = true;
+        dmBusConnection->SendDS(T.swcAsk, true, 0);
+    }
+}
+
+void TframeLogicFunction::showLamp(QWidget *lamp, bool on)
+{
+    if (auto *b = qobject_cast<QPushButton *>(lamp))
+        b->setIcon(QIcon(on ? imgOn->pixmap() : imgOff->pixmap()));
+    else if (auto *l = qobject_cast<QLabel *>(lamp))
+        l->setPixmap(on ? imgOn->pixmap() : imgOff->pixmap());
+    lamp->setProperty("tag", on ? 1 : 0);
+}
+
+void TframeLogicFunction::ShowConditionStates(int bits, bool withExtra)
+{
+    for (int k = 1; k <= (withExtra ? 6 : 5); ++k) {
+        const bool on = bits & (1 << (k - 1));
+        LampTag[size_t(k - 1)] = on ? 1 : 0;
+        showLamp(Slots[size_t(k - 1)].lamp, on);
+    }
+}
+
+void TframeLogicFunction::Process()
+{
+    const bool swc = trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("VERSION")).left(3) == QLatin1String("SWC");
+    const bool isAnd = T.kind == logic::TFunction::And;
+    bool out = false;
+    if (swc) {
+        out = isAnd ? (AskOutVal == 48 || AskInVal > 31) : AskInVal >= 33;
+        ShowConditionStates(AskInVal, true);
+    } else {
+        out = isAnd ? OldAskInVal >= 31 : OldAskInVal >= 1;
+        ShowConditionStates(OldAskInVal, false);
+    }
+    OutTag = out ? 1 : 0;
+    showLamp(imgAndOut, out);
+}
+
+void TframeLogicFunction::FlipCondition(int lamp)
+{
+    page.Guard(QStringLiteral("FlipCondition"), [&] {
+        trv::DataSet *ds = SelectTheRows();
+        if (!ds || lamp < 1 || lamp > 6)
+            return;
+        RetLine = lamp;
+        HighlightRetLine();
+        const QString target = trv::currentText(ds, QStringLiteral("ACTIONID"));
+        if (TMainNavigation *nav = TMainNavigation::Instance(); nav && !target.isEmpty())
+            nav->LaunchTheSearch(target, false);
+        const int fct = trv::currentInt(ds, QStringLiteral("FUNCTION"));
+        const int agr = trv::currentInt(ds, QStringLiteral("Agr"));
+        const int aad = trv::currentInt(ds, QStringLiteral("Aad"));
+        const int tag = LampTag[size_t(lamp - 1)];
+        const bool reset = fct != 128 && ((tag == 1 && fct == 48) || (tag == 0 && fct == 16));
+        dmBusConnection->SendData(aad, (reset ? 16 : 48) + agr, true);
+        AskCondition();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The creation wizard
+
+void TframeLogicFunction::showStep(QWidget *step)
+{
+    tcWizard->setCurrentWidget(step);
+    m_lastStep = step;
+}
+
+void TframeLogicFunction::FillFreeHosts()
+{
+    page.Guard(QStringLiteral("FillFreeHosts"), [&] {
+        lvNewFunct->clear();
+        // A second cursor: the shared one keeps its place and filter.
+        std::unique_ptr<trv::DataSet> c = DataModuleKVS->cdsMembers->clone(false);
+        QStringList listed;
+        bool stageOne = false;
+        const QString stages[] = {T.stageFilter1, T.stageFilter2, T.stageFilter3};
+        for (int s = 0; s < 3; ++s) {
+            c->setFiltered(false);
+            c->setFilter(stages[s]);
+            c->setFiltered(true);
+            for (c->first(); !c->eof(); c->next()) {
+                const QString id = c->fieldByName(QStringLiteral("MEMBERID")).asString();
+                if (listed.contains(id))
+                    continue;
+                listed << id;
+                if (s == 0)
+                    stageOne = true;
+                const QString version = c->fieldByName(QStringLiteral("VERSION")).asString();
+                auto *item = new QListWidgetItem(c->fieldByName(QStringLiteral("GROUP")).asString() + QLatin1Char('.')
+                                                     + c->fieldByName(QStringLiteral("ADDRESS")).asString()
+                                                     + QStringLiteral(" _ ") + version,
+                                                 lvNewFunct);
+                item->setData(MemberIdRole, id);
+                item->setData(VersionRole, version);
+                item->setData(trv::ui::TwoLineItemDelegate::DetailRole, c->fieldByName(QStringLiteral("NAME")).asString());
+            }
+        }
+        lblFunctionsAvailable->setText(QStringLiteral("Nog ") + QString::number(lvNewFunct->count()) + T.countSuffix);
+        showStep(stageOne ? tiConfirm : (m_lastStep ? m_lastStep : tiSelect));
+    });
+}
+
+void TframeLogicFunction::OpenWizard()
+{
+    edNewFunct->clear();
+    FillFreeHosts();
+    tcMain->setCurrentWidget(tiWizard);
+    edNewFunct->setFocus();
+    btnCreate->setEnabled(false);
+    if (lvNewFunct->count() == 0) {
+        tcMain->setCurrentWidget(tiFunction);
+        trv::prompts().message(T.noFreeHost);
+        return;
+    }
+    QListWidgetItem *first = lvNewFunct->item(0);
+    lvNewFunct->setCurrentRow(0);
+    Choise = first->data(MemberIdRole).toString();
+    lblManualChoise->setText(QStringLiteral("Host: ") + first->text());
+}
+
+void TframeLogicFunction::newNameEdited()
+{
+    const QString t = edNewFunct->text();
+    const int n = int(t.size());
+    lblLongNote->hide();
+    QString colour = QStringLiteral("green");
+    QString text = QString::number(n);
+    if (n > 20) {
+        colour = QStringLiteral("crimson");
+        text += QStringLiteral(" karakters.Deze omschrijving is TE LANG!!");
+        lblLongNote->show();
+    } else if (n > 16) {
+        colour = QStringLiteral("orange");
+        text += QStringLiteral(" karakters.Deze omschrijving is lang!");
+    }
+    // A name the module and the app cannot take is refused, as in the
+    // rename box; a long one is only warned about.
+    const bool valid = ZavCStuff::ValidString(t, QStringLiteral("MemberName"));
+    if (!valid) {
+        colour = QStringLiteral("crimson");
+        text = logicnames::CharWarning;
+    }
+    lblTextLength->setText(text);
+    lblTextLength->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    btnCreate->setEnabled(n > 0 && valid);
+}
+
+void TframeLogicFunction::CreateFunction()
+{
+    if (!btnCreate->isEnabled())
+        return;
+    page.Guard(QStringLiteral("btnCreateClick"), [&] {
+        trv::DataSet *m = DataModuleKVS->cdsMembers;
+        m->setFiltered(false);
+        if (Choise.isEmpty() || !m->locate(QStringLiteral("MEMBERID"), {Choise})) {
+            trv::logError(page.Where(QStringLiteral("btnCreateClick")), QStringLiteral("not found: ") + Choise);
+            tcMain->setCurrentWidget(tiFunction);
+            return;
+        }
+        const QString name = edNewFunct->text();
+        if (!page.Edit(m, QStringLiteral("btnCreateClick"), [&] {
+                m->fieldByName(fieldOf(T.activeField)).setAsInteger(-1);
+                m->fieldByName(fieldOf(T.nameField)).setAsString(name);
+                m->fieldByName(fieldOf(T.priorityField)).setAsInteger(1);
+            }))
+            return;
+        dmBusConnection->SendParameters();
+        tcMain->setCurrentWidget(tiFunction);
+        SelectedMember = Choise;
+        FillFunctionList();
+        selectItemOf(Choise, 0);
+        SelectTheFunction();
+    });
+}
