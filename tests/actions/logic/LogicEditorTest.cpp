@@ -1,0 +1,332 @@
+// The AND and OR editors on a project: their lists, the slots, the search
+// return, line edits through the picker and the words each sends, programming
+// and deleting a whole function, the priority and the name.
+#include "LogicFixture.h"
+
+#include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
+#include "shell/MainNavigation.h"
+
+#include <QTest>
+
+using namespace trv::test;
+
+namespace {
+class LogicEditor : public LogicFixture {};
+
+using TWords = std::vector<TWord>;
+// The three words of a programming step of a host.
+TWords Step(int group, int address, int lsb, int msb, int line)
+{
+    return {{std::uint8_t(address), std::uint8_t(240 + group)}, {std::uint8_t(lsb), std::uint8_t(msb)}, {std::uint8_t(line), 0}};
+}
+TWords Join(std::initializer_list<TWords> parts)
+{
+    TWords out;
+    for (const TWords &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+} // namespace
+
+TEST_F(LogicEditor, ListsFunctionsOfItsKindWithTheirSuffixes)
+{
+    TframeAndLogic *a = And();
+    ASSERT_NE(a, nullptr);
+    // By group and address: a nameless one, the switched-off one that kept
+    // its name, and the legacy host with its suffix.
+    EXPECT_EQ(Items(a->lvSelect), (QStringList{"Keuken", "And - NoName!!!", "Garage", "Hal (Ortelmax module!)"}));
+    EXPECT_EQ(a->lvSelect->currentRow(), 0);
+    EXPECT_EQ(a->lblOrigin->text(), QStringLiteral("EN (AND) functies"));
+    TframeOrLogic *o = Or();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(Items(o->lvSelect), QStringList{"Tuin"});
+    EXPECT_EQ(o->lblOrigin->text(), QStringLiteral("OF (OR) functies"));
+    EXPECT_EQ(o->findChild<QLabel *>(QStringLiteral("lblExtra"))->text(), QStringLiteral("Blokkeert deze functie (1)"));
+    // The members dataset is left unfiltered, on the shown host.
+    EXPECT_FALSE(DataModuleKVS->cdsMembers->filtered());
+    EXPECT_EQ(trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID")), QStringLiteral("ORH"));
+}
+
+TEST_F(LogicEditor, SlotsShowTheHostsLines)
+{
+    TframeAndLogic *a = And(QStringLiteral("AND1"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->lblHost->text(), QStringLiteral("Host: 2.5"));
+    EXPECT_TRUE(a->cbActive->isChecked());
+    EXPECT_EQ(a->cbActive->objectName(), QStringLiteral("cbParameter9"));
+    EXPECT_TRUE(a->Slots[0].lbl->text().startsWith(QStringLiteral("(4.17) Lamp keuken -> ")));
+    EXPECT_FALSE(a->Slots[0].btnAdd->isVisibleTo(a));
+    EXPECT_TRUE(a->Slots[2].btnAdd->isVisibleTo(a)); // condition 3 is empty
+    for (int n : {7, 8, 9, 10, 11})
+        EXPECT_TRUE(a->Slots[size_t(n - 1)].row->isVisibleTo(a)) << n;
+    for (int n : {12, 13, 14})
+        EXPECT_FALSE(a->Slots[size_t(n - 1)].row->isVisibleTo(a)) << n;
+    // A full TRUE group offers no add; the FALSE group has room.
+    EXPECT_FALSE(a->btnAddTrue->isVisibleTo(a));
+    EXPECT_TRUE(a->btnAddFalse->isVisibleTo(a));
+    EXPECT_TRUE(a->imgFunct->isVisibleTo(a));
+    EXPECT_FALSE(a->panOld->isVisibleTo(a));
+
+    // A legacy host: one action per outcome in slots 7 and 11, conditions
+    // without their function, the restart panel.
+    a = And(QStringLiteral("P1A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Slots[0].lbl->text(), QStringLiteral("(4.17) Lamp keuken"));
+    EXPECT_TRUE(a->Slots[6].lbl->text().startsWith(QStringLiteral("(4.17) Lamp keuken -> ")));
+    EXPECT_FALSE(a->Slots[10].row->isVisibleTo(a));
+    EXPECT_FALSE(a->btnAddTrue->isVisibleTo(a));
+    EXPECT_TRUE(a->btnAddFalse->isVisibleTo(a));
+    EXPECT_TRUE(a->panOld->isVisibleTo(a));
+    EXPECT_TRUE(a->imgFunctOld->isVisibleTo(a));
+    EXPECT_FALSE(a->spAOPriority->isEnabled());
+    EXPECT_EQ(a->lblTrue->text(), QStringLiteral("Acties verstuurd bij WAAR (1)"));
+}
+
+// A search result opens the editor on the host of the found line with that
+// line highlighted and the cursor on it.
+TEST_F(LogicEditor, SearchReturnShowsTheFoundLine)
+{
+    const struct {
+        const char *key, *host;
+        int line, retLine, slot;
+    } cases[] = {
+        {"AndLogic", "AND1", 15, 2, 2}, {"AndLogic", "AND1", 30, 11, 11}, {"AndLogic", "P1A", 13, 6, 7},
+        {"AndLogic", "P1A", 14, 7, 11}, {"OrLogic", "ORH", 20, 1, 1},     {"OrLogic", "ORH", 38, 11, 11},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.host << " line " << c.line);
+        SelectMember(QString::fromLatin1(c.host));
+        frameSearchReturn.RFSearch = true;
+        frameSearchReturn.ReturnValue = c.line;
+        Open(QString::fromLatin1(c.key));
+        frameSearchReturn.RFSearch = false;
+        TframeLogicFunction *f = Editor<TframeLogicFunction>(QString::fromLatin1(c.key) == QLatin1String("AndLogic")
+                                                                 ? QStringLiteral("TframeAndLogic")
+                                                                 : QStringLiteral("TframeOrLogic"));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->SelectedMember, QString::fromLatin1(c.host));
+        EXPECT_EQ(f->RetLine, c.retLine);
+        EXPECT_EQ(PickerDriver::CursorLine(), c.line);
+        for (int n = 1; n <= 14; ++n)
+            EXPECT_EQ(f->Slots[size_t(n - 1)].lbl->styleSheet().contains(QStringLiteral("underline")), n == c.slot) << n;
+    }
+}
+
+// Every change button opens the picker on its own line, in the mode the
+// line's role asks for.
+TEST_F(LogicEditor, ChangeButtonsOpenThePickerOnTheirOwnLine)
+{
+    const struct {
+        const char *host;
+        int slot, line;
+        QStringList functions; // the picker's function buttons after a dimmer is chosen; empty: written at once
+    } cases[] = {
+        {"AND1", 1, 14, {"btnReset", "btnSet"}},
+        {"AND1", 10, 29, {}},
+        {"AND1", 12, 31, {}},
+        {"AND1", 13, 32, {}},
+        {"AND1", 14, 33, {}},
+        {"P1A", 7, 13, {}},
+        {"P1A", 11, 14, {}},
+    };
+    PickerDriver pick;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.host << " slot " << c.slot);
+        TframeAndLogic *a = And(QString::fromLatin1(c.host));
+        ASSERT_NE(a, nullptr);
+        a->EditARow(c.slot);
+        EXPECT_TRUE(pick.IsOpen());
+        EXPECT_EQ(PickerDriver::CursorLine(), c.line);
+        EXPECT_TRUE(a->DoRefill);
+        EXPECT_EQ(pick->SelectSetReset, c.slot == 1);
+        EXPECT_EQ(pick->RolInAutomation, c.slot != 1);
+        pick.Close();
+        a->DoRefill = false;
+    }
+}
+
+// A condition filled through the picker: the line gets Set, the editor is
+// shown again and programs the line, the parameters and the priority word.
+TEST_F(LogicEditor, ConditionThroughThePickerIsProgrammed)
+{
+    TframeAndLogic *a = And(QStringLiteral("AND1"));
+    ASSERT_NE(a, nullptr);
+    PickerDriver pick;
+    a->Slots[2].btnAdd->click(); // condition 3
+    ASSERT_TRUE(pick.IsOpen());
+    EXPECT_TRUE(pick->SelectSetReset);
+    Quiet();
+    ASSERT_TRUE(pick.Choose(QStringLiteral("D1")));
+    ASSERT_TRUE(pick.Press(QStringLiteral("btnSet")));
+    EXPECT_FALSE(pick.IsOpen());
+    EXPECT_FALSE(a->DoRefill);
+    const TPickedLine l = PickerDriver::Line(QStringLiteral("SWC"), QStringLiteral("AND1"), 16);
+    EXPECT_EQ(l.actionId, QStringLiteral("D1"));
+    EXPECT_EQ(l.function, 48);
+    EXPECT_EQ(l.onOff, -1);
+    EXPECT_EQ(Words(), Join({Step(2, 5, 17, 4 + 48, 16), Step(2, 5, 0, 1, 0), Step(2, 5, 1, 1, 6)}));
+    EXPECT_TRUE(a->Slots[2].lbl->text().startsWith(QStringLiteral("(4.17) Lamp keuken")));
+}
+
+TEST_F(LogicEditor, ProgrammingAWholeFunction)
+{
+    // SWC: every line of the block, the parameters with their closing
+    // word, the priority word on line 6.
+    TframeAndLogic *a = And(QStringLiteral("AND1"));
+    ASSERT_NE(a, nullptr);
+    Quiet();
+    a->btnProgram->click();
+    TWords want;
+    const int d1 = 4 + 48, in16 = 5 + 16, d1r = 4 + 16;
+    const std::map<int, std::pair<int, int>> filled{{14, {17, d1}}, {15, {1, in16}}, {26, {17, d1}}, {27, {17, d1}},
+                                                    {28, {17, d1}}, {29, {17, d1}}, {30, {17, d1r}}};
+    for (int line : {14, 15, 16, 17, 18, 19, 26, 27, 28, 29, 30, 31, 32, 33}) {
+        const auto it = filled.find(line);
+        const TWords w = it == filled.end() ? Step(2, 5, 0, 0, line) : Step(2, 5, it->second.first, it->second.second, line);
+        want.insert(want.end(), w.begin(), w.end());
+    }
+    want = Join({want, Step(2, 5, 0, 1, 0), Step(2, 5, 1, 1, 6)});
+    EXPECT_EQ(Words(), want);
+
+    // P_1: the conditions become 128, no priority word, a restart with its
+    // message.
+    a = And(QStringLiteral("P1A"));
+    ASSERT_NE(a, nullptr);
+    Quiet();
+    prompts->shown.clear();
+    a->btnProgram->click();
+    want = Join({Step(3, 1, 17, 4 + 128, 8), Step(3, 1, 0, 0, 9), Step(3, 1, 0, 0, 10), Step(3, 1, 0, 0, 11),
+                 Step(3, 1, 0, 0, 12), Step(3, 1, 17, 4 + 32, 13), Step(3, 1, 0, 0, 14), Step(3, 1, 0, 1, 0),
+                 TWords{{16, 224}, {1, 208 + 3}}});
+    EXPECT_EQ(Words(), want);
+    EXPECT_EQ(PickerDriver::Line(QStringLiteral("OLDLOGIC"), QStringLiteral("P1A"), 8).function, 128);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT \"FUNCTION\" FROM OLDLOGIC WHERE MEMBERID = 'P1A' AND ACTIONNR = 8")).toInt(), 128);
+    EXPECT_EQ(prompts->shown, QStringList{"Wacht 30 seconden tot de module terug opstart met 'System 3.1'"});
+}
+
+TEST_F(LogicEditor, DeletingAFunctionClearsItInTheModuleAndTheProject)
+{
+    const struct {
+        const char *host;
+        int group, address;
+        std::vector<int> lines;
+        bool restart;
+    } cases[] = {
+        {"AND1", 2, 5, {14, 15, 16, 17, 18, 19, 26, 27, 28, 29, 30, 31, 32, 33}, false},
+        {"P1A", 3, 1, {8, 9, 10, 11, 12, 13, 14}, true},
+    };
+    // After a delete the list's first function is shown and asked: the
+    // nameless one at 2.6.
+    const TWords askNext{{2, 224}, {6, 210}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.host);
+        TframeAndLogic *a = And(QString::fromLatin1(c.host));
+        ASSERT_NE(a, nullptr);
+        const QString item = a->lvSelect->currentItem()->text();
+        // No: nothing changes.
+        prompts->buttonAnswers = {trv::PromptButton::No};
+        prompts->shown.clear();
+        Quiet();
+        a->btnDeleteFunction->click();
+        ASSERT_EQ(prompts->shown.size(), 1);
+        EXPECT_EQ(prompts->shown[0], QStringLiteral("Ben je zeker dat je de And(En)-functie: \r\"%1\"\rwil wissen.\r"
+                                                     "Alle gegevens worden gewist in de software en in de module!")
+                                         .arg(item));
+        EXPECT_TRUE(Words().empty());
+        EXPECT_TRUE(Items(a->lvSelect).contains(item));
+
+        prompts->buttonAnswers = {trv::PromptButton::Yes};
+        a->btnDeleteFunction->click();
+        TWords want;
+        for (int line : c.lines) {
+            const TWords w = Step(c.group, c.address, 0, 0, line);
+            want.insert(want.end(), w.begin(), w.end());
+        }
+        want = Join({want, Step(c.group, c.address, 0, 0, 0)});
+        if (c.restart) // the deleted function's host, not the one shown next
+            want = Join({want, TWords{{16, 224}, {std::uint8_t(c.address), std::uint8_t(208 + c.group)}}});
+        want = Join({want, askNext});
+        EXPECT_EQ(Words(), want);
+        EXPECT_FALSE(Items(a->lvSelect).contains(item));
+        const QString id = QString::fromLatin1(c.host);
+        EXPECT_EQ(Stored(QStringLiteral("SELECT PARAM9 FROM MEMBERS WHERE MEMBERID = '%1'").arg(id)).toInt(), 0);
+        EXPECT_EQ(Stored(QStringLiteral("SELECT COALESCE(ANDTEXT, '') FROM MEMBERS WHERE MEMBERID = '%1'").arg(id)).toString(), QString());
+        const QString table = c.restart ? QStringLiteral("OLDLOGIC") : QStringLiteral("SWC");
+        EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE MEMBERID = '%2' AND ACTIONID IS NOT NULL AND ACTIONID <> ''")
+                             .arg(table, id))
+                      .toInt(),
+                  0);
+        // The host stays.
+        EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE MEMBERID = '%1'").arg(id)).toInt(), 1);
+    }
+}
+
+TEST_F(LogicEditor, PriorityZeroIsStoredAndSentThenResetToOne)
+{
+    TframeAndLogic *a = And(QStringLiteral("AND1"));
+    ASSERT_NE(a, nullptr);
+    Quiet();
+    a->spAOPriority->setCurrentIndex(0);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT MODINFO2 FROM MEMBERS WHERE MEMBERID = 'AND1'")).toInt(), 0);
+    EXPECT_EQ(Words(), Step(2, 5, 0, 1, 6));
+    a = And(QStringLiteral("AND1"));
+    EXPECT_EQ(a->spAOPriority->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(Stored(QStringLiteral("SELECT MODINFO2 FROM MEMBERS WHERE MEMBERID = 'AND1'")).toInt(), 1);
+
+    // The OR editor's priority is the high byte of the same word.
+    TframeOrLogic *o = Or(QStringLiteral("ORH"));
+    ASSERT_NE(o, nullptr);
+    Quiet();
+    o->spAOPriority->setCurrentIndex(7);
+    EXPECT_EQ(Words(), Step(2, 8, 1, 7, 6));
+    EXPECT_EQ(Stored(QStringLiteral("SELECT MODINFO3 FROM MEMBERS WHERE MEMBERID = 'ORH'")).toInt(), 7);
+}
+
+TEST_F(LogicEditor, RenamingChecksTheTextAndEnterSavesOnlyWhatTheIconWould)
+{
+    TframeAndLogic *a = And(QStringLiteral("AND1"));
+    ASSERT_NE(a, nullptr);
+    a->btnRename->click();
+    EXPECT_TRUE(a->edFunctionName->isVisibleTo(a));
+    const struct {
+        const char *text;
+        bool saveEnabled;
+        const char *warning; // "" none
+        bool saved;
+    } cases[] = {
+        {"Keuken$%", false, "Toegestane karakters zijn A-Z, a-z, 0-9, @, _ , -, (, ), &, . , /, :, +", false},
+        {"Keuken en living samen", true, "De tekstlengte zou niet langer dan 20 karakters moeten zijn", true},
+        {"Keuken (licht)", true, "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        a->btnRename->click();
+        a->edFunctionName->clear();
+        a->btnSaveName->setEnabled(true);
+        QTest::keyClicks(a->edFunctionName, QString::fromUtf8(c.text));
+        EXPECT_EQ(a->btnSaveName->isEnabled(), c.saveEnabled);
+        EXPECT_EQ(a->lblNameWarning->isVisibleTo(a) ? a->lblNameWarning->text() : QString(), QString::fromUtf8(c.warning));
+        QTest::keyClick(a->edFunctionName, Qt::Key_Return);
+        const QString stored = Stored(QStringLiteral("SELECT ANDTEXT FROM MEMBERS WHERE MEMBERID = 'AND1'")).toString();
+        EXPECT_EQ(stored == QString::fromUtf8(c.text), c.saved);
+        EXPECT_EQ(a->edFunctionName->isVisibleTo(a), !c.saved);
+    }
+    EXPECT_TRUE(Items(a->lvSelect).contains(QStringLiteral("Keuken (licht)")));
+}
+
+TEST_F(LogicEditor, MissingLinesAreCreatedOnRequest)
+{
+    // A host whose block rows are gone.
+    Db().exec(QStringLiteral("DELETE FROM SWC WHERE MEMBERID = 'AND0'"));
+    TframeAndLogic *a = And(QStringLiteral("AND0"));
+    ASSERT_NE(a, nullptr);
+    prompts->shown.clear();
+    a->EditARow(1);
+    EXPECT_EQ(prompts->shown, QStringList{"DataSet is niet compleet. Je kan op dit moment niet invoegen."});
+    EXPECT_FALSE(a->DoRefill);
+    prompts->buttonAnswers = {trv::PromptButton::Yes};
+    a->CreateDataSets();
+    EXPECT_EQ(DataModuleKVS->SelDataSet->recordCount(), 14);
+    EXPECT_TRUE(a->Slots[0].btnAdd->isVisibleTo(a));
+}
