@@ -2,6 +2,7 @@
 
 #include "members/AddNewMemberForm.h"
 #include "members/TRV_SelPermissions.h"
+#include "members/frMemberList.h"
 #include "members/frSearch.h"
 #include "members/uAddMember.h"
 #include "members/uManualInsert.h"
@@ -37,4 +38,8 @@ void RegisterMemberEditors()
         TAddMember *d = TAddMember::OpenAddMember(owner);
         return TEditorInstance{d, {}, [d] { d->ShowModal(); }};
     });
+    // The member list, on the main window's page tiMemberList.
+    TEditorRegistry::Register(QStringLiteral("TframeMemberList"),
+                              TEditorRegistry::Frame<TframeMemberList>(&TframeMemberList::CreateTheForm,
+                                                                       &TframeMemberList::ActivateTheForm));
 }

@@ -1,0 +1,573 @@
+// The member list's tools: the parameter tab, the bus test buttons,
+// addressing, the version sweep, printing, the roller-shutter link, the
+// building page and the advanced repairs.
+#include "members/frMemberList.h"
+
+#include "bus/BusDecoder.h"
+#include "bus/BusSequence.h"
+#include "bus/TRV_BusConnection.h"
+#include "bus/uResetToFactory.h"
+#include "data/DataMod.h"
+#include "data/TRV_CStuff.h"
+#include "data/TRV_TheLocations.h"
+#include "data/uFrameHelper.h"
+#include "data/uOpenDataSets.h"
+#include "members/MemberListReport.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Filter.h"
+#include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
+#include "shell/MainNavigation.h"
+#include "shell/StructureData.h"
+#include "shell/ZavPrinter.h"
+#include "shell/frBuilding.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+trv::DataSet *members()
+{
+    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+}
+
+ZavBusConnection *link()
+{
+    return dmBusConnection;
+}
+
+// The action table that holds a member type's lines (empty: none).
+QString ActionTableOf(int memberType)
+{
+    switch (memberType) {
+    case 1: return QStringLiteral("SWC");
+    case 2: return QStringLiteral("GLW1K");
+    case 3: case 21: case 24: return QStringLiteral("PQN");
+    case 5: return QStringLiteral("MVD");
+    case 6: return QStringLiteral("AKQ");
+    case 7: return QStringLiteral("QTH");
+    case 8: return QStringLiteral("QPT");
+    case 9: return QStringLiteral("QPM");
+    case 11: return QStringLiteral("PHQ");
+    case 12: return QStringLiteral("RTC");
+    case 13: return QStringLiteral("ANQ");
+    case 17: return QStringLiteral("VSN");
+    case 18: return QStringLiteral("DMX");
+    case 26: return QStringLiteral("NuvoPlayers");
+    case 27: return QStringLiteral("QSX");
+    case 28: return QStringLiteral("CJ8");
+    case 29: return QStringLiteral("HQI");
+    case 31: return QStringLiteral("HCQ");
+    case 32: return QStringLiteral("SWQ");
+    case 33: return QStringLiteral("AN10V");
+    case 34: return QStringLiteral("HVQ");
+    case 219: return QStringLiteral("OldDim");
+    case 222: return QStringLiteral("InOld");
+    case 223: return QStringLiteral("OldRC5");
+    // The legacy relay (P_1) owns the rows of the legacy logic table; the
+    // P_2 keeps none there.
+    case 228: return QStringLiteral("OldLogic");
+    default: return {};
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------ parameters
+
+void TframeMemberList::ResetParams()
+{
+    const TLoadingScope loading(Loading);
+    TMainNavigation *nav = TMainNavigation::Instance();
+    if (nav)
+        nav->btnVersion->setEnabled(true);
+    trv::DataSet *m = members();
+    TParamMember pm;
+    pm.MemberType = trv::currentInt(m, "MEMBERTYPE");
+    pm.Version = trv::currentText(m, "VERSION");
+    pm.Address = trv::currentInt(m, "ADDRESS");
+    pm.BoxNr = trv::currentInt(m, "BOXNR");
+    pm.Selectable = trv::currentInt(m, "SELECTABLE");
+    for (int i = 0; i < 16; ++i)
+        pm.Params[i] = trv::currentInt(m, QStringLiteral("PARAM%1").arg(i + 1)) != 0;
+    pm.LinkOpen = link() && link()->linkOpen();
+    applyLayout(ParamLayout(pm, m_released));
+    ShowRolLink();
+    // The unknown-members frame keeps its found-data panel hidden.
+    auto hosted = m_hosted.find(QStringLiteral("TframeQMBR"));
+    if (hosted != m_hosted.end() && hosted->second.widget)
+        if (QWidget *p = hosted->second.widget->findChild<QWidget *>(QStringLiteral("panFoundData")))
+            p->hide();
+}
+
+void TframeMemberList::applyLayout(const TParamLayout &l)
+{
+    // The selection banner.
+    switch (l.Banner) {
+    case TSelectableBanner::Red:
+        rectSelectable->setStyleSheet(QStringLiteral("QFrame#rectSelectable { background: #e53935; border-radius: 6px; }"
+                                                     " QLabel { color: white; font-weight: bold; }"));
+        break;
+    case TSelectableBanner::Orange:
+        rectSelectable->setStyleSheet(QStringLiteral("QFrame#rectSelectable { background: #fb8c00; border-radius: 6px; }"
+                                                     " QLabel { color: white; }"));
+        break;
+    case TSelectableBanner::None: rectSelectable->setStyleSheet(QString()); break;
+    }
+    lblSelectable->setText(l.BannerText);
+    rectSelectable->setVisible(!l.BannerText.isEmpty());
+
+    TMainNavigation *nav = TMainNavigation::Instance();
+    if (nav) {
+        nav->imgledVersion->hide();
+        nav->btnModToSoft->setEnabled(l.Buttons[pbModToSoft]);
+        nav->btnVersion->setEnabled(l.VersionButton);
+    }
+    btnAddressIt->setEnabled(l.Buttons[pbAddressIt]);
+    imgAddressIt->setEnabled(l.Buttons[pbAddressIt]);
+    btnSendParameters->setEnabled(l.Buttons[pbSendParameters]);
+    btnSendReboot->setEnabled(l.Buttons[pbSendReboot]);
+    btnSendToggle->setEnabled(l.Buttons[pbSendToggle]);
+    btnSendSet->setEnabled(l.Buttons[pbSendSet]);
+    btnSendReset->setEnabled(l.Buttons[pbSendReset]);
+    btnSendStatus->setEnabled(l.Buttons[pbSendStatus]);
+    btnSendTimer->setEnabled(l.Buttons[pbSendTimer]);
+    btnSendDimmer->setEnabled(l.Buttons[pbSendDimmer]);
+    for (int i = 0; i < 16; ++i) {
+        cbParameter[i]->setText(l.Captions[i]);
+        cbParameter[i]->setChecked(l.Checked[i]);
+        if (!m_released)
+            cbParameter[i]->setEnabled(l.Enabled[i]);
+    }
+    gbRol->setEnabled(l.RolLink);
+}
+
+void TframeMemberList::cbParameterChange(int n)
+{
+    if (Loading || n < 1 || n > 16)
+        return;
+    if (!memberSelected())
+        return;
+    TFrameHelper::ChangeParameter(n, cbParameter[n - 1]->isChecked());
+}
+
+void TframeMemberList::mpopReleaseAllParamsClick()
+{
+    m_released = mpopReleaseAllParams->isChecked();
+    if (m_released)
+        for (QCheckBox *b : cbParameter)
+            b->setEnabled(true);
+}
+
+void TframeMemberList::btnSendParametersClick()
+{
+    if (memberSelected() && link())
+        link()->SendParameters(nullptr);
+}
+
+void TframeMemberList::btnAskParametersClick()
+{
+    if (!memberSelected() || !link() || !BusDecoder)
+        return;
+    ManParams = true;
+    BusDecoder->AskParam18 = true;
+    link()->SendDS(1, true, 0);
+}
+
+void TframeMemberList::Button3Click()
+{
+    if (memberSelected() && link())
+        link()->SendDS(2, false, 0);
+}
+
+// ------------------------------------------------------------ test buttons
+
+void TframeMemberList::sendTest(bool (ZavBusConnection::*send)(bool), const char *method)
+{
+    if (!memberSelected() || !link())
+        return;
+    page.Guard(QString::fromLatin1(method), [&] { (link()->*send)(true); });
+}
+
+void TframeMemberList::btnSendToggleClick() { sendTest(&ZavBusConnection::SendToggle, "btnSendToggleClick"); }
+void TframeMemberList::btnSendSetClick() { sendTest(&ZavBusConnection::SendSet, "btnSendSetClick"); }
+void TframeMemberList::btnSendResetClick() { sendTest(&ZavBusConnection::SendReset, "btnSendResetClick"); }
+void TframeMemberList::btnSendStatusClick() { sendTest(&ZavBusConnection::SendStatus, "btnSendStatusClick"); }
+void TframeMemberList::btnSendTimerClick() { sendTest(&ZavBusConnection::SendTimer, "btnSendTimerClick"); }
+void TframeMemberList::btnSendRebootClick() { sendTest(&ZavBusConnection::SendReboot, "btnSendRebootClick"); }
+void TframeMemberList::btnSendDimmerMouseDown() { sendTest(&ZavBusConnection::SendDimmer, "btnSendDimmerMouseDown"); }
+
+void TframeMemberList::btnSendDimmerMouseUp()
+{
+    // Always the stop word of the group's control address 220, also after a
+    // short press.
+    if (!memberSelected() || !link())
+        return;
+    const int group = trv::currentInt(members(), "GROUP");
+    link()->SendData(220, 128 + group, false);
+}
+
+// ------------------------------------------------------------ addressing
+
+void TframeMemberList::btnAddressItClick()
+{
+    if (!memberSelected() || !link())
+        return;
+    link()->SendInitialize(false);
+    link()->SendParameters(nullptr);
+    timerAutoVersion->start();
+}
+
+void TframeMemberList::timerAutoVersionTimer()
+{
+    timerAutoVersion->stop();
+    if (link())
+        link()->SendVersion(true);
+}
+
+// ------------------------------------------------------------ version sweep
+
+bool TframeMemberList::SweepRunning() const
+{
+    return m_sweep && m_sweep->Running();
+}
+
+void TframeMemberList::btnVersionListClick()
+{
+    if (SweepRunning() || !link() || !BusDecoder)
+        return;
+    const QString remembered = ZavCStuff::instance().SelectedMember;
+    auto hasVersion = [](int type) { return type != 4 && type != 19 && type != 25 && type != 26 && type != 229; };
+    // The icons first: off for every member that can answer, none for the rest.
+    const int count = m_model->ItemCount();
+    std::vector<bool> asks(size_t(count), false);
+    for (int i = 0; i < count; ++i) {
+        asks[size_t(i)] = hasVersion(m_model->Item(i)->MemberType);
+        m_model->SetItemVersion(i, asks[size_t(i)] ? TMemberListItem::TVersion::Off : TMemberListItem::TVersion::Hidden);
+    }
+    m_sweep = std::make_unique<TBusSequence>(QStringLiteral("TframeMemberList.btnVersionListClick"), this);
+    for (int i = 0; i < count; ++i) {
+        const QString id = m_model->ItemMemberID(i);
+        m_sweep->Call(
+            [this, i, id, ask = asks[size_t(i)]] {
+                // The list may have been refilled meanwhile: find the member.
+                const int row = m_model->ItemMemberID(i) == id ? i : m_model->IndexOf(id);
+                if (row < 0)
+                    return true;
+                selectRow(row);
+                ZavCStuff::instance().SelectedMember = id;
+                ShowCurrentMember();
+                if (!ask)
+                    return true;
+                if (link()->BusMonitorLine)
+                    link()->BusMonitorLine(QStringLiteral("--------------------"));
+                return link()->SendVersion(false);
+            },
+            QStringLiteral("member %1").arg(i));
+        if (asks[size_t(i)])
+            m_sweep->Wait(400);
+    }
+    BusDecoder->AskingVersions = true;
+    const bool started = m_sweep->Start([this, remembered](const TBusSequence::TResult &r) {
+        if (BusDecoder)
+            BusDecoder->AskingVersions = false;
+        if (r.end != TBusSequence::TEnd::Completed)
+            trv::logInfo(QStringLiteral("TframeMemberList.btnVersionListClick: the sweep ended at ") + r.step);
+        ZavCStuff::instance().SelectedMember = remembered;
+        RenewedElementsold.clear();
+        SelectCurrentMember();
+    });
+    if (!started)
+        BusDecoder->AskingVersions = false;
+}
+
+// ------------------------------------------------------------ printing and deleting
+
+void TframeMemberList::btnPrintListClick()
+{
+    trv::DataSet *m = members();
+    if (!m || !m->active())
+        return;
+    page.Guard(QStringLiteral("btnPrintListClick"), [&] {
+        ZavPrinter::instance().ShowPreview(
+            MembersListReport(MembersReportRows(*m), ZavTheLocations::instance().ProjDirName), this);
+    });
+}
+
+void TframeMemberList::btnDeleteMemberClick()
+{
+    TMainNavigation *nav = TMainNavigation::Instance();
+    if (!nav || !memberSelected())
+        return;
+    nav->ScreenArgument = trv::currentText(members(), "MEMBERID");
+    nav->OpenScreen(QStringLiteral("TDeleteMember"));
+}
+
+// ------------------------------------------------------------ roller-shutter link
+
+void TframeMemberList::btnRolsClick()
+{
+    ShowTab(tiRol);
+}
+
+void TframeMemberList::ShowRolLink()
+{
+    trv::DataSet *m = members();
+    const QString text = TMainNavigation::DisplayDetailTexts(trv::currentText(m, "SCREENID"), trv::currentText(m, "ScreenGroup"),
+                                                             trv::currentText(m, "ScreenAddress"),
+                                                             trv::currentText(m, "ScreenName"), QString(), QString());
+    lblRolDetail1->setText(text.trimmed());
+    loimgRolInsertStart->setVisible(text.isEmpty());
+    loRolDetails1->setVisible(!text.isEmpty());
+}
+
+void TframeMemberList::btnRolDelete1Click()
+{
+    if (!memberSelected())
+        return;
+    if (structure::AskYes(QStringLiteral("Wil je de link in BEIDE modules verwijderen?")))
+        RemoveRolLink();
+}
+
+void TframeMemberList::RemoveRolLink()
+{
+    trv::DataSet *m = members();
+    if (!m || !m->active() || !DataModuleKVS)
+        return;
+    // The list's filter comes back as it was.
+    const QString kept = m->filtered() ? m->filter() : QStringLiteral("NOFILTER");
+    const QString partner = trv::currentText(m, "SCREENID");
+    if (DataModuleKVS->RemoveRolConnectionData() && link())
+        link()->SendParameters(nullptr);
+    if (!partner.isEmpty()) {
+        page.Guard(QStringLiteral("RemoveRolLink"), [&] {
+            m->setFilter(trv::filters::equals(QStringLiteral("MemberID"), partner));
+            m->setFiltered(true);
+            if (!m->isEmpty() && DataModuleKVS->RemoveRolConnectionData() && link())
+                link()->SendParameters(nullptr); // to the partner
+        });
+    }
+    page.Guard(QStringLiteral("RemoveRolLink/Filter"), [&] {
+        if (kept == QLatin1String("NOFILTER")) {
+            m->setFiltered(false);
+        } else {
+            m->setFilter(kept);
+            m->setFiltered(true);
+        }
+        m->locate(QStringLiteral("MEMBERID"), {ZavCStuff::instance().SelectedMember});
+    });
+    ShowRolLink();
+}
+
+void TframeMemberList::btnRolEdit1Click()
+{
+    if (!memberSelected() || !DataModuleKVS)
+        return;
+    if (!DataModuleKVS->IsDataSetComplete()) {
+        trv::prompts().message(QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen."));
+        return;
+    }
+    if (!trv::currentText(members(), "SCREENID").isEmpty()
+        && structure::AskYes(QStringLiteral("Er is reeds een verbinding aanwezig.\rWil je deze eerst verwijderen?")))
+        RemoveRolLink();
+    DataModuleKVS->RetForm.clear();
+    DataModuleKVS->SelDataSet = members();
+    ZavCStuff::instance().SelPermission = 0;
+    if (OpenRolPicker)
+        page.Guard(QStringLiteral("btnRolEdit1Click"), OpenRolPicker);
+    else if (TMainNavigation *nav = TMainNavigation::Instance())
+        nav->ShowNotAvailable(QStringLiteral("TframeInsertMember"));
+}
+
+// ------------------------------------------------------------ building
+
+void TframeMemberList::btnBuildingClick()
+{
+    if (!fBuilding) {
+        fBuilding = new TframeBuilding(rectBuilding);
+        static_cast<QHBoxLayout *>(rectBuilding->layout())->addWidget(fBuilding, 0, Qt::AlignHCenter | Qt::AlignTop);
+        page.Guard(QStringLiteral("btnBuildingClick/CreateTheFrame"), [this] { fBuilding->CreateTheFrame(); });
+    }
+    ShowTab(tiBuilding);
+    page.Guard(QStringLiteral("btnBuildingClick"), [this] {
+        fBuilding->Fill_tvBuilding();
+        fBuilding->ShowMembersTexts();
+    });
+}
+
+// ------------------------------------------------------------ advanced
+
+void TframeMemberList::btnResetToFactoryClick()
+{
+    if (!memberSelected() || !DataModuleKVS || m_factoryWait)
+        return;
+    trv::DataSet *m = members();
+    if (!structure::AskYes(QStringLiteral("Ben je zeker dat je module \r") + trv::currentText(m, "NAME") + QStringLiteral(" wil wissen?")))
+        return;
+    const int type = trv::currentInt(m, "MEMBERTYPE");
+    const bool moved = TResetToFactory::ResetToFactoryAddress(trv::currentText(m, "VERSION"), type, trv::currentInt(m, "GROUP"),
+                                                              trv::currentInt(m, "ADDRESS"), DataModuleKVS->GetFactoryAddress());
+    if (!moved) {
+        // The module did not go to a factory address: clearing lines there
+        // would empty whatever module waits at that address.
+        trv::logInfo(QStringLiteral("TframeMemberList.btnResetToFactoryClick: type %1 not moved, its lines stay").arg(type));
+        return;
+    }
+    // The module needs its time to take the factory address.
+    m_factoryWait = new trv::Timer(this);
+    m_factoryWait->setSingleShot(true);
+    m_factoryWait->setInterval(3000);
+    m_factoryWait->onTimeout = [this, type] { finishFactoryReset(type); };
+    btnResetToFactory->setEnabled(false);
+    m_factoryWait->start();
+}
+
+void TframeMemberList::finishFactoryReset(int type)
+{
+    TResetToFactory::ResetToFactoryBody(type);
+    m_factoryWait->deleteLater();
+    m_factoryWait = nullptr;
+    btnResetToFactory->setEnabled(true);
+}
+
+void TframeMemberList::EmptyModule()
+{
+    if (!memberSelected() || !DataModuleKVS || !link())
+        return;
+    if (!structure::AskYes(QStringLiteral("De gegevens in module wordt leeggemaakt\rModule identificatie (Groep + Adres) blijven bewaard.\r"
+                               "Een ogenblik geduld aub.")))
+        return;
+    TMainNavigation *nav = TMainNavigation::Instance();
+    const int type = nav ? nav->SelectedMemberType : trv::currentInt(members(), "MEMBERTYPE");
+    const QString table = ActionTableOf(type);
+    // Only the member's own table is emptied: a type without one leaves the
+    // dataset another editor works on alone.
+    if (!table.isEmpty()) {
+        TOpenDataSets::Open(table);
+        trv::DataSet *sel = DataModuleKVS->DataSetByName(table);
+        if (sel && sel->active()) {
+            DataModuleKVS->SelDataSet = sel;
+            page.Guard(QStringLiteral("EmptyModule/Lines"), [&] {
+                // A detail of the member holds its own lines; a row of
+                // another member is never touched, linked or not.
+                const QString id = trv::currentText(members(), "MEMBERID");
+                trv::Field *owner = sel->findField(QStringLiteral("MEMBERID"));
+                sel->setFiltered(false);
+                for (sel->first(); owner && !sel->eof(); sel->next())
+                    if (owner->asString() == id)
+                        link()->ClearADataLine(false, false, false);
+            });
+        }
+    }
+    // Every line of the module except line 1, which holds its identity.
+    for (int line = 0; line <= 127; ++line)
+        if (line != 1)
+            link()->SendDataSetDetailACT(0, 0, line);
+}
+
+void TframeMemberList::RepairMemberTypes()
+{
+    if (!DataModuleKVS)
+        return;
+    page.Guard(QStringLiteral("RepairMemberTypes"), [] { DataModuleKVS->SetMemberTypes(); });
+    if (TMainNavigation *nav = TMainNavigation::Instance())
+        nav->LocateTheMember();
+    if (m_model->ItemCount() > 0) {
+        // As a click on the first item.
+        selectRow(0);
+        lvMembersItemClick(0);
+    }
+    lblProcessSetMemberType->setText(QStringLiteral("..."));
+    ShowTab(tiGeneral);
+    FillMembersGrid();
+}
+
+void TframeMemberList::btnEmptyMemberIDsClick()
+{
+    trv::DataSet *m = members();
+    if (!m || !m->active())
+        return;
+    page.Guard(QStringLiteral("btnEmptyMemberIDsClick"), [m] {
+        m->first();
+        const int steps = m->recordCount();
+        for (int i = 0; i < steps && !m->isEmpty(); ++i) {
+            if (m->fieldByName(QStringLiteral("MEMBERID")).asString().isEmpty())
+                m->remove();
+            else
+                m->next();
+        }
+    });
+    FillMembersGrid();
+}
+
+void TframeMemberList::btnGlw1KCompleteClick()
+{
+    if (!memberSelected())
+        return;
+    const int group = trv::currentInt(members(), "GROUP");
+    page.Guard(QStringLiteral("btnGlw1KCompleteClick"), [group] { DataModuleKVS->CreateGlw1KAddMembers(group); });
+    FillMembersGrid();
+}
+
+void TframeMemberList::btnGlw1KRemoveClick()
+{
+    if (!memberSelected())
+        return;
+    const int group = trv::currentInt(members(), "GROUP");
+    page.Guard(QStringLiteral("btnGlw1KRemoveClick"), [group] { DataModuleKVS->DeleteGlw1KAddMembers(group); });
+    FillMembersGrid();
+}
+
+void TframeMemberList::btnOrtelCompleteClick()
+{
+    if (!memberSelected())
+        return;
+    const int group = trv::currentInt(members(), "GROUP");
+    page.Guard(QStringLiteral("btnOrtelCompleteClick"), [group] { DataModuleKVS->CreateOrtelDimAddMembers(group); });
+    FillMembersGrid();
+}
+
+void TframeMemberList::btnOrtelRemoveClick()
+{
+    if (!memberSelected())
+        return;
+    const int group = trv::currentInt(members(), "GROUP");
+    page.Guard(QStringLiteral("btnOrtelRemoveClick"), [group] { DataModuleKVS->DeleteOrtelAddMembers(group); });
+    FillMembersGrid();
+}
+
+int TframeMemberList::DemoPreselectIndex(const QStringList &demoList, const QString &clientName)
+{
+    if (clientName.compare(QLatin1String("Tovu Trainee"), Qt::CaseInsensitive) != 0)
+        return 0;
+    for (int i = int(demoList.size()) - 1; i >= 0; --i)
+        if (demoList[i].left(4).compare(QLatin1String("Tovu"), Qt::CaseInsensitive) == 0)
+            return i;
+    return 0;
+}
+
+void TframeMemberList::btnDemoProjectClick()
+{
+    TMainNavigation *nav = TMainNavigation::Instance();
+    if (!nav || !DataModuleKVS)
+        return;
+    // The training form preselects by the project's client name (the
+    // project row's UNAAM; see DemoPreselectIndex).
+    nav->ScreenArgument = trv::currentText(DataModuleKVS->cdsProjS, "UNAAM");
+    nav->OpenScreen(QStringLiteral("TCreateTrainingProject"));
+}
+
+void TframeMemberList::btnBusLoadClick()
+{
+    if (DataModuleKVS)
+        page.Guard(QStringLiteral("btnBusLoadClick"), [] { DataModuleKVS->UpdateBusLoad(); });
+}
