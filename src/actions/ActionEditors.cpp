@@ -5,6 +5,7 @@
 #include "actions/frORLogic.h"
 #include "actions/frSelection.h"
 #include "actions/uDataBox.h"
+#include "members/frMemberList.h"
 #include "members/frSearch.h"
 #include "shell/EditorDispatch.h"
 
@@ -36,5 +37,10 @@ void RegisterActionEditors()
     TframeSearch::OpenPicker = [] {
         if (TframeInsertMember *p = TframeInsertMember::Instance())
             p->Pick(TPickRequest::GotoRetVal20);
+    };
+    // The member list's shutter link chooses the partner relay.
+    TframeMemberList::OpenRolPicker = [] {
+        if (TframeInsertMember *p = TframeInsertMember::Instance())
+            p->Pick(TPickRequest::GotoRetVal13);
     };
 }

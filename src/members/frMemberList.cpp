@@ -34,28 +34,32 @@
 namespace {
 
 const char *const kStyle = R"(
-TframeMemberList QFrame[card="true"], TframeMemberList QGroupBox {
+#TframeMemberList QFrame[card="true"], #TframeMemberList QGroupBox {
     border: 1px solid palette(mid); border-radius: 8px; background: palette(base);
 }
-TframeMemberList QGroupBox { margin-top: 14px; padding: 10px 8px 8px 8px; font-weight: bold; }
-TframeMemberList QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
-TframeMemberList QGroupBox QCheckBox, TframeMemberList QGroupBox QLabel, TframeMemberList QGroupBox QPushButton,
-TframeMemberList QGroupBox QLineEdit { font-weight: normal; }
-TframeMemberList QLabel#lblPageTitle { font-size: 15pt; font-weight: bold; }
-TframeMemberList QLabel#lblDescription { font-size: 17pt; font-weight: bold; }
-TframeMemberList QLabel#lblToolTitle { font-weight: bold; }
-TframeMemberList QFrame#rectTop QPushButton {
+#TframeMemberList QGroupBox { margin-top: 14px; padding: 10px 8px 8px 8px; font-weight: bold; }
+#TframeMemberList QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
+#TframeMemberList QGroupBox QCheckBox, #TframeMemberList QGroupBox QLabel, #TframeMemberList QGroupBox QPushButton,
+#TframeMemberList QGroupBox QLineEdit { font-weight: normal; }
+#TframeMemberList QLabel#lblPageTitle { font-size: 15pt; font-weight: bold; }
+#TframeMemberList QLabel#lblDescription { font-size: 17pt; font-weight: bold; }
+#TframeMemberList QLabel#lblToolTitle { font-weight: bold; }
+#TframeMemberList QFrame#rectTop QPushButton {
     border: none; border-bottom: 3px solid transparent; padding: 6px 10px; background: transparent;
 }
-TframeMemberList QFrame#rectTop QPushButton:checked { border-bottom: 3px solid palette(highlight); font-weight: bold; }
-TframeMemberList QFrame#rectTop QPushButton:hover { background: palette(alternate-base); }
-TframeMemberList QWidget#loTestButtons QPushButton {
+#TframeMemberList QFrame#rectTop QPushButton:checked { border-bottom: 3px solid palette(highlight); color: palette(highlight); }
+#TframeMemberList QFrame#rectTop QPushButton:hover { background: palette(alternate-base); }
+#TframeMemberList QFrame#rectTop QPushButton#btnDeleteMember { color: #c62828; }
+#TframeMemberList QFrame#rectTop QPushButton#btnUnknownMember, #TframeMemberList QFrame#rectTop QPushButton#btnDeleteMember {
+    border: 1px solid palette(mid); border-radius: 4px; padding: 4px 10px;
+}
+#TframeMemberList QWidget#loTestButtons QPushButton {
     min-width: 38px; max-width: 38px; min-height: 38px; max-height: 38px; border-radius: 19px;
     border: 1px solid palette(mid); background: palette(button); font-weight: bold; font-size: 11pt;
 }
-TframeMemberList QWidget#loTestButtons QPushButton:disabled { color: palette(mid); background: palette(window); }
-TframeMemberList QWidget#loTestButtons QPushButton#btnSendDimmer { min-width: 52px; max-width: 52px; }
-TframeMemberList QFrame#rectAdvancedNote {
+#TframeMemberList QWidget#loTestButtons QPushButton:disabled { color: palette(mid); background: palette(window); }
+#TframeMemberList QWidget#loTestButtons QPushButton#btnSendDimmer { min-width: 52px; max-width: 52px; }
+#TframeMemberList QFrame#rectAdvancedNote {
     background: #fdecea; border: 1px solid #e57373; border-radius: 6px; color: #b71c1c; font-weight: bold;
 }
 )";
@@ -472,6 +476,8 @@ void TframeMemberList::buildGeneral()
     btnConsumptionInfo = trv::ui::button(tiGeneral, QStringLiteral("btnConsumptionInfo"), QStringLiteral("Meer over verbruik"),
                                          QStringLiteral("Waarom zie ik geen verbruik?"));
     btnConsumptionInfo->setFlat(true);
+    btnConsumptionInfo->setCursor(Qt::PointingHandCursor);
+    btnConsumptionInfo->setStyleSheet(QStringLiteral("QPushButton { color: palette(highlight); text-decoration: underline; border: none; }"));
     l->addWidget(btnConsumptionInfo, 0, Qt::AlignLeft);
     l->addStretch(1);
     tcMain->addWidget(tiGeneral);
@@ -597,6 +603,7 @@ void TframeMemberList::buildAdvanced()
     auto *cl = new QVBoxLayout(content);
     cl->setContentsMargins(0, 0, 6, 0);
     cl->setSpacing(8);
+    QVBoxLayout *lastTexts = nullptr;
     auto tool = [&](const QString &title, const QString &text, std::initializer_list<QPushButton **> buttons,
                     std::initializer_list<std::pair<const char *, const char *>> names, const QString &note2 = QString()) {
         auto *c = card(content, QStringLiteral("card"));
@@ -618,6 +625,7 @@ void TframeMemberList::buildAdvanced()
             texts->addWidget(n);
         }
         row->addLayout(texts, 1);
+        lastTexts = texts;
         auto *bl = new QVBoxLayout;
         auto nameIt = names.begin();
         for (QPushButton **b : buttons) {
@@ -646,7 +654,7 @@ void TframeMemberList::buildAdvanced()
                                         "membertypes automatisch correct."),
                          {&btnSetMemberTypes}, {{"btnSetMemberTypes", "Aanpassen"}});
     lblProcessSetMemberType = trv::ui::label(types, QStringLiteral("lblProcessSetMemberType"));
-    types->layout()->addWidget(lblProcessSetMemberType);
+    lastTexts->addWidget(lblProcessSetMemberType);
     tool(QStringLiteral("Lege MemberID's herstellen"), QStringLiteral("Geavanceerd. Voor gebruik bij lege members"),
          {&btnEmptyMemberIDs}, {{"btnEmptyMemberIDs", "Herstellen"}});
     tool(QStringLiteral("GLW1K Dimmer stuuradressen vervolledigen / verwijderen"),

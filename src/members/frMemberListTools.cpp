@@ -258,7 +258,7 @@ void TframeMemberList::btnVersionListClick()
     for (int i = 0; i < count; ++i) {
         const QString id = m_model->ItemMemberID(i);
         m_sweep->Call(
-            [this, i, id, ask = asks[size_t(i)]] {
+            [this, i, id, ask = bool(asks[size_t(i)])] {
                 // The list may have been refilled meanwhile: find the member.
                 const int row = m_model->ItemMemberID(i) == id ? i : m_model->IndexOf(id);
                 if (row < 0)

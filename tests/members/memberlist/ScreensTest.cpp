@@ -1,0 +1,60 @@
+// Not a test: the screenshot driver of the member list. Run by hand under
+// Xvfb to look at the screen:
+//   TRAMVELO_SCREENSHOTS=/tmp/shots xvfb-run -s "-screen 0 1280x800x24" \
+//       test_members_memberlist --gtest_also_run_disabled_tests --gtest_filter=*Screens*
+// It shows the main window with the list on the fixture project, the home
+// server's states and a few version answers, and saves one picture per page.
+#include "members/MemberListHarness.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+
+using namespace memberlisttest;
+
+namespace {
+
+class MemberListScreens : public MemberListHarness {};
+
+TEST_F(MemberListScreens, DISABLED_SavePictures)
+{
+    const QString dir = qEnvironmentVariable("TRAMVELO_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
+    QDir().mkpath(dir);
+    ASSERT_NO_FATAL_FAILURE(startHomeServer());
+    main->resize(1280, 800);
+    main->show();
+    TframeMemberList *f = openList();
+    ASSERT_NE(f, nullptr);
+    trv::test::waitFor([] { return !UpdatingMemberListTimes.load(); }, 10000);
+    f->Model()->SetItemVersion(0, TMemberListItem::TVersion::On);
+    f->Model()->SetItemVersion(1, TMemberListItem::TVersion::Off);
+    click(f, QStringLiteral("A1"));
+    trv::test::waitFor([&] { return f->lblNOfSet->text() == QStringLiteral("Aantal 'Set': 7"); }, 10000);
+    auto save = [&](const char *name) {
+        trv::test::waitFor([] { return false; }, 300);
+        main->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+    };
+    f->ShowTab(f->tiGeneral);
+    save("general");
+    f->ShowTab(f->tiParams);
+    save("params");
+    f->ShowTab(f->tiAdvanced);
+    save("advanced");
+    f->ShowTab(f->tiAddress);
+    save("address");
+    f->ShowTab(f->tiRol);
+    save("rol");
+    f->btnBuildingClick();
+    save("building");
+    click(f, QStringLiteral("D1"));
+    f->ShowTab(f->tiParams);
+    save("params_dimmer");
+}
+
+} // namespace
