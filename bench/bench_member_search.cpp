@@ -78,23 +78,9 @@ struct Project {
     }
 };
 
-std::unique_ptr<Project> g_project;
-
-// The project, made on first use; null (the benchmark skipped) without a database.
-Project *project(benchmark::State &state)
-{
-    if (!g_project)
-        g_project = std::make_unique<Project>();
-    if (!g_project->p.ok()) {
-        state.SkipWithError("no project database");
-        return nullptr;
-    }
-    return g_project.get();
-}
-
 void BM_WhereUsedSearch(benchmark::State &state)
 {
-    Project *pr = project(state);
+    Project *pr = benchProject<Project>(state);
     if (!pr)
         return;
     TframeSearch frame(nullptr);
@@ -117,7 +103,7 @@ void BM_WhereUsedSearch(benchmark::State &state)
 
 void BM_PermissionsFirstRun(benchmark::State &state)
 {
-    Project *pr = project(state);
+    Project *pr = benchProject<Project>(state);
     if (!pr)
         return;
     for (const char *t : {"SWC", "GLW1K", "DMX", "QTH", "HCQ", "PHQ", "MVD", "VSN"})
@@ -129,7 +115,7 @@ void BM_PermissionsFirstRun(benchmark::State &state)
 
 void BM_Permissions(benchmark::State &state)
 {
-    Project *pr = project(state);
+    Project *pr = benchProject<Project>(state);
     if (!pr)
         return;
     ZavSelPermissions perm;
@@ -140,7 +126,7 @@ void BM_Permissions(benchmark::State &state)
 
 void BM_PermissionsAllChanged(benchmark::State &state)
 {
-    Project *pr = project(state);
+    Project *pr = benchProject<Project>(state);
     if (!pr)
         return;
     ZavSelPermissions perm;
@@ -169,8 +155,5 @@ BENCHMARK(BM_WhereUsedSearch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return runProjectBenchmarks(argc, argv, [] {
-        g_project.reset();
-        ZavDSConnection::instance().fdcLocal.close();
-    });
+    return runProjectBenchmarks(argc, argv, [] { ZavDSConnection::instance().fdcLocal.close(); });
 }

@@ -78,6 +78,32 @@ QFrame *card(QWidget *parent, const QString &name)
     return f;
 }
 
+// A page of tcMain (tab text as the frame names it) with its layout and,
+// when given, its title.
+QVBoxLayout *addPage(QStackedWidget *tc, QWidget *&page, const char *name, const QString &tabText,
+                     const QString &title, int spacing = 10)
+{
+    page = trv::ui::named<QWidget>(tc, QString::fromLatin1(name));
+    page->setWindowTitle(tabText);
+    auto *l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    if (!title.isEmpty())
+        l->addWidget(pageTitle(page, title));
+    tc->addWidget(page);
+    return l;
+}
+
+// The card of a page that takes the test buttons when the page is shown.
+QFrame *testCard(QWidget *page, const char *name)
+{
+    QFrame *c = card(page, QString::fromLatin1(name));
+    auto *l = new QVBoxLayout(c);
+    l->setContentsMargins(12, 8, 12, 8);
+    l->addWidget(trv::ui::label(c, QStringLiteral("lblTestTitle"), QStringLiteral("Testen")));
+    return c;
+}
+
 QPixmap dot(const QColor &fill, const QColor &ring)
 {
     QPixmap pm(36, 36);
@@ -385,11 +411,7 @@ void TframeMemberList::buildTestButtons()
 
 void TframeMemberList::buildGeneral()
 {
-    tiGeneral = trv::ui::named<QWidget>(tcMain, QStringLiteral("tiGeneral"));
-    tiGeneral->setWindowTitle(QStringLiteral("General"));
-    auto *l = new QVBoxLayout(tiGeneral);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
+    auto *l = addPage(tcMain, tiGeneral, "tiGeneral", QStringLiteral("General"), QString());
 
     auto *head = card(tiGeneral, QStringLiteral("card"));
     auto *hl = new QHBoxLayout(head);
@@ -480,16 +502,11 @@ void TframeMemberList::buildGeneral()
     btnConsumptionInfo->setStyleSheet(QStringLiteral("QPushButton { color: palette(highlight); text-decoration: underline; border: none; }"));
     l->addWidget(btnConsumptionInfo, 0, Qt::AlignLeft);
     l->addStretch(1);
-    tcMain->addWidget(tiGeneral);
 }
 
 void TframeMemberList::buildParams()
 {
-    tiParams = trv::ui::named<QWidget>(tcMain, QStringLiteral("tiParams"));
-    tiParams->setWindowTitle(QStringLiteral("Params"));
-    auto *l = new QVBoxLayout(tiParams);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
+    auto *l = addPage(tcMain, tiParams, "tiParams", QStringLiteral("Params"), QString());
     auto *head = new QHBoxLayout;
     head->addWidget(pageTitle(tiParams, QStringLiteral("Parameters")), 1);
     imgParamsHelp = trv::ui::named<QToolButton>(tiParams, QStringLiteral("imgParamsHelp"), QStringLiteral("Meer"));
@@ -537,23 +554,14 @@ void TframeMemberList::buildParams()
     buttons->addStretch(1);
     l->addLayout(buttons);
 
-    rectParams = card(tiParams, QStringLiteral("rectParams"));
-    auto *rl = new QVBoxLayout(rectParams);
-    rl->setContentsMargins(12, 8, 12, 8);
-    rl->addWidget(trv::ui::label(rectParams, QStringLiteral("lblTestTitle"), QStringLiteral("Testen")));
+    rectParams = testCard(tiParams, "rectParams");
     l->addWidget(rectParams);
     l->addStretch(1);
-    tcMain->addWidget(tiParams);
 }
 
 void TframeMemberList::buildAddress()
 {
-    tiAddress = trv::ui::named<QWidget>(tcMain, QStringLiteral("tiAddress"));
-    tiAddress->setWindowTitle(QStringLiteral("Address"));
-    auto *l = new QVBoxLayout(tiAddress);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
-    l->addWidget(pageTitle(tiAddress, QStringLiteral("Adresseren")));
+    auto *l = addPage(tcMain, tiAddress, "tiAddress", QStringLiteral("Address"), QStringLiteral("Adresseren"));
     auto *c = card(tiAddress, QStringLiteral("card"));
     auto *cl = new QHBoxLayout(c);
     cl->setContentsMargins(14, 14, 14, 14);
@@ -573,23 +581,14 @@ void TframeMemberList::buildAddress()
     cl->addWidget(imgAddressIt, 0, Qt::AlignTop);
     cl->addLayout(texts, 1);
     l->addWidget(c);
-    rectAddress = card(tiAddress, QStringLiteral("rectAddress"));
-    auto *rl = new QVBoxLayout(rectAddress);
-    rl->setContentsMargins(12, 8, 12, 8);
-    rl->addWidget(trv::ui::label(rectAddress, QStringLiteral("lblTestTitle"), QStringLiteral("Testen")));
+    rectAddress = testCard(tiAddress, "rectAddress");
     l->addWidget(rectAddress);
     l->addStretch(1);
-    tcMain->addWidget(tiAddress);
 }
 
 void TframeMemberList::buildAdvanced()
 {
-    tiAdvanced = trv::ui::named<QWidget>(tcMain, QStringLiteral("tiAdvanced"));
-    tiAdvanced->setWindowTitle(QStringLiteral("Advanced"));
-    auto *outer = new QVBoxLayout(tiAdvanced);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(8);
-    outer->addWidget(pageTitle(tiAdvanced, QStringLiteral("Geavanceerd")));
+    auto *outer = addPage(tcMain, tiAdvanced, "tiAdvanced", QStringLiteral("Advanced"), QStringLiteral("Geavanceerd"), 8);
     auto *note = trv::ui::named<QFrame>(tiAdvanced, QStringLiteral("rectAdvancedNote"));
     auto *nl = new QHBoxLayout(note);
     nl->setContentsMargins(10, 6, 10, 6);
@@ -675,16 +674,11 @@ void TframeMemberList::buildAdvanced()
     cl->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
-    tcMain->addWidget(tiAdvanced);
 }
 
 void TframeMemberList::buildRol()
 {
-    tiRol = trv::ui::named<QWidget>(tcMain, QStringLiteral("tiRol"));
-    auto *l = new QVBoxLayout(tiRol);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
-    l->addWidget(pageTitle(tiRol, QStringLiteral("Rolluik")));
+    auto *l = addPage(tcMain, tiRol, "tiRol", QStringLiteral("Rol"), QStringLiteral("Rolluik"));
     gbRol = trv::ui::named<QGroupBox>(tiRol, QStringLiteral("gbRol"));
     gbRol->setTitle(QStringLiteral("Member die aan deze module gekoppeld is"));
     auto *gl = new QVBoxLayout(gbRol);
@@ -711,16 +705,11 @@ void TframeMemberList::buildRol()
     gl->addWidget(loRolDetails1);
     l->addWidget(gbRol);
     l->addStretch(1);
-    tcMain->addWidget(tiRol);
 }
 
 void TframeMemberList::buildBuilding()
 {
-    tiBuilding = trv::ui::named<QWidget>(tcMain, QStringLiteral("tiBuilding"));
-    auto *l = new QVBoxLayout(tiBuilding);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(10);
-    l->addWidget(pageTitle(tiBuilding, QStringLiteral("Gebouw")));
+    auto *l = addPage(tcMain, tiBuilding, "tiBuilding", QStringLiteral("Building"), QStringLiteral("Gebouw"));
     auto *gb = trv::ui::named<QGroupBox>(tiBuilding, QStringLiteral("gbExtraInfo"));
     gb->setTitle(QStringLiteral("Extra info (Optioneel)"));
     auto *gl = new QGridLayout(gb);
@@ -746,22 +735,13 @@ void TframeMemberList::buildBuilding()
     auto *bl = new QHBoxLayout(rectBuilding);
     bl->setContentsMargins(0, 0, 0, 0);
     l->addWidget(rectBuilding, 1);
-    tcMain->addWidget(tiBuilding);
 }
 
 void TframeMemberList::buildOtherPages()
 {
-    tiQMBR = trv::ui::named<QWidget>(tcMain, QStringLiteral("tiQMBR"));
-    tiQMBR->setWindowTitle(QStringLiteral("QMBR"));
-    new QVBoxLayout(tiQMBR);
-    tcMain->addWidget(tiQMBR);
-    tiFindModules = trv::ui::named<QWidget>(tcMain, QStringLiteral("tiFindModules"));
-    new QVBoxLayout(tiFindModules);
-    tcMain->addWidget(tiFindModules);
-
-    tiConsumption = trv::ui::named<QWidget>(tcMain, QStringLiteral("tiConsumption"));
-    auto *l = new QVBoxLayout(tiConsumption);
-    l->setContentsMargins(0, 0, 0, 0);
+    addPage(tcMain, tiQMBR, "tiQMBR", QStringLiteral("QMBR"), QString());
+    addPage(tcMain, tiFindModules, "tiFindModules", QStringLiteral("FindModules"), QString());
+    auto *l = addPage(tcMain, tiConsumption, "tiConsumption", QStringLiteral("Consumption"), QString());
     auto *c = card(tiConsumption, QStringLiteral("card"));
     auto *cl = new QVBoxLayout(c);
     cl->setContentsMargins(14, 14, 14, 14);
@@ -775,7 +755,6 @@ void TframeMemberList::buildOtherPages()
     cl->addWidget(btnConsumptionBack, 0, Qt::AlignLeft);
     l->addWidget(c);
     l->addStretch(1);
-    tcMain->addWidget(tiConsumption);
 }
 
 void TframeMemberList::buildImages()

@@ -54,6 +54,7 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class TDataModuleKVS;
 class TframeBuilding;
 class ZavBusConnection;
 
@@ -283,6 +284,8 @@ private:
     void sendTest(bool (ZavBusConnection::*send)(bool), const char *method);
     bool memberSelected() const;
     void finishFactoryReset(int type);
+    // The dimmer group controls of the selected member's group, completed or removed.
+    void groupControls(const char *method, void (TDataModuleKVS::*change)(int));
 
     TEditorPage page{this, QStringLiteral("TframeMemberList")};
     TMemberListModel *m_model = nullptr;

@@ -748,15 +748,17 @@ void TframeMemberList::stateCallDone()
     m_stateCallRunning = false;
 }
 
-void TframeMemberList::btnResetAllCountersClick()
+namespace {
+
+// A counter reset on the home server, on the pool; an answer other than
+// "OK" is logged as "Reset".
+void ResetCounters(QObject *context, std::function<QString(TServerMethodsHGWClient &)> call)
 {
-    if (!hgwConnected())
-        return;
     trv::remote::runRemote<QString>(
-        this,
-        [] {
+        context,
+        [call] {
             TServerMethodsHGWClient proxy(ZavDSConnectionRemote::instance().sqlHGW);
-            return proxy.ResetMState_All();
+            return call(proxy);
         },
         [](const trv::remote::Outcome<QString> &o) {
             if (!o.ok())
@@ -766,21 +768,18 @@ void TframeMemberList::btnResetAllCountersClick()
         });
 }
 
+} // namespace
+
+void TframeMemberList::btnResetAllCountersClick()
+{
+    if (hgwConnected())
+        ResetCounters(this, [](TServerMethodsHGWClient &p) { return p.ResetMState_All(); });
+}
+
 void TframeMemberList::btnResetThisCounterClick()
 {
     if (!hgwConnected() || !memberSelected())
         return;
     const QString id = trv::currentText(members(), "MEMBERID");
-    trv::remote::runRemote<QString>(
-        this,
-        [id] {
-            TServerMethodsHGWClient proxy(ZavDSConnectionRemote::instance().sqlHGW);
-            return proxy.ResetMState_ID(id);
-        },
-        [](const trv::remote::Outcome<QString> &o) {
-            if (!o.ok())
-                trv::logError(QStringLiteral("Reset"), o.errorClass + QStringLiteral(": ") + o.errorMessage);
-            else if (*o.value != QLatin1String("OK"))
-                trv::logError(QStringLiteral("Reset"), *o.value);
-        });
+    ResetCounters(this, [id](TServerMethodsHGWClient &p) { return p.ResetMState_ID(id); });
 }

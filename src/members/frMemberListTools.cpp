@@ -509,40 +509,33 @@ void TframeMemberList::btnEmptyMemberIDsClick()
     FillMembersGrid();
 }
 
-void TframeMemberList::btnGlw1KCompleteClick()
+void TframeMemberList::groupControls(const char *method, void (TDataModuleKVS::*change)(int))
 {
     if (!memberSelected())
         return;
     const int group = trv::currentInt(members(), "GROUP");
-    page.Guard(QStringLiteral("btnGlw1KCompleteClick"), [group] { DataModuleKVS->CreateGlw1KAddMembers(group); });
+    page.Guard(QString::fromLatin1(method), [&] { (DataModuleKVS->*change)(group); });
     FillMembersGrid();
+}
+
+void TframeMemberList::btnGlw1KCompleteClick()
+{
+    groupControls("btnGlw1KCompleteClick", &TDataModuleKVS::CreateGlw1KAddMembers);
 }
 
 void TframeMemberList::btnGlw1KRemoveClick()
 {
-    if (!memberSelected())
-        return;
-    const int group = trv::currentInt(members(), "GROUP");
-    page.Guard(QStringLiteral("btnGlw1KRemoveClick"), [group] { DataModuleKVS->DeleteGlw1KAddMembers(group); });
-    FillMembersGrid();
+    groupControls("btnGlw1KRemoveClick", &TDataModuleKVS::DeleteGlw1KAddMembers);
 }
 
 void TframeMemberList::btnOrtelCompleteClick()
 {
-    if (!memberSelected())
-        return;
-    const int group = trv::currentInt(members(), "GROUP");
-    page.Guard(QStringLiteral("btnOrtelCompleteClick"), [group] { DataModuleKVS->CreateOrtelDimAddMembers(group); });
-    FillMembersGrid();
+    groupControls("btnOrtelCompleteClick", &TDataModuleKVS::CreateOrtelDimAddMembers);
 }
 
 void TframeMemberList::btnOrtelRemoveClick()
 {
-    if (!memberSelected())
-        return;
-    const int group = trv::currentInt(members(), "GROUP");
-    page.Guard(QStringLiteral("btnOrtelRemoveClick"), [group] { DataModuleKVS->DeleteOrtelAddMembers(group); });
-    FillMembersGrid();
+    groupControls("btnOrtelRemoveClick", &TDataModuleKVS::DeleteOrtelAddMembers);
 }
 
 int TframeMemberList::DemoPreselectIndex(const QStringList &demoList, const QString &clientName)

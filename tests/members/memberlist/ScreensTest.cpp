@@ -1,12 +1,17 @@
 // Not a test: the screenshot driver of the member list. Run by hand under
 // Xvfb to look at the screen:
-//   TRAMVELO_SCREENSHOTS=/tmp/shots xvfb-run -s "-screen 0 1280x800x24" \
+//   TRAMVELO_SCREENSHOTS=/tmp/shots xvfb-run -s "-screen 0 1280x800x24"
 //       test_members_memberlist --gtest_also_run_disabled_tests --gtest_filter=*Screens*
+// (one command line)
 // It shows the main window with the list on the fixture project, the home
 // server's states and a few version answers, and saves one picture per page.
 #include "members/MemberListHarness.h"
 
+#include "members/MemberListReport.h"
 #include "support/TestSupport.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 #include <QDir>
 #include <QGroupBox>
@@ -55,6 +60,16 @@ TEST_F(MemberListScreens, DISABLED_SavePictures)
     click(f, QStringLiteral("D1"));
     f->ShowTab(f->tiParams);
     save("params_dimmer");
+
+    // The printed list in its preview.
+    const trv::report::TReport r = MembersListReport(MembersReportRows(*DataModuleKVS->cdsMembers), QStringLiteral("Huis"));
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dlg(&printer);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&r](QPrinter *p) { trv::report::paint(r, *p); });
+    dlg.resize(900, 800);
+    dlg.show();
+    trv::test::waitFor([] { return false; }, 800);
+    dlg.grab().save(dir + QStringLiteral("/report.png"));
 }
 
 } // namespace
