@@ -735,6 +735,9 @@ void TMainNavigation::buildMenus()
             pg = m_dispatch->tiMemberList;
         TEditorInstance &f = m_dispatch->ensureEditor(QStringLiteral("TframeFindModules"), pg);
         (void)f;
+        // The list's page that holds the search comes to the front.
+        if (auto *pages = qobject_cast<QStackedWidget *>(pg->parentWidget()))
+            pages->setCurrentWidget(pg);
     });
     mShortCuts = advanced->addMenu(QStringLiteral("ShortCuts"));
     mShortCuts->setObjectName(QStringLiteral("mShortCuts"));

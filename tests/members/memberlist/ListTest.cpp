@@ -8,6 +8,7 @@
 #include "platform/core/Clock.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -239,6 +240,18 @@ TEST_F(MemberList, UnknownMembersOpenTheirPageOrSaySoThereAreNone)
     EXPECT_EQ(na->text(), NotAvailableText(QStringLiteral("TframeQMBR")));
 }
 
+TEST_F(MemberList, TheModuleSearchMenuShowsItsPageOfTheList)
+{
+    QAction *menu = main->findChild<QAction *>(QStringLiteral("mFindFloating"));
+    ASSERT_NE(menu, nullptr);
+    menu->trigger();
+    TframeMemberList *f = TframeMemberList::Instance();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(main->tcMain->currentWidget(), main->Navigation->Dispatcher().tiMemberList);
+    EXPECT_EQ(f->tcMain->currentWidget(), f->tiFindModules);
+    EXPECT_FALSE(f->tiFindModules->findChildren<QWidget *>().isEmpty());
+}
+
 // ------------------------------------------------------------ live states
 
 TEST_F(MemberList, StatesOnTheItemsAndTheirTimes)
@@ -268,9 +281,13 @@ TEST_F(MemberList, StatesOnTheItemsAndTheirTimes)
         EXPECT_EQ(it->PowerTime, QString::fromUtf8(c.time)) << c.id;
     }
 
-    // A Set or Reset word of a member changes its picture at once.
-    f->Model()->SetItemOnOff(f->Model()->IndexOf(QStringLiteral("A2")), false);
-    TUpdateControls::UpdateControlsMemberList(QStringLiteral("A2"), 3);
+    // A Set or Reset word of a member on the bus changes its picture at once.
+    bus.inject(18, 0x32); // Set from 2.18
+    ASSERT_TRUE(WaitDecoded(18, 0x32));
+    EXPECT_EQ(item(f, QStringLiteral("A2"))->TheOnOff, TMemberListItem::TOnOff::On);
+    bus.inject(17, 0x12); // Reset from 2.17
+    ASSERT_TRUE(WaitDecoded(17, 0x12));
+    EXPECT_EQ(item(f, QStringLiteral("A1"))->TheOnOff, TMemberListItem::TOnOff::Off);
     EXPECT_EQ(item(f, QStringLiteral("A2"))->TheOnOff, TMemberListItem::TOnOff::On);
 }
 
