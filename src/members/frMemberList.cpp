@@ -286,6 +286,9 @@ TframeMemberList::TframeMemberList(QWidget *owner) : QWidget(owner)
 
 TframeMemberList::~TframeMemberList()
 {
+    // A sweep that goes with the frame ends without calling back.
+    if (SweepRunning() && BusDecoder)
+        BusDecoder->AskingVersions = false;
     if (TUpdateControls::MemberList == m_model)
         TUpdateControls::MemberList = nullptr;
     if (TMainNavigation *nav = TMainNavigation::Instance()) {

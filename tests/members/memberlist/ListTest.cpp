@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <future>
 
 using namespace memberlisttest;
@@ -160,14 +161,22 @@ TEST_F(MemberList, ExtraInfoIsWrittenThroughWithinItsLength)
               QStringLiteral("Automaat 4"));
     EXPECT_EQ(f->lblPowerInfoInfoN->text(), QStringLiteral("10"));
 
-    // An over-long text is neither written nor cut into the member.
-    f->edAdditionalInfoInfo->setMaxLength(200);
+    // An over-long text: the edit keeps its first 100 characters, and so
+    // does the member.
     f->edAdditionalInfoInfo->setText(QString(101, QLatin1Char('x')));
-    f->edAdditionalInfoInfo->setMaxLength(100);
-    f->edAdditionalInfoInfo->setText(QString(101, QLatin1Char('x'))); // the edit itself keeps 100
     f->edAdditionalInfoInfoChange();
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT ADDITIONALINFO FROM MEMBERS WHERE MEMBERID = 'A1'")).toString(),
               QString(100, QLatin1Char('x')));
+    EXPECT_EQ(f->lblAdditionalInfoInfoN->text(), QStringLiteral("100"));
+
+    // A member gone meanwhile: logged, nothing written to another member.
+    trv::test::LogCapture log;
+    ZavCStuff::instance().SelectedMember = QStringLiteral("GONE");
+    f->edPowerInfoInfo->setText(QStringLiteral("Automaat 9"));
+    f->edPowerInfoInfoChange();
+    EXPECT_TRUE(log.contains(QStringLiteral("TframeMemberList.edPowerInfoInfoChange")));
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE POWERINFO = 'Automaat 9'")).toInt(), 0);
+    ZavCStuff::instance().SelectedMember = QStringLiteral("A1");
 
     // Showing another member fills the boxes and writes nothing.
     click(f, QStringLiteral("A2"));
@@ -369,7 +378,7 @@ TEST_F(MemberList, ATickWhileACallRunsDoesNothing)
     std::shared_future<void> released = release.get_future().share();
     TframeMemberList::ReadMStateUpdateNr = [&, released](trv::remote::RemoteConnection &) {
         ++calls;
-        released.wait();
+        released.wait_for(std::chrono::seconds(5)); // never forever, also when the test fails
         return int(calls.load());
     };
     TframeMemberList *f = openList();
