@@ -33,7 +33,8 @@ class MemberListHarness : public trv::test::EditorHarness {
 protected:
     std::vector<TMemberRow> Members() const override
     {
-        return {{"A1", 2, 17, 1, "SWC_4", "Relais keuken"},
+        return {{"A1", 2, 17, 1, "SWC_4", "Relais keuken",
+                 "POWERINFO = 'Automaat 3', ADDITIONALINFO = 'Kelder links', WATTAGE = 60"},
                 {"A2", 2, 18, 1, "SWC_3", "Relais living"},
                 {"D1", 3, 10, 2, "GLW1K_14", "Dimmer eetkamer"},
                 {"SD220", 3, 220, 19, "SDim", "Stop Dim"},
@@ -42,15 +43,12 @@ protected:
                 {"V1", 2, 30, 4, "VirtM", "Trap"},
                 {"Q1", 4, 5, 7, "QTH_52", "Thermostaat bureel"},
                 {"AN", 4, 6, 33, "AN10V_165", "Analoge ingang"},
-                {"P1", 1, 5, 3, "PQN_21", "Drukknop hal"},
+                {"P1", 1, 5, 3, "PQN_21", "Drukknop hal", "PINS = 4"},
                 {"B1", 1, 11, 1, "SWC_4", "Bob's lamp"}};
     }
     QStringList MoreSql() const override
     {
-        return {"UPDATE MEMBERS SET PINS = 4 WHERE MEMBERID = 'P1'",
-                "UPDATE MEMBERS SET POWERINFO = 'Automaat 3', ADDITIONALINFO = 'Kelder links' WHERE MEMBERID = 'A1'",
-                "UPDATE MEMBERS SET WATTAGE = 60 WHERE MEMBERID = 'A1'",
-                "INSERT INTO MSTATE (MEMBERID, STATE, TOTAL) VALUES ('A1', 'SET', '01:02:03')",
+        return {"INSERT INTO MSTATE (MEMBERID, STATE, TOTAL) VALUES ('A1', 'SET', '01:02:03')",
                 "INSERT INTO MSTATE (MEMBERID, STATE, TOTAL) VALUES ('A2', 'reset', '00:00:00')",
                 "INSERT INTO MSTATE (MEMBERID, STATE, TOTAL) VALUES ('Q1', '0@44@0@40', '00:00:00')",
                 "INSERT INTO MSTATE (MEMBERID, STATE, TOTAL) VALUES ('AN', 'set', '03:00:00')"};

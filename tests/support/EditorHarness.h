@@ -87,7 +87,8 @@ protected:
     }
     virtual std::vector<TLineRow> Lines() const { return {}; }
     // Further statements run on the project after the rows above, before
-    // the window opens it (other tables, further columns, a dropped table).
+    // the window opens it (rows of other tables, a dropped table). A
+    // member's further columns go in its row's `more`.
     virtual QStringList MoreSql() const { return {}; }
     // Registers the editors under test: the folder's registration function.
     virtual void RegisterEditors() {}

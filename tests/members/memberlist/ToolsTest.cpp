@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <set>
+#include <string_view>
 
 using namespace memberlisttest;
 
@@ -26,6 +27,16 @@ protected:
     std::vector<TMemberRow> Members() const override
     {
         std::vector<TMemberRow> m = MemberListHarness::Members();
+        // A1 and B1 are paired into a shutter.
+        for (TMemberRow &r : m) {
+            if (r.id == std::string_view("A1")) {
+                r.type = 20;
+                r.more = "SCREENID = 'B1', PARAM4 = -1, PARAM1 = -1";
+            } else if (r.id == std::string_view("B1")) {
+                r.type = 20;
+                r.more = "SCREENID = 'A1', PARAM4 = -1";
+            }
+        }
         m.push_back({"L1", 5, 3, 228, "P_1.13", "Vintrelais"});
         m.push_back({"L2", 5, 4, 229, "P_2", "Vintrelais 2"});
         return m;
@@ -35,15 +46,6 @@ protected:
         return {{"SWC", "A1", 2, "A2", 48, -1},  {"SWC", "A1", 3, "B1", 32, -1}, {"SWC", "A2", 2, "A1", 48, -1},
                 {"OldLogic", "L1", 8, "A1", 16, -1}, {"OldLogic", "L1", 9, "A2", 16, -1}};
     }
-    QStringList MoreSql() const override
-    {
-        QStringList s = MemberListHarness::MoreSql();
-        // A1 and B1 are paired into a shutter.
-        s << "UPDATE MEMBERS SET MEMBERTYPE = 20, SCREENID = 'B1', PARAM4 = -1, PARAM1 = -1 WHERE MEMBERID = 'A1'"
-          << "UPDATE MEMBERS SET MEMBERTYPE = 20, SCREENID = 'A1', PARAM4 = -1 WHERE MEMBERID = 'B1'";
-        return s;
-    }
-
     TframeMemberList *listOn(const QString &id)
     {
         TframeMemberList *f = openList();

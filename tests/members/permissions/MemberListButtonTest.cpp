@@ -17,10 +17,9 @@ protected:
     std::vector<trv::test::TMemberRow> Members() const override
     {
         return {{"A", 2, 17, 1, "SWC_4", "Relais keuken"}, {"R", 2, 18, 1, "SWC_4", "Ventilator"},
-                {"OLD", 2, 19, 1, "SWC_4", "Vroeger slaaf"}};
+                {"OLD", 2, 19, 1, "SWC_4", "Vroeger slaaf", "SELECTABLE = 2"}};
     }
     std::vector<trv::test::TLineRow> Lines() const override { return {{"SWC", "A", 3, "R", 48, -1}}; }
-    QStringList MoreSql() const override { return {"UPDATE MEMBERS SET SELECTABLE = 2 WHERE MEMBERID = 'OLD'"}; }
     void RegisterEditors() override { RegisterMemberEditors(); }
 
     int selectable(const char *id)

@@ -62,10 +62,14 @@ class Search : public trv::test::EditorHarness {
 protected:
     std::vector<TMemberRow> Members() const override
     {
-        return {{"T1", 1, 10, 1, "SWC_4", "Lamp hal"},    {"H1", 2, 17, 1, "SWC_4", "Relais keuken"},
-                {"S1", 2, 30, 4, "VirtM", "Trap"},       {"Q1", 3, 20, 27, "QSX_121", "Status"},
-                {"P1", 1, 5, 3, "PQN_21", "Drukknop hal"}, {"C1", 4, 1, 12, "RTC_83", "Klok"},
-                {"K1", 4, 44, 62, "AQP_44", "Codeklavier"}, {"N1", 1, 11, 1, "SWC_4", "Niemand"},
+        return {{"T1", 1, 10, 1, "SWC_4", "Lamp hal"},
+                {"H1", 2, 17, 1, "SWC_4", "Relais keuken", "ANDTEXT = 'Licht EN'"},
+                {"S1", 2, 30, 4, "VirtM", "Trap"},
+                {"Q1", 3, 20, 27, "QSX_121", "Status"},
+                {"P1", 1, 5, 3, "PQN_21", "Drukknop hal", "PINS = 4"},
+                {"C1", 4, 1, 12, "RTC_83", "Klok"},
+                {"K1", 4, 44, 62, "AQP_44", "Codeklavier"},
+                {"N1", 1, 11, 1, "SWC_4", "Niemand"},
                 {"H2", 2, 18, 1, "SWC_4", "Relais bad"}};
     }
     std::vector<TLineRow> Lines() const override
@@ -79,8 +83,6 @@ protected:
     QStringList MoreSql() const override
     {
         return {
-            "UPDATE MEMBERS SET ANDTEXT = 'Licht EN' WHERE MEMBERID = 'H1'",
-            "UPDATE MEMBERS SET PINS = 4 WHERE MEMBERID = 'P1'",
             // Time switch 2: its register-1 row names another member; the register-2 row names T1.
             "INSERT INTO RTC (MEMBERID, ACTIONNR, SWITCH, REGISTER, ACTIONID, \"FUNCTION\", ON_OFF, DOW, HRS, \"MIN\","
             " \"DAY\", MON) VALUES ('C1', 11, 2, 1, 'S1', 48, -1, 31, 7, 5, 0, 0)",
