@@ -7,6 +7,7 @@
 #include "bus/TRV_BusConnection.h"
 #include "data/TRV_CStuff.h"
 #include "data/uUpdateControls.h"
+#include "members/uAddMember.h"
 #include "platform/core/Clock.h"
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteConnection.h"
@@ -25,6 +26,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -165,6 +167,11 @@ TframeMemberList::TframeMemberList(QWidget *owner) : QWidget(owner)
     left->setMaximumWidth(420);
     buildTop(left);
     root->addWidget(left, 0);
+    // The single-member add dialog stands right of the list, over the
+    // details, so the list stays in sight while members are added.
+    TAddMember::MemberListLeftWidth = [list = QPointer<QWidget>(left)] {
+        return list ? list->mapTo(list->window(), QPoint(list->width(), 0)).x() : 0;
+    };
 
     auto *right = new QWidget(this);
     auto *rl = new QVBoxLayout(right);
@@ -295,8 +302,10 @@ TframeMemberList::~TframeMemberList()
         nav->Links.FillMembersGrid = nullptr;
         nav->Links.ReapplyMemberFilter = nullptr;
     }
-    if (s_instance == this)
+    if (s_instance == this) {
         s_instance = nullptr;
+        TAddMember::MemberListLeftWidth = nullptr;
+    }
 }
 
 void TframeMemberList::buildTop(QWidget *left)

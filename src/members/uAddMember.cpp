@@ -32,6 +32,7 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using createmodules::TRoutine;
 using trv::DataSet;
@@ -589,7 +590,16 @@ void TAddMember::placeOverMain()
         return;
     const QRect g = parentWidget()->window()->geometry();
     const int w = MemberListLeftWidth ? MemberListLeftWidth() : 0;
-    setGeometry(g.left() + w, g.top(), g.width() - w, g.height());
+    int left = g.left() + w;
+    int width = g.width() - w;
+    // A window too narrow for the dialog beside the list: it keeps its
+    // least width and stays inside the window, over part of the list.
+    const int least = std::min(minimumSizeHint().width(), g.width());
+    if (width < least) {
+        width = least;
+        left = g.left() + g.width() - width;
+    }
+    setGeometry(left, g.top(), width, g.height());
 }
 
 bool TAddMember::eventFilter(QObject *watched, QEvent *event)

@@ -4,6 +4,7 @@
 // timer's one connection, the change number read twice, a tick while a call
 // runs, a server that is down, the counter resets).
 #include "members/MemberListHarness.h"
+#include "members/uAddMember.h"
 
 #include "platform/core/Clock.h"
 #include "support/TestSupport.h"
@@ -247,6 +248,40 @@ TEST_F(MemberList, UnknownMembersOpenTheirPageOrSaySoThereAreNone)
     auto *na = f->tiQMBR->findChild<QLabel *>(QStringLiteral("lblNotAvailable"));
     ASSERT_NE(na, nullptr);
     EXPECT_EQ(na->text(), NotAvailableText(QStringLiteral("TframeQMBR")));
+}
+
+TEST_F(MemberList, TheAddDialogStandsRightOfTheListOverTheRestOfTheWindow)
+{
+    TframeMemberList *f = openList();
+    ASSERT_NE(f, nullptr);
+    auto *list = f->findChild<QWidget *>(QStringLiteral("loList"));
+    ASSERT_NE(list, nullptr);
+    TAddMember *d = TAddMember::OpenAddMember(main.get());
+    const int least = d->minimumSizeHint().width();
+    // Wide enough: right of the list over the rest of the window. Too
+    // narrow: the dialog keeps its least width inside the window.
+    for (const int width : {1600, 1024}) {
+        d->hide();
+        d->First = true;
+        main->resize(width, 800);
+        trv::test::settle(50);
+        const int listRight = list->mapToGlobal(QPoint(list->width(), 0)).x();
+        const QRect w = main->geometry();
+        const bool fits = w.right() + 1 - listRight >= least;
+        d->show();
+        const QRect g = d->geometry();
+        EXPECT_EQ(g.top(), w.top()) << width;
+        EXPECT_EQ(g.height(), w.height()) << width;
+        EXPECT_EQ(g.right(), w.right()) << width;
+        if (width == 1600) {
+            ASSERT_TRUE(fits);
+            EXPECT_EQ(g.left(), listRight);
+        } else {
+            ASSERT_FALSE(fits);
+            EXPECT_EQ(g.width(), least);
+            EXPECT_GT(g.left(), w.left());
+        }
+    }
 }
 
 TEST_F(MemberList, TheModuleSearchMenuShowsItsPageOfTheList)
