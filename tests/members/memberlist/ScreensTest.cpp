@@ -8,12 +8,15 @@
 #include "members/MemberListHarness.h"
 
 #include "members/MemberListReport.h"
+#include "members/uAddMember.h"
 #include "support/TestSupport.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPixmap>
@@ -60,6 +63,16 @@ TEST_F(MemberListScreens, DISABLED_SavePictures)
     click(f, QStringLiteral("D1"));
     f->ShowTab(f->tiParams);
     save("params_dimmer");
+
+    // The single-member add dialog beside the list (the whole screen: the
+    // dialog is a window of its own).
+    f->ShowTab(f->tiGeneral);
+    TAddMember *d = TAddMember::OpenAddMember(main.get());
+    d->show();
+    trv::test::waitFor([] { return false; }, 500);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).save(dir + QStringLiteral("/adddialog.png"));
+    d->hide();
 
     // The printed list in its preview.
     const trv::report::TReport r = MembersListReport(MembersReportRows(*DataModuleKVS->cdsMembers), QStringLiteral("Huis"));
