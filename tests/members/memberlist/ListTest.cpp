@@ -146,6 +146,28 @@ TEST_F(MemberList, ADoubleClickOpensTheMembersEditor)
     EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("P1"));
 }
 
+TEST_F(MemberList, TheDeleteButtonHandsTheSelectedMemberToTheDeleteDialog)
+{
+    QString handed;
+    int made = 0, shown = 0;
+    TEditorRegistry::Register(QStringLiteral("TDeleteMember"), [&](QWidget *) {
+        ++made;
+        return TEditorInstance{nullptr, {}, [&] {
+                                   ++shown;
+                                   handed = main->Navigation->ScreenArgument;
+                               }};
+    });
+    TframeMemberList *f = openList();
+    ASSERT_NE(f, nullptr);
+    for (const char *id : {"D1", "A2"}) {
+        click(f, QString::fromLatin1(id));
+        f->btnDeleteMember->click();
+        EXPECT_EQ(handed, QString::fromLatin1(id));
+    }
+    EXPECT_EQ(made, 1); // made once, shown each time
+    EXPECT_EQ(shown, 2);
+}
+
 TEST_F(MemberList, ExtraInfoIsWrittenThroughWithinItsLength)
 {
     TframeMemberList *f = openList();

@@ -144,6 +144,20 @@ TEST_F(MemberListTools, ParameterBoxesWriteAndSendAndTheAnswerRefillsTheTab)
     f->btnSendParameters->click();
     EXPECT_EQ(Sent(3), (Words{{18, 0xF2}, {4, 0}, {126, 0}}));
 
+    // "Alle parameters vrijgeven": every box can be ticked, also those the
+    // next member's type does not use, until the item is unticked.
+    f->mpopReleaseAllParams->trigger();
+    click(f, QStringLiteral("D1"));
+    for (int bit : {1, 11, 16}) {
+        EXPECT_TRUE(f->cbParameter[bit - 1]->isEnabled()) << bit;
+        EXPECT_EQ(f->cbParameter[bit - 1]->text(), QStringLiteral(".")) << bit;
+    }
+    f->mpopReleaseAllParams->trigger();
+    click(f, QStringLiteral("A2"));
+    EXPECT_FALSE(f->cbParameter[15]->isEnabled());
+    EXPECT_TRUE(f->cbParameter[2]->isEnabled());
+    Sent();
+
     // Asking the module: low byte, then the decoder asks the high byte.
     trv::fake::FakeBusModule relay;
     relay.group = 2;
