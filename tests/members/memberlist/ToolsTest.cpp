@@ -358,6 +358,21 @@ TEST_F(MemberListTools, RepairsOfTheAdvancedTab)
     EXPECT_EQ(f->Model()->ItemCount(), 13);
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")).toInt(), 13);
 
+    // Rows without an id, one right after the other: both go, and only they.
+    trv::DataSet *m = DataModuleKVS->cdsMembers;
+    for (const QVariant &id : {QVariant(QString()), QVariant(QStringLiteral(""))})
+        ASSERT_TRUE(trv::tryWriteRow(m, "test", trv::RowWrite::Append, [&] {
+            m->fieldByName(QStringLiteral("MEMBERID")).setValue(id);
+            m->fieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Leeg"));
+            m->fieldByName(QStringLiteral("GROUP")).setValue(0);
+            m->fieldByName(QStringLiteral("ADDRESS")).setValue(0);
+        }));
+    ASSERT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE NAME = 'Leeg'")).toInt(), 2);
+    f->btnEmptyMemberIDs->click();
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")).toInt(), 13);
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE NAME = 'Leeg'")).toInt(), 0);
+    EXPECT_EQ(f->Model()->ItemCount(), 13);
+
     // The dimmer group's control addresses: completed, then removed.
     f->btnGlw1KCompleteClick();
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE \"GROUP\" = 3 AND VERSION = 'SDim'")).toInt(), 12);
