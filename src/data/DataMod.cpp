@@ -591,7 +591,7 @@ void TDataModuleKVS::cdsMTActBeforePost(DataSet &ds)
         void set(const QString &f, const QVariant &v) { calc.insert(f.toLower(), v); }
     };
     ZavCStuff &cs = ZavCStuff::instance();
-    const CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList};
+    const CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList, &m_targets};
     BufferRow r{ds, {}};
     designerActionRule(r, c, true);
     const int aad = r.get(QStringLiteral("Aad")).toInt();
@@ -662,7 +662,7 @@ void TDataModuleKVS::cdsAfterScroll(DataSet &ds)
 void TDataModuleKVS::CalcFields(DataSet &ds, CalcRule rule)
 {
     ZavCStuff &cs = ZavCStuff::instance();
-    const CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList};
+    const CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList, &m_targets};
     DsRow r{ds};
     try {
         switch (rule) {
@@ -724,7 +724,7 @@ void TDataModuleKVS::cdsReadBusMonitorCalcFields(DataSet &ds)
 void TDataModuleKVS::cdsReadOutCalcFields(DataSet &ds)
 {
     ZavCStuff &cs = ZavCStuff::instance();
-    const CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList};
+    const CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList, &m_targets};
     DsRow r{ds};
     try {
         readOutRule(r, c);
@@ -799,6 +799,7 @@ void TDataModuleKVS::dictRefreshPlace(const QString &place)
 
 void TDataModuleKVS::dictRefreshId(const QString &id)
 {
+    m_targets.remove(id);
     auto it = m_dictById.constFind(id);
     if (it == m_dictById.cend() || it->empty()) {
         m_dictById.remove(id);
@@ -860,6 +861,7 @@ void TDataModuleKVS::CreateDictionaries()
     m_dictRows.clear();
     m_dictByPlace.clear();
     m_dictById.clear();
+    m_targets.clear();
     m_dictBuilt = false;
     // MEMBERS as stored in the database, by row key (the order in which the
     // first of two members with one key wins).

@@ -10,6 +10,7 @@
 // must not move the shared cursors makes a private instance with
 // TDataModuleKVS::CreatePrivate(): it opens its own connection with the
 // shared one's full login and raises the same counters.
+#include "data/DataModCalc.h"
 #include "data/DataModSun.h"
 #include "data/DataModTables.h"
 #include "data/DayFile.h"
@@ -367,6 +368,8 @@ private:
     std::map<qint64, DictMember> m_dictRows;
     QHash<QString, std::set<qint64>> m_dictByPlace, m_dictById;
     bool m_dictBuilt = false;
+    // The calculated target fields' split dictionary entries (CalcContext).
+    QHash<QString, datamod::TargetInfo> m_targets;
     void dictAdd(qint64 key, DictMember m);
     void dictRemove(qint64 key);
     void dictRefreshPlace(const QString &place);

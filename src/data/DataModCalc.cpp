@@ -25,10 +25,19 @@ bool CalcContext::lookup(const QString &id, TargetInfo &out) const
 {
     if (!di_ID2GrAdNm || id.isEmpty())
         return false;
+    if (split) {
+        const auto known = split->constFind(id);
+        if (known != split->constEnd()) {
+            out = known.value();
+            return true;
+        }
+    }
     const auto it = di_ID2GrAdNm->constFind(id);
     if (it == di_ID2GrAdNm->constEnd())
         return false;
     out = splitTarget(it.value());
+    if (split)
+        split->insert(id, out);
     return true;
 }
 

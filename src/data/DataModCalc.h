@@ -27,6 +27,9 @@ struct CalcContext {
     const QHash<QString, QString> *di_ID2GrAdNm = nullptr; // MEMBERID -> group;address;name
     const QStringList *FunctionList = nullptr;             // index = function code 0..15
     const QStringList *FlankList = nullptr;                // index = flank value
+    // Split entries by MEMBERID, so the rows of one target share their
+    // name's text; emptied whenever the dictionary changes.
+    QHash<QString, TargetInfo> *split = nullptr;
     bool lookup(const QString &id, TargetInfo &out) const;
     // Empty for 0, otherwise entry value div 16 (empty beyond the list).
     QString functionText(int value) const;

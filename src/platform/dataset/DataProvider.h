@@ -20,6 +20,9 @@ struct FetchRequest {
 struct FetchResult {
     FieldDefList fields;                      // the columns, in the order of each row
     std::vector<std::vector<QVariant>> rows;  // one value per column; invalid QVariant = NULL
+    // The rows come in no order of their own because the request's index
+    // order is the table's: the dataset's sort by it is their order.
+    bool inIndexOrderOnly = false;
 };
 
 // One logged change. Values are given for every field of `fields` passed to

@@ -601,7 +601,10 @@ bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant
         const int i = indexOfField(defs, src[j].name);
         if (i >= 0 && defs[i].kind != FieldKind::Calculated)
             map[size_t(j)] = i;
-        if (map[size_t(j)] != j || (i >= 0 && defs[i].type != src[j].type))
+        // A provider that fetched in this layout leaves the calculated
+        // fields empty in their places: its rows are taken as they are.
+        const bool samePlace = map[size_t(j)] == j || (i == j && defs[i].kind == FieldKind::Calculated);
+        if (!samePlace || (i >= 0 && defs[i].type != src[j].type))
             identity = false;
     }
     // What does not make it into the rows, per field: the first row and how many.
@@ -712,6 +715,15 @@ void DataSet::finishOpen()
             calcRow(r->v.data());
     m_sortedValid = false;
     rebuildView(false);
+    if (m_orderFromIndex) {
+        // Rows fetched unsorted for an index in the table's own order: that
+        // sort is their order too (as if the store had sorted them).
+        m_orderFromIndex = false;
+        double order = 1;
+        for (DataSetRow *r : m_sorted)
+            r->order = order++;
+        m_table->nextOrder = order;
+    }
     m_bof = true;
     m_eof = m_view.empty();
     emit stateChanged();
@@ -729,6 +741,7 @@ void DataSet::open()
         if (m_persistentFields)
             req.fields = m_defs;
         FetchResult fr = m_provider->fetch(req);
+        m_orderFromIndex = fr.inIndexOrderOnly && !req.indexFieldNames.isEmpty();
         openWith(fr.fields, std::move(fr.rows));
         return;
     }
@@ -967,7 +980,11 @@ void DataSet::rebuildSorted()
     m_sorted.reserve(m_table->rows.size());
     for (auto &r : m_table->rows)
         m_sorted.push_back(r.get());
-    std::sort(m_sorted.begin(), m_sorted.end(), [this](const DataSetRow *a, const DataSetRow *b) { return lessRow(a, b); });
+    // Rows a store read in the index's order (ORDER BY) need no sort: one
+    // look along them costs far less.
+    const auto less = [this](const DataSetRow *a, const DataSetRow *b) { return lessRow(a, b); };
+    if (!std::is_sorted(m_sorted.begin(), m_sorted.end(), less))
+        std::sort(m_sorted.begin(), m_sorted.end(), less);
     m_sortedValid = true;
 }
 

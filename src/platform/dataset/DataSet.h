@@ -342,6 +342,7 @@ private:
     bool m_isClone = false;
     bool m_logChanges = true;
     std::vector<UpdateRecord> m_lastApplied;
+    bool m_orderFromIndex = false; // the open's rows take their order from the index
 
     DataSetState m_state = DataSetState::Inactive;
     std::vector<QVariant> m_buf;  // edit/insert buffer

@@ -1,12 +1,18 @@
 #include "platform/dataset/FirebirdProvider.h"
 
+#include "platform/db/FirebirdApi.h"
 #include "platform/db/Metadata.h"
 #include "platform/log/Log.h"
 
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
+#include <ibase.h>
+#include <string>
+#include <unordered_map>
 
 namespace trv {
 
@@ -61,6 +67,102 @@ QVariant bindValue(FieldType columnType, const QVariant &v)
     if (v.typeId() == QMetaType::Bool && columnType != FieldType::Boolean)
         return v.toBool() ? -1 : 0; // booleans live in INTEGER columns as -1/0
     return v;
+}
+
+// Reading rows through the client library itself, for the large tables:
+// the same rows as through Qt's driver, without its copy of every row and
+// its value per column, and with repeated texts (member ids) shared.
+
+// One text column's distinct values, while they are few enough to keep.
+class TextCache {
+public:
+    QString get(const char *p, size_t n)
+    {
+        std::string key(p, n);
+        auto it = m_values.find(key);
+        if (it != m_values.end())
+            return it->second;
+        QString s = QString::fromUtf8(p, qsizetype(n));
+        if (m_values.size() < kMax)
+            m_values.emplace(std::move(key), s);
+        return s;
+    }
+
+private:
+    static constexpr size_t kMax = 1 << 16;
+    std::unordered_map<std::string, QString> m_values;
+};
+
+double scaled(qint64 v, int scale)
+{
+    return scale == 0 ? double(v) : double(v) * std::pow(10.0, scale);
+}
+
+// The column's value as Qt's driver would give it.
+QVariant nativeValue(const XSQLVAR &v, TextCache &texts)
+{
+    const char *d = v.sqldata;
+    switch (v.sqltype & ~1) {
+    case SQL_SHORT: {
+        const qint16 x = *reinterpret_cast<const qint16 *>(d);
+        return v.sqlscale ? QVariant(scaled(x, v.sqlscale)) : QVariant(int(x));
+    }
+    case SQL_LONG: {
+        const qint32 x = *reinterpret_cast<const qint32 *>(d);
+        return v.sqlscale ? QVariant(scaled(x, v.sqlscale)) : QVariant(int(x));
+    }
+    case SQL_INT64: {
+        const qint64 x = *reinterpret_cast<const qint64 *>(d);
+        return v.sqlscale ? QVariant(scaled(x, v.sqlscale)) : QVariant(x);
+    }
+    case SQL_FLOAT: return double(*reinterpret_cast<const float *>(d));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return *reinterpret_cast<const double *>(d);
+    case SQL_VARYING: {
+        const quint16 n = *reinterpret_cast<const quint16 *>(d);
+        return texts.get(d + 2, n);
+    }
+    case SQL_TEXT: return texts.get(d, size_t(v.sqllen));
+    case SQL_BOOLEAN: return *reinterpret_cast<const FB_BOOLEAN *>(d) != 0;
+    case SQL_TIMESTAMP: {
+        const auto *ts = reinterpret_cast<const ISC_TIMESTAMP *>(d);
+        struct tm t = {};
+        isc_decode_timestamp(const_cast<ISC_TIMESTAMP *>(ts), &t);
+        return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
+                         QTime(t.tm_hour, t.tm_min, t.tm_sec, int((ts->timestamp_time % 10000) / 10)));
+    }
+    case SQL_TYPE_DATE: {
+        struct tm t = {};
+        isc_decode_sql_date(reinterpret_cast<const ISC_DATE *>(d), &t);
+        return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    }
+    case SQL_TYPE_TIME: {
+        const ISC_TIME tt = *reinterpret_cast<const ISC_TIME *>(d);
+        struct tm t = {};
+        isc_decode_sql_time(&tt, &t);
+        return QTime(t.tm_hour, t.tm_min, t.tm_sec, int((tt % 10000) / 10));
+    }
+    default: return QVariant();
+    }
+}
+
+// The column's value as the field's type; false when it can't be one.
+bool fieldValue(const XSQLVAR &v, const FieldDef &f, TextCache &texts, QVariant &out)
+{
+    const int t = v.sqltype & ~1;
+    const bool whole = v.sqlscale == 0 && (t == SQL_SHORT || t == SQL_LONG);
+    if ((f.type == FieldType::Integer || f.type == FieldType::AutoInc) && whole) {
+        out = t == SQL_SHORT ? int(*reinterpret_cast<const qint16 *>(v.sqldata)) : int(*reinterpret_cast<const qint32 *>(v.sqldata));
+        return true;
+    }
+    if (f.type == FieldType::String && (t == SQL_VARYING || t == SQL_TEXT)) {
+        out = nativeValue(v, texts);
+        // Longer texts than the field takes are cut, as in every dataset.
+        if (f.size > 0 && out.toString().size() > f.size)
+            return coerceValue(f, out, out);
+        return true;
+    }
+    return coerceValue(f, nativeValue(v, texts), out);
 }
 
 } // namespace
@@ -147,36 +249,136 @@ FetchResult FirebirdProvider::fetch(const FetchRequest &request)
 {
     resolve();
     FetchResult r;
-    r.fields = m_fields;
-    // The dataset keeps its rows in its own index order; the query sorts
-    // only when the table is read in an order of its own.
-    Q_UNUSED(request);
-    const QString sql = QStringLiteral("SELECT * FROM ") + quote(m_storedTable) + orderClause(m_orderBy);
+    // The rows come in the dataset's own field layout when it gives one, so
+    // it can take them as they are.
+    r.fields = request.fields.isEmpty() ? m_fields : request.fields;
+    // A dataset that sorts its rows by the same columns itself gets them
+    // unsorted: its own sort is cheaper than the database's.
+    const bool ownOrder = !request.indexFieldNames.isEmpty()
+        && request.indexFieldNames.compare(m_orderBy, Qt::CaseInsensitive) == 0;
+    const QString sql = QStringLiteral("SELECT * FROM ") + quote(m_storedTable) + (ownOrder ? QString() : orderClause(m_orderBy));
+    r.inIndexOrderOnly = ownOrder;
     if (!m_db.isOpen())
         throw Error(QStringLiteral("EDatabaseError"), QStringLiteral("%1: the database is not open").arg(m_providerName));
+    // Inside an open transaction the rows must be read in it: Qt's driver.
+    if (!m_db.inTransaction() && fetchDirect(sql, r))
+        return r;
     QSqlQuery q(m_db.handle());
     q.setForwardOnly(true);
     if (!q.exec(sql))
         throw Error(kNative, QStringLiteral("%1: %2").arg(m_providerName, sqlErrorText(q.lastError())));
-    // Map the result's columns onto ours by name.
+    // Map the result's columns onto the fields by name.
     const QSqlRecord rec = q.record();
     std::vector<int> map(size_t(rec.count()), -1);
-    for (int i = 0; i < rec.count(); ++i)
-        map[size_t(i)] = indexOfField(m_fields, rec.fieldName(i));
-    const int n = m_fields.size();
+    for (int i = 0; i < rec.count(); ++i) {
+        const int f = indexOfField(r.fields, rec.fieldName(i));
+        map[size_t(i)] = f >= 0 && !r.fields[f].isCalculated() ? f : -1;
+    }
+    const int n = r.fields.size();
     while (q.next()) {
         std::vector<QVariant> row(static_cast<size_t>(n));
         for (int i = 0; i < rec.count(); ++i) {
             const int f = map[size_t(i)];
             if (f < 0 || q.isNull(i))
                 continue;
-            row[size_t(f)] = q.value(i);
+            QVariant v;
+            if (coerceValue(r.fields[f], q.value(i), v))
+                row[size_t(f)] = std::move(v);
         }
         r.rows.push_back(std::move(row));
     }
     if (q.lastError().isValid())
         throw Error(kNative, QStringLiteral("%1: %2").arg(m_providerName, sqlErrorText(q.lastError())));
     return r;
+}
+
+bool FirebirdProvider::fetchDirect(const QString &sql, FetchResult &r)
+{
+    // Qt's Firebird driver hands out its attachment handle (an unsigned
+    // number in this client library).
+    const QVariant h = m_db.handle().driver()->handle();
+    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)))
+        return false;
+    isc_db_handle db = *static_cast<const isc_db_handle *>(h.constData());
+    if (!db)
+        return false;
+    ISC_STATUS_ARRAY st = {};
+    isc_tr_handle tr = 0;
+    isc_stmt_handle stmt = 0;
+    static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+    if (isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb))
+        return false;
+    std::vector<char> da(XSQLDA_LENGTH(1));
+    auto *out = reinterpret_cast<XSQLDA *>(da.data());
+    struct Done {
+        ISC_STATUS *st;
+        isc_tr_handle *tr;
+        isc_stmt_handle *stmt;
+        ~Done()
+        {
+            ISC_STATUS_ARRAY ignore;
+            if (*stmt)
+                isc_dsql_free_statement(ignore, stmt, DSQL_drop);
+            if (*tr)
+                isc_rollback_transaction(ignore, tr);
+        }
+    } done{st, &tr, &stmt};
+    auto failed = [&] {
+        throw Error(kNative, QStringLiteral("%1: %2").arg(m_providerName, db::statusText(reinterpret_cast<const long *>(st))));
+    };
+    out->version = SQLDA_VERSION1;
+    out->sqln = 1;
+    const QByteArray text = sql.toUtf8();
+    if (isc_dsql_allocate_statement(st, &db, &stmt) || isc_dsql_prepare(st, &tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, out))
+        failed();
+    const int cols = out->sqld;
+    da.assign(XSQLDA_LENGTH(std::max(cols, 1)), 0);
+    out = reinterpret_cast<XSQLDA *>(da.data());
+    out->version = SQLDA_VERSION1;
+    out->sqln = short(cols);
+    if (isc_dsql_describe(st, &stmt, SQL_DIALECT_V6, out))
+        failed();
+    std::vector<std::vector<char>> bufs(static_cast<size_t>(cols));
+    std::vector<short> nulls(static_cast<size_t>(cols));
+    std::vector<int> map(static_cast<size_t>(cols), -1);
+    std::vector<TextCache> texts(static_cast<size_t>(cols));
+    for (int i = 0; i < cols; ++i) {
+        XSQLVAR &v = out->sqlvar[i];
+        const int t = v.sqltype & ~1;
+        if (t == SQL_BLOB || t == SQL_ARRAY)
+            return false; // Qt's driver reads those
+        bufs[size_t(i)].resize(size_t(v.sqllen) + 2);
+        v.sqldata = bufs[size_t(i)].data();
+        v.sqlind = &nulls[size_t(i)];
+        const QString name = QString::fromUtf8(v.aliasname, v.aliasname_length);
+        const int f = indexOfField(r.fields, name);
+        map[size_t(i)] = f >= 0 && !r.fields[f].isCalculated() ? f : -1;
+    }
+    if (isc_dsql_execute(st, &tr, &stmt, SQL_DIALECT_V6, nullptr))
+        failed();
+    const size_t n = size_t(r.fields.size());
+    for (;;) {
+        const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, out);
+        if (fetched == 100)
+            break;
+        if (fetched)
+            failed();
+        std::vector<QVariant> row(n);
+        for (int i = 0; i < cols; ++i) {
+            const int f = map[size_t(i)];
+            if (f < 0 || nulls[size_t(i)] < 0)
+                continue;
+            QVariant value;
+            if (fieldValue(out->sqlvar[i], r.fields[f], texts[size_t(i)], value))
+                row[size_t(f)] = std::move(value);
+        }
+        r.rows.push_back(std::move(row));
+    }
+    isc_dsql_free_statement(st, &stmt, DSQL_drop);
+    stmt = 0;
+    isc_commit_transaction(st, &tr);
+    tr = 0;
+    return true;
 }
 
 std::vector<UpdateResult> FirebirdProvider::applyUpdates(const FieldDefList &fields, int keyField,

@@ -1,7 +1,9 @@
 #pragma once
 // A dataset provider on one table of a Firebird database:
 //   fetch:  SELECT * FROM "T" [ORDER BY the table's own order], every row at
-//           once; the dataset puts them in its index order
+//           once, read through the client library where the table has no
+//           blobs (a read-only transaction of its own); in the dataset's
+//           field layout; the dataset puts them in its index order
 //   apply:  INSERT ... RETURNING "key" / UPDATE ... WHERE "key" = ? /
 //           DELETE ... WHERE "key" = ?, all in one transaction; a failing row
 //           is reported and the others are committed.
@@ -41,6 +43,10 @@ private:
         bool identity;
     };
     void resolve();
+    // The rows through the client library on the connection's own
+    // attachment (read-only, its own transaction); false when that can't
+    // be done here (Qt's driver then reads them).
+    bool fetchDirect(const QString &sql, FetchResult &r);
     const Column *columnOf(const QString &fieldName) const;
     QString orderClause(const QString &fieldNames) const;
 

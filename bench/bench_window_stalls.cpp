@@ -1,0 +1,162 @@
+// How long the window thread goes without getting back to its event loop
+// while the program works a project of 1,000 members and 100,000 action
+// lines: start (the window made, the last project opened), Home, ten
+// minutes of bus traffic at 240 words a second (a saturated serial bus)
+// with the bus-monitor day file on, the link lost for two of those minutes
+// while programming words are sent (the offline queue) and found again, and
+// closing. The minutes run on the program's virtual clock; the words go
+// through a fake bus over loopback TCP. A watch (StallWatch) notes every
+// time the loop did not turn for more than 50 ms, with the phase.
+//
+// Prints the stalls and the longest gap of each phase; the exit code is the
+// number of stalls. Offscreen, private base folder.
+#include "BenchProject.h"
+#include "DecoderBench.h"
+#include "bus/BusDataKVS.h"
+#include "bus/TRV_BusConnection.h"
+#include "data/uKVSXEAppIniSettings.h"
+#include "fakes/bus/FakeBus.h"
+#include "platform/core/Clock.h"
+#include "platform/core/StallWatch.h"
+#include "platform/log/Log.h"
+#include "shell/MainNavigation.h"
+#include "shell/TramveloMain.h"
+#include "shell/uMainform.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStackedWidget>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+void turn(int ms = 0)
+{
+    trv::test::settle(ms);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home, lock;
+    qputenv("TRAMVELO_HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", lock.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("TRAMVELO_RESOURCES"))
+        qputenv("TRAMVELO_RESOURCES", trv::test::sourcePath(QStringLiteral("resources")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    trv::generalLog().setEnabled(false);
+    TMainform::EndProcess = [] {};
+
+    std::fprintf(stderr, "making the project database...\n");
+    benchproject::Project project(false);
+    if (!project.ok)
+        return 100;
+    ZavTheLocations &loc = ZavTheLocations::instance();
+    loc.SetBasicLocations();
+    const QString folder = loc.TheDataFolder + QStringLiteral("Villa/");
+    QDir().mkpath(folder);
+    QFile::copy(project.tdb.path(), folder + trv::test::TempProjectDatabase::guid() + QStringLiteral(".fdb"));
+
+    trv::fake::FakeBus *bus = new trv::fake::FakeBus;
+    bus->setEcho(false);
+    bus->listenTcp();
+    const quint16 port = bus->tcpPort();
+    TKVSXEAppIniSettings::LoadKVSXEAppSettings();
+    TKVSXEAppIniSettings::SetProjDir(folder);
+    TKVSXEAppIniSettings::SetUseLocalIP(true);
+    TKVSXEAppIniSettings::SetLocalIP(QStringLiteral("127.0.0.1"));
+    TKVSXEAppIniSettings::SetLocalPort(port);
+    TKVSXEAppIniSettings::SetLogging(true);
+    auto clock = std::make_shared<trv::ManualClock>(QDateTime::currentDateTime());
+    trv::setClock(clock);
+
+    trv::StallWatch watch(50);
+    turn(100);
+
+    // Start: the modules and the window as the main block makes them; the
+    // window opens the last project.
+    watch.setLabel(QStringLiteral("start and open"));
+    std::unique_ptr<TDataModuleKVS> dm(TDataModuleKVS::CreateShared());
+    std::unique_ptr<ZavBusConnection> link = std::make_unique<ZavBusConnection>();
+    TBusDataKVS busData;
+    WireBusLink(*link, busData);
+    std::unique_ptr<TMainform> window = std::make_unique<TMainform>();
+    WireMainformDecoder(*window, *link);
+    window->FormCreate();
+    window->resize(1024, 768);
+    window->show();
+    turn(300);
+    const bool opened = window->tcMaster->currentWidget() == window->tiMain;
+    trv::test::waitFor([&] { return link->tcpConnected(); }, 3000);
+
+    watch.setLabel(QStringLiteral("Home"));
+    window->Navigation->btnHomeClick();
+    turn(100);
+
+    // Ten minutes of traffic, a second of virtual time per turn.
+    const std::vector<decoderbench::Word> words = decoderbench::traffic(240 * 600, 3);
+    size_t next = 0;
+    int queued = 0;
+    for (int second = 0; second < 600; ++second) {
+        const bool down = second >= 180 && second < 300;
+        if (second == 180) {
+            watch.setLabel(QStringLiteral("link lost"));
+            delete bus;
+            bus = nullptr;
+        } else if (second == 300) {
+            watch.setLabel(QStringLiteral("link back"));
+            bus = new trv::fake::FakeBus;
+            bus->setEcho(false);
+            bus->listenTcp(port);
+        } else if (second == 0) {
+            watch.setLabel(QStringLiteral("traffic"));
+        }
+        if (down) {
+            // Members uploaded while the link is down, one after the other
+            // (a member's 126 programming words take about six seconds): the
+            // offline queue lists each member once.
+            const int m = ((second - 180) / 6) * 37 % benchproject::kMembers;
+            for (int i = 0; i < 20; ++i) {
+                link->SendData(1 + m % 250, 240 + m / 250, false);
+                ++queued;
+            }
+        } else if (bus) {
+            for (int i = 0; i < 240; ++i, ++next)
+                bus->inject(words[next].lsb, words[next].msb);
+        }
+        turn(5);
+        clock->advance(1000);
+        turn(0);
+    }
+    turn(200);
+    const int toSync = dm->cdsToSync && dm->cdsToSync->active() ? dm->cdsToSync->recordCount() : -1;
+    const bool backOn = link->tcpConnected();
+    const int dayRows = dm->LocalDataSetRows(dm->cdsBusMonitor);
+
+    watch.setLabel(QStringLiteral("closing"));
+    window->close();
+    std::unique_ptr<ZavBusConnection> noLink;
+    EndTramvelo(window, link, dm);
+    turn(50);
+    watch.stop();
+    delete bus;
+
+    std::printf("project opened: %s; words sent: %zu; programming words while down: %d; members to synchronise: %d; "
+                "day-file rows: %d; link back: %s\n",
+                opened ? "yes" : "NO", next, queued, toSync, dayRows, backOn ? "yes" : "NO");
+    std::printf("longest time without an event-loop turn, per phase:\n");
+    for (const auto &[label, ms] : watch.longestByLabel())
+        std::printf("  %-16s %5lld ms\n", qPrintable(label.isEmpty() ? QStringLiteral("(before)") : label), ms);
+    const auto stalls = watch.stalls();
+    std::printf("stalls over 50 ms: %zu\n", stalls.size());
+    for (const auto &s : stalls)
+        std::printf("  at %7lld ms: %5lld ms during %s\n", s.startMs, s.lengthMs, qPrintable(s.during));
+    trv::setClock(nullptr);
+    return int(stalls.size());
+}
