@@ -1,11 +1,16 @@
 // The dataset engine on 100,000 action rows (2,000 members with 50 lines
-// each, the size of a large installation).
+// each, the size of a large installation), and the filter switch from
+// 100,000 to 1,000,000 rows beside SQLite (an in-memory database of the
+// same rows, the same filter in the same order) in the same run.
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/MemoryProvider.h"
 #include "BenchMemory.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <map>
 
 using namespace trv;
 
@@ -32,16 +37,23 @@ FieldDefList actionFieldsWithCalc()
 
 QString memberId(int m) { return QString::number(1000000 + m * 7919); }
 
-std::shared_ptr<MemoryProvider> actionStore()
+// The action rows of rows / 50 members; the store of the size last asked
+// for is kept (one size at a time, for the memory).
+std::shared_ptr<MemoryProvider> actionStore(int rows = kMembers * kLines)
 {
-    static std::shared_ptr<MemoryProvider> store = [] {
+    static std::shared_ptr<MemoryProvider> store;
+    static int made = 0;
+    if (made != rows) {
+        store.reset();
         auto p = std::make_shared<MemoryProvider>(QStringLiteral("dspSWC"), actionFields());
-        p->rows().reserve(size_t(kMembers * kLines));
-        for (int m = 0; m < kMembers; ++m)
+        p->rows().reserve(size_t(rows));
+        const int members = rows / kLines;
+        for (int m = 0; m < members; ++m)
             for (int l = 0; l < kLines; ++l)
-                p->addRow({QVariant(), memberId(m), memberId((m + l) % kMembers), 48, -1, l, 0, 0, QString()});
-        return p;
-    }();
+                p->addRow({QVariant(), memberId(m), memberId((m + l) % members), 48, -1, l, 0, 0, QString()});
+        store = p;
+        made = rows;
+    }
     return store;
 }
 
@@ -53,12 +65,12 @@ void setCalc(DataSet &ds)
     };
 }
 
-std::unique_ptr<DataSet> openActions()
+std::unique_ptr<DataSet> openActions(int rows = kMembers * kLines)
 {
     auto ds = std::make_unique<DataSet>(QStringLiteral("cdsSWC"));
     ds->setFieldDefs(actionFieldsWithCalc());
     ds->setIndexFieldNames(QStringLiteral("MemberID;ActionNr"));
-    ds->setProvider(actionStore());
+    ds->setProvider(actionStore(rows));
     setCalc(*ds);
     ds->open();
     return ds;
@@ -91,6 +103,83 @@ void BM_FilterSwitch(benchmark::State &state)
     state.counters["visible"] = ds->recordCount();
 }
 BENCHMARK(BM_FilterSwitch)->Unit(benchmark::kMillisecond);
+
+QString switchFilter(int i)
+{
+    const int a = 8 + 4 * (i % 8);
+    return QStringLiteral("ActionNr >= %1 and ActionNr <= %2").arg(a).arg(a + 3);
+}
+
+// The filter switch by size: its cost per row must stay the same.
+void BM_FilterSwitchRows(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    auto ds = openActions(rows);
+    ds->setFiltered(true);
+    int i = 0;
+    for (auto _ : state) {
+        ds->setFilter(switchFilter(i++));
+        benchmark::DoNotOptimize(ds->recordCount());
+    }
+    state.counters["visible"] = ds->recordCount();
+    state.counters["ns_per_row"] =
+        benchmark::Counter(double(state.iterations()) * rows, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FilterSwitchRows)->Arg(100000)->Arg(300000)->Arg(1000000)->ArgName("rows")->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same rows in an in-memory SQLite database with an index in the same
+// order; the switch is the filtered query, stepped through to its end.
+void BM_Peer_SqliteFilterSwitchRows(benchmark::State &state)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        state.SkipWithError("no QSQLITE driver (package libqt6sql6-sqlite)");
+        return;
+    }
+    const int rows = int(state.range(0));
+    {
+        QSqlDatabase lite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer"));
+        lite.setDatabaseName(QStringLiteral(":memory:"));
+        lite.open();
+        QSqlQuery w(lite);
+        w.exec(QStringLiteral("CREATE TABLE SWC (SWCID INTEGER PRIMARY KEY, MEMBERID TEXT, ACTIONID TEXT, FUNCTION INTEGER,"
+                              " ON_OFF INTEGER, ACTIONNR INTEGER, DATAAD INTEGER, DATAGR INTEGER, DATANAME TEXT)"));
+        w.exec(QStringLiteral("CREATE INDEX SWC_ORDER ON SWC (MEMBERID, ACTIONNR)"));
+        lite.transaction();
+        w.prepare(QStringLiteral("INSERT INTO SWC (MEMBERID, ACTIONID, FUNCTION, ON_OFF, ACTIONNR, DATAAD, DATAGR, DATANAME)"
+                                 " VALUES (?, ?, 48, -1, ?, 0, 0, '')"));
+        const int members = rows / kLines;
+        for (int m = 0; m < members; ++m)
+            for (int l = 0; l < kLines; ++l) {
+                w.bindValue(0, memberId(m));
+                w.bindValue(1, memberId((m + l) % members));
+                w.bindValue(2, l);
+                w.exec();
+            }
+        lite.commit();
+        QSqlQuery q(lite);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT SWCID FROM SWC WHERE ACTIONNR >= ? AND ACTIONNR <= ? ORDER BY MEMBERID, ACTIONNR"));
+        int i = 0, visible = 0;
+        for (auto _ : state) {
+            const int a = 8 + 4 * (i++ % 8);
+            q.bindValue(0, a);
+            q.bindValue(1, a + 3);
+            q.exec();
+            visible = 0;
+            while (q.next())
+                ++visible;
+        }
+        state.counters["visible"] = visible;
+        state.counters["ns_per_row"] = benchmark::Counter(double(state.iterations()) * rows,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        q.finish();
+        lite.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peer"));
+}
+BENCHMARK(BM_Peer_SqliteFilterSwitchRows)->Arg(100000)->Arg(300000)->Arg(1000000)->ArgName("rows")
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_MasterDetailScroll(benchmark::State &state)
 {
