@@ -1,0 +1,263 @@
+#include "platform/net/SmtpMail.h"
+
+#include "platform/core/Threads.h"
+#include "platform/log/Log.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QUuid>
+
+#include <curl/curl.h>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace trv::net {
+
+namespace {
+
+const QString kWhere = QStringLiteral("trv::net::sendMail");
+
+SmtpResult failure(const QString &cls, const QString &message)
+{
+    return SmtpResult{false, cls, message};
+}
+
+// Header values come from what people typed: no line break may end a
+// header early and start one of its own.
+QString oneLine(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+bool plainAscii(const QString &s)
+{
+    for (QChar c : s)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}
+
+QByteArray angle(const QString &address)
+{
+    return "<" + oneLine(address).trimmed().toUtf8() + ">";
+}
+
+QString classOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("ETimeout");
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("ESmtpLoginError");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("ESmtpTlsError");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+        return QStringLiteral("ESslError");
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("ENetworkError");
+    case CURLE_ABORTED_BY_CALLBACK:
+        return QStringLiteral("EAborted");
+    case CURLE_READ_ERROR:
+        return QStringLiteral("EArgumentError");
+    default:
+        return QStringLiteral("ESmtpError");
+    }
+}
+
+int progressAbort(void *clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *abort = static_cast<const std::atomic<bool> *>(clientp);
+    return abort && abort->load() ? 1 : 0;
+}
+
+void globalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Easy {
+    CURL *h = curl_easy_init();
+    curl_slist *rcpt = nullptr;
+    curl_slist *headers = nullptr;
+    curl_mime *mime = nullptr;
+    ~Easy()
+    {
+        if (mime)
+            curl_mime_free(mime);
+        curl_slist_free_all(rcpt);
+        curl_slist_free_all(headers);
+        if (h)
+            curl_easy_cleanup(h);
+    }
+};
+
+} // namespace
+
+QByteArray encodeHeaderText(const QString &text)
+{
+    const QString line = oneLine(text);
+    if (plainAscii(line))
+        return line.toLatin1();
+    // Encoded words of at most 75 characters ("=?UTF-8?B?" + 60 + "?="),
+    // each holding whole characters: 45 bytes of UTF-8 or fewer.
+    QByteArray out;
+    QByteArray chunk;
+    auto flush = [&] {
+        if (chunk.isEmpty())
+            return;
+        if (!out.isEmpty())
+            out += ' ';
+        out += "=?UTF-8?B?" + chunk.toBase64() + "?=";
+        chunk.clear();
+    };
+    for (int i = 0; i < line.size();) {
+        int n = (line.at(i).isHighSurrogate() && i + 1 < line.size()) ? 2 : 1;
+        const QByteArray bytes = line.mid(i, n).toUtf8();
+        if (chunk.size() + bytes.size() > 45)
+            flush();
+        chunk += bytes;
+        i += n;
+    }
+    flush();
+    return out;
+}
+
+SmtpResult sendMail(const SmtpServer &server, const MailMessage &message, const std::atomic<bool> *abort)
+{
+    if (trv::onGuiThread()) {
+        trv::logError(kWhere, QStringLiteral("called on the window thread; nothing sent"));
+        return failure(QStringLiteral("EArgumentError"), QStringLiteral("a mail is not sent from the window thread"));
+    }
+    const QString hostText = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    if (server.host.trimmed().isEmpty())
+        return failure(QStringLiteral("EArgumentError"), QStringLiteral("no mail server is set"));
+    if (message.to.isEmpty() && message.cc.isEmpty())
+        return failure(QStringLiteral("EArgumentError"), QStringLiteral("the mail has no recipient"));
+    for (const MailAttachment &a : message.attachments) {
+        const QFileInfo fi(a.path);
+        if (!fi.isFile() || !fi.isReadable())
+            return failure(QStringLiteral("EArgumentError"), QStringLiteral("cannot read the attachment %1").arg(a.path));
+    }
+
+    globalInit();
+    Easy c;
+    if (!c.h)
+        return failure(QStringLiteral("ESmtpError"), QStringLiteral("the mail library could not start"));
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    const QByteArray url = QStringLiteral("smtp://%1:%2").arg(server.host.trimmed()).arg(server.port).toUtf8();
+    const QByteArray user = server.user.toUtf8();
+    const QByteArray password = server.password.toUtf8();
+    const QByteArray caFile = server.caFile.toUtf8();
+    const QByteArray from = angle(message.from);
+
+    curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(c.h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
+    // STARTTLS is required: without it neither the login nor the mail goes.
+    curl_easy_setopt(c.h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(c.h, CURLOPT_CAINFO, caFile.constData());
+    if (!user.isEmpty()) {
+        curl_easy_setopt(c.h, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(c.h, CURLOPT_PASSWORD, password.constData());
+    }
+    curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1, server.connectTimeoutMs)));
+    curl_easy_setopt(c.h, CURLOPT_TIMEOUT_MS, long(std::max(1, server.totalTimeoutMs)));
+    curl_easy_setopt(c.h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c.h, CURLOPT_LOW_SPEED_TIME, long(std::max(1, (server.stallTimeoutMs + 999) / 1000)));
+    // Every wait for a server's answer is bounded too, the one for the
+    // closing QUIT included: that one runs after a time-out has already
+    // ended the transfer and would otherwise wait two minutes more.
+    const int answerMs = std::max(1000, std::min(server.stallTimeoutMs, server.totalTimeoutMs));
+    curl_easy_setopt(c.h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((answerMs + 999) / 1000));
+    curl_easy_setopt(c.h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c.h, CURLOPT_XFERINFOFUNCTION, progressAbort);
+    curl_easy_setopt(c.h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(abort));
+
+    curl_easy_setopt(c.h, CURLOPT_MAIL_FROM, from.constData());
+    QList<QByteArray> toHeader, ccHeader;
+    for (const QString &t : message.to) {
+        c.rcpt = curl_slist_append(c.rcpt, angle(t).constData());
+        toHeader << angle(t);
+    }
+    for (const QString &t : message.cc) {
+        c.rcpt = curl_slist_append(c.rcpt, angle(t).constData());
+        ccHeader << angle(t);
+    }
+    curl_easy_setopt(c.h, CURLOPT_MAIL_RCPT, c.rcpt);
+
+    const QByteArray domain = message.from.section(QLatin1Char('@'), 1).trimmed().toUtf8();
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offset = now.offsetFromUtc() / 60;
+    const QByteArray zone = QString::asprintf("%c%02d%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60,
+                                              std::abs(offset) % 60)
+                                .toLatin1();
+    const QList<QByteArray> headerLines{
+        "Date: " + QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1() + zone,
+        "From: " + from,
+        "To: " + toHeader.join(", "),
+        "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@"
+            + (domain.isEmpty() ? QByteArray("localhost") : domain) + ">",
+        "Subject: " + encodeHeaderText(message.subject),
+    };
+    for (const QByteArray &h : headerLines)
+        c.headers = curl_slist_append(c.headers, h.constData());
+    if (!ccHeader.isEmpty())
+        c.headers = curl_slist_append(c.headers, ("Cc: " + ccHeader.join(", ")).constData());
+    curl_easy_setopt(c.h, CURLOPT_HTTPHEADER, c.headers);
+
+    c.mime = curl_mime_init(c.h);
+    curl_mimepart *text = curl_mime_addpart(c.mime);
+    QString body = message.body;
+    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    body.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const QByteArray bodyBytes = body.toUtf8();
+    curl_mime_data(text, bodyBytes.constData(), size_t(bodyBytes.size()));
+    curl_mime_type(text, "text/plain; charset=UTF-8");
+    curl_mime_encoder(text, "quoted-printable");
+    std::vector<QByteArray> keep; // the file names and paths live until the transfer ends
+    for (const MailAttachment &a : message.attachments) {
+        curl_mimepart *part = curl_mime_addpart(c.mime);
+        keep.push_back(QFile::encodeName(a.path));
+        curl_mime_filedata(part, keep.back().constData());
+        keep.push_back(oneLine(a.fileName.isEmpty() ? QFileInfo(a.path).fileName() : a.fileName).toUtf8());
+        curl_mime_filename(part, keep.back().constData());
+        curl_mime_type(part, "application/octet-stream");
+        curl_mime_encoder(part, "base64");
+    }
+    curl_easy_setopt(c.h, CURLOPT_MIMEPOST, c.mime);
+
+    const CURLcode code = curl_easy_perform(c.h);
+    if (code == CURLE_OK)
+        return SmtpResult{true, {}, {}};
+    QString why = QString::fromUtf8(errbuf).trimmed();
+    if (why.isEmpty())
+        why = QString::fromUtf8(curl_easy_strerror(code));
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        why = QStringLiteral("sending was stopped");
+    SmtpResult r = failure(classOf(code), QStringLiteral("%1: %2").arg(hostText, why));
+    trv::logError(kWhere, r.errorClass + QStringLiteral(": ") + r.error);
+    return r;
+}
+
+} // namespace trv::net
