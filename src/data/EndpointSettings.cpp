@@ -38,6 +38,24 @@ void LoadEndpointSettings(const QString &fileName)
     web.publicIpUrl = address(ini, "PublicIP", web.publicIpUrl);
     web.internetCheckUrl = address(ini, "InternetCheck", web.internetCheckUrl);
     web.installerListUrl = address(ini, "InstallerList", web.installerListUrl);
+    const QString mail = QStringLiteral("Mail");
+    auto text = [&](const char *key, const QString &current) {
+        const QString v = ini.readString(mail, QLatin1String(key)).trimmed();
+        return v.isEmpty() ? current : v;
+    };
+    web.mailHost = text("Host", web.mailHost);
+    web.mailUser = text("User", web.mailUser);
+    web.mailPassword = ini.readString(mail, QStringLiteral("Password"), web.mailPassword);
+    web.mailFrom = text("From", web.mailFrom);
+    web.mailTo = text("To", web.mailTo);
+    web.mailCaFile = text("CAFile", web.mailCaFile);
+    bool portOk = false;
+    const int port = text("Port", QString()).toInt(&portOk);
+    if (portOk && port > 0 && port < 65536)
+        web.mailPort = port;
+    else if (!text("Port", QString()).isEmpty())
+        trv::logError(QStringLiteral("LoadEndpointSettings"),
+                      QStringLiteral("Port: %1 is no port; the default stays").arg(text("Port", QString())));
     ZavCStuff::setEndpoints(web);
     TMyIP::Endpoints geo = TMyIP::endpoints();
     geo.service = address(ini, "GeoIP", geo.service);

@@ -229,6 +229,16 @@ public:
         QString installerListFolder;
         // Time-out of every request without any bytes moving.
         int timeoutMs = 10000;
+        // The mail submission server that takes the problem reports (port
+        // 587, STARTTLS required), its account, the mailboxes and the
+        // certificates trusted for it (empty: the system's).
+        QString mailHost = QStringLiteral("mail.korvanel.be");
+        int mailPort = 587;
+        QString mailUser = QStringLiteral("support@korvanel.be");
+        QString mailPassword;
+        QString mailFrom = QStringLiteral("support@korvanel.be");
+        QString mailTo = QStringLiteral("software@korvanel.be");
+        QString mailCaFile;
     };
     static Endpoints endpoints();
     static void setEndpoints(const Endpoints &e);

@@ -50,12 +50,7 @@ void RegisterBusScreens()
     TBusScreenHooks::ShowHome = nav(&TMainNavigation::btnHomeClick);
     TBusScreenHooks::SoftToMod = nav(&TMainNavigation::btnSoftToModClick);
     TBusScreenHooks::ModToSoft = nav(&TMainNavigation::btnModToSoftClick);
-    TBusScreenHooks::TakeStyle = [](QWidget *w) {
-        if (TMainform *m = TMainform::Instance()) {
-            w->setPalette(m->palette());
-            w->setStyleSheet(m->styleSheet());
-        }
-    };
+    TBusScreenHooks::TakeStyle = &TMainform::TakeStyle;
     TBusScreenHooks::SelectLastBusMonitorLine = [] {
         if (TMainform *m = TMainform::Instance())
             m->ScrollBusMonitorToEnd();

@@ -1,4 +1,5 @@
 #include "shell/MainNavigation.h"
+#include "shell/uOpenForms.h"
 
 #include "bus/TRV_BusConnection.h"
 #include "bus/frSynchronize.h"
@@ -529,7 +530,7 @@ void TMainNavigation::buildHomeBar()
     }
 
     connect(btnAssistant, &QPushButton::clicked, this, [this] {
-        OpenScreen(QStringLiteral("TAssistant"));
+        TOpenForms::OpenAssistant(false);
         rectActions->setFixedHeight(0);
     });
     connect(btnTouchMob, &QPushButton::clicked, this, [this] { btnTouchMobClick(); });

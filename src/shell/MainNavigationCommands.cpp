@@ -1,6 +1,7 @@
 // The member navigation services, the commands and the main menu of the
 // main window's navigation (see MainNavigation.h).
 #include "shell/MainNavigation.h"
+#include "shell/uOpenForms.h"
 
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
@@ -708,7 +709,7 @@ void TMainNavigation::buildMenus()
     mExtra = menuBefore(advanced ? advanced : mAPIMenu, "mExtra", QStringLiteral("Extra schermen"));
     item(mExtra, "mBusMonRead", QStringLiteral("Busmonitor historiek"), [this] {
         if (!localDatabase() || TKVSXEAppIniSettings::Logging())
-            OpenScreen(QStringLiteral("TBusMonRead"));
+            TOpenForms::OpenBusMonRead(false);
         else
             trv::prompts().message(QStringLiteral("Logging is niet actief"));
     });
@@ -723,8 +724,8 @@ void TMainNavigation::buildMenus()
         advanced = menuBefore(mAPIMenu, "mAdvanced", QStringLiteral("Geavanceerd"));
     }
     mAdvancedMenu = advanced;
-    item(advanced, "mSendTestStrings", QStringLiteral("TestStrings verzenden"), [this] { OpenScreen(QStringLiteral("TTestStrings")); });
-    item(advanced, "MenuItem15", QStringLiteral("Toon log"), [this] { OpenScreen(QStringLiteral("TErrorList")); });
+    item(advanced, "mSendTestStrings", QStringLiteral("TestStrings verzenden"), [] { TOpenForms::OpenTestStrings(false); });
+    item(advanced, "MenuItem15", QStringLiteral("Toon log"), [] { TOpenForms::OpenErrorList(); });
     item(advanced, "MenuItem22", QStringLiteral("Logica verplaatsen"), [this] { OpenScreen(QStringLiteral("TUpgrade")); });
     item(advanced, "mManualInsert", QStringLiteral("Manuele ingave"), [this] { OpenScreen(QStringLiteral("TManualInsert")); });
     item(advanced, "mFindFloating", QStringLiteral("Zoek zwevende modules"), [this] {
@@ -776,10 +777,10 @@ void TMainNavigation::buildMenus()
     }
 
     mAbout = menuBefore(nullptr, "mAboutMenu", QStringLiteral("Over..."));
-    item(mAbout, "mAbout", QStringLiteral("Over de software ..."), [this] { OpenScreen(QStringLiteral("TAbout")); });
+    item(mAbout, "mAbout", QStringLiteral("Over de software ..."), [] { TOpenForms::OpenAbout(); });
     item(mAbout, "mModuleVersions", QStringLiteral("Software geschiedenis"),
          [] { THelpFiles::ShowVHistory(ZavTheLocations::instance().AppName); });
-    item(mAbout, "MenuItem18", QStringLiteral("Toon Hardware info"), [this] { OpenScreen(QStringLiteral("THardwareVersions")); });
+    item(mAbout, "MenuItem18", QStringLiteral("Toon Hardware info"), [] { TOpenForms::OpenHardwareVersions(true); });
     item(mAbout, "mWebSite", QStringLiteral("Bezoek onze website"), [] { THelpFiles::GoToHomePage(); });
     item(mAbout, "mContact", QStringLiteral("Contact"), [] { THelpFiles::ShowSite(QStringLiteral("Contactpagina.html")); });
     item(mAbout, "MenuItem9", QStringLiteral("Hanleiding (Web)"), [] { THelpFiles::ShowHelp(QStringLiteral("Introductie.html")); });

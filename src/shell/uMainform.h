@@ -193,6 +193,9 @@ public:
     // from now on (an unknown name changes nothing).
     QString StyleBookName() const { return m_styleBook; }
     void SetStyleBook(const QString &styleName);
+    // Gives another window the main window's palette and style sheet (no
+    // main window: nothing changes).
+    static void TakeStyle(QWidget *w);
     void btnDayNightClick();
     void ShowSunTimePanel(); // the right mouse button on btnDayNight
     void SetBackGroundImage();

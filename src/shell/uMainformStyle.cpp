@@ -232,3 +232,11 @@ void TMainform::saveStyleToSettings()
     else if (!TKVSXEAppIniSettings::Auto())
         TKVSXEAppIniSettings::SetStartup(m_styleBook);
 }
+
+void TMainform::TakeStyle(QWidget *w)
+{
+    if (TMainform *m = Instance()) {
+        w->setPalette(m->palette());
+        w->setStyleSheet(m->styleSheet());
+    }
+}

@@ -162,7 +162,8 @@ QByteArray loopbackEndpoints()
 {
     const QByteArray nowhere = "http://127.0.0.1:" + QByteArray::number(unusedPort()) + "/";
     return "[Web]\r\nPublicIP=" + nowhere + "\r\nInternetCheck=" + nowhere + "\r\nInstallerList=" + nowhere
-        + "\r\nGeoIP=" + nowhere + "\r\n";
+        + "\r\nGeoIP=" + nowhere + "\r\n[Mail]\r\nHost=127.0.0.1\r\nPort=" + QByteArray::number(unusedPort())
+        + "\r\n";
 }
 
 QString sourcePath(const QString &relative)

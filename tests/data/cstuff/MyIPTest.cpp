@@ -159,6 +159,21 @@ TEST(EndpointSettingsFile, ReplacesTheAddressesItNames)
     for (const QUrl &u : {ZavCStuff::endpoints().publicIpUrl, ZavCStuff::endpoints().internetCheckUrl,
                           ZavCStuff::endpoints().installerListUrl, TMyIP::endpoints().service})
         EXPECT_EQ(u.host(), QStringLiteral("127.0.0.1")) << u.toString().toStdString();
+    EXPECT_EQ(ZavCStuff::endpoints().mailHost, QStringLiteral("127.0.0.1"));
+
+    // The mail server: keys given replace the defaults, a bad port keeps its default.
+    ASSERT_TRUE(trv::test::writeFile(file, "[mail]\r\nhost=smtp.test\r\nport=2525\r\nTo=a@b.test\r\n"
+                                           "CAFile=/x/ca.pem\r\n"));
+    LoadEndpointSettings(file);
+    EXPECT_EQ(ZavCStuff::endpoints().mailHost, QStringLiteral("smtp.test"));
+    EXPECT_EQ(ZavCStuff::endpoints().mailPort, 2525);
+    EXPECT_EQ(ZavCStuff::endpoints().mailTo, QStringLiteral("a@b.test"));
+    EXPECT_EQ(ZavCStuff::endpoints().mailCaFile, QStringLiteral("/x/ca.pem"));
+    EXPECT_EQ(ZavCStuff::endpoints().mailFrom, webBefore.mailFrom);
+    ASSERT_TRUE(trv::test::writeFile(file, "[Mail]\r\nPort=99999\r\n"));
+    LoadEndpointSettings(file);
+    EXPECT_EQ(ZavCStuff::endpoints().mailPort, 2525);
+    EXPECT_TRUE(log.contains(QStringLiteral("Port: 99999")));
     ZavCStuff::setEndpoints(webBefore);
     TMyIP::setEndpoints(geoBefore);
 }

@@ -1,6 +1,7 @@
 #include "fakes/smtp/FakeSmtpServer.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSslCertificate>
@@ -232,6 +233,7 @@ struct FakeSmtpServer::Session {
     QByteArray from;
     QList<QByteArray> rcpt;
     QByteArray data;
+    qsizetype scanned = 0; // bytes of data already searched for the end mark
 };
 
 FakeSmtpServer::FakeSmtpServer(QObject *parent) : QTcpServer(parent) {}
@@ -426,6 +428,7 @@ void FakeSmtpServer::command(Session *s, const QByteArray &line)
         }
         s->state = Session::State::Data;
         s->data.clear();
+        s->scanned = 0;
         reply(s, "354 End data with <CR><LF>.<CR><LF>");
     } else if (verb == "RSET" || verb == "NOOP") {
         reply(s, "250 2.0.0 Ok");
@@ -447,12 +450,16 @@ void FakeSmtpServer::dataLine(Session *s)
         return;
     }
     const QByteArray end = "\r\n.\r\n";
-    const int at = s->data.indexOf(end);
+    // Only the new bytes (and the four before them) can complete the end
+    // mark: a large mail is not searched from its start on every read.
+    const int at = s->data.indexOf(end, std::max<qsizetype>(0, s->scanned - 4));
+    s->scanned = s->data.size();
     if (at < 0)
         return;
     QByteArray body = s->data.left(at + 2);
     s->buffer = s->data.mid(at + end.size());
     s->data.clear();
+    s->scanned = 0;
     // Dot-unstuffing: a line that begins with ".." was sent for ".".
     body.replace("\r\n..", "\r\n.");
     if (body.startsWith(".."))
