@@ -5,9 +5,20 @@
 #include "shell/frBusPower.h"
 #include "shell/frMainBuilding.h"
 #include "shell/frMainPower.h"
+#include "shell/uLanguages.h"
 
 void RegisterShellEditors()
 {
+    // The translation editor: made once, shown modal from "Talen".
+    TEditorRegistry::Register(QStringLiteral("TLanguages"), [](QWidget *owner) {
+        auto *w = new TLanguages(owner);
+        return TEditorInstance{w, {}, [w] {
+                                   w->hide();
+                                   w->setWindowModality(Qt::ApplicationModal);
+                                   w->show();
+                                   w->FormActivate();
+                               }};
+    });
     TEditorRegistry::Register(QStringLiteral("TframeMainBuilding"),
                               TEditorRegistry::Frame<TframeMainBuilding>(&TframeMainBuilding::CreateTheFrame,
                                                                          &TframeMainBuilding::ActivateTheFrame));

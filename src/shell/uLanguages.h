@@ -1,0 +1,85 @@
+#pragma once
+// The translation editor: every row of the translation table in a grid
+// (rows without a Dutch text stand out in bisque), the selected row's Dutch,
+// English, French and German texts in four memos, copy and paste between
+// rows and languages, the texts of a screen collected into the table, the
+// table saved to its file, and this window shown in each language to try
+// the translations out.
+//
+// Table edits live in the table at once; they reach "Languages.xml" through
+// "save to file" or when the translation module is destroyed at program end.
+#include <QString>
+#include <QWidget>
+
+class QAbstractTableModel;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class ZavLanguages;
+
+class TLanguages : public QWidget {
+    Q_OBJECT
+public:
+    explicit TLanguages(QWidget *parent = nullptr);
+    ~TLanguages() override;
+
+    // The table edited; null: the program's translation module.
+    ZavLanguages *Languages = nullptr;
+    // The form name this window's rows are stored under.
+    static inline const QString FormName = QStringLiteral("uLanguages");
+
+    void FormCreate();
+    void FormActivate();
+    void LoadGrid();
+    void SaveMemos();
+    void FillEmptyTranslations(const QString &AText);
+    void sgLangItemsHeaderClick(int column);
+    void sgLangItemsResized();
+    void btnInsertToAllClick();
+    void btnInsertToNLClick();
+    void btnCopyAllClick();
+    void btnPasteAllClick();
+    void btnSaveToFileClick();
+    void btnGetDataClick();
+    void Button1Click();
+    void TestLanguage(const QString &lang);
+    void btnBackToLangClick();
+    // The grid's column name ("LangID" .. "LangGE") and the table field a
+    // header click sorts by.
+    static QString ColumnName(int column);
+    static QString SortField(int column);
+    // The row selected in the grid (-1: none) and its cell text.
+    int SelectedRow() const;
+    QString Cell(int row, int column) const;
+    bool RowIsBisque(int row) const;
+
+    QTableView *sgLangItems = nullptr;
+    QPlainTextEdit *memNL = nullptr, *memEN = nullptr, *memFR = nullptr, *memGE = nullptr;
+    QLabel *lblTextHint = nullptr;
+    QCheckBox *cbLangComumns = nullptr;
+    QComboBox *cbForms = nullptr;
+    QPushButton *btnReload = nullptr, *btnSaveToFile = nullptr, *btnGetData = nullptr, *btnInsertToAll = nullptr,
+                *btnInsertToNL = nullptr, *btnTestNL = nullptr, *btnTestEN = nullptr, *btnTestFR = nullptr,
+                *btnTestGE = nullptr, *btnBackToLang = nullptr, *btnCopyAll = nullptr, *btnPasteAll = nullptr,
+                *btnSave = nullptr, *btnCopyNL = nullptr, *btnPastNL = nullptr, *btnCopyEN = nullptr,
+                *btnPastEN = nullptr, *btnCopyFR = nullptr, *btnPasteFR = nullptr, *btnCopyGE = nullptr,
+                *btnPasteGE = nullptr, *Button1 = nullptr;
+    QAction *mbtnSave = nullptr, *mCopyAll = nullptr, *mPasteAll = nullptr, *mFindPreExisting = nullptr;
+    QString CopyNL, CopyEN, CopyFR, CopyGE, TempCopy;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    class Model;
+    ZavLanguages *languages() const;
+    bool locateSelected();
+    void fillMemos(bool all);
+    Model *m_model = nullptr;
+    bool m_loading = false;
+};
