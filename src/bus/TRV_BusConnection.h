@@ -74,6 +74,7 @@ public:
     void setBusData(IBusData *data) { m_data = data; }
     IBusData *busData() const { return m_data; }
     void setOfflineQueue(IBusOfflineQueue *queue) { m_queue = queue; }
+    IBusOfflineQueue *offlineQueue() const { return m_queue; }
 
     // --- connection -------------------------------------------------------
     // Opens the serial port (ConnUSB) or starts a TCP connect with a 2 s

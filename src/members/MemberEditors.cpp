@@ -5,6 +5,7 @@
 #include "members/frMemberList.h"
 #include "members/frSearch.h"
 #include "members/uAddMember.h"
+#include "members/uDeleteMember.h"
 #include "members/uManualInsert.h"
 #include "shell/EditorDispatch.h"
 
@@ -42,4 +43,8 @@ void RegisterMemberEditors()
     TEditorRegistry::Register(QStringLiteral("TframeMemberList"),
                               TEditorRegistry::Frame<TframeMemberList>(&TframeMemberList::CreateTheForm,
                                                                        &TframeMemberList::ActivateTheForm));
+    // The delete dialog: made once, reused; the member list's delete button
+    // opens it for the member in ScreenArgument.
+    TEditorRegistry::Register(QStringLiteral("TDeleteMember"),
+                              TEditorRegistry::Form<TDeleteMember>(&TDeleteMember::FormActivate));
 }

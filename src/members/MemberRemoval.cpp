@@ -1,0 +1,480 @@
+#include "members/MemberRemoval.h"
+
+#include "bus/BusDataAccess.h"
+#include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "data/TRV_CStuff.h"
+#include "data/uOpenDataSets.h"
+#include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Filter.h"
+#include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
+#include "shell/MainNavigation.h"
+
+using Step = TMemberRemoval::TWalkStep;
+using Kind = TMemberRemoval::TStepKind;
+
+namespace {
+
+// The switches of the walk: clear ActionID, Function and On_Off (and Flank
+// where the table holds flanks); Module programs the cleared lines.
+constexpr Step lines(const char *ds, bool module, bool flank = false)
+{
+    return Step{ds, Kind::Lines, module, flank};
+}
+constexpr Step side(const char *ds) { return Step{ds, Kind::Side}; }
+// Lines whose target stays named: only Function and On_Off are cleared.
+constexpr Step offOnly(const char *ds) { return Step{ds, Kind::Lines, false, false, true, false, true}; }
+// A button: only its target is emptied.
+constexpr Step button(const char *ds) { return Step{ds, Kind::Lines, false, false, false, true, false}; }
+
+QString failure(const QString &place, const std::exception &e)
+{
+    return place + QStringLiteral("\r") + trv::exceptionClassName(e) + QStringLiteral(", ") + trv::exceptionMessage(e);
+}
+
+void setIfPresent(trv::DataSet &ds, const char *field, const QVariant &value)
+{
+    if (trv::Field *f = ds.findField(QLatin1String(field)))
+        f->setValue(value);
+}
+
+// Opens a table of the shared data module when it is closed.
+trv::DataSet *opened(const char *name)
+{
+    trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->DataSetByName(QLatin1String(name)) : nullptr;
+    if (ds && !ds->active())
+        TOpenDataSets::Open(ds->name());
+    return ds;
+}
+
+// A cursor of its own on the rows of ds whose field equals value (no master
+// link, so every member's rows).
+std::unique_ptr<trv::DataSet> rowsWhere(trv::DataSet &ds, const char *field, const QString &value)
+{
+    std::unique_ptr<trv::DataSet> c = ds.clone(true);
+    if (!c->findField(QLatin1String(field)))
+        return nullptr;
+    if (!c->setFilter(trv::filters::equals(QLatin1String(field), value)))
+        throw trv::Error(QStringLiteral("EDatabaseError"), c->filterError());
+    c->setFiltered(true);
+    return c;
+}
+
+// Deletes every row of the view and writes the deletions through.
+int deleteAll(trv::DataSet &view, trv::DataSet &shared)
+{
+    int n = 0;
+    view.first();
+    while (!view.isEmpty()) {
+        view.remove();
+        ++n;
+    }
+    if (n)
+        TDataModuleKVS::ApplyUpdates(shared);
+    return n;
+}
+
+} // namespace
+
+const std::vector<Step> &TMemberRemoval::DeleteWalk()
+{
+    static const std::vector<Step> walk{
+        lines("cdsSWC", true), lines("cdsGlw1K", true), lines("cdsPQN", true, true), lines("cdsMVD", true),
+        lines("cdsVSN", true), lines("cdsRTC", true), lines("cdsPHQ", true), lines("cdsHCQ", true, true),
+        lines("cdsHVQ", true, true), side("cdsHVQSETT"), side("cdsHVQPRESET"), lines("cdsQTH", true),
+        lines("cdsQPT", true), lines("cdsQPM", true), lines("cdsDMX", true), lines("cdsANQ", true),
+        lines("cdsAKQ", true), lines("cdsAQP", true), lines("cdsAQPC", true), lines("cdsRGBW", true),
+        side("cdsRGBWC"), side("cdsRGBWS"), side("cdsRGBWF"), side("cdsRGBWCameleon"), side("cdsRGBWSurprise"),
+        side("cdsRGBWConfig"), side("cdsRGBWDMX"), lines("cdsSWQ", true), lines("cdsAN10V", true),
+        lines("cdsQSX", true), lines("cdsCJ8", true), lines("cdsEXTMSG", false, true), lines("cdsHQI", true),
+        offOnly("cdsReact"), offOnly("cdsQTHDiff"), button("cdsMTBut"), lines("cdsMTAct", false, true),
+        lines("cdsMTReact", false, true), button("cdsMTSpeedBut"), lines("cdsMTSpeedAct", false, true),
+        button("cdsMTCommBut"), lines("cdsMTCommAct", false, true), Step{"cdsMTAddMembers", Kind::AppEntries},
+        lines("cdsInOld", true, true), lines("cdsOldLogic", true), lines("cdsOldRC5", true), lines("cdsOldDim", true),
+    };
+    return walk;
+}
+
+const std::vector<Step> &TMemberRemoval::EraseWalk()
+{
+    static const std::vector<Step> walk{
+        lines("cdsSWC", true), lines("cdsGlw1K", true), lines("cdsPQN", true, true), lines("cdsMVD", true),
+        lines("cdsHQI", true), lines("cdsVSN", true), lines("cdsRTC", true), lines("cdsPHQ", true),
+        lines("cdsQTH", true), lines("cdsQPT", true), lines("cdsQPM", true), lines("cdsDMX", true),
+        lines("cdsANQ", true), lines("cdsAKQ", true), lines("cdsQSX", true), lines("cdsCJ8", true),
+        lines("cdsEXTMSG", false, true), button("cdsMTBut"), lines("cdsMTAct", false, true),
+        lines("cdsMTReact", false, true), button("cdsMTSpeedBut"), lines("cdsMTSpeedAct", false, true),
+        button("cdsMTCommBut"), lines("cdsMTCommAct", false, true), lines("cdsInOld", true, true),
+        lines("cdsOldLogic", true), lines("cdsOldRC5", true), lines("cdsOldDim", true),
+    };
+    return walk;
+}
+
+TMemberRemoval::TMemberRemoval(QObject *parent) : QObject(parent)
+{
+    m_timer = new trv::Timer(this);
+    m_timer->setSingleShot(true);
+    m_timer->onTimeout = [this] { run(); };
+}
+
+TMemberRemoval::~TMemberRemoval() = default;
+
+bool TMemberRemoval::RemoveIt(const QString &memberId, TDone done)
+{
+    return start(TMode::Delete, memberId, std::move(done));
+}
+
+bool TMemberRemoval::Erase(const QString &memberId)
+{
+    return start(TMode::Erase, memberId, TDone());
+}
+
+void TMemberRemoval::Hurry()
+{
+    if (!m_running || m_hurry)
+        return;
+    m_hurry = true;
+    m_result.hurried = true;
+    if (m_timer->isActive()) {
+        m_timer->stop();
+        run();
+    }
+}
+
+QString TMemberRemoval::where(const char *delPlace, const char *erasePlace) const
+{
+    return QLatin1String(m_mode == TMode::Delete ? delPlace : erasePlace);
+}
+
+void TMemberRemoval::progress(const QString &line)
+{
+    if (m_mode == TMode::Delete && Progress)
+        Progress(line);
+}
+
+bool TMemberRemoval::pauses() const
+{
+    return m_mode == TMode::Delete && !m_hurry && dmBusConnection && dmBusConnection->linkOpen();
+}
+
+bool TMemberRemoval::start(TMode mode, const QString &memberId, TDone done)
+{
+    if (m_running) {
+        trv::logError(QStringLiteral("TDeleteMember.RemoveIt"), QStringLiteral("a deletion runs already"));
+        return false;
+    }
+    m_mode = mode;
+    m_steps = mode == TMode::Delete ? &DeleteWalk() : &EraseWalk();
+    m_id = memberId;
+    m_done = std::move(done);
+    m_result = TResult();
+    m_result.memberId = memberId;
+    m_keep.clear();
+    m_step = -1;
+    m_stepOpen = false;
+    m_rows.clear();
+    m_row = 0;
+    m_hurry = false;
+
+    trv::DataSet *members = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+    if (mode == TMode::Delete) {
+        // The member must exist; the one after it in the members list (the
+        // one before it for the last) is selected afterwards.
+        bool found = false;
+        try {
+            // The neighbour in the list as shown; a member hidden by the
+            // list's filter takes its neighbour among all members.
+            auto pick = [&](std::unique_ptr<trv::DataSet> view) {
+                if (!view->locate(QStringLiteral("MEMBERID"), {memberId}))
+                    return false;
+                view->next();
+                if (view->eof()) {
+                    view->locate(QStringLiteral("MEMBERID"), {memberId});
+                    view->prior();
+                }
+                const QString other = view->fieldByName(QStringLiteral("MEMBERID")).asString();
+                m_keep = other == memberId ? QString() : other;
+                return true;
+            };
+            if (members && members->active())
+                found = pick(members->clone(false)) || pick(members->clone(true));
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("DeleteMember.RemoveIt"), e);
+            found = false;
+        }
+        if (!found) {
+            trv::logError(QStringLiteral("TDeleteMember.RemoveIt"),
+                          QStringLiteral("Unable to delete the member. MemberID not found: ") + memberId);
+            TDone cb = std::move(m_done);
+            m_done = nullptr;
+            if (cb)
+                cb(m_result);
+            return true;
+        }
+    } else if (!members || !members->active()) {
+        trv::logError(QStringLiteral("ZavDelChange, Delete action"), QStringLiteral("no project open"));
+        return false;
+    }
+    m_running = true;
+    if (mode == TMode::Delete && Busy)
+        Busy(true);
+    run();
+    return true;
+}
+
+void TMemberRemoval::run()
+{
+    if (m_inRun || !m_running)
+        return;
+    m_inRun = true;
+    while (m_running) {
+        if (m_stepOpen && m_row < m_rows.size()) {
+            const size_t i = m_row++;
+            if (clearRow(m_rows[i], int(i) + 1) && pauses()) {
+                m_timer->start(LinePauseMs);
+                break;
+            }
+            continue;
+        }
+        if (m_stepOpen)
+            endStep();
+        if (++m_step >= int(m_steps->size())) {
+            finishWalk();
+            break;
+        }
+        beginStep();
+    }
+    m_inRun = false;
+}
+
+void TMemberRemoval::beginStep()
+{
+    const TWalkStep &s = (*m_steps)[size_t(m_step)];
+    m_rows.clear();
+    m_row = 0;
+    m_cursor.reset();
+    m_ds = nullptr;
+    m_stepOpen = true;
+    try {
+        m_ds = opened(s.dataSet);
+        if (s.kind == Kind::Side) {
+            removeSideRows();
+            return;
+        }
+        if (s.kind == Kind::AppEntries) {
+            removeAppEntries();
+            return;
+        }
+        if (!m_ds || !m_ds->active()) {
+            trv::logError(where("DeleteMember.RemoveAnItem/Action", "ZavDelChange, Delete action "),
+                          QStringLiteral("DataSet not open: ") + QLatin1String(s.dataSet));
+            return;
+        }
+        progress(QStringLiteral("Gegevens verwijderen in: ") + m_ds->name());
+        // The row keys first: a cleared row leaves the view, so walking the
+        // view while clearing would skip every other row.
+        m_cursor = rowsWhere(*m_ds, "ACTIONID", m_id);
+        if (!m_cursor)
+            return; // a table without targets
+        trv::Field &key = m_cursor->fieldByName(m_ds->keyFieldName());
+        trv::Field *owner = m_cursor->findField(QStringLiteral("MEMBERID"));
+        trv::Field *nr = m_cursor->findField(QStringLiteral("ACTIONNR"));
+        for (m_cursor->first(); !m_cursor->eof(); m_cursor->next())
+            m_rows.push_back({key.value(), owner ? owner->asString() : QString(), nr ? nr->asInteger() : 0});
+        // Cleared through a cursor of its own, which keeps no filter.
+        m_cursor = m_ds->clone(true);
+        if (s.module && DataModuleKVS)
+            m_members = DataModuleKVS->cdsMembers->clone(true);
+    } catch (const std::exception &e) {
+        m_rows.clear();
+        trv::logError(where("DeleteMember.RemoveAnItem/Action", "ZavDelChange, Delete action "),
+                      failure(m_ds ? m_ds->name() : QLatin1String(s.dataSet), e));
+    }
+}
+
+bool TMemberRemoval::clearRow(const TRowRef &row, int recordNr)
+{
+    const TWalkStep &s = (*m_steps)[size_t(m_step)];
+    try {
+        // The table may have been closed or reloaded during the pause.
+        if (!m_ds || !m_ds->active() || !m_cursor || !m_cursor->active())
+            throw trv::Error(QStringLiteral("EDatabaseError"), m_ds ? m_ds->name() + QStringLiteral(" is closed")
+                                                                     : QStringLiteral("no dataset"));
+        if (!m_cursor->locate(m_ds->keyFieldName(), {row.key}))
+            return false; // gone meanwhile
+        if (m_cursor->fieldByName(QStringLiteral("ACTIONID")).asString().compare(m_id, Qt::CaseInsensitive) != 0)
+            return false; // given another target meanwhile
+        trv::writeRow(*m_cursor, trv::RowWrite::Edit, [&] {
+            if (s.onOff)
+                setIfPresent(*m_cursor, "ON_OFF", 0);
+            if (s.flank)
+                setIfPresent(*m_cursor, "FLANK", 0);
+            if (s.function)
+                setIfPresent(*m_cursor, "FUNCTION", 0);
+            if (s.actionId)
+                setIfPresent(*m_cursor, "ACTIONID", QString());
+        });
+        TDataModuleKVS::ApplyUpdates(*m_ds);
+    } catch (const std::exception &e) {
+        // A database error ends this table's lines; its own rows still go.
+        m_rows.clear();
+        trv::logError(where("DeleteMember.RemoveAnItem/Action", "ZavDelChange, Delete action "),
+                      failure(m_ds ? m_ds->name() : QLatin1String(s.dataSet), e));
+        return false;
+    }
+    // Tables without an owning module (bus reactions, app designer) are
+    // only cleared.
+    if (!s.module || row.owner.isEmpty() || !m_members)
+        return false;
+    if (!m_members->locate(QStringLiteral("MEMBERID"), {row.owner})) {
+        trv::logInfo(QStringLiteral("DeleteMember.RemoveAnItem: owner %1 of a line of %2 not found")
+                         .arg(row.owner, m_ds->name()));
+        return false;
+    }
+    const int group = m_members->fieldByName(QStringLiteral("GROUP")).asInteger();
+    const int address = m_members->fieldByName(QStringLiteral("ADDRESS")).asInteger();
+    ZavBusConnection *link = dmBusConnection;
+    if (m_hurry || !link) {
+        // Not sent now: the module gets the cleared line with its next upload.
+        IBusOfflineQueue *queue = link ? link->offlineQueue() : nullptr;
+        try {
+            if (queue && !queue->Contains(row.owner))
+                queue->Append(row.owner);
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("DeleteMember.RemoveAnItem/ToSync"), e);
+        }
+        ++m_result.linesQueued;
+        return false;
+    }
+    link->SendDataSetDetailACTAG(address, group, 0, 0, row.actionNr);
+    if (s.flank)
+        link->SendDataSetDetailACTAG(address, group, 0, 0, row.actionNr + 1);
+    ++m_result.linesProgrammed;
+    progress(QStringLiteral("Verwijderen: %1.%2, in record: %3").arg(group).arg(address).arg(recordNr));
+    return true;
+}
+
+void TMemberRemoval::endStep()
+{
+    m_stepOpen = false;
+    const TWalkStep &s = (*m_steps)[size_t(m_step)];
+    if (s.kind == Kind::Lines && s.module)
+        removeOwnRows();
+    m_rows.clear();
+    m_cursor.reset();
+    m_members.reset();
+    m_ds = nullptr;
+}
+
+void TMemberRemoval::removeOwnRows()
+{
+    if (!m_ds || !m_ds->active())
+        return;
+    try {
+        std::unique_ptr<trv::DataSet> own = rowsWhere(*m_ds, "MEMBERID", m_id);
+        if (!own || own->isEmpty())
+            return;
+        progress(m_ds->name() + QStringLiteral(" Recordcount: ") + QString::number(own->recordCount())
+                 + QStringLiteral(" Moduleregisters to delete"));
+        deleteAll(*own, *m_ds);
+    } catch (const std::exception &e) {
+        trv::logError(where("DeleteMember.RemoveAnItem/Module", "ZavDelChange, Delete module "),
+                      failure(m_ds->name(), e));
+    }
+}
+
+void TMemberRemoval::removeSideRows()
+{
+    const char *name = (*m_steps)[size_t(m_step)].dataSet;
+    if (!m_ds || !m_ds->active()) {
+        trv::logError(QStringLiteral("TDeleteMember.RemoveSideTable"),
+                      QStringLiteral("DataSet not open: ") + QLatin1String(name));
+        return;
+    }
+    try {
+        std::unique_ptr<trv::DataSet> own = rowsWhere(*m_ds, "MEMBERID", m_id);
+        if (!own)
+            return;
+        const int n = own->recordCount();
+        for (int i = 1; i <= n; ++i) {
+            own->first();
+            own->remove();
+            trv::logInfo(QStringLiteral("RemoveSideTable: Deleting %1 record: %2/%3 (for: %4)")
+                             .arg(m_ds->name()).arg(i).arg(n).arg(m_id));
+        }
+        if (n)
+            TDataModuleKVS::ApplyUpdates(*m_ds);
+    } catch (const std::exception &e) {
+        trv::logError(QStringLiteral("TDeleteMember.RemoveSideTable(") + m_ds->name() + QStringLiteral(", MemberID"),
+                      trv::exceptionClassName(e) + QStringLiteral(", ") + trv::exceptionMessage(e));
+    }
+}
+
+void TMemberRemoval::removeAppEntries()
+{
+    if (!m_ds || !m_ds->active())
+        return;
+    try {
+        if (std::unique_ptr<trv::DataSet> own = rowsWhere(*m_ds, "MEMBERID", m_id))
+            deleteAll(*own, *m_ds);
+    } catch (const std::exception &e) {
+        trv::logError(QStringLiteral("DeleteMember.RemoveIt"), failure(m_ds->name(), e));
+    }
+}
+
+void TMemberRemoval::finishWalk()
+{
+    m_running = false;
+    m_timer->stop();
+    if (m_mode == TMode::Delete) {
+        trv::DataSet *members = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+        try {
+            if (members && members->active()) {
+                std::unique_ptr<trv::DataSet> row = rowsWhere(*members, "MEMBERID", m_id);
+                m_result.removed = row && deleteAll(*row, *members) > 0;
+            }
+        } catch (const std::exception &e) {
+            trv::logError(QStringLiteral("DeleteMember.RemoveIt"),
+                          trv::exceptionClassName(e) + QStringLiteral(", ") + trv::exceptionMessage(e));
+        }
+    }
+    try {
+        TOpenDataSets::SaveAllXML(false);
+    } catch (const std::exception &e) {
+        trv::logException(where("DeleteMember.RemoveIt/SaveAllXML", "ZavDelChange, Delete action"), e);
+    }
+    if (m_mode == TMode::Erase)
+        return;
+
+    TMainNavigation *nav = TMainNavigation::Instance();
+    // The deleted member's own entry of the synchronisation list.
+    try {
+        if (trv::DataSet *toSync = opened("cdsToSync"); toSync && toSync->active())
+            if (std::unique_ptr<trv::DataSet> rows = rowsWhere(*toSync, "MEMBERID", m_id))
+                deleteAll(*rows, *toSync);
+        if (nav)
+            nav->UpdateToSync();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("DeleteMember.RemoveIt/ToSync"), e);
+    }
+    try {
+        ZavCStuff::instance().SelectedMember = m_keep;
+        m_result.selected = m_keep;
+        if (nav) {
+            nav->LocateTheMember();
+            if (!m_keep.isEmpty())
+                nav->LaunchTheSearch(m_keep, false);
+            nav->RefreshAfterAddDelChange();
+        }
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("DeleteMember.RemoveIt/Refresh"), e);
+    }
+    if (Busy)
+        Busy(false);
+    TDone cb = std::move(m_done);
+    m_done = nullptr;
+    if (cb)
+        cb(m_result);
+}
