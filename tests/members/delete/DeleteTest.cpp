@@ -80,6 +80,13 @@ protected:
     }
     void RegisterEditors() override { RegisterMemberEditors(); }
 
+    // The delete dialog opened for a member, as the member list opens it.
+    TDeleteMember *OpenDialog(const QString &id)
+    {
+        main->Navigation->ScreenArgument = id;
+        main->Navigation->OpenScreen("TDeleteMember");
+        return main->findChild<TDeleteMember *>();
+    }
     int Count(const QString &sql) { return Db().scalar(sql).toInt(); }
     // The member's traces left in the database.
     void ExpectGone(const char *id)
@@ -250,9 +257,7 @@ TEST_F(DeleteTenLines, TheLinkDroppingMidWalkLeavesTheRestToSynchronisation)
 TEST_F(DeleteTenLines, ClosingTheDialogWhileItWaitsEndsTheWalkAtOnce)
 {
     SelectMember("T");
-    main->Navigation->ScreenArgument = "T";
-    main->Navigation->OpenScreen("TDeleteMember");
-    auto *d = main->findChild<TDeleteMember *>();
+    TDeleteMember *d = OpenDialog("T");
     ASSERT_NE(d, nullptr);
     d->btnDeleteMember->click();
     ASSERT_EQ(d->tcMain->currentWidget(), d->tiStepNext); // in use: the question
@@ -272,9 +277,7 @@ TEST_F(DeleteTenLines, ClosingTheDialogWhileItWaitsEndsTheWalkAtOnce)
 TEST_F(DeleteMember, TheDialogAsksWhenInUseAndShowsItsProgress)
 {
     SelectMember("T");
-    main->Navigation->ScreenArgument = "T";
-    main->Navigation->OpenScreen("TDeleteMember");
-    auto *d = main->findChild<TDeleteMember *>();
+    TDeleteMember *d = OpenDialog("T");
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->windowTitle(), "Wissen member");
@@ -310,9 +313,7 @@ protected:
 TEST_F(DeleteUnused, GoesWithoutTheQuestion)
 {
     SelectMember("O2");
-    main->Navigation->ScreenArgument = "O2";
-    main->Navigation->OpenScreen("TDeleteMember");
-    auto *d = main->findChild<TDeleteMember *>();
+    TDeleteMember *d = OpenDialog("O2");
     ASSERT_NE(d, nullptr);
     d->btnDeleteMember->click();
     EXPECT_FALSE(d->isVisible());
@@ -324,9 +325,7 @@ TEST_F(DeleteUnused, GoesWithoutTheQuestion)
 TEST_F(DeleteUnused, WithAutoCloseTheDialogClosesAtTheEnd)
 {
     // Deleting O1 reprograms A's line 4 once.
-    main->Navigation->ScreenArgument = "O1";
-    main->Navigation->OpenScreen("TDeleteMember");
-    auto *d = main->findChild<TDeleteMember *>();
+    TDeleteMember *d = OpenDialog("O1");
     ASSERT_NE(d, nullptr);
     d->btnDeleteMember->click();
     ASSERT_EQ(d->tcMain->currentWidget(), d->tiStepNext);
