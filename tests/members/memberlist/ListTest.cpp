@@ -5,6 +5,7 @@
 // runs, a server that is down, the counter resets).
 #include "members/MemberListHarness.h"
 #include "members/uAddMember.h"
+#include "members/uDeleteMember.h"
 
 #include "platform/core/Clock.h"
 #include "support/TestSupport.h"
@@ -148,24 +149,18 @@ TEST_F(MemberList, ADoubleClickOpensTheMembersEditor)
 
 TEST_F(MemberList, TheDeleteButtonHandsTheSelectedMemberToTheDeleteDialog)
 {
-    QString handed;
-    int made = 0, shown = 0;
-    TEditorRegistry::Register(QStringLiteral("TDeleteMember"), [&](QWidget *) {
-        ++made;
-        return TEditorInstance{nullptr, {}, [&] {
-                                   ++shown;
-                                   handed = main->Navigation->ScreenArgument;
-                               }};
-    });
     TframeMemberList *f = openList();
     ASSERT_NE(f, nullptr);
     for (const char *id : {"D1", "A2"}) {
         click(f, QString::fromLatin1(id));
         f->btnDeleteMember->click();
-        EXPECT_EQ(handed, QString::fromLatin1(id));
+        auto *d = main->findChild<TDeleteMember *>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->DeleteMemberID, QString::fromLatin1(id));
+        EXPECT_TRUE(d->isVisible());
+        d->close();
     }
-    EXPECT_EQ(made, 1); // made once, shown each time
-    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(main->findChildren<TDeleteMember *>().size(), 1); // made once, shown each time
 }
 
 TEST_F(MemberList, ExtraInfoIsWrittenThroughWithinItsLength)
