@@ -828,6 +828,16 @@ TBusDecoder::Step TBusDecoder::versionAnswer(int group, int lsb)
     AskLedVersion = !m_asked.empty();
     if (!AskLedVersion)
         LedVersionTimer->stop();
+    // The change dialog asks whether a module sits at a member's new
+    // address: any module answering there makes the address busy, whatever
+    // its number; nothing compares or adopts it.
+    if (ChangeMemberCheckedBeforeGo && Registered(TRoute::ChangeMember_IsBusy)) {
+        AskLedVersion = false;
+        m_asked.clear();
+        LedVersionTimer->stop();
+        call(TRoute::ChangeMember_IsBusy);
+        return Step::Continue;
+    }
     try {
         if (Search4QMBR) {
             setLedVersion(false);
@@ -862,8 +872,6 @@ TBusDecoder::Step TBusDecoder::versionAnswer(int group, int lsb)
                 }
                 if (Registered(TRoute::SoftToMod_UploadModule) && !SoftToModSucceedded)
                     call(TRoute::SoftToMod_UploadModule);
-                if (Registered(TRoute::ChangeMember_IsBusy) && ChangeMemberCheckedBeforeGo)
-                    call(TRoute::ChangeMember_IsBusy);
             } else if (!wrongVersionFor(*member, lsb, group)) {
                 answerTexts(kNoCorrectAnswer);
             }

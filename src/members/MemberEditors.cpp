@@ -5,6 +5,8 @@
 #include "members/frMemberList.h"
 #include "members/frSearch.h"
 #include "members/uAddMember.h"
+#include "members/uChangeMember.h"
+#include "members/uCreateTrainingProject.h"
 #include "members/uDeleteMember.h"
 #include "members/uManualInsert.h"
 #include "shell/EditorDispatch.h"
@@ -47,4 +49,12 @@ void RegisterMemberEditors()
     // opens it for the member in ScreenArgument.
     TEditorRegistry::Register(QStringLiteral("TDeleteMember"),
                               TEditorRegistry::Form<TDeleteMember>(&TDeleteMember::FormActivate));
+    // The change dialog: made once, reused; the member and action change
+    // buttons open it for the member in ScreenArgument.
+    TEditorRegistry::Register(QStringLiteral("TChangeMember"),
+                              TEditorRegistry::Form<TChangeMember>(&TChangeMember::FormActivate));
+    // The training projects: made once; the member list's button opens it
+    // with the project's client name in ScreenArgument.
+    TEditorRegistry::Register(QStringLiteral("TCreateTrainingProject"),
+                              TEditorRegistry::Form<TCreateTrainingProject>(&TCreateTrainingProject::FormActivate));
 }

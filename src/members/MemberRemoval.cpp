@@ -172,6 +172,7 @@ bool TMemberRemoval::start(TMode mode, const QString &memberId, TDone done)
     m_result = TResult();
     m_result.memberId = memberId;
     m_keep.clear();
+    m_ended = false;
     m_step = -1;
     m_stepOpen = false;
     m_rows.clear();
@@ -247,6 +248,14 @@ void TMemberRemoval::run()
         beginStep();
     }
     m_inRun = false;
+    // After the loop, so that the callback may start the next walk.
+    if (m_ended) {
+        m_ended = false;
+        TDone cb = std::move(m_done);
+        m_done = nullptr;
+        if (cb)
+            cb(m_result);
+    }
 }
 
 void TMemberRemoval::beginStep()
@@ -445,8 +454,10 @@ void TMemberRemoval::finishWalk()
     } catch (const std::exception &e) {
         trv::logException(where("DeleteMember.RemoveIt/SaveAllXML", "ZavDelChange, Delete action"), e);
     }
-    if (m_mode == TMode::Erase)
+    if (m_mode == TMode::Erase) {
+        m_ended = true;
         return;
+    }
 
     TMainNavigation *nav = TMainNavigation::Instance();
     // The deleted member's own entry of the synchronisation list.
@@ -473,8 +484,5 @@ void TMemberRemoval::finishWalk()
     }
     if (Busy)
         Busy(false);
-    TDone cb = std::move(m_done);
-    m_done = nullptr;
-    if (cb)
-        cb(m_result);
+    m_ended = true; // the callback runs when run() has left its loop
 }

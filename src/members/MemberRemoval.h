@@ -130,6 +130,7 @@ private:
     size_t m_row = 0;
     bool m_running = false;
     bool m_inRun = false;
+    bool m_ended = false;
     bool m_hurry = false;
     trv::Timer *m_timer = nullptr;
 };

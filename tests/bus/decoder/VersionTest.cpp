@@ -265,22 +265,50 @@ TEST(DecoderVersion, NewQuestionOutsideTheSweepReplacesTheOldOne)
     EXPECT_EQ(h.calls, QStringList{"SoftToMod_UploadModule"});
 }
 
+TEST(DecoderVersion, AnyAnswerDuringTheChangeCheckMeansBusy)
+{
+    // The change dialog asks whether a module sits at a member's new
+    // address: whatever number answers, the address is busy, and nothing
+    // else reads the answer (no adoption, no wrong-version message, no
+    // download, no time-out afterwards).
+    PromptScope prompts;
+    struct Case {
+        const char *name;
+        int lsb, msb;
+    };
+    for (const Case &c : {Case{"the member's own number", 4, 0xB0}, Case{"another firmware of its type", 7, 0xB0},
+                          Case{"another type", 31, 0xB2}}) {
+        SCOPED_TRACE(c.name);
+        DecoderHarness h;
+        h.handle({TRoute::ChangeMember_IsBusy, TRoute::ChangeMember_StartChange, TRoute::ModToSoft_StartDownload,
+                  TRoute::MemberList_FillMembersGrid});
+        h.decoder->ChangeMemberCheckedBeforeGo = true;
+        h.decoder->PrepareVersionQuestion();
+        h.word(std::uint8_t(c.lsb), std::uint8_t(c.msb));
+        EXPECT_EQ(h.calls, QStringList{"ChangeMember_IsBusy"});
+        EXPECT_EQ(h.members.members[0].Version, QStringLiteral("SWC_4"));
+        EXPECT_TRUE(h.data.versionWrites.isEmpty());
+        EXPECT_FALSE(h.decoder->AskLedVersion);
+        EXPECT_FALSE(h.decoder->LedVersionTimer->isActive());
+    }
+    EXPECT_TRUE(prompts->shown.isEmpty());
+}
+
 TEST(DecoderVersion, DialogsAndFramesWaitingForTheAnswer)
 {
     PromptScope prompts;
     {
-        // The read-out dialog starts its download; the change dialog hears
-        // that a module answers; the add-member dialog returns to the main tab.
+        // The read-out dialog starts its download; the add-member dialog
+        // returns to the main tab.
         DecoderHarness h;
         h.handle({TRoute::ModToSoft_StartDownload, TRoute::ChangeMember_IsBusy, TRoute::AddMember_Open,
                   TRoute::MemberList_FillMembersGrid});
         h.handle({TRoute::ModToSoft_AnswerText, TRoute::MemberList_ShowVersionOn}, true);
-        h.decoder->ChangeMemberCheckedBeforeGo = true;
         h.decoder->AddMemberLinkFloating = true;
         h.link->SendVersion(false);
         h.word(4, 0xB0);
         EXPECT_EQ(h.calls, (QStringList{"MemberList_ShowVersionOn(4,0,0,12)", "ModToSoft_StartDownload",
-                                        "ModToSoft_AnswerText(0,0,0,Download gestart)", "ChangeMember_IsBusy"}));
+                                        "ModToSoft_AnswerText(0,0,0,Download gestart)"}));
         EXPECT_FALSE(h.decoder->AddMemberLinkFloating);
         EXPECT_EQ(h.view.shownMain, 1);
     }

@@ -1,0 +1,115 @@
+// The training projects in the running program: the project emptied member
+// by member (also while deletions pause for the bus) and built through the
+// add-member tiles, the question, and the preselect by the client's name.
+#include "members/MemberEditors.h"
+#include "members/uCreateTrainingProject.h"
+
+#include "data/DataMod.h"
+#include "support/EditorHarness.h"
+#include "support/TestSupport.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using trv::test::TLineRow;
+using trv::test::TMemberRow;
+
+class Training : public trv::test::EditorHarness {
+protected:
+    std::vector<TMemberRow> Members() const override
+    {
+        // Twenty members; some lines target others, so deleting pauses.
+        static const char *ids[] = {"M01", "M02", "M03", "M04", "M05", "M06", "M07", "M08", "M09", "M10",
+                                    "M11", "M12", "M13", "M14", "M15", "M16", "M17", "M18", "M19", "M20"};
+        std::vector<TMemberRow> m;
+        for (int i = 0; i < 20; ++i)
+            m.push_back({ids[i], 1 + i / 10, 10 + i, 1, "SWC_4"});
+        return m;
+    }
+    std::vector<TLineRow> Lines() const override
+    {
+        return {{"SWC", "M01", 4, "M02", 48, -1}, {"SWC", "M01", 5, "M03", 48, -1}, {"SWC", "M05", 4, "M01", 48, -1}};
+    }
+    void RegisterEditors() override { RegisterMemberEditors(); }
+
+    TCreateTrainingProject *Open(const QString &client)
+    {
+        main->Navigation->ScreenArgument = client;
+        main->Navigation->OpenScreen("TCreateTrainingProject");
+        return main->findChild<TCreateTrainingProject *>();
+    }
+    int Count(const QString &sql) { return Db().scalar(sql).toInt(); }
+    void RunToTheEnd(TCreateTrainingProject *d)
+    {
+        for (int i = 0; i < 200 && d->Busy(); ++i)
+            Advance(900);
+    }
+};
+
+TEST_F(Training, TheFirstProjectReplacesEveryMember)
+{
+    TCreateTrainingProject *d = Open("Jansens");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Training project modules aanmaken");
+    EXPECT_EQ(d->cbeSelectDemo->currentIndex(), 0);
+    prompts->buttonAnswers.push_back(trv::PromptButton::Yes);
+    d->btnStartDemo->click();
+    EXPECT_EQ(prompts->shown.value(0),
+              "Ben je zeker dat je alle members wil verwijderen?? \rAlle gegevens gaan onherroepelijk verloren!!");
+    EXPECT_TRUE(d->Busy()); // the first deletion pauses for the bus
+    RunToTheEnd(d);
+    ASSERT_FALSE(d->Busy());
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MEMBERS WHERE MEMBERID LIKE 'M__'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MEMBERS WHERE \"VERSION\" <> 'SDim'"), 14);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MEMBERS WHERE \"VERSION\" = 'SDim'"), 12);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MEMBERS WHERE NAME = 'Living Achter'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM SWC WHERE ACTIONID LIKE 'M__'"), 0);
+    QStringList lines;
+    for (int i = 0; i < d->lbProgress->count(); ++i)
+        lines << d->lbProgress->item(i)->text();
+    EXPECT_TRUE(lines.contains("Verwijderen: M20"));
+    EXPECT_TRUE(lines.contains("SWC4 aanmaken -> "));
+    EXPECT_TRUE(lines.contains("   ->WC Vent"));
+    EXPECT_TRUE(lines.contains("Lichtsensor aanmaken -> Lichtsensor"));
+}
+
+TEST_F(Training, DecliningLeavesTheProjectAndTheClientPreselects)
+{
+    TCreateTrainingProject *d = Open("TOVU trainee");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->cbeSelectDemo->currentIndex(), 1);
+    prompts->buttonAnswers.push_back(trv::PromptButton::No);
+    d->btnStartDemo->click();
+    EXPECT_FALSE(d->Busy());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MEMBERS"), 20);
+    struct Case {
+        const char *client;
+        int index;
+    };
+    for (const Case &c : {Case{"Tovu Trainee", 1}, Case{"tovu trainee", 1}, Case{"Tovu", 0}, Case{"", 0}})
+        EXPECT_EQ(TCreateTrainingProject::PreselectIndex(c.client), c.index) << c.client;
+}
+
+class TrainingOnAnEmptyProject : public Training {
+protected:
+    std::vector<TMemberRow> Members() const override { return {}; }
+    std::vector<TLineRow> Lines() const override { return {}; }
+};
+
+TEST_F(TrainingOnAnEmptyProject, AsksNothing)
+{
+    TCreateTrainingProject *d = Open(QString());
+    ASSERT_NE(d, nullptr);
+    d->btnStartDemo->click();
+    EXPECT_TRUE(prompts->shown.isEmpty());
+    EXPECT_FALSE(d->Busy());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MEMBERS WHERE \"VERSION\" <> 'SDim'"), 14);
+}
+
+} // namespace
