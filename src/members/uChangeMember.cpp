@@ -611,38 +611,31 @@ bool TChangeMember::programLine(trv::DataSet &rows, const QString &owner, int ta
     return firstToOwner;
 }
 
-void TChangeMember::queueChangeAnItem(const char *dataSet)
+void TChangeMember::queueTable(const char *dataSet, const QString &place, TCollect collect, TPerRow perRow)
 {
-    m_work.push_back([this, dataSet] {
+    m_work.push_back([this, dataSet, place, collect, perRow] {
         trv::DataSet *ds = opened(dataSet);
         if (!ds)
             return false;
         progress(QStringLiteral("Gegevens opzoeken in: ") + ds->name());
         std::vector<QVariant> keys;
         try {
-            std::unique_ptr<trv::DataSet> c = ds->clone(true);
-            if (!c->setFilter(trv::filters::equals(QStringLiteral("ActionID"), ChangeMemberID)))
-                throw trv::Error(QStringLiteral("EDatabaseError"), c->filterError());
-            c->setFiltered(true);
-            if (!c->isEmpty())
-                progress(QStringLiteral("--> Te wijzigen record: ") + QString::number(c->recordCount()));
-            for (c->first(); !c->eof(); c->next())
-                keys.push_back(c->fieldByName(ds->keyFieldName()).value());
+            keys = collect(*ds);
         } catch (const std::exception &e) {
-            trv::logError(QStringLiteral("ChangeMember.ChangeAnItem"), failure(ds->name(), e));
+            trv::logError(place, failure(ds->name(), e));
             return false;
         }
-        // One step per line, so the pauses fall between them.
+        // One step per line, so the pauses fall between lines.
         auto cursor = std::shared_ptr<trv::DataSet>(ds->clone(true));
         std::deque<std::function<bool()>> rows;
         for (const QVariant &key : keys)
-            rows.push_back([this, ds, cursor, key] {
+            rows.push_back([this, ds, cursor, key, place, perRow] {
                 try {
                     if (!ds->active() || !cursor->locate(ds->keyFieldName(), {key}))
                         return false;
-                    return programLine(*cursor, textOf(*cursor, "MEMBERID"), m_newGroup, m_newAddress);
+                    return perRow(*ds, *cursor);
                 } catch (const std::exception &e) {
-                    trv::logError(QStringLiteral("ChangeMember.ChangeAnItem"), failure(ds->name(), e));
+                    trv::logError(place, failure(ds->name(), e));
                     return false;
                 }
             });
@@ -651,18 +644,37 @@ void TChangeMember::queueChangeAnItem(const char *dataSet)
     });
 }
 
+void TChangeMember::queueChangeAnItem(const char *dataSet)
+{
+    queueTable(
+        dataSet, QStringLiteral("ChangeMember.ChangeAnItem"),
+        [this](trv::DataSet &ds) {
+            std::vector<QVariant> keys;
+            std::unique_ptr<trv::DataSet> c = ds.clone(true);
+            if (!c->setFilter(trv::filters::equals(QStringLiteral("ActionID"), ChangeMemberID)))
+                throw trv::Error(QStringLiteral("EDatabaseError"), c->filterError());
+            c->setFiltered(true);
+            if (!c->isEmpty())
+                progress(QStringLiteral("--> Te wijzigen record: ") + QString::number(c->recordCount()));
+            for (c->first(); !c->eof(); c->next())
+                keys.push_back(c->fieldByName(ds.keyFieldName()).value());
+            return keys;
+        },
+        [this](trv::DataSet &, trv::DataSet &row) {
+            return programLine(row, textOf(row, "MEMBERID"), m_newGroup, m_newAddress);
+        });
+}
+
 void TChangeMember::queueChangeR2Item(const char *dataSet)
 {
-    m_work.push_back([this, dataSet] {
-        trv::DataSet *ds = opened(dataSet);
-        if (!ds)
-            return false;
-        progress(QStringLiteral("Gegevens opzoeken in: ") + ds->name());
-        // The line after each line that targets the dimmer, in the table's
-        // own order; in a module's table only a line of the same module.
-        std::vector<QVariant> keys;
-        try {
-            std::unique_ptr<trv::DataSet> c = ds->clone(false);
+    queueTable(
+        dataSet, QStringLiteral("ChangeMember.ChangeR2Item"),
+        [this](trv::DataSet &ds) {
+            // The line after each line that targets the dimmer, in the
+            // table's own order; in a module's table only a line of the
+            // same module.
+            std::vector<QVariant> keys;
+            std::unique_ptr<trv::DataSet> c = ds.clone(false);
             c->clearMasterSource();
             c->setFiltered(false);
             const bool owned = c->findField(QStringLiteral("MEMBERID")) != nullptr;
@@ -674,44 +686,29 @@ void TChangeMember::queueChangeR2Item(const char *dataSet)
                 if (c->eof())
                     break;
                 if (!owned || textOf(*c, "MEMBERID") == owner)
-                    keys.push_back(c->fieldByName(ds->keyFieldName()).value());
+                    keys.push_back(c->fieldByName(ds.keyFieldName()).value());
             }
-        } catch (const std::exception &e) {
-            trv::logError(QStringLiteral("ChangeMember.ChangeR2Item"), failure(ds->name(), e));
-            return false;
-        }
-        auto cursor = std::shared_ptr<trv::DataSet>(ds->clone(true));
-        std::deque<std::function<bool()>> rows;
-        for (const QVariant &key : keys)
-            rows.push_back([this, ds, cursor, key] {
-                try {
-                    if (!ds->active() || !cursor->locate(ds->keyFieldName(), {key}))
-                        return false;
-                    const QString target = textOf(*cursor, "ACTIONID");
-                    const bool data = target.compare(QLatin1String("DATAW"), Qt::CaseInsensitive) == 0
-                                      || target.compare(QLatin1String("MISCW"), Qt::CaseInsensitive) == 0;
-                    int group = intOf(*cursor, "DATAGR"), address = intOf(*cursor, "DATAAD");
-                    if (!data) {
-                        std::unique_ptr<trv::DataSet> t = memberRow(target);
-                        group = t ? intOf(*t, "GROUP") : 0;
-                        address = t ? intOf(*t, "ADDRESS") : 0;
-                    }
-                    if (address == kStopDimAddress && cursor->findField(QStringLiteral("DATAGR"))) {
-                        trv::writeRow(*cursor, trv::RowWrite::Edit,
-                                      [&] { cursor->fieldByName(QStringLiteral("DATAGR")).setAsInteger(m_newGroup); });
-                        TDataModuleKVS::ApplyUpdates(*ds);
-                        if (data)
-                            group = m_newGroup;
-                    }
-                    return programLine(*cursor, textOf(*cursor, "MEMBERID"), group, address);
-                } catch (const std::exception &e) {
-                    trv::logError(QStringLiteral("ChangeMember.ChangeR2Item"), failure(ds->name(), e));
-                    return false;
-                }
-            });
-        m_work.insert(m_work.begin(), rows.begin(), rows.end());
-        return false;
-    });
+            return keys;
+        },
+        [this](trv::DataSet &ds, trv::DataSet &row) {
+            const QString target = textOf(row, "ACTIONID");
+            const bool data = target.compare(QLatin1String("DATAW"), Qt::CaseInsensitive) == 0
+                              || target.compare(QLatin1String("MISCW"), Qt::CaseInsensitive) == 0;
+            int group = intOf(row, "DATAGR"), address = intOf(row, "DATAAD");
+            if (!data) {
+                std::unique_ptr<trv::DataSet> t = memberRow(target);
+                group = t ? intOf(*t, "GROUP") : 0;
+                address = t ? intOf(*t, "ADDRESS") : 0;
+            }
+            if (address == kStopDimAddress && row.findField(QStringLiteral("DATAGR"))) {
+                trv::writeRow(row, trv::RowWrite::Edit,
+                              [&] { row.fieldByName(QStringLiteral("DATAGR")).setAsInteger(m_newGroup); });
+                TDataModuleKVS::ApplyUpdates(ds);
+                if (data)
+                    group = m_newGroup;
+            }
+            return programLine(row, textOf(row, "MEMBERID"), group, address);
+        });
 }
 
 void TChangeMember::finishChange()

@@ -18,6 +18,7 @@
 #include "bus/BusDecoder.h"
 
 #include <QDialog>
+#include <QVariant>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -91,6 +92,11 @@ protected:
 private:
     bool sameAsCurrent() const;
     void ChangeIt();
+    // One table of the change: the keys of its rows collected when its
+    // turn comes, then one step per row.
+    using TCollect = std::function<std::vector<QVariant>(trv::DataSet &ds)>;
+    using TPerRow = std::function<bool(trv::DataSet &ds, trv::DataSet &row)>;
+    void queueTable(const char *dataSet, const QString &place, TCollect collect, TPerRow perRow);
     void queueChangeAnItem(const char *dataSet);
     void queueChangeR2Item(const char *dataSet);
     bool programLine(trv::DataSet &rows, const QString &owner, int targetGroup, int targetAddress);

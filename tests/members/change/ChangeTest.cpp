@@ -10,6 +10,7 @@
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "platform/dataset/RowAccess.h"
+#include "members/ProgramWords.h"
 #include "support/EditorHarness.h"
 
 #include <QAction>
@@ -27,16 +28,9 @@ namespace {
 using trv::test::TLineRow;
 using trv::test::TMemberRow;
 using trv::test::TWord;
+using trv::test::operator+;
+using trv::test::programStep;
 
-std::vector<TWord> step(int group, int address, int lsb, int msb, int line)
-{
-    return {{std::uint8_t(address), std::uint8_t(240 + group)}, {std::uint8_t(lsb), std::uint8_t(msb)}, {std::uint8_t(line), 0}};
-}
-std::vector<TWord> operator+(std::vector<TWord> a, const std::vector<TWord> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 class ChangeMember : public trv::test::EditorHarness {
 protected:
@@ -185,15 +179,15 @@ TEST_F(ChangeMember, ADimmerMovedToAnotherGroupTakesItsFollowUpLines)
     EXPECT_FALSE(d->btnChangeOK->isEnabled());
     // The module moves from 1.20 to 2.20; H1's first line follows, then a
     // pause after the first line to each module.
-    EXPECT_EQ(Sent(6), (std::vector<TWord>{{20, 241}, {20, 0xB2}, {1, 0}}) + step(1, 10, 20, 2 + 48, 4));
+    EXPECT_EQ(Sent(6), (std::vector<TWord>{{20, 241}, {20, 0xB2}, {1, 0}}) + programStep(1, 10, 20, 2 + 48, 4));
     Advance(899);
     EXPECT_TRUE(Sent(0, 200).empty());
     Advance(1);
     // H1's line 5 is off: programmed empty. Then P1's line 21.
-    EXPECT_EQ(Sent(6), step(1, 10, 0, 0, 5) + step(1, 5, 20, 2 + 48, 21));
+    EXPECT_EQ(Sent(6), programStep(1, 10, 0, 0, 5) + programStep(1, 5, 20, 2 + 48, 21));
     Advance(900);
     // The line after it, with the group control of the new group.
-    EXPECT_EQ(Sent(3), step(1, 5, 220, 2 + 16, 22));
+    EXPECT_EQ(Sent(3), programStep(1, 5, 220, 2 + 16, 22));
     EXPECT_TRUE(d->btnChangeClose->isVisible());
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(Sent(0, 200).empty());
@@ -220,7 +214,7 @@ TEST_F(ChangeMember, TheFactoryButtonReaddressesTheModuleAtItsFactoryAddress)
     EXPECT_EQ(Sent(2), (std::vector<TWord>{{15, 224}, {40, 208 + 2}})); // the member's own address
     Advance(2000);
     d->btnChangeOK->click();
-    EXPECT_EQ(Sent(6), (std::vector<TWord>{{2, 240}, {40, 0xB2}, {1, 0}}) + step(2, 50, 40, 2 + 48, 4));
+    EXPECT_EQ(Sent(6), (std::vector<TWord>{{2, 240}, {40, 0xB2}, {1, 0}}) + programStep(2, 50, 40, 2 + 48, 4));
     Advance(900);
     EXPECT_FALSE(d->isVisible()); // closed by itself
 }

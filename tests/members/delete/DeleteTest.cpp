@@ -13,6 +13,7 @@
 #include "data/TRV_CStuff.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/RowAccess.h"
+#include "members/ProgramWords.h"
 #include "support/EditorHarness.h"
 #include "support/TestSupport.h"
 
@@ -29,17 +30,11 @@ namespace {
 using trv::test::TLineRow;
 using trv::test::TMemberRow;
 using trv::test::TWord;
+using trv::test::operator+;
+using trv::test::programStep;
 
 // (address, 240 + group), (0, 0), (line, 0): a line programmed empty.
-std::vector<TWord> emptied(int group, int address, int line)
-{
-    return {{std::uint8_t(address), std::uint8_t(240 + group)}, {0, 0}, {std::uint8_t(line), 0}};
-}
-std::vector<TWord> operator+(std::vector<TWord> a, const std::vector<TWord> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+std::vector<TWord> emptied(int group, int address, int line) { return programStep(group, address, 0, 0, line); }
 
 class DeleteMember : public trv::test::EditorHarness {
 protected:
