@@ -11,6 +11,7 @@
 #include "data/TRV_CStuff.h"
 #include "platform/dataset/RowAccess.h"
 #include "members/ProgramWords.h"
+#include "members/MemberScreenHarness.h"
 #include "support/EditorHarness.h"
 
 #include <QAction>
@@ -32,7 +33,7 @@ using trv::test::operator+;
 using trv::test::programStep;
 
 
-class ChangeMember : public trv::test::EditorHarness {
+class ChangeMember : public trv::test::MemberScreenHarness {
 protected:
     std::vector<TMemberRow> Members() const override
     {
@@ -56,16 +57,8 @@ protected:
         return {"INSERT INTO EXTMSG (ACTIONID, ON_OFF, \"FUNCTION\") VALUES ('D', -1, 48)",
                 "INSERT INTO EXTMSG (ACTIONID, ON_OFF, \"FUNCTION\") VALUES ('DATAW', -1, 16)"};
     }
-    void RegisterEditors() override { RegisterMemberEditors(); }
 
-    TChangeMember *Open(const QString &id)
-    {
-        main->Navigation->ScreenArgument = id;
-        main->Navigation->OpenScreen("TChangeMember");
-        return main->findChild<TChangeMember *>();
-    }
-    QString Text(const QString &sql) { return Db().scalar(sql).toString(); }
-    int Count(const QString &sql) { return Db().scalar(sql).toInt(); }
+    TChangeMember *Open(const QString &argument) { return OpenScreen<TChangeMember>("TChangeMember", argument); }
 };
 
 TEST_F(ChangeMember, FillsTheFormFromTheMember)

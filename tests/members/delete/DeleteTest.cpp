@@ -14,6 +14,7 @@
 #include "platform/core/Clock.h"
 #include "platform/dataset/RowAccess.h"
 #include "members/ProgramWords.h"
+#include "members/MemberScreenHarness.h"
 #include "support/EditorHarness.h"
 #include "support/TestSupport.h"
 
@@ -36,7 +37,7 @@ using trv::test::programStep;
 // (address, 240 + group), (0, 0), (line, 0): a line programmed empty.
 std::vector<TWord> emptied(int group, int address, int line) { return programStep(group, address, 0, 0, line); }
 
-class DeleteMember : public trv::test::EditorHarness {
+class DeleteMember : public trv::test::MemberScreenHarness {
 protected:
     std::vector<TMemberRow> Members() const override
     {
@@ -73,16 +74,8 @@ protected:
             "INSERT INTO TOSYNC (MEMBERID) VALUES ('O2')",
         };
     }
-    void RegisterEditors() override { RegisterMemberEditors(); }
 
-    // The delete dialog opened for a member, as the member list opens it.
-    TDeleteMember *OpenDialog(const QString &id)
-    {
-        main->Navigation->ScreenArgument = id;
-        main->Navigation->OpenScreen("TDeleteMember");
-        return main->findChild<TDeleteMember *>();
-    }
-    int Count(const QString &sql) { return Db().scalar(sql).toInt(); }
+    TDeleteMember *OpenDialog(const QString &argument) { return OpenScreen<TDeleteMember>("TDeleteMember", argument); }
     // The member's traces left in the database.
     void ExpectGone(const char *id)
     {

@@ -5,6 +5,7 @@
 #include "members/uCreateTrainingProject.h"
 
 #include "data/DataMod.h"
+#include "members/MemberScreenHarness.h"
 #include "support/EditorHarness.h"
 #include "support/TestSupport.h"
 
@@ -18,7 +19,7 @@ namespace {
 using trv::test::TLineRow;
 using trv::test::TMemberRow;
 
-class Training : public trv::test::EditorHarness {
+class Training : public trv::test::MemberScreenHarness {
 protected:
     std::vector<TMemberRow> Members() const override
     {
@@ -34,15 +35,8 @@ protected:
     {
         return {{"SWC", "M01", 4, "M02", 48, -1}, {"SWC", "M01", 5, "M03", 48, -1}, {"SWC", "M05", 4, "M01", 48, -1}};
     }
-    void RegisterEditors() override { RegisterMemberEditors(); }
 
-    TCreateTrainingProject *Open(const QString &client)
-    {
-        main->Navigation->ScreenArgument = client;
-        main->Navigation->OpenScreen("TCreateTrainingProject");
-        return main->findChild<TCreateTrainingProject *>();
-    }
-    int Count(const QString &sql) { return Db().scalar(sql).toInt(); }
+    TCreateTrainingProject *Open(const QString &argument) { return OpenScreen<TCreateTrainingProject>("TCreateTrainingProject", argument); }
     void RunToTheEnd(TCreateTrainingProject *d)
     {
         for (int i = 0; i < 200 && d->Busy(); ++i)
