@@ -17,7 +17,12 @@ protected:
     {
         main->Navigation->ScreenArgument = argument;
         main->Navigation->OpenScreen(screenClass);
-        return main->findChild<T *>();
+        // dynamic_cast, not findChild<T *>: a screen class without its own
+        // meta object would match the first dialog of any kind.
+        for (QObject *o : main->findChildren<QObject *>())
+            if (T *screen = dynamic_cast<T *>(o))
+                return screen;
+        return nullptr;
     }
     int Count(const QString &sql) { return Db().scalar(sql).toInt(); }
     QString Text(const QString &sql) { return Db().scalar(sql).toString(); }
