@@ -1,0 +1,64 @@
+// The delete walk over a project of 1,000 members and 100,000 action lines,
+// where every member is the target of 100 lines spread over 100 owners. No
+// bus link is open, so the walk runs without its 900 ms pauses: what is
+// measured is the table work (finding, clearing and writing the lines, the
+// member's own rows, the save), not the waits.
+//
+//   BM_DeleteWalk   one member removed through TMemberRemoval::RemoveIt
+#include "data/DataMod.h"
+#include "data/KVD_DSConnection.h"
+#include "data/uOpenDataSets.h"
+#include "members/MemberRemoval.h"
+#include "BenchMain.h"
+#include "BenchProject.h"
+
+#include <benchmark/benchmark.h>
+#include <iostream>
+
+namespace {
+
+std::unique_ptr<benchproject::Project> project;
+int nextMember = 0;
+
+void BM_DeleteWalk(benchmark::State &state)
+{
+    if (!project)
+        project = std::make_unique<benchproject::Project>();
+    if (!project->ok) {
+        state.SkipWithError("no project database");
+        return;
+    }
+    TOpenDataSets::MembersOpen();
+    TMemberRemoval removal;
+    int removed = 0, programmed = 0;
+    for (auto _ : state) {
+        if (nextMember >= benchproject::kMembers) {
+            state.SkipWithError("no members left");
+            break;
+        }
+        const QString id = benchproject::memberId(nextMember++);
+        bool done = false;
+        removal.RemoveIt(id, [&](const TMemberRemoval::TResult &r) {
+            done = true;
+            removed += r.removed ? 1 : 0;
+            programmed += r.linesProgrammed;
+        });
+        if (!done) {
+            state.SkipWithError("the walk did not end at once without a link");
+            break;
+        }
+    }
+    state.counters["removed"] = removed;
+    state.counters["programmed"] = programmed;
+}
+BENCHMARK(BM_DeleteWalk)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runProjectBenchmarks(argc, argv, [] {
+        project.reset();
+        ZavDSConnection::instance().fdcLocal.close();
+    });
+}
