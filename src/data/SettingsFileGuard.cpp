@@ -43,22 +43,6 @@ bool isBinaryChar(char16_t c)
     return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f') || c == 0x7F || c == 0xFFFD;
 }
 
-bool looksLikeText(const QByteArray &raw)
-{
-    // Decoded as the ini files read it (UTF-8, UTF-16 with or without its
-    // mark, Windows-1252), so that a file the loader can read is not set aside.
-    const QString text = IniFile::decodeText(raw);
-    qsizetype odd = 0;
-    for (QChar c : std::as_const(text))
-        if (c.unicode() == 0)
-            return false;
-        else if (isBinaryChar(c.unicode()))
-            ++odd;
-    // A stray control character in a hand-edited file is no reason to throw
-    // it away; a file of them is not text.
-    return odd * 100 <= text.size();
-}
-
 QString uniqueAsidePath(const QString &path)
 {
     const QString stamp = trv::clock().now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
@@ -76,10 +60,26 @@ QString fileName(const QString &path)
 
 } // namespace
 
+bool LooksLikeText(const QByteArray &raw)
+{
+    // Decoded as the ini files read it (UTF-8, UTF-16 with or without its
+    // mark, Windows-1252), so that a file the loader can read is not set aside.
+    const QString text = IniFile::decodeText(raw);
+    qsizetype odd = 0;
+    for (QChar c : std::as_const(text))
+        if (c.unicode() == 0)
+            return false;
+        else if (isBinaryChar(c.unicode()))
+            ++odd;
+    // A stray control character in a hand-edited file is no reason to throw
+    // it away; a file of them is not text.
+    return odd * 100 <= text.size();
+}
+
 ContentCheck iniSections(const QStringList &knownSections)
 {
     return [knownSections](const QString &path, const QByteArray &content) -> QString {
-        if (!looksLikeText(content))
+        if (!LooksLikeText(content))
             return QStringLiteral("geen tekst");
         // Read as the settings class will read it, so that what counts as a
         // section here is what the loader finds.

@@ -42,6 +42,10 @@ enum class FileState {
 // (shown to the user, in Dutch).
 using ContentCheck = std::function<QString(const QString &path, const QByteArray &content)>;
 
+// Whether raw file content is text as the ini files read it (a stray
+// control character allowed, a NUL or a file of them not).
+bool LooksLikeText(const QByteArray &raw);
+
 // For ini files: text (UTF-8, Windows-1252 or UTF-16 with its mark) that
 // holds at least one of the sections.
 ContentCheck iniSections(const QStringList &knownSections);

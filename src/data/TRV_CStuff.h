@@ -225,7 +225,7 @@ public:
         QUrl internetCheckUrl = QUrl(QStringLiteral("http://www.example.com/"));
         // The maker's installer list.
         QUrl installerListUrl = QUrl(QStringLiteral("https://www.korvanel.be/Software/ProInstallers.ini"));
-        // Folder that receives "ProInstallers.ini"; empty: <base>/Korvanel.
+        // Folder that receives "ProInstallers.ini"; empty: the data folder.
         QString installerListFolder;
         // Time-out of every request without any bytes moving.
         int timeoutMs = 10000;

@@ -3,6 +3,7 @@
 // a time-out and no shared state, so background tasks may call the
 // blocking forms; the window thread uses the asynchronous ones.
 #include "data/TRV_CStuff.h"
+#include "data/TRV_TheLocations.h"
 
 #include "platform/core/Paths.h"
 #include "platform/core/Threads.h"
@@ -113,9 +114,9 @@ void ZavCStuff::setEndpoints(const Endpoints &e)
 
 QString ZavCStuff::installerListFile()
 {
-    QString folder = endpoints().installerListFolder;
+    const QString folder = endpoints().installerListFolder;
     if (folder.isEmpty())
-        folder = trv::paths::baseFolder() + QStringLiteral("/Korvanel");
+        return ZavTheLocations::instance().DataFolderFile(QStringLiteral("ProInstallers.ini"));
     return trv::paths::withDelimiter(folder) + QStringLiteral("ProInstallers.ini");
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
 #include "shell/AwaitRemote.h"
+#include "shell/TwoLineDelegate.h"
 #include "shell/uInstallDatabase.h"
 #include "shell/uMainform.h"
 #include "shell/uSplashScreen.h"
@@ -71,48 +72,18 @@ struct TrainingData {
     const char *installer = "Korvanel Opleidingen";
 };
 
-// Two lines per entry: the folder name, bold, and its detail below.
-class ProjectItemDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
-        return QSize(option.rect.width(), option.fontMetrics.height() * 2 + 14);
-    }
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const QString text = opt.text;
-        opt.text.clear();
-        opt.icon = QIcon();
-        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
-        const int image = index.data(TframeBaseNavigation::ImageRole).toInt();
-        const QStyle::StandardPixmap sp = image == TframeBaseNavigation::ImgProblem
-            ? QStyle::SP_MessageBoxWarning
-            : image == TframeBaseNavigation::ImgXmlProject ? QStyle::SP_FileIcon : QStyle::SP_DirIcon;
-        const int iconSize = opt.fontMetrics.height() * 2;
-        const QRect r = opt.rect.adjusted(6, 6, -6, -6);
-        style->standardIcon(sp, nullptr, opt.widget).paint(p, QRect(r.left(), r.top(), iconSize, iconSize));
-        const QRect textRect = r.adjusted(iconSize + 10, 0, 0, 0);
-        p->save();
-        const bool selected = opt.state & QStyle::State_Selected;
-        p->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        QFont bold = opt.font;
-        bold.setBold(true);
-        p->setFont(bold);
-        p->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text);
-        p->setFont(opt.font);
-        if (!selected)
-            p->setPen(image == TframeBaseNavigation::ImgProblem ? QColor(0xB0, 0x20, 0x20)
-                                                                : opt.palette.color(QPalette::PlaceholderText));
-        p->drawText(textRect, Qt::AlignLeft | Qt::AlignBottom,
-                    opt.fontMetrics.elidedText(index.data(TframeBaseNavigation::DetailRole).toString(), Qt::ElideRight,
-                                               textRect.width()));
-        p->restore();
-    }
-};
+// The picture of a list entry (ImageRole) and, for a folder with a
+// problem, its detail line in red.
+void setImage(QListWidgetItem *item, int image)
+{
+    item->setData(TframeBaseNavigation::ImageRole, image);
+    const QStyle::StandardPixmap sp = image == TframeBaseNavigation::ImgProblem ? QStyle::SP_MessageBoxWarning
+        : image == TframeBaseNavigation::ImgXmlProject                          ? QStyle::SP_FileIcon
+                                                                                : QStyle::SP_DirIcon;
+    item->setIcon(QApplication::style()->standardIcon(sp));
+    if (image == TframeBaseNavigation::ImgProblem)
+        item->setData(TframeBaseNavigation::DetailColorRole, QColor(0xB0, 0x20, 0x20));
+}
 
 QLabel *errorIcon(QWidget *parent, const QString &name)
 {
@@ -151,7 +122,7 @@ QListWidget *TframeBaseNavigation::makeList(const QString &name)
 {
     auto *l = new QListWidget;
     l->setObjectName(name);
-    l->setItemDelegate(new ProjectItemDelegate(l));
+    l->setItemDelegate(new TTwoLineDelegate(DetailRole, 32, l, DetailColorRole));
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setAlternatingRowColors(true);
     return l;
@@ -580,11 +551,11 @@ void TframeBaseNavigation::fillFolderList(QListWidget *list, const QString &root
             auto *item = new QListWidgetItem(d.fileName());
             if (guidCount == 1 && TMainform::IsGuidDatabaseName(f)) {
                 item->setData(DetailRole, QStringLiteral("Korvanel Project - ") + client);
-                item->setData(ImageRole, ImgProject);
+                setImage(item, ImgProject);
                 clients << client;
             } else {
                 item->setData(DetailRole, kProblemText + QStringLiteral(" - ") + trv::paths::withDelimiter(root) + d.fileName());
-                item->setData(ImageRole, ImgProblem);
+                setImage(item, ImgProblem);
             }
             item->setToolTip(full + f);
             list->addItem(item);
@@ -618,10 +589,10 @@ void TframeBaseNavigation::FillProjectLists()
             auto *item = new QListWidgetItem(d.fileName());
             if (!ini.readString(QStringLiteral("HGW"), QStringLiteral("ServerID")).isEmpty()) {
                 item->setData(DetailRole, QStringLiteral("Korvanel Home Server Project - ") + client);
-                item->setData(ImageRole, ImgProblem);
+                setImage(item, ImgProblem);
             } else {
                 item->setData(DetailRole, QStringLiteral("Korvanel xml Project - ") + client);
-                item->setData(ImageRole, ImgXmlProject);
+                setImage(item, ImgXmlProject);
                 m_xmlClients << client;
             }
             lvProjectsXML->addItem(item);

@@ -30,6 +30,7 @@ public:
     // List entry data: the text is the folder name.
     static constexpr int DetailRole = Qt::UserRole + 1;
     static constexpr int ImageRole = Qt::UserRole + 2;
+    static constexpr int DetailColorRole = Qt::UserRole + 3;
     // Image indexes of the shared icon list.
     static constexpr int ImgProject = 29;
     static constexpr int ImgXmlProject = 30;

@@ -489,6 +489,16 @@ bool IniFile::deleteKey(const QString &section, const QString &key)
     return removed ? flush() : true;
 }
 
+bool IniFile::UpdateFile()
+{
+    syncFromDisk(false);
+    if (m_unreadable)
+        return refuse(QStringLiteral("the file cannot be read, so it is not written over"));
+    if (m_sections.empty() && !QFileInfo::exists(m_fileName))
+        return true;
+    return flush();
+}
+
 bool IniFile::flush()
 {
     QString text;

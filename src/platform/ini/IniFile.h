@@ -55,6 +55,12 @@ public:
     // Re-reads the file from disk (another process may have changed it).
     void reload();
 
+    // Writes the file as this object holds it. Every write above is on disk
+    // already when it returns, so this changes nothing a writer did: the
+    // file is read again first when it changed on disk. Nothing is created
+    // while nothing is held. False (logged) when it cannot be written.
+    bool UpdateFile();
+
     // False when the file exists but could not be read; writes are then refused.
     bool readable() const;
 

@@ -1,7 +1,9 @@
 #include "platform/ini/IniFile.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <climits>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -87,6 +89,26 @@ TEST_F(IniFileTest, TwoWritersOnOneFileKeepEachOthersKeys)
     IniFile c(path());
     EXPECT_EQ(c.readString("Project", "Mail"), "x@y.be");
     EXPECT_EQ(b.readString("Project", "Naam"), "Villa 2"); // reads see the other writer
+}
+
+TEST_F(IniFileTest, UpdateFileWritesWhatIsOnDiskAndCreatesNothing)
+{
+    IniFile a(path());
+    EXPECT_TRUE(a.UpdateFile());
+    EXPECT_FALSE(QFile::exists(path())); // nothing held, nothing made
+
+    a.writeString("Com", "LocalIP", "10.0.0.5");
+    IniFile b(path());
+    b.writeString("Com", "LocalPort", "10013"); // a's copy is now behind the file
+    const QByteArray before = readFile(path());
+    ASSERT_TRUE(a.UpdateFile());
+    EXPECT_EQ(readFile(path()), before); // b's key is not lost, nothing else changes
+
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir().mkpath(path())); // no longer a file that can be read
+    trv::test::LogCapture log;
+    EXPECT_FALSE(a.UpdateFile());
+    EXPECT_TRUE(QFileInfo(path()).isDir());
 }
 
 namespace {
