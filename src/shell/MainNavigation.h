@@ -34,6 +34,7 @@ class QSplitter;
 class QStackedWidget;
 class QToolButton;
 class QWidget;
+class TConfig;
 
 // The pieces of the main window the navigation attaches to.
 struct TMainHost {
@@ -94,7 +95,10 @@ public:
     void UpdateToSync();
     void ShowMain();
     void ShowQR();
-    void OpenConfig();
+    // Shows the settings form on its first page (made on first use) and
+    // runs its FormShow; null (and the "not available" page) when the form
+    // is not registered, or when it could not be made.
+    TConfig *OpenConfig();
     void HidePopups();
     void BlurrTheMainLayout();
     // The side selection panel of the module area: open (220 wide) or

@@ -18,6 +18,8 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "shell/AwaitRemote.h"
+#include "shell/uConfig.h"
+#include "shell/uMainform.h"
 #include "shell/uSplashScreen.h"
 #include "platform/dataset/RowAccess.h"
 
@@ -451,22 +453,39 @@ void TMainNavigation::OpenScreen(const QString &screenClass)
         it->second.activate();
 }
 
-void TMainNavigation::OpenConfig()
+TConfig *TMainNavigation::OpenConfig()
 {
-    if (TEditorRegistry::IsRegistered(QStringLiteral("TConfig"))) {
+    if (!TEditorRegistry::IsRegistered(QStringLiteral("TConfig"))) {
+        ShowNotAvailable(QStringLiteral("TConfig"));
+        return nullptr;
+    }
+    TConfig *config = nullptr;
+    TEditorInstance *c = nullptr;
+    try {
         QWidget *tiConfig = m_dispatch->ensurePage(m_host.tcMaster, QStringLiteral("tiConfig"));
-        TEditorInstance &c = m_dispatch->ensureEditor(QStringLiteral("TConfig"), tiConfig);
+        c = &m_dispatch->ensureEditor(QStringLiteral("TConfig"), tiConfig);
+        config = dynamic_cast<TConfig *>(c->widget);
+        if (!config)
+            throw trv::Error(QStringLiteral("Exception"), QStringLiteral("the settings form could not be made"));
+        config->ShowFirstPage();
         m_host.tcMaster->setCurrentWidget(tiConfig);
         rectActions->setFixedHeight(0);
-        try {
-            if (c.activate)
-                c.activate();
-        } catch (const std::exception &e) {
-            trv::logException(QStringLiteral("TMainform.OpenConfig"), e);
-        }
-        return;
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.OpenConfig"), e);
+        return nullptr;
     }
-    ShowNotAvailable(QStringLiteral("TConfig"));
+    try {
+        if (c->activate)
+            c->activate();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.OpenConfig"), e);
+        if (TMainform *m = TMainform::Instance())
+            m->OpenBaseNavigation();
+        return nullptr;
+    }
+    config->FillStyleLists();
+    config->FormActivate();
+    return config;
 }
 
 // ------------------------------------------------------------ commands

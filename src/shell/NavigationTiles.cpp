@@ -99,10 +99,21 @@ TNavTile::TNavTile(int tagNr, const QColor &accent, QWidget *parent) : QFrame(pa
     paintFill();
 }
 
+void TNavTile::SetAccent(const QColor &accent)
+{
+    m_accent = accent;
+    paintFill();
+}
+
 void TNavTile::paintFill()
 {
     // Grey half-pixel line, rounded corners; the accent colour under the mouse.
-    const QString fill = m_hover ? m_accent.name() : QStringLiteral("transparent");
+    const QString fill = m_hover ? QStringLiteral("rgba(%1, %2, %3, %4)")
+                                       .arg(m_accent.red())
+                                       .arg(m_accent.green())
+                                       .arg(m_accent.blue())
+                                       .arg(m_accent.alpha())
+                                 : QStringLiteral("transparent");
     setStyleSheet(QStringLiteral("TNavTile { border: 0.5px solid #808080; border-radius: 15px; background: %1; }")
                       .arg(fill));
 }

@@ -53,6 +53,8 @@ public:
     int TagNr() const { return m_tag; }
     std::function<void(int)> OnClick;
     bool Hovered() const { return m_hover; }
+    QColor Accent() const { return m_accent; }
+    void SetAccent(const QColor &accent);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *e) override;

@@ -6,8 +6,9 @@
 #include "shell/frMainBuilding.h"
 #include "shell/frMainPower.h"
 #include "shell/uLanguages.h"
+#include "shell/uConfig.h"
 
-void RegisterShellEditors()
+void RegisterStructureEditors()
 {
     // The translation editor: made once, shown modal from "Talen".
     TEditorRegistry::Register(QStringLiteral("TLanguages"), [](QWidget *owner) {
@@ -28,5 +29,17 @@ void RegisterShellEditors()
     TEditorRegistry::Register(QStringLiteral("TframeBusPower"),
                               TEditorRegistry::Frame<TframeBusPower>(&TframeBusPower::CreateTheFrame,
                                                                      &TframeBusPower::ActivateTheFrame));
+}
+
+void RegisterSettingsForm()
+{
+    TEditorRegistry::Register(QStringLiteral("TConfig"),
+                              TEditorRegistry::Frame<TConfig>(&TConfig::FormCreate, &TConfig::FormShow));
+}
+
+void RegisterShellEditors()
+{
+    RegisterStructureEditors();
+    RegisterSettingsForm();
     RegisterBusScreens();
 }

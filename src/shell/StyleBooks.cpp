@@ -178,3 +178,13 @@ void TStyleBooks::Apply(const TStyleBook &book)
     QApplication::setPalette(Palette(book));
     app->setStyleSheet(StyleSheet(book));
 }
+
+void TStyleBooks::Remove()
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    trv::desktop::captureDesktopPalette();
+    app->setStyleSheet(QString());
+    QApplication::setPalette(trv::desktop::desktopPalette());
+}

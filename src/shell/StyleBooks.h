@@ -39,4 +39,6 @@ public:
 
     // Makes the book the application's look.
     static void Apply(const TStyleBook &book);
+    // Gives the application the desktop's look back (no book).
+    static void Remove();
 };

@@ -19,6 +19,7 @@
 #include "shell/MainNavigation.h"
 #include "shell/frGraphNav.h"
 #include "shell/MainformWidgets.h"
+#include "shell/uConfig.h"
 #include "shell/uSplashScreen.h"
 #include "shell/udbLogin.h"
 #include "platform/core/Clock.h"
@@ -206,14 +207,7 @@ void TMainform::buildMenus()
     mBestand->setObjectName(QStringLiteral("mBestand"));
     mSettings = mBestand->addAction(QStringLiteral("Instellingen"));
     mSettings->setObjectName(QStringLiteral("mSettings"));
-    connect(mSettings, &QAction::triggered, this, [this] {
-        if (OpenConfig)
-            OpenConfig(*this, false);
-        else if (TEditorRegistry::IsRegistered(QStringLiteral("TConfig")))
-            Navigation->OpenConfig();
-        else
-            OpenBaseNavigation(); // the settings form leads to the chooser; until it exists, straight there
-    });
+    connect(mSettings, &QAction::triggered, this, [this] { Navigation->OpenConfig(); });
     mBestand->addSeparator();
     mClose = mBestand->addAction(QStringLiteral("Afsluiten"));
     mClose->setObjectName(QStringLiteral("mClose"));
@@ -918,10 +912,11 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
         tiAutoBackup->setInterval(600000);
         tiAutoBackup->start();
     }
-    if (!IsDosGegComplete()) {
-        // The settings form on its project-data page, once it exists.
-        if (OpenConfig)
-            step(QStringLiteral("OpenConfig"), [&] { OpenConfig(*this, true); });
+    if (!IsDosGegComplete() && TEditorRegistry::IsRegistered(QStringLiteral("TConfig"))) {
+        step(QStringLiteral("OpenConfig"), [&] {
+            if (TConfig *config = Navigation->OpenConfig())
+                config->rectDosGegClick();
+        });
     }
     step(QStringLiteral("CheckPresetTexts"), [&] { dm.CheckPresetTexts(); });
     step(QStringLiteral("DBVersion"), [&] { checkDatabaseVersion(); });

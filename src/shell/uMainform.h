@@ -2,10 +2,11 @@
 // The main window: its life cycle (create, show, activate, close), the
 // opening of a project (local database or home server) and the two pages of
 // tcMaster: the open project (tiMain) and the project chooser
-// (tiBaseNavigation).
+// (tiBaseNavigation); the settings form (TConfig, uConfig.h) has a page of
+// its own there, tiConfig, made on first use by the navigation.
 //
-// The editors and the settings form come later; their places are the hooks
-// and the empty pages marked below. The bus side (receive decoder, endpoint,
+// Some screens of other parts come later; their places are the hooks marked
+// below. The bus side (receive decoder, endpoint,
 // connection lights) is in uMainformBus.cpp; the 3-second clock, the bus
 // connect button and the bus-monitor save in uMainformTimers.cpp; the home
 // server's heartbeat in uMainformHeartBeat.cpp; the styles, the sun panel
@@ -196,6 +197,10 @@ public:
     // Gives another window the main window's palette and style sheet (no
     // main window: nothing changes).
     static void TakeStyle(QWidget *w);
+    // The window goes back to the desktop's look (no style book).
+    void RemoveStyleBook();
+    // The accent colour of the window: the action bar and the pop-ups.
+    void SetAccentColor(const QColor &accent);
     void btnDayNightClick();
     void ShowSunTimePanel(); // the right mouse button on btnDayNight
     void SetBackGroundImage();
@@ -215,8 +220,6 @@ public:
     QLabel *imgInternetOn = nullptr, *imgInternetOff = nullptr, *imgbtnUpdateOk = nullptr, *imgbtnUpdateNOK = nullptr;
 
     // ---- places for later parts (empty: skipped) ----
-    // Shows the settings form; on its project-data page when asked.
-    static inline std::function<void(TMainform &, bool projectData)> OpenConfig;
     // Shows the member list after a new project is made (when its screen exists).
     void ShowMembersList();
     // Ends the process after FormClose (tests replace it).

@@ -10,6 +10,7 @@
 #include "platform/remote/RemoteTask.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
+#include "shell/uConfig.h"
 #include "shell/MainformWidgets.h"
 
 #include <QBoxLayout>
@@ -102,11 +103,8 @@ void TMainform::buildNetworkWidgets()
     connect(btnrectNetworkPublicIPNetworkSettings, &QPushButton::clicked, this, [this] {
         rectNetwork->hide();
         Navigation->rectInstallerDetails->hide();
-        // The settings form, on its bus-connection page once it has one.
-        if (OpenConfig)
-            OpenConfig(*this, false);
-        else
-            Navigation->OpenConfig();
+        if (TConfig *config = Navigation->OpenConfig())
+            config->rectBusConnectionClick();
         if (Navigation->rectBlurrMain)
             Navigation->rectBlurrMain->hide();
     });

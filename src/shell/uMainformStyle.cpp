@@ -18,6 +18,7 @@
 #include "shell/MainNavigation.h"
 #include "shell/MainformWidgets.h"
 #include "shell/StyleBooks.h"
+#include "shell/uConfig.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -92,10 +93,8 @@ void TMainform::buildStyleWidgets()
     connect(btnrectSunTimeSettings, &QPushButton::clicked, this, [this] {
         if (Navigation)
             Navigation->HidePopups();
-        if (OpenConfig)
-            OpenConfig(*this, false);
-        else if (Navigation)
-            Navigation->OpenConfig();
+        if (TConfig *config = Navigation ? Navigation->OpenConfig() : nullptr)
+            config->rectSoftSettClick();
     });
 
     imgBackGnd = new TBackGroundPicture(loMain);
@@ -145,6 +144,26 @@ void TMainform::SetStyleBook(const QString &styleName)
         return;
     TStyleBooks::Apply(*book);
     m_styleBook = book->StyleName;
+}
+
+void TMainform::RemoveStyleBook()
+{
+    TStyleBooks::Remove();
+    m_styleBook.clear();
+}
+
+void TMainform::SetAccentColor(const QColor &accent)
+{
+    if (!accent.isValid())
+        return;
+    TheAccentColor = accent;
+    if (Navigation && Navigation->rectActions)
+        Navigation->rectActions->setStyleSheet(QStringLiteral("QFrame#rectActions { background: rgba(%1, %2, %3, %4); }")
+                                                   .arg(accent.red())
+                                                   .arg(accent.green())
+                                                   .arg(accent.blue())
+                                                   .arg(accent.alpha()));
+    fillPopupsWithAccent();
 }
 
 void TMainform::fillPopupsWithAccent()

@@ -61,6 +61,13 @@ void captureDesktopPalette()
         g_desktopPalette = QGuiApplication::palette();
 }
 
+QPalette desktopPalette()
+{
+    if (g_desktopPalette)
+        return *g_desktopPalette;
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::palette() : QPalette();
+}
+
 bool prefersDark()
 {
     if (g_probe)

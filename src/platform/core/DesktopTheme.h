@@ -15,6 +15,7 @@
 #include <functional>
 
 class QObject;
+class QPalette;
 
 namespace trv::desktop {
 
@@ -23,6 +24,9 @@ bool prefersDark();
 // Keeps the platform's palette as the desktop's; the first call counts.
 // Called before the program changes the application palette.
 void captureDesktopPalette();
+// The desktop's palette as captured (the application's own palette before
+// the first capture).
+QPalette desktopPalette();
 
 // Asks the desktop portal for its colour scheme (asynchronously) and
 // follows its changes. Without a session bus or portal nothing changes.

@@ -28,7 +28,7 @@ namespace {
 
 class BuildingFrames : public EditorHarness {
 protected:
-    void RegisterEditors() override { RegisterShellEditors(); }
+    void RegisterEditors() override { RegisterStructureEditors(); }
 
     void SetUp() override
     {

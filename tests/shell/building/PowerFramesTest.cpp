@@ -43,7 +43,7 @@ protected:
                 {"M4", 3, 6, 3, "PQN_21", "Drukknop bad"},
                 {"M5", 4, 1, 3, "PQN_21", "Drukknop zolder"}};
     }
-    void RegisterEditors() override { RegisterShellEditors(); }
+    void RegisterEditors() override { RegisterStructureEditors(); }
 
     void SetUp() override
     {
@@ -320,7 +320,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         TEditorRegistry::Clear();
-        RegisterShellEditors();
+        RegisterStructureEditors();
         ASSERT_TRUE(server.listen());
         providers.setTable(QStringLiteral("dspProjS"), dm->cdsProjS->fieldDefs(),
                            {{{"PROJSID", 1}, {"GUID", "HGW-GUID"}, {"UNAAM", "Familie Server"}}});

@@ -1,0 +1,310 @@
+// The settings form as the main window shows it: its openers (the settings
+// button, the menu, the sun and network panels, an opened project whose
+// data are incomplete), what FormShow loads, the tiles and the back button,
+// bus logging, language and help.
+#include "ConfigHarness.h"
+
+#include "data/KVD_DSConnection.h"
+#include "data/uHelpFiles.h"
+#include "shell/NavigationTiles.h"
+#include "shell/frDosGeg.h"
+#include "support/QtPrinters.h"
+
+#include <QAction>
+#include <QEnterEvent>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace configtest;
+using namespace trv::test;
+
+namespace {
+
+class Form : public ConfigHarness {
+protected:
+    void TearDown() override
+    {
+        THelpFiles::Opener = nullptr;
+        ConfigHarness::TearDown();
+    }
+    void completeProjectData()
+    {
+        SetProjectRow(QStringLiteral("UNAAM = 'Jan', USTRAAT = 'Kerkstraat', UNR = '1', UPC = '9000', UGEMEENTE = 'Gent',"
+                                     " UTEL = '09 000 00 00', UEMAIL = 'jan@example.org', INAAM = 'Installateur NV'"));
+    }
+    TConfig *shown() const
+    {
+        return main->tcMaster->currentWidget() && main->tcMaster->currentWidget()->objectName() == QLatin1String("tiConfig")
+            ? main->tcMaster->currentWidget()->findChild<TConfig *>()
+            : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(Form, TheSettingsButtonAndTheMenuOpenTheFormOnItsTiles)
+{
+    main->Navigation->btnSoftwareSettings->click();
+    TConfig *c = shown();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->tcMain->currentWidget(), c->tiMain);
+    EXPECT_EQ(c->windowTitle(), QStringLiteral("Systeem instellingen"));
+    c->rectLanguageClick();
+    main->ShowMain();
+    main->mSettings->trigger();
+    EXPECT_EQ(shown(), c); // made once
+    EXPECT_EQ(c->tcMain->currentWidget(), c->tiMain);
+    EXPECT_FALSE(chooserShown());
+}
+
+TEST_F(Form, TheSunAndNetworkPanelsOpenTheirPages)
+{
+    main->btnrectSunTimeSettings->click();
+    TConfig *c = shown();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->tcMain->currentWidget(), c->tiSoftware);
+    main->ShowMain();
+    main->btnrectNetworkPublicIPNetworkSettings->click();
+    EXPECT_EQ(shown(), c);
+    EXPECT_EQ(c->tcMain->currentWidget(), c->tiConnnection);
+}
+
+TEST_F(Form, AProjectWithIncompleteDataOpensOnItsProjectDataPage)
+{
+    const struct {
+        bool complete;
+        bool settingsShown;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.complete);
+        if (k.complete)
+            completeProjectData();
+        restart();
+        ASSERT_TRUE(main->tcMaster->currentWidget());
+        TConfig *c = shown();
+        EXPECT_EQ(c != nullptr, k.settingsShown);
+        if (c) {
+            EXPECT_EQ(c->tcMain->currentWidget(), c->tiDosGeg);
+            ASSERT_NE(c->fDosGeg, nullptr);
+            EXPECT_TRUE(c->fDosGeg->naambox->text().isEmpty());
+        } else {
+            EXPECT_TRUE(projectShown());
+        }
+    }
+}
+
+TEST_F(Form, FormShowLoadsTheControlsAndEndsTheLinkOutsideHomeServerMode)
+{
+    SetProjectRow(QStringLiteral("LANHOST = '10.0.0.5', LANPORT = 10005, LANIPV4 = -1, LANCON = -1,"
+                                 " WANHOST = 'example.org', WANPORT = 20001, WANIPV4 = 0, WANCON = 0"));
+    TKVSXEAppIniSettings::SetLocalIP(QStringLiteral("10.0.0.6"));
+    TKVSXEAppIniSettings::SetLocalPort(10013);
+    TKVSXEAppIniSettings::SetLocalIPV4(false);
+    TKVSXEAppIniSettings::SetUseLocalIP(false);
+    TKVSXEAppIniSettings::SetLogging(true);
+    TKVSXEAppIniSettings::SetConnLAN_PP(true);
+    TKVSXEAppIniSettings::SetLanguage(QStringLiteral("fr"));
+    TConfig *c = Config();
+    EXPECT_EQ(c->edLanHost->text(), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(c->edLanPort->text(), QStringLiteral("10005"));
+    EXPECT_TRUE(c->cbLanIPV4->isChecked());
+    EXPECT_TRUE(c->cbLanCon->isChecked());
+    EXPECT_EQ(c->edWanHost->text(), QStringLiteral("example.org"));
+    EXPECT_EQ(c->edWANPort->text(), QStringLiteral("20001"));
+    EXPECT_FALSE(c->cbWanIPV4->isChecked());
+    EXPECT_FALSE(c->cbWanCon->isChecked());
+    EXPECT_EQ(c->edLocalIP->text(), QStringLiteral("10.0.0.6"));
+    EXPECT_EQ(c->edLocalPort->text(), QStringLiteral("10013"));
+    EXPECT_FALSE(c->cbLocalIPV4->isChecked());
+    EXPECT_FALSE(c->cbUseLocalIP->isChecked());
+    EXPECT_TRUE(c->cbLogging->isChecked());
+    EXPECT_TRUE(c->cbPacketProtocol->isChecked());
+    EXPECT_TRUE(c->rbFrench->isChecked());
+    EXPECT_FALSE(c->rectHGW->isEnabled());
+    EXPECT_TRUE(c->rectBusConnection->isEnabled());
+    EXPECT_EQ(c->tcBusConnection->currentWidget(), c->tiConnLAN);
+    ASSERT_TRUE(waitFor([&] { return bus.tcpClientCount() == 0; }, 3000));
+    EXPECT_FALSE(link->tcpConnected());
+    EXPECT_FALSE(BusMonitor().filter(QStringLiteral("Disconnected (")).isEmpty());
+    EXPECT_TRUE(c->cbUseLocalIP->isHidden());
+    EXPECT_TRUE(c->imgLNQ->isHidden());
+}
+
+TEST_F(Form, InHomeServerModeTheLinkStaysAndOnlyTheHomeServerTileIsOn)
+{
+    TConfig *c = Config();
+    c->cbUseLocalIP->setChecked(true);
+    c->CloseTheForm(); // the harness's link again
+    ASSERT_TRUE(waitFor([&] { return busConnected(); }, 3000));
+    main->lbBusMonitor->clear();
+    TKVSXEAppIniSettings::SetServerActive(true);
+    c->FormShow();
+    TKVSXEAppIniSettings::SetServerActive(false);
+    EXPECT_TRUE(c->rectHGW->isEnabled());
+    EXPECT_FALSE(c->rectBusConnection->isEnabled());
+    settle(100);
+    EXPECT_TRUE(busConnected());
+    EXPECT_TRUE(BusMonitor().filter(QStringLiteral("Disconnected (")).isEmpty());
+    // "AllowBusConnection (ADVANCED!!)" enables the tile all the same.
+    c->pmHelp->findChild<QAction *>(QStringLiteral("mAllowBusConnection"))->trigger();
+    EXPECT_TRUE(c->rectBusConnection->isEnabled());
+}
+
+TEST_F(Form, TheBusConnectionTileNeedsTheLocalDatabase)
+{
+    TConfig *c = Config();
+    EXPECT_TRUE(c->rectBusConnection->isEnabled());
+    c->rectBusConnection->setEnabled(false);
+    c->FormActivate();
+    EXPECT_TRUE(c->rectBusConnection->isEnabled());
+    ZavDSConnection::instance().fdcLocal.close();
+    c->FormActivate();
+    EXPECT_FALSE(c->rectBusConnection->isEnabled());
+}
+
+TEST_F(Form, TheTilesOpenTheirPages)
+{
+    TConfig *c = Config();
+    const std::pair<TNavTile *, QWidget *> tiles[] = {
+        {c->rectSoftSett, c->tiSoftware}, {c->rectHelp, c->tiHelp},          {c->rectHGW, c->tiHGW},
+        {c->rectBusConnection, c->tiConnnection}, {c->rectBusLogging, c->tiBusMonitor},
+        {c->rectDosGeg, c->tiDosGeg},     {c->rectLanguage, c->tiLanguage}};
+    for (const auto &[tile, page] : tiles) {
+        SCOPED_TRACE(tile->objectName().toStdString());
+        c->ShowFirstPage();
+        ASSERT_TRUE(tile->OnClick);
+        tile->OnClick(0);
+        EXPECT_EQ(c->tcMain->currentWidget(), page);
+    }
+    c->ShowFirstPage();
+    c->rectNewProject->OnClick(0);
+    EXPECT_TRUE(chooserShown());
+}
+
+TEST_F(Form, TheBackButtonSavesTheProjectDataAndReturnsOrCloses)
+{
+    TConfig *c = Config();
+    c->rectDosGegClick();
+    c->fDosGeg->naambox->setText(QStringLiteral("Familie Peeters"));
+    EXPECT_FALSE(c->lblDosGegBadge->isHidden());
+    c->btnBack->click();
+    EXPECT_EQ(Stored("UNAAM").toString(), QStringLiteral("Familie Peeters"));
+    EXPECT_EQ(c->tcMain->currentWidget(), c->tiMain);
+    EXPECT_FALSE(c->lblDosGegBadge->isHidden());
+    EXPECT_EQ(c->lblDosGegBadge->text(), QStringLiteral("1"));
+    EXPECT_EQ(shown(), c);
+    // Complete data: the badge goes when the page is left.
+    completeProjectData();
+    c->rectLanguageClick();
+    c->btnBack->click();
+    EXPECT_TRUE(c->lblDosGegBadge->isHidden());
+    // On the tiles with a project: the form closes.
+    c->btnBack->click();
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_TRUE(navigationShown());
+}
+
+TEST_F(Form, WithoutAProjectClosingOpensTheChooser)
+{
+    TConfig *c = Config();
+    ZavTheLocations &loc = ZavTheLocations::instance();
+    const QString folder = loc.ProjDir;
+    loc.ProjDir.clear();
+    c->btnBack->click(); // on the tiles without a project: stays
+    EXPECT_EQ(shown(), c);
+    c->CloseTheForm();
+    loc.ProjDir = folder;
+    EXPECT_TRUE(chooserShown());
+}
+
+TEST_F(Form, LoggingAndLanguageAreStoredAtOnce)
+{
+    TConfig *c = Config();
+    c->cbLogging->setChecked(!c->cbLogging->isChecked());
+    EXPECT_EQ(IniText("Path", "Logging"), c->cbLogging->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    const struct {
+        QAbstractButton *control;
+        const char *stored;
+        QRadioButton *selected;
+    } cases[] = {{c->imgFlagDE, "ge", c->rbGerman},   {c->rbFrench, "fr", c->rbFrench},
+                 {c->imgFlagEN, "en", c->rbEnglish},  {c->rbGerman, "ge", c->rbGerman},
+                 {c->imgFlagNL, "nl", c->rbDutch},    {c->rbEnglish, "en", c->rbEnglish},
+                 {c->imgFlagFR, "fr", c->rbFrench},
+                 // The Dutch button stores Dutch too (the button shown is the language stored).
+                 {c->rbDutch, "nl", c->rbDutch}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.control->objectName().toStdString());
+        k.control->click();
+        EXPECT_EQ(IniText("Screen", "Language"), QString::fromLatin1(k.stored));
+        for (QRadioButton *rb : {c->rbDutch, c->rbGerman, c->rbFrench, c->rbEnglish})
+            EXPECT_EQ(rb->isChecked(), rb == k.selected) << rb->objectName().toStdString();
+    }
+    // A language the form does not offer: no button selected.
+    TKVSXEAppIniSettings::SetLanguage(QStringLiteral("es"));
+    c = Config();
+    for (QRadioButton *rb : {c->rbDutch, c->rbGerman, c->rbFrench, c->rbEnglish})
+        EXPECT_FALSE(rb->isChecked()) << rb->objectName().toStdString();
+}
+
+TEST_F(Form, HelpPicturesAndButtonsOpenTheirPages)
+{
+    QStringList opened;
+    THelpFiles::Opener = [&](const QUrl &u) {
+        opened << u.toString();
+        return true;
+    };
+    TConfig *c = Config();
+    c->imgHelp->click();
+    c->btnWebVersion->click();
+    c->btnPDF->click();
+    c->imgHGWHelp->click();
+    c->imgConnectionHelp->click();
+    c->imgPacketProtocolHelp->click();
+    EXPECT_EQ(opened, (QStringList{THelpFiles::HelpAddress(QStringLiteral("HetConfiguratiescherm.html")),
+                                   THelpFiles::HelpAddress(QStringLiteral("Introductie.html")),
+                                   THelpFiles::ManualPDFAddress(),
+                                   THelpFiles::HelpAddress(QStringLiteral("HGWInstellingen.html")),
+                                   THelpFiles::HelpAddress(QStringLiteral("Netwerkverbinding.html")),
+                                   THelpFiles::SiteBase + QStringLiteral("/packetprotocol.html")}));
+    EXPECT_FALSE(c->btnHGWSave->isEnabled());
+}
+
+TEST_F(Form, TheTilesTakeTheAccentColourUnderThePointer)
+{
+    TKVSXEAppIniSettings::SetAccentColor(QStringLiteral("#FFE05347"));
+    TConfig *c = Config();
+    c->rectSoftSettClick();
+    for (TNavTile *t : {c->rectSoftSett, c->rectHelp, c->rectHGW, c->rectBusConnection, c->rectBusLogging,
+                        c->rectNewProject, c->rectDosGeg, c->rectLanguage}) {
+        EXPECT_EQ(t->Accent(), QColor(0xE0, 0x53, 0x47)) << t->objectName().toStdString();
+        EXPECT_FALSE(t->styleSheet().contains(QStringLiteral("224, 83, 71"))); // no fill without the pointer
+    }
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(c->rectHelp, &enter);
+    EXPECT_TRUE(c->rectHelp->styleSheet().contains(QStringLiteral("rgba(224, 83, 71, 255)")));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(c->rectHelp, &leave);
+    EXPECT_FALSE(c->rectHelp->styleSheet().contains(QStringLiteral("224, 83, 71")));
+}
+
+TEST_F(Form, WhileTheFormShowsTheClockDoesNotReconnect)
+{
+    Config();
+    ASSERT_TRUE(waitFor([&] { return bus.tcpClientCount() == 0; }, 3000));
+    for (int tick = 0; tick < 6; ++tick)
+        Advance(3000);
+    settle(200);
+    EXPECT_EQ(bus.tcpClientCount(), 0);
+    // Back on the main window the fourth tick connects again.
+    main->ShowMain();
+    for (int tick = 0; tick < 5; ++tick)
+        Advance(3000);
+    EXPECT_TRUE(waitFor([&] { return busConnected(); }, 3000));
+}
