@@ -18,7 +18,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
 #include "shell/AwaitRemote.h"
-#include "shell/TwoLineDelegate.h"
+#include "platform/ui/TwoLineItemDelegate.h"
 #include "shell/uInstallDatabase.h"
 #include "shell/uMainform.h"
 #include "shell/uSplashScreen.h"
@@ -122,7 +122,11 @@ QListWidget *TframeBaseNavigation::makeList(const QString &name)
 {
     auto *l = new QListWidget;
     l->setObjectName(name);
-    l->setItemDelegate(new TTwoLineDelegate(DetailRole, 32, l, DetailColorRole));
+    auto *delegate = new trv::ui::TwoLineItemDelegate(32 + 12, l);
+    delegate->setDetailRole(DetailRole);
+    delegate->setDetailColorRole(DetailColorRole);
+    delegate->setIconSide(32);
+    l->setItemDelegate(delegate);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setAlternatingRowColors(true);
     return l;

@@ -9,7 +9,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
-#include "shell/TwoLineDelegate.h"
+#include "platform/ui/TwoLineItemDelegate.h"
 #include "shell/uSplashScreen.h"
 
 #include <QBuffer>
@@ -151,7 +151,10 @@ TframeDosGeg::TframeDosGeg(QWidget *owner) : QWidget(owner)
 
     lvSelectInstaller = trv::ui::named<QListWidget>(gbInstaller, QStringLiteral("lvSelectInstaller"));
     lvSelectInstaller->setIconSize(QSize(40, 40));
-    lvSelectInstaller->setItemDelegate(new TTwoLineDelegate(DetailRole, 40, lvSelectInstaller));
+    auto *delegate = new trv::ui::TwoLineItemDelegate(40 + 12, lvSelectInstaller);
+    delegate->setDetailRole(DetailRole);
+    delegate->setIconSide(40);
+    lvSelectInstaller->setItemDelegate(delegate);
     iv->addWidget(lvSelectInstaller, 1);
     iv->addStretch();
     root->addWidget(gbInstaller, 1);

@@ -18,7 +18,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/StructureData.h"
-#include "shell/TwoLineDelegate.h"
+#include "platform/ui/TwoLineItemDelegate.h"
 #include "shell/frBaseNavigation.h"
 #include "shell/uMainform.h"
 #include "shell/uSplashScreen.h"
@@ -140,7 +140,10 @@ QWidget *TConfig::buildConnectionSettingsPage()
     v->addWidget(new QLabel(QStringLiteral("Kies een netwerkmodule"), pg));
     lvConnectedLNQ = trv::ui::named<QListWidget>(pg, QStringLiteral("lvConnectedLNQ"));
     lvConnectedLNQ->setIconSize(QSize(kPictureSide, kPictureSide));
-    lvConnectedLNQ->setItemDelegate(new TTwoLineDelegate(DetailRole, kPictureSide, lvConnectedLNQ));
+    auto *delegate = new trv::ui::TwoLineItemDelegate(kPictureSide + 12, lvConnectedLNQ);
+    delegate->setDetailRole(DetailRole);
+    delegate->setIconSide(kPictureSide);
+    lvConnectedLNQ->setItemDelegate(delegate);
     v->addWidget(lvConnectedLNQ, 1);
     auto *buttons = new QHBoxLayout;
     btnConnectionRepeat = trv::ui::button(pg, QStringLiteral("btnConnectionRepeat"), QStringLiteral("Zoek opnieuw"),

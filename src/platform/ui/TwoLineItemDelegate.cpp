@@ -28,9 +28,9 @@ void TwoLineItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 
     QRect r = opt.rect.adjusted(4, 3, -4, -3);
     if (!icon.isNull()) {
-        const int side = r.height();
-        icon.paint(p, QRect(r.left(), r.top(), side, side));
-        r.setLeft(r.left() + side + 6);
+        const int side = m_iconSide > 0 ? m_iconSide : r.height();
+        icon.paint(p, QRect(r.left(), r.top() + (r.height() - side) / 2, side, side));
+        r.setLeft(r.left() + side + (m_iconSide > 0 ? 10 : 6));
     }
     const bool selected = opt.state & QStyle::State_Selected;
     p->save();
@@ -38,12 +38,20 @@ void TwoLineItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     QFont bold = opt.font;
     bold.setBold(true);
     p->setFont(bold);
-    p->drawText(r, Qt::AlignLeft | Qt::AlignTop, QFontMetrics(bold).elidedText(text, Qt::ElideRight, r.width()));
+    // The two lines kept together, centred on the row.
+    const int line = opt.fontMetrics.height();
+    const int top = r.top() + std::max(0, (r.height() - 2 * line - 2) / 2);
+    const QRect first(r.left(), top, r.width(), line);
+    const QRect second(r.left(), top + line + 2, r.width(), line);
+    p->drawText(first, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(bold).elidedText(text, Qt::ElideRight, r.width()));
     p->setFont(opt.font);
-    if (!selected)
-        p->setPen(opt.palette.color(QPalette::PlaceholderText));
-    p->drawText(r, Qt::AlignLeft | Qt::AlignBottom,
-                opt.fontMetrics.elidedText(index.data(DetailRole).toString(), Qt::ElideRight, r.width()));
+    if (!selected) {
+        const QVariant colour = m_detailColorRole >= 0 ? index.data(m_detailColorRole) : QVariant();
+        const bool own = colour.canConvert<QColor>() && colour.value<QColor>().isValid();
+        p->setPen(own ? colour.value<QColor>() : opt.palette.color(QPalette::PlaceholderText));
+    }
+    p->drawText(second, Qt::AlignLeft | Qt::AlignVCenter,
+                opt.fontMetrics.elidedText(index.data(m_detailRole).toString(), Qt::ElideRight, r.width()));
     p->restore();
 }
 
