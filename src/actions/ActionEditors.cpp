@@ -6,8 +6,11 @@
 #include "actions/frSelection.h"
 #include "actions/uDataBox.h"
 #include "members/frMemberList.h"
+#include "members/frNewFloating.h"
 #include "members/frSearch.h"
 #include "shell/EditorDispatch.h"
+
+#include <utility>
 
 void RegisterActionEditors()
 {
@@ -37,6 +40,14 @@ void RegisterActionEditors()
     TframeSearch::OpenPicker = [] {
         if (TframeInsertMember *p = TframeInsertMember::Instance())
             p->Pick(TPickRequest::GotoRetVal20);
+    };
+    // The sign-on of a new module lists its candidates under the selection
+    // list's basic filter while it runs.
+    TframeNewFloating::ExchangeSelectionFilter = [](const QString &filter) {
+        TframeSelection *s = TframeSelection::Instance();
+        if (!s)
+            return QString();
+        return std::exchange(s->BasicFilter, filter);
     };
     // The member list's shutter link chooses the partner relay.
     TframeMemberList::OpenRolPicker = [] {

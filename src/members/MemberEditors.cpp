@@ -3,6 +3,7 @@
 #include "members/AddNewMemberForm.h"
 #include "members/TRV_SelPermissions.h"
 #include "members/frMemberList.h"
+#include "members/frNewFloating.h"
 #include "members/frSearch.h"
 #include "members/uAddMember.h"
 #include "members/uChangeMember.h"
@@ -45,6 +46,11 @@ void RegisterMemberEditors()
     TEditorRegistry::Register(QStringLiteral("TframeMemberList"),
                               TEditorRegistry::Frame<TframeMemberList>(&TframeMemberList::CreateTheForm,
                                                                        &TframeMemberList::ActivateTheForm));
+    // The sign-on of a newly found module, on the main window's page
+    // tiNewFloating; the new-module button activates it.
+    TEditorRegistry::Register(QStringLiteral("TframeNewFloating"),
+                              TEditorRegistry::Frame<TframeNewFloating>(&TframeNewFloating::CreateTheForm,
+                                                                        &TframeNewFloating::ActivateTheForm));
     // The delete dialog: made once, reused; the member list's delete button
     // opens it for the member in ScreenArgument.
     TEditorRegistry::Register(QStringLiteral("TDeleteMember"),

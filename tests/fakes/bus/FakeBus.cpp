@@ -494,6 +494,11 @@ void FakeBus::dataSelect(int function, int group, int address)
         case 0:
             answer(m, {{m.param2, 0xBF}});
             break;
+        case 23:
+            // Input modules tell their number of connections in group 2.
+            if (m.pins > 0)
+                answer(m, {{std::uint8_t(m.pins), 0xB2}});
+            break;
         default:
             break;
         }

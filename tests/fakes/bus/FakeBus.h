@@ -17,6 +17,7 @@
 //   Data 17 + Select   read-out: the memory image, every byte as a Readout word
 //                      (byte, 0x90 + group) followed by a filler Readout word
 //   Data 1 / Data 0    the first / second parameter byte as System (byte, 0xBF)
+//   Data 23 + Select   an input module's connection count: System (pins, 0xB2)
 //   Program, data, (line, bank)   writes the line; line 1 with (a, 0xB0 + g)
 //                      moves the module to group g, address a
 // Faults: silence (bus or module), a wrong or newer version, delayed
@@ -56,6 +57,7 @@ struct FakeBusModule {
     std::map<int, std::map<int, std::pair<std::uint8_t, std::uint8_t>>> memory;
     int readoutBytes = 256;       // image length sent on a read-out
     int rebootDelayMs = -1;       // -1: 10 s per group number
+    int pins = 0;                 // connections answered to Data 23 (0: no answer)
 
     // Faults.
     bool silent = false;                       // answers nothing (still stores programming)
