@@ -2,6 +2,7 @@
 // return, line edits through the picker and the words each sends, programming
 // and deleting a whole function, the priority and the name.
 #include "LogicFixture.h"
+#include "support/ProgramWords.h"
 
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
@@ -15,18 +16,6 @@ namespace {
 class LogicEditor : public LogicFixture {};
 
 using TWords = std::vector<TWord>;
-// The three words of a programming step of a host.
-TWords Step(int group, int address, int lsb, int msb, int line)
-{
-    return {{std::uint8_t(address), std::uint8_t(240 + group)}, {std::uint8_t(lsb), std::uint8_t(msb)}, {std::uint8_t(line), 0}};
-}
-TWords Join(std::initializer_list<TWords> parts)
-{
-    TWords out;
-    for (const TWords &p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 } // namespace
 
 TEST_F(LogicEditor, ListsFunctionsOfItsKindWithTheirSuffixes)
@@ -165,7 +154,7 @@ TEST_F(LogicEditor, ConditionThroughThePickerIsProgrammed)
     EXPECT_EQ(l.actionId, QStringLiteral("D1"));
     EXPECT_EQ(l.function, 48);
     EXPECT_EQ(l.onOff, -1);
-    EXPECT_EQ(Words(), Join({Step(2, 5, 17, 4 + 48, 16), Step(2, 5, 0, 1, 0), Step(2, 5, 1, 1, 6)}));
+    EXPECT_EQ(Words(), programStep(2, 5, 17, 4 + 48, 16) + programStep(2, 5, 0, 1, 0) + programStep(2, 5, 1, 1, 6));
     EXPECT_TRUE(a->Slots[2].lbl->text().startsWith(QStringLiteral("(4.17) Lamp keuken")));
 }
 
@@ -183,10 +172,11 @@ TEST_F(LogicEditor, ProgrammingAWholeFunction)
                                                     {28, {17, d1}}, {29, {17, d1}}, {30, {17, d1r}}};
     for (int line : {14, 15, 16, 17, 18, 19, 26, 27, 28, 29, 30, 31, 32, 33}) {
         const auto it = filled.find(line);
-        const TWords w = it == filled.end() ? Step(2, 5, 0, 0, line) : Step(2, 5, it->second.first, it->second.second, line);
+        const TWords w = it == filled.end() ? programStep(2, 5, 0, 0, line)
+                                             : programStep(2, 5, it->second.first, it->second.second, line);
         want.insert(want.end(), w.begin(), w.end());
     }
-    want = Join({want, Step(2, 5, 0, 1, 0), Step(2, 5, 1, 1, 6)});
+    want = want + programStep(2, 5, 0, 1, 0) + programStep(2, 5, 1, 1, 6);
     EXPECT_EQ(Words(), want);
 
     // P_1: the conditions become 128, no priority word, a restart with its
@@ -196,9 +186,9 @@ TEST_F(LogicEditor, ProgrammingAWholeFunction)
     Quiet();
     prompts->shown.clear();
     a->btnProgram->click();
-    want = Join({Step(3, 1, 17, 4 + 128, 8), Step(3, 1, 0, 0, 9), Step(3, 1, 0, 0, 10), Step(3, 1, 0, 0, 11),
-                 Step(3, 1, 0, 0, 12), Step(3, 1, 17, 4 + 32, 13), Step(3, 1, 0, 0, 14), Step(3, 1, 0, 1, 0),
-                 TWords{{16, 224}, {1, 208 + 3}}});
+    want = programStep(3, 1, 17, 4 + 128, 8) + programStep(3, 1, 0, 0, 9) + programStep(3, 1, 0, 0, 10)
+           + programStep(3, 1, 0, 0, 11) + programStep(3, 1, 0, 0, 12) + programStep(3, 1, 17, 4 + 32, 13)
+           + programStep(3, 1, 0, 0, 14) + programStep(3, 1, 0, 1, 0) + TWords{{16, 224}, {1, 208 + 3}};
     EXPECT_EQ(Words(), want);
     EXPECT_EQ(PickerDriver::Line(QStringLiteral("OLDLOGIC"), QStringLiteral("P1A"), 8).function, 128);
     EXPECT_EQ(Stored(QStringLiteral("SELECT \"FUNCTION\" FROM OLDLOGIC WHERE MEMBERID = 'P1A' AND ACTIONNR = 8")).toInt(), 128);
@@ -240,13 +230,13 @@ TEST_F(LogicEditor, DeletingAFunctionClearsItInTheModuleAndTheProject)
         a->btnDeleteFunction->click();
         TWords want;
         for (int line : c.lines) {
-            const TWords w = Step(c.group, c.address, 0, 0, line);
+            const TWords w = programStep(c.group, c.address, 0, 0, line);
             want.insert(want.end(), w.begin(), w.end());
         }
-        want = Join({want, Step(c.group, c.address, 0, 0, 0)});
+        want = want + programStep(c.group, c.address, 0, 0, 0);
         if (c.restart) // the deleted function's host, not the one shown next
-            want = Join({want, TWords{{16, 224}, {std::uint8_t(c.address), std::uint8_t(208 + c.group)}}});
-        want = Join({want, askNext});
+            want = want + TWords{{16, 224}, {std::uint8_t(c.address), std::uint8_t(208 + c.group)}};
+        want = want + askNext;
         EXPECT_EQ(Words(), want);
         EXPECT_FALSE(Items(a->lvSelect).contains(item));
         const QString id = QString::fromLatin1(c.host);
@@ -269,7 +259,7 @@ TEST_F(LogicEditor, PriorityZeroIsStoredAndSentThenResetToOne)
     Quiet();
     a->spAOPriority->setCurrentIndex(0);
     EXPECT_EQ(Stored(QStringLiteral("SELECT MODINFO2 FROM MEMBERS WHERE MEMBERID = 'AND1'")).toInt(), 0);
-    EXPECT_EQ(Words(), Step(2, 5, 0, 1, 6));
+    EXPECT_EQ(Words(), programStep(2, 5, 0, 1, 6));
     a = And(QStringLiteral("AND1"));
     EXPECT_EQ(a->spAOPriority->currentText(), QStringLiteral("1"));
     EXPECT_EQ(Stored(QStringLiteral("SELECT MODINFO2 FROM MEMBERS WHERE MEMBERID = 'AND1'")).toInt(), 1);
@@ -279,7 +269,7 @@ TEST_F(LogicEditor, PriorityZeroIsStoredAndSentThenResetToOne)
     ASSERT_NE(o, nullptr);
     Quiet();
     o->spAOPriority->setCurrentIndex(7);
-    EXPECT_EQ(Words(), Step(2, 8, 1, 7, 6));
+    EXPECT_EQ(Words(), programStep(2, 8, 1, 7, 6));
     EXPECT_EQ(Stored(QStringLiteral("SELECT MODINFO3 FROM MEMBERS WHERE MEMBERID = 'ORH'")).toInt(), 7);
 }
 

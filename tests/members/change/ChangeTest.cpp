@@ -10,7 +10,7 @@
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "platform/dataset/RowAccess.h"
-#include "members/ProgramWords.h"
+#include "support/ProgramWords.h"
 #include "members/MemberScreenHarness.h"
 #include "support/EditorHarness.h"
 

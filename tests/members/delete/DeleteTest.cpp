@@ -13,7 +13,7 @@
 #include "data/TRV_CStuff.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/RowAccess.h"
-#include "members/ProgramWords.h"
+#include "support/ProgramWords.h"
 #include "members/MemberScreenHarness.h"
 #include "support/EditorHarness.h"
 #include "support/TestSupport.h"
