@@ -4,6 +4,7 @@
 #include "actions/frInsertMember.h"
 #include "actions/frORLogic.h"
 #include "actions/frSelection.h"
+#include "actions/frVirtSturing.h"
 #include "actions/uDataBox.h"
 #include "members/frMemberList.h"
 #include "members/frNewFloating.h"
@@ -29,6 +30,10 @@ void RegisterActionEditors()
     TEditorRegistry::Register(QStringLiteral("TframeOrLogic"),
                               TEditorRegistry::Frame<TframeOrLogic>(&TframeOrLogic::CreateTheForm,
                                                                     &TframeOrLogic::ActivateTheForm));
+    // Virtual control on the free inputs of input modules.
+    TEditorRegistry::Register(QStringLiteral("TframeVirtSturing"),
+                              TEditorRegistry::Frame<TframeVirtSturing>(&TframeVirtSturing::CreateTheForm,
+                                                                        &TframeVirtSturing::ActivateTheForm));
     // The picker hands data words (timer, dim percentage, a target's own
     // words) to the data-word dialog, which it owns once made.
     TframeInsertMember::ShowDataWord = &TDataBox::ShowDataWord;

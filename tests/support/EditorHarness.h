@@ -120,6 +120,7 @@ protected:
         };
         ASSERT_TRUE(waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 3000));
         bus.clearReceived();
+        QObject::connect(link.get(), &ZavBusConnection::wordSent, [this] { ++written; });
     }
 
     void TearDown() override
@@ -186,6 +187,24 @@ protected:
         bus.clearReceived();
         return out;
     }
+    // Every word the program wrote since the last call, once the fake bus
+    // has them all (the TCP link delivers them a little later).
+    std::vector<TWord> Words()
+    {
+        bus.waitForWords(size_t(written - taken), 3000);
+        taken = written;
+        std::vector<TWord> out = bus.receivedPairs();
+        bus.clearReceived();
+        return out;
+    }
+    // Lets the answers to what was asked so far arrive and be decoded, then
+    // forgets the words written: what follows is the next action's alone.
+    void Quiet()
+    {
+        settle(150);
+        Words();
+        decodedMark = decoded.size();
+    }
     QStringList BusMonitor() const
     {
         QStringList out;
@@ -210,6 +229,7 @@ protected:
     std::unique_ptr<ZavBusConnection> link;
     std::vector<TWord> decoded; // every word handed to the decoder, in order
     size_t decodedMark = 0;     // WaitDecoded looks after this
+    int written = 0, taken = 0; // words the link wrote, and those Words() returned
 
 private:
     void fill(const QString &file)

@@ -66,33 +66,6 @@ protected:
         return l;
     }
     void RegisterEditors() override { RegisterActionEditors(); }
-    void SetUp() override
-    {
-        EditorHarness::SetUp();
-        if (link)
-            QObject::connect(link.get(), &ZavBusConnection::wordSent, [this] { ++written; });
-    }
-
-    // Every word the program wrote since the last call, once the fake bus
-    // has them all (the TCP link delivers them a little later).
-    std::vector<TWord> Words()
-    {
-        bus.waitForWords(size_t(written - taken), 3000);
-        taken = written;
-        std::vector<TWord> out = bus.receivedPairs();
-        bus.clearReceived();
-        return out;
-    }
-    int written = 0, taken = 0;
-    // Lets the answers to what was asked so far arrive and be decoded, then
-    // forgets the words written: what follows is the next action's alone.
-    void Quiet()
-    {
-        settle(150);
-        Words();
-        decodedMark = decoded.size();
-    }
-
     // Opens an editor on the function of a host (clicking its list item).
     template <class T>
     T *OpenOn(const QString &key, const QString &cls, const QString &host)
