@@ -5,6 +5,7 @@
 #include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "shell/MainNavigation.h"
 #include "shell/uMainform.h"
 
 #include <QLabel>
@@ -162,6 +163,17 @@ void Highlight(QLabel *label, bool current)
     const QColor accent = TMainform::Instance() ? TMainform::Instance()->TheAccentColor : QColor(0x00, 0xA5, 0x7D);
     label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; text-decoration: underline; font-size: 14pt;")
                              .arg(accent.name()));
+}
+
+void ShowTarget(const QString &memberId, bool edit)
+{
+    TMainNavigation *nav = TMainNavigation::Instance();
+    if (!nav || memberId.isEmpty())
+        return;
+    if (edit)
+        nav->LaunchTheEdit(memberId);
+    else
+        nav->LaunchTheSearch(memberId, false);
 }
 
 void CancelFlags(std::initializer_list<TAskFlag *> flags)

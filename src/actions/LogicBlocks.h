@@ -89,6 +89,10 @@ public:
 // The current line's label: the main window's accent colour, bold,
 // underlined, size 14; every other label plain.
 void Highlight(QLabel *label, bool current);
+// A click on a line's label: a double click opens the target's editor, a
+// single one shows the target in the where-used search. Nothing for an
+// empty target or without the main window.
+void ShowTarget(const QString &memberId, bool edit);
 // Cancels an editor's flags before it asks again: an answer to its earlier,
 // unanswered question must not be taken for the new one.
 void CancelFlags(std::initializer_list<TAskFlag *> flags);

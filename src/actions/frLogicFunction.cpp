@@ -960,14 +960,7 @@ void TframeLogicFunction::labelClicked(int slot, bool twice)
             return;
         RetLine = position;
         HighlightRetLine();
-        const QString target = trv::currentText(ds, QStringLiteral("ACTIONID"));
-        TMainNavigation *nav = TMainNavigation::Instance();
-        if (!nav || target.isEmpty())
-            return;
-        if (twice)
-            nav->LaunchTheEdit(target);
-        else
-            nav->LaunchTheSearch(target, false);
+        logic::ShowTarget(trv::currentText(ds, QStringLiteral("ACTIONID")), twice);
     });
 }
 
@@ -1128,9 +1121,7 @@ void TframeLogicFunction::FlipCondition(int lamp)
             return;
         RetLine = lamp;
         HighlightRetLine();
-        const QString target = trv::currentText(ds, QStringLiteral("ACTIONID"));
-        if (TMainNavigation *nav = TMainNavigation::Instance(); nav && !target.isEmpty())
-            nav->LaunchTheSearch(target, false);
+        logic::ShowTarget(trv::currentText(ds, QStringLiteral("ACTIONID")), false);
         const int fct = trv::currentInt(ds, QStringLiteral("FUNCTION"));
         const int agr = trv::currentInt(ds, QStringLiteral("Agr"));
         const int aad = trv::currentInt(ds, QStringLiteral("Aad"));

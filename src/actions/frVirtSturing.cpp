@@ -919,14 +919,7 @@ void TframeVirtSturing::labelClicked(int r, bool twice)
             return;
         RetLine = r;
         highlight();
-        const QString target = trv::currentText(DataModuleKVS->SelDataSet, QStringLiteral("ACTIONID"));
-        TMainNavigation *nav = TMainNavigation::Instance();
-        if (!nav || target.isEmpty())
-            return;
-        if (twice)
-            nav->LaunchTheEdit(target);
-        else
-            nav->LaunchTheSearch(target, false);
+        logic::ShowTarget(trv::currentText(DataModuleKVS->SelDataSet, QStringLiteral("ACTIONID")), twice);
     });
 }
 

@@ -189,7 +189,7 @@ protected:
     }
     // Every word the program wrote since the last call, once the fake bus
     // has them all (the TCP link delivers them a little later).
-    std::vector<TWord> Words()
+    std::vector<TWord> Written()
     {
         bus.waitForWords(size_t(written - taken), 3000);
         taken = written;
@@ -202,7 +202,7 @@ protected:
     void Quiet()
     {
         settle(150);
-        Words();
+        Written();
         decodedMark = decoded.size();
     }
     QStringList BusMonitor() const
@@ -229,7 +229,7 @@ protected:
     std::unique_ptr<ZavBusConnection> link;
     std::vector<TWord> decoded; // every word handed to the decoder, in order
     size_t decodedMark = 0;     // WaitDecoded looks after this
-    int written = 0, taken = 0; // words the link wrote, and those Words() returned
+    int written = 0, taken = 0; // words the link wrote, and those Written() returned
 
 private:
     void fill(const QString &file)

@@ -66,6 +66,7 @@ protected:
         return l;
     }
     void RegisterEditors() override { RegisterActionEditors(); }
+    std::vector<TWord> Words() { return Written(); }
     // Opens an editor on the function of a host (clicking its list item).
     template <class T>
     T *OpenOn(const QString &key, const QString &cls, const QString &host)

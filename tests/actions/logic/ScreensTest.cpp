@@ -4,8 +4,7 @@
 //       test_actions_logic --gtest_also_run_disabled_tests --gtest_filter=*Screens*
 // (one command line)
 #include "LogicFixture.h"
-
-#include <QDir>
+#include "support/Screenshots.h"
 
 using namespace trv::test;
 
@@ -15,10 +14,9 @@ class LogicScreens : public LogicFixture {};
 
 TEST_F(LogicScreens, DISABLED_SavePictures)
 {
-    const QString dir = qEnvironmentVariable("TRAMVELO_SCREENSHOTS");
+    const QString dir = ScreenshotFolder();
     if (dir.isEmpty())
         GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
-    QDir().mkpath(dir);
     main->resize(1280, 800);
     main->show();
     // Five conditions met and the output on.
@@ -27,6 +25,5 @@ TEST_F(LogicScreens, DISABLED_SavePictures)
     TframeAndLogic *a = And(QStringLiteral("AND1"));
     ASSERT_NE(a, nullptr);
     ASSERT_TRUE(WaitDecoded(48, 0xBF));
-    waitFor([] { return false; }, 300);
-    main->grab().save(dir + QStringLiteral("/and-lamps.png"));
+    SaveScreenshot(main.get(), dir, "and-lamps");
 }

@@ -4,8 +4,7 @@
 //       test_actions_virt --gtest_also_run_disabled_tests --gtest_filter=*Screens*
 // (one command line)
 #include "VirtFixture.h"
-
-#include <QDir>
+#include "support/Screenshots.h"
 
 using namespace trv::test;
 
@@ -15,19 +14,14 @@ protected:
     QString dir;
     bool ready()
     {
-        dir = qEnvironmentVariable("TRAMVELO_SCREENSHOTS");
+        dir = ScreenshotFolder();
         if (dir.isEmpty())
             return false;
-        QDir().mkpath(dir);
         main->resize(1280, 800);
         main->show();
         return true;
     }
-    void save(const char *name)
-    {
-        waitFor([] { return false; }, 300);
-        main->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
-    }
+    void save(const char *name) { SaveScreenshot(main.get(), dir, name); }
 };
 } // namespace
 

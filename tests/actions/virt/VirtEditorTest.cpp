@@ -212,7 +212,7 @@ TEST_F(VirtEditor, NewFunctionThroughThePicker)
     TWords want = RowWords(5, 2, 0, 17, 4, 51, 192);
     for (int nr : {53, 55, 57, 69, 71, 73, 75})
         want = want + RowWords(5, 2, 0, 0, 0, nr, 0);
-    EXPECT_EQ(Words(), want);
+    EXPECT_EQ(Written(), want);
     // Listed and shown, following with "Volgen".
     ASSERT_NE(f->lvSelect->currentItem(), nullptr);
     EXPECT_EQ(f->lvSelect->currentItem()->data(Qt::UserRole).toString(), QStringLiteral("P24F"));
@@ -239,7 +239,7 @@ TEST_F(VirtEditor, ControlledRowThroughThePicker)
     EXPECT_FALSE(pick.IsOpen());
     EXPECT_EQ(Stored("PQN", "P23", 55, "ACTIONID").toString(), QStringLiteral("R1"));
     EXPECT_EQ(Stored("PQN", "P23", 55, "FLANK").toInt(), 1);
-    EXPECT_EQ(Words(), RowWords(5, 5, 0, 6, 2, 51, 192) + RowWords(5, 5, 0, 17, 4 + 48, 53, 130)
+    EXPECT_EQ(Written(), RowWords(5, 5, 0, 6, 2, 51, 192) + RowWords(5, 5, 0, 17, 4 + 48, 53, 130)
                            + RowWords(5, 5, 0, 5, 2 + 48, 55, 130) + RowWords(5, 5, 0, 0, 0, 57, 0));
     EXPECT_EQ(f->lblUsed->text(), QStringLiteral("In gebruik: 2 van 3"));
 
@@ -296,7 +296,7 @@ TEST_F(VirtEditor, RowChangesProgramTheirRow)
         ASSERT_NE(f, nullptr);
         Quiet();
         c.change(f);
-        EXPECT_EQ(Words(), c.words);
+        EXPECT_EQ(Written(), c.words);
         EXPECT_EQ(Stored(c.table, c.host, c.line, "FLANK").toInt(), c.flank);
         EXPECT_EQ(Stored(c.table, c.host, c.line, "ON_OFF").toInt(), c.onOff);
         EXPECT_EQ(f->RetLine, c.row);
@@ -317,13 +317,13 @@ TEST_F(VirtEditor, ProgrammingAndClearingRows)
     ASSERT_NE(f, nullptr);
     Quiet();
     f->btnProgram->click();
-    EXPECT_EQ(Words(), RowWords(5, 1, 0, 17, 4, 51, 192) + RowWords(5, 1, 0, 5, 2 + 48, 53, 129) + RowWords(5, 1, 0, 0, 0, 55, 0)
+    EXPECT_EQ(Written(), RowWords(5, 1, 0, 17, 4, 51, 192) + RowWords(5, 1, 0, 5, 2 + 48, 53, 129) + RowWords(5, 1, 0, 0, 0, 55, 0)
                            + RowWords(5, 1, 0, 0, 0, 57, 0) + RowWords(5, 1, 0, 6, 2 + 32, 69, 131)
                            + RowWords(5, 1, 0, 0, 0, 71, 0) + RowWords(5, 1, 0, 0, 0, 73, 0) + RowWords(5, 1, 0, 0, 0, 75, 0));
 
     // A row's delete image empties it with its flank, in the module too.
     f->Rows[4].btnDelete->click();
-    EXPECT_EQ(Words(), programStep(5, 1, 0, 0, 69) + programStep(5, 1, 0, 0, 70));
+    EXPECT_EQ(Written(), programStep(5, 1, 0, 0, 69) + programStep(5, 1, 0, 0, 70));
     EXPECT_EQ(Stored("PQN", "P24", 69, "ACTIONID").toString(), QString());
     EXPECT_EQ(Stored("PQN", "P24", 69, "FLANK").toInt(), 0);
     EXPECT_EQ(f->lblUsed->text(), QStringLiteral("In gebruik: 1 van 7"));
@@ -334,7 +334,7 @@ TEST_F(VirtEditor, ProgrammingAndClearingRows)
     ASSERT_NE(f, nullptr);
     Quiet();
     f->btnProgram->click();
-    EXPECT_EQ(Words(), (TWords{{1, 0xF2}, {17, 4}, {192, 96}, {1, 0xF2}, {5, 50}, {129, 97}, {1, 0xF2}, {0, 0}, {129, 98},
+    EXPECT_EQ(Written(), (TWords{{1, 0xF2}, {17, 4}, {192, 96}, {1, 0xF2}, {5, 50}, {129, 97}, {1, 0xF2}, {0, 0}, {129, 98},
                                {1, 0xF2}, {0, 0}, {129, 99}, {1, 0xF2}, {0, 0}, {129, 100}}));
 }
 
@@ -347,7 +347,7 @@ TEST_F(VirtEditor, CopyAndPasteBetweenBlocks)
     ASSERT_NE(f, nullptr);
     Quiet();
     f->mPaste->trigger();
-    EXPECT_EQ(Words(), RowWords(5, 1, 0, 6, 2, 19, 192) + RowWords(5, 1, 0, 17, 4 + 48, 21, 130) + RowWords(5, 1, 0, 0, 0, 23, 0)
+    EXPECT_EQ(Written(), RowWords(5, 1, 0, 6, 2, 19, 192) + RowWords(5, 1, 0, 17, 4 + 48, 21, 130) + RowWords(5, 1, 0, 0, 0, 23, 0)
                            + RowWords(5, 1, 0, 0, 0, 25, 0));
     EXPECT_EQ(Stored("PQN", "P24", 19, "ACTIONID").toString(), QStringLiteral("R2"));
     EXPECT_EQ(Stored("PQN", "P24", 19, "FLANK").toInt(), 9);
@@ -383,7 +383,7 @@ TEST_F(VirtEditor, DeletingAFunction)
         Quiet();
         f->btnDeleteFunction->click();
         EXPECT_EQ(prompts->shown, QStringList{"Ben je zeker om deze virtuele functie te wissen?"});
-        EXPECT_TRUE(Words().empty());
+        EXPECT_TRUE(Written().empty());
         EXPECT_EQ(f->lvSelect->count(), before);
 
         prompts->buttonAnswers = {trv::PromptButton::Yes};
@@ -392,7 +392,7 @@ TEST_F(VirtEditor, DeletingAFunction)
         if (want.empty())
             for (int nr : c.lines)
                 want = want + programStep(5, 1, 0, 0, nr) + programStep(5, 1, 0, 0, nr + 1);
-        EXPECT_EQ(Words(), want);
+        EXPECT_EQ(Written(), want);
         EXPECT_EQ(f->lvSelect->count(), before - 1);
         for (int nr : c.lines) {
             EXPECT_EQ(Stored(c.table, c.host, nr, "ACTIONID").toString(), QString()) << nr;
@@ -410,5 +410,5 @@ TEST_F(VirtEditor, TestWordsOfTheTrigger)
     Quiet();
     f->btnTestSet->click();
     f->btnTestReset->click();
-    EXPECT_EQ(Words(), (TWords{{17, 4 + 48}, {17, 4 + 16}}));
+    EXPECT_EQ(Written(), (TWords{{17, 4 + 48}, {17, 4 + 16}}));
 }

@@ -41,15 +41,15 @@ TEST_F(VirtTimer, TimerTabShowsAndProgramsTheTimer)
     f->tbTimer->setValue(60);
     EXPECT_EQ(f->lblTimerValue->text(), QStringLiteral("60 min."));
     emit f->tbTimer->sliderReleased();
-    EXPECT_EQ(Words(), RowWords(5, 4, TmrParams, 5, 2 + 96, 59, 130) + programStep(5, 4, 60, 0, 68));
+    EXPECT_EQ(Written(), RowWords(5, 4, TmrParams, 5, 2 + 96, 59, 130) + programStep(5, 4, 60, 0, 68));
     EXPECT_EQ(Member("TMR", "MODINFO5").toInt(), 60);
     f->btnTimerPlus->click();
-    EXPECT_EQ(Words(), RowWords(5, 4, TmrParams, 5, 2 + 96, 59, 130) + programStep(5, 4, 61, 0, 68));
+    EXPECT_EQ(Written(), RowWords(5, 4, TmrParams, 5, 2 + 96, 59, 130) + programStep(5, 4, 61, 0, 68));
     EXPECT_EQ(f->lblTimerValue->text(), QStringLiteral("1:01 uur"));
 
     // Seconds: the parameter goes to the module, the texts follow.
     f->cbMinutes->setChecked(false);
-    EXPECT_EQ(Words(), programStep(5, 4, 1, 0, 0));
+    EXPECT_EQ(Written(), programStep(5, 4, 1, 0, 0));
     EXPECT_EQ(Member("TMR", "PARAM2").toInt(), 0);
     EXPECT_EQ(f->lblTimerValue->text(), QStringLiteral("1:01 min."));
     EXPECT_EQ(f->lblTimerLow->text(), QStringLiteral("1 sec."));
@@ -58,7 +58,7 @@ TEST_F(VirtTimer, TimerTabShowsAndProgramsTheTimer)
     // Both test buttons start the timer of the member.
     f->btnTestTimer->click();
     f->btnTest->click();
-    EXPECT_EQ(Words(), (TWords{{5, 2 + 96}, {5, 2 + 96}}));
+    EXPECT_EQ(Written(), (TWords{{5, 2 + 96}, {5, 2 + 96}}));
 }
 
 TEST_F(VirtTimer, CreatingAndDeletingASoftwareTimer)
@@ -80,7 +80,7 @@ TEST_F(VirtTimer, CreatingAndDeletingASoftwareTimer)
     ASSERT_TRUE(pick.Choose(QStringLiteral("R2")));
     EXPECT_FALSE(pick.IsOpen());
     // A new timer has no value yet: the module gets the slider's 1.
-    EXPECT_EQ(Words(), RowWords(5, 2, 1, 6, 2 + 96, 59, 130) + programStep(5, 2, 1, 0, 68));
+    EXPECT_EQ(Written(), RowWords(5, 2, 1, 6, 2 + 96, 59, 130) + programStep(5, 2, 1, 0, 68));
     EXPECT_EQ(Stored("PQN", "P24F", 59, "\"FUNCTION\"").toInt(), 96);
     EXPECT_EQ(Stored("PQN", "P24F", 59, "FLANK").toInt(), 1);
     EXPECT_EQ(Member("P24F", "MODINFO5").toInt(), 1);
@@ -92,7 +92,7 @@ TEST_F(VirtTimer, CreatingAndDeletingASoftwareTimer)
     prompts->buttonAnswers = {trv::PromptButton::Yes};
     Quiet();
     f->btnDeleteFunction->click();
-    EXPECT_EQ(Words(), programStep(5, 4, 0, 0, 59) + programStep(5, 4, 0, 0, 60) + programStep(5, 4, 2, 0, 0));
+    EXPECT_EQ(Written(), programStep(5, 4, 0, 0, 59) + programStep(5, 4, 0, 0, 60) + programStep(5, 4, 2, 0, 0));
     EXPECT_EQ(Member("TMR", "PARAM1").toInt(), 0);
     EXPECT_EQ(Stored("PQN", "TMR", 59, "ACTIONID").toString(), QString());
     EXPECT_EQ(Stored("PQN", "TMR", 59, "\"FUNCTION\"").toInt(), 0);
@@ -127,7 +127,7 @@ TEST_F(VirtTimer, RefusedInput)
         EXPECT_FALSE(pick.IsOpen());
         EXPECT_FALSE(f->DoRefill);
         EXPECT_TRUE(log.contains(QStringLiteral("DataSet Incomplete. You cannot insert data.")));
-        EXPECT_TRUE(Words().empty());
+        EXPECT_TRUE(Written().empty());
         // A controlled row says so.
         prompts->shown.clear();
         f->EditRow(2);
@@ -144,7 +144,7 @@ TEST_F(VirtTimer, RefusedInput)
         EXPECT_TRUE(log.contains(QStringLiteral("TframeVirtSturing.btnCreateNewVS: not found: GONE")));
         EXPECT_FALSE(pick.IsOpen());
         EXPECT_FALSE(f->NewFunctionAdded);
-        EXPECT_TRUE(Words().empty());
+        EXPECT_TRUE(Written().empty());
         f->btnCancel->click();
     }
     EXPECT_EQ(Db().scalar(rows).toInt(), used);
@@ -155,7 +155,7 @@ TEST_F(VirtTimer, RefusedInput)
     EXPECT_TRUE(f->Rows[0].imgFlankError->isVisibleTo(f));
     EXPECT_EQ(f->Rows[0].imgFlankError->toolTip(), QStringLiteral("Er is een fout in deze flank gedetecteerd. Selecteer de correcte flank"));
     EXPECT_EQ(f->Rows[0].edFL->currentIndex(), -1);
-    EXPECT_TRUE(Words().empty());
+    EXPECT_TRUE(Written().empty());
     EXPECT_EQ(Stored("PQN", "P23", 35, "FLANK").toInt(), 3);
 
     // Nobody answers on the bus: programming waits for nothing.
@@ -166,7 +166,7 @@ TEST_F(VirtTimer, RefusedInput)
     t.start();
     f->btnProgram->click();
     EXPECT_LT(t.elapsed(), 1500);
-    EXPECT_EQ(Words().size(), size_t(8 * 9));
+    EXPECT_EQ(Written().size(), size_t(8 * 9));
 }
 
 // A project where every block that can be offered is in use.

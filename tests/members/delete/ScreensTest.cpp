@@ -7,6 +7,7 @@
 #include "members/uChangeMember.h"
 #include "members/uCreateTrainingProject.h"
 #include "members/uDeleteMember.h"
+#include "support/Screenshots.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -38,17 +39,12 @@ protected:
         return l;
     }
     QString dir;
-    void save(QWidget *w, const char *name)
-    {
-        trv::test::waitFor([] { return false; }, 300);
-        w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
-    }
+    void save(QWidget *w, const char *name) { trv::test::SaveScreenshot(w, dir, name); }
     bool ready()
     {
-        dir = qEnvironmentVariable("TRAMVELO_SCREENSHOTS");
+        dir = trv::test::ScreenshotFolder();
         if (dir.isEmpty())
             return false;
-        QDir().mkpath(dir);
         main->resize(1280, 800);
         main->show();
         return true;

@@ -9,6 +9,7 @@
 
 #include "members/MemberListReport.h"
 #include "members/uAddMember.h"
+#include "support/Screenshots.h"
 #include "support/TestSupport.h"
 
 #include <QPrintPreviewDialog>
@@ -30,10 +31,9 @@ class MemberListScreens : public MemberListHarness {};
 
 TEST_F(MemberListScreens, DISABLED_SavePictures)
 {
-    const QString dir = qEnvironmentVariable("TRAMVELO_SCREENSHOTS");
+    const QString dir = trv::test::ScreenshotFolder();
     if (dir.isEmpty())
         GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
-    QDir().mkpath(dir);
     ASSERT_NO_FATAL_FAILURE(startHomeServer());
     main->resize(1280, 800);
     main->show();
@@ -44,10 +44,7 @@ TEST_F(MemberListScreens, DISABLED_SavePictures)
     f->Model()->SetItemVersion(1, TMemberListItem::TVersion::Off);
     click(f, QStringLiteral("A1"));
     trv::test::waitFor([&] { return f->lblNOfSet->text() == QStringLiteral("Aantal 'Set': 7"); }, 10000);
-    auto save = [&](const char *name) {
-        trv::test::waitFor([] { return false; }, 300);
-        main->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
-    };
+    auto save = [&](const char *name) { trv::test::SaveScreenshot(main.get(), dir, name); };
     f->ShowTab(f->tiGeneral);
     save("general");
     f->ShowTab(f->tiParams);
