@@ -176,6 +176,15 @@ void ShowTarget(const QString &memberId, bool edit)
         nav->LaunchTheSearch(memberId, false);
 }
 
+void ShowEditor(const QString &key)
+{
+    if (!DataModuleKVS)
+        return;
+    DataModuleKVS->RetForm = key;
+    if (TMainNavigation *nav = TMainNavigation::Instance())
+        nav->ActivateAFrame();
+}
+
 void CancelFlags(std::initializer_list<TAskFlag *> flags)
 {
     for (TAskFlag *f : flags)

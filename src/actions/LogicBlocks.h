@@ -93,6 +93,9 @@ void Highlight(QLabel *label, bool current);
 // single one shows the target in the where-used search. Nothing for an
 // empty target or without the main window.
 void ShowTarget(const QString &memberId, bool edit);
+// Shows the editor of a key ("AndLogic", "VirtSturing", ...) as the
+// navigation images between the logic editors do.
+void ShowEditor(const QString &key);
 // Cancels an editor's flags before it asks again: an answer to its earlier,
 // unanswered question must not be taken for the new one.
 void CancelFlags(std::initializer_list<TAskFlag *> flags);

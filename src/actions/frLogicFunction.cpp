@@ -210,13 +210,7 @@ QWidget *TframeLogicFunction::buildFunctionPage()
         top->addWidget(b);
     v->addLayout(top);
 
-    auto go = [](const char *key) {
-        if (!DataModuleKVS)
-            return;
-        DataModuleKVS->RetForm = QString::fromLatin1(key);
-        if (TMainNavigation *nav = TMainNavigation::Instance())
-            nav->ActivateAFrame();
-    };
+    auto go = [](const char *key) { logic::ShowEditor(QString::fromLatin1(key)); };
     connect(btnGoTwin, &QPushButton::clicked, this, [this, go] { go(T.twinKey); });
     connect(btnGoStLogic, &QPushButton::clicked, this, [go] { go("StLogic"); });
     connect(btnGoVirt, &QPushButton::clicked, this, [go] { go("VirtSturing"); });

@@ -174,13 +174,7 @@ void TframeVirtSturing::build()
     connect(mCopy, &QAction::triggered, this, [this] { CopyRows(); });
     connect(mPaste, &QAction::triggered, this, [this] { PasteRows(); });
 
-    auto go = [](const char *key) {
-        if (!DataModuleKVS)
-            return;
-        DataModuleKVS->RetForm = QString::fromLatin1(key);
-        if (TMainNavigation *nav = TMainNavigation::Instance())
-            nav->ActivateAFrame();
-    };
+    auto go = [](const char *key) { logic::ShowEditor(QString::fromLatin1(key)); };
     connect(btnGoAnd, &QPushButton::clicked, this, [go] { go("AndLogic"); });
     connect(btnGoOr, &QPushButton::clicked, this, [go] { go("OrLogic"); });
     connect(btnGoStLogic, &QPushButton::clicked, this, [go] { go("StLogic"); });

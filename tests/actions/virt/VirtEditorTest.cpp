@@ -412,3 +412,17 @@ TEST_F(VirtEditor, TestWordsOfTheTrigger)
     f->btnTestReset->click();
     EXPECT_EQ(Written(), (TWords{{17, 4 + 48}, {17, 4 + 16}}));
 }
+
+TEST_F(VirtEditor, NavigationImagesShowTheOtherLogicEditors)
+{
+    const struct {
+        const char *button, *key;
+    } cases[] = {{"btnGoAnd", "AndLogic"}, {"btnGoOr", "OrLogic"}, {"btnGoStLogic", "StLogic"}};
+    for (const auto &c : cases) {
+        TframeVirtSturing *f = Virt();
+        ASSERT_NE(f, nullptr);
+        f->findChild<QPushButton *>(QString::fromLatin1(c.button))->click();
+        EXPECT_EQ(DataModuleKVS->RetForm, QString::fromLatin1(c.key)) << c.button;
+        EXPECT_FALSE(f->isVisibleTo(main.get())) << c.button;
+    }
+}
