@@ -631,12 +631,12 @@ void TframeVirtSturing::ActivateTheForm()
         DataModuleKVS->RetForm = QStringLiteral("VirtSturing");
         if (frameSearchReturn.RFSearch) {
             // The found line names the input; the owner is the selected member.
+            m->setFiltered(false);
             const QVariant type = m->lookup(QStringLiteral("MEMBERID"), {ZavCStuff::instance().SelectedMember},
                                             QStringLiteral("MEMBERTYPE"));
             const int input = virt::InputOfLine(virt::HostOf(type.toInt()), frameSearchReturn.ReturnValue);
             if (input)
                 FilterNr = input;
-            m->setFiltered(false);
         }
         bool filled = false;
         if (NewFunctionAdded) {
