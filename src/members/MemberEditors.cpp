@@ -4,6 +4,7 @@
 #include "members/TRV_SelPermissions.h"
 #include "members/frMemberList.h"
 #include "members/frNewFloating.h"
+#include "members/frQMBR.h"
 #include "members/frSearch.h"
 #include "members/uAddMember.h"
 #include "members/uChangeMember.h"
@@ -51,6 +52,9 @@ void RegisterMemberEditors()
     TEditorRegistry::Register(QStringLiteral("TframeNewFloating"),
                               TEditorRegistry::Frame<TframeNewFloating>(&TframeNewFloating::CreateTheForm,
                                                                         &TframeNewFloating::ActivateTheForm));
+    // The unknown-members screen, on the member list's page tiQMBR.
+    TEditorRegistry::Register(QStringLiteral("TframeQMBR"),
+                              TEditorRegistry::Frame<TframeQMBR>(&TframeQMBR::CreateTheForm, &TframeQMBR::ShowTheForm));
     // The delete dialog: made once, reused; the member list's delete button
     // opens it for the member in ScreenArgument.
     TEditorRegistry::Register(QStringLiteral("TDeleteMember"),

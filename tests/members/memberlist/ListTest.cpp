@@ -4,6 +4,7 @@
 // timer's one connection, the change number read twice, a tick while a call
 // runs, a server that is down, the counter resets).
 #include "members/MemberListHarness.h"
+#include "members/frQMBR.h"
 #include "members/uAddMember.h"
 #include "members/uDeleteMember.h"
 
@@ -261,10 +262,9 @@ TEST_F(MemberList, UnknownMembersOpenTheirPageOrSaySoThereAreNone)
     f->btnUnknownMemberClick();
     EXPECT_EQ(names(f), QStringList{QStringLiteral("5.9:UnKnownMember")});
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiQMBR);
-    // The unknown-members frame is not built yet: its page says so.
-    auto *na = f->tiQMBR->findChild<QLabel *>(QStringLiteral("lblNotAvailable"));
-    ASSERT_NE(na, nullptr);
-    EXPECT_EQ(na->text(), NotAvailableText(QStringLiteral("TframeQMBR")));
+    // The unknown-members screen stands on its page.
+    EXPECT_NE(f->tiQMBR->findChild<TframeQMBR *>(), nullptr);
+    EXPECT_EQ(f->tiQMBR->findChild<QLabel *>(QStringLiteral("lblNotAvailable")), nullptr);
 }
 
 TEST_F(MemberList, TheAddDialogStandsRightOfTheListOverTheRestOfTheWindow)
