@@ -1,4 +1,5 @@
 #include "members/MemberRemoval.h"
+#include "members/TableWalk.h"
 
 #include "bus/BusDataAccess.h"
 #include "bus/TRV_BusConnection.h"
@@ -14,6 +15,10 @@
 
 using Step = TMemberRemoval::TWalkStep;
 using Kind = TMemberRemoval::TStepKind;
+using tablewalk::failure;
+using tablewalk::allRows;
+using tablewalk::rowsWhere;
+using tablewalk::opened;
 
 namespace {
 
@@ -29,37 +34,10 @@ constexpr Step offOnly(const char *ds) { return Step{ds, Kind::Lines, false, fal
 // A button: only its target is emptied.
 constexpr Step button(const char *ds) { return Step{ds, Kind::Lines, false, false, false, true, false}; }
 
-QString failure(const QString &place, const std::exception &e)
-{
-    return place + QStringLiteral("\r") + trv::exceptionClassName(e) + QStringLiteral(", ") + trv::exceptionMessage(e);
-}
-
 void setIfPresent(trv::DataSet &ds, const char *field, const QVariant &value)
 {
     if (trv::Field *f = ds.findField(QLatin1String(field)))
         f->setValue(value);
-}
-
-// Opens a table of the shared data module when it is closed.
-trv::DataSet *opened(const char *name)
-{
-    trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->DataSetByName(QLatin1String(name)) : nullptr;
-    if (ds && !ds->active())
-        TOpenDataSets::Open(ds->name());
-    return ds;
-}
-
-// A cursor of its own on the rows of ds whose field equals value (no master
-// link, so every member's rows).
-std::unique_ptr<trv::DataSet> rowsWhere(trv::DataSet &ds, const char *field, const QString &value)
-{
-    std::unique_ptr<trv::DataSet> c = ds.clone(true);
-    if (!c->findField(QLatin1String(field)))
-        return nullptr;
-    if (!c->setFilter(trv::filters::equals(QLatin1String(field), value)))
-        throw trv::Error(QStringLiteral("EDatabaseError"), c->filterError());
-    c->setFiltered(true);
-    return c;
 }
 
 // Deletes every row of the view and writes the deletions through.
@@ -177,6 +155,7 @@ bool TMemberRemoval::start(TMode mode, const QString &memberId, TDone done)
     m_stepOpen = false;
     m_rows.clear();
     m_row = 0;
+    m_unwritten = false;
     m_hurry = false;
 
     trv::DataSet *members = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
@@ -234,6 +213,8 @@ void TMemberRemoval::run()
         if (m_stepOpen && m_row < m_rows.size()) {
             const size_t i = m_row++;
             if (clearRow(m_rows[i], int(i) + 1) && pauses()) {
+                // Nothing cleared is left unwritten while the walk waits.
+                writeCleared();
                 m_timer->start(LinePauseMs);
                 break;
             }
@@ -293,7 +274,7 @@ void TMemberRemoval::beginStep()
         for (m_cursor->first(); !m_cursor->eof(); m_cursor->next())
             m_rows.push_back({key.value(), owner ? owner->asString() : QString(), nr ? nr->asInteger() : 0});
         // Cleared through a cursor of its own, which keeps no filter.
-        m_cursor = m_ds->clone(true);
+        m_cursor = allRows(*m_ds);
         if (s.module && DataModuleKVS)
             m_members = DataModuleKVS->cdsMembers->clone(true);
     } catch (const std::exception &e) {
@@ -311,7 +292,7 @@ bool TMemberRemoval::clearRow(const TRowRef &row, int recordNr)
         if (!m_ds || !m_ds->active() || !m_cursor || !m_cursor->active())
             throw trv::Error(QStringLiteral("EDatabaseError"), m_ds ? m_ds->name() + QStringLiteral(" is closed")
                                                                      : QStringLiteral("no dataset"));
-        if (!m_cursor->locate(m_ds->keyFieldName(), {row.key}))
+        if (!tablewalk::seek(*m_cursor, m_ds->keyFieldName(), row.key))
             return false; // gone meanwhile
         if (m_cursor->fieldByName(QStringLiteral("ACTIONID")).asString().compare(m_id, Qt::CaseInsensitive) != 0)
             return false; // given another target meanwhile
@@ -325,7 +306,9 @@ bool TMemberRemoval::clearRow(const TRowRef &row, int recordNr)
             if (s.actionId)
                 setIfPresent(*m_cursor, "ACTIONID", QString());
         });
-        TDataModuleKVS::ApplyUpdates(*m_ds);
+        // Written through with the rest of the stretch up to the next pause
+        // or the end of the table: one commit instead of one per line.
+        m_unwritten = true;
     } catch (const std::exception &e) {
         // A database error ends this table's lines; its own rows still go.
         m_rows.clear();
@@ -365,8 +348,23 @@ bool TMemberRemoval::clearRow(const TRowRef &row, int recordNr)
     return true;
 }
 
+void TMemberRemoval::writeCleared()
+{
+    if (!m_unwritten)
+        return;
+    m_unwritten = false;
+    try {
+        if (m_ds && m_ds->active())
+            TDataModuleKVS::ApplyUpdates(*m_ds);
+    } catch (const std::exception &e) {
+        trv::logError(where("DeleteMember.RemoveAnItem/Action", "ZavDelChange, Delete action "),
+                      failure(m_ds ? m_ds->name() : QStringLiteral("no dataset"), e));
+    }
+}
+
 void TMemberRemoval::endStep()
 {
+    writeCleared();
     m_stepOpen = false;
     const TWalkStep &s = (*m_steps)[size_t(m_step)];
     if (s.kind == Kind::Lines && s.module)

@@ -12,9 +12,11 @@
 // Window thread only. After each programmed line the walk pauses 900 ms on
 // trv::Timer (only while a bus link is open), so the window keeps handling
 // events and the modules keep up. Every dataset step is made whole between
-// two pauses: a row is found by its key on a cursor of its own, cleared,
-// posted and written through in one go, so the shared datasets are never
-// left detached, filtered or moved while the walk waits.
+// two pauses: rows are found by their keys on a cursor of its own, cleared
+// and posted, and what was cleared is written through before the walk
+// waits (or at the end of the table, in one commit, when it does not), so
+// the shared datasets are never left detached, filtered, moved or with
+// unwritten changes while the walk waits.
 //
 //   auto *r = new TMemberRemoval(this);              // lives as long as its owner
 //   r->Progress = [this](const QString &line) { lbProgress->addItem(line); };
@@ -107,6 +109,7 @@ private:
     void beginStep();
     void endStep();
     bool clearRow(const TRowRef &row, int recordNr);
+    void writeCleared();
     void removeOwnRows();
     void removeSideRows();
     void removeAppEntries();
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<trv::DataSet> m_members; // owners' group and address
     std::vector<TRowRef> m_rows;
     size_t m_row = 0;
+    bool m_unwritten = false; // cleared rows of this step not yet written through
     bool m_running = false;
     bool m_inRun = false;
     bool m_ended = false;

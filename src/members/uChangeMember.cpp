@@ -1,4 +1,5 @@
 #include "members/uChangeMember.h"
+#include "members/TableWalk.h"
 
 #include "bus/BusDataAccess.h"
 #include "bus/TRV_BusConnection.h"
@@ -30,6 +31,9 @@
 
 namespace {
 
+using tablewalk::failure;
+using tablewalk::opened;
+
 constexpr int kPauseMs = 900;
 constexpr int kStopDimAddress = 220;
 
@@ -47,14 +51,6 @@ std::unique_ptr<trv::DataSet> memberRow(const QString &id)
     return c;
 }
 
-trv::DataSet *opened(const char *name)
-{
-    trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->DataSetByName(QLatin1String(name)) : nullptr;
-    if (ds && !ds->active())
-        TOpenDataSets::Open(ds->name());
-    return ds && ds->active() ? ds : nullptr;
-}
-
 int intOf(trv::DataSet &ds, const char *field)
 {
     trv::Field *f = ds.findField(QLatin1String(field));
@@ -64,11 +60,6 @@ QString textOf(trv::DataSet &ds, const char *field)
 {
     trv::Field *f = ds.findField(QLatin1String(field));
     return f ? f->asString() : QString();
-}
-
-QString failure(const QString &place, const std::exception &e)
-{
-    return place + QStringLiteral("\r") + trv::exceptionClassName(e) + QStringLiteral(", ") + trv::exceptionMessage(e);
 }
 
 QWidget *column(QWidget *parent, const QString &name, const QString &oldCaption, QLineEdit *&old,
@@ -626,12 +617,12 @@ void TChangeMember::queueTable(const char *dataSet, const QString &place, TColle
             return false;
         }
         // One step per line, so the pauses fall between lines.
-        auto cursor = std::shared_ptr<trv::DataSet>(ds->clone(true));
+        auto cursor = std::shared_ptr<trv::DataSet>(tablewalk::allRows(*ds));
         std::deque<std::function<bool()>> rows;
         for (const QVariant &key : keys)
             rows.push_back([this, ds, cursor, key, place, perRow] {
                 try {
-                    if (!ds->active() || !cursor->locate(ds->keyFieldName(), {key}))
+                    if (!ds->active() || !tablewalk::seek(*cursor, ds->keyFieldName(), key))
                         return false;
                     return perRow(*ds, *cursor);
                 } catch (const std::exception &e) {
@@ -650,10 +641,9 @@ void TChangeMember::queueChangeAnItem(const char *dataSet)
         dataSet, QStringLiteral("ChangeMember.ChangeAnItem"),
         [this](trv::DataSet &ds) {
             std::vector<QVariant> keys;
-            std::unique_ptr<trv::DataSet> c = ds.clone(true);
-            if (!c->setFilter(trv::filters::equals(QStringLiteral("ActionID"), ChangeMemberID)))
-                throw trv::Error(QStringLiteral("EDatabaseError"), c->filterError());
-            c->setFiltered(true);
+            std::unique_ptr<trv::DataSet> c = tablewalk::rowsWhere(ds, "ACTIONID", ChangeMemberID);
+            if (!c)
+                return keys;
             if (!c->isEmpty())
                 progress(QStringLiteral("--> Te wijzigen record: ") + QString::number(c->recordCount()));
             for (c->first(); !c->eof(); c->next())
@@ -674,9 +664,7 @@ void TChangeMember::queueChangeR2Item(const char *dataSet)
             // table's own order; in a module's table only a line of the
             // same module.
             std::vector<QVariant> keys;
-            std::unique_ptr<trv::DataSet> c = ds.clone(false);
-            c->clearMasterSource();
-            c->setFiltered(false);
+            std::unique_ptr<trv::DataSet> c = tablewalk::allRows(ds);
             const bool owned = c->findField(QStringLiteral("MEMBERID")) != nullptr;
             for (c->first(); !c->eof(); c->next()) {
                 if (textOf(*c, "ACTIONID").compare(ChangeMemberID, Qt::CaseInsensitive) != 0)

@@ -76,6 +76,15 @@ DataSetTable::DataSetTable(const FieldDefList &d) : defs(d)
             hasCalc = true;
 }
 
+namespace {
+// Counts a round of change notices on a table (see DataSetTable::notifying).
+struct Notifying {
+    explicit Notifying(DataSetTable &t) : table(t) { ++table.notifying; }
+    ~Notifying() { --table.notifying; }
+    DataSetTable &table;
+};
+} // namespace
+
 DataSetRow *DataSetTable::addRow(std::vector<QVariant> &&values, double order, bool logIt)
 {
     auto row = std::make_unique<DataSetRow>();
@@ -91,6 +100,7 @@ DataSetRow *DataSetTable::addRow(std::vector<QVariant> &&values, double order, b
         log.push_back({UpdateKind::Insert, r, {}});
     }
     const auto cs = cursors;
+    const Notifying busy(*this);
     for (DataSet *c : cs)
         c->rowAdded(r);
     return r;
@@ -113,6 +123,7 @@ void DataSetTable::updateRow(DataSetRow *r, std::vector<QVariant> &&values, bool
     std::vector<QVariant> old = std::move(r->v);
     r->v = std::move(values);
     const auto cs = cursors;
+    const Notifying busy(*this);
     for (DataSet *c : cs)
         c->rowUpdated(r, &old);
 }
@@ -141,6 +152,7 @@ void DataSetTable::deleteRow(DataSetRow *r, bool logIt)
         }
     }
     const auto cs = cursors;
+    const Notifying busy(*this);
     for (DataSet *c : cs)
         c->rowDeleted(r);
     const size_t slot = r->slot;
@@ -161,6 +173,7 @@ void DataSetTable::clearRows()
 void DataSetTable::resetCursors()
 {
     const auto cs = cursors;
+    const Notifying busy(*this);
     for (DataSet *c : cs)
         c->tableReset();
 }
@@ -1371,7 +1384,16 @@ void DataSet::cloneCursor(const DataSet &source, bool reset)
     resolveIndex();
     resolveFilter();
     resolveMasterLink();
-    m_sortedValid = false;
+    // A cursor in its source's order takes the source's sorted rows: the
+    // same rows in the same order (ties go by row order in both), without
+    // sorting a large table again for every cursor.
+    const auto sameKey = [](const IndexKey &a, const IndexKey &b) {
+        return a.field == b.field && a.desc == b.desc && a.ci == b.ci;
+    };
+    m_sortedValid = source.m_sortedValid && source.m_table == m_table && m_table->notifying == 0
+                    && std::equal(m_index.begin(), m_index.end(), source.m_index.begin(), source.m_index.end(), sameKey);
+    if (m_sortedValid)
+        m_sorted = source.m_sorted;
     rebuildView(false);
     emit stateChanged();
     afterMove(true);

@@ -37,6 +37,9 @@ struct DataSetTable {
     DataSet *owner = nullptr;
     double nextOrder = 1;
     int nextAutoInc = 1;
+    // Above 0 while cursors are being told of a change: some of them may
+    // not have taken it in yet.
+    int notifying = 0;
 
     explicit DataSetTable(const FieldDefList &d);
 

@@ -381,6 +381,53 @@ TEST(DataSetCalc, CalculatedFieldsOnFetchScrollAndPost)
     EXPECT_TRUE(sh.fieldDefs()[1].isCalculated());
 }
 
+namespace {
+std::vector<int> order(DataSet &ds)
+{
+    std::vector<int> nrs;
+    for (ds.first(); !ds.eof(); ds.next())
+        nrs.push_back(nr(ds));
+    return nrs;
+}
+} // namespace
+
+// A clone in its source's order takes over the source's sorted rows; it must
+// hold the same rows in the same order as sorting them afresh would, also
+// after deletions (which reshuffle the stored rows), edits that move a row,
+// and when it is made while the cursors are still being told of a change.
+TEST(DataSetClone, InItsSourcesOrderHoldsTheRowsAFreshSortGives)
+{
+    auto ds = openActions(8);
+    ds->setIndexFieldNames("ACTIONID");
+    ds->locate("ACTIONNR", {2});
+    ds->remove();
+    ds->locate("ACTIONNR", {5});
+    ds->edit();
+    ds->fieldByName("ACTIONID").setAsString("A0"); // to the front
+    ds->post();
+    const std::vector<int> want{5, 1, 3, 4, 6, 7, 8};
+    ASSERT_EQ(order(*ds), want);
+    EXPECT_EQ(order(*ds->clone(false)), want);
+    auto fresh = ds->clone(true);
+    fresh->setIndexFieldNames("ACTIONID");
+    EXPECT_EQ(order(*fresh), want);
+
+    // Made while the cursors are told that the table was emptied, from a
+    // cursor told before the source: the source's sorted rows are gone
+    // already, so the clone must not take them over.
+    auto toldFirst = ds->clone(true);
+    auto source = ds->clone(false);
+    std::unique_ptr<DataSet> madeMeanwhile;
+    QObject::connect(toldFirst.get(), &DataSet::currentChanged, [&] {
+        if (!madeMeanwhile)
+            madeMeanwhile = source->clone(false);
+    });
+    ds->emptyDataSet();
+    ASSERT_TRUE(madeMeanwhile);
+    EXPECT_EQ(madeMeanwhile->recordCount(), 0);
+    EXPECT_EQ(order(*madeMeanwhile), std::vector<int>{});
+}
+
 TEST(DataSetClone, SharesRowsButNotPositionIndexFilterOrHandlers)
 {
     auto ds = openActions(4);
