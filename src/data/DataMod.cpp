@@ -754,6 +754,10 @@ void TDataModuleKVS::MakeMemberCursors()
             cdsIncoming = m_incoming.get();
             m_insertData = cdsMembers->clone(true);
             m_insertData->setObjectName(QStringLiteral("cdsInsertData"));
+            // The picker lists the members in the order they were made: the
+            // database's own order of rows can change when rows are
+            // rewritten, and the list would reshuffle between openings.
+            m_insertData->setIndexFieldNames(QStringLiteral("MEMBERKEY"));
             cdsInsertData = m_insertData.get();
         }
     } catch (const std::exception &e) {
