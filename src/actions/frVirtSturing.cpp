@@ -638,6 +638,9 @@ void TframeVirtSturing::ActivateTheForm()
             if (input)
                 FilterNr = input;
         }
+        if (DoRefill && pickCancelled())
+            DoRefill = false;
+        m_pick = TPickStart();
         bool filled = false;
         if (NewFunctionAdded) {
             NewFunctionAdded = false;
@@ -774,6 +777,7 @@ void TframeVirtSturing::EditTrigger()
         }
         RetLine = 1;
         highlight();
+        rememberPick();
         trv::DataSet *ds = DataModuleKVS->SelDataSet;
         if (!page.Edit(ds, QStringLiteral("EditTrigger"), [&] {
                 ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
@@ -802,6 +806,7 @@ void TframeVirtSturing::EditRow(int r)
         }
         RetLine = r;
         highlight();
+        rememberPick();
         trv::DataSet *ds = DataModuleKVS->SelDataSet;
         if (!page.Edit(ds, QStringLiteral("EditRow"), [&] {
                 ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
@@ -811,6 +816,42 @@ void TframeVirtSturing::EditRow(int r)
         DoRefill = true;
         openPicker(r == rows, false);
     });
+}
+
+void TframeVirtSturing::rememberPick()
+{
+    trv::DataSet *ds = DataModuleKVS->SelDataSet;
+    m_pick = TPickStart();
+    if (!ds || !ds->active() || ds->isEmpty())
+        return;
+    m_pick.line = number(*ds, "ACTIONNR");
+    m_pick.wasEmpty = text(*ds, "ACTIONID").isEmpty();
+    m_pick.onOff = number(*ds, "ON_OFF");
+    m_pick.flank = number(*ds, "FLANK");
+}
+
+bool TframeVirtSturing::pickCancelled()
+{
+    if (!m_pick.line || !m_pick.wasEmpty)
+        return false;
+    bool cancelled = false;
+    page.Guard(QStringLiteral("ActivateTheForm/pick"), [&] {
+        if (!rowOn(1))
+            return;
+        trv::DataSet *ds = DataModuleKVS->SelDataSet;
+        if (!ds->locate(QStringLiteral("ACTIONNR"), {m_pick.line}) || !text(*ds, "ACTIONID").isEmpty())
+            return;
+        cancelled = true;
+        page.Edit(ds, QStringLiteral("ActivateTheForm"), [&] {
+            ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(m_pick.onOff);
+            ds->fieldByName(QStringLiteral("FLANK")).setAsInteger(m_pick.flank);
+        });
+        if (m_pick.newTimer) {
+            trv::DataSet *m = DataModuleKVS->cdsMembers;
+            page.Edit(m, QStringLiteral("ActivateTheForm"), [&] { m->fieldByName(QStringLiteral("PARAM1")).setAsInteger(0); });
+        }
+    });
+    return cancelled;
 }
 
 void TframeVirtSturing::AddRow()
@@ -1173,6 +1214,7 @@ void TframeVirtSturing::CreateNewFunction()
         RetLine = 1;
         LoadBlock();
         EditTrigger();
+        m_pick.newTimer = DoRefill && rbTimer->isChecked();
     });
 }
 

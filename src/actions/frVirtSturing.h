@@ -146,6 +146,19 @@ private:
     void showTimerRange();
     bool eventFilter(QObject *o, QEvent *e) override;
 
+    // The row a pick started on: the picker writes a target into the row it
+    // was opened on, so an empty row still empty when the editor shows again
+    // means the pick was cancelled, and the row gets back what it had.
+    struct TPickStart {
+        int line = 0;
+        bool wasEmpty = false;
+        int onOff = 0, flank = 0;
+        bool newTimer = false; // PARAM1 was set for a new software timer
+    };
+    void rememberPick();
+    bool pickCancelled();
+
     bool m_onTimer = false; // the timer tab shows the block
+    TPickStart m_pick;
     TEditorPage page;
 };

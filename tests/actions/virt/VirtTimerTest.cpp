@@ -201,3 +201,49 @@ TEST_F(VirtNoFree, NoFreeBlockIsSaid)
     EXPECT_EQ(prompts->shown, QStringList{"Er zijn geen mogelijkheden voor deze selectie"});
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiMain);
 }
+
+// Closing the picker without a choice leaves an empty row as it was: no
+// half row (a target 0.0 that is followed, or timed) reaches the module.
+TEST_F(VirtTimer, CancelledPickChangesNothing)
+{
+    PickerDriver pick;
+    const struct {
+        const char *name, *host;
+        int input, line;
+        bool timer;
+    } cases[] = {{"new function", "P24F", 7, 51, false}, {"new timer", "P24F", 8, 59, true}, {"added row", "P23", 7, 55, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TframeVirtSturing *f = Virt();
+        ASSERT_NE(f, nullptr);
+        const QStringList listed = Items(f->lvSelect);
+        if (!std::strcmp(c.name, "added row")) {
+            f = OpenOn(QString::fromLatin1(c.host), c.input);
+            ASSERT_NE(f, nullptr);
+            f->imgAdd->click();
+        } else {
+            f->btnNewFunction->click();
+            (c.timer ? f->rbTimer : f->rbStandard)->setChecked(true);
+            int at = -1;
+            for (int i = 0; i < f->lvFreeSel->count(); ++i)
+                if (f->lvFreeSel->item(i)->data(Qt::UserRole).toString() == QLatin1String(c.host)
+                    && f->lvFreeSel->item(i)->data(Qt::UserRole + 1).toInt() == c.input)
+                    at = i;
+            ASSERT_GE(at, 0);
+            f->lvFreeSel->setCurrentRow(at);
+            f->btnNext->click();
+        }
+        ASSERT_TRUE(pick.IsOpen());
+        EXPECT_EQ(PickerDriver::CursorLine(), c.line);
+        Quiet();
+        pick.Close();
+        EXPECT_FALSE(pick.IsOpen());
+        EXPECT_FALSE(f->DoRefill);
+        EXPECT_TRUE(Written().empty());
+        EXPECT_EQ(Stored("PQN", c.host, c.line, "ON_OFF").toInt(), 0);
+        EXPECT_EQ(Stored("PQN", c.host, c.line, "FLANK").toInt(), 0);
+        EXPECT_EQ(Stored("PQN", c.host, c.line, "\"FUNCTION\"").toInt(), 0);
+        EXPECT_EQ(Member(c.host, "PARAM1").toInt(), 0);
+        EXPECT_EQ(Items(f->lvSelect), listed);
+    }
+}
