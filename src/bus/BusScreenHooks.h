@@ -3,7 +3,7 @@
 // the version sweep) call in the main window, which sits above the link and
 // cannot be called from here: locating the selected member, the
 // to-synchronise badge, the home screen, the main window's upload and
-// read-out commands, its style and its bus-monitor list.
+// read-out commands, its style, its bus-monitor list and its editors.
 //
 // The shell fills these at start-up (RegisterBusScreens, part of
 // RegisterShellEditors, called by the main block). An empty hook is not called; the caller goes on without it.
@@ -27,6 +27,10 @@ struct TBusScreenHooks {
     static inline std::function<void(QWidget *)> TakeStyle;
     // Selects the last line of the bus-monitor list (it scrolls there).
     static inline std::function<void()> SelectLastBusMonitorLine;
+    // Shows the editor that RetForm names (ActivateAFrame).
+    static inline std::function<void()> ActivateAFrame;
+    // The main window shows its member list.
+    static inline std::function<bool()> MemberListShown;
 
     // Clears every hook (between tests).
     static void Clear()
@@ -38,5 +42,7 @@ struct TBusScreenHooks {
         ModToSoft = nullptr;
         TakeStyle = nullptr;
         SelectLastBusMonitorLine = nullptr;
+        ActivateAFrame = nullptr;
+        MemberListShown = nullptr;
     }
 };

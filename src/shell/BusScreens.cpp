@@ -4,6 +4,7 @@
 #include "bus/frFindModules.h"
 #include "bus/frSynchronize.h"
 #include "bus/uBusMonReadFMX.h"
+#include "bus/uModToSoft.h"
 #include "bus/uSoftToMod.h"
 #include "bus/uTestStrings.h"
 #include "shell/EditorDispatch.h"
@@ -39,6 +40,7 @@ void RegisterBusScreens()
                               TEditorRegistry::Frame<TframeSynchronize>(&TframeSynchronize::CreateTheForm,
                                                                         &TframeSynchronize::ActivateTheForm));
     TEditorRegistry::Register(QStringLiteral("TSoftToMod"), TEditorRegistry::Form<TSoftToMod>(&TSoftToMod::FormActivate));
+    TEditorRegistry::Register(QStringLiteral("TModToSoft"), TEditorRegistry::Form<TModToSoft>(&TModToSoft::FormActivate));
     auto nav = [](auto f) {
         return [f] {
             if (TMainNavigation *n = TMainNavigation::Instance())
@@ -51,6 +53,11 @@ void RegisterBusScreens()
     TBusScreenHooks::SoftToMod = nav(&TMainNavigation::btnSoftToModClick);
     TBusScreenHooks::ModToSoft = nav(&TMainNavigation::btnModToSoftClick);
     TBusScreenHooks::TakeStyle = &TMainform::TakeStyle;
+    TBusScreenHooks::ActivateAFrame = nav(&TMainNavigation::ActivateAFrame);
+    TBusScreenHooks::MemberListShown = [] {
+        TMainform *m = TMainform::Instance();
+        return m && m->CurrentMainTab() == TMainform::MainTab::MemberList;
+    };
     TBusScreenHooks::SelectLastBusMonitorLine = [] {
         if (TMainform *m = TMainform::Instance())
             m->ScrollBusMonitorToEnd();
