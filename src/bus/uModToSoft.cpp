@@ -262,6 +262,13 @@ void TModToSoft::SetAnswerText(const QString &text)
     lblAnswerMember->setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
 }
 
+void TModToSoft::fitToContents()
+{
+    // The window grows with the parts it shows; it never shrinks under the user.
+    const QSize want = sizeHint().expandedTo(minimumSizeHint());
+    resize(size().expandedTo(want));
+}
+
 void TModToSoft::stepProgress(int by)
 {
     m_progress = std::clamp(m_progress + by, 0, std::max(0, pbBusy->maximum()));
@@ -324,6 +331,7 @@ void TModToSoft::StartDownload()
     lblInfo->setText(QStringLiteral("..."));
     lvMembers->hide();
     lblUnknownMembers->setText(QStringLiteral("Downloaden gestart"));
+    fitToContents();
     TOpenDataSets::ReadOutOpen();
     if (!locateMember(where)) {
         EndReadOut();
@@ -524,6 +532,7 @@ void TModToSoft::CalculateResults()
     if (mShowDetails->isChecked()) {
         timerQMBR->stop();
         lvMembers->show();
+        fitToContents();
     } else if (!timerQMBR->isActive()) {
         close();
     }

@@ -135,6 +135,7 @@ private:
     // Moves the members dataset to the member being read.
     bool locateMember(const QString &where);
     void stepProgress(int by);
+    void fitToContents();
 
     QPointer<TBusDecoder> m_decoder;
     TRouteHandle m_progressRoute, m_processRoute, m_startRoute, m_resultsRoute, m_answerRoute;

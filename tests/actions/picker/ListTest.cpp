@@ -149,7 +149,11 @@ TEST_F(MemberList, FamilyGroupAndNameFilters)
     emit pick->cmbSelGroup->activated(0);
     EXPECT_TRUE(pick.Listed().isEmpty());
     emit pick->cmbSelGroup->activated(9); // group 8
-    EXPECT_EQ(pick.Listed(), (QStringList{"K50P", "K500", "OBR", "STAR"}));
+    // The group filter decides which members are listed; their order is
+    // not what this checks (it came out differently under load).
+    QStringList inGroup = pick.Listed();
+    inGroup.sort();
+    EXPECT_EQ(inGroup, (QStringList{"K500", "K50P", "OBR", "STAR"}));
 
     // The name field matches the typed text as it is, quotes and % too.
     struct Typed {

@@ -19,7 +19,7 @@ protected:
                 {"H", 2, 23, 34, "HVQ_1"},      {"K41", 2, 24, 6, "AKQ_41"}, {"K42", 2, 25, 10, "XKP_42"},
                 {"R", 2, 26, 12, "RTC_82"},      {"C", 2, 27, 31, "HCQ_1"},   {"S", 2, 28, 11, "PHQ_1"},
                 {"D", 2, 29, 18, "DMX_1"},       {"W", 2, 30, 1, "SWC_4", nullptr, "MODINFO2 = 66, MODINFO3 = 67"},
-                {"G", 2, 31, 2, "GLW1K_12"}};
+                {"G", 2, 31, 2, "GLW1K_12"},    {"F", 2, 32, 28, "CJ8_102"}};
     }
     std::vector<TLineRow> Rows() const override
     {
@@ -58,6 +58,9 @@ protected:
         add("DMX", "D", keep);
         add("SWC", "W", keep);
         add("GLW1K", "G", keep);
+        // A member with fewer rows than a new one gets.
+        for (int nr = 3; nr <= 9; ++nr)
+            r.push_back({"CJ8", "F", nr, "T2", 16, -1});
         // The air-conditioning rows 4 and 12 are missing.
         std::erase_if(r, [](const TLineRow &row) {
             return QLatin1String(row.memberId) == QLatin1String("H") && (row.actionNr == 12);
@@ -140,6 +143,22 @@ TEST_F(Layouts, CJ8LinesStopWhereTheImageEnds)
         EXPECT_EQ(r.at(nr).actionId, QStringLiteral("T2")) << nr;
     EXPECT_TRUE(lines->UKMembersList.isEmpty());
     EXPECT_TRUE(ended);
+}
+
+TEST_F(Layouts, FewerRowsThanTheDefaultsStopAtTheLastRow)
+{
+    QByteArray img = Image(48);
+    for (int n = 16; n < 48; n += 2) {
+        img[n] = char(9);
+        img[n + 1] = char(0x33);
+    }
+    run("F", img);
+    const auto r = rows("CJ8", "F");
+    ASSERT_EQ(r.size(), 7u);
+    EXPECT_EQ(r.at(7).actionId, QStringLiteral("T2"));
+    EXPECT_EQ(r.at(8).actionId, QStringLiteral("T1"));
+    EXPECT_EQ(r.at(9).actionId, QStringLiteral("T1"));
+    EXPECT_TRUE(lines->UKMembersList.isEmpty());
 }
 
 TEST_F(Layouts, InputModuleRowsAfterTheImageAreEmptiedEvenWhenKept)
