@@ -345,3 +345,25 @@ TEST_F(ReadOutWindow, DetailsKeepTheWindowOpenWithTheBytes)
     EXPECT_TRUE(dlg->mShowDetails->isChecked());
     EXPECT_TRUE(dlg->KeepData);
 }
+
+TEST_F(ReadOutWindow, RefusedWriteStaysPendingAndLogged)
+{
+    ASSERT_TRUE(connectTcp());
+    // The database refuses every change of line 9 of the member.
+    trv::db::Database &d = project->check();
+    d.exec(QStringLiteral("CREATE EXCEPTION E_REFUSED 'refused'"));
+    d.exec(QStringLiteral("CREATE TRIGGER T_REFUSED FOR CJ8 BEFORE UPDATE AS BEGIN "
+                          "IF (NEW.MEMBERID = 'CJ' AND NEW.ACTIONNR = 9) THEN EXCEPTION E_REFUSED; END"));
+    reader(17, 102, 48, kCJLines);
+    LogCapture log;
+    auto dlg = start(QStringLiteral("CJ"));
+    ASSERT_TRUE(finished(*dlg));
+    const auto r = rows("CJ8", "CJ");
+    EXPECT_EQ(r.at(8).actionId, QStringLiteral("T1"));
+    EXPECT_EQ(r.at(9).actionId, QStringLiteral("T2")) << "refused";
+    EXPECT_FALSE(r.at(10).actionId.isEmpty());
+    EXPECT_NE(r.at(10).actionId, QStringLiteral("T2"));
+    EXPECT_GT(dm->cdsCJ8->changeCount(), 0) << "the refused row stays pending";
+    EXPECT_TRUE(log.contains(QStringLiteral("refused"))) << log.lines.join('\n').toStdString();
+    EXPECT_EQ(toSyncInFile(), (QStringList{"Q", "S3", "T1"}));
+}
