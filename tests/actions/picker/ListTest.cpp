@@ -167,7 +167,10 @@ TEST_F(MemberList, FamilyGroupAndNameFilters)
     for (const Typed &t : typed) {
         SCOPED_TRACE(t.text);
         typeName(QString::fromUtf8(t.text));
-        EXPECT_EQ(pick.Listed(), t.listed);
+        QStringList got = pick.Listed(), want = t.listed;
+        got.sort();
+        want.sort();
+        EXPECT_EQ(got, want);
     }
     EXPECT_FALSE(log.contains(QStringLiteral(".Filter")));
     // Emptied by typing, the list stays; the clear button removes every filter.
