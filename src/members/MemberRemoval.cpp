@@ -104,6 +104,68 @@ bool TMemberRemoval::RemoveIt(const QString &memberId, TDone done)
     return start(TMode::Delete, memberId, std::move(done));
 }
 
+bool TMemberRemoval::RemoveEach(const QStringList &ids, std::function<bool(const QString &)> before,
+                                std::function<void(bool)> done)
+{
+    if (m_running || m_eachActive) {
+        trv::logError(QStringLiteral("TDeleteMember.RemoveIt"), QStringLiteral("a deletion runs already"));
+        return false;
+    }
+    m_each = ids;
+    m_eachBefore = std::move(before);
+    m_eachDone = std::move(done);
+    m_eachActive = true;
+    m_eachStopped = false;
+    eachNext();
+    return true;
+}
+
+void TMemberRemoval::StopEach()
+{
+    if (!m_eachActive)
+        return;
+    m_each.clear();
+    m_eachStopped = true;
+}
+
+void TMemberRemoval::eachNext()
+{
+    while (m_eachActive && !m_each.isEmpty()) {
+        const QString id = m_each.takeFirst();
+        if (m_eachBefore && !m_eachBefore(id))
+            continue;
+        m_eachEndedAtOnce = false;
+        m_eachStarting = true;
+        const bool started = RemoveIt(id, [this](const TResult &) {
+            if (m_eachStarting)
+                m_eachEndedAtOnce = true;
+            else
+                eachNext();
+        });
+        m_eachStarting = false;
+        if (!started) {
+            m_each.clear();
+            finishEach(false);
+            return;
+        }
+        if (!m_eachEndedAtOnce)
+            return;
+    }
+    if (m_eachActive)
+        finishEach(!m_eachStopped);
+}
+
+void TMemberRemoval::finishEach(bool complete)
+{
+    m_eachActive = false;
+    m_eachStopped = false;
+    m_eachBefore = nullptr;
+    std::function<void(bool)> cb = std::move(m_eachDone);
+    m_eachDone = nullptr;
+    if (cb)
+        cb(complete);
+}
+
 bool TMemberRemoval::Erase(const QString &memberId)
 {
     return start(TMode::Erase, memberId, TDone());

@@ -27,6 +27,7 @@
 // stops it without calling back.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -83,6 +84,19 @@ public:
     // A member that cannot be found is logged and nothing is deleted; the
     // callback then gets removed == false.
     bool RemoveIt(const QString &memberId, TDone done = TDone());
+    // Deletes the members one after the other: RemoveIt for each, the next
+    // started when the one before has ended (from its callback, or at once
+    // when it needed no pause). before(id) runs first for each and may skip
+    // it (false). done(true) once every id was walked; done(false) when
+    // StopEach() dropped the rest or a removal could not start. False (and
+    // no callback) while a walk runs already.
+    bool RemoveEach(const QStringList &ids, std::function<bool(const QString &id)> before,
+                    std::function<void(bool complete)> done);
+    // No further member of RemoveEach starts; the one running ends as it
+    // would (Hurry() ends it at once).
+    void StopEach();
+    bool EachRunning() const { return m_eachActive; }
+
     // The erase walk: EraseWalk() without pauses and without progress lines,
     // then the project save. Runs to its end before it returns.
     bool Erase(const QString &memberId);
@@ -137,4 +151,15 @@ private:
     bool m_ended = false;
     bool m_hurry = false;
     trv::Timer *m_timer = nullptr;
+
+    // RemoveEach.
+    void eachNext();
+    void finishEach(bool complete);
+    QStringList m_each;
+    std::function<bool(const QString &)> m_eachBefore;
+    std::function<void(bool)> m_eachDone;
+    bool m_eachActive = false;
+    bool m_eachStopped = false;
+    bool m_eachStarting = false;   // inside RemoveIt
+    bool m_eachEndedAtOnce = false; // its walk ended before RemoveIt returned
 };

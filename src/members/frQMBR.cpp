@@ -310,40 +310,14 @@ void TframeQMBR::btnCancelClick()
         memberlist::FillMembersGrid();
         return;
     }
-    m_toDelete = ids;
     m_deleting = true;
     loMain->setEnabled(false);
     showWaiting(true);
-    deleteNext();
-}
-
-void TframeQMBR::deleteNext()
-{
-    // One deletion at a time: each clears the lines that target its
-    // placeholder, programming them into their modules with pauses, and the
-    // next starts from its callback (or at once when it needed no pause).
-    while (m_deleting && !m_toDelete.isEmpty()) {
-        const QString id = m_toDelete.takeFirst();
-        m_endedAtOnce = false;
-        m_starting = true;
-        const bool started = m_removal->RemoveIt(id, [this](const TMemberRemoval::TResult &r) {
-            if (!r.removed)
-                trv::logError(page.Where(QStringLiteral("btnCancelClick")), QStringLiteral("%1 not removed").arg(r.memberId));
-            if (m_starting)
-                m_endedAtOnce = true;
-            else
-                deleteNext();
-        });
-        m_starting = false;
-        if (!started) {
-            trv::logError(page.Where(QStringLiteral("btnCancelClick")), QStringLiteral("a deletion runs already"));
-            m_toDelete.clear();
-            break;
-        }
-        if (!m_endedAtOnce)
-            return;
-    }
-    deletingDone();
+    // One placeholder at a time: each removal clears the lines that target
+    // it, programming them into their modules with pauses, and the next
+    // starts when it has ended.
+    if (!m_removal->RemoveEach(ids, {}, [this](bool) { deletingDone(); }))
+        deletingDone();
 }
 
 void TframeQMBR::deletingDone()

@@ -86,7 +86,6 @@ protected:
 private:
     void StopSearch();
     void showWaiting(bool shown);
-    void deleteNext();
     void deletingDone();
 
     TEditorPage page{this, QStringLiteral("TframeQMBR")};
@@ -94,8 +93,5 @@ private:
     // The placeholder whose module is asked.
     bool m_asking = false;
     QString m_askedId, m_askedGroup, m_askedAddress;
-    QStringList m_toDelete;
     bool m_deleting = false;
-    bool m_starting = false;  // inside RemoveIt
-    bool m_endedAtOnce = false; // its walk ended before RemoveIt returned
 };

@@ -207,36 +207,32 @@ void TCreateTrainingProject::btnStartDemoClick()
 
 void TCreateTrainingProject::deleteNext()
 {
-    while (m_busy && !m_toDelete.isEmpty()) {
-        const QString id = m_toDelete.takeFirst();
+    // One member after the other; the project is built once all are gone.
+    const QStringList ids = m_toDelete;
+    m_toDelete.clear();
+    auto before = [this](const QString &id) {
+        if (!m_busy)
+            return false;
         QString name = id;
         if (trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr; m && m->active()) {
             const QVariant n = m->clone(true)->lookup(QStringLiteral("MEMBERID"), {id}, QStringLiteral("NAME"));
             if (!n.isValid())
-                continue; // gone with another one (a group control)
+                return false; // gone with another one (a group control)
             name = n.toString();
         }
         progress(QStringLiteral("Verwijderen: ") + name);
-        // The next member once this one has ended: at once when the walk
-        // needs no pause, else from its callback.
-        m_endedAtOnce = false;
-        m_starting = true;
-        const bool started = m_removal->RemoveIt(id, [this](const TMemberRemoval::TResult &) {
-            if (m_starting)
-                m_endedAtOnce = true;
-            else
-                deleteNext();
-        });
-        m_starting = false;
-        if (!started) {
+        return true;
+    };
+    const bool started = m_removal->RemoveEach(ids, before, [this](bool complete) {
+        if (!m_busy)
+            return; // closed meanwhile
+        if (complete)
+            build();
+        else
             failed(trv::Error(QStringLiteral("EAbort"), QStringLiteral("a deletion runs already")));
-            return;
-        }
-        if (!m_endedAtOnce)
-            return;
-    }
-    if (m_busy)
-        build();
+    });
+    if (!started)
+        failed(trv::Error(QStringLiteral("EAbort"), QStringLiteral("a deletion runs already")));
 }
 
 void TCreateTrainingProject::build()
@@ -276,6 +272,7 @@ void TCreateTrainingProject::done(int r)
     // nothing further starts.
     m_busy = false;
     m_toDelete.clear();
+    m_removal->StopEach();
     m_removal->Hurry();
     btnStartDemo->setEnabled(true);
     QDialog::done(r);

@@ -65,5 +65,4 @@ private:
     QStringList m_toDelete;
     int m_project = 0;
     bool m_busy = false;
-    bool m_starting = false, m_endedAtOnce = false;
 };

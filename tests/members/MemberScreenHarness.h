@@ -5,6 +5,9 @@
 // what reached the project database.
 #include "members/MemberEditors.h"
 #include "support/EditorHarness.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
 
 namespace trv::test {
 
@@ -25,6 +28,24 @@ protected:
         return nullptr;
     }
     int Count(const QString &sql) { return Db().scalar(sql).toInt(); }
+    // For the screenshot drivers: the folder TRAMVELO_SCREENSHOTS names
+    // (made), with the window shown at 1280 x 800; empty when none is named.
+    QString PicturesFolder()
+    {
+        const QString dir = qEnvironmentVariable("TRAMVELO_SCREENSHOTS");
+        if (dir.isEmpty())
+            return dir;
+        QDir().mkpath(dir);
+        main->resize(1280, 800);
+        main->show();
+        return dir;
+    }
+    // Saves the widget's picture as <dir>/<name>.png once it has been drawn.
+    static void SavePicture(QWidget *w, const QString &dir, const char *name)
+    {
+        waitFor([] { return false; }, 300);
+        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
     QString Text(const QString &sql) { return Db().scalar(sql).toString(); }
 };
 

@@ -13,7 +13,6 @@
 #include "support/QtPrinters.h"
 #include "members/MemberScreenHarness.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -123,6 +122,17 @@ protected:
         start->click();
         return Editor<TframeNewFloating>(QStringLiteral("TframeNewFloating"));
     }
+    // The only module on the bus, in factory state, announces itself and
+    // answers the sign-on's version (and connection) question.
+    TframeNewFloating *Found(int address, int firmware, int pins)
+    {
+        bus.modules().clear();
+        bus.addModule(Factory(address, firmware, pins));
+        TframeNewFloating *f = Announce(address);
+        if (!f || !WaitDecoded(std::uint8_t(firmware), 0xB0) || (pins && !WaitDecoded(std::uint8_t(pins), 0xB2)))
+            return nullptr;
+        return f;
+    }
     static QStringList ItemTexts(const TframeNewFloating *f) { return itemTexts(f->lvSelect); }
     QListWidgetItem *Item(TframeNewFloating *f, const QString &text)
     {
@@ -189,13 +199,8 @@ TEST_F(SignOn, LinkListByType)
         SCOPED_TRACE(c.announced);
         m->setFilter(QStringLiteral("MemberType = 1"));
         m->setFiltered(true);
-        bus.modules().clear();
-        bus.addModule(Factory(c.announced, c.firmware, c.pins));
-        TframeNewFloating *f = Announce(c.announced);
+        TframeNewFloating *f = Found(c.announced, c.firmware, c.pins);
         ASSERT_NE(f, nullptr);
-        ASSERT_TRUE(WaitDecoded(std::uint8_t(c.firmware), 0xB0));
-        if (c.pins)
-            ASSERT_TRUE(WaitDecoded(std::uint8_t(c.pins), 0xB2));
         EXPECT_EQ(f->tcMain->currentWidget(), f->tiChoise);
         EXPECT_EQ(ItemTexts(f), c.items);
         EXPECT_EQ(f->lblLinkInfo->text(), QLatin1String(c.info));
@@ -330,13 +335,8 @@ TEST_F(SignOn, NewMembersOfEachKind)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        bus.modules().clear();
-        bus.addModule(Factory(c.announced, c.firmware, c.pins));
-        TframeNewFloating *f = Announce(c.announced);
+        TframeNewFloating *f = Found(c.announced, c.firmware, c.pins);
         ASSERT_NE(f, nullptr);
-        ASSERT_TRUE(WaitDecoded(std::uint8_t(c.firmware), 0xB0));
-        if (c.pins)
-            ASSERT_TRUE(WaitDecoded(std::uint8_t(c.pins), 0xB2));
         Sent();
         CreateNew(f, QLatin1String(c.name));
         QStringList made;
@@ -472,6 +472,19 @@ TEST_F(SignOn, NothingHalfMade)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")), members);
     f->btnCancelNewNav->click();
 
+    // An address no type has (the button left from before) asks nothing.
+    prompts->shown.clear();
+    Sent();
+    BusDecoder->NewFoundAd = 8;
+    main->Navigation->ShowNewModulePanel();
+    main->findChild<QPushButton *>(QStringLiteral("btnrectNewModule"))->click();
+    EXPECT_EQ(prompts->shown, QStringList{kNotRecognised});
+    EXPECT_EQ(f->lblNewFoundType->text(), QStringLiteral("Aanmelden mislukt"));
+    EXPECT_TRUE(main->Navigation->rectNewModule->isHidden());
+    EXPECT_TRUE(FlagsClear());
+    settle(50);
+    EXPECT_TRUE(Sent().empty());
+
     // Another module announcing itself mid sign-on does not redirect it.
     prompts->shown.clear();
     bus.modules().clear();
@@ -515,16 +528,10 @@ namespace {
 // (one command line)
 TEST_F(SignOn, DISABLED_SavePictures)
 {
-    const QString dir = qEnvironmentVariable("TRAMVELO_SCREENSHOTS");
+    const QString dir = PicturesFolder();
     if (dir.isEmpty())
         GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
-    QDir().mkpath(dir);
-    main->resize(1280, 800);
-    main->show();
-    auto save = [&](QWidget *w, const char *name) {
-        waitFor([] { return false; }, 300);
-        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-    };
+    auto save = [&](QWidget *w, const char *name) { SavePicture(w, dir, name); };
     bus.addModule(Factory(2, 24, 4));
     bus.inject(2, 0xB0);
     ASSERT_TRUE(WaitDecoded(2, 0xB0));

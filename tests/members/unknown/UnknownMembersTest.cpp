@@ -13,7 +13,6 @@
 #include "support/QtPrinters.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -274,16 +273,10 @@ namespace {
 // (one command line)
 TEST_F(UnknownMembers, DISABLED_SavePictures)
 {
-    const QString dir = qEnvironmentVariable("TRAMVELO_SCREENSHOTS");
+    const QString dir = PicturesFolder();
     if (dir.isEmpty())
         GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
-    QDir().mkpath(dir);
-    main->resize(1280, 800);
-    main->show();
-    auto save = [&](QWidget *w, const char *name) {
-        waitFor([] { return false; }, 300);
-        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-    };
+    auto save = [&](QWidget *w, const char *name) { SavePicture(w, dir, name); };
     bus.addModule(Module(3, 7, 7));
     TframeQMBR *f = Open();
     ASSERT_NE(f, nullptr);
