@@ -4,6 +4,7 @@
 #include "actions/frInsertMember.h"
 #include "actions/frORLogic.h"
 #include "actions/frSelection.h"
+#include "actions/frStLogic.h"
 #include "actions/frVirtSturing.h"
 #include "actions/uDataBox.h"
 #include "members/frMemberList.h"
@@ -34,6 +35,10 @@ void RegisterActionEditors()
     TEditorRegistry::Register(QStringLiteral("TframeVirtSturing"),
                               TEditorRegistry::Frame<TframeVirtSturing>(&TframeVirtSturing::CreateTheForm,
                                                                         &TframeVirtSturing::ActivateTheForm));
+    // The step-machine editor.
+    TEditorRegistry::Register(QStringLiteral("TframeStLogic"),
+                              TEditorRegistry::Frame<TframeStLogic>(&TframeStLogic::CreateTheForm,
+                                                                    &TframeStLogic::ActivateTheForm));
     // The picker hands data words (timer, dim percentage, a target's own
     // words) to the data-word dialog, which it owns once made.
     TframeInsertMember::ShowDataWord = &TDataBox::ShowDataWord;

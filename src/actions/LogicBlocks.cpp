@@ -3,7 +3,10 @@
 #include "bus/AskFlag.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
+#include "members/uCreateModules.h"
+#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "shell/MainNavigation.h"
 #include "shell/uMainform.h"
@@ -190,6 +193,29 @@ void CancelFlags(std::initializer_list<TAskFlag *> flags)
     for (TAskFlag *f : flags)
         if (f)
             f->Cancel();
+}
+
+bool CreateHostLines(const QString &where)
+{
+    try {
+        trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+        if (!m || !m->active() || m->isEmpty())
+            return false;
+        if (trv::prompts().question(QStringLiteral("Voor deze module is geen correcte data teruggevonden.\r"
+                                                   "Moeten we deze nu aanmaken?\rBij twijfel kan je ons eerst contacteren"),
+                                    int(trv::PromptButton::Yes) | int(trv::PromptButton::No), trv::PromptKind::Warning)
+            != trv::PromptButton::Yes)
+            return false;
+        const QString id = trv::currentText(m, QStringLiteral("MEMBERID"));
+        if (HostOf(trv::currentText(m, QStringLiteral("VERSION"))) == THost::SWC)
+            CreateSWCDataSet(id);
+        else
+            CreateOldLogicDataSet(id);
+        return true;
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+        return false;
+    }
 }
 
 } // namespace logic

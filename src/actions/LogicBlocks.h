@@ -96,6 +96,11 @@ void ShowTarget(const QString &memberId, bool edit);
 // Shows the editor of a key ("AndLogic", "VirtSturing", ...) as the
 // navigation images between the logic editors do.
 void ShowEditor(const QString &key);
+// "DataSet aanmaken": asks whether the current member (a logic host whose
+// lines are missing) is to get its default lines, and makes them (SWC
+// lines for an SWC host, OldLogic lines for any other). True when they were
+// made; a failure is logged under where.
+bool CreateHostLines(const QString &where);
 // Cancels an editor's flags before it asks again: an answer to its earlier,
 // unanswered question must not be taken for the new one.
 void CancelFlags(std::initializer_list<TAskFlag *> flags);

@@ -9,7 +9,6 @@
 #include "data/TRV_CStuff.h"
 #include "data/uHelpFiles.h"
 #include "data/uOpenDataSets.h"
-#include "members/uCreateModules.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
@@ -1041,17 +1040,8 @@ void TframeLogicFunction::CreateDataSets()
         trv::DataSet *ds = SelectTheRows();
         if (ds && !ds->isEmpty())
             return;
-        if (trv::prompts().question(QStringLiteral("Voor deze module is geen correcte data teruggevonden.\r"
-                                                   "Moeten we deze nu aanmaken?\rBij twijfel kan je ons eerst contacteren"),
-                                    int(trv::PromptButton::Yes) | int(trv::PromptButton::No), trv::PromptKind::Warning)
-            != trv::PromptButton::Yes)
-            return;
-        const QString id = trv::currentText(m, QStringLiteral("MEMBERID"));
-        if (host() == THost::SWC)
-            CreateSWCDataSet(id);
-        else
-            CreateOldLogicDataSet(id);
-        FillTheRows();
+        if (logic::CreateHostLines(page.Where(QStringLiteral("mDataSetsClick"))))
+            FillTheRows();
     });
 }
 

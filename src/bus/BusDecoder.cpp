@@ -102,8 +102,7 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
     timerLastUsedFct->setObjectName(QStringLiteral("timerLastUsedFct"));
     timerLastUsedFct->setInterval(3000);
     timerLastUsedFct->onTimeout = [this] { timerLastUsedFctTimer(); };
-    for (TAskFlag *f : {&PQNAskPins, &PQNAskOC, &PQNAskIO, &PQNAskBlock, &RTCAskVW18, &RTCAskVW916, &RTCAskVW1720,
-                        &SWCAskLoopTyp, &SWCAskLoopPos, &SWCAskLoopTimSec, &SWCAskLoopTimMin, &SWCAskTimSec,
+    for (TAskFlag *f : {&PQNAskPins, &PQNAskOC, &PQNAskIO, &PQNAskBlock, &RTCAskVW18, &RTCAskVW916, &RTCAskVW1720, &SWCAskTimSec,
                         &SWQAskTimSec, &SWCAskTimMin, &SWQAskTimMin, &AskParam18, &AskParam916, &GLW1KAskNF,
                         &MVDAskAnd, &MVDAskAndIn, &ANQAskAndIn, &AKQAskUsedCode, &AKQAskUsedMember, &AKQAskETimer,
                         &CJ8AskAndIn, &VSNAskAnd, &VSNAskAndIn, &QTHAskVW, &HVQAskQuestion, &HVQAskDoubleQuestion1,
@@ -706,11 +705,8 @@ void TBusDecoder::addTableRoutes()
                           nullptr, open(TRoute::RTC_ProcessRTCAskVW));
         m_tableRoutes.push_back(std::move(r));
     }
-    const auto stEd = open(TRoute::StLogic_ProcessAskLoopTyp);
-    row(P::SWCAskLoopTyp, "SWCAskLoopTyp", SWCAskLoopTyp, stEd, store(SWCAskLoopTypVal, TRoute::StLogic_ProcessAskLoopTyp));
-    row(P::SWCAskLoopPos, "SWCAskLoopPos", SWCAskLoopPos, stEd, pass(TRoute::StLogic_LoopPos));
-    row(P::SWCAskLoopTimSec, "SWCAskLoopTimSec", SWCAskLoopTimSec, stEd, store(LoopTimSec, TRoute::StLogic_CalcTimer));
-    row(P::SWCAskLoopTimMin, "SWCAskLoopTimMin", SWCAskLoopTimMin, stEd, store(LoopTimMin, TRoute::StLogic_AskTimerSeconds));
+    // SWCAskLoopTyp .. SWCAskLoopTimMin (806-809): the step-machine editor's
+    // own routes.
     row(P::SWCAskTimSec, "SWCAskTimSec", SWCAskTimSec, {}, pass(TRoute::SWC_CalcTimer));
     row(P::SWQAskTimSec, "SWQAskTimSec", SWQAskTimSec, {}, pass(TRoute::SWQ_CalcTimer));
     row(P::SWCAskTimMin, "SWCAskTimMin", SWCAskTimMin, {}, pass(TRoute::SWC_AskTimerSeconds));

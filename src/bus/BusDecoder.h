@@ -88,10 +88,6 @@ enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
     X(PQN_ProcessAskOC)            /* lsb                                                               */ \
     X(PQN_ProcessAskIO)            /* lsb                                                               */ \
     X(PQN_ProcessAskBlock)         /* lsb                                                               */ \
-    X(StLogic_ProcessAskLoopTyp)                                                                           \
-    X(StLogic_LoopPos)             /* lsb: shown in lblLoopPos, grdLoop selects row lsb                 */ \
-    X(StLogic_CalcTimer)                                                                                   \
-    X(StLogic_AskTimerSeconds)                                                                             \
     X(RTC_ProcessRTCAskVW)                                                                                 \
     X(SWC_CalcTimer)               /* lsb shown in lblAskTimeSec first                                  */ \
     X(SWQ_CalcTimer)               /* lsb shown in lblAskTimeSec first                                  */ \
@@ -403,9 +399,6 @@ public:
     // Clock editor.
     TAskFlag RTCAskVW18, RTCAskVW916, RTCAskVW1720;
     int RTCAskVW18Val = 0, RTCAskVW916Val = 0, RTCAskVW1720Val = 0;
-    // Step editor.
-    TAskFlag SWCAskLoopTyp, SWCAskLoopPos, SWCAskLoopTimSec, SWCAskLoopTimMin;
-    int SWCAskLoopTypVal = 0, LoopTimSec = 0, LoopTimMin = 0;
     // Relay timers.
     TAskFlag SWCAskTimSec, SWQAskTimSec, SWCAskTimMin, SWQAskTimMin;
     // Parameters.

@@ -207,14 +207,6 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
          {}, 6, [](TBusDecoder &d) { return d.RTCAskVW1720; }},
         {"RTC 17-20", [](TBusDecoder &d) { d.RTCAskVW1720 = true; }, [](TBusDecoder &d) { return d.RTCAskVW1720Val; },
          {"RTC_ProcessRTCAskVW"}, -1, none},
-        {"loop type", [](TBusDecoder &d) { d.SWCAskLoopTyp = true; }, [](TBusDecoder &d) { return d.SWCAskLoopTypVal; },
-         {"StLogic_ProcessAskLoopTyp"}, -1, none},
-        {"loop position", [](TBusDecoder &d) { d.SWCAskLoopPos = true; }, [](TBusDecoder &) { return -1; },
-         {"StLogic_LoopPos(77,15,0,)"}, -1, none},
-        {"loop seconds", [](TBusDecoder &d) { d.SWCAskLoopTimSec = true; }, [](TBusDecoder &d) { return d.LoopTimSec; },
-         {"StLogic_CalcTimer"}, -1, none},
-        {"loop minutes", [](TBusDecoder &d) { d.SWCAskLoopTimMin = true; }, [](TBusDecoder &d) { return d.LoopTimMin; },
-         {"StLogic_AskTimerSeconds"}, -1, none},
         {"relay seconds", [](TBusDecoder &d) { d.SWCAskTimSec = true; }, [](TBusDecoder &) { return -1; },
          {"SWC_CalcTimer(77,15,0,)"}, -1, none},
         {"four-relay seconds", [](TBusDecoder &d) { d.SWQAskTimSec = true; }, [](TBusDecoder &) { return -1; },
@@ -259,14 +251,13 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DecoderHarness h;
-        h.handle({TRoute::PQN_ProcessAskBlock, TRoute::RTC_ProcessRTCAskVW, TRoute::StLogic_ProcessAskLoopTyp, TRoute::StLogic_LoopPos,
-                  TRoute::StLogic_CalcTimer, TRoute::StLogic_AskTimerSeconds, TRoute::SWC_CalcTimer,
+        h.handle({TRoute::PQN_ProcessAskBlock, TRoute::RTC_ProcessRTCAskVW, TRoute::SWC_CalcTimer,
                   TRoute::SWQ_CalcTimer, TRoute::SWC_AskTimerSeconds, TRoute::SWQ_AskTimerSeconds,
                   TRoute::MemberList_FillMembersGrid, TRoute::MemberList_ParamsDone,
                   TRoute::ModToSoft_CalculateResults, TRoute::CalculateParameters},
                  false);
         // Routes that pass the answer byte are recorded with their arguments.
-        h.handle({TRoute::PQN_ProcessAskBlock, TRoute::StLogic_LoopPos, TRoute::SWC_CalcTimer, TRoute::SWQ_CalcTimer,
+        h.handle({TRoute::PQN_ProcessAskBlock, TRoute::SWC_CalcTimer, TRoute::SWQ_CalcTimer,
                   TRoute::SWC_AskTimerSeconds, TRoute::SWQ_AskTimerSeconds, TRoute::CalculateParameters,
                   TRoute::MemberList_ParamsDone, TRoute::ModToSoft_CalculateResults},
                  true);
@@ -344,20 +335,20 @@ TEST(DecoderSystem, UnregisteredHandlersArePassedOverNeverCrash)
     // A main-window flag is taken and its value stored even with no editor.
     h.decoder->GLW1KAskNF = true;
     // An editor's flag waits for its editor.
-    h.decoder->SWCAskLoopTyp = true;
+    h.decoder->RTCAskVW1720 = true;
     h.decoder->PQNAskBlock = true;
     h.word(48, System(15));
     EXPECT_FALSE(h.decoder->GLW1KAskNF);
     EXPECT_EQ(h.decoder->GLW1KAskNFVal, 48);
     EXPECT_TRUE(log.contains(QStringLiteral("no handler for GLW1K_ProcessAskNF")));
-    EXPECT_TRUE(h.decoder->SWCAskLoopTyp);
+    EXPECT_TRUE(h.decoder->RTCAskVW1720);
     EXPECT_TRUE(h.decoder->PQNAskBlock);
     EXPECT_EQ(h.view.plainMonitor(), (QStringList{"System 15 48 - ", kSep}));
 
-    h.handle({TRoute::StLogic_ProcessAskLoopTyp});
+    h.handle({TRoute::RTC_ProcessRTCAskVW});
     h.word(49, System(15));
-    EXPECT_EQ(h.calls, QStringList{"StLogic_ProcessAskLoopTyp"});
-    EXPECT_EQ(h.decoder->SWCAskLoopTypVal, 49);
+    EXPECT_EQ(h.calls, QStringList{"RTC_ProcessRTCAskVW"});
+    EXPECT_EQ(h.decoder->RTCAskVW1720Val, 49);
 }
 
 TEST(DecoderSystem, HandlerFailureIsLoggedAndTheNextWordDecoded)
