@@ -38,6 +38,9 @@ protected:
     // step-machine editor opens the picker for a series.
     bool seriesFrom(const char *table, const char *host, int line, TPickRequest request, int function)
     {
+        // Closing the picker shows the program's step-machine editor, which
+        // then lends the picker its own fields: the fake takes them back.
+        TframeInsertMember::StepEditor = step.get();
         step->loopLine = 1;
         step->endInsert = line;
         trv::DataSet *ds = pick.StandOn(QLatin1String(table), QLatin1String(host), line, QStringLiteral("StLogic"));
