@@ -1,5 +1,6 @@
 #include "data/EndpointSettings.h"
 
+#include "data/KVD_DSConnectionRemote.h"
 #include "data/TRV_CStuff.h"
 #include "data/uMyIP.h"
 #include "platform/ini/IniFile.h"
@@ -27,6 +28,21 @@ QUrl address(const trv::IniFile &ini, const char *key, const QUrl &current)
     return url;
 }
 
+// The key's port number, or `current` when the key is absent or no port.
+int port(const trv::IniFile &ini, const QString &section, const char *key, int current)
+{
+    const QString text = ini.readString(section, QLatin1String(key)).trimmed();
+    if (text.isEmpty())
+        return current;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (ok && n > 0 && n < 65536)
+        return n;
+    trv::logError(QStringLiteral("LoadEndpointSettings"),
+                  QStringLiteral("%1: %2 is no port; the default stays").arg(QLatin1String(key), text));
+    return current;
+}
+
 } // namespace
 
 void LoadEndpointSettings(const QString &fileName)
@@ -38,6 +54,8 @@ void LoadEndpointSettings(const QString &fileName)
     web.publicIpUrl = address(ini, "PublicIP", web.publicIpUrl);
     web.internetCheckUrl = address(ini, "InternetCheck", web.internetCheckUrl);
     web.installerListUrl = address(ini, "InstallerList", web.installerListUrl);
+    web.updateCheckUrl = address(ini, "UpdateCheck", web.updateCheckUrl);
+    web.updatePatchUrl = address(ini, "UpdatePatch", web.updatePatchUrl);
     const QString mail = QStringLiteral("Mail");
     auto text = [&](const char *key, const QString &current) {
         const QString v = ini.readString(mail, QLatin1String(key)).trimmed();
@@ -49,14 +67,15 @@ void LoadEndpointSettings(const QString &fileName)
     web.mailFrom = text("From", web.mailFrom);
     web.mailTo = text("To", web.mailTo);
     web.mailCaFile = text("CAFile", web.mailCaFile);
-    bool portOk = false;
-    const int port = text("Port", QString()).toInt(&portOk);
-    if (portOk && port > 0 && port < 65536)
-        web.mailPort = port;
-    else if (!text("Port", QString()).isEmpty())
-        trv::logError(QStringLiteral("LoadEndpointSettings"),
-                      QStringLiteral("Port: %1 is no port; the default stays").arg(text("Port", QString())));
+    web.mailPort = port(ini, mail, "Port", web.mailPort);
     ZavCStuff::setEndpoints(web);
+    // The cloud service of the backups.
+    const QString cloud = QStringLiteral("Cloud");
+    const QString cloudHost = ini.readString(cloud, QStringLiteral("Host")).trimmed();
+    if (!cloudHost.isEmpty())
+        ZavDSConnectionRemote::CloudHost = cloudHost;
+    ZavDSConnectionRemote::CloudTcpPort = port(ini, cloud, "TcpPort", ZavDSConnectionRemote::CloudTcpPort);
+    ZavDSConnectionRemote::CloudHttpPort = port(ini, cloud, "HttpPort", ZavDSConnectionRemote::CloudHttpPort);
     TMyIP::Endpoints geo = TMyIP::endpoints();
     geo.service = address(ini, "GeoIP", geo.service);
     TMyIP::setEndpoints(geo);

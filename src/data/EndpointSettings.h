@@ -6,8 +6,12 @@
 //   InternetCheck  the page fetched to see that the internet is reachable
 //   InstallerList  the installer list ("ProInstallers.ini")
 //   GeoIP          the IP-geolocation service (scheme, host and port)
+//   UpdateCheck    the update check's release page
+//   UpdatePatch    the new program file (https; plain http only on loopback)
 // and in its section [Mail] the server that takes the problem reports:
 //   Host, Port, User, Password, From, To, CAFile (a PEM file to trust)
+// and in its section [Cloud] the cloud service of the backups:
+//   Host, TcpPort, HttpPort
 // The program reads the file at start and never writes it; a missing file
 // or key keeps the default, a key that is no http(s) address is logged and
 // skipped. Tests and test installations point the look-ups at loopback.

@@ -46,30 +46,36 @@ void ZavDSConnectionRemote::Connect2DS_HGW(const QString &TheHost, int TheBusPor
 
 bool ZavDSConnectionRemote::Connect2DS_VLT(const QString &TheUser, const QString &ThePassword)
 {
-    if (sqlVLT.connected())
+    return Connect2DS_VLT(sqlVLT, TheUser, ThePassword);
+}
+
+bool ZavDSConnectionRemote::Connect2DS_VLT(trv::remote::RemoteConnection &c, const QString &TheUser,
+                                           const QString &ThePassword)
+{
+    if (c.connected())
         return true;
-    sqlVLT.setParam(QStringLiteral("DriverName"), QStringLiteral("DataSnap"));
-    sqlVLT.setParam(QStringLiteral("DatasnapContext"), QStringLiteral("datasnap/"));
-    sqlVLT.setParam(QStringLiteral("CommunicationProtocol"), QStringLiteral("tcp/ip"));
-    sqlVLT.setParam(QStringLiteral("HostName"), CloudHost);
-    sqlVLT.setParam(QStringLiteral("Port"), QString::number(CloudTcpPort));
-    sqlVLT.setParam(QStringLiteral("DSAuthenticationUser"), TheUser);
-    sqlVLT.setParam(QStringLiteral("DSAuthenticationPassword"), ThePassword);
-    sqlVLT.setParam(QStringLiteral("ConnectTimeOut"), ConnectTimeOut);
+    c.setParam(QStringLiteral("DriverName"), QStringLiteral("DataSnap"));
+    c.setParam(QStringLiteral("DatasnapContext"), QStringLiteral("datasnap/"));
+    c.setParam(QStringLiteral("CommunicationProtocol"), QStringLiteral("tcp/ip"));
+    c.setParam(QStringLiteral("HostName"), CloudHost);
+    c.setParam(QStringLiteral("Port"), QString::number(CloudTcpPort));
+    c.setParam(QStringLiteral("DSAuthenticationUser"), TheUser);
+    c.setParam(QStringLiteral("DSAuthenticationPassword"), ThePassword);
+    c.setParam(QStringLiteral("ConnectTimeOut"), ConnectTimeOut);
     try {
-        sqlVLT.open();
+        c.open();
     } catch (const std::exception &tcpFailure) {
         trv::logException(QStringLiteral("ZavDSConnection.Connect2DS_VLT/TCP"), tcpFailure);
-        sqlVLT.setParam(QStringLiteral("CommunicationProtocol"), QStringLiteral("http"));
-        sqlVLT.setParam(QStringLiteral("Port"), QString::number(CloudHttpPort));
+        c.setParam(QStringLiteral("CommunicationProtocol"), QStringLiteral("http"));
+        c.setParam(QStringLiteral("Port"), QString::number(CloudHttpPort));
         try {
-            sqlVLT.open();
+            c.open();
         } catch (const std::exception &e) {
             trv::logException(QStringLiteral("ZavDSConnection.Connect2DS_VLT"), e);
-            sqlVLT.close();
+            c.close();
         }
     }
-    return sqlVLT.connected();
+    return c.connected();
 }
 
 void ZavDSConnectionRemote::SetHeartbeatParams(trv::remote::RemoteConnection &c, const QString &host, int busPort)

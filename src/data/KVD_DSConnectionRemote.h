@@ -31,6 +31,9 @@ public:
     // Connects sqlVLT unless it is connected: TCP on CloudTcpPort, and when
     // that fails HTTP on CloudHttpPort. Never raises; returns whether connected.
     bool Connect2DS_VLT(const QString &TheUser, const QString &ThePassword);
+    // The same on a connection of the caller's own, so that background
+    // backups never share one.
+    static bool Connect2DS_VLT(trv::remote::RemoteConnection &c, const QString &TheUser, const QString &ThePassword);
 
     // Parameters of a fresh heartbeat connection to the home server (user
     // "heartbeat", plain password), as the heartbeat and the member-list

@@ -227,6 +227,10 @@ public:
         QUrl installerListUrl = QUrl(QStringLiteral("https://www.korvanel.be/Software/ProInstallers.ini"));
         // Folder that receives "ProInstallers.ini"; empty: the data folder.
         QString installerListFolder;
+        // The update check's release page and patch; empty: on the maker's
+        // site ("www." + its domain, see TCheck4Updates).
+        QUrl updateCheckUrl;
+        QUrl updatePatchUrl;
         // Time-out of every request without any bytes moving.
         int timeoutMs = 10000;
         // The mail submission server that takes the problem reports (port

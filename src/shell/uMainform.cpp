@@ -98,6 +98,9 @@ TMainform::TMainform(QWidget *parent) : QMainWindow(parent)
     };
     tiAutoBackup = new trv::Timer(this);
     tiAutoBackup->setObjectName(QStringLiteral("tiAutoBackup"));
+    tiAutoBackup->setInterval(600000);
+    tiAutoBackup->onTimeout = [this] { tiAutoBackupTimer(); };
+    Navigation->Links.ManualBackup = [this] { MenuItem19Click(); };
 }
 
 TMainform::~TMainform()
@@ -312,7 +315,7 @@ void TMainform::FormCreate()
     timerNow->start();
     Navigation->btnAnyDesk->show();
     GetInternetDetails();
-    // The update check starts here once it exists (its result: ShowUpdateState).
+    StartUpdateCheck();
     TSplashScreen::Hide();
     FirstStart = false;
 }
@@ -321,8 +324,8 @@ void TMainform::FormShow()
 {
     // The home server's echo of the safe-protocol words is checked afresh.
     decoder.SafeProtocolState = TSafeProtocolState::spNull;
-    // The resend of failed cloud backups starts here once the cloud backup
-    // exists; the list file is left as it is.
+    // Backups that did not reach the cloud earlier go out now, in the background.
+    startResend();
 }
 
 void TMainform::FormActivate()
@@ -450,10 +453,9 @@ void TMainform::FormClose()
     // refused stays pending in its dataset and gets one more try here.
     try {
         if (ZavDSConnection::instance().LocalConnected()) {
-            // The cloud hand-over (backup or setting aside a cloud project)
-            // runs here once the cloud backup exists.
             if (DataModuleKVS)
                 TOpenDataSets::SaveAllXML(false);
+            cloudHandOver();
         } else if (ZavDSConnectionRemote::instance().sqlHGW.connected() && !ConnectionToHGWIsLost) {
             TSplashScreen::ShowMessage(QStringLiteral("Closing connection with the server.\rWait please..."));
             try {

@@ -212,12 +212,27 @@ public:
     // ---- internet check, update indicator (uMainformNetwork.cpp) ----
     void GetInternetDetails();
     void btnInternetClick();
-    void ShowUpdateState(bool newerRelease);
+    // newerRelease: a new release is in place for the next start; with
+    // notifyOnly it exists but this program file is installed by other
+    // means (a package), so the panel names the release instead of asking
+    // for a restart.
+    void ShowUpdateState(bool newerRelease, bool notifyOnly = false, const QString &release = QString());
     QPushButton *btnInternet = nullptr, *btnrectNetworkPublicIPNetworkSettings = nullptr, *btnUpdate = nullptr;
     QFrame *rectNetwork = nullptr, *rectUpdate = nullptr;
     QLabel *lblNetworkInternet = nullptr, *lblNetworkLAN = nullptr, *lblComputerDetails = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label5 = nullptr, *Label7 = nullptr, *Label8 = nullptr;
     QLabel *imgInternetOn = nullptr, *imgInternetOff = nullptr, *imgbtnUpdateOk = nullptr, *imgbtnUpdateNOK = nullptr;
+    QLabel *lblUpdateTitle = nullptr, *lblUpdate = nullptr;
+
+    // ---- cloud backups and the update check (uMainformCloud.cpp) ----
+    // The automatic backup (every 10 minutes while a local project is open).
+    void tiAutoBackupTimer();
+    // "Auto Backup manueel uitvoeren": a forced backup, then its outcome.
+    void MenuItem19Click();
+    // Starts the update check (once, from FormCreate).
+    void StartUpdateCheck();
+    // The update site's domain passed to the check.
+    static inline QString UpdateDept = QStringLiteral("korvanel.be");
 
     // ---- places for later parts (empty: skipped) ----
     // Shows the member list after a new project is made (when its screen exists).
@@ -245,6 +260,12 @@ private:
     void fillPresets();
     void checkDatabaseVersion();
     bool cloudCheckOk(const QString &guid, QString *status);
+    // FormClose's hand-over of a local project to the cloud.
+    void cloudHandOver();
+    // Runs a backup of the open project in the background and waits for it
+    // with the window painting; true when it reached the cloud.
+    bool backupAndWait(bool forced);
+    void startResend();
     QString contextText();
     void applyGeometry();
     void saveGeometryToSettings();

@@ -127,6 +127,10 @@ void TMainform::buildNetworkWidgets()
     auto *text = trv::ui::label(rectUpdate, QStringLiteral("lblUpdate"),
                                 QStringLiteral("Herstart deze software om verder te werken met de nieuwste versie."));
     text->setWordWrap(true);
+    lblUpdate = text;
+    lblUpdateTitle = rectUpdate->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    if (lblUpdateTitle)
+        lblUpdateTitle->setObjectName(QStringLiteral("lblUpdateTitle"));
     rectUpdate->layout()->addWidget(text);
     connect(close, &QPushButton::clicked, this, [this] { rectUpdate->hide(); });
 }
@@ -192,16 +196,30 @@ void TMainform::btnInternetClick()
     lblNetworkLAN->setText(ZavCStuff::GetIP());
 }
 
-void TMainform::ShowUpdateState(bool newerRelease)
+void TMainform::ShowUpdateState(bool newerRelease, bool notifyOnly, const QString &release)
 {
     // A result that arrives while the window closes is of no use.
     if (Terminating)
         return;
-    if (!newerRelease) {
+    if (!newerRelease && !notifyOnly) {
         imgbtnUpdateNOK->hide();
         rectUpdate->hide();
         imgbtnUpdateOk->show();
         return;
+    }
+    if (notifyOnly) {
+        // Installed by the system's package manager: this program does not
+        // replace itself, it only says what exists.
+        imgbtnUpdateNOK->setToolTip(QStringLiteral("Er is een nieuwe versie beschikbaar"));
+        if (lblUpdateTitle)
+            lblUpdateTitle->setText(QStringLiteral("Er is een nieuwe versie beschikbaar"));
+        lblUpdate->setText(QStringLiteral("Versie ") + release
+                           + QStringLiteral(" staat klaar. Installeer ze met het pakketbeheer van je systeem."));
+    } else {
+        imgbtnUpdateNOK->setToolTip(QStringLiteral("Een nieuwe versie staat klaar. Herstart de softwara"));
+        if (lblUpdateTitle)
+            lblUpdateTitle->setText(QStringLiteral("Er staat een nieuwe update voor je klaar"));
+        lblUpdate->setText(QStringLiteral("Herstart deze software om verder te werken met de nieuwste versie."));
     }
     imgbtnUpdateOk->hide();
     imgbtnUpdateNOK->show();

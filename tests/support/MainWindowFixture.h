@@ -11,7 +11,9 @@
 #include "data/uFirebirdSettings.h"
 #include "data/uKVSXEAppIniSettings.h"
 #include "data/uMyIP.h"
+#include "data/KVD_DSConnectionRemote.h"
 #include "fakes/http/FakeHttpServer.h"
+#include "fakes/remote/FakeCloud.h"
 #include "shell/frBaseNavigation.h"
 #include "shell/uMainform.h"
 #include "shell/udbLogin.h"
@@ -57,9 +59,18 @@ protected:
         quietWeb.setDefaultAnswer(fake::HttpAnswer::ok(R"({"status":"fail","message":"test"})", "application/json"));
         ZavCStuff::Endpoints web;
         web.publicIpUrl = web.internetCheckUrl = web.installerListUrl = quietWeb.url();
+        // The update check finds the running release: nothing to fetch.
+        quietWeb.get(QStringLiteral("/release"),
+                     fake::HttpAnswer::ok("Versie: " + ZavCStuff::GetBuildInfoAsString3().toUtf8()));
+        web.updateCheckUrl = web.updatePatchUrl = quietWeb.url(QStringLiteral("/release"));
         web.timeoutMs = 2000;
         ZavCStuff::setEndpoints(web);
         TMyIP::setEndpoints({quietWeb.url(), 2000});
+        // A project closed with changes is backed up to a cloud on loopback.
+        ASSERT_TRUE(quietCloud.listen());
+        ZavDSConnectionRemote::CloudHost = QStringLiteral("127.0.0.1");
+        ZavDSConnectionRemote::CloudTcpPort = quietCloud.port();
+        ZavDSConnectionRemote::CloudHttpPort = unusedPort();
     }
     void TearDown() override
     {
@@ -158,6 +169,7 @@ protected:
     }
 
     fake::FakeHttpServer quietWeb;
+    fake::FakeCloud quietCloud;
     PromptScope prompts;
     std::unique_ptr<TDataModuleKVS> dm;
     std::unique_ptr<TMainform> main;

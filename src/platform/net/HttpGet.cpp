@@ -84,4 +84,44 @@ HttpResult httpGetBlocking(const QUrl &url, int timeoutMs)
     return r;
 }
 
+HttpResult httpDownloadBlocking(const QUrl &url, int timeoutMs, QIODevice &out)
+{
+    QNetworkAccessManager nam;
+    QEventLoop loop;
+    QNetworkReply *reply = startGet(nam, url, timeoutMs);
+    qint64 received = 0;
+    bool writeFailed = false;
+    auto drain = [&] {
+        // Only the answer's own body counts (not that of a redirect).
+        if (!reply->isOpen())
+            return;
+        const QByteArray chunk = reply->readAll();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (chunk.isEmpty() || status < 200 || status > 299 || writeFailed)
+            return;
+        if (out.write(chunk) != chunk.size())
+            writeFailed = true;
+        received += chunk.size();
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    drain();
+    HttpResult r = resultOf(reply, url, false);
+    r.body.clear();
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (r.ok && writeFailed) {
+        r.ok = false;
+        r.errorClass = QStringLiteral("EInOutError");
+        r.error = QStringLiteral("%1: cannot write what arrived: %2").arg(url.toString(), out.errorString());
+    } else if (r.ok && announced.isValid() && announced.toLongLong() != received) {
+        r.ok = false;
+        r.errorClass = QStringLiteral("ENetworkError");
+        r.error = QStringLiteral("%1: %2 of %3 bytes arrived").arg(url.toString()).arg(received).arg(announced.toLongLong());
+    }
+    delete reply;
+    return r;
+}
+
 } // namespace trv::net

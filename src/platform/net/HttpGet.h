@@ -6,6 +6,7 @@
 // time-out also runs on trv::clock(), so a ManualClock drives it in tests.
 // httpGetBlocking is for background tasks only (it runs a local loop).
 #include <QByteArray>
+#include <QIODevice>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -26,5 +27,11 @@ struct HttpResult {
 void httpGet(const QUrl &url, int timeoutMs, QObject *context, std::function<void(const HttpResult &)> done);
 
 HttpResult httpGetBlocking(const QUrl &url, int timeoutMs);
+
+// Like httpGetBlocking, but the body goes into `out` as it arrives (result
+// body stays empty), for files too large to hold. ok also needs every byte
+// the answer announced (Content-Length) and every write to have succeeded;
+// on failure `out` holds a part and the caller throws it away.
+HttpResult httpDownloadBlocking(const QUrl &url, int timeoutMs, QIODevice &out);
 
 } // namespace trv::net

@@ -1,0 +1,71 @@
+// A cloud backup of a project of 1,000 members and 100,000 action lines:
+// the engine's backup into the data folder, the project record and the
+// upload of the whole file to the loopback cloud. Aim: under 5 s.
+#include "data/KVD_DSConnectionRemote.h"
+#include "data/TRV_CStuff.h"
+#include "data/TRV_TheLocations.h"
+#include "fakes/http/FakeHttpServer.h"
+#include "fakes/remote/FakeCloud.h"
+#include "shell/uLocalBackup2VLT.h"
+#include "support/TestSupport.h"
+
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "BenchMain.h"
+#include "BenchProject.h"
+
+namespace {
+
+// The project, the loopback cloud and a web page that answers the internet
+// and public-address checks.
+struct CloudBench {
+    benchproject::Project project;
+    trv::fake::FakeCloud cloud;
+    trv::fake::FakeHttpServer web;
+    // What benchProject asks: whether the project is there.
+    struct Ready {
+        bool value = false;
+        bool ok() const { return value; }
+    } p;
+    CloudBench()
+    {
+        ZavTheLocations::instance().SetBasicLocations();
+        p.value = project.ok && cloud.listen() && web.listen();
+        web.setDefaultAnswer(trv::fake::HttpAnswer::ok("Current IP Address: 127.0.0.1"));
+        ZavDSConnectionRemote::CloudHost = QStringLiteral("127.0.0.1");
+        ZavDSConnectionRemote::CloudTcpPort = cloud.port();
+        ZavDSConnectionRemote::CloudHttpPort = trv::test::unusedPort();
+        ZavCStuff::Endpoints e;
+        e.publicIpUrl = e.internetCheckUrl = e.installerListUrl = web.url();
+        ZavCStuff::setEndpoints(e);
+    }
+};
+
+void BM_CloudBackup(benchmark::State &state)
+{
+    CloudBench *f = benchProject<CloudBench>(state);
+    if (!f)
+        return;
+    const TBackupSnapshot s = TLocalBackup2VLT::Snapshot(f->project.tdb.path(), true);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        auto done = QtConcurrent::run([s] { return TLocalBackup2VLT::Run(s); });
+        trv::test::waitFor([&] { return done.isFinished(); }, 120000);
+        if (done.result() != TLocalBackup2VLT::TOutcome::Sent) {
+            state.SkipWithError("the backup did not reach the cloud");
+            return;
+        }
+        bytes = f->cloud.backups.value(s.guid).size();
+    }
+    state.counters["backup_bytes"] = double(bytes);
+}
+BENCHMARK(BM_CloudBackup)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runProjectBenchmarks(argc, argv);
+}

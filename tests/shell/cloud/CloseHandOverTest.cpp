@@ -1,0 +1,117 @@
+// Closing the window hands a local project over to the cloud: a due backup
+// goes out, and a cloud project whose copy in the cloud is current is set
+// aside in "bagger" under its GUID.
+#include "CloudFixture.h"
+
+#include "data/uOpenDataSets.h"
+
+#include <QElapsedTimer>
+
+using namespace cloudtest;
+
+namespace {
+
+class CloseHandOver : public CloudFixture {
+protected:
+    // A cloud project opened with the cloud's update number 5.
+    QString openCloudProject()
+    {
+        cloud.updateNrs[guid()] = 5;
+        TKVSXEAppIniSettings::SetCloudProject(true);
+        const QString file = openVilla();
+        EXPECT_TRUE(projectShown());
+        EXPECT_EQ(dm->CloudProjectUpdateNr, 5);
+        return file;
+    }
+    void closeWindow()
+    {
+        main->close();
+        main.reset();
+    }
+    static QString villa() { return data() + QStringLiteral("Villa"); }
+    static QString setAside() { return bagger() + guid(); }
+};
+
+} // namespace
+
+TEST_F(CloseHandOver, ACloudProjectIsSetAsideOnlyWhenTheCloudHasItsLatestState)
+{
+    struct Case {
+        const char *name;
+        int cloudNrAtClose;
+        bool change;      // a change waits for the cloud
+        bool failUpload;
+        bool setAside;
+        bool retryLine;
+    };
+    const Case cases[] = {
+        {"equal number, nothing due", 5, false, false, true, false},
+        {"cloud is newer", 7, false, false, false, false},
+        {"equal number, due backup goes out first", 5, true, false, true, false},
+        {"equal number, due backup fails", 5, true, true, false, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        QDir(villa()).removeRecursively();
+        QDir(setAside()).removeRecursively();
+        QFile::remove(retryList());
+        cloud.backups.clear();
+        cloud.failPutBackup = false;
+        const QString file = openCloudProject();
+        if (k.change) {
+            // Opening brought the number to the cloud's; the change raises it.
+            TOpenDataSets::MembersOpen();
+            addMember(QStringLiteral("CLOUD001"), QStringLiteral("Bureau"));
+            ASSERT_TRUE(dm->BackupReadyForVLT);
+            cloud.updateNrs[guid()] = dm->CloudProjectUpdateNr;
+        } else {
+            cloud.updateNrs[guid()] = k.cloudNrAtClose;
+        }
+        cloud.failPutBackup = k.failUpload;
+        closeWindow();
+        EXPECT_EQ(QFileInfo::exists(setAside() + QStringLiteral("/") + guid() + QStringLiteral(".fdb")), k.setAside);
+        EXPECT_EQ(QFileInfo::exists(file), !k.setAside);
+        EXPECT_EQ(cloud.backups.contains(guid()), k.change && !k.failUpload);
+        EXPECT_EQ(retryLines(), k.retryLine ? QStringList{file} : QStringList{});
+        EXPECT_FALSE(ZavDSConnection::instance().LocalConnected() && k.setAside);
+        dm->SaveAndCloseAll();
+        ZavDSConnection::instance().fdcLocal.close();
+    }
+}
+
+TEST_F(CloseHandOver, ALocalProjectSendsItsDueBackupAndStays)
+{
+    const QString file = openVilla();
+    ASSERT_TRUE(projectShown());
+    TOpenDataSets::MembersOpen();
+    addMember(QStringLiteral("CLOSE003"), QStringLiteral("Garage"));
+    closeWindow();
+    EXPECT_TRUE(cloud.backups.contains(guid()));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(retryLines().isEmpty());
+}
+
+TEST_F(CloseHandOver, NoChangesSendNothing)
+{
+    openVilla();
+    ASSERT_TRUE(projectShown());
+    closeWindow();
+    EXPECT_TRUE(cloud.calls.isEmpty());
+}
+
+// A cloud that takes the connection and then says nothing holds closing up
+// for a bounded time; the change waits in the retry list.
+TEST_F(CloseHandOver, ASilentCloudLeavesARetryLineAndClosingGoesOn)
+{
+    const QString file = openCloudProject();
+    TOpenDataSets::MembersOpen();
+    addMember(QStringLiteral("CLOSE004"), QStringLiteral("Zolder"));
+    cloud.setFault(trv::fake::FakeRemoteServer::Fault::NeverAnswer);
+    QElapsedTimer t;
+    t.start();
+    closeWindow();
+    EXPECT_LT(t.elapsed(), 20000);
+    EXPECT_EQ(retryLines(), QStringList{file});
+    EXPECT_TRUE(QFileInfo::exists(file));
+    cloud.setFault(trv::fake::FakeRemoteServer::Fault::None);
+}
