@@ -21,7 +21,11 @@ namespace {
 // The project, the loopback cloud and a web page that answers the internet
 // and public-address checks.
 struct CloudBench {
-    benchproject::Project project;
+    // Made without a connection: the program opens it under its GUID name
+    // (a file named "test..." is never backed up).
+    benchproject::Project project{false};
+    std::unique_ptr<TDataModuleKVS> dm;
+    QString file;
     trv::fake::FakeCloud cloud;
     trv::fake::FakeHttpServer web;
     // What benchProject asks: whether the project is there.
@@ -32,7 +36,14 @@ struct CloudBench {
     CloudBench()
     {
         ZavTheLocations::instance().SetBasicLocations();
-        p.value = project.ok && cloud.listen() && web.listen();
+        ZavTheLocations::instance().ProjDir = project.tdb.folder();
+        file = project.tdb.folder() + trv::test::TempProjectDatabase::guid() + QStringLiteral(".fdb");
+        p.value = project.ok && QFile::rename(project.tdb.path(), file);
+        if (p.value) {
+            dm.reset(TDataModuleKVS::CreateShared());
+            p.value = ZavDSConnection::instance().Connect2LocalDataBase(QString(), file, true);
+        }
+        p.value = p.value && cloud.listen() && web.listen();
         web.setDefaultAnswer(trv::fake::HttpAnswer::ok("Current IP Address: 127.0.0.1"));
         ZavDSConnectionRemote::CloudHost = QStringLiteral("127.0.0.1");
         ZavDSConnectionRemote::CloudTcpPort = cloud.port();
@@ -48,13 +59,15 @@ void BM_CloudBackup(benchmark::State &state)
     CloudBench *f = benchProject<CloudBench>(state);
     if (!f)
         return;
-    const TBackupSnapshot s = TLocalBackup2VLT::Snapshot(f->project.tdb.path(), true);
+    const TBackupSnapshot s = TLocalBackup2VLT::Snapshot(f->file, true);
     qint64 bytes = 0;
     for (auto _ : state) {
+        trv::test::LogCapture log;
         auto done = QtConcurrent::run([s] { return TLocalBackup2VLT::Run(s); });
         trv::test::waitFor([&] { return done.isFinished(); }, 120000);
         if (done.result() != TLocalBackup2VLT::TOutcome::Sent) {
-            state.SkipWithError("the backup did not reach the cloud");
+            const std::string why = "the backup did not reach the cloud: " + log.lines.join(QLatin1Char(' ')).toStdString();
+            state.SkipWithError(why.c_str());
             return;
         }
         bytes = f->cloud.backups.value(s.guid).size();

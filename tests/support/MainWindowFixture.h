@@ -63,6 +63,9 @@ protected:
         quietWeb.get(QStringLiteral("/release"),
                      fake::HttpAnswer::ok("Versie: " + ZavCStuff::GetBuildInfoAsString3().toUtf8()));
         web.updateCheckUrl = web.updatePatchUrl = quietWeb.url(QStringLiteral("/release"));
+        // The public address (sent with a cloud backup).
+        quietWeb.get(QStringLiteral("/ip"), fake::HttpAnswer::ok("Current IP Address: 127.0.0.1"));
+        web.publicIpUrl = quietWeb.url(QStringLiteral("/ip"));
         web.timeoutMs = 2000;
         ZavCStuff::setEndpoints(web);
         TMyIP::setEndpoints({quietWeb.url(), 2000});

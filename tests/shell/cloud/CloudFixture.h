@@ -1,7 +1,7 @@
 #pragma once
-// A main window on a real project, with the fake cloud on loopback and the
-// web look-ups answered: the public address is 127.0.0.1, the internet is
-// there. Backups run on the pool; the test thread's loop serves the fakes.
+// A main window on a real project, with the fixture's fake cloud on
+// loopback and its web look-ups answered: the public address is 127.0.0.1,
+// the internet is there. Backups run on the pool; the test thread's loop serves the fakes.
 #include "data/KVD_DSConnectionRemote.h"
 #include "fakes/remote/FakeCloud.h"
 #include "platform/db/Database.h"
@@ -20,10 +20,6 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        quietWeb.get(QStringLiteral("/ip"), trv::fake::HttpAnswer::ok("Current IP Address: 127.0.0.1"));
-        ZavCStuff::Endpoints web = ZavCStuff::endpoints();
-        web.publicIpUrl = quietWeb.url(QStringLiteral("/ip"));
-        ZavCStuff::setEndpoints(web);
     }
     void TearDown() override
     {

@@ -139,7 +139,8 @@ TEST_F(InternetCheck, UpdateIndicator)
     main->resize(1200, 800);
     main->show();
     settle(50);
-    EXPECT_FALSE(main->imgbtnUpdateOk->isVisibleTo(main->btnUpdate));
+    // The start's update check found the running release on the site.
+    EXPECT_TRUE(main->imgbtnUpdateOk->isVisibleTo(main->btnUpdate));
     EXPECT_FALSE(main->imgbtnUpdateNOK->isVisibleTo(main->btnUpdate));
 
     main->ShowUpdateState(true);
