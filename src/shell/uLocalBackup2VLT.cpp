@@ -134,6 +134,19 @@ QString TLocalBackup2VLT::CloudPassword()
     return ZavCStuff::HashPassw(ZavDSConnectionRemote::CloudPassPhrase);
 }
 
+int TLocalBackup2VLT::CloudUpdateNr(const QString &guid, int answerTimeoutMs)
+{
+    trv::remote::RemoteConnection cloud;
+    ZavDSConnectionRemote::SetKVCloudParams(cloud);
+    if (answerTimeoutMs > 0)
+        cloud.setParam(QStringLiteral("CommunicationTimeout"), QString::number(answerTimeoutMs));
+    cloud.open();
+    TServerMethodsKVCLoudClient proxy(cloud);
+    const int nr = proxy.GetLocal2VLTUpdateNr(guid);
+    cloud.close();
+    return nr;
+}
+
 QString TLocalBackup2VLT::BackupFile(const QString &dataFolder, const QString &guid)
 {
     return dataFolder + guid + QStringLiteral("Backup.FBK");

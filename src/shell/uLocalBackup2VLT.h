@@ -101,6 +101,11 @@ public:
     // Background backups started and not yet back on the window thread.
     static int Running();
 
+    // The update number the cloud holds for a project (GetLocal2VLTUpdateNr
+    // on the data module's cloud connection), for background tasks; throws
+    // on any failure. answerTimeoutMs 0: the connection's default.
+    static int CloudUpdateNr(const QString &guid, int answerTimeoutMs = 0);
+
     // The cloud login (the user and the hashed pass phrase).
     static QString CloudUser();
     static QString CloudPassword();

@@ -14,6 +14,7 @@
 #include "data/uOpenDataSets.h"
 #include "data/uProjectIniSettings.h"
 #include "shell/DSClientClassesKVCloud.h"
+#include "shell/uLocalBackup2VLT.h"
 #include "shell/frBaseNavigation.h"
 #include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
@@ -746,15 +747,7 @@ bool TMainform::cloudCheckOk(const QString &guid, QString *status)
     *status = QStringLiteral("NotOk");
     if (!ZavDSConnection::instance().LocalConnected())
         return false;
-    const auto asked = awaitRemote<int>(this, [guid] {
-        trv::remote::RemoteConnection cloud;
-        ZavDSConnectionRemote::SetKVCloudParams(cloud);
-        cloud.open();
-        TServerMethodsKVCLoudClient proxy(cloud);
-        const int nr = proxy.GetLocal2VLTUpdateNr(guid);
-        cloud.close();
-        return nr;
-    });
+    const auto asked = awaitRemote<int>(this, [guid] { return TLocalBackup2VLT::CloudUpdateNr(guid); });
     if (!asked.ok()) {
         trv::logError(QStringLiteral("TMainform.LoadTheProjectDetails/Cloud"), asked.errorClass + QStringLiteral(": ") + asked.errorMessage);
         return false;

@@ -16,7 +16,6 @@
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "shell/AwaitRemote.h"
-#include "shell/DSClientClassesKVCloud.h"
 #include "shell/MainNavigation.h"
 #include "shell/uCheck4Updates.h"
 #include "shell/uLocalBackup2VLT.h"
@@ -29,7 +28,7 @@
 namespace {
 
 // The longest a closing window waits for the cloud's answer to one call.
-const QString kCloseAnswerTimeout = QStringLiteral("10000");
+constexpr int kCloseAnswerTimeoutMs = 10000;
 
 } // namespace
 
@@ -106,16 +105,8 @@ void TMainform::cloudHandOver()
     }
     const QString where = QStringLiteral("TMainform.FormClose/Arranging CloudProject Connection");
     const QString guid = trv::currentText(dm.cdsProjS, QStringLiteral("GUID"));
-    const auto asked = awaitRemote<int>(this, [guid] {
-        trv::remote::RemoteConnection cloud;
-        ZavDSConnectionRemote::SetKVCloudParams(cloud);
-        cloud.setParam(QStringLiteral("CommunicationTimeout"), kCloseAnswerTimeout);
-        cloud.open();
-        TServerMethodsKVCLoudClient proxy(cloud);
-        const int nr = proxy.GetLocal2VLTUpdateNr(guid);
-        cloud.close();
-        return nr;
-    });
+    const auto asked =
+        awaitRemote<int>(this, [guid] { return TLocalBackup2VLT::CloudUpdateNr(guid, kCloseAnswerTimeoutMs); });
     if (!asked.ok()) {
         trv::logError(where, asked.errorClass + QStringLiteral(": ") + asked.errorMessage);
         // The project stays where it is; a change that waits for the cloud

@@ -162,6 +162,20 @@ protected:
         return file;
     }
 
+    // A relay member posted into the open project's member table.
+    static void addMember(const QString &id, const QString &name)
+    {
+        DataSet &m = *DataModuleKVS->cdsMembers;
+        m.append();
+        m.fieldByName(QStringLiteral("MEMBERID")).setAsString(id);
+        m.fieldByName(QStringLiteral("NAME")).setAsString(name);
+        m.fieldByName(QStringLiteral("GROUP")).setAsInteger(1);
+        m.fieldByName(QStringLiteral("ADDRESS")).setAsInteger(7);
+        m.fieldByName(QStringLiteral("MEMBERTYPE")).setAsInteger(1);
+        m.fieldByName(QStringLiteral("VERSION")).setAsString(QStringLiteral("SWC_4"));
+        m.post();
+    }
+
     bool chooserShown() const { return main && main->tcMaster->currentWidget() == main->tiBaseNavigation; }
     bool projectShown() const { return main && main->tcMaster->currentWidget() == main->tiMain; }
     TframeBaseNavigation &chooser()

@@ -69,19 +69,6 @@ protected:
         return result == 1;
     }
 
-    static void addMember(const QString &id, const QString &name)
-    {
-        trv::DataSet &m = *DataModuleKVS->cdsMembers;
-        m.append();
-        m.fieldByName(QStringLiteral("MEMBERID")).setAsString(id);
-        m.fieldByName(QStringLiteral("NAME")).setAsString(name);
-        m.fieldByName(QStringLiteral("GROUP")).setAsInteger(1);
-        m.fieldByName(QStringLiteral("ADDRESS")).setAsInteger(7);
-        m.fieldByName(QStringLiteral("MEMBERTYPE")).setAsInteger(1);
-        m.fieldByName(QStringLiteral("VERSION")).setAsString(QStringLiteral("SWC_4"));
-        m.post();
-    }
-
     // The fixture's loopback cloud.
     trv::fake::FakeCloud &cloud = quietCloud;
 };

@@ -41,18 +41,6 @@ protected:
         g_window->show();
         return file;
     }
-    static void addMember(const QString &id, const QString &name)
-    {
-        trv::DataSet &m = *DataModuleKVS->cdsMembers;
-        m.append();
-        m.fieldByName(QStringLiteral("MEMBERID")).setAsString(id);
-        m.fieldByName(QStringLiteral("NAME")).setAsString(name);
-        m.fieldByName(QStringLiteral("GROUP")).setAsInteger(1);
-        m.fieldByName(QStringLiteral("ADDRESS")).setAsInteger(7);
-        m.fieldByName(QStringLiteral("MEMBERTYPE")).setAsInteger(1);
-        m.fieldByName(QStringLiteral("VERSION")).setAsString(QStringLiteral("SWC_4"));
-        m.post();
-    }
     static QString storedName(const QString &file, const QString &id)
     {
         trv::db::Database db({file, FBUser, FBPassword});
