@@ -3,6 +3,7 @@
 // ReadOutLayouts.cpp.
 #include "bus/uModToSoft.h"
 
+#include "bus/BusDialogParts.h"
 #include "bus/BusScreenHooks.h"
 #include "bus/MemberCreationHooks.h"
 #include "bus/ReadOutLayouts.h"
@@ -53,38 +54,21 @@ TModToSoft::TModToSoft(QWidget *owner, TBusDecoder *decoder) : QDialog(owner), m
     root->setContentsMargins(18, 16, 18, 16);
     root->setSpacing(10);
 
-    auto *top = new QHBoxLayout;
-    lblTop = trv::ui::label(this, QStringLiteral("lblTop"),
-                            QStringLiteral("Haal alle gegevens uit de module en schrijf ze in de software"));
-    QFont tf = lblTop->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.25);
-    tf.setBold(true);
-    lblTop->setFont(tf);
-    lblTop->setWordWrap(true);
-    imgHelp = trv::ui::button(this, QStringLiteral("imgHelp"), QStringLiteral("?"), QStringLiteral("Help"));
-    imgHelp->setFixedSize(28, 28);
-    imgHelp->setFlat(true);
+    auto *top = busdialog::TitleRow(this, QStringLiteral("lblTop"),
+                                    QStringLiteral("Haal alle gegevens uit de module en schrijf ze in de software"), lblTop,
+                                    imgHelp);
     imgHelp->setContextMenuPolicy(Qt::CustomContextMenu);
     pmHelp = new QMenu(this);
     pmHelp->setObjectName(QStringLiteral("pmHelp"));
     mShowDetails = pmHelp->addAction(QStringLiteral("mShowDetails"));
     mShowDetails->setObjectName(QStringLiteral("mShowDetails"));
     mShowDetails->setCheckable(true);
-    top->addWidget(lblTop, 1);
-    top->addWidget(imgHelp, 0, Qt::AlignTop);
     root->addLayout(top);
 
-    gbSelectedMember = trv::ui::named<QGroupBox>(this, QStringLiteral("gbSelectedMember"));
-    gbSelectedMember->setTitle(QStringLiteral("Geselecteerde module"));
-    auto *gbl = new QVBoxLayout(gbSelectedMember);
-    lblSelectedMember = trv::ui::label(gbSelectedMember, QStringLiteral("lblSelectedMember"));
-    QFont mf = lblSelectedMember->font();
-    mf.setBold(true);
-    lblSelectedMember->setFont(mf);
+    gbSelectedMember = busdialog::SelectedMemberBox(this, lblSelectedMember);
     lblAnswerMember = trv::ui::label(gbSelectedMember, QStringLiteral("lblAnswerMember"), NotCheckedText());
     lblAnswerMember->setWordWrap(true);
-    gbl->addWidget(lblSelectedMember);
-    gbl->addWidget(lblAnswerMember);
+    gbSelectedMember->layout()->addWidget(lblAnswerMember);
     root->addWidget(gbSelectedMember);
 
     auto *row = new QHBoxLayout;
@@ -223,9 +207,7 @@ void TModToSoft::FormShow()
     TDataModuleKVS *dm = DataModuleKVS;
     trv::DataSet *members = dm ? dm->cdsMembers : nullptr;
     m_memberId = trv::currentText(members, QStringLiteral("MEMBERID"));
-    lblSelectedMember->setText(trv::currentText(members, QStringLiteral("GROUP")) + QStringLiteral(", ")
-                               + trv::currentText(members, QStringLiteral("ADDRESS")) + QLatin1Char(' ')
-                               + trv::currentText(members, QStringLiteral("NAME")));
+    lblSelectedMember->setText(busdialog::MemberCaption(members));
     SetAnswerText(NotCheckedText());
     lblInfo->setText(QStringLiteral("..."));
     loResults->hide();

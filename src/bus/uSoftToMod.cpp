@@ -3,6 +3,7 @@
 #include "bus/uSoftToMod.h"
 
 #include "bus/BusDecoder.h"
+#include "bus/BusDialogParts.h"
 #include "bus/BusScreenHooks.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
@@ -29,28 +30,10 @@ TSoftToMod::TSoftToMod(QWidget *owner, TBusDecoder *decoder) : QDialog(owner), m
     root->setContentsMargins(18, 16, 18, 16);
     root->setSpacing(12);
 
-    auto *top = new QHBoxLayout;
-    lblTitle = trv::ui::label(this, QStringLiteral("lblTitle"), QStringLiteral("Schrijf alle gegevens uit de software naar de module"));
-    QFont tf = lblTitle->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.25);
-    tf.setBold(true);
-    lblTitle->setFont(tf);
-    lblTitle->setWordWrap(true);
-    imgHelp = trv::ui::button(this, QStringLiteral("imgHelp"), QStringLiteral("?"), QStringLiteral("Help"));
-    imgHelp->setFixedSize(28, 28);
-    imgHelp->setFlat(true);
-    top->addWidget(lblTitle, 1);
-    top->addWidget(imgHelp, 0, Qt::AlignTop);
-    root->addLayout(top);
-
-    gbSelectedMember = trv::ui::named<QGroupBox>(this, QStringLiteral("gbSelectedMember"));
-    gbSelectedMember->setTitle(QStringLiteral("Geselecteerde module"));
-    auto *gbl = new QVBoxLayout(gbSelectedMember);
-    lblSelectedMember = trv::ui::label(gbSelectedMember, QStringLiteral("lblSelectedMember"));
-    QFont mf = lblSelectedMember->font();
-    mf.setBold(true);
-    lblSelectedMember->setFont(mf);
-    gbl->addWidget(lblSelectedMember);
+    root->addLayout(busdialog::TitleRow(this, QStringLiteral("lblTitle"),
+                                        QStringLiteral("Schrijf alle gegevens uit de software naar de module"), lblTitle,
+                                        imgHelp));
+    gbSelectedMember = busdialog::SelectedMemberBox(this, lblSelectedMember);
     root->addWidget(gbSelectedMember);
 
     lblAnswerMember = trv::ui::label(this, QStringLiteral("lblAnswerMember"), NotCheckedText());
@@ -123,9 +106,7 @@ void TSoftToMod::FormShow()
     TDataModuleKVS *dm = DataModuleKVS;
     trv::DataSet *members = dm ? dm->cdsMembers : nullptr;
     m_memberId = trv::currentText(members, QStringLiteral("MEMBERID"));
-    lblSelectedMember->setText(trv::currentText(members, QStringLiteral("GROUP")) + QStringLiteral(", ")
-                               + trv::currentText(members, QStringLiteral("ADDRESS")) + QLatin1Char(' ')
-                               + trv::currentText(members, QStringLiteral("NAME")));
+    lblSelectedMember->setText(busdialog::MemberCaption(members));
     SetAnswerText(NotCheckedText());
     holdRoutes(true);
     SetSucceedded(false);
