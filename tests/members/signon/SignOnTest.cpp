@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QStackedWidget>
+#include <utility>
 
 using namespace trv::test;
 using TFound = TframeNewFloating::TFoundType;
@@ -98,6 +99,12 @@ protected:
     }
 
     // A module in factory state at its factory address in group 0.
+    void TearDown() override
+    {
+        TframeNewFloating::ExchangeSelectionFilter = nullptr;
+        MemberScreenHarness::TearDown();
+    }
+
     static trv::fake::FakeBusModule Factory(int address, int firmware, int pins = 0)
     {
         trv::fake::FakeBusModule m;
@@ -195,6 +202,9 @@ TEST_F(SignOn, LinkListByType)
         {13, 42, 0, {kNoLinkItem}, "", "Version = 'XKP*'"},
     };
     trv::DataSet *m = DataModuleKVS->cdsMembers;
+    // The selection list's basic filter follows the candidates and comes back.
+    QString selection = QStringLiteral("Name = 'x'");
+    TframeNewFloating::ExchangeSelectionFilter = [&](const QString &filter) { return std::exchange(selection, filter); };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.announced);
         m->setFilter(QStringLiteral("MemberType = 1"));
@@ -206,12 +216,14 @@ TEST_F(SignOn, LinkListByType)
         EXPECT_EQ(f->lblLinkInfo->text(), QLatin1String(c.info));
         EXPECT_EQ(m->filter(), QLatin1String(c.filter));
         EXPECT_TRUE(m->filtered());
+        EXPECT_EQ(selection, QLatin1String(c.filter));
         EXPECT_EQ(f->lvSelect->currentItem(), nullptr);
         EXPECT_TRUE(FlagsClear());
         // Cancelling gives the earlier filter back and closes the screen.
         f->btnCancelNewNav->click();
         EXPECT_EQ(m->filter(), QStringLiteral("MemberType = 1"));
         EXPECT_TRUE(m->filtered());
+        EXPECT_EQ(selection, QStringLiteral("Name = 'x'"));
         EXPECT_TRUE(main->Navigation->rectNewModule->isHidden());
         Sent();
     }
