@@ -16,6 +16,7 @@
 #include "data/TRV_TheLocations.h"
 #include "data/uOpenDataSets.h"
 #include "support/TempProjectDatabase.h"
+#include "support/TestSupport.h"
 
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
@@ -432,14 +433,7 @@ BENCHMARK(BM_PrivateInstanceOpenToSync)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home, lock;
-    qputenv("TRAMVELO_HOME", home.path().toUtf8());
-    if (qgetenv("FIREBIRD_LOCK").isEmpty())
-        qputenv("FIREBIRD_LOCK", lock.path().toUtf8());
-    if (qgetenv("TRAMVELO_RESOURCES").isEmpty())
-        qputenv("TRAMVELO_RESOURCES",
-                QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../resources")).toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    trv::test::ProgramEnvironment environment;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

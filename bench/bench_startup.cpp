@@ -8,6 +8,8 @@
 // beside the bench folder.
 #include "support/TempProjectDatabase.h"
 
+#include "support/TestSupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -125,7 +127,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // the template database is made with a form
     if (qEnvironmentVariableIsEmpty("TRAMVELO_RESOURCES"))
-        qputenv("TRAMVELO_RESOURCES", (QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../resources")).toUtf8());
+        qputenv("TRAMVELO_RESOURCES", trv::test::sourcePath(QStringLiteral("resources")).toUtf8());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
