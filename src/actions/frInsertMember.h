@@ -37,6 +37,11 @@
 //      sees its refill flag and programs the changed lines. Afterwards
 //      TheSelectedMember / ChoosenMember name the chosen member and the
 //      cursor of SelDataSet stands where the return mode leaves it.
+//   5. The installer may close the picker without a choice: it shows the
+//      editor again all the same, having written no line. An editor that
+//      edited the line in step 1 keeps a TPickHandOver (below) to tell the
+//      two apart and to put the line back, so a cancelled edit programs
+//      nothing.
 //
 // The step-machine editor lends its step fields through IStepSeriesEditor
 // (StepEditor); the data-word dialog takes over modes 2, 3 and 14 through
@@ -47,10 +52,14 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QComboBox;
@@ -118,6 +127,39 @@ struct TPickOptions {
     int SerieFunctVal = 0;        // series: 16, 32 or 48 (also picks the series list item)
 };
 
+// What an editor keeps of the line it hands to the picker.
+//
+//   m_pick.Remember({"ON_OFF", "FLANK"});   // before its own edits of the line
+//   ... edit ON_OFF -1, DoRefill = true, Pick(...)
+//   // shown again:
+//   if (DoRefill && m_pick.Cancelled()) { m_pick.Restore(where); DoRefill = false; }
+//
+// Cancelled() holds when the picker wrote no line since Remember (closed
+// without a choice, or not opened at all); Restore() writes the remembered
+// fields back on the remembered line of that dataset.
+class TPickHandOver {
+public:
+    // The current row of SelDataSet: its line (MEMBERID and ACTIONNR) and
+    // the values of the fields named. Nothing is remembered for a closed or
+    // empty dataset.
+    void Remember(std::initializer_list<const char *> fields);
+    bool Remembered() const { return !m_ds.isNull(); }
+    // Remembered, and the picker wrote no line since.
+    bool Cancelled() const;
+    // Puts the remembered fields back on the line and forgets it. The
+    // dataset's cursor ends on that line. False, logged under where, when
+    // the line is not there or the write fails.
+    bool Restore(const QString &where);
+    void Forget();
+
+private:
+    QPointer<trv::DataSet> m_ds; // null again when the data module drops it
+    QString m_member;
+    int m_line = 0;
+    QList<QPair<QString, QVariant>> m_fields;
+    int m_written = 0; // the picker's line count at Remember
+};
+
 class TframeInsertMember : public QWidget {
 public:
     explicit TframeInsertMember(QWidget *owner);
@@ -165,6 +207,9 @@ public:
     QPushButton *SelSpeedButton = nullptr;
     int PreviousSelPermission = 0;
     bool tempSelPerRaised = false;
+
+    // Lines the picker has written in this program run (TPickHandOver).
+    int LinesWritten() const { return m_linesWritten; }
 
     // ---- operations --------------------------------------------------------
     void CreateTheForm();
@@ -295,6 +340,7 @@ private:
     bool m_listFiltered = false;  // whether it is switched on
     bool m_listRemade = false;    // the data module made the list dataset anew
     bool m_showAll = false;       // "Toon alle functies (GEAVANCEERD!)"
+    int m_linesWritten = 0;
     QHash<QPushButton *, int> m_lines; // lines a function button writes
     QList<QPushButton *> m_families;
     QList<QPushButton *> m_functions;

@@ -51,7 +51,10 @@ bool TframeInsertMember::writeLine(const char *method, const std::function<void(
         trv::logError(page.Where(QLatin1String(method)), QStringLiteral("no action dataset to write into"));
         return false;
     }
-    return page.Edit(ds, QLatin1String(method), [&] { fill(*ds); });
+    if (!page.Edit(ds, QLatin1String(method), [&] { fill(*ds); }))
+        return false;
+    ++m_linesWritten;
+    return true;
 }
 
 void TframeInsertMember::setFlank(DataSet &ds, int flank)
@@ -445,4 +448,68 @@ void TframeInsertMember::CloseTheForm()
         nav->SetRightPanelWidth(nav->RetrectRight < 200 ? TKVSXEAppIniSettings::BusMonWidth() : nav->RetrectRight);
         nav->ActivateAFrame();
     });
+}
+
+// ------------------------------------------------------------ hand-over
+
+void TPickHandOver::Remember(std::initializer_list<const char *> fields)
+{
+    Forget();
+    DataSet *ds = DataModuleKVS ? DataModuleKVS->SelDataSet : nullptr;
+    try {
+        if (!ds || !ds->active() || ds->isEmpty())
+            return;
+        m_line = ds->fieldByName(QStringLiteral("ACTIONNR")).asInteger();
+        if (trv::Field *f = ds->findField(QStringLiteral("MEMBERID")))
+            m_member = f->asString();
+        for (const char *name : fields)
+            m_fields.append({QLatin1String(name), ds->fieldByName(QLatin1String(name)).value()});
+        m_ds = ds;
+        if (TframeInsertMember *p = TframeInsertMember::Instance())
+            m_written = p->LinesWritten();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TPickHandOver.Remember"), e);
+        Forget();
+    }
+}
+
+bool TPickHandOver::Cancelled() const
+{
+    const TframeInsertMember *p = TframeInsertMember::Instance();
+    return m_ds && (!p || p->LinesWritten() == m_written);
+}
+
+bool TPickHandOver::Restore(const QString &where)
+{
+    DataSet *ds = m_ds;
+    const QString member = m_member;
+    const int line = m_line;
+    const auto fields = m_fields;
+    Forget();
+    if (!ds)
+        return false;
+    try {
+        const bool found = member.isEmpty() ? ds->locate(QStringLiteral("ACTIONNR"), {line})
+                                            : ds->locate(QStringLiteral("MEMBERID;ACTIONNR"), {member, line});
+        if (!found) {
+            trv::logError(where, QStringLiteral("line %1 of member %2 not found; not put back").arg(line).arg(member));
+            return false;
+        }
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+        return false;
+    }
+    return trv::tryWriteRow(ds, where, trv::RowWrite::Edit, [&] {
+        for (const auto &f : fields)
+            ds->fieldByName(f.first).setValue(f.second);
+    });
+}
+
+void TPickHandOver::Forget()
+{
+    m_ds = nullptr;
+    m_member.clear();
+    m_line = 0;
+    m_fields.clear();
+    m_written = 0;
 }

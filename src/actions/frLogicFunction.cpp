@@ -529,6 +529,11 @@ void TframeLogicFunction::ActivateTheForm()
             TOpenDataSets::Open(QStringLiteral("OldLogic"));
         DataModuleKVS->RetForm = QString::fromLatin1(T.key);
         tcMain->setCurrentWidget(tiFunction);
+        if (DoRefill && m_pick.Cancelled()) {
+            cancelledPick();
+            return;
+        }
+        m_pick.Forget();
         if (DoRefill) {
             refill();
             return;
@@ -753,14 +758,13 @@ void TframeLogicFunction::EditARow(int slot)
         }
         RetLine = position;
         HighlightRetLine();
-        if (!page.Edit(ds, QStringLiteral("EditARow"), [&] { ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1); }))
+        m_pick.Remember({"ON_OFF"});
+        if (!page.Edit(ds, QStringLiteral("EditARow"), [&] { ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1); })) {
+            m_pick.Forget();
             return;
+        }
         ZavCStuff::instance().SelPermission = 0;
         DoRefill = true;
-        trv::DataSet *m = DataModuleKVS->cdsMembers;
-        page.Edit(m, QStringLiteral("EditARow"), [&] { m->fieldByName(fieldOf(T.activeField)).setAsInteger(-1); });
-        // Its handler sends the parameters when the box changes.
-        cbActive->setChecked(true);
         const int line = ds->fieldByName(QStringLiteral("ACTIONNR")).asInteger();
         TPickRequest request = TPickRequest::Line;
         TPickOptions options;
@@ -804,15 +808,33 @@ void TframeLogicFunction::refill()
     DoRefill = false;
     if (!SelectTheRows())
         return;
+    // A filled line switches the function on; only now, so that a pick
+    // closed without a choice leaves the function as it was.
+    trv::DataSet *m = DataModuleKVS->cdsMembers;
+    page.Edit(m, QStringLiteral("EditARow"), [&] { m->fieldByName(fieldOf(T.activeField)).setAsInteger(-1); });
+    // Its handler sends the parameters when the box changes.
+    cbActive->setChecked(true);
     HighlightRetLine();
     dmBusConnection->ProgramALine(true);
     dmBusConnection->SendParameters();
-    trv::DataSet *m = DataModuleKVS->cdsMembers;
     const int prio = spAOPriority->currentText().toInt();
     page.Edit(m, QStringLiteral("ActivateTheForm"), [&] { m->fieldByName(fieldOf(T.priorityField)).setAsInteger(prio); });
     if (host() == THost::SWC)
         sendPriorityWord();
     FillTheRows();
+}
+
+void TframeLogicFunction::cancelledPick()
+{
+    // The picker closed without a choice: the line gets back what it had
+    // and nothing goes to the module.
+    DoRefill = false;
+    if (SelectTheRows())
+        m_pick.Restore(page.Where(QStringLiteral("ActivateTheForm")));
+    else
+        m_pick.Forget();
+    FillTheRows();
+    HighlightRetLine();
 }
 
 void TframeLogicFunction::ClearARow(int slot)

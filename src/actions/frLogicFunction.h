@@ -23,6 +23,7 @@
 //
 // Window thread only.
 #include "actions/LogicBlocks.h"
+#include "actions/frInsertMember.h"
 #include "shell/EditorPage.h"
 
 #include <QString>
@@ -184,6 +185,7 @@ private:
     void setActive(bool on);
     void sendPriorityWord();
     void refill();
+    void cancelledPick();
     void nameEdited();
     void newNameEdited();
     void showStep(QWidget *step);
@@ -193,5 +195,6 @@ private:
 
     const TLogicTraits &T;
     QWidget *m_lastStep = nullptr;
+    TPickHandOver m_pick; // the line the picker was opened on
     TEditorPage page;
 };

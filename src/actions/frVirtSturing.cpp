@@ -638,9 +638,12 @@ void TframeVirtSturing::ActivateTheForm()
             if (input)
                 FilterNr = input;
         }
-        if (DoRefill && pickCancelled())
+        if (DoRefill && m_pick.Cancelled()) {
             DoRefill = false;
-        m_pick = TPickStart();
+            restorePick();
+        }
+        m_pick.Forget();
+        m_pickNewTimer = false;
         bool filled = false;
         if (NewFunctionAdded) {
             NewFunctionAdded = false;
@@ -820,38 +823,20 @@ void TframeVirtSturing::EditRow(int r)
 
 void TframeVirtSturing::rememberPick()
 {
-    trv::DataSet *ds = DataModuleKVS->SelDataSet;
-    m_pick = TPickStart();
-    if (!ds || !ds->active() || ds->isEmpty())
-        return;
-    m_pick.line = number(*ds, "ACTIONNR");
-    m_pick.wasEmpty = text(*ds, "ACTIONID").isEmpty();
-    m_pick.onOff = number(*ds, "ON_OFF");
-    m_pick.flank = number(*ds, "FLANK");
+    m_pick.Remember({"ON_OFF", "FLANK"});
+    m_pickNewTimer = false;
 }
 
-bool TframeVirtSturing::pickCancelled()
+void TframeVirtSturing::restorePick()
 {
-    if (!m_pick.line || !m_pick.wasEmpty)
-        return false;
-    bool cancelled = false;
     page.Guard(QStringLiteral("ActivateTheForm/pick"), [&] {
-        if (!rowOn(1))
-            return;
-        trv::DataSet *ds = DataModuleKVS->SelDataSet;
-        if (!ds->locate(QStringLiteral("ACTIONNR"), {m_pick.line}) || !text(*ds, "ACTIONID").isEmpty())
-            return;
-        cancelled = true;
-        page.Edit(ds, QStringLiteral("ActivateTheForm"), [&] {
-            ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(m_pick.onOff);
-            ds->fieldByName(QStringLiteral("FLANK")).setAsInteger(m_pick.flank);
-        });
-        if (m_pick.newTimer) {
+        rowOn(1); // the block's filter on SelDataSet again
+        m_pick.Restore(page.Where(QStringLiteral("ActivateTheForm")));
+        if (m_pickNewTimer) {
             trv::DataSet *m = DataModuleKVS->cdsMembers;
             page.Edit(m, QStringLiteral("ActivateTheForm"), [&] { m->fieldByName(QStringLiteral("PARAM1")).setAsInteger(0); });
         }
     });
-    return cancelled;
 }
 
 void TframeVirtSturing::AddRow()
@@ -1214,7 +1199,7 @@ void TframeVirtSturing::CreateNewFunction()
         RetLine = 1;
         LoadBlock();
         EditTrigger();
-        m_pick.newTimer = DoRefill && rbTimer->isChecked();
+        m_pickNewTimer = DoRefill && rbTimer->isChecked();
     });
 }
 

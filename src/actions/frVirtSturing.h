@@ -21,6 +21,7 @@
 // Window thread only; it sends words through the bus link and waits for no
 // answer.
 #include "actions/VirtBlocks.h"
+#include "actions/frInsertMember.h"
 #include "shell/EditorPage.h"
 
 #include <QString>
@@ -146,19 +147,13 @@ private:
     void showTimerRange();
     bool eventFilter(QObject *o, QEvent *e) override;
 
-    // The row a pick started on: the picker writes a target into the row it
-    // was opened on, so an empty row still empty when the editor shows again
-    // means the pick was cancelled, and the row gets back what it had.
-    struct TPickStart {
-        int line = 0;
-        bool wasEmpty = false;
-        int onOff = 0, flank = 0;
-        bool newTimer = false; // PARAM1 was set for a new software timer
-    };
+    // The row a pick started on: a picker closed without a choice gives it
+    // back what it had (and a new timer its parameter) and programs nothing.
     void rememberPick();
-    bool pickCancelled();
+    void restorePick();
 
     bool m_onTimer = false; // the timer tab shows the block
-    TPickStart m_pick;
+    TPickHandOver m_pick;
+    bool m_pickNewTimer = false; // PARAM1 was set for a new software timer
     TEditorPage page;
 };

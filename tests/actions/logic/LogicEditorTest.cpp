@@ -9,6 +9,7 @@
 #include "shell/MainNavigation.h"
 
 #include <QTest>
+#include <cstring>
 
 using namespace trv::test;
 
@@ -319,4 +320,68 @@ TEST_F(LogicEditor, MissingLinesAreCreatedOnRequest)
     a->CreateDataSets();
     EXPECT_EQ(DataModuleKVS->SelDataSet->recordCount(), 14);
     EXPECT_TRUE(a->Slots[0].btnAdd->isVisibleTo(a));
+}
+
+// Closing the picker without a choice leaves the line as it was, in the
+// project and in the module: no word goes out, an empty line stays off, a
+// filled line keeps its target and its switch, and a switched-off function
+// stays off.
+TEST_F(LogicEditor, CancelledPickChangesNothing)
+{
+    enum TOpen { Add, Change, AddTrue, AddFalse };
+    const struct {
+        const char *name, *editor, *host, *table;
+        TOpen open;
+        int slot, line;
+        bool switchOff; // switch the filled line off first
+    } cases[] = {
+        {"AND empty condition", "And", "AND1", "SWC", Add, 3, 16, false},
+        {"AND filled condition", "And", "AND1", "SWC", Change, 1, 14, false},
+        {"AND filled line switched off", "And", "AND1", "SWC", Change, 2, 15, true},
+        {"AND empty FALSE action", "And", "AND1", "SWC", AddFalse, 0, 31, false},
+        {"AND function switched off", "And", "OFF", "SWC", Add, 2, 15, false},
+        {"AND legacy host", "And", "P1A", "OLDLOGIC", AddFalse, 0, 14, false},
+        {"OR empty TRUE action", "Or", "ORH", "SWC", AddTrue, 0, 34, false},
+        {"OR filled condition", "Or", "ORH", "SWC", Change, 1, 20, false},
+    };
+    PickerDriver pick;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool isAnd = !std::strcmp(c.editor, "And");
+        const QString host = QString::fromLatin1(c.host);
+        TframeLogicFunction *f = isAnd ? static_cast<TframeLogicFunction *>(And(host)) : Or(host);
+        ASSERT_NE(f, nullptr);
+        if (c.switchOff)
+            f->Slots[size_t(c.slot - 1)].cb->setChecked(false);
+        const QString row = QStringLiteral("SELECT COALESCE(ACTIONID, '') || '/' || \"FUNCTION\" || '/' || ON_OFF FROM %1 "
+                                           "WHERE MEMBERID = '%2' AND ACTIONNR = %3")
+                                .arg(QString::fromLatin1(c.table), host)
+                                .arg(c.line);
+        const QString active =
+            QStringLiteral("SELECT %1 FROM MEMBERS WHERE MEMBERID = '%2'").arg(isAnd ? "PARAM9" : "PARAM10", host);
+        const std::string rowBefore = Stored(row).toString().toStdString();
+        const int activeBefore = Stored(active).toInt();
+        const QString labelBefore = c.slot ? f->Slots[size_t(c.slot - 1)].lbl->text() : QString();
+        ASSERT_FALSE(rowBefore.empty());
+        if (c.switchOff)
+            EXPECT_EQ(rowBefore.substr(rowBefore.size() - 2), "/0");
+        Quiet();
+        switch (c.open) {
+        case Add: f->Slots[size_t(c.slot - 1)].btnAdd->click(); break;
+        case Change: f->Slots[size_t(c.slot - 1)].btnChange->click(); break;
+        case AddTrue: f->btnAddTrue->click(); break;
+        case AddFalse: f->btnAddFalse->click(); break;
+        }
+        ASSERT_TRUE(pick.IsOpen());
+        EXPECT_EQ(PickerDriver::CursorLine(), c.line);
+        pick.Close();
+        EXPECT_FALSE(pick.IsOpen());
+        EXPECT_FALSE(f->DoRefill);
+        EXPECT_TRUE(Words().empty());
+        EXPECT_EQ(Stored(row).toString().toStdString(), rowBefore);
+        EXPECT_EQ(Stored(active).toInt(), activeBefore);
+        EXPECT_EQ(f->cbActive->isChecked(), activeBefore != 0);
+        if (c.slot)
+            EXPECT_EQ(f->Slots[size_t(c.slot - 1)].lbl->text(), labelBefore);
+    }
 }

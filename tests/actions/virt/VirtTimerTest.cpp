@@ -247,3 +247,24 @@ TEST_F(VirtTimer, CancelledPickChangesNothing)
         EXPECT_EQ(Items(f->lvSelect), listed);
     }
 }
+
+// The same for a filled row: its target, switch and flank stay, and the
+// module is not programmed again.
+TEST_F(VirtTimer, CancelledPickKeepsAFilledRow)
+{
+    PickerDriver pick;
+    TframeVirtSturing *f = OpenOn(QStringLiteral("P24"), 7);
+    ASSERT_NE(f, nullptr);
+    Quiet();
+    f->EditRow(2);
+    ASSERT_TRUE(pick.IsOpen());
+    EXPECT_EQ(PickerDriver::CursorLine(), 53);
+    pick.Close();
+    EXPECT_FALSE(pick.IsOpen());
+    EXPECT_FALSE(f->DoRefill);
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(Stored("PQN", "P24", 53, "ACTIONID").toString(), QStringLiteral("R1"));
+    EXPECT_EQ(Stored("PQN", "P24", 53, "\"FUNCTION\"").toInt(), 48);
+    EXPECT_EQ(Stored("PQN", "P24", 53, "ON_OFF").toInt(), -1);
+    EXPECT_EQ(Stored("PQN", "P24", 53, "FLANK").toInt(), 0);
+}
