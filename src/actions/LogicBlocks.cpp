@@ -2,16 +2,20 @@
 
 #include "bus/AskFlag.h"
 #include "data/DataMod.h"
+#include "data/TRV_CStuff.h"
 #include "data/uOpenDataSets.h"
 #include "members/uCreateModules.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
+#include "platform/ui/TwoLineItemDelegate.h"
 #include "shell/MainNavigation.h"
 #include "shell/uMainform.h"
 
 #include <QLabel>
+#include <QListWidget>
+#include <memory>
 #include <QStringList>
 
 namespace logic {
@@ -216,6 +220,63 @@ bool CreateHostLines(const QString &where)
         trv::logException(where, e);
         return false;
     }
+}
+
+int FillFreeHosts(QListWidget *list, const QStringList &stageFilters)
+{
+    list->clear();
+    int first = 0;
+    // A cursor of its own: the shared one keeps its place and filter.
+    std::unique_ptr<trv::DataSet> c = DataModuleKVS->cdsMembers->clone(false);
+    QStringList listed;
+    for (int stage = 0; stage < stageFilters.size(); ++stage) {
+        c->setFiltered(false);
+        c->setFilter(stageFilters[stage]);
+        c->setFiltered(true);
+        for (c->first(); !c->eof(); c->next()) {
+            const QString id = c->fieldByName(QStringLiteral("MEMBERID")).asString();
+            if (listed.contains(id))
+                continue;
+            listed << id;
+            if (stage == 0)
+                ++first;
+            const QString version = c->fieldByName(QStringLiteral("VERSION")).asString();
+            auto *item = new QListWidgetItem(c->fieldByName(QStringLiteral("GROUP")).asString() + QLatin1Char('.')
+                                                 + c->fieldByName(QStringLiteral("ADDRESS")).asString()
+                                                 + QStringLiteral(" _ ") + version,
+                                             list);
+            item->setData(Qt::UserRole, id);
+            item->setData(Qt::UserRole + 1, version);
+            item->setData(trv::ui::TwoLineItemDelegate::DetailRole, c->fieldByName(QStringLiteral("NAME")).asString());
+        }
+    }
+    return first;
+}
+
+bool ShowNameLength(const QString &name, QLabel *count, QLabel *longNote)
+{
+    const int n = int(name.size());
+    longNote->hide();
+    QString colour = QStringLiteral("green");
+    QString text = QString::number(n);
+    if (n > 20) {
+        colour = QStringLiteral("crimson");
+        text += QStringLiteral(" karakters.Deze omschrijving is TE LANG!!");
+        longNote->show();
+    } else if (n > 16) {
+        colour = QStringLiteral("orange");
+        text += QStringLiteral(" karakters.Deze omschrijving is lang!");
+    }
+    // A name the module and the app cannot take is refused; a long one is
+    // only warned about.
+    const bool valid = ZavCStuff::ValidString(name, QStringLiteral("MemberName"));
+    if (!valid) {
+        colour = QStringLiteral("crimson");
+        text = CharWarning;
+    }
+    count->setText(text);
+    count->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    return n > 0 && valid;
 }
 
 } // namespace logic

@@ -33,6 +33,7 @@
 #include <initializer_list>
 
 class QLabel;
+class QListWidget;
 class TAskFlag;
 
 namespace trv {
@@ -42,6 +43,10 @@ class DataSet;
 namespace logic {
 
 enum class THost { None, SWC, P1 };
+
+// The name boxes' character message (rename boxes and wizards).
+inline const QString CharWarning =
+    QStringLiteral("Toegestane karakters zijn A-Z, a-z, 0-9, @, _ , -, (, ), &, . , /, :, +");
 enum class TFunction { And, Or, Step };
 
 // By the first three characters of VERSION: "SWC", "P_1", anything else None.
@@ -101,6 +106,17 @@ void ShowEditor(const QString &key);
 // lines for an SWC host, OldLogic lines for any other). True when they were
 // made; a failure is logged under where.
 bool CreateHostLines(const QString &where);
+// ---- the creation wizards ----------------------------------------------------
+// The wizards' host list: the members of each stage filter in turn (a host
+// listed once), as "group.address _ VERSION" with the name as detail, the
+// MEMBERID in Qt::UserRole and the VERSION in Qt::UserRole + 1; read on a
+// cursor of its own. Returns how many the first stage listed.
+int FillFreeHosts(QListWidget *list, const QStringList &stageFilters);
+// The name box's counter: the length in green up to 16 characters, orange
+// with a note up to 20, crimson above with longNote shown; a name a member
+// or the app cannot hold shows the character message in crimson. True when
+// the name can be used (not empty, allowed characters).
+bool ShowNameLength(const QString &name, QLabel *count, QLabel *longNote);
 // Cancels an editor's flags before it asks again: an answer to its earlier,
 // unanswered question must not be taken for the new one.
 void CancelFlags(std::initializer_list<TAskFlag *> flags);

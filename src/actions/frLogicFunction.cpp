@@ -1150,35 +1150,9 @@ void TframeLogicFunction::showStep(QWidget *step)
 void TframeLogicFunction::FillFreeHosts()
 {
     page.Guard(QStringLiteral("FillFreeHosts"), [&] {
-        lvNewFunct->clear();
-        // A second cursor: the shared one keeps its place and filter.
-        std::unique_ptr<trv::DataSet> c = DataModuleKVS->cdsMembers->clone(false);
-        QStringList listed;
-        bool stageOne = false;
-        const QString stages[] = {T.stageFilter1, T.stageFilter2, T.stageFilter3};
-        for (int s = 0; s < 3; ++s) {
-            c->setFiltered(false);
-            c->setFilter(stages[s]);
-            c->setFiltered(true);
-            for (c->first(); !c->eof(); c->next()) {
-                const QString id = c->fieldByName(QStringLiteral("MEMBERID")).asString();
-                if (listed.contains(id))
-                    continue;
-                listed << id;
-                if (s == 0)
-                    stageOne = true;
-                const QString version = c->fieldByName(QStringLiteral("VERSION")).asString();
-                auto *item = new QListWidgetItem(c->fieldByName(QStringLiteral("GROUP")).asString() + QLatin1Char('.')
-                                                     + c->fieldByName(QStringLiteral("ADDRESS")).asString()
-                                                     + QStringLiteral(" _ ") + version,
-                                                 lvNewFunct);
-                item->setData(MemberIdRole, id);
-                item->setData(VersionRole, version);
-                item->setData(trv::ui::TwoLineItemDelegate::DetailRole, c->fieldByName(QStringLiteral("NAME")).asString());
-            }
-        }
+        const int stageOne = logic::FillFreeHosts(lvNewFunct, {T.stageFilter1, T.stageFilter2, T.stageFilter3});
         lblFunctionsAvailable->setText(QStringLiteral("Nog ") + QString::number(lvNewFunct->count()) + T.countSuffix);
-        showStep(stageOne ? tiConfirm : (m_lastStep ? m_lastStep : tiSelect));
+        showStep(stageOne > 0 ? tiConfirm : (m_lastStep ? m_lastStep : tiSelect));
     });
 }
 
@@ -1202,29 +1176,7 @@ void TframeLogicFunction::OpenWizard()
 
 void TframeLogicFunction::newNameEdited()
 {
-    const QString t = edNewFunct->text();
-    const int n = int(t.size());
-    lblLongNote->hide();
-    QString colour = QStringLiteral("green");
-    QString text = QString::number(n);
-    if (n > 20) {
-        colour = QStringLiteral("crimson");
-        text += QStringLiteral(" karakters.Deze omschrijving is TE LANG!!");
-        lblLongNote->show();
-    } else if (n > 16) {
-        colour = QStringLiteral("orange");
-        text += QStringLiteral(" karakters.Deze omschrijving is lang!");
-    }
-    // A name the module and the app cannot take is refused, as in the
-    // rename box; a long one is only warned about.
-    const bool valid = ZavCStuff::ValidString(t, QStringLiteral("MemberName"));
-    if (!valid) {
-        colour = QStringLiteral("crimson");
-        text = logicnames::CharWarning;
-    }
-    lblTextLength->setText(text);
-    lblTextLength->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
-    btnCreate->setEnabled(n > 0 && valid);
+    btnCreate->setEnabled(logic::ShowNameLength(edNewFunct->text(), lblTextLength, lblLongNote));
 }
 
 void TframeLogicFunction::CreateFunction()

@@ -73,8 +73,7 @@ struct TLogicTraits {
 
 namespace logicnames {
 // The name box's character message (the rename box and the wizard).
-inline const QString CharWarning =
-    QStringLiteral("Toegestane karakters zijn A-Z, a-z, 0-9, @, _ , -, (, ), &, . , /, :, +");
+inline const QString &CharWarning = logic::CharWarning;
 } // namespace logicnames
 
 class TframeLogicFunction : public QWidget {

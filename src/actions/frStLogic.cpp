@@ -39,8 +39,7 @@ const QString kNoName = QStringLiteral("StappenAutomaat - NoName!!!");
 const QString kP1Suffix = QStringLiteral(" (Ortelmax module!)");
 const QString kNoFreeHost = QStringLiteral("Er is geen lege StappenAutomaat beschikbaar");
 const QString kBadWait = QStringLiteral("Geef een wachttijd van 1 tot 254 seconden of minuten.");
-const QString kBadName =
-    QStringLiteral("Toegestane karakters zijn A-Z, a-z, 0-9, @, _ , -, (, ), &, . , /, :, +");
+const QString &kBadName = logic::CharWarning;
 // The list of step machines and the free hosts, as filters on the members.
 const QString kHostFilter = QStringLiteral("((Param11<>0 or CyclusText<>'') and Version='SWC*') or "
                                            "((Param12<>0 or CyclusText<>'') and Version='P_1*')");
@@ -743,28 +742,7 @@ void TframeStLogic::showStep(QWidget *step)
 void TframeStLogic::FillFreeHosts()
 {
     page.Guard(QStringLiteral("FillFreeHosts"), [&] {
-        lvNewFunct->clear();
-        std::unique_ptr<trv::DataSet> c = members()->clone(false);
-        QStringList listed;
-        for (const QString &stage : kFreeStages) {
-            c->setFiltered(false);
-            c->setFilter(stage);
-            c->setFiltered(true);
-            for (c->first(); !c->eof(); c->next()) {
-                const QString id = c->fieldByName(QStringLiteral("MEMBERID")).asString();
-                if (listed.contains(id))
-                    continue;
-                listed << id;
-                const QString version = c->fieldByName(QStringLiteral("VERSION")).asString();
-                auto *item = new QListWidgetItem(c->fieldByName(QStringLiteral("GROUP")).asString() + QLatin1Char('.')
-                                                     + c->fieldByName(QStringLiteral("ADDRESS")).asString()
-                                                     + QStringLiteral(" _ ") + version,
-                                                 lvNewFunct);
-                item->setData(MemberIdRole, id);
-                item->setData(VersionRole, version);
-                item->setData(trv::ui::TwoLineItemDelegate::DetailRole, c->fieldByName(QStringLiteral("NAME")).asString());
-            }
-        }
+        logic::FillFreeHosts(lvNewFunct, {kFreeStages[0], kFreeStages[1], kFreeStages[2]});
         lblFunctionsAvailable->setText(QStringLiteral("Nog ") + QString::number(lvNewFunct->count())
                                        + QStringLiteral(" lege StappenAutomaten beschikbaar"));
     });
@@ -791,29 +769,9 @@ void TframeStLogic::OpenWizard()
 
 void TframeStLogic::newNameEdited()
 {
-    const QString t = edNewFunct->text();
-    const int n = int(t.size());
-    lblLongNote->hide();
-    QString colour = QStringLiteral("green");
-    QString shown = QString::number(n);
-    if (n > 20) {
-        colour = QStringLiteral("crimson");
-        shown += QStringLiteral(" karakters.Deze omschrijving is TE LANG!!");
-        lblLongNote->show();
-    } else if (n > 16) {
-        colour = QStringLiteral("orange");
-        shown += QStringLiteral(" karakters.Deze omschrijving is lang!");
-    }
     // The name becomes a member's name: characters a member name cannot
     // hold are refused, not only warned about.
-    const bool valid = ZavCStuff::ValidString(t, QStringLiteral("MemberName"));
-    if (!valid) {
-        colour = QStringLiteral("crimson");
-        shown = kBadName;
-    }
-    lblTextLength->setText(shown);
-    lblTextLength->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
-    btnCreate->setEnabled(n > 0 && valid);
+    btnCreate->setEnabled(logic::ShowNameLength(edNewFunct->text(), lblTextLength, lblLongNote));
 }
 
 void TframeStLogic::CreateNewStartCommand()

@@ -20,6 +20,19 @@
 
 namespace trv::test {
 
+// The three words of a programming step of a host.
+inline std::vector<TWord> Step(int group, int address, int lsb, int msb, int line)
+{
+    return {{std::uint8_t(address), std::uint8_t(240 + group)}, {std::uint8_t(lsb), std::uint8_t(msb)}, {std::uint8_t(line), 0}};
+}
+inline std::vector<TWord> Join(std::initializer_list<std::vector<TWord>> parts)
+{
+    std::vector<TWord> out;
+    for (const std::vector<TWord> &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
 class LogicFixture : public EditorHarness {
 protected:
     std::vector<TMemberRow> Members() const override

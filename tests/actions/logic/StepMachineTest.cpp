@@ -20,17 +20,6 @@ using namespace trv::test;
 namespace {
 
 using TWords = std::vector<TWord>;
-TWords Step(int group, int address, int lsb, int msb, int line)
-{
-    return {{std::uint8_t(address), std::uint8_t(240 + group)}, {std::uint8_t(lsb), std::uint8_t(msb)}, {std::uint8_t(line), 0}};
-}
-TWords Join(std::initializer_list<TWords> parts)
-{
-    TWords out;
-    for (const TWords &p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 TWords Head(const TWords &w, size_t n)
 {
     return n > w.size() ? w : TWords(w.begin(), w.begin() + std::ptrdiff_t(n));
