@@ -7,6 +7,7 @@
 #include "actions/frStLogic.h"
 #include "actions/frVirtSturing.h"
 #include "actions/uDataBox.h"
+#include "actions/uUpgrade.h"
 #include "members/frMemberList.h"
 #include "members/frNewFloating.h"
 #include "members/frSearch.h"
@@ -39,6 +40,9 @@ void RegisterActionEditors()
     TEditorRegistry::Register(QStringLiteral("TframeStLogic"),
                               TEditorRegistry::Frame<TframeStLogic>(&TframeStLogic::CreateTheForm,
                                                                     &TframeStLogic::ActivateTheForm));
+    // The logic move and relay-replacement wizard ("Logica verplaatsen"):
+    // made once, shown modally each time.
+    TEditorRegistry::Register(QStringLiteral("TUpgrade"), TEditorRegistry::Form<TUpgrade>(&TUpgrade::FormActivate));
     // The picker hands data words (timer, dim percentage, a target's own
     // words) to the data-word dialog, which it owns once made.
     TframeInsertMember::ShowDataWord = &TDataBox::ShowDataWord;

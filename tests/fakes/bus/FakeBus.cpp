@@ -412,7 +412,13 @@ void FakeBus::handleWord(std::uint8_t lsb, std::uint8_t msb, Transport via)
         m_dsFunction = lsb;
         return;
     }
-    if (fct == 13 && m_dsFunction) {
+    if (fct == 2) {
+        if (FakeBusModule *m = module(group, lsb))
+            m->output = !m->output;
+        m_dsFunction.reset();
+        return;
+    }
+        if (fct == 13 && m_dsFunction) {
         const int f = *m_dsFunction;
         m_dsFunction.reset();
         dataSelect(f, group, lsb);

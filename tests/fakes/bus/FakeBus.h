@@ -20,6 +20,7 @@
 //   Data 23 + Select   an input module's connection count: System (pins, 0xB2)
 //   Program, data, (line, bank)   writes the line; line 1 with (a, 0xB0 + g)
 //                      moves the module to group g, address a
+//   Toggle             switches the module's output
 // Faults: silence (bus or module), a wrong or newer version, delayed
 // answers, split TCP writes, garbage before serial words, a read-out that
 // stops, a peer that closes (also mid-word), injected words and raw bytes.
@@ -53,6 +54,8 @@ struct FakeBusModule {
     bool factoryState = false;
     std::uint8_t param1 = 0;
     std::uint8_t param2 = 0;
+    // The output, switched by every Toggle word to the module.
+    bool output = false;
     // bank -> line -> (lsb, msb)
     std::map<int, std::map<int, std::pair<std::uint8_t, std::uint8_t>>> memory;
     int readoutBytes = 256;       // image length sent on a read-out
