@@ -15,8 +15,8 @@
 
 #include <QLabel>
 #include <QListWidget>
-#include <memory>
 #include <QStringList>
+#include <memory>
 
 namespace logic {
 
