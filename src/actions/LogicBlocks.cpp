@@ -9,12 +9,17 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
+#include "platform/ui/NamedWidgets.h"
 #include "platform/ui/TwoLineItemDelegate.h"
 #include "shell/MainNavigation.h"
 #include "shell/uMainform.h"
 
+#include <QAction>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QStringList>
 #include <memory>
 
@@ -220,6 +225,34 @@ bool CreateHostLines(const QString &where)
         trv::logException(where, e);
         return false;
     }
+}
+
+TTopBar BuildTopBar(QWidget *page, const QString &header, const QString &createLinesText)
+{
+    using namespace trv::ui;
+    TTopBar t;
+    t.row = new QHBoxLayout;
+    t.origin = label(page, QStringLiteral("lblOrigin"), header);
+    QFont hf = t.origin->font();
+    hf.setPointSize(16);
+    hf.setBold(true);
+    t.origin->setFont(hf);
+    t.row->addWidget(t.origin);
+    t.row->addStretch(1);
+    t.program = button(page, QStringLiteral("btnProgram"), QStringLiteral("\u21E9 Module"), QStringLiteral("Schrijf gegevens naar de module"));
+    t.help = button(page, QStringLiteral("btnHelp"), QStringLiteral("?"));
+    t.help->setContextMenuPolicy(Qt::CustomContextMenu);
+    t.menu = new QMenu(t.help);
+    t.menu->setObjectName(QStringLiteral("mnuHelp"));
+    t.createLines = t.menu->addAction(createLinesText);
+    t.createLines->setObjectName(QStringLiteral("mDataSets"));
+    QPushButton *help = t.help;
+    QMenu *menu = t.menu;
+    QObject::connect(help, &QWidget::customContextMenuRequested, help,
+                     [help, menu](const QPoint &at) { menu->popup(help->mapToGlobal(at)); });
+    t.row->addWidget(t.program);
+    t.row->addWidget(t.help);
+    return t;
 }
 
 int FillFreeHosts(QListWidget *list, const QStringList &stageFilters)

@@ -32,8 +32,13 @@
 #include <QString>
 #include <initializer_list>
 
+class QAction;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
+class QMenu;
+class QPushButton;
+class QWidget;
 class TAskFlag;
 
 namespace trv {
@@ -106,6 +111,19 @@ void ShowEditor(const QString &key);
 // lines for an SWC host, OldLogic lines for any other). True when they were
 // made; a failure is logged under where.
 bool CreateHostLines(const QString &where);
+// ---- the editors' top bar ------------------------------------------------------
+// The header (16 pt, bold), "Schrijf gegevens naar de module" and the help
+// button whose context menu holds the action that makes a host's missing
+// lines; the caller adds its navigation buttons to the row and connects.
+struct TTopBar {
+    QHBoxLayout *row = nullptr;
+    QLabel *origin = nullptr;
+    QPushButton *program = nullptr, *help = nullptr;
+    QMenu *menu = nullptr;
+    QAction *createLines = nullptr; // mDataSets
+};
+TTopBar BuildTopBar(QWidget *page, const QString &header, const QString &createLinesText);
+
 // ---- the creation wizards ----------------------------------------------------
 // The wizards' host list: the members of each stage filter in turn (a host
 // listed once), as "group.address _ VERSION" with the name as detail, the

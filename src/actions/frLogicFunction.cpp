@@ -184,28 +184,17 @@ QWidget *TframeLogicFunction::buildFunctionPage()
     auto *v = new QVBoxLayout(pg);
 
     // Top bar.
-    auto *top = new QHBoxLayout;
-    lblOrigin = label(pg, QStringLiteral("lblOrigin"), T.header);
-    QFont hf = lblOrigin->font();
-    hf.setPointSize(16);
-    hf.setBold(true);
-    lblOrigin->setFont(hf);
-    top->addWidget(lblOrigin);
-    top->addStretch(1);
-    btnProgram = button(pg, QStringLiteral("btnProgram"), QStringLiteral("\u21E9 Module"), QStringLiteral("Schrijf gegevens naar de module"));
-    btnHelp = button(pg, QStringLiteral("btnHelp"), QStringLiteral("?"));
-    btnHelp->setContextMenuPolicy(Qt::CustomContextMenu);
-    mnuHelp = new QMenu(btnHelp);
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    QAction *create = mnuHelp->addAction(QStringLiteral("Datasets aanmaken"));
-    create->setObjectName(QStringLiteral("mDataSets"));
-    connect(create, &QAction::triggered, this, [this] { CreateDataSets(); });
-    connect(btnHelp, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { mnuHelp->popup(btnHelp->mapToGlobal(at)); });
+    const logic::TTopBar bar = logic::BuildTopBar(pg, T.header, QStringLiteral("Datasets aanmaken"));
+    QHBoxLayout *top = bar.row;
+    lblOrigin = bar.origin;
+    btnProgram = bar.program;
+    btnHelp = bar.help;
+    mnuHelp = bar.menu;
+    connect(bar.createLines, &QAction::triggered, this, [this] { CreateDataSets(); });
     btnGoTwin = button(pg, QStringLiteral("btnGoTwin"), T.kind == logic::TFunction::And ? QStringLiteral("OF") : QStringLiteral("EN"), T.twinHint);
     btnGoStLogic = button(pg, QStringLiteral("btnGoStLogic"), QStringLiteral("SA"), QStringLiteral("Ga naar de StappenAutomaten"));
     btnGoVirt = button(pg, QStringLiteral("btnGoVirt"), QStringLiteral("VS"), QStringLiteral("Ga naar de Virtuele Sturingen"));
-    for (QPushButton *b : {btnProgram, btnHelp, btnGoTwin, btnGoStLogic, btnGoVirt})
+    for (QPushButton *b : {btnGoTwin, btnGoStLogic, btnGoVirt})
         top->addWidget(b);
     v->addLayout(top);
 

@@ -135,28 +135,17 @@ QWidget *TframeStLogic::buildStepPage()
     QWidget *pg = named<QWidget>(nullptr, QStringLiteral("tiStLogic"));
     auto *v = new QVBoxLayout(pg);
 
-    auto *top = new QHBoxLayout;
-    lblOrigin = label(pg, QStringLiteral("lblOrigin"), QStringLiteral("StappenAutomaten"));
-    QFont hf = lblOrigin->font();
-    hf.setPointSize(16);
-    hf.setBold(true);
-    lblOrigin->setFont(hf);
-    top->addWidget(lblOrigin);
-    top->addStretch(1);
-    btnProgram = button(pg, QStringLiteral("btnProgram"), QStringLiteral("\u21E9 Module"), QStringLiteral("Schrijf gegevens naar de module"));
-    btnHelp = button(pg, QStringLiteral("btnHelp"), QStringLiteral("?"));
-    btnHelp->setContextMenuPolicy(Qt::CustomContextMenu);
-    mnuHelp = new QMenu(btnHelp);
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    QAction *create = mnuHelp->addAction(QStringLiteral("DataSet aanmaken"));
-    create->setObjectName(QStringLiteral("mDataSets"));
-    connect(create, &QAction::triggered, this, [this] { CreateDataSets(); });
-    connect(btnHelp, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { mnuHelp->popup(btnHelp->mapToGlobal(at)); });
+    const logic::TTopBar bar = logic::BuildTopBar(pg, QStringLiteral("StappenAutomaten"), QStringLiteral("DataSet aanmaken"));
+    QHBoxLayout *top = bar.row;
+    lblOrigin = bar.origin;
+    btnProgram = bar.program;
+    btnHelp = bar.help;
+    mnuHelp = bar.menu;
+    connect(bar.createLines, &QAction::triggered, this, [this] { CreateDataSets(); });
     btnGoAnd = button(pg, QStringLiteral("btnGoAnd"), QStringLiteral("EN"), QStringLiteral("Ga naar de AND(EN)-functies"));
     btnGoOr = button(pg, QStringLiteral("btnGoOr"), QStringLiteral("OF"), QStringLiteral("Ga naar de OR(OF)-functies"));
     btnGoVirt = button(pg, QStringLiteral("btnGoVirt"), QStringLiteral("VS"), QStringLiteral("Ga naar de Virtuele Sturingen"));
-    for (QPushButton *b : {btnProgram, btnHelp, btnGoAnd, btnGoOr, btnGoVirt})
+    for (QPushButton *b : {btnGoAnd, btnGoOr, btnGoVirt})
         top->addWidget(b);
     v->addLayout(top);
     connect(btnGoAnd, &QPushButton::clicked, this, [this] { GoTo(QStringLiteral("AndLogic")); });

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QStackedWidget>
 
 namespace trv::test {
@@ -114,6 +115,25 @@ protected:
         return out;
     }
     QVariant Stored(const QString &sql) { return Db().scalar(sql); }
+    // A line as it was written through to the project database.
+    struct TStoredLine {
+        QString id;
+        int function = 0, onOff = 0;
+    };
+    TStoredLine StoredLine(const char *table, const char *member, int nr)
+    {
+        const auto rows = Db().select(QStringLiteral("SELECT ACTIONID, \"FUNCTION\", ON_OFF FROM %1 WHERE MEMBERID = ? AND ACTIONNR = ?")
+                                          .arg(QLatin1String(table)),
+                                      {QString::fromLatin1(member), nr});
+        if (rows.isEmpty())
+            return {QStringLiteral("<none>")};
+        return {rows.first().value(0).toString(), rows.first().value(1).toInt(), rows.first().value(2).toInt()};
+    }
+    QVariant MemberField(const char *member, const char *field)
+    {
+        return Db().scalar(QStringLiteral("SELECT %1 FROM MEMBERS WHERE MEMBERID = ?").arg(QLatin1String(field)),
+                           {QString::fromLatin1(member)});
+    }
     // A host module on the fake bus.
     fake::FakeBusModule &Module(int group, int address)
     {

@@ -102,25 +102,7 @@ protected:
         QTableWidgetItem *i = f->grdLoop->item(row, col);
         return i ? i->text() : QString();
     }
-    struct TLine {
-        QString id;
-        int function = 0, onOff = 0;
-    };
-    TLine Line(const char *table, const char *member, int nr)
-    {
-        const auto rows = Db().select(QStringLiteral("SELECT ACTIONID, \"FUNCTION\", ON_OFF FROM %1 WHERE MEMBERID = ? AND ACTIONNR = ?")
-                                          .arg(QLatin1String(table)),
-                                      {QString::fromLatin1(member), nr});
-        if (rows.isEmpty())
-            return {QStringLiteral("<none>")};
-        return {rows.first().value(0).toString(), rows.first().value(1).toInt(), rows.first().value(2).toInt()};
-    }
-    int Param(const char *member, const char *field)
-    {
-        return Db().scalar(QStringLiteral("SELECT %1 FROM MEMBERS WHERE MEMBERID = ?").arg(QLatin1String(field)),
-                           {QString::fromLatin1(member)})
-            .toInt();
-    }
+    int Param(const char *member, const char *field) { return MemberField(member, field).toInt(); }
     PickerDriver pick;
 };
 
@@ -193,7 +175,7 @@ TEST_F(StepMachine, WaitStepsAreStoredAndProgrammedInTheHostsFormat)
         Quiet();
         f->cbeWait->setCurrentText(QStringLiteral("5"));
         (c.minutes ? f->btnMin : f->btnSec)->click();
-        const TLine l = Line(c.table, c.host, c.line);
+        const TStoredLine l = StoredLine(c.table, c.host, c.line);
         EXPECT_EQ(l.id, QLatin1String(c.id));
         EXPECT_EQ(l.function, c.function);
         EXPECT_EQ(l.onOff, -1);
@@ -216,7 +198,7 @@ TEST_F(StepMachine, WaitCountOutsideOneTo254IsRefused)
         f->cbeWait->setCurrentText(QLatin1String(typed));
         f->btnSec->click();
         EXPECT_EQ(prompts->shown.size(), 1);
-        EXPECT_EQ(Line("SWC", "S1", 47).id, QString());
+        EXPECT_EQ(StoredLine("SWC", "S1", 47).id, QString());
         EXPECT_TRUE(Words().empty());
     }
 }
@@ -303,17 +285,17 @@ TEST_F(StepMachine, MovesStayInsideTheBlock)
     EXPECT_FALSE(f->btnDown->isEnabled());
     EXPECT_TRUE(f->btnUp->isEnabled());
     f->MoveDown(); // called anyway: nothing moves
-    EXPECT_EQ(Line("SWC", "S1", 122).id, QString());
+    EXPECT_EQ(StoredLine("SWC", "S1", 122).id, QString());
 
     // Up from step 2: step 1 is lost, the rest moves up, the last line is
     // emptied; each written line is programmed.
     f->SelectGridRow(2);
     Quiet();
     f->btnUp->click();
-    EXPECT_EQ(Line("SWC", "S1", 43).id, QStringLiteral("PAUZE160"));
-    EXPECT_EQ(Line("SWC", "S1", 44).id, QStringLiteral("R1"));
-    EXPECT_EQ(Line("SWC", "S1", 44).onOff, 0);
-    EXPECT_EQ(Line("SWC", "S1", 45).id, QString());
+    EXPECT_EQ(StoredLine("SWC", "S1", 43).id, QStringLiteral("PAUZE160"));
+    EXPECT_EQ(StoredLine("SWC", "S1", 44).id, QStringLiteral("R1"));
+    EXPECT_EQ(StoredLine("SWC", "S1", 44).onOff, 0);
+    EXPECT_EQ(StoredLine("SWC", "S1", 45).id, QString());
     EXPECT_EQ(Head(Words(), 9), Join({Step(2, 5, 60, 1, 43), Step(2, 5, 0, 0, 44), Step(2, 5, 0, 0, 45)}));
     EXPECT_EQ(f->LoopLine(), 1);
 
@@ -321,20 +303,20 @@ TEST_F(StepMachine, MovesStayInsideTheBlock)
     f->SelectGridRow(80);
     f->cbeWait->setCurrentText(QStringLiteral("9"));
     f->btnSec->click();
-    ASSERT_EQ(Line("SWC", "S1", 122).id, QStringLiteral("PAUZE19"));
+    ASSERT_EQ(StoredLine("SWC", "S1", 122).id, QStringLiteral("PAUZE19"));
     f->SelectGridRow(1);
     Quiet();
     prompts->buttonAnswers.push_back(trv::PromptButton::No);
     f->btnDown->click();
-    EXPECT_EQ(Line("SWC", "S1", 43).id, QStringLiteral("PAUZE160"));
-    EXPECT_EQ(Line("SWC", "S1", 122).id, QStringLiteral("PAUZE19"));
+    EXPECT_EQ(StoredLine("SWC", "S1", 43).id, QStringLiteral("PAUZE160"));
+    EXPECT_EQ(StoredLine("SWC", "S1", 122).id, QStringLiteral("PAUZE19"));
     EXPECT_TRUE(Words().empty());
     // Yes: step 1 goes down, its line is emptied.
     prompts->buttonAnswers.push_back(trv::PromptButton::Yes);
     f->btnDown->click();
-    EXPECT_EQ(Line("SWC", "S1", 43).id, QString());
-    EXPECT_EQ(Line("SWC", "S1", 44).id, QStringLiteral("PAUZE160"));
-    EXPECT_EQ(Line("SWC", "S1", 45).id, QStringLiteral("R1"));
+    EXPECT_EQ(StoredLine("SWC", "S1", 43).id, QString());
+    EXPECT_EQ(StoredLine("SWC", "S1", 44).id, QStringLiteral("PAUZE160"));
+    EXPECT_EQ(StoredLine("SWC", "S1", 45).id, QStringLiteral("R1"));
     EXPECT_EQ(f->LoopLine(), 2);
 }
 
@@ -345,11 +327,11 @@ TEST_F(StepMachine, EraseAndSwitchALine)
     f->SelectGridRow(3);
     Quiet();
     f->SwitchLine(3);
-    EXPECT_EQ(Line("SWC", "S1", 45).onOff, -1);
+    EXPECT_EQ(StoredLine("SWC", "S1", 45).onOff, -1);
     EXPECT_EQ(Head(Words(), 3), Step(2, 5, 10, 18, 45));
     f->SelectGridRow(1);
     f->btnErase->click();
-    EXPECT_EQ(Line("SWC", "S1", 43).id, QString());
+    EXPECT_EQ(StoredLine("SWC", "S1", 43).id, QString());
     EXPECT_EQ(Head(Words(), 3), Step(2, 5, 0, 0, 43));
     EXPECT_EQ(f->LoopLine(), 2);
 }
@@ -367,7 +349,7 @@ TEST_F(StepMachine, PickerLinesAndSeriesAreProgrammedWhenItCloses)
     ASSERT_TRUE(pick.Choose(QStringLiteral("R1")));
     ASSERT_TRUE(pick.Press(QStringLiteral("btnSet")));
     EXPECT_FALSE(pick.IsOpen());
-    EXPECT_EQ(Line("SWC", "S1", 47).id, QStringLiteral("R1"));
+    EXPECT_EQ(StoredLine("SWC", "S1", 47).id, QStringLiteral("R1"));
     EXPECT_TRUE(Holds(Words(), Step(2, 5, 10, 48 + 2, 47)));
     EXPECT_EQ(f->LoopLine(), 6);
 
@@ -382,8 +364,8 @@ TEST_F(StepMachine, PickerLinesAndSeriesAreProgrammedWhenItCloses)
     EXPECT_EQ(f->LoopLine(), 80); // not past the end
     Quiet();
     pick.Close();
-    EXPECT_EQ(Line("SWC", "S1", 121).id, QStringLiteral("R1"));
-    EXPECT_EQ(Line("SWC", "S1", 122).id, QStringLiteral("R2"));
+    EXPECT_EQ(StoredLine("SWC", "S1", 121).id, QStringLiteral("R1"));
+    EXPECT_EQ(StoredLine("SWC", "S1", 122).id, QStringLiteral("R2"));
     EXPECT_EQ(Head(Words(), 6), Join({Step(2, 5, 10, 48 + 2, 121), Step(2, 5, 11, 48 + 2, 122)}));
 }
 
@@ -398,9 +380,9 @@ TEST_F(StepMachine, ShutterSeriesOnAVintrelaisHost)
     ASSERT_TRUE(pick.Click(QStringLiteral("RP1")));
     Quiet();
     pick.Close();
-    EXPECT_EQ(Line("OLDLOGIC", "V1", 66).id, QStringLiteral("RP2"));
-    EXPECT_EQ(Line("OLDLOGIC", "V1", 67).id, QStringLiteral("PAUZE81"));
-    EXPECT_EQ(Line("OLDLOGIC", "V1", 68).id, QStringLiteral("RP1"));
+    EXPECT_EQ(StoredLine("OLDLOGIC", "V1", 66).id, QStringLiteral("RP2"));
+    EXPECT_EQ(StoredLine("OLDLOGIC", "V1", 67).id, QStringLiteral("PAUZE81"));
+    EXPECT_EQ(StoredLine("OLDLOGIC", "V1", 68).id, QStringLiteral("RP1"));
     EXPECT_EQ(Head(Words(), 9), Join({Step(3, 1, 13, 16 + 2, 66), Step(3, 1, 1, 0xE8, 67), Step(3, 1, 12, 48 + 2, 68)}));
 }
 
@@ -432,8 +414,8 @@ TEST_F(StepMachine, WizardMakesAStartMemberAndTheMachine)
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT \"GROUP\" FROM MEMBERS WHERE MEMBERID = ?"), {id}).toInt(), 10);
     EXPECT_EQ(Param("S2", "PARAM11"), -1);
-    EXPECT_EQ(Line("SWC", "S2", 42).id, id);
-    EXPECT_EQ(Line("SWC", "S2", 42).function, 48);
+    EXPECT_EQ(StoredLine("SWC", "S2", 42).id, id);
+    EXPECT_EQ(StoredLine("SWC", "S2", 42).function, 48);
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiStLogic);
     // The list names the new machine by the member made moments ago.
     EXPECT_EQ(f->lvSelect->currentItem()->text(), QStringLiteral("Avond"));
@@ -472,7 +454,7 @@ TEST_F(StepMachine, DeleteClearsTheBlockFlagAndName)
     f->btnDeleteFunction->click();
     EXPECT_TRUE(prompts->shown.back().startsWith(QStringLiteral("Ben je zeker dat je de StappenAutomaat: \r\"Nacht (Ortelmax module!)\"")));
     EXPECT_EQ(Param("V1", "PARAM12"), 0);
-    EXPECT_EQ(Line("OLDLOGIC", "V1", 65).id, QString());
+    EXPECT_EQ(StoredLine("OLDLOGIC", "V1", 65).id, QString());
     EXPECT_FALSE(Items(f->lvSelect).contains(QStringLiteral("Nacht (Ortelmax module!)")));
     EXPECT_EQ(Head(Words(), 3), Step(3, 1, 0, 0, 65));
 }
@@ -487,7 +469,7 @@ TEST_F(StepMachine, EmptyBlockIsRefusedUntilItsLinesAreMade)
     prompts->buttonAnswers.push_back(trv::PromptButton::Yes);
     f->CreateDataSets();
     EXPECT_TRUE(prompts->shown.back().startsWith(QStringLiteral("Voor deze module is geen correcte data teruggevonden.")));
-    EXPECT_EQ(Line("SWC", "SE", 122).id, QString());
+    EXPECT_EQ(StoredLine("SWC", "SE", 122).id, QString());
     EXPECT_EQ(f->grdLoop->rowCount(), 81);
     f->imgAdd1->click();
     EXPECT_TRUE(pick.IsOpen());

@@ -108,24 +108,7 @@ protected:
             out << l->item(i)->data(Qt::UserRole).toString();
         return out;
     }
-    struct TLine {
-        QString id;
-        int function = 0, onOff = 0;
-    };
-    TLine Line(const char *table, const char *member, int nr)
-    {
-        const auto rows = Db().select(QStringLiteral("SELECT ACTIONID, \"FUNCTION\", ON_OFF FROM %1 WHERE MEMBERID = ? AND ACTIONNR = ?")
-                                          .arg(QLatin1String(table)),
-                                      {QString::fromLatin1(member), nr});
-        if (rows.isEmpty())
-            return {QStringLiteral("<none>")};
-        return {rows.first().value(0).toString(), rows.first().value(1).toInt(), rows.first().value(2).toInt()};
-    }
-    QVariant Field(const char *member, const char *field)
-    {
-        return Db().scalar(QStringLiteral("SELECT %1 FROM MEMBERS WHERE MEMBERID = ?").arg(QLatin1String(field)),
-                           {QString::fromLatin1(member)});
-    }
+    QVariant Field(const char *member, const char *field) { return MemberField(member, field); }
     int Rows(const char *table, const char *member)
     {
         return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE MEMBERID = ?").arg(QLatin1String(table)),
@@ -181,13 +164,13 @@ TEST_F(Upgrade, CopyAnAndFunctionFromVintrelaisToSwc)
     u->btnMoveEnd->click();
     EXPECT_EQ(u->tcPages->currentWidget(), u->tiStart);
     // The target has the function, converted.
-    EXPECT_EQ(Line("SWC", "S2", 14).id, QStringLiteral("D1"));
-    EXPECT_EQ(Line("SWC", "S2", 14).function, 48);
-    EXPECT_EQ(Line("SWC", "S2", 26).function, 32);
+    EXPECT_EQ(StoredLine("SWC", "S2", 14).id, QStringLiteral("D1"));
+    EXPECT_EQ(StoredLine("SWC", "S2", 14).function, 48);
+    EXPECT_EQ(StoredLine("SWC", "S2", 26).function, 32);
     EXPECT_EQ(Field("S2", "PARAM9").toInt(), -1);
     EXPECT_EQ(Field("S2", "ANDTEXT").toString(), QStringLiteral("Hal"));
     // The source keeps everything.
-    EXPECT_EQ(Line("OLDLOGIC", "V1", 8).id, QStringLiteral("D1"));
+    EXPECT_EQ(StoredLine("OLDLOGIC", "V1", 8).id, QStringLiteral("D1"));
     EXPECT_EQ(Field("V1", "PARAM9").toInt(), -1);
     EXPECT_EQ(Field("V1", "ANDTEXT").toString(), QStringLiteral("Hal"));
 }
@@ -208,14 +191,14 @@ TEST_F(Upgrade, MoveAnOrFunctionClearsTheSource)
     Quiet();
     u->cbCut->setChecked(true);
     u->btnMoveEnd->click();
-    EXPECT_EQ(Line("SWC", "S2", 20).id, QStringLiteral("IN"));
-    EXPECT_EQ(Line("SWC", "S2", 34).id, QStringLiteral("D1"));
-    EXPECT_EQ(Line("OLDLOGIC", "V1", 15).id, QString());
-    EXPECT_EQ(Line("OLDLOGIC", "V1", 20).id, QString());
+    EXPECT_EQ(StoredLine("SWC", "S2", 20).id, QStringLiteral("IN"));
+    EXPECT_EQ(StoredLine("SWC", "S2", 34).id, QStringLiteral("D1"));
+    EXPECT_EQ(StoredLine("OLDLOGIC", "V1", 15).id, QString());
+    EXPECT_EQ(StoredLine("OLDLOGIC", "V1", 20).id, QString());
     EXPECT_EQ(Field("V1", "PARAM10").toInt(), 0);
     EXPECT_EQ(Field("V1", "ORTEXT").toString(), QString());
     // The AND function of the source is untouched.
-    EXPECT_EQ(Line("OLDLOGIC", "V1", 8).id, QStringLiteral("D1"));
+    EXPECT_EQ(StoredLine("OLDLOGIC", "V1", 8).id, QStringLiteral("D1"));
     // Each cleared line is sent empty, e.g. the first OR condition.
     const std::vector<TWord> w = Words();
     const std::vector<TWord> cleared{{1, 243}, {0, 0}, {15, 0}};
@@ -238,7 +221,7 @@ TEST_F(Upgrade, RefusedPasteStaysOnStepThreeAndRemovesNothing)
     u->MoveEnd(); // even called: the source stays
     EXPECT_EQ(Field("S3", "PARAM9").toInt(), 0);
     EXPECT_EQ(Field("V1", "PARAM9").toInt(), -1);
-    EXPECT_EQ(Line("OLDLOGIC", "V1", 8).id, QStringLiteral("D1"));
+    EXPECT_EQ(StoredLine("OLDLOGIC", "V1", 8).id, QStringLiteral("D1"));
 }
 
 // Step 1 needs a kind: without one the old clipboard would be pasted.
@@ -301,7 +284,7 @@ TEST_F(Upgrade, ReplaceAVintrelaisModuleBySwc)
     EXPECT_EQ(Field("V1", "PARAM5").toInt(), -1);
     const int swcRows = Rows("SWC", "V1");
     EXPECT_GT(swcRows, 100);
-    EXPECT_EQ(Line("SWC", "V1", 122).id, QString());
+    EXPECT_EQ(StoredLine("SWC", "V1", 122).id, QString());
     EXPECT_EQ(u->tcReplace->currentWidget(), u->tiRep[3]);
     EXPECT_FALSE(u->btnRepNext[3]->isEnabled());
     EXPECT_FALSE(u->btnRepBack[2]->isEnabled());
@@ -329,21 +312,21 @@ TEST_F(Upgrade, ReplaceAVintrelaisModuleBySwc)
     // The whole logic moves into the SWC lines; the Vintrelais lines go.
     u->btnTransfer->click();
     EXPECT_EQ(u->tcReplace->currentWidget(), u->tiRep[5]);
-    EXPECT_EQ(Line("SWC", "V1", 14).id, QStringLiteral("D1"));
-    EXPECT_EQ(Line("SWC", "V1", 20).id, QStringLiteral("IN"));
-    EXPECT_EQ(Line("SWC", "V1", 26).id, QStringLiteral("D1"));
-    EXPECT_EQ(Line("SWC", "V1", 42).id, QStringLiteral("IN"));
-    EXPECT_EQ(Line("SWC", "V1", 42).function, 48);
-    EXPECT_EQ(Line("SWC", "V1", 44).id, QStringLiteral("PAUZE25"));
-    EXPECT_EQ(Line("SWC", "V1", 73).id, QStringLiteral("D1"));
-    EXPECT_EQ(Line("SWC", "V1", 74).id, QString());
+    EXPECT_EQ(StoredLine("SWC", "V1", 14).id, QStringLiteral("D1"));
+    EXPECT_EQ(StoredLine("SWC", "V1", 20).id, QStringLiteral("IN"));
+    EXPECT_EQ(StoredLine("SWC", "V1", 26).id, QStringLiteral("D1"));
+    EXPECT_EQ(StoredLine("SWC", "V1", 42).id, QStringLiteral("IN"));
+    EXPECT_EQ(StoredLine("SWC", "V1", 42).function, 48);
+    EXPECT_EQ(StoredLine("SWC", "V1", 44).id, QStringLiteral("PAUZE25"));
+    EXPECT_EQ(StoredLine("SWC", "V1", 73).id, QStringLiteral("D1"));
+    EXPECT_EQ(StoredLine("SWC", "V1", 74).id, QString());
     EXPECT_EQ(Rows("OLDLOGIC", "V1"), 0);
     // The step machine stays on, now by the SWC bit.
     EXPECT_EQ(Field("V1", "PARAM11").toInt(), -1);
     EXPECT_EQ(Field("V1", "PARAM12").toInt(), 0);
     EXPECT_EQ(Field("V1", "ANDTEXT").toString(), QStringLiteral("Hal"));
     // Other modules' lines still name the member.
-    EXPECT_EQ(Line("PQN", "IN", 3).id, QStringLiteral("V1"));
+    EXPECT_EQ(StoredLine("PQN", "IN", 3).id, QStringLiteral("V1"));
     u->btnRepEnd->click();
     EXPECT_EQ(u->tcPages->currentWidget(), u->tiStart);
 }
