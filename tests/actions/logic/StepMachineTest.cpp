@@ -369,21 +369,55 @@ TEST_F(StepMachine, PickerLinesAndSeriesAreProgrammedWhenItCloses)
     EXPECT_EQ(Head(Words(), 6), Join({Step(2, 5, 10, 48 + 2, 121), Step(2, 5, 11, 48 + 2, 122)}));
 }
 
-TEST_F(StepMachine, ShutterSeriesOnAVintrelaisHost)
+// Series of members and of shutters through the real picker on both kinds
+// of host, programmed from the first line written to the last when the
+// picker closes.
+TEST_F(StepMachine, SeriesThroughThePickerOnBothHosts)
 {
-    TframeStLogic *f = St(QStringLiteral("V1"));
-    ASSERT_NE(f, nullptr);
-    f->SelectGridRow(1);
-    f->btnSerieRol->click();
-    ASSERT_TRUE(pick.IsOpen());
-    pick->btnClearFilterName->click();
-    ASSERT_TRUE(pick.Click(QStringLiteral("RP1")));
-    Quiet();
-    pick.Close();
-    EXPECT_EQ(StoredLine("OLDLOGIC", "V1", 66).id, QStringLiteral("RP2"));
-    EXPECT_EQ(StoredLine("OLDLOGIC", "V1", 67).id, QStringLiteral("PAUZE81"));
-    EXPECT_EQ(StoredLine("OLDLOGIC", "V1", 68).id, QStringLiteral("RP1"));
-    EXPECT_EQ(Head(Words(), 9), Join({Step(3, 1, 13, 16 + 2, 66), Step(3, 1, 1, 0xE8, 67), Step(3, 1, 12, 48 + 2, 68)}));
+    struct TWant {
+        int line;
+        const char *id;
+        int lsb, msb;
+    };
+    const struct {
+        const char *name, *host, *table;
+        int group, address;
+        bool shutters;
+        std::vector<const char *> clicks;
+        std::vector<TWant> want;
+    } cases[] = {
+        {"members on Vintrelais", "V1", "OLDLOGIC", 3, 1, false, {"R1", "R2"},
+         {{66, "R1", 10, 48 + 2}, {67, "R2", 11, 48 + 2}}},
+        {"shutters on Vintrelais", "V1", "OLDLOGIC", 3, 1, true, {"RP1"},
+         {{66, "RP2", 13, 16 + 2}, {67, "PAUZE81", 1, 0xE8}, {68, "RP1", 12, 48 + 2}}},
+        {"shutters on SWC", "S2", "SWC", 2, 6, true, {"RP1"},
+         {{43, "RP2", 13, 16 + 2}, {44, "PAUZE11", 1, 1}, {45, "RP1", 12, 48 + 2}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QString::fromLatin1(c.host) == QLatin1String("S2")) {
+            // A machine on the free host first, so that it is listed.
+            Db().exec(QStringLiteral("UPDATE MEMBERS SET PARAM11 = -1 WHERE MEMBERID = 'S2'"));
+            DataModuleKVS->cdsMembers->refresh();
+        }
+        TframeStLogic *f = St(QLatin1String(c.host));
+        ASSERT_NE(f, nullptr);
+        f->SelectGridRow(1);
+        (c.shutters ? f->btnSerieRol : f->btnSerieSet)->click();
+        ASSERT_TRUE(pick.IsOpen());
+        pick->btnClearFilterName->click();
+        for (const char *id : c.clicks)
+            ASSERT_TRUE(pick.Click(QLatin1String(id))) << id;
+        Quiet();
+        pick.Close();
+        std::vector<TWord> words;
+        for (const TWant &w : c.want) {
+            EXPECT_EQ(StoredLine(c.table, c.host, w.line).id, QLatin1String(w.id)) << w.line;
+            const std::vector<TWord> step = Step(c.group, c.address, w.lsb, w.msb, w.line);
+            words.insert(words.end(), step.begin(), step.end());
+        }
+        EXPECT_EQ(Head(Words(), words.size()), words);
+    }
 }
 
 TEST_F(StepMachine, WizardMakesAStartMemberAndTheMachine)
