@@ -4,6 +4,9 @@
 
 #include "data/uOpenDataSets.h"
 #include "platform/db/FirebirdServices.h"
+#include "support/FileSizeLimit.h"
+
+#include <QAction>
 #include "shell/DSClientClassesKVCloud.h"
 
 #include <QSysInfo>
@@ -238,4 +241,89 @@ TEST_F(Backup, AnUnreadableRetryListIsLeftAsItIs)
     EXPECT_TRUE(QFileInfo(retryList()).isDir());
     EXPECT_TRUE(log.contains(QStringLiteral("TLocalBackup2VLT.LoadRetryList")));
     QDir(retryList()).removeRecursively();
+}
+
+TEST_F(Backup, TheBackupByHandSaysWhatHappened)
+{
+    openVilla();
+    ASSERT_TRUE(projectShown());
+    QAction *menuItem = main->findChild<QAction *>(QStringLiteral("MenuItem19"));
+    ASSERT_NE(menuItem, nullptr);
+    struct Case {
+        bool failUpload;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {false, {QStringLiteral("Backup is sent.")}},
+        {true, {TLocalBackup2VLT::FailedMessage(), QStringLiteral("Backup has failed.")}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.failUpload ? "failing upload" : "sent");
+        cloud.failPutBackup = k.failUpload;
+        prompts->shown.clear();
+        menuItem->trigger();
+        EXPECT_FALSE(main->loMain->isEnabled());
+        EXPECT_TRUE(main->tiAutoBackup->isActive());
+        ASSERT_TRUE(trv::test::waitFor([&] { return prompts->shown.size() == k.shown.size(); }, 30000));
+        EXPECT_EQ(prompts->shown, k.shown);
+        // The window stays closed for a second after the message.
+        EXPECT_FALSE(main->loMain->isEnabled());
+        EXPECT_TRUE(trv::test::waitFor([&] { return main->loMain->isEnabled(); }, 3000));
+    }
+}
+
+TEST_F(Backup, TheAutomaticBackupSendsOnlyWhenChangesWait)
+{
+    openVilla();
+    ASSERT_TRUE(projectShown());
+    EXPECT_TRUE(main->tiAutoBackup->isActive());
+    EXPECT_EQ(main->tiAutoBackup->interval(), 600000);
+
+    main->tiAutoBackup->fire();
+    ASSERT_TRUE(trv::test::waitFor([] { return TLocalBackup2VLT::Running() == 0; }, 30000));
+    EXPECT_TRUE(cloud.calls.isEmpty());
+
+    TOpenDataSets::MembersOpen();
+    addMember(QStringLiteral("AUTO0001"), QStringLiteral("Berging"));
+    main->tiAutoBackup->fire();
+    ASSERT_TRUE(trv::test::waitFor([] { return TLocalBackup2VLT::Running() == 0; }, 30000));
+    EXPECT_TRUE(cloud.backups.contains(guid()));
+    EXPECT_FALSE(dm->BackupReadyForVLT);
+}
+
+// A change that comes in while a backup runs is not in that backup: the
+// project stays due.
+TEST_F(Backup, AChangeDuringTheBackupKeepsTheBackupDue)
+{
+    openVilla();
+    ASSERT_TRUE(projectShown());
+    TOpenDataSets::MembersOpen();
+    addMember(QStringLiteral("AUTO0002"), QStringLiteral("Kelder"));
+    bool sent = false;
+    TLocalBackup2VLT::LocalBackup2VLT(ZavDSConnection::instance().LocalDatabaseName(), false, main.get(),
+                                      [&](bool s) { sent = s; });
+    addMember(QStringLiteral("AUTO0003"), QStringLiteral("Zolder"));
+    ASSERT_TRUE(trv::test::waitFor([] { return TLocalBackup2VLT::Running() == 0; }, 30000));
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(dm->BackupReadyForVLT);
+}
+
+TEST_F(Backup, AFullDiskLosesNothing)
+{
+    const QString file = openVilla();
+    ASSERT_TRUE(projectShown());
+    TOpenDataSets::MembersOpen();
+    addMember(QStringLiteral("FULL0001"), QStringLiteral("Hal"));
+    {
+        trv::test::FileSizeLimit full(8 * 1024);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(backupNow(false));
+    }
+    EXPECT_EQ(retryLines(), QStringList{file});
+    EXPECT_FALSE(QFileInfo::exists(backupFile()));
+    EXPECT_TRUE(dm->BackupReadyForVLT);
+    EXPECT_TRUE(cloud.backups.isEmpty());
+    // The project itself is whole and the next backup goes out.
+    EXPECT_TRUE(backupNow(false));
+    EXPECT_TRUE(retryLines().isEmpty());
 }
