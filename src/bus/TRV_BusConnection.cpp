@@ -7,6 +7,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <cerrno>
@@ -476,9 +477,14 @@ void ZavBusConnection::dispatchInbound()
     }
     m_dispatching = true;
     int handled = 0;
+    // A backlog (a link found again, a busy machine) is handed over in
+    // slices: at most 256 words or about 10 ms of handling, then the window
+    // paints and its timers run before the rest. Wall time, as it is the
+    // window's own time that is shared out.
+    QElapsedTimer slice;
+    slice.start();
     while (!m_inbound.empty()) {
-        if (handled == 256) {
-            // Let the window paint between long bursts.
+        if (handled == 256 || (handled > 0 && slice.elapsed() >= 10)) {
             m_dispatching = false;
             scheduleDispatch();
             return;

@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpServer>
+#include <QThread>
+#include <QTimer>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace trv::test;
@@ -145,6 +148,37 @@ TEST(BusLinkTcp, HandlerWithNestedEventLoopGetsNoSecondWordUntilItReturns)
     ASSERT_TRUE(waitFor([&] { return order.size() == 3; }, 3000));
     EXPECT_EQ(maxDepth, 1);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(BusLinkTcp, SlowHandlersGetTheBacklogInSlicesWithTheWindowTurningBetween)
+{
+    // Each word takes 2 ms to handle: a backlog of 40 goes out in slices of
+    // about 10 ms, every word once and in order, and the window's own
+    // timers run between the slices.
+    LinkHarness h;
+    ASSERT_TRUE(h.connectTcp());
+    int turns = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    std::vector<int> order;
+    std::map<int, int> perTurn;
+    h.link->TranslateData = [&](std::uint8_t lsb, std::uint8_t) {
+        order.push_back(lsb);
+        ++perTurn[turns];
+        QThread::msleep(2);
+    };
+    std::vector<int> expected;
+    for (int i = 0; i < 40; ++i) {
+        h.bus.inject(std::uint8_t(i), 0xB0);
+        expected.push_back(i);
+    }
+    turn.start();
+    ASSERT_TRUE(waitFor([&] { return order.size() == expected.size(); }, 5000));
+    EXPECT_EQ(order, expected);
+    EXPECT_GE(perTurn.size(), 4u);
+    for (const auto &[at, words] : perTurn)
+        EXPECT_LE(words, 6) << "turn " << at;
 }
 
 TEST(BusLinkTcp, WordsWaitWhileTheWindowWaitsForAnAnswer)
