@@ -11,6 +11,7 @@
 
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <stdexcept>
 #include <string_view>
 
 using namespace cloudtest;
@@ -181,6 +182,10 @@ TEST_F(Backup, ACloudThatFailsKeepsTheProjectInTheRetryList)
                  cloud.setFault(trv::fake::FakeRemoteServer::Fault::CloseMidAnswer);
                  return QJsonArray{true};
              });
+         }},
+        {"refuses the project record", [&] {
+             cloud.setHandler(trv::fake::FakeCloud::className, QStringLiteral("UpdateProject"),
+                              [](const QJsonArray &) -> QJsonArray { throw std::runtime_error("no such project"); });
          }},
         {"is not there", [&] { cloud.stop(); }},
     };
