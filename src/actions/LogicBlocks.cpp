@@ -255,6 +255,41 @@ TTopBar BuildTopBar(QWidget *page, const QString &header, const QString &createL
     return t;
 }
 
+THostPage BuildHostPage(QWidget *parent, const QString &title)
+{
+    using namespace trv::ui;
+    THostPage h;
+    h.page = named<QWidget>(parent, QStringLiteral("tiSelect"));
+    auto *v = new QVBoxLayout(h.page);
+    auto *top = new QHBoxLayout;
+    h.title = label(h.page, QStringLiteral("lblStep1"), title);
+    h.titleFont = h.title->font();
+    h.titleFont.setPointSize(14);
+    h.titleFont.setBold(true);
+    h.title->setFont(h.titleFont);
+    h.close = button(h.page, QStringLiteral("btnClose1"), QStringLiteral("\u2715"),
+                     QStringLiteral("Het aanmaken van een nieuwe functie afbreken"));
+    top->addWidget(h.title, 1);
+    top->addWidget(h.close);
+    v->addLayout(top);
+    auto *body = new QHBoxLayout;
+    h.hosts = named<QListWidget>(h.page, QStringLiteral("lvNewFunct"));
+    h.hosts->setItemDelegate(new TwoLineItemDelegate(40, h.hosts));
+    h.hosts->setFixedWidth(260);
+    body->addWidget(h.hosts);
+    h.note = label(h.page, QStringLiteral("lblSelectNote"),
+                   QStringLiteral("Kies een module waarin je een nieuwe logische functie wil zetten.\n\n"
+                                  "Houd rekening met het feit dat een module of functie zichzelf niet kan aansturen.\n"
+                                  "(bv als je module 2.1 gaat gebruiken, kan je nu niet kiezen voor 2.1)"));
+    h.note->setWordWrap(true);
+    h.note->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    body->addWidget(h.note, 1);
+    v->addLayout(body, 1);
+    h.available = label(h.page, QStringLiteral("lblFunctionsAvailable"));
+    v->addWidget(h.available);
+    return h;
+}
+
 int FillFreeHosts(QListWidget *list, const QStringList &stageFilters)
 {
     list->clear();

@@ -27,6 +27,7 @@
 //       logic::TLogicLines::Position(ds, RetLine);   // First, then RetLine - 1 on
 //
 // Window thread (TLogicLines works on the shared data module).
+#include <QFont>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -125,6 +126,18 @@ struct TTopBar {
 TTopBar BuildTopBar(QWidget *page, const QString &header, const QString &createLinesText);
 
 // ---- the creation wizards ----------------------------------------------------
+// The wizards' first page (tiSelect): its title row (the title in 14 pt bold
+// and btnClose1) over the host list (lvNewFunct) with the note on choosing a
+// host, and the count of free functions under them. The caller adds the
+// page to its wizard and connects; titleFont serves its other step titles.
+struct THostPage {
+    QWidget *page = nullptr;
+    QLabel *title = nullptr, *note = nullptr, *available = nullptr;
+    QListWidget *hosts = nullptr;
+    QPushButton *close = nullptr;
+    QFont titleFont;
+};
+THostPage BuildHostPage(QWidget *parent, const QString &title);
 // The wizards' host list: the members of each stage filter in turn (a host
 // listed once), as "group.address _ VERSION" with the name as detail, the
 // MEMBERID in Qt::UserRole and the VERSION in Qt::UserRole + 1; read on a

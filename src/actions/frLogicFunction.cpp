@@ -293,26 +293,28 @@ QWidget *TframeLogicFunction::buildFunctionPage()
     // Actions.
     QWidget *actions = named<QWidget>(rectArea, QStringLiteral("rectActions"));
     auto *av = new QVBoxLayout(actions);
-    QWidget *trueBlock = named<QWidget>(actions, QStringLiteral("rectTrue"), QStringLiteral("acties die verstuurd worden al de functiie waar wordt"));
-    auto *tv = new QVBoxLayout(trueBlock);
-    lblTrue = label(trueBlock, QStringLiteral("lblTrue"), QStringLiteral("Acties verstuurd bij WAAR (4)"));
-    tv->addWidget(lblTrue);
-    for (int n = 7; n <= 10; ++n)
-        buildSlot(n, trueBlock);
-    btnAddTrue = button(trueBlock, QStringLiteral("btnAddTrue"), QStringLiteral("+"), QStringLiteral("Voeg een Member toe aan deze actie"));
-    tv->addWidget(btnAddTrue, 0, Qt::AlignLeft);
-    connect(btnAddTrue, &QPushButton::clicked, this, [this] { FindFreeActionRow(true); });
-    QWidget *falseBlock = named<QWidget>(actions, QStringLiteral("rectFalse"), QStringLiteral("Acties die verstuurd worden al de  functie niet waar wordt"));
-    auto *fv = new QVBoxLayout(falseBlock);
-    lblFalse = label(falseBlock, QStringLiteral("lblFalse"), QStringLiteral("Acties verstuurd bij NIET WAAR (4)"));
-    fv->addWidget(lblFalse);
-    for (int n = 11; n <= 14; ++n)
-        buildSlot(n, falseBlock);
-    btnAddFalse = button(falseBlock, QStringLiteral("btnAddFalse"), QStringLiteral("+"), QStringLiteral("Voeg een Member toe aan deze actie"));
-    fv->addWidget(btnAddFalse, 0, Qt::AlignLeft);
-    connect(btnAddFalse, &QPushButton::clicked, this, [this] { FindFreeActionRow(false); });
-    av->addWidget(trueBlock);
-    av->addWidget(falseBlock);
+    // The block of slots sent when the function turns true, or false.
+    const auto actionBlock = [&](bool onTrue, const QString &name, const QString &tip, QLabel *&caption,
+                                 const QString &captionName, const QString &captionText, QPushButton *&add,
+                                 const QString &addName) {
+        QWidget *block = named<QWidget>(actions, name, tip);
+        auto *bv = new QVBoxLayout(block);
+        caption = label(block, captionName, captionText);
+        bv->addWidget(caption);
+        for (int n = onTrue ? 7 : 11, last = n + 3; n <= last; ++n)
+            buildSlot(n, block);
+        add = button(block, addName, QStringLiteral("+"), QStringLiteral("Voeg een Member toe aan deze actie"));
+        bv->addWidget(add, 0, Qt::AlignLeft);
+        connect(add, &QPushButton::clicked, this, [this, onTrue] { FindFreeActionRow(onTrue); });
+        av->addWidget(block);
+    };
+    actionBlock(true, QStringLiteral("rectTrue"), QStringLiteral("acties die verstuurd worden al de functiie waar wordt"),
+                lblTrue, QStringLiteral("lblTrue"), QStringLiteral("Acties verstuurd bij WAAR (4)"), btnAddTrue,
+                QStringLiteral("btnAddTrue"));
+    actionBlock(false, QStringLiteral("rectFalse"),
+                QStringLiteral("Acties die verstuurd worden al de  functie niet waar wordt"), lblFalse,
+                QStringLiteral("lblFalse"), QStringLiteral("Acties verstuurd bij NIET WAAR (4)"), btnAddFalse,
+                QStringLiteral("btnAddFalse"));
     av->addStretch(1);
     area->addWidget(actions, 1);
 
@@ -394,33 +396,13 @@ QWidget *TframeLogicFunction::buildWizardPage()
     tcWizard = named<QStackedWidget>(pg, QStringLiteral("tcWizard"));
     v->addWidget(tcWizard);
 
-    tiSelect = named<QWidget>(tcWizard, QStringLiteral("tiSelect"));
-    auto *sv = new QVBoxLayout(tiSelect);
-    auto *st = new QHBoxLayout;
-    lblStep1 = label(tiSelect, QStringLiteral("lblStep1"), T.step1Title);
-    QFont tf = lblStep1->font();
-    tf.setPointSize(14);
-    tf.setBold(true);
-    lblStep1->setFont(tf);
-    btnClose1 = button(tiSelect, QStringLiteral("btnClose1"), QStringLiteral("\u2715"), QStringLiteral("Het aanmaken van een nieuwe functie afbreken"));
-    st->addWidget(lblStep1, 1);
-    st->addWidget(btnClose1);
-    sv->addLayout(st);
-    auto *sh = new QHBoxLayout;
-    lvNewFunct = named<QListWidget>(tiSelect, QStringLiteral("lvNewFunct"));
-    lvNewFunct->setItemDelegate(new trv::ui::TwoLineItemDelegate(40, lvNewFunct));
-    lvNewFunct->setFixedWidth(260);
-    sh->addWidget(lvNewFunct);
-    QLabel *note = label(tiSelect, QStringLiteral("lblSelectNote"),
-                         QStringLiteral("Kies een module waarin je een nieuwe logische functie wil zetten.\n\n"
-                                        "Houd rekening met het feit dat een module of functie zichzelf niet kan aansturen.\n"
-                                        "(bv als je module 2.1 gaat gebruiken, kan je nu niet kiezen voor 2.1)"));
-    note->setWordWrap(true);
-    note->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    sh->addWidget(note, 1);
-    sv->addLayout(sh, 1);
-    lblFunctionsAvailable = label(tiSelect, QStringLiteral("lblFunctionsAvailable"));
-    sv->addWidget(lblFunctionsAvailable);
+    const logic::THostPage hosts = logic::BuildHostPage(tcWizard, T.step1Title);
+    tiSelect = hosts.page;
+    lblStep1 = hosts.title;
+    btnClose1 = hosts.close;
+    lvNewFunct = hosts.hosts;
+    lblFunctionsAvailable = hosts.available;
+    const QFont tf = hosts.titleFont;
     tcWizard->addWidget(tiSelect);
 
     tiConfirm = named<QWidget>(tcWizard, QStringLiteral("tiConfirm"));

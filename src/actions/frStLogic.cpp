@@ -337,36 +337,16 @@ QWidget *TframeStLogic::buildWizardPage()
     auto *v = new QVBoxLayout(pg);
     tcWizard = named<QStackedWidget>(pg, QStringLiteral("tcWizard"));
     v->addWidget(tcWizard);
-    QFont tf = font();
-    tf.setPointSize(14);
-    tf.setBold(true);
     const QString abort = QStringLiteral("Het aanmaken van een nieuwe functie afbreken");
 
     // Step 1: the host.
-    tiSelect = named<QWidget>(tcWizard, QStringLiteral("tiSelect"));
-    auto *s1 = new QVBoxLayout(tiSelect);
-    auto *h1 = new QHBoxLayout;
-    QLabel *t1 = label(tiSelect, QStringLiteral("lblStep1"), QStringLiteral("Stap 1: Selecteer de host van de nieuwe functie"));
-    t1->setFont(tf);
-    btnClose1 = button(tiSelect, QStringLiteral("btnClose1"), QStringLiteral("\u2715"), abort);
-    h1->addWidget(t1, 1);
-    h1->addWidget(btnClose1);
-    s1->addLayout(h1);
-    auto *b1 = new QHBoxLayout;
-    lvNewFunct = named<QListWidget>(tiSelect, QStringLiteral("lvNewFunct"));
-    lvNewFunct->setItemDelegate(new trv::ui::TwoLineItemDelegate(40, lvNewFunct));
-    lvNewFunct->setFixedWidth(260);
-    b1->addWidget(lvNewFunct);
-    lblSelectNote = label(tiSelect, QStringLiteral("lblSelectNote"),
-                          QStringLiteral("Kies een module waarin je een nieuwe logische functie wil zetten.\n\n"
-                                         "Houd rekening met het feit dat een module of functie zichzelf niet kan aansturen.\n"
-                                         "(bv als je module 2.1 gaat gebruiken, kan je nu niet kiezen voor 2.1)"));
-    lblSelectNote->setWordWrap(true);
-    lblSelectNote->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    b1->addWidget(lblSelectNote, 1);
-    s1->addLayout(b1, 1);
-    lblFunctionsAvailable = label(tiSelect, QStringLiteral("lblFunctionsAvailable"));
-    s1->addWidget(lblFunctionsAvailable);
+    const logic::THostPage hosts = logic::BuildHostPage(tcWizard, QStringLiteral("Stap 1: Selecteer de host van de nieuwe functie"));
+    tiSelect = hosts.page;
+    btnClose1 = hosts.close;
+    lvNewFunct = hosts.hosts;
+    lblSelectNote = hosts.note;
+    lblFunctionsAvailable = hosts.available;
+    const QFont tf = hosts.titleFont;
     tcWizard->addWidget(tiSelect);
 
     // Step 2: a new start command, or an existing software member.
