@@ -290,6 +290,26 @@ THostPage BuildHostPage(QWidget *parent, const QString &title)
     return h;
 }
 
+TStepRow BuildStepRow(QWidget *page, const QString &backName, const QString &titleName, const QString &title,
+                      const QFont &font, const QString &closeName, bool withHelp)
+{
+    using namespace trv::ui;
+    TStepRow r;
+    r.row = new QHBoxLayout;
+    r.back = button(page, backName, QStringLiteral("Back"), QStringLiteral("Keer een stap terug"));
+    r.title = label(page, titleName, title);
+    r.title->setFont(font);
+    r.row->addWidget(r.back);
+    r.row->addWidget(r.title, 1);
+    if (withHelp) {
+        r.help = button(page, QStringLiteral("btnWizardHelp"), QStringLiteral("?"));
+        r.row->addWidget(r.help);
+    }
+    r.close = button(page, closeName, QStringLiteral("\u2715"), QStringLiteral("Het aanmaken van een nieuwe functie afbreken"));
+    r.row->addWidget(r.close);
+    return r;
+}
+
 int FillFreeHosts(QListWidget *list, const QStringList &stageFilters)
 {
     list->clear();

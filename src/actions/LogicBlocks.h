@@ -138,6 +138,16 @@ struct THostPage {
     QFont titleFont;
 };
 THostPage BuildHostPage(QWidget *parent, const QString &title);
+// A later step's title row: btnBack<n> ("btnBack" for n = 0), lblStep<n>
+// in the title font, btnWizardHelp when asked for, btnClose<n>; added to
+// the page's layout by the caller.
+struct TStepRow {
+    QHBoxLayout *row = nullptr;
+    QPushButton *back = nullptr, *help = nullptr, *close = nullptr;
+    QLabel *title = nullptr;
+};
+TStepRow BuildStepRow(QWidget *page, const QString &backName, const QString &titleName, const QString &title,
+                      const QFont &font, const QString &closeName, bool withHelp);
 // The wizards' host list: the members of each stage filter in turn (a host
 // listed once), as "group.address _ VERSION" with the name as detail, the
 // MEMBERID in Qt::UserRole and the VERSION in Qt::UserRole + 1; read on a

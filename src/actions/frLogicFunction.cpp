@@ -407,17 +407,13 @@ QWidget *TframeLogicFunction::buildWizardPage()
 
     tiConfirm = named<QWidget>(tcWizard, QStringLiteral("tiConfirm"));
     auto *cv = new QVBoxLayout(tiConfirm);
-    auto *ct = new QHBoxLayout;
-    btnBack = button(tiConfirm, QStringLiteral("btnBack"), QStringLiteral("Back"), QStringLiteral("Keer een stap terug"));
-    lblStep2 = label(tiConfirm, QStringLiteral("lblStep2"), T.step2Title);
-    lblStep2->setFont(tf);
-    btnClose2 = button(tiConfirm, QStringLiteral("btnClose2"), QStringLiteral("\u2715"), QStringLiteral("Het aanmaken van een nieuwe functie afbreken"));
-    QPushButton *btnWizardHelp = button(tiConfirm, QStringLiteral("btnWizardHelp"), QStringLiteral("?"));
-    ct->addWidget(btnBack);
-    ct->addWidget(lblStep2, 1);
-    ct->addWidget(btnWizardHelp);
-    ct->addWidget(btnClose2);
-    cv->addLayout(ct);
+    const logic::TStepRow step2 = logic::BuildStepRow(tiConfirm, QStringLiteral("btnBack"), QStringLiteral("lblStep2"),
+                                                      T.step2Title, tf, QStringLiteral("btnClose2"), true);
+    btnBack = step2.back;
+    lblStep2 = step2.title;
+    btnClose2 = step2.close;
+    QPushButton *btnWizardHelp = step2.help;
+    cv->addLayout(step2.row);
     QLabel *title = label(tiConfirm, QStringLiteral("lblNewFunction"), T.functionTitle);
     QFont nf = title->font();
     nf.setPointSize(18);

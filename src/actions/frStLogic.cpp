@@ -337,7 +337,6 @@ QWidget *TframeStLogic::buildWizardPage()
     auto *v = new QVBoxLayout(pg);
     tcWizard = named<QStackedWidget>(pg, QStringLiteral("tcWizard"));
     v->addWidget(tcWizard);
-    const QString abort = QStringLiteral("Het aanmaken van een nieuwe functie afbreken");
 
     // Step 1: the host.
     const logic::THostPage hosts = logic::BuildHostPage(tcWizard, QStringLiteral("Stap 1: Selecteer de host van de nieuwe functie"));
@@ -352,17 +351,13 @@ QWidget *TframeStLogic::buildWizardPage()
     // Step 2: a new start command, or an existing software member.
     tiCreate = named<QWidget>(tcWizard, QStringLiteral("tiCreate"));
     auto *s2 = new QVBoxLayout(tiCreate);
-    auto *h2 = new QHBoxLayout;
-    btnBack2 = button(tiCreate, QStringLiteral("btnBack2"), QStringLiteral("Back"), QStringLiteral("Keer een stap terug"));
-    QLabel *t2 = label(tiCreate, QStringLiteral("lblStep2"), QStringLiteral("Stap 2: het aanmaken van de functie"));
-    t2->setFont(tf);
-    QPushButton *btnWizardHelp = button(tiCreate, QStringLiteral("btnWizardHelp"), QStringLiteral("?"));
-    btnClose2 = button(tiCreate, QStringLiteral("btnClose2"), QStringLiteral("\u2715"), abort);
-    h2->addWidget(btnBack2);
-    h2->addWidget(t2, 1);
-    h2->addWidget(btnWizardHelp);
-    h2->addWidget(btnClose2);
-    s2->addLayout(h2);
+    const logic::TStepRow step2 = logic::BuildStepRow(tiCreate, QStringLiteral("btnBack2"), QStringLiteral("lblStep2"),
+                                                      QStringLiteral("Stap 2: het aanmaken van de functie"), tf,
+                                                      QStringLiteral("btnClose2"), true);
+    btnBack2 = step2.back;
+    btnClose2 = step2.close;
+    QPushButton *btnWizardHelp = step2.help;
+    s2->addLayout(step2.row);
     lblManualChoise = label(tiCreate, QStringLiteral("lblManualChoise"));
     s2->addWidget(lblManualChoise);
     s2->addWidget(label(tiCreate, QStringLiteral("lblWay1"), QStringLiteral("1) Een nieuw startcommando aanmaken")));
@@ -396,15 +391,12 @@ QWidget *TframeStLogic::buildWizardPage()
     // Step 3: the existing software member.
     tiStartMember = named<QWidget>(tcWizard, QStringLiteral("tiStartMember"));
     auto *s3 = new QVBoxLayout(tiStartMember);
-    auto *h3 = new QHBoxLayout;
-    btnBack3 = button(tiStartMember, QStringLiteral("btnBack3"), QStringLiteral("Back"), QStringLiteral("Keer een stap terug"));
-    QLabel *t3 = label(tiStartMember, QStringLiteral("lblStep3"), QStringLiteral("Stap 3: kies het startcommando"));
-    t3->setFont(tf);
-    btnClose3 = button(tiStartMember, QStringLiteral("btnClose3"), QStringLiteral("\u2715"), abort);
-    h3->addWidget(btnBack3);
-    h3->addWidget(t3, 1);
-    h3->addWidget(btnClose3);
-    s3->addLayout(h3);
+    const logic::TStepRow step3 = logic::BuildStepRow(tiStartMember, QStringLiteral("btnBack3"), QStringLiteral("lblStep3"),
+                                                      QStringLiteral("Stap 3: kies het startcommando"), tf,
+                                                      QStringLiteral("btnClose3"), false);
+    btnBack3 = step3.back;
+    btnClose3 = step3.close;
+    s3->addLayout(step3.row);
     lvStartMembers = named<QListWidget>(tiStartMember, QStringLiteral("lvStartMembers"));
     lvStartMembers->setItemDelegate(new trv::ui::TwoLineItemDelegate(40, lvStartMembers));
     s3->addWidget(lvStartMembers, 1);

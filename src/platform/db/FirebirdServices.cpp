@@ -51,11 +51,6 @@ QString text(const ISC_STATUS *status)
     return statusText(reinterpret_cast<const long *>(status));
 }
 
-bool failed(const ISC_STATUS *status)
-{
-    return status[0] == 1 && status[1] != 0;
-}
-
 // Attaches to the service manager, starts the action and reads its output
 // until the engine says it has finished. Errors of the action arrive in the
 // status of a query.

@@ -363,8 +363,9 @@ TEST_F(LogicEditor, CancelledPickChangesNothing)
         const int activeBefore = Stored(active).toInt();
         const QString labelBefore = c.slot ? f->Slots[size_t(c.slot - 1)].lbl->text() : QString();
         ASSERT_FALSE(rowBefore.empty());
-        if (c.switchOff)
+        if (c.switchOff) {
             EXPECT_EQ(rowBefore.substr(rowBefore.size() - 2), "/0");
+        }
         Quiet();
         switch (c.open) {
         case Add: f->Slots[size_t(c.slot - 1)].btnAdd->click(); break;
@@ -381,7 +382,8 @@ TEST_F(LogicEditor, CancelledPickChangesNothing)
         EXPECT_EQ(Stored(row).toString().toStdString(), rowBefore);
         EXPECT_EQ(Stored(active).toInt(), activeBefore);
         EXPECT_EQ(f->cbActive->isChecked(), activeBefore != 0);
-        if (c.slot)
+        if (c.slot) {
             EXPECT_EQ(f->Slots[size_t(c.slot - 1)].lbl->text(), labelBefore);
+        }
     }
 }

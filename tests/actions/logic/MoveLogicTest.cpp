@@ -23,7 +23,7 @@ namespace {
 struct TLine {
     QString id;
     int function = 0, onOff = 0, dataAd = 0, dataGr = 0;
-    QString dataName;
+    QString dataName = QString();
     bool operator==(const TLine &o) const
     {
         return id == o.id && function == o.function && onOff == o.onOff && dataAd == o.dataAd && dataGr == o.dataGr
@@ -162,8 +162,9 @@ TEST(MoveLogicMaps, EveryTargetLineOnceAndEveryEntryOnce)
         for (const auto &r : TMoveLogic::Mapping(c.p))
             for (int line = r.firstLine; line <= r.lastLine; ++line) {
                 ++seen[line];
-                if (r.write != W::Clear)
+                if (r.write != W::Clear) {
                     EXPECT_TRUE(entries.insert(r.firstEntry + line - r.firstLine).second) << line;
+                }
             }
         for (const auto &s : seen)
             EXPECT_EQ(s.second, 1) << s.first;

@@ -122,8 +122,9 @@ TEST_F(ResetToFactory, EveryMemberType)
         const size_t words = size_t(3 + 3 * c.steps + 3);
         const Words w = sent(words);
         ASSERT_EQ(w.size(), words);
-        if (!c.firstStep.empty())
+        if (!c.firstStep.empty()) {
             EXPECT_EQ(Words(w.begin() + 3, w.begin() + 6), c.firstStep);
+        }
         EXPECT_EQ(Words(w.end() - 3, w.end()), step(9, 4, factoryAd, 176, 1)) << "the move closes the call";
         if (c.type == 62) {
             // The last of the four code banks: line 254 of bank 4.

@@ -123,8 +123,9 @@ TEST_F(Sweep, EndsWhenTheLinkDropsOrTheProjectCloses)
 {
     for (bool closeProject : {false, true}) {
         SCOPED_TRACE(closeProject ? "project closed" : "link dropped");
-        if (!link->linkOpen())
+        if (!link->linkOpen()) {
             ASSERT_TRUE(connectTcp());
+        }
         if (!dm->cdsMembers->active())
             TOpenDataSets::MembersOpen();
         asked.clear();

@@ -139,8 +139,9 @@ TEST_F(UploadPaths, AnswerAfterTheDialogOrTheProjectClosedUploadsNothing)
 {
     for (bool closeProject : {false, true}) {
         SCOPED_TRACE(closeProject ? "project closed" : "dialog closed");
-        if (!link->linkOpen())
+        if (!link->linkOpen()) {
             ASSERT_TRUE(connectTcp());
+        }
         module(2, 17, 4).answerDelayMs = 500;
         auto dlg = start(QStringLiteral("M"));
         ASSERT_EQ(sent(2), kQuestion);
