@@ -30,7 +30,7 @@
 //        p->Pick(TPickRequest::SelectSetReset, 0, {.SelectOneLine = true});
 //        p->Pick(TPickRequest::StepperSeries, 1, {.SerieFunctVal = 16});
 //
-//      (The spec's way still works: set the public flags and call
+//      (The older way still works: set the public flags and call
 //      ActivateTheForm().) The call returns at once.
 //   4. The picker writes the lines, closes and shows the editor again
 //      through TMainNavigation::ActivateAFrame(); the editor's activation

@@ -96,7 +96,7 @@ public:
     QString Choise;    // the wizard's host
     int ReturnTo = 0;  // the list index selected last (OR editor)
 
-    // ---- ask flags and answers (spec names in the twins) --------------------
+    // ---- ask flags and answers (their names in the twins) ------------------
     TAskFlag AskOut;          // SWCAskAnd / SWCAskOr: the chained second answer
     TAskFlag AskIn;           // SWCAskAndIn / SWCAskOrIn: the first answer
     TAskFlag OldAskIn;        // OldLogicAskAndIn / OldLogicAskOrIn (group 0)

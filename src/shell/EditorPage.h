@@ -1,9 +1,9 @@
 #pragma once
 // The common foundation of every editor screen (frames and forms of the
 // members, actions, editors, integrations and app folders). An editor is a
-// plain QWidget (or QDialog) class named as the spec names it; it holds one
-// TEditorPage for what every editor needs, and keeps its own fields and
-// handlers under their spec names. Window thread only.
+// plain QWidget (or QDialog) class under its established unit name; it holds
+// one TEditorPage for what every editor needs, and keeps its own fields and
+// handlers under their established names. Window thread only.
 //
 // ---------------------------------------------------------------------------
 // How to write an editor
@@ -11,7 +11,7 @@
 // 1. The class. Controls are made in the constructor, each through
 //    trv::ui (platform/ui/NamedWidgets.h) with its component name, so the
 //    translation table and the tests find it. Set-up and activation keep
-//    the names the spec gives them (CreateTheForm/ActivateTheForm,
+//    their established names (CreateTheForm/ActivateTheForm,
 //    CreateTheFrame/ActivateTheFrame, a form's FormActivate).
 //
 //      class TframeSWC : public QWidget {
@@ -94,8 +94,8 @@
 //    that must stop its series when it closes says so:
 //    page.OnClose([this] { seq.Cancel(); }).
 //
-// 6. Answers. An editor owns its ask flags (TAskFlag, under the spec's
-//    names) and registers its handler for the answers it waits for at their
+// 6. Answers. An editor owns its ask flags (TAskFlag, under their
+//    established names) and registers its handler for the answers it waits for at their
 //    place in the decoder's order (TAnswerPlaces). The page releases the
 //    route when the editor closes or goes. Set the flag, then ask:
 //
