@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <cstring>
 #include <vector>
 
 namespace trv::test {
@@ -39,6 +40,16 @@ struct TLineRow {
     int onOff = 0;
     const char *more = nullptr;
 };
+
+// Gives the row of lines with row's table, member and line number row's
+// target, function, on/off and further columns: fixtures make a host's
+// lines empty first, then fill some. A line not in lines is left out.
+inline void setLineRow(std::vector<TLineRow> &lines, const TLineRow &row)
+{
+    for (TLineRow &r : lines)
+        if (!strcmp(r.table, row.table) && !strcmp(r.memberId, row.memberId) && r.actionNr == row.actionNr)
+            r = row;
+}
 
 // Writes the rows; throws what the database throws.
 inline void fillProjectRows(db::Database &d, const std::vector<TMemberRow> &members, const std::vector<TLineRow> &lines)

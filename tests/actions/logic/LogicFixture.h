@@ -63,10 +63,8 @@ protected:
         for (const char *h : {"P1A", "P1F", "P1S"})
             for (int nr = 8; nr <= 21; ++nr)
                 l.push_back({"OLDLOGIC", h, nr});
-        auto set = [&l](const char *table, const char *host, int nr, const char *target, int fct, int on) {
-            for (TLineRow &r : l)
-                if (!strcmp(r.table, table) && !strcmp(r.memberId, host) && r.actionNr == nr)
-                    r = {table, host, nr, target, fct, on};
+        auto set = [&l](const char *table, const char *host, int nr, const char *id, int fct, int on) {
+            trv::test::setLineRow(l, {table, host, nr, id, fct, on});
         };
         set("SWC", "AND1", 14, "D1", 48, -1); // condition 1: the lamp is on
         set("SWC", "AND1", 15, "IN", 16, -1); // condition 2: the input is off

@@ -58,11 +58,8 @@ protected:
         for (int nr = 8; nr <= 96; ++nr)
             if (nr <= 21 || nr >= 65)
                 l.push_back({"OLDLOGIC", "V1", nr});
-        auto set = [&l](const char *table, const char *host, int nr, const char *id, int fct, int on, const char *more = nullptr) {
-            for (TLineRow &r : l)
-                if (!strcmp(r.table, table) && !strcmp(r.memberId, host) && r.actionNr == nr)
-                    r = {table, host, nr, id, fct, on, more};
-        };
+        auto set = [&l](const char *table, const char *host, int nr, const char *id, int fct, int on,
+                        const char *more = nullptr) { trv::test::setLineRow(l, {table, host, nr, id, fct, on, more}); };
         // S1: an AND with a switched-off condition and an action in line 27,
         // an OR, a step machine with a wait.
         set("SWC", "S1", 14, "D1", 48, -1, "DATANAME = 'Dag', DATAAD = 3, DATAGR = 4");

@@ -64,10 +64,8 @@ protected:
         for (const char *h : {"V1", "V2"})
             for (int nr = 65; nr <= 96; ++nr)
                 l.push_back({"OLDLOGIC", h, nr});
-        auto set = [&l](const char *table, const char *host, int nr, const char *target, int fct, int on) {
-            for (TLineRow &r : l)
-                if (!strcmp(r.table, table) && !strcmp(r.memberId, host) && r.actionNr == nr)
-                    r = {table, host, nr, target, fct, on};
+        auto set = [&l](const char *table, const char *host, int nr, const char *id, int fct, int on) {
+            trv::test::setLineRow(l, {table, host, nr, id, fct, on});
         };
         set("SWC", "S1", 42, "VM", 48, -1);
         set("SWC", "S1", 43, "D1", 48, -1);

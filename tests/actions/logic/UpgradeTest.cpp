@@ -50,9 +50,7 @@ protected:
         for (int nr = 8; nr <= 21; ++nr) // half of its lines only
             l.push_back({"OLDLOGIC", "V2", nr});
         auto set = [&l](const char *table, const char *host, int nr, const char *id, int fct, int on) {
-            for (TLineRow &r : l)
-                if (!strcmp(r.table, table) && !strcmp(r.memberId, host) && r.actionNr == nr)
-                    r = {table, host, nr, id, fct, on};
+            trv::test::setLineRow(l, {table, host, nr, id, fct, on});
         };
         set("SWC", "S1", 14, "IN", 48, -1);
         set("OLDLOGIC", "V1", 8, "D1", 128, -1);  // AND condition

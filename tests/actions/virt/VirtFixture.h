@@ -60,9 +60,7 @@ protected:
             for (int nr = 2; nr <= 80; nr += 2)
                 l.push_back({"INOLD", h, nr});
         auto set = [&l](const char *table, const char *host, int nr, const char *target, int fct, int on, const char *more) {
-            for (TLineRow &r : l)
-                if (!strcmp(r.table, table) && !strcmp(r.memberId, host) && r.actionNr == nr)
-                    r = {table, host, nr, target, fct, on, more};
+            trv::test::setLineRow(l, {table, host, nr, target, fct, on, more});
         };
         // P24: input 7 follows the dimmer (Set on the kitchen relay, and on
         // an extended row the hall relay), input 3 follows the kitchen relay.
