@@ -559,4 +559,7 @@ TEST_F(StepMachine, DISABLED_SavePicture)
     f->SelectGridRow(2);
     waitFor([] { return false; }, 300);
     main->grab().save(dir + QStringLiteral("/step-machine-editor.png"));
+    f->btnAddFunction->click(); // the creation wizard's host page
+    waitFor([] { return false; }, 300);
+    main->grab().save(dir + QStringLiteral("/step-machine-wizard.png"));
 }
