@@ -266,7 +266,8 @@ BENCHMARK(BM_Append)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 void BM_MemoryPerRow(benchmark::State &state)
 {
     // The engine's cost per row beyond the values: heap of an open dataset
-    // minus the heap of the same values in plain vectors.
+    // minus the heap of the same values in plain vectors (negative when the
+    // rows hold their values in less than a QVariant each).
     actionStore();
     for (auto _ : state) {
         malloc_trim(0);
@@ -290,6 +291,8 @@ void BM_MemoryPerRow(benchmark::State &state)
         const double rows = kMembers * kLines;
         state.counters["valuesBytesPerRow"] = double(valuesOnly) / rows;
         state.counters["engineBytesPerRow"] = (double(withEngine) - double(valuesOnly)) / rows;
+        // The whole of it: rows, values, index and a clone.
+        state.counters["bytesPerRow"] = double(withEngine) / rows;
     }
 }
 BENCHMARK(BM_MemoryPerRow)->Iterations(1)->Unit(benchmark::kMillisecond);

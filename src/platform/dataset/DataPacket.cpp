@@ -1433,8 +1433,8 @@ static std::vector<const DataSetRow *> rowsInOrder(const DataSetTable &t)
 {
     std::vector<const DataSetRow *> rows;
     rows.reserve(t.rows.size());
-    for (const auto &r : t.rows)
-        rows.push_back(r.get());
+    for (const DataSetRow *r : t.rows)
+        rows.push_back(r);
     std::sort(rows.begin(), rows.end(), [](const DataSetRow *a, const DataSetRow *b) { return a->order < b->order; });
     return rows;
 }
@@ -1463,7 +1463,13 @@ void DataSet::saveToFile(const QString &path)
                   QStringLiteral("EFCreateError"));
     }
     try {
-        datapacket::saveFile(target, m_table->defs, rows.size(), [&](size_t i) { return rows[i]->v.data(); });
+        // One row at a time: the writer is done with a row before it asks
+        // for the next.
+        std::vector<QVariant> values(size_t(m_table->defs.size()));
+        datapacket::saveFile(target, m_table->defs, rows.size(), [&](size_t i) {
+            m_table->layout.read(rows[i], values.data());
+            return static_cast<const QVariant *>(values.data());
+        });
     } catch (...) {
         if (!kept.isEmpty())
             QFile::remove(kept);
@@ -1490,7 +1496,7 @@ QByteArray DataSet::saveToXml()
     p.fields = m_table->defs;
     p.rows.reserve(rows.size());
     for (const DataSetRow *r : rows)
-        p.rows.push_back(r->v);
+        p.rows.push_back(m_table->layout.values(r));
     return datapacket::toXml(p);
 }
 

@@ -67,117 +67,6 @@ static QStringList splitNames(const QString &names)
     return out;
 }
 
-// ---------------------------------------------------------------- table
-
-DataSetTable::DataSetTable(const FieldDefList &d) : defs(d)
-{
-    for (const FieldDef &f : defs)
-        if (f.isCalculated())
-            hasCalc = true;
-}
-
-namespace {
-// Counts a round of change notices on a table (see DataSetTable::notifying).
-struct Notifying {
-    explicit Notifying(DataSetTable &t) : table(t) { ++table.notifying; }
-    ~Notifying() { --table.notifying; }
-    DataSetTable &table;
-};
-} // namespace
-
-DataSetRow *DataSetTable::addRow(std::vector<QVariant> &&values, double order, bool logIt)
-{
-    auto row = std::make_unique<DataSetRow>();
-    row->v = std::move(values);
-    row->order = order;
-    row->slot = rows.size();
-    if (order >= nextOrder)
-        nextOrder = std::floor(order) + 1;
-    DataSetRow *r = row.get();
-    rows.push_back(std::move(row));
-    if (logIt && logChanges) {
-        r->log = RowLog::Inserted;
-        log.push_back({UpdateKind::Insert, r, {}});
-    }
-    const auto cs = cursors;
-    const Notifying busy(*this);
-    for (DataSet *c : cs)
-        c->rowAdded(r);
-    return r;
-}
-
-int DataSetTable::findLog(const DataSetRow *r) const
-{
-    for (int i = int(log.size()) - 1; i >= 0; --i)
-        if (log[i].row == r)
-            return i;
-    return -1;
-}
-
-void DataSetTable::updateRow(DataSetRow *r, std::vector<QVariant> &&values, bool logIt)
-{
-    if (logIt && logChanges && r->log == RowLog::None) {
-        log.push_back({UpdateKind::Modify, r, r->v});
-        r->log = RowLog::Modified;
-    }
-    std::vector<QVariant> old = std::move(r->v);
-    r->v = std::move(values);
-    const auto cs = cursors;
-    const Notifying busy(*this);
-    for (DataSet *c : cs)
-        c->rowUpdated(r, &old);
-}
-
-void DataSetTable::deleteRow(DataSetRow *r, bool logIt)
-{
-    if (logIt && logChanges) {
-        const int li = findLog(r);
-        if (r->log == RowLog::Inserted && li >= 0) {
-            log.erase(log.begin() + li); // never sent: nothing to undo in the store
-        } else if (r->log == RowLog::Modified && li >= 0) {
-            log[li].kind = UpdateKind::Delete;
-            log[li].row = nullptr;
-        } else {
-            log.push_back({UpdateKind::Delete, nullptr, r->v});
-        }
-    } else {
-        const int li = findLog(r);
-        if (li >= 0) {
-            if (log[li].kind == UpdateKind::Insert)
-                log.erase(log.begin() + li);
-            else {
-                log[li].kind = UpdateKind::Delete;
-                log[li].row = nullptr;
-            }
-        }
-    }
-    const auto cs = cursors;
-    const Notifying busy(*this);
-    for (DataSet *c : cs)
-        c->rowDeleted(r);
-    const size_t slot = r->slot;
-    if (slot != rows.size() - 1) {
-        std::swap(rows[slot], rows.back());
-        rows[slot]->slot = slot;
-    }
-    rows.pop_back();
-}
-
-void DataSetTable::clearRows()
-{
-    rows.clear();
-    log.clear();
-    resetCursors();
-}
-
-void DataSetTable::resetCursors()
-{
-    const auto cs = cursors;
-    const Notifying busy(*this);
-    for (DataSet *c : cs)
-        c->tableReset();
-}
-
 // ---------------------------------------------------------------- Field
 
 const QString &Field::fieldName() const { return m_ds->fieldDefs()[m_index].name; }
@@ -186,11 +75,7 @@ FieldKind Field::fieldKind() const { return m_ds->fieldDefs()[m_index].kind; }
 int Field::size() const { return m_ds->fieldDefs()[m_index].size; }
 bool Field::isCalculated() const { return m_ds->fieldDefs()[m_index].isCalculated(); }
 
-QVariant Field::value() const
-{
-    const QVariant *v = m_ds->activeValues();
-    return v ? v[m_index] : QVariant();
-}
+QVariant Field::value() const { return m_ds->activeValue(m_index); }
 
 bool Field::isNull() const { return !value().isValid(); }
 
@@ -492,7 +377,137 @@ const QVariant *DataSet::activeValues() const
         return m_calcTarget;
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         return m_buf.data();
-    return m_cur ? m_cur->v.data() : nullptr;
+    if (!m_cur)
+        return nullptr;
+    RowCache &c = m_curCache;
+    if (c.row != m_cur || c.stamp != m_table->stamp) {
+        c.values.assign(size_t(m_table->defs.size()), QVariant());
+        m_table->layout.read(m_cur, c.values.data());
+        c.row = m_cur;
+        c.stamp = m_table->stamp;
+        calcRow(c.values.data());
+    }
+    return c.values.data();
+}
+
+QVariant DataSet::activeValue(int f) const
+{
+    if (m_calcTarget)
+        return m_calcTarget[f];
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return m_buf[size_t(f)];
+    if (!m_cur)
+        return QVariant();
+    // A stored value is read from the row itself; a calculated one (and an
+    // internally calculated one, which follows the current row) is computed.
+    if (m_table->defs[f].kind == FieldKind::Data || !m_table->hasCalc)
+        return m_table->layout.value(m_cur, f);
+    return activeValues()[f];
+}
+
+const QVariant *DataSet::rowValues(const DataSetRow *r) const
+{
+    if (r == m_cur && m_state == DataSetState::Browse && !m_calcTarget)
+        return activeValues();
+    RowCache &c = m_rowCache;
+    if (c.row != r || c.stamp != m_table->stamp) {
+        c.values.assign(size_t(m_table->defs.size()), QVariant());
+        m_table->layout.read(r, c.values.data());
+        c.row = r;
+        c.stamp = m_table->stamp;
+        calcRow(c.values.data());
+    }
+    return c.values.data();
+}
+
+QVariant DataSet::rowValue(const DataSetRow *r, int f) const
+{
+    if (m_table->layout.stored(f))
+        return m_table->layout.value(r, f);
+    return rowValues(r)[f];
+}
+
+int DataSet::compareRowFields(const DataSetRow *a, const DataSetRow *b, int f, bool ci) const
+{
+    const RowLayout &l = m_table->layout;
+    if (!l.stored(f)) {
+        const QVariant x = rowValue(a, f);
+        return compareFieldValues(m_table->defs[f].type, x, rowValue(b, f), ci);
+    }
+    const auto ta = l.tag(a, f), tb = l.tag(b, f);
+    if (ta == RowLayout::Null || tb == RowLayout::Null)
+        return ta == tb ? 0 : (ta == RowLayout::Null ? -1 : 1);
+    if (ta == RowLayout::Native && tb == RowLayout::Native) {
+        switch (l.kind(f)) {
+        case SlotKind::Int: {
+            const int x = l.intAt(a, f), y = l.intAt(b, f);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        case SlotKind::Text:
+            return QString::compare(l.textAt(a, f), l.textAt(b, f), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        case SlotKind::Double: {
+            const double x = l.doubleAt(a, f), y = l.doubleAt(b, f);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        default: break;
+        }
+    }
+    return compareFieldValues(m_table->defs[f].type, l.value(a, f), l.value(b, f), ci);
+}
+
+int DataSet::compareRowKey(const DataSetRow *a, int f, const QVariant &key, bool ci) const
+{
+    const RowLayout &l = m_table->layout;
+    if (l.stored(f) && l.tag(a, f) == RowLayout::Native && key.isValid()) {
+        if (l.kind(f) == SlotKind::Int && key.typeId() == QMetaType::Int) {
+            const int x = l.intAt(a, f), y = *static_cast<const int *>(key.constData());
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        if (l.kind(f) == SlotKind::Text && key.typeId() == QMetaType::QString)
+            return QString::compare(l.textAt(a, f), *static_cast<const QString *>(key.constData()),
+                                    ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    }
+    return compareFieldValues(m_table->defs[f].type, rowValue(a, f), key, ci);
+}
+
+namespace {
+
+// A stored row as the filter reads it: numbers straight from their slots.
+struct StoredRow final : FilterRow {
+    using Calc = const QVariant *(*)(const DataSet &, const DataSetRow *);
+    const DataSet &ds;
+    const RowLayout &l;
+    const DataSetRow *r;
+    Calc calc; // every value of the row, calculated ones computed
+    StoredRow(const DataSet &d, const RowLayout &layout, const DataSetRow *row, Calc c) : ds(d), l(layout), r(row), calc(c) {}
+    QVariant value(int f) const override { return l.stored(f) ? l.value(r, f) : calc(ds, r)[f]; }
+    bool number(int f, double &out) const override
+    {
+        if (l.stored(f)) {
+            switch (l.tag(r, f)) {
+            case RowLayout::Null: return false;
+            case RowLayout::Native:
+                switch (l.kind(f)) {
+                case SlotKind::Int: out = l.intAt(r, f); return true;
+                case SlotKind::Double: out = l.doubleAt(r, f); return true;
+                case SlotKind::Bool: out = l.boolAt(r, f) ? -1 : 0; return true;
+                default: break;
+                }
+                break;
+            case RowLayout::Boxed: break;
+            }
+        }
+        return filterNumber(value(f), out);
+    }
+    bool isNull(int f) const override { return l.stored(f) ? l.isNull(r, f) : !calc(ds, r)[f].isValid(); }
+};
+
+} // namespace
+
+bool DataSet::filterMatches(const DataSetRow *r) const
+{
+    const StoredRow row(*this, m_table->layout, r, [](const DataSet &ds, const DataSetRow *x) { return ds.rowValues(x); });
+    return m_filterExpr->matches(row);
 }
 
 void DataSet::setFieldValue(int i, const QVariant &v)
@@ -540,7 +555,7 @@ DataSet *DataSet::calcHost() const
     return m_table ? m_table->owner : nullptr;
 }
 
-void DataSet::calcRow(QVariant *values)
+void DataSet::calcRow(QVariant *values) const
 {
     if (!m_table || !m_table->hasCalc)
         return;
@@ -553,6 +568,8 @@ void DataSet::calcRow(QVariant *values)
             values[i] = QVariant();
     QVariant *prev = host->m_calcTarget;
     host->m_calcTarget = values;
+    // The handler reads and writes through the host's fields, which are then
+    // the row being calculated.
     try {
         host->fire(host->onCalcFields);
     } catch (const std::exception &e) {
@@ -563,16 +580,40 @@ void DataSet::calcRow(QVariant *values)
 
 void DataSet::calcCurrent()
 {
-    if (m_cur && m_state == DataSetState::Browse)
-        calcRow(m_cur->v.data());
+    // Calculated fields are computed when read: the current row's are
+    // computed again on the first read after a move.
+    m_curCache.row = nullptr;
+}
+
+namespace {
+bool hasInternalCalc(const FieldDefList &d)
+{
+    return std::any_of(d.begin(), d.end(), [](const FieldDef &f) { return f.kind == FieldKind::InternalCalc; });
+}
+} // namespace
+
+// Internally calculated fields are kept with the rows: computed for each.
+static void storeInternalCalc(const DataSet &ds, DataSetTable &t, const std::function<void(QVariant *)> &calc)
+{
+    Q_UNUSED(ds);
+    if (!hasInternalCalc(t.defs))
+        return;
+    std::vector<QVariant> v(size_t(t.defs.size()));
+    for (DataSetRow *r : t.rows) {
+        t.layout.read(r, v.data());
+        calc(v.data());
+        for (int i = 0; i < t.defs.size(); ++i)
+            if (t.defs[i].kind == FieldKind::InternalCalc)
+                t.layout.set(r, i, std::move(v[size_t(i)]));
+    }
 }
 
 void DataSet::recalculateAll()
 {
     if (!m_table || !m_table->hasCalc)
         return;
-    for (auto &r : m_table->rows)
-        calcRow(r->v.data());
+    storeInternalCalc(*this, *m_table, [this](QVariant *v) { calcRow(v); });
+    ++m_table->stamp;
     for (DataSet *c : m_table->cursors)
         c->emitReset();
 }
@@ -627,16 +668,30 @@ bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant
     };
     std::vector<Loss> notConverted(static_cast<size_t>(n));
     std::vector<Loss> notKept(size_t(src.size()));
-    table->rows.reserve(rows.size());
+    table->reserve(rows.size());
+    RowLayout &layout = table->layout;
     int maxAuto = 0;
     qint64 rowNo = 0;
+    // Text repeated from the row before (the member of a run of its action
+    // lines, say) shares the earlier copy.
+    std::vector<QString> lastText(static_cast<size_t>(n));
     for (auto &in : rows) {
         ++rowNo;
-        auto row = std::make_unique<DataSetRow>();
+        DataSetRow *row = table->newRow();
         if (identity && int(in.size()) == n) {
-            row->v = std::move(in);
+            for (int i = 0; i < n; ++i) {
+                QVariant &x = in[size_t(i)];
+                if (x.typeId() == QMetaType::QString && layout.kind(i) == SlotKind::Text) {
+                    QString &last = lastText[size_t(i)];
+                    const QString &t = *static_cast<const QString *>(x.constData());
+                    if (t == last && !last.isNull())
+                        x = QVariant(last);
+                    else
+                        last = t;
+                }
+                layout.set(row, i, std::move(x));
+            }
         } else {
-            row->v.resize(size_t(n));
             for (size_t j = 0; j < in.size() && j < map.size(); ++j) {
                 if (!in[j].isValid())
                     continue;
@@ -650,13 +705,13 @@ bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant
                 // Text is kept whole: a field's size limits what is typed,
                 // not what was stored.
                 if (defs[i].type == FieldType::String && in[j].typeId() == QMetaType::QString) {
-                    row->v[size_t(i)] = std::move(in[j]);
+                    layout.set(row, i, std::move(in[j]));
                     continue;
                 }
                 QVariant out;
                 QString err;
                 if (coerceValue(defs[i], in[j], out, &err)) {
-                    row->v[size_t(i)] = std::move(out);
+                    layout.set(row, i, std::move(out));
                 } else {
                     Loss &l = notConverted[size_t(i)];
                     if (l.count++ == 0) {
@@ -667,11 +722,13 @@ bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant
             }
         }
         for (int i = 0; i < n; ++i)
-            if (defs[i].type == FieldType::AutoInc && row->v[size_t(i)].isValid())
-                maxAuto = std::max(maxAuto, row->v[size_t(i)].toInt());
+            if (defs[i].type == FieldType::AutoInc && !layout.isNull(row, i))
+                maxAuto = std::max(maxAuto, layout.value(row, i).toInt());
         row->order = table->nextOrder++;
-        row->slot = table->rows.size();
-        table->rows.push_back(std::move(row));
+        row->slot = quint32(table->rows.size());
+        table->rows.push_back(row);
+        // What was read is let go as it is stored, not all at the end.
+        std::vector<QVariant>().swap(in);
     }
     bool lost = false;
     const QString from = source.isEmpty() ? QString() : QStringLiteral("'%1' ").arg(source);
@@ -724,8 +781,7 @@ void DataSet::finishOpen()
         logException(name() + QStringLiteral(".Open/MasterLink"), e);
     }
     if (m_table->hasCalc && onCalcFields)
-        for (auto &r : m_table->rows)
-            calcRow(r->v.data());
+        storeInternalCalc(*this, *m_table, [this](QVariant *v) { calcRow(v); });
     m_sortedValid = false;
     rebuildView(false);
     if (m_orderFromIndex) {
@@ -920,9 +976,8 @@ void DataSet::resolveMasterLink()
 
 bool DataSet::lessRow(const DataSetRow *a, const DataSetRow *b) const
 {
-    const FieldDefList &d = m_table->defs;
     for (const IndexKey &k : m_index) {
-        int c = compareFieldValues(d[k.field].type, a->v[size_t(k.field)], b->v[size_t(k.field)], k.ci);
+        const int c = compareRowFields(a, b, k.field, k.ci);
         if (c != 0)
             return k.desc ? c > 0 : c < 0;
     }
@@ -931,10 +986,9 @@ bool DataSet::lessRow(const DataSetRow *a, const DataSetRow *b) const
 
 int DataSet::compareKeys(const DataSetRow *a, const std::vector<QVariant> &keys, int n) const
 {
-    const FieldDefList &d = m_table->defs;
     for (int i = 0; i < n; ++i) {
         const IndexKey &k = m_index[size_t(i)];
-        int c = compareFieldValues(d[k.field].type, a->v[size_t(k.field)], keys[size_t(i)], k.ci);
+        const int c = compareRowKey(a, k.field, keys[size_t(i)], k.ci);
         if (c != 0)
             return k.desc ? -c : c;
     }
@@ -969,12 +1023,9 @@ bool DataSet::masterMatch(const DataSetRow *r) const
 {
     if (!linkActive() || m_masterValues.size() != m_detailIdx.size())
         return true;
-    const FieldDefList &d = m_table->defs;
-    for (size_t k = 0; k < m_detailIdx.size(); ++k) {
-        const int f = m_detailIdx[k];
-        if (compareFieldValues(d[f].type, r->v[size_t(f)], m_masterValues[k], false) != 0)
+    for (size_t k = 0; k < m_detailIdx.size(); ++k)
+        if (compareRowKey(r, m_detailIdx[k], m_masterValues[k], false) != 0)
             return false;
-    }
     return true;
 }
 
@@ -982,7 +1033,7 @@ bool DataSet::passes(const DataSetRow *r) const
 {
     if (!masterMatch(r))
         return false;
-    if (m_filtered && m_filterExpr && !m_filterExpr->matches(r->v.data()))
+    if (m_filtered && m_filterExpr && !filterMatches(r))
         return false;
     return true;
 }
@@ -991,8 +1042,7 @@ void DataSet::rebuildSorted()
 {
     m_sorted.clear();
     m_sorted.reserve(m_table->rows.size());
-    for (auto &r : m_table->rows)
-        m_sorted.push_back(r.get());
+    m_sorted.assign(m_table->rows.begin(), m_table->rows.end());
     // Rows a store read in the index's order (ORDER BY) need no sort: one
     // look along them costs far less.
     const auto less = [this](const DataSetRow *a, const DataSetRow *b) { return lessRow(a, b); };
@@ -1026,10 +1076,14 @@ void DataSet::rebuildView(bool keepCurrent)
         m_view.assign(lo, hi);
     } else {
         for (auto it = lo; it != hi; ++it) {
+            // The rows ahead are fetched while this one is looked at: in
+            // index order they lie anywhere in the table's memory.
+            if (hi - it > 8)
+                __builtin_prefetch(*(it + 8));
             const DataSetRow *r = *it;
             if (checkLink && !masterMatch(r))
                 continue;
-            if (filterOn && !m_filterExpr->matches(r->v.data()))
+            if (filterOn && !filterMatches(r))
                 continue;
             m_view.push_back(*it);
         }
@@ -1198,7 +1252,7 @@ int DataSet::searchView(const QString &keyFields, const QVariantList &keyValues,
     auto rowMatches = [&](const DataSetRow *r) {
         for (int i = 0; i < f.size(); ++i) {
             const FieldDef &fd = d[f[i]];
-            const QVariant &v = r->v[size_t(f[i])];
+            const QVariant v = rowValue(r, f[i]);
             if (fd.type == FieldType::String && keys[size_t(i)].isValid()) {
                 const QString s = v.isValid() ? v.toString() : QString();
                 const QString &k = *static_cast<const QString *>(keys[size_t(i)].constData());
@@ -1252,10 +1306,10 @@ QVariant DataSet::lookup(const QString &keyFields, const QVariantList &keyValues
         return QVariant();
     const DataSetRow *r = m_view[size_t(found)];
     if (res.size() == 1)
-        return r->v[size_t(res.first())];
+        return rowValue(r, res.first());
     QVariantList l;
     for (int i : res)
-        l << r->v[size_t(i)];
+        l << rowValue(r, i);
     return l;
 }
 
@@ -1576,7 +1630,7 @@ QVariant DataSet::valueAt(int row, int field) const
 {
     if (row < 0 || row >= int(m_view.size()) || field < 0 || field >= fieldCount())
         return {};
-    return m_view[size_t(row)]->v[size_t(field)];
+    return rowValue(m_view[size_t(row)], field);
 }
 
 // ---------------------------------------------------------------- editing
@@ -1624,7 +1678,7 @@ void DataSet::edit()
         return;
     }
     fire(beforeEdit);
-    m_buf = m_cur->v;
+    m_buf.assign(activeValues(), activeValues() + m_table->defs.size());
     m_editRow = m_cur;
     m_modified = false;
     setState(DataSetState::Edit);
@@ -1786,14 +1840,14 @@ void DataSet::rowAdded(DataSetRow *r)
     }
 }
 
-int DataSet::findRow(std::vector<DataSetRow *> &vec, DataSetRow *r, std::vector<QVariant> *oldValues) const
+int DataSet::findRow(std::vector<DataSetRow *> &vec, DataSetRow *r, const DataSetRow *old) const
 {
-    if (oldValues && oldValues->size() == r->v.size()) {
+    if (old) {
         // Search by the values the row was sorted with (orders are unique).
-        std::swap(r->v, *oldValues);
-        auto it = std::lower_bound(vec.begin(), vec.end(), r,
-                                   [this](const DataSetRow *a, const DataSetRow *b) { return lessRow(a, b); });
-        std::swap(r->v, *oldValues);
+        // The stand-in is compared with the rows, never itself found.
+        auto it = std::lower_bound(vec.begin(), vec.end(), old, [this, r, old](const DataSetRow *a, const DataSetRow *b) {
+            return lessRow(a == r ? old : a, b);
+        });
         if (it != vec.end() && *it == r)
             return int(it - vec.begin());
         // Sorted by the same order: had it been there, it would be here.
@@ -1804,7 +1858,7 @@ int DataSet::findRow(std::vector<DataSetRow *> &vec, DataSetRow *r, std::vector<
     return it != vec.end() ? int(it - vec.begin()) : -1;
 }
 
-void DataSet::rowUpdated(DataSetRow *r, std::vector<QVariant> *oldValues)
+void DataSet::rowUpdated(DataSetRow *r, const DataSetRow *oldValues)
 {
     auto less = [this](const DataSetRow *a, const DataSetRow *b) { return lessRow(a, b); };
     auto inPlace = [&](const std::vector<DataSetRow *> &vec, int pos) {
@@ -1911,7 +1965,7 @@ void DataSet::mergeChangeLog()
     if (!m_table)
         return;
     checkBrowseMode();
-    for (auto &r : m_table->rows)
+    for (DataSetRow *r : m_table->rows)
         r->log = RowLog::None;
     m_table->log.clear();
 }
@@ -1940,7 +1994,7 @@ void DataSet::cancelUpdates()
             break;
         }
     }
-    for (auto &r : m_table->rows)
+    for (DataSetRow *r : m_table->rows)
         r->log = RowLog::None;
 }
 
@@ -1964,11 +2018,12 @@ void DataSet::applyKeyToDetails(int keyField, const QVariant &oldKey, const QVar
                 if (!coerceValue(dd, newKey, conv))
                     continue;
                 std::vector<DataSetRow *> hits;
-                for (auto &row : d->m_table->rows)
-                    if (compareFieldValues(dd.type, row->v[size_t(df)], oldKey, false) == 0 && row->v[size_t(df)].isValid())
-                        hits.push_back(row.get());
+                const RowLayout &dl = d->m_table->layout;
+                for (DataSetRow *row : d->m_table->rows)
+                    if (!dl.isNull(row, df) && d->compareRowKey(row, df, oldKey, false) == 0)
+                        hits.push_back(row);
                 for (DataSetRow *row : hits) {
-                    std::vector<QVariant> v = row->v;
+                    std::vector<QVariant> v = dl.values(row);
                     v[size_t(df)] = conv;
                     d->m_table->updateRow(row, std::move(v));
                 }
@@ -1998,7 +2053,7 @@ int DataSet::applyUpdates(int maxErrors)
         UpdateRecord rec;
         rec.kind = e.kind;
         if (e.row)
-            rec.values = e.row->v;
+            rec.values = m_table->layout.values(e.row);
         rec.oldValues = e.old;
         records.push_back(std::move(rec));
     }
@@ -2044,7 +2099,7 @@ int DataSet::applyUpdates(int maxErrors)
                 if (e.kind == UpdateKind::Insert && res.generatedKey.isValid() && keyIdx >= 0) {
                     QVariant conv;
                     if (coerceValue(defs[keyIdx], res.generatedKey, conv))
-                        keyChanges.push_back({e.row, e.row->v[size_t(keyIdx)], conv});
+                        keyChanges.push_back({e.row, m_table->layout.value(e.row, keyIdx), conv});
                 }
             }
             continue;
@@ -2077,7 +2132,7 @@ int DataSet::applyUpdates(int maxErrors)
             continue;
         if (compareFieldValues(defs[keyIdx].type, kc.oldKey, kc.newKey, false) == 0)
             continue;
-        std::vector<QVariant> v = kc.row->v;
+        std::vector<QVariant> v = m_table->layout.values(kc.row);
         v[size_t(keyIdx)] = kc.newKey;
         m_table->updateRow(kc.row, std::move(v), false);
         if (kc.oldKey.isValid())
@@ -2086,7 +2141,7 @@ int DataSet::applyUpdates(int maxErrors)
     for (const auto &[i, row] : stored) {
         UpdateRecord rec = records[i];
         if (row && m_table->contains(row))
-            rec.values = row->v; // with the key the store assigned
+            rec.values = m_table->layout.values(row); // with the key the store assigned
         m_lastApplied.push_back(std::move(rec));
     }
     // Undo the changes whose reconcile answer was Cancel.

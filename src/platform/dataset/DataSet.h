@@ -253,7 +253,10 @@ public:
     void recalculateAll();
 
     // ---- internal (used by Field and the model) ----
+    // Every field of the active record, calculated ones included; valid
+    // until the next call on this dataset.
     const QVariant *activeValues() const;
+    QVariant activeValue(int field) const;
     void setFieldValue(int field, const QVariant &v);
     [[noreturn]] void raise(const QString &message, const QString &cls = QStringLiteral("EDatabaseError")) const;
 
@@ -303,6 +306,14 @@ private:
     bool lessRow(const DataSetRow *a, const DataSetRow *b) const;
     int searchView(const QString &keyFields, const QVariantList &keyValues, LocateOptions options) const;
     int compareKeys(const DataSetRow *a, const std::vector<QVariant> &keys, int n) const;
+    // A row's value of a field; calculated fields are computed for it.
+    QVariant rowValue(const DataSetRow *r, int field) const;
+    // Every field of a row, calculated ones computed (kept while the row and
+    // the table stay as they are).
+    const QVariant *rowValues(const DataSetRow *r) const;
+    int compareRowFields(const DataSetRow *a, const DataSetRow *b, int field, bool ci) const;
+    int compareRowKey(const DataSetRow *a, int field, const QVariant &key, bool ci) const;
+    bool filterMatches(const DataSetRow *r) const;
     bool passes(const DataSetRow *r) const;
     bool masterMatch(const DataSetRow *r) const;
     std::vector<QVariant> currentMasterValues() const;
@@ -311,7 +322,7 @@ private:
     void rebuildView(bool keepCurrent);
     void setCurrent(int pos);
     void syncCurrentFromRow();
-    void calcRow(QVariant *values);
+    void calcRow(QVariant *values) const;
     void calcCurrent();
     void afterMove(bool fireScroll);
     void fire(const Handler &h);
@@ -326,8 +337,9 @@ private:
 
     // Row notifications from the shared table.
     void rowAdded(DataSetRow *r);
-    void rowUpdated(DataSetRow *r, std::vector<QVariant> *oldValues = nullptr);
-    int findRow(std::vector<DataSetRow *> &vec, DataSetRow *r, std::vector<QVariant> *oldValues) const;
+    // old: a copy of the row as it was before (same order), or nullptr.
+    void rowUpdated(DataSetRow *r, const DataSetRow *old);
+    int findRow(std::vector<DataSetRow *> &vec, DataSetRow *r, const DataSetRow *old) const;
     void rowDeleted(DataSetRow *r);
     void tableReset();
 
@@ -350,6 +362,16 @@ private:
     bool m_appendMode = true;
     bool m_modified = false;
     QVariant *m_calcTarget = nullptr;
+
+    // The current row's values with its calculated fields, computed when
+    // first read after a move or a change; and the same for one other row
+    // (grids, lookups, filters and indexes on calculated fields).
+    struct RowCache {
+        std::vector<QVariant> values;
+        const DataSetRow *row = nullptr;
+        quint64 stamp = 0;
+    };
+    mutable RowCache m_curCache, m_rowCache;
 
     std::vector<DataSetRow *> m_sorted;
     bool m_sortedValid = false;

@@ -1,5 +1,13 @@
 #pragma once
 // Internal: the rows and change log that a dataset shares with its clones.
+//
+// A row is one block of memory: a small header, one tag byte per stored
+// field (null, a value in its slot, or a value of another type boxed on the
+// heap), then the values in typed slots: 8 bytes for numbers and booleans, a
+// QString for text, a QVariant for dates, times and blobs. Calculated fields
+// have no slot: they are computed when read. The blocks are cut from chunks
+// of the table's own, in the order rows are added, so a walk over the rows
+// reads memory in long runs.
 #include "platform/dataset/DataProvider.h"
 #include "platform/dataset/FieldDefs.h"
 
@@ -14,10 +22,63 @@ class DataSet;
 enum class RowLog : quint8 { None, Inserted, Modified };
 
 struct DataSetRow {
-    std::vector<QVariant> v; // one value per field (calculated ones included)
-    double order = 0;        // position in the unindexed order
-    size_t slot = 0;         // position in DataSetTable::rows
+    double order = 0;  // position in the unindexed order
+    quint32 slot = 0;  // position in DataSetTable::rows
     RowLog log = RowLog::None;
+    // tags and value slots follow (see RowLayout)
+};
+
+enum class SlotKind : quint8 { None, Int, Double, Bool, Text, Variant };
+
+// Where each field of a table lives in its rows, and the reading and writing
+// of values there. A value is kept exactly as given: a value of a type its
+// slot does not hold natively (a qlonglong in an integer field, say) is
+// boxed, and read back as the same QVariant.
+class RowLayout {
+public:
+    enum Tag : quint8 { Null = 0, Native = 1, Boxed = 2 };
+    struct Slot {
+        SlotKind kind = SlotKind::None;
+        quint32 offset = 0;
+    };
+
+    explicit RowLayout(const FieldDefList &defs);
+
+    int fieldCount() const { return int(m_slots.size()); }
+    size_t rowSize() const { return m_rowSize; }
+    bool stored(int f) const { return m_slots[size_t(f)].kind != SlotKind::None; }
+    SlotKind kind(int f) const { return m_slots[size_t(f)].kind; }
+
+    Tag tag(const DataSetRow *r, int f) const { return Tag(tags(r)[f]); }
+    bool isNull(const DataSetRow *r, int f) const { return tags(r)[f] == Null; }
+    // Native values; only for a tag of Native and the slot's kind.
+    int intAt(const DataSetRow *r, int f) const { return *reinterpret_cast<const int *>(at(r, f)); }
+    double doubleAt(const DataSetRow *r, int f) const { return *reinterpret_cast<const double *>(at(r, f)); }
+    bool boolAt(const DataSetRow *r, int f) const { return *reinterpret_cast<const bool *>(at(r, f)); }
+    const QString &textAt(const DataSetRow *r, int f) const { return *reinterpret_cast<const QString *>(at(r, f)); }
+
+    QVariant value(const DataSetRow *r, int f) const; // invalid for NULL and calculated fields
+    void set(DataSetRow *r, int f, const QVariant &v);
+    void set(DataSetRow *r, int f, QVariant &&v);
+    // Every field in order; calculated ones come out invalid.
+    void read(const DataSetRow *r, QVariant *out) const;
+    std::vector<QVariant> values(const DataSetRow *r) const;
+    // Stored fields from values (at least fieldCount of them).
+    void write(DataSetRow *r, std::vector<QVariant> &&values);
+
+    void construct(void *mem) const; // a row with every value NULL
+    void destroy(DataSetRow *r) const;
+
+private:
+    static quint8 *tags(DataSetRow *r) { return reinterpret_cast<quint8 *>(r + 1); }
+    static const quint8 *tags(const DataSetRow *r) { return reinterpret_cast<const quint8 *>(r + 1); }
+    void *at(DataSetRow *r, int f) const { return reinterpret_cast<char *>(r) + m_slots[size_t(f)].offset; }
+    const void *at(const DataSetRow *r, int f) const { return reinterpret_cast<const char *>(r) + m_slots[size_t(f)].offset; }
+    void clearValue(DataSetRow *r, int f) const;
+    template <class V> void store(DataSetRow *r, int f, V &&v);
+
+    std::vector<Slot> m_slots;
+    size_t m_rowSize = 0;
 };
 
 struct ChangeEntry {
@@ -28,8 +89,9 @@ struct ChangeEntry {
 
 struct DataSetTable {
     FieldDefList defs;
+    RowLayout layout;
     bool hasCalc = false;
-    std::vector<std::unique_ptr<DataSetRow>> rows;
+    std::vector<DataSetRow *> rows;
     std::vector<ChangeEntry> log;
     bool logChanges = true;
     std::shared_ptr<DataProvider> provider;
@@ -40,17 +102,36 @@ struct DataSetTable {
     // Above 0 while cursors are being told of a change: some of them may
     // not have taken it in yet.
     int notifying = 0;
+    // Changes with every change of a row's values and with every
+    // recalculation: cursors keep calculated values as long as it holds.
+    quint64 stamp = 1;
 
     explicit DataSetTable(const FieldDefList &d);
+    ~DataSetTable();
+    DataSetTable(const DataSetTable &) = delete;
+    DataSetTable &operator=(const DataSetTable &) = delete;
+
+    // A row with every value NULL, not yet in rows; give it back with freeRow
+    // unless it is added with addNewRow.
+    DataSetRow *newRow();
+    void freeRow(DataSetRow *r);
+    void reserve(size_t n);
 
     // Each operation notifies every cursor; logging follows logChanges.
     DataSetRow *addRow(std::vector<QVariant> &&values, double order, bool logIt = true);
+    DataSetRow *addNewRow(DataSetRow *r, double order, bool logIt = true);
     void updateRow(DataSetRow *r, std::vector<QVariant> &&values, bool logIt = true);
     void deleteRow(DataSetRow *r, bool logIt = true);
-    bool contains(const DataSetRow *r) const { return r && r->slot < rows.size() && rows[r->slot].get() == r; }
+    bool contains(const DataSetRow *r) const { return r && r->slot < rows.size() && rows[r->slot] == r; }
     int findLog(const DataSetRow *r) const;
     void clearRows();
     void resetCursors();
+
+private:
+    void releaseAll();
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char *m_next = nullptr, *m_end = nullptr;
+    std::vector<DataSetRow *> m_free;
 };
 
 // Compares two stored values of a field type; NULL sorts first.

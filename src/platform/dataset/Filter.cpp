@@ -232,7 +232,8 @@ struct FilterExpr::Node {
         return false;
     }
 
-    bool eval(const QVariant *v) const
+    template <class R>
+    bool eval(const R &v) const
     {
         switch (kind) {
         case And: return a->eval(v) && b->eval(v);
@@ -241,12 +242,12 @@ struct FilterExpr::Node {
         case Const: return flag;
         case CmpNum: {
             double d;
-            if (!valueAsDouble(v[field], d))
+            if (!v.number(field, d))
                 return op == Op::Ne;
             return cmpResult(d < num ? -1 : (d > num ? 1 : 0), op);
         }
         case CmpText: {
-            const QVariant &x = v[field];
+            decltype(auto) x = v.value(field);
             const QString s = valueAsText(x);
             if (prefix) {
                 const bool m = s.startsWith(str, Qt::CaseInsensitive);
@@ -255,7 +256,7 @@ struct FilterExpr::Node {
             return cmpResult(QString::compare(s, str, Qt::CaseInsensitive), op);
         }
         case CmpBool: {
-            const QVariant &x = v[field];
+            decltype(auto) x = v.value(field);
             if (!x.isValid())
                 return op == Op::Ne;
             double d = 0;
@@ -264,22 +265,22 @@ struct FilterExpr::Node {
             return op == Op::Eq ? val == flag : val != flag;
         }
         case CmpDate: {
-            const QVariant &x = v[field];
+            decltype(auto) x = v.value(field);
             if (!x.isValid())
                 return op == Op::Ne;
             const QDateTime d = x.typeId() == QMetaType::QDate ? x.toDate().startOfDay() : x.toDateTime();
             return cmpResult(d < dt ? -1 : (d > dt ? 1 : 0), op);
         }
         case CmpTime: {
-            const QVariant &x = v[field];
+            decltype(auto) x = v.value(field);
             if (!x.isValid())
                 return op == Op::Ne;
             const QTime t = x.toTime();
             return cmpResult(t < tm ? -1 : (t > tm ? 1 : 0), op);
         }
         case CmpFields: {
-            const QVariant &x = v[field];
-            const QVariant &y = v[field2];
+            decltype(auto) x = v.value(field);
+            decltype(auto) y = v.value(field2);
             double dx, dy;
             if (valueAsDouble(x, dx) && valueAsDouble(y, dy) && x.typeId() != QMetaType::QString &&
                 y.typeId() != QMetaType::QString)
@@ -287,16 +288,16 @@ struct FilterExpr::Node {
             return cmpResult(QString::compare(valueAsText(x), valueAsText(y), Qt::CaseInsensitive), op);
         }
         case Like: {
-            const bool m = likeMatch(valueAsText(v[field]), likeParts, likeStart, likeEnd);
+            const bool m = likeMatch(valueAsText(v.value(field)), likeParts, likeStart, likeEnd);
             return flag ? !m : m;
         }
         case IsNull: {
-            const bool isNull = !v[field].isValid();
+            const bool isNull = v.isNull(field);
             return flag ? !isNull : isNull;
         }
         case Truth: {
             double d;
-            if (!valueAsDouble(v[field], d))
+            if (!v.number(field, d))
                 return false;
             return d != 0;
         }
@@ -739,9 +740,34 @@ std::unique_ptr<FilterExpr> FilterExpr::parse(const QString &text, const FieldDe
     return e;
 }
 
+bool filterNumber(const QVariant &v, double &out) { return valueAsDouble(v, out); }
+
+namespace {
+
+struct ArrayRow {
+    const QVariant *v;
+    const QVariant &value(int f) const { return v[f]; }
+    bool number(int f, double &out) const { return valueAsDouble(v[f], out); }
+    bool isNull(int f) const { return !v[f].isValid(); }
+};
+
+struct OtherRow {
+    const FilterRow &r;
+    QVariant value(int f) const { return r.value(f); }
+    bool number(int f, double &out) const { return r.number(f, out); }
+    bool isNull(int f) const { return r.isNull(f); }
+};
+
+} // namespace
+
 bool FilterExpr::matches(const QVariant *values) const
 {
-    return m_root->eval(values);
+    return m_root->eval(ArrayRow{values});
+}
+
+bool FilterExpr::matches(const FilterRow &row) const
+{
+    return m_root->eval(OtherRow{row});
 }
 
 namespace filters {

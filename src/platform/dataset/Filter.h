@@ -26,6 +26,22 @@
 
 namespace trv {
 
+// A row as a filter reads it, for rows not held as one QVariant per field.
+class FilterRow {
+public:
+    virtual QVariant value(int field) const = 0;
+    // The value as a number; false for NULL and for text that is no number.
+    virtual bool number(int field, double &out) const = 0;
+    virtual bool isNull(int field) const = 0;
+
+protected:
+    ~FilterRow() = default;
+};
+
+// A value as a filter compares it with a number: booleans as -1/0, text
+// parsed; false for NULL and for text that is no number.
+bool filterNumber(const QVariant &v, double &out);
+
 class FilterExpr {
 public:
     ~FilterExpr();
@@ -38,6 +54,7 @@ public:
 
     // values: one value per field, in the order of the fields parsed against.
     bool matches(const QVariant *values) const;
+    bool matches(const FilterRow &row) const;
 
     const QString &text() const { return m_text; }
 

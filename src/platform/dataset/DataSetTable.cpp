@@ -1,0 +1,370 @@
+#include "platform/dataset/DataSetTable.h"
+
+#include "platform/dataset/DataSet.h"
+
+#include <cmath>
+#include <new>
+
+namespace trv {
+
+// ---------------------------------------------------------------- layout
+
+namespace {
+
+SlotKind slotKind(const FieldDef &d)
+{
+    if (d.kind == FieldKind::Calculated)
+        return SlotKind::None;
+    switch (d.type) {
+    case FieldType::Integer:
+    case FieldType::AutoInc: return SlotKind::Int;
+    case FieldType::Float: return SlotKind::Double;
+    case FieldType::Boolean: return SlotKind::Bool;
+    case FieldType::String: return SlotKind::Text;
+    case FieldType::DateTime:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::Blob: return SlotKind::Variant;
+    }
+    return SlotKind::Variant;
+}
+
+size_t slotSize(SlotKind k)
+{
+    switch (k) {
+    case SlotKind::None: return 0;
+    case SlotKind::Text: return sizeof(QString);
+    case SlotKind::Variant: return sizeof(QVariant);
+    default: return 8; // a number, or the pointer of a boxed value
+    }
+}
+
+// The QVariant type a slot holds natively.
+int nativeType(SlotKind k)
+{
+    switch (k) {
+    case SlotKind::Int: return QMetaType::Int;
+    case SlotKind::Double: return QMetaType::Double;
+    case SlotKind::Bool: return QMetaType::Bool;
+    case SlotKind::Text: return QMetaType::QString;
+    default: return QMetaType::UnknownType;
+    }
+}
+
+constexpr size_t align8(size_t n) { return (n + 7) & ~size_t(7); }
+
+} // namespace
+
+RowLayout::RowLayout(const FieldDefList &defs)
+{
+    static_assert(sizeof(QString) % 8 == 0 && sizeof(QVariant) % 8 == 0 && sizeof(DataSetRow) % 8 == 0);
+    size_t offset = align8(sizeof(DataSetRow) + size_t(defs.size()));
+    m_slots.reserve(size_t(defs.size()));
+    for (const FieldDef &d : defs) {
+        Slot s;
+        s.kind = slotKind(d);
+        s.offset = quint32(offset);
+        offset += slotSize(s.kind);
+        m_slots.push_back(s);
+    }
+    m_rowSize = align8(offset);
+}
+
+void RowLayout::construct(void *mem) const
+{
+    auto *r = new (mem) DataSetRow;
+    std::fill_n(tags(r), m_slots.size(), quint8(Null));
+}
+
+void RowLayout::clearValue(DataSetRow *r, int f) const
+{
+    quint8 &t = tags(r)[f];
+    if (t == Null)
+        return;
+    void *p = at(r, f);
+    if (t == Boxed)
+        delete *static_cast<QVariant **>(p);
+    else if (m_slots[size_t(f)].kind == SlotKind::Text)
+        static_cast<QString *>(p)->~QString();
+    else if (m_slots[size_t(f)].kind == SlotKind::Variant)
+        static_cast<QVariant *>(p)->~QVariant();
+    t = Null;
+}
+
+void RowLayout::destroy(DataSetRow *r) const
+{
+    for (int f = 0; f < int(m_slots.size()); ++f)
+        clearValue(r, f);
+    r->~DataSetRow();
+}
+
+template <class V>
+void RowLayout::store(DataSetRow *r, int f, V &&v)
+{
+    const SlotKind k = m_slots[size_t(f)].kind;
+    if (k == SlotKind::None)
+        return;
+    clearValue(r, f);
+    if (!v.isValid())
+        return;
+    void *p = at(r, f);
+    quint8 &t = tags(r)[f];
+    if (k == SlotKind::Variant) {
+        new (p) QVariant(std::forward<V>(v));
+        t = Native;
+        return;
+    }
+    if (v.typeId() != nativeType(k)) {
+        *static_cast<QVariant **>(p) = new QVariant(std::forward<V>(v));
+        t = Boxed;
+        return;
+    }
+    switch (k) {
+    case SlotKind::Int: *static_cast<int *>(p) = *static_cast<const int *>(v.constData()); break;
+    case SlotKind::Double: *static_cast<double *>(p) = *static_cast<const double *>(v.constData()); break;
+    case SlotKind::Bool: *static_cast<bool *>(p) = *static_cast<const bool *>(v.constData()); break;
+    case SlotKind::Text:
+        if constexpr (std::is_rvalue_reference_v<V &&>)
+            new (p) QString(std::move(*static_cast<QString *>(v.data())));
+        else
+            new (p) QString(*static_cast<const QString *>(v.constData()));
+        break;
+    default: break;
+    }
+    t = Native;
+}
+
+void RowLayout::set(DataSetRow *r, int f, const QVariant &v) { store(r, f, v); }
+void RowLayout::set(DataSetRow *r, int f, QVariant &&v) { store(r, f, std::move(v)); }
+
+QVariant RowLayout::value(const DataSetRow *r, int f) const
+{
+    const quint8 t = tags(r)[f];
+    if (t == Null)
+        return QVariant();
+    const void *p = at(r, f);
+    if (t == Boxed)
+        return **static_cast<QVariant *const *>(p);
+    switch (m_slots[size_t(f)].kind) {
+    case SlotKind::Int: return QVariant(*static_cast<const int *>(p));
+    case SlotKind::Double: return QVariant(*static_cast<const double *>(p));
+    case SlotKind::Bool: return QVariant(*static_cast<const bool *>(p));
+    case SlotKind::Text: return QVariant(*static_cast<const QString *>(p));
+    case SlotKind::Variant: return *static_cast<const QVariant *>(p);
+    case SlotKind::None: break;
+    }
+    return QVariant();
+}
+
+void RowLayout::read(const DataSetRow *r, QVariant *out) const
+{
+    for (int f = 0; f < int(m_slots.size()); ++f)
+        out[f] = value(r, f);
+}
+
+std::vector<QVariant> RowLayout::values(const DataSetRow *r) const
+{
+    std::vector<QVariant> out(m_slots.size());
+    read(r, out.data());
+    return out;
+}
+
+void RowLayout::write(DataSetRow *r, std::vector<QVariant> &&values)
+{
+    const int n = std::min(int(values.size()), int(m_slots.size()));
+    for (int f = 0; f < n; ++f)
+        store(r, f, std::move(values[size_t(f)]));
+}
+
+// ---------------------------------------------------------------- table
+
+DataSetTable::DataSetTable(const FieldDefList &d) : defs(d), layout(d)
+{
+    for (const FieldDef &f : defs)
+        if (f.isCalculated())
+            hasCalc = true;
+}
+
+DataSetTable::~DataSetTable() { releaseAll(); }
+
+void DataSetTable::releaseAll()
+{
+    for (DataSetRow *r : rows)
+        layout.destroy(r);
+    rows.clear();
+    m_free.clear();
+    m_chunks.clear();
+    m_next = m_end = nullptr;
+}
+
+void DataSetTable::reserve(size_t n)
+{
+    rows.reserve(n);
+    const size_t want = n > m_free.size() ? n - m_free.size() : 0;
+    const size_t have = m_next ? size_t(m_end - m_next) / layout.rowSize() : 0;
+    if (want > have) {
+        m_chunks.emplace_back(new char[want * layout.rowSize()]);
+        m_next = m_chunks.back().get();
+        m_end = m_next + want * layout.rowSize();
+    }
+}
+
+DataSetRow *DataSetTable::newRow()
+{
+    void *mem;
+    if (!m_free.empty()) {
+        mem = m_free.back();
+        m_free.pop_back();
+    } else {
+        if (m_next == m_end) {
+            // Chunks grow with the table, so a large one has few of them.
+            const size_t count = std::clamp<size_t>(rows.size() / 4, 64, 65536);
+            m_chunks.emplace_back(new char[count * layout.rowSize()]);
+            m_next = m_chunks.back().get();
+            m_end = m_next + count * layout.rowSize();
+        }
+        mem = m_next;
+        m_next += layout.rowSize();
+    }
+    layout.construct(mem);
+    return static_cast<DataSetRow *>(mem);
+}
+
+void DataSetTable::freeRow(DataSetRow *r)
+{
+    layout.destroy(r);
+    m_free.push_back(r);
+}
+
+namespace {
+// Counts a round of change notices on a table (see DataSetTable::notifying).
+struct Notifying {
+    explicit Notifying(DataSetTable &t) : table(t) { ++table.notifying; }
+    ~Notifying() { --table.notifying; }
+    DataSetTable &table;
+};
+} // namespace
+
+DataSetRow *DataSetTable::addRow(std::vector<QVariant> &&values, double order, bool logIt)
+{
+    DataSetRow *r = newRow();
+    layout.write(r, std::move(values));
+    return addNewRow(r, order, logIt);
+}
+
+DataSetRow *DataSetTable::addNewRow(DataSetRow *r, double order, bool logIt)
+{
+    r->order = order;
+    r->slot = quint32(rows.size());
+    if (order >= nextOrder)
+        nextOrder = std::floor(order) + 1;
+    rows.push_back(r);
+    ++stamp;
+    if (logIt && logChanges) {
+        r->log = RowLog::Inserted;
+        log.push_back({UpdateKind::Insert, r, {}});
+    }
+    const auto cs = cursors;
+    const Notifying busy(*this);
+    for (DataSet *c : cs)
+        c->rowAdded(r);
+    return r;
+}
+
+int DataSetTable::findLog(const DataSetRow *r) const
+{
+    for (int i = int(log.size()) - 1; i >= 0; --i)
+        if (log[i].row == r)
+            return i;
+    return -1;
+}
+
+void DataSetTable::updateRow(DataSetRow *r, std::vector<QVariant> &&values, bool logIt)
+{
+    // The row as it was, for the change log and for the cursors to find it
+    // where it was sorted.
+    DataSetRow *old = newRow();
+    old->order = r->order;
+    old->slot = r->slot;
+    old->log = r->log;
+    for (int f = 0; f < layout.fieldCount(); ++f)
+        if (layout.stored(f))
+            layout.set(old, f, layout.value(r, f));
+    if (logIt && logChanges && r->log == RowLog::None) {
+        log.push_back({UpdateKind::Modify, r, layout.values(r)});
+        r->log = RowLog::Modified;
+    }
+    layout.write(r, std::move(values));
+    ++stamp;
+    const auto cs = cursors;
+    const Notifying busy(*this);
+    try {
+        for (DataSet *c : cs)
+            c->rowUpdated(r, old);
+    } catch (...) {
+        freeRow(old);
+        throw;
+    }
+    freeRow(old);
+}
+
+void DataSetTable::deleteRow(DataSetRow *r, bool logIt)
+{
+    if (logIt && logChanges) {
+        const int li = findLog(r);
+        if (r->log == RowLog::Inserted && li >= 0) {
+            log.erase(log.begin() + li); // never sent: nothing to undo in the store
+        } else if (r->log == RowLog::Modified && li >= 0) {
+            log[li].kind = UpdateKind::Delete;
+            log[li].row = nullptr;
+        } else {
+            log.push_back({UpdateKind::Delete, nullptr, layout.values(r)});
+        }
+    } else {
+        const int li = findLog(r);
+        if (li >= 0) {
+            if (log[li].kind == UpdateKind::Insert)
+                log.erase(log.begin() + li);
+            else {
+                log[li].kind = UpdateKind::Delete;
+                log[li].row = nullptr;
+            }
+        }
+    }
+    ++stamp;
+    {
+        const auto cs = cursors;
+        const Notifying busy(*this);
+        for (DataSet *c : cs)
+            c->rowDeleted(r);
+    }
+    const size_t slot = r->slot;
+    if (slot != rows.size() - 1) {
+        std::swap(rows[slot], rows.back());
+        rows[slot]->slot = quint32(slot);
+    }
+    rows.pop_back();
+    freeRow(r);
+}
+
+void DataSetTable::clearRows()
+{
+    // The blocks stay with the table: a cursor may still ask whether a row
+    // it held is one of the table's.
+    for (DataSetRow *r : rows)
+        freeRow(r);
+    rows.clear();
+    log.clear();
+    ++stamp;
+    resetCursors();
+}
+
+void DataSetTable::resetCursors()
+{
+    const auto cs = cursors;
+    const Notifying busy(*this);
+    for (DataSet *c : cs)
+        c->tableReset();
+}
+
+} // namespace trv
