@@ -1078,8 +1078,11 @@ void DataSet::rebuildView(bool keepCurrent)
         for (auto it = lo; it != hi; ++it) {
             // The rows ahead are fetched while this one is looked at: in
             // index order they lie anywhere in the table's memory.
-            if (hi - it > 8)
-                __builtin_prefetch(*(it + 8));
+            if (hi - it > 8) {
+                const char *ahead = reinterpret_cast<const char *>(*(it + 8));
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
             const DataSetRow *r = *it;
             if (checkLink && !masterMatch(r))
                 continue;

@@ -59,14 +59,19 @@ RowLayout::RowLayout(const FieldDefList &defs)
 {
     static_assert(sizeof(QString) % 8 == 0 && sizeof(QVariant) % 8 == 0 && sizeof(DataSetRow) % 8 == 0);
     size_t offset = align8(sizeof(DataSetRow) + size_t(defs.size()));
-    m_slots.reserve(size_t(defs.size()));
-    for (const FieldDef &d : defs) {
-        Slot s;
-        s.kind = slotKind(d);
-        s.offset = quint32(offset);
-        offset += slotSize(s.kind);
-        m_slots.push_back(s);
-    }
+    m_slots.resize(size_t(defs.size()));
+    for (int i = 0; i < defs.size(); ++i)
+        m_slots[size_t(i)].kind = slotKind(defs[i]);
+    // Numbers first, right after the tags: a filter or a sort on them then
+    // reads the start of the row only.
+    for (const bool numbers : {true, false})
+        for (Slot &s : m_slots) {
+            const bool number = s.kind == SlotKind::Int || s.kind == SlotKind::Double || s.kind == SlotKind::Bool;
+            if (s.kind == SlotKind::None || number != numbers)
+                continue;
+            s.offset = quint32(offset);
+            offset += slotSize(s.kind);
+        }
     m_rowSize = align8(offset);
 }
 
