@@ -20,10 +20,15 @@
 
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
+#if __has_include("data/ToSyncWriter.h")
+#include "data/ToSyncWriter.h"
+#define HAVE_TOSYNC_WRITER 1
+#endif
 #include "platform/db/FirebirdApi.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -412,6 +417,41 @@ void BM_OfflineQueueWord(benchmark::State &state)
     state.counters["queued"] = p.dm->cdsToSync->recordCount();
 }
 BENCHMARK(BM_OfflineQueueWord)->Unit(benchmark::kMicrosecond);
+
+// A programming word that lists a member not on the list yet: what the
+// window thread spends on it (the row is stored meanwhile by the writer's
+// worker; its wait at the end is counted apart).
+void BM_OfflineQueueNewMember(benchmark::State &state)
+{
+    Project *pp = ready(state);
+    if (!pp)
+        return;
+    Project &p = *pp;
+    openMembers(p);
+    TOpenDataSets::ToSyncOpen();
+    TBusDataKVS data;
+    ZavBusConnection link;
+    link.setBusData(&data);
+    link.setOfflineQueue(&data);
+    const int before = p.dm->cdsToSync->recordCount();
+    int n = 0;
+    for (auto _ : state) {
+        link.SendData(1 + n % 250, 240 + n / 250, false);
+        ++n;
+    }
+    QElapsedTimer drain;
+    drain.start();
+#ifdef HAVE_TOSYNC_WRITER
+    if (TToSyncWriter *w = p.dm->ToSyncWriter())
+        w->Drain();
+#endif
+    state.counters["drain_ms"] = double(drain.nsecsElapsed()) / 1e6;
+    state.counters["queued"] = p.dm->cdsToSync->recordCount() - before;
+    // The list as it was, for the next benchmarks.
+    p.dm->cdsToSync->close();
+    p.dm->fdcLocal()->exec(QStringLiteral("DELETE FROM TOSYNC"));
+}
+BENCHMARK(BM_OfflineQueueNewMember)->Iterations(800)->Unit(benchmark::kMicrosecond);
 
 // A private instance on the open project: its own connection with the
 // shared one's login, one table opened, freed again.

@@ -1,6 +1,7 @@
 #include "bus/BusDataKVS.h"
 
 #include "data/DataMod.h"
+#include "data/ToSyncWriter.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 
@@ -173,6 +174,12 @@ bool TBusDataKVS::Contains(const QString &memberId)
 void TBusDataKVS::Append(const QString &memberId)
 {
     TDataModuleKVS *dm = module();
+    // On the local project database the row is listed at once and stored
+    // by a worker, so the window does not wait for the commit.
+    if (TToSyncWriter *writer = dm ? dm->ToSyncWriter() : nullptr; writer && writer->CanAppend()) {
+        writer->Append(memberId);
+        return;
+    }
     if (trv::DataSet *shared = sharedToSync(dm)) {
         // A second cursor adds the row without moving the list's own; the
         // list then stores it with its own handlers (counters, keys).

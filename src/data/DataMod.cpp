@@ -1,4 +1,5 @@
 #include "data/DataMod.h"
+#include "data/ToSyncWriter.h"
 
 #include "data/DataModCalc.h"
 #include "data/TRV_CStuff.h"
@@ -115,6 +116,7 @@ TDataModuleKVS::TDataModuleKVS(PrivateTag, std::shared_ptr<TUpdateCounters> coun
 
 TDataModuleKVS::~TDataModuleKVS()
 {
+    m_toSyncWriter.reset();
     if (DataModuleKVS == this)
         DataModuleKVS = nullptr;
     SelDataSet = nullptr;
@@ -182,6 +184,16 @@ void TDataModuleKVS::build()
     DATAMOD_TABLE_DATASETS(DATAMOD_ASSIGN)
     DATAMOD_MEMORY_DATASETS(DATAMOD_ASSIGN)
 #undef DATAMOD_ASSIGN
+    // The offline queue's rows are written by a worker: the list waits for
+    // them before a row of it changes and before it closes.
+    cdsToSync->beforeEdit = cdsToSync->beforeDelete = [this](DataSet &) {
+        if (m_toSyncWriter)
+            m_toSyncWriter->Drain(false);
+    };
+    cdsToSync->beforeClose = [this](DataSet &) {
+        if (m_toSyncWriter)
+            m_toSyncWriter->Drain();
+    };
     cdsReadBusMonitor->onCalcFields = [this](DataSet &ds) { cdsReadBusMonitorCalcFields(ds); };
     cdsReadOut->onCalcFields = [this](DataSet &ds) { cdsReadOutCalcFields(ds); };
     linkMasters();

@@ -29,6 +29,7 @@
 #include <vector>
 
 class QWidget;
+class TToSyncWriter;
 
 // The table datasets, by component name (each is the registry's dataset).
 #define DATAMOD_TABLE_DATASETS(X)                                                                          \
@@ -111,6 +112,9 @@ public:
     static TDataModuleKVS *CreateShared(QObject *parent = nullptr);
     // Providers on this instance's Firebird connection ("dsp" + short name).
     static ProviderFactory LocalProviders();
+    // Whether the dataset reads and stores through this process's local
+    // project database (not a home server or a test's store).
+    static bool StoredLocally(const trv::DataSet &ds);
     // Whether rows may have reached the dataset's table through another
     // dataset (a private instance, another program on a home server) since
     // the dataset read it; false only when this process knows it did not.
@@ -235,6 +239,9 @@ public:
     // number of rows the database refused. An apply that stores nothing (every
     // row refused) moves no counter and makes no backup due.
     static int ApplyUpdates(trv::DataSet &ds);
+    // The offline queue's writer of cdsToSync (ToSyncWriter.h), made at its
+    // first use; nullptr on a private instance.
+    TToSyncWriter *ToSyncWriter();
 
     // ---- member services ----
     // The highest bus address a member is created at: 253 and 254 are kept
@@ -374,6 +381,9 @@ private:
     void dictRemove(qint64 key);
     void dictRefreshPlace(const QString &place);
     void dictRefreshId(const QString &id);
+
+    // Last, so it is gone (drained) before the datasets it settles rows in.
+    std::unique_ptr<TToSyncWriter> m_toSyncWriter;
 };
 
 // The shared instance, created at program start.

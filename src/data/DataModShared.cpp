@@ -5,6 +5,7 @@
 #include "data/KVD_DSConnection.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/TRV_CStuff.h"
+#include "data/ToSyncWriter.h"
 #include "data/uOpenDataSets.h"
 #include "platform/dataset/FirebirdProvider.h"
 #include "platform/log/Log.h"
@@ -85,6 +86,20 @@ TDataModuleKVS::ProviderFactory TDataModuleKVS::LocalProviders()
     };
 }
 
+bool TDataModuleKVS::StoredLocally(const trv::DataSet &ds)
+{
+    return dynamic_cast<const TWriteTrackingProvider *>(ds.provider().get()) != nullptr;
+}
+
+TToSyncWriter *TDataModuleKVS::ToSyncWriter()
+{
+    if (m_private)
+        return nullptr;
+    if (!m_toSyncWriter)
+        m_toSyncWriter = std::make_unique<TToSyncWriter>(*this);
+    return m_toSyncWriter.get();
+}
+
 bool TDataModuleKVS::NewerRowsElsewhere(const trv::DataSet &ds)
 {
     // Rows of a home server (or any store not tracked here) may change
@@ -95,6 +110,9 @@ bool TDataModuleKVS::NewerRowsElsewhere(const trv::DataSet &ds)
 
 void TDataModuleKVS::SaveAndCloseAll()
 {
+    // The offline queue's rows reach the database before it closes.
+    if (m_toSyncWriter)
+        m_toSyncWriter->Drain();
     // The day files get the rows since their last save.
     for (trv::DataSet *log : {cdsBusMonitor, cdsIClientDataMonitor})
         if (log && log->active() && !log->isEmpty())
