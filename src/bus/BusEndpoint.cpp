@@ -30,10 +30,17 @@ bool TBusEndpointDataKVS::LocalConnected()
 
 TProjectLinkSettings TBusEndpointDataKVS::ReopenProjectSettings()
 {
-    TOpenDataSets::ProjSClose();
-    TOpenDataSets::ProjSOpen();
-    TProjectLinkSettings p;
     trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr;
+    // Read again only where the settings may have changed around the open
+    // rows (a home server, another instance's write, changes not stored
+    // yet): a reconnect attempt every twelve seconds while the link is down
+    // otherwise starts a transaction each time, a synchronous write of the
+    // database header on the window thread.
+    if (!ds || !ds->active() || ds->changeCount() > 0 || TDataModuleKVS::NewerRowsElsewhere(*ds)) {
+        TOpenDataSets::ProjSClose();
+        TOpenDataSets::ProjSOpen();
+    }
+    TProjectLinkSettings p;
     if (!ds || !ds->active() || ds->isEmpty())
         return p;
     p.LANCON = ds->fieldByName(QStringLiteral("LANCON")).asInteger() == -1;

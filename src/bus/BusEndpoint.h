@@ -37,8 +37,9 @@ public:
     virtual ~IBusEndpointData() = default;
     // The local project database is connected.
     virtual bool LocalConnected() = 0;
-    // Closes and reopens the project settings (PROJS) and reads them.
-    // Throws on failure.
+    // Reads the project settings (PROJS), closed and reopened first unless
+    // the open rows are known to be what the database holds. Throws on
+    // failure.
     virtual TProjectLinkSettings ReopenProjectSettings() = 0;
     // LANCON and WANCON := 0, posted. Throws on failure.
     virtual void ClearProjectLanWan() = 0;
