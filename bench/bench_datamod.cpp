@@ -397,6 +397,19 @@ void BM_Home(benchmark::State &state)
 }
 BENCHMARK(BM_Home)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The link with the network down, queueing on the project's open list.
+struct OfflineLink {
+    explicit OfflineLink(Project &p)
+    {
+        openMembers(p);
+        TOpenDataSets::ToSyncOpen();
+        link.setBusData(&data);
+        link.setOfflineQueue(&data);
+    }
+    TBusDataKVS data;
+    ZavBusConnection link;
+};
+
 // A programming word sent while the network link is down, for a member that
 // is on the to-synchronise list already.
 void BM_OfflineQueueWord(benchmark::State &state)
@@ -405,15 +418,10 @@ void BM_OfflineQueueWord(benchmark::State &state)
     if (!pp)
         return;
     Project &p = *pp;
-    openMembers(p);
-    TOpenDataSets::ToSyncOpen();
-    TBusDataKVS data;
-    ZavBusConnection link;
-    link.setBusData(&data);
-    link.setOfflineQueue(&data);
-    link.SendData(1, 240, false); // member 0 (group 0, address 1) queued
+    OfflineLink o(p);
+    o.link.SendData(1, 240, false); // member 0 (group 0, address 1) queued
     for (auto _ : state)
-        link.SendData(1, 240, false);
+        o.link.SendData(1, 240, false);
     state.counters["queued"] = p.dm->cdsToSync->recordCount();
 }
 BENCHMARK(BM_OfflineQueueWord)->Unit(benchmark::kMicrosecond);
@@ -427,16 +435,11 @@ void BM_OfflineQueueNewMember(benchmark::State &state)
     if (!pp)
         return;
     Project &p = *pp;
-    openMembers(p);
-    TOpenDataSets::ToSyncOpen();
-    TBusDataKVS data;
-    ZavBusConnection link;
-    link.setBusData(&data);
-    link.setOfflineQueue(&data);
+    OfflineLink o(p);
     const int before = p.dm->cdsToSync->recordCount();
     int n = 0;
     for (auto _ : state) {
-        link.SendData(1 + n % 250, 240 + n / 250, false);
+        o.link.SendData(1 + n % 250, 240 + n / 250, false);
         ++n;
     }
     QElapsedTimer drain;
