@@ -5,6 +5,7 @@
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
+#include "data/ToSyncWriter.h"
 #include "data/uOpenDataSets.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/DataSet.h"
@@ -522,9 +523,14 @@ void TMemberRemoval::finishWalk()
     TMainNavigation *nav = TMainNavigation::Instance();
     // The deleted member's own entry of the synchronisation list.
     try {
-        if (trv::DataSet *toSync = opened("cdsToSync"); toSync && toSync->active())
+        if (trv::DataSet *toSync = opened("cdsToSync"); toSync && toSync->active()) {
+            // Rows the offline queue is still storing get their keys first:
+            // a second cursor deletes them, without the list's own wait.
+            if (TToSyncWriter *writer = DataModuleKVS ? DataModuleKVS->ToSyncWriter() : nullptr)
+                writer->Drain();
             if (std::unique_ptr<trv::DataSet> rows = rowsWhere(*toSync, "MEMBERID", m_id))
                 deleteAll(*rows, *toSync);
+        }
         if (nav)
             nav->UpdateToSync();
     } catch (const std::exception &e) {

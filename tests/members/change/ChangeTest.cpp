@@ -249,7 +249,8 @@ TEST_F(ChangeMember, WithoutALinkNoPausesAndTheModulesAreListed)
     EXPECT_FALSE(d->Changing()); // done at once
     EXPECT_TRUE(d->btnChangeClose->isVisible());
     EXPECT_EQ(Count("SELECT DATAGR FROM PQN WHERE MEMBERID = 'P1' AND ACTIONNR = 22"), 2);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID IN ('H1', 'P1')"), 2);
+    // Listed at once; stored by the offline queue's worker.
+    EXPECT_TRUE(trv::test::waitFor([&] { return Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID IN ('H1', 'P1')") == 2; }));
 }
 
 TEST_F(ChangeMember, ClosingMidWayFinishesAtOnce)

@@ -11,6 +11,8 @@
 
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
+#include "data/ToSyncWriter.h"
+#include "data/uOpenDataSets.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/RowAccess.h"
 #include "support/ProgramWords.h"
@@ -236,8 +238,8 @@ TEST_F(DeleteTenLines, TheLinkDroppingMidWalkLeavesTheRestToSynchronisation)
     Advance(900); // the pause running ends; no further pause without a link
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->removed);
-    EXPECT_EQ(result->linesProgrammed, 10); // sent to no module, so listed:
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'O1'"), 1);
+    EXPECT_EQ(result->linesProgrammed, 10); // sent to no module, so listed (stored by the queue's worker):
+    EXPECT_TRUE(trv::test::waitFor([&] { return Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'O1'") == 1; }));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SWC WHERE ACTIONID = 'T'"), 0);
     ExpectGone("T");
 }
@@ -259,7 +261,28 @@ TEST_F(DeleteTenLines, ClosingTheDialogWhileItWaitsEndsTheWalkAtOnce)
     ExpectGone("T");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SWC WHERE MEMBERID = 'O1' AND COALESCE(ACTIONID, '') = ''"), 10);
     // The relay still holds nine old lines: it waits for an upload.
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'O1'"), 1);
+    EXPECT_TRUE(trv::test::waitFor([&] { return Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'O1'") == 1; }));
+}
+
+// The member was listed a moment ago, while the link was down: the offline
+// queue's worker may still be storing its entry when the member goes.
+TEST_F(DeleteMember, AnEntryStillBeingStoredLeavesWithItsMember)
+{
+    link->ResetConnection(false);
+    ASSERT_TRUE(trv::test::waitFor([&] { return !link->linkOpen(); }, 3000));
+    TOpenDataSets::ToSyncOpen();
+    TToSyncWriter *writer = DataModuleKVS->ToSyncWriter();
+    ASSERT_TRUE(writer && writer->CanAppend());
+    writer->Append(QStringLiteral("A"));
+    std::optional<TMemberRemoval::TResult> result;
+    ASSERT_TRUE(Remover().RemoveIt("A", [&](const TMemberRemoval::TResult &r) { result = r; }));
+    for (int i = 0; i < 5 && !result; ++i)
+        Advance(900);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->removed);
+    EXPECT_EQ(writer->Pending(), 0);
+    EXPECT_EQ(DataModuleKVS->cdsToSync->changeCount(), 0);
+    ExpectGone("A");
 }
 
 TEST_F(DeleteMember, TheDialogAsksWhenInUseAndShowsItsProgress)

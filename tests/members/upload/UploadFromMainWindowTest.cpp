@@ -164,7 +164,8 @@ TEST_F(FromMainWindow, ProgrammingWithoutTheNetworkLinkLightsTheBadge)
     ASSERT_TRUE(waitFor([&] { return !link->linkOpen(); }));
     SelectMember(QStringLiteral("R"));
     link->SendParameters(nullptr); // a Program word while no link is open
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'R'")), 1);
+    // Listed at once; stored by the queue's worker.
+    EXPECT_TRUE(waitFor([&] { return count(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'R'")) == 1; }));
     EXPECT_FALSE(main->Navigation->btnToSync->isHidden());
     EXPECT_EQ(main->Navigation->lblbadgeToSync->text(), QStringLiteral("1"));
 }
