@@ -754,7 +754,7 @@ bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant
                      QStringLiteral("EDatabaseError: %1field '%2' is not a field of this dataset; its values are not kept (%3)")
                          .arg(from, src[j].name, rowsText(l)));
         }
-    table->nextAutoInc = maxAuto + 1;
+    table->nextAutoInc = qint64(maxAuto) + 1;
     table->logChanges = m_logChanges;
     table->provider = m_provider;
     table->owner = this;
@@ -1724,10 +1724,13 @@ void DataSet::post()
     for (int i = 0; i < d.size(); ++i) {
         if (d[i].type != FieldType::AutoInc)
             continue;
-        if (!m_buf[size_t(i)].isValid())
-            m_buf[size_t(i)] = m_table->nextAutoInc++;
-        else if (m_buf[size_t(i)].toInt() >= m_table->nextAutoInc)
-            m_table->nextAutoInc = m_buf[size_t(i)].toInt() + 1;
+        if (!m_buf[size_t(i)].isValid()) {
+            if (m_table->nextAutoInc > std::numeric_limits<int>::max())
+                raise(QStringLiteral("Field '%1' has no number left to give").arg(d[i].name));
+            m_buf[size_t(i)] = int(m_table->nextAutoInc++);
+        } else if (m_buf[size_t(i)].toInt() >= m_table->nextAutoInc) {
+            m_table->nextAutoInc = qint64(m_buf[size_t(i)].toInt()) + 1;
+        }
     }
     calcRow(m_buf.data());
     const int oldPos = m_pos;

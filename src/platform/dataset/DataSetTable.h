@@ -98,7 +98,7 @@ struct DataSetTable {
     std::vector<DataSet *> cursors;
     DataSet *owner = nullptr;
     double nextOrder = 1;
-    int nextAutoInc = 1;
+    qint64 nextAutoInc = 1; // may pass the integer range: then no number is left
     // Above 0 while cursors are being told of a change: some of them may
     // not have taken it in yet.
     int notifying = 0;

@@ -68,6 +68,11 @@ TEST(RowLayout, EveryFieldTypeAndNullRoundTripsThroughTheRows)
         EXPECT_EQ(i, rows.size());
     };
     check(ds, "as appended");
+    // The largest number is taken: a new row cannot be numbered, and says
+    // so instead of wrapping round to a negative number.
+    EXPECT_THROW(ds.appendRecord({5}), Error);
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(ds.recordCount(), rows.size());
 
     // Editing a row and cancelling leaves it as it was; posting new values
     // over every field and back again too.
@@ -82,6 +87,7 @@ TEST(RowLayout, EveryFieldTypeAndNullRoundTripsThroughTheRows)
     for (int f = 0; f < ds.fieldCount(); ++f)
         ds.field(f).clear();
     ds.fieldByName("ID").setAsInteger(1);
+    ds.fieldByName("SEQ").setAsInteger(10);
     ds.post();
     EXPECT_TRUE(ds.fieldByName("NAME").isNull());
     ds.cancelUpdates();
