@@ -371,6 +371,18 @@ QVariantList DataSet::fieldValues(const QString &names)
     return out;
 }
 
+const QVariant *DataSet::cachedValues(RowCache &c, const DataSetRow *r) const
+{
+    if (c.row != r || c.stamp != m_table->stamp) {
+        c.values.assign(size_t(m_table->defs.size()), QVariant());
+        m_table->layout.read(r, c.values.data());
+        c.row = r;
+        c.stamp = m_table->stamp;
+        calcRow(c.values.data());
+    }
+    return c.values.data();
+}
+
 const QVariant *DataSet::activeValues() const
 {
     if (m_calcTarget)
@@ -379,15 +391,7 @@ const QVariant *DataSet::activeValues() const
         return m_buf.data();
     if (!m_cur)
         return nullptr;
-    RowCache &c = m_curCache;
-    if (c.row != m_cur || c.stamp != m_table->stamp) {
-        c.values.assign(size_t(m_table->defs.size()), QVariant());
-        m_table->layout.read(m_cur, c.values.data());
-        c.row = m_cur;
-        c.stamp = m_table->stamp;
-        calcRow(c.values.data());
-    }
-    return c.values.data();
+    return cachedValues(m_curCache, m_cur);
 }
 
 QVariant DataSet::activeValue(int f) const
@@ -409,15 +413,7 @@ const QVariant *DataSet::rowValues(const DataSetRow *r) const
 {
     if (r == m_cur && m_state == DataSetState::Browse && !m_calcTarget)
         return activeValues();
-    RowCache &c = m_rowCache;
-    if (c.row != r || c.stamp != m_table->stamp) {
-        c.values.assign(size_t(m_table->defs.size()), QVariant());
-        m_table->layout.read(r, c.values.data());
-        c.row = r;
-        c.stamp = m_table->stamp;
-        calcRow(c.values.data());
-    }
-    return c.values.data();
+    return cachedValues(m_rowCache, r);
 }
 
 QVariant DataSet::rowValue(const DataSetRow *r, int f) const

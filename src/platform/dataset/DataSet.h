@@ -372,6 +372,7 @@ private:
         quint64 stamp = 0;
     };
     mutable RowCache m_curCache, m_rowCache;
+    const QVariant *cachedValues(RowCache &c, const DataSetRow *r) const;
 
     std::vector<DataSetRow *> m_sorted;
     bool m_sortedValid = false;
