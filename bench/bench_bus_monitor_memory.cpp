@@ -18,6 +18,7 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DayFiles.h"
+#include "shell/BusMonitorList.h"
 #include "shell/uMainform.h"
 
 #include <QApplication>

@@ -1018,7 +1018,7 @@ void TBusDecoder::writeMonitorLines(int fct, int group, int lsb)
         if (ProgramWordState == 0 && LastPrinted != kSeparator &&
             (fct == BusFraming::fValue || (fct == BusFraming::fData && group == 0)))
             lines << kSeparator;
-        m_time = trv::clock().now().toString(QStringLiteral("hh:mm:ss"));
+        m_time = m_timeText.of(trv::clock().now());
         if (VersionIsOK)
             lines << QStringLiteral("-> Versie is OK: %1 %2 (%3)").arg(group).arg(lsb).arg(m_time);
         else

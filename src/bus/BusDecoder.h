@@ -44,6 +44,7 @@
 #include "bus/AskFlag.h"
 #include "bus/BusFraming.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DateText.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -496,6 +497,7 @@ private:
     std::vector<Asked> m_asked;
     QString m_senderId;
     QString m_time;
+    trv::DateText m_timeText{QStringLiteral("hh:mm:ss"), trv::DateText::Resolution::Second};
 };
 
 // The main window's decoder, set while one exists.

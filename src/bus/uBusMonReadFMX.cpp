@@ -434,7 +434,7 @@ void TBusMonReadFMX::OpenToday()
             // Today's file becomes the one written, and the rows the
             // writer holds reach its end before it is read.
             if (DataModuleKVS->OpenLocalDataSet(writer))
-                DataModuleKVS->SaveLocalDataSet(writer);
+                DataModuleKVS->SaveLocalDataSet(writer, true);
         } catch (const std::exception &e) {
             trv::logException(QStringLiteral("TBusMonReadFMX.OpenToday/Save"), e);
         }

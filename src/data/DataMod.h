@@ -303,9 +303,13 @@ public:
     // cut off half-way is mended, one that cannot be read is moved aside,
     // never written over. The dataset holds only the rows not written yet.
     bool OpenLocalDataSet(trv::DataSet *TheDataSet);
-    // Appends the dataset's rows to its day file and empties it; false (the
-    // rows kept for the next try) when they could not be written.
-    bool SaveLocalDataSet(trv::DataSet *TheDataSet);
+    // Hands the dataset's rows to its day file's writer and empties it; false
+    // (the rows kept for the next try) when they could not be taken. With
+    // `wait`, or while rows of a failed write wait, it returns once they are
+    // written, and whether they are.
+    bool SaveLocalDataSet(trv::DataSet *TheDataSet, bool wait = false);
+    // Whether rows of a failed write wait for the next save.
+    bool LocalDataSetWaiting(trv::DataSet *TheDataSet);
     // The rows of the day so far: in the file and not written yet.
     int LocalDataSetRows(trv::DataSet *TheDataSet);
 

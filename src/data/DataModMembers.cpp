@@ -5,6 +5,7 @@
 // dimmer groups.
 #include "data/DataMod.h"
 #include "data/DayFile.h"
+#include "platform/core/DateText.h"
 #include "platform/dataset/DayFiles.h"
 
 #include "data/TRV_CStuff.h"
@@ -575,8 +576,9 @@ bool TDataModuleKVS::OpenLocalDataSet(DataSet *TheDataSet)
     const QString folder = ZavTheLocations::instance().ProjDir;
     if (folder.isEmpty())
         return ds.active() && file->IsOpen();
-    const QString name = folder + prefix + trv::clock().now().toString(QStringLiteral("yyyy-MM-dd"))
-                         + QStringLiteral(".xml");
+    // Asked for every bus word: the date's text is made once a day.
+    static trv::DateText day(QStringLiteral("yyyy-MM-dd"), trv::DateText::Resolution::Day);
+    const QString name = folder + prefix + day.of(trv::clock().now()) + QStringLiteral(".xml");
     if (file->Path() != name) {
         // The rows of the day before go to its own file first.
         if (file->IsOpen() && ds.active())
@@ -600,17 +602,26 @@ bool TDataModuleKVS::OpenLocalDataSet(DataSet *TheDataSet)
     return ds.active();
 }
 
-bool TDataModuleKVS::SaveLocalDataSet(DataSet *TheDataSet)
+bool TDataModuleKVS::SaveLocalDataSet(DataSet *TheDataSet, bool wait)
 {
     TDayFile *file = TheDataSet ? dayFileOf(*TheDataSet) : nullptr;
     if (!file || !TheDataSet->active())
         return false;
-    if (TheDataSet->isEmpty())
-        return true;
-    if (!file->Append(*TheDataSet, QStringLiteral("TDataModuleKVS.SaveLocalDataSet")))
-        return false;
-    TheDataSet->emptyDataSet();
-    return true;
+    // After a failed write (rare: the disk or the file is in trouble) the
+    // save waits for the retry, so the caller learns whether it worked.
+    const bool retry = file->Waiting();
+    if (!TheDataSet->isEmpty()) {
+        if (!file->Append(*TheDataSet, QStringLiteral("TDataModuleKVS.SaveLocalDataSet")))
+            return false;
+        TheDataSet->emptyDataSet();
+    }
+    return wait || retry ? file->Flush() : true;
+}
+
+bool TDataModuleKVS::LocalDataSetWaiting(DataSet *TheDataSet)
+{
+    TDayFile *file = TheDataSet ? dayFileOf(*TheDataSet) : nullptr;
+    return file && file->Waiting();
 }
 
 int TDataModuleKVS::LocalDataSetRows(DataSet *TheDataSet)

@@ -115,8 +115,8 @@ void TDataModuleKVS::SaveAndCloseAll()
         m_toSyncWriter->Drain();
     // The day files get the rows since their last save.
     for (trv::DataSet *log : {cdsBusMonitor, cdsIClientDataMonitor})
-        if (log && log->active() && !log->isEmpty())
-            SaveLocalDataSet(log);
+        if (log && log->active())
+            SaveLocalDataSet(log, true);
     if (this == DataModuleKVS)
         TOpenDataSets::SaveAllXML(true);
     for (trv::DataSet *ds : m_tableSets)

@@ -1,3 +1,4 @@
+#include "shell/BusMonitorList.h"
 #include "shell/MainNavigation.h"
 #include "shell/uOpenForms.h"
 
@@ -657,7 +658,8 @@ void TMainNavigation::buildRightPanel()
         m_host.lbBusMonitor->setContextMenuPolicy(Qt::ActionsContextMenu);
         m_host.lbBusMonitor->addAction(mAddSeparator);
         connect(mAddSeparator, &QAction::triggered, this, [this] {
-            m_host.lbBusMonitor->addItem(QStringLiteral("----------------------------"));
+            m_host.lbBusMonitor->addLine(QStringLiteral("----------------------------"));
+            m_host.lbBusMonitor->lineModel()->flush();
             m_host.lbBusMonitor->scrollToBottom();
         });
     }

@@ -26,7 +26,6 @@ class QBoxLayout;
 class QCheckBox;
 class QFrame;
 class QLabel;
-class QListWidget;
 class QMainWindow;
 class QMenu;
 class QPushButton;
@@ -35,6 +34,7 @@ class QStackedWidget;
 class QToolButton;
 class QWidget;
 class TConfig;
+class TBusMonitorList;
 
 // The pieces of the main window the navigation attaches to.
 struct TMainHost {
@@ -46,7 +46,7 @@ struct TMainHost {
     QBoxLayout *homeBar = nullptr;    // the row of the home bar rectHome
     QSplitter *splitMain = nullptr;   // working area | right panel
     QWidget *tiBusMonitor = nullptr;  // the bus-monitor page of the right panel
-    QListWidget *lbBusMonitor = nullptr;
+    TBusMonitorList *lbBusMonitor = nullptr;
     QWidget *rectRight = nullptr;
 };
 

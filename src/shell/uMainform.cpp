@@ -15,6 +15,7 @@
 #include "data/uProjectIniSettings.h"
 #include "shell/DSClientClassesKVCloud.h"
 #include "shell/uLocalBackup2VLT.h"
+#include "shell/BusMonitorList.h"
 #include "shell/frBaseNavigation.h"
 #include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
@@ -182,7 +183,7 @@ void TMainform::buildWidgets()
     bmLay->setContentsMargins(0, 0, 0, 0);
     auto *bmTitle = new QLabel(QStringLiteral("Busmonitor"), tiBusMonitor);
     bmTitle->setObjectName(QStringLiteral("lblBusMonitor"));
-    lbBusMonitor = new QListWidget(tiBusMonitor);
+    lbBusMonitor = new TBusMonitorList(BusMonitorRows, tiBusMonitor);
     lbBusMonitor->setObjectName(QStringLiteral("lbBusMonitor"));
     bmLay->addWidget(bmTitle);
     bmLay->addWidget(lbBusMonitor);

@@ -26,7 +26,7 @@
 
 class QAction;
 class QLabel;
-class QListWidget;
+class TBusMonitorList;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
@@ -100,7 +100,7 @@ public:
     // The newest bus-monitor lines; the day file keeps every word. At most
     // BusMonitorRows lines (the oldest go in batches of a tenth), so a bus
     // that is busy all day does not fill the memory.
-    QListWidget *lbBusMonitor = nullptr;
+    TBusMonitorList *lbBusMonitor = nullptr;
     static constexpr int BusMonitorRows = 20000;
     QSplitter *splitMain = nullptr;
     QMenu *mBestand = nullptr;
@@ -284,7 +284,6 @@ private:
     QString m_styleBook;
     int m_internetCheck = 0;
     static std::shared_ptr<IHomeServerBusPort> homeServerBusPort();
-    bool m_selectLastQueued = false;
 
     bool m_shown = false;
     bool m_closing = false;

@@ -7,6 +7,7 @@
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/KVD_DSConnectionRemote.h"
+#include "shell/BusMonitorList.h"
 #include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
 #include "platform/core/Clock.h"
@@ -19,37 +20,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QHelpEvent>
-#include <QListWidget>
-#include <QToolTip>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kSaveBusMonitorMs = 10000;
-
-// Shows a row's whole text when the pointer rests on it: the monitor is
-// narrow and its lines run past its edge. Costs nothing per row.
-class RowToolTips : public QObject {
-public:
-    explicit RowToolTips(QListWidget *list) : QObject(list), m_list(list) { list->viewport()->installEventFilter(this); }
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (o == m_list->viewport() && e->type() == QEvent::ToolTip) {
-            auto *he = static_cast<QHelpEvent *>(e);
-            if (QListWidgetItem *it = m_list->itemAt(he->pos()))
-                QToolTip::showText(he->globalPos(), it->text(), m_list->viewport());
-            else
-                QToolTip::hideText();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QListWidget *m_list;
-};
 
 } // namespace
 
@@ -60,11 +36,6 @@ std::shared_ptr<IHomeServerBusPort> TMainform::homeServerBusPort()
 
 void TMainform::buildBusWidgets()
 {
-    // Long bus traffic: one layout pass per batch of rows, rows of one height.
-    lbBusMonitor->setUniformItemSizes(true);
-    lbBusMonitor->setLayoutMode(QListView::Batched);
-    new RowToolTips(lbBusMonitor);
-
     rectBusConnection = new QFrame(tiBusMonitor);
     rectBusConnection->setObjectName(QStringLiteral("rectBusConnection"));
     rectBusConnection->setFrameShape(QFrame::StyledPanel);
@@ -129,8 +100,11 @@ void TMainform::tiSaveLocaBusMonitiorTimer()
 {
     tiSaveLocaBusMonitior->stop();
     try {
-        if (decoder.LocalBusMonAppended && SaveLocalBusMonitor())
-            decoder.LocalBusMonAppended = false;
+        // New rows, or rows of a write that failed (the file is written off
+        // the window thread, so a failure shows at the save after it).
+        if (decoder.LocalBusMonAppended
+            || (DataModuleKVS && DataModuleKVS->LocalDataSetWaiting(DataModuleKVS->cdsBusMonitor)))
+            decoder.LocalBusMonAppended = !SaveLocalBusMonitor();
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TMainform.tiSaveLocaBusMonitiorTimer"), e);
     }
@@ -160,19 +134,9 @@ bool TMainform::SaveLocalBusMonitor()
 
 void TMainform::AddBusMonitorLines(const QStringList &lines)
 {
-    if (lines.isEmpty())
-        return;
-    lbBusMonitor->addItems(lines);
-    // Dropping a tenth at a time keeps the removal (one model change) rare.
-    const int count = lbBusMonitor->count();
-    if (count > BusMonitorRows + BusMonitorRows / 10)
-        lbBusMonitor->model()->removeRows(0, count - BusMonitorRows);
-    // Select the last row once per event-loop turn, not once per word: a
-    // burst of words then costs one scroll.
-    if (!m_selectLastQueued) {
-        m_selectLastQueued = true;
-        QMetaObject::invokeMethod(this, [this] { ScrollBusMonitorToEnd(); }, Qt::QueuedConnection);
-    }
+    // Shown, trimmed to BusMonitorRows and scrolled to once per event-loop
+    // turn, however many words the turn handled.
+    lbBusMonitor->addLines(lines);
 }
 
 void TMainform::ClearBusMonitor()
@@ -182,12 +146,7 @@ void TMainform::ClearBusMonitor()
 
 void TMainform::ScrollBusMonitorToEnd()
 {
-    m_selectLastQueued = false;
-    const int n = lbBusMonitor->count();
-    if (n > 0) {
-        lbBusMonitor->setCurrentRow(n - 1);
-        lbBusMonitor->scrollToBottom();
-    }
+    lbBusMonitor->selectLast();
 }
 
 bool TMainform::AutoErase() const

@@ -48,6 +48,7 @@
 #include "fakes/bus/FakeBus.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Database.h"
+#include "shell/BusMonitorList.h"
 #include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
 #include "shell/TramveloMain.h"
@@ -209,7 +210,7 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < main->lbBusMonitor->count(); ++i)
-            out << main->lbBusMonitor->item(i)->text();
+            out << main->lbBusMonitor->line(i);
         return out;
     }
     // A connection of the test's own to the project database, to look at

@@ -118,12 +118,17 @@ ManualClock::ManualClock(QDateTime start) : m_start(std::move(start)) {}
 
 QDateTime ManualClock::now() const
 {
-    return m_start.addMSecs(m_elapsed);
+    if (m_nowAt != m_elapsed) {
+        m_now = m_start.addMSecs(m_elapsed);
+        m_nowAt = m_elapsed;
+    }
+    return m_now;
 }
 
 void ManualClock::setNow(const QDateTime &t)
 {
     m_start = t.addMSecs(-m_elapsed);
+    m_nowAt = -1;
 }
 
 void ManualClock::arm(Timer *t, int ms)

@@ -90,6 +90,10 @@ protected:
 private:
     QDateTime m_start;
     qint64 m_elapsed = 0;
+    // now() for m_nowAt: a local QDateTime's addMSecs goes through the time
+    // zone each time, and the program asks several times per bus word.
+    mutable QDateTime m_now;
+    mutable qint64 m_nowAt = -1;
     qint64 m_seq = 0;
     // due time -> (sequence, timer): order of arming breaks ties
     std::multimap<std::pair<qint64, qint64>, Timer *> m_due;

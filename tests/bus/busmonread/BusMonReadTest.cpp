@@ -157,7 +157,7 @@ TEST_F(BusMonRead, TodayShowsWhatTheWriterHasNotSavedYet)
 
     // The writer goes on; closing the window writes nothing back.
     ASSERT_TRUE(writer.AppendBusMonitorRow("Reset", 2, 1, kNow));
-    ASSERT_TRUE(DataModuleKVS->SaveLocalDataSet(DataModuleKVS->cdsBusMonitor));
+    ASSERT_TRUE(DataModuleKVS->SaveLocalDataSet(DataModuleKVS->cdsBusMonitor, true));
     window.reset();
     trv::DataSet check;
     check.loadFromFile(today());

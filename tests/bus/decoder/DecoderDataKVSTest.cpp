@@ -85,6 +85,61 @@ TEST_F(DecoderDataKVS, MembersSenderAndVersion)
     EXPECT_EQ(data.CurrentMember(), std::nullopt);
 }
 
+TEST_F(DecoderDataKVS, SenderFollowsEveryChangeOfTheMembers)
+{
+    // The sender of a word is looked up in a table kept beside cdsIncoming;
+    // after each change of the members it answers as a search of the
+    // dataset itself does.
+    TBusDecoderDataKVS data;
+    trv::DataSet &m = *dm->cdsMembers;
+    auto expectSameAsDataSet = [&](const char *after) {
+        SCOPED_TRACE(after);
+        for (const auto &[g, a] : std::vector<std::pair<int, int>>{{2, 17}, {5, 3}, {5, 4}, {7, 1}, {0, 0}}) {
+            const QVariant v = dm->cdsIncoming->lookup(QStringLiteral("GROUP;ADDRESS"), {g, a}, QStringLiteral("NAME;MEMBERID"));
+            const auto want = v.isValid() ? std::optional(std::make_pair(v.toList().value(0).toString(), v.toList().value(1).toString()))
+                                          : std::nullopt;
+            EXPECT_EQ(data.Incoming(g, a), want) << g << ' ' << a;
+        }
+    };
+    expectSameAsDataSet("open");
+    auto edit = [&](const QString &id, const QString &field, const QVariant &v) {
+        ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {id}));
+        m.edit();
+        m.fieldByName(field).setValue(v);
+        m.post();
+    };
+    edit(QStringLiteral("M40"), QStringLiteral("NAME"), QStringLiteral("Drukknop gang"));
+    expectSameAsDataSet("a rename");
+    EXPECT_EQ(data.Incoming(5, 3)->first, QStringLiteral("Drukknop gang"));
+    edit(QStringLiteral("M40"), QStringLiteral("ADDRESS"), 4);
+    expectSameAsDataSet("a new address");
+    EXPECT_EQ(data.Incoming(5, 3), std::nullopt);
+    m.append();
+    for (const auto &[f, v] : std::vector<std::pair<QString, QVariant>>{{QStringLiteral("MEMBERID"), QStringLiteral("M77")},
+                                                                        {QStringLiteral("NAME"), QStringLiteral("Nieuw")},
+                                                                        {QStringLiteral("GROUP"), 7},
+                                                                        {QStringLiteral("ADDRESS"), 1},
+                                                                        {QStringLiteral("MEMBERTYPE"), 1}})
+        m.fieldByName(f).setValue(v);
+    m.post();
+    expectSameAsDataSet("a new member");
+    ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {QStringLiteral("M12")}));
+    m.remove();
+    expectSameAsDataSet("a member deleted");
+    EXPECT_EQ(data.Incoming(2, 17), std::nullopt);
+    dm->cdsIncoming->setFilter(QStringLiteral("GROUP = 7"));
+    dm->cdsIncoming->setFiltered(true);
+    expectSameAsDataSet("a filter on the view");
+    dm->cdsIncoming->setFiltered(false);
+    dm->cdsIncoming->disableControls();
+    edit(QStringLiteral("M40"), QStringLiteral("ADDRESS"), 9);
+    expectSameAsDataSet("views held quiet");
+    dm->cdsIncoming->enableControls();
+    expectSameAsDataSet("views back");
+    dm->CreateDictionaries(); // cdsIncoming made anew
+    expectSameAsDataSet("new cursors");
+}
+
 TEST_F(DecoderDataKVS, DayRowsAndReadOutBytes)
 {
     TBusDecoderDataKVS data;

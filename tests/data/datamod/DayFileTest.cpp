@@ -34,12 +34,13 @@ protected:
                                nr % 256, nr % 16, QStringLiteral("Toggle"), QString()});
         }
     }
+    // One save, written (the writer thread done) when it returns.
     bool save(TDayFile &f)
     {
         if (!f.Append(rows, QStringLiteral("test")))
             return false;
         rows.emptyDataSet();
-        return true;
+        return f.Flush();
     }
     static std::vector<int> numbers(const QString &file)
     {
@@ -153,4 +154,52 @@ TEST_F(DayFileTest, AFileChangedBehindItsBackIsFoundAgain)
     words(f, 2);
     ASSERT_TRUE(save(f));
     EXPECT_EQ(numbers(path()), upTo(7));
+}
+
+TEST_F(DayFileTest, EverySaveHandedOverIsWrittenInOrderBeforeCloseOrEnd)
+{
+    // Saves follow each other faster than they are written; the next day's
+    // file, or the end of the program, waits for the last of them.
+    for (bool byClose : {true, false}) {
+        SCOPED_TRACE(byClose ? "closed" : "destroyed");
+        QFile::remove(path());
+        {
+            TDayFile f;
+            ASSERT_TRUE(f.Open(path(), trv::busMonitorFieldDefs(), QStringLiteral("test")));
+            for (int s = 0; s < 30; ++s) {
+                words(f, 200);
+                ASSERT_TRUE(f.Append(rows, QStringLiteral("test")));
+                rows.emptyDataSet();
+            }
+            EXPECT_EQ(f.RowCount(), 6000);
+            if (byClose)
+                f.Close();
+        }
+        EXPECT_EQ(numbers(path()), upTo(6000));
+    }
+}
+
+TEST_F(DayFileTest, RowsAFailedWriteCouldNotPlaceGoFirstAtTheNextSave)
+{
+    TDayFile f;
+    ASSERT_TRUE(f.Open(path(), trv::busMonitorFieldDefs(), QStringLiteral("test")));
+    words(f, 4);
+    ASSERT_TRUE(save(f));
+    // The file cannot be opened for a while: a folder stands in its place.
+    const QByteArray before = trv::test::readFile(path());
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir().mkdir(path()));
+    trv::test::LogCapture log;
+    words(f, 5);
+    ASSERT_TRUE(f.Append(rows, QStringLiteral("test")));
+    rows.emptyDataSet();
+    EXPECT_FALSE(f.Flush());
+    EXPECT_TRUE(log.contains(QStringLiteral("EFOpenError")));
+    EXPECT_EQ(f.RowCount(), 9);
+    // Back again: the kept rows, then the new ones, after those written before.
+    ASSERT_TRUE(QDir().rmdir(path()));
+    ASSERT_TRUE(trv::test::writeFile(path(), before));
+    words(f, 3);
+    ASSERT_TRUE(save(f));
+    EXPECT_EQ(numbers(path()), upTo(12));
 }

@@ -1,4 +1,5 @@
 #include "platform/core/Clock.h"
+#include "platform/core/DateText.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -59,4 +60,28 @@ TEST_F(ClockTest, NowFollowsVirtualTimeAndSingleShotRunsOnce)
     clock->advance(3000);
     EXPECT_EQ(n, 1);
     EXPECT_EQ(start.msecsTo(clock->now()), 3000);
+}
+
+TEST_F(ClockTest, CachedDateTextsEqualDirectFormattingAcrossSecondsAndMidnight)
+{
+    // The bus monitor's per-word time and date come from caches keyed on
+    // the second and the day; walked in steps that cross seconds, minutes,
+    // midnight, a month and a year end, both in order and back and forth.
+    trv::DateText time(QStringLiteral("hh:mm:ss"), trv::DateText::Resolution::Second);
+    trv::DateText date(QStringLiteral("yyyy/MM/dd"), trv::DateText::Resolution::Day);
+    trv::DateText day(QStringLiteral("yyyy-MM-dd"), trv::DateText::Resolution::Day);
+    clock->setNow(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58, 700)));
+    std::vector<qint64> steps(40, 150);
+    steps.insert(steps.end(), {999, 1, 1000, -1, -700, 86'400'000, -86'400'000, 1, 0, 3'600'000});
+    for (qint64 step : steps) {
+        if (step >= 0)
+            clock->advance(step);
+        else
+            clock->setNow(clock->now().addMSecs(step));
+        const QDateTime t = trv::clock().now();
+        ASSERT_EQ(time.of(t), t.toString(QStringLiteral("hh:mm:ss"))) << t.toString(Qt::ISODateWithMs).toStdString();
+        ASSERT_EQ(date.of(t), t.toString(QStringLiteral("yyyy/MM/dd")));
+        ASSERT_EQ(day.of(t), t.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+    EXPECT_EQ(trv::clock().now(), QDateTime(QDate(2027, 1, 1), QTime(1, 0, 6)));
 }

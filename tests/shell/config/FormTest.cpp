@@ -6,6 +6,7 @@
 
 #include "data/KVD_DSConnection.h"
 #include "data/uHelpFiles.h"
+#include "shell/BusMonitorList.h"
 #include "shell/NavigationTiles.h"
 #include "shell/frDosGeg.h"
 #include "support/QtPrinters.h"

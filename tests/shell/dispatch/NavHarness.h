@@ -7,6 +7,7 @@
 #include "data/TRV_TheLocations.h"
 #include "data/datamod/FakeTableStore.h"
 #include "platform/dataset/DataSet.h"
+#include "shell/BusMonitorList.h"
 #include "shell/MainNavigation.h"
 #include "support/TestSupport.h"
 
@@ -102,7 +103,7 @@ protected:
         tiBusMonitor = new QWidget(rectRight);
         tiBusMonitor->setObjectName(QStringLiteral("tiBusMonitor"));
         auto *bl = new QVBoxLayout(tiBusMonitor);
-        lbBusMonitor = new QListWidget(tiBusMonitor);
+        lbBusMonitor = new TBusMonitorList(20000, tiBusMonitor);
         bl->addWidget(lbBusMonitor);
         rl->addWidget(tiBusMonitor);
         split->addWidget(tcMain);
@@ -147,7 +148,7 @@ protected:
             *tiBusMonitor = nullptr;
     QHBoxLayout *homeBar = nullptr;
     QSplitter *split = nullptr;
-    QListWidget *lbBusMonitor = nullptr;
+    TBusMonitorList *lbBusMonitor = nullptr;
     int membersSaves = 0;
     trv::test::PromptScope prompts;
 };

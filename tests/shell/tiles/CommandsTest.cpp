@@ -281,7 +281,7 @@ TEST_F(CommandsTest, ChangeScreenGetsTheMemberOrTheActionAndTheMonitorASeparator
 
     nav->mAddSeparator->trigger();
     ASSERT_GT(lbBusMonitor->count(), 0);
-    EXPECT_EQ(lbBusMonitor->item(lbBusMonitor->count() - 1)->text(), QStringLiteral("----------------------------"));
+    EXPECT_EQ(lbBusMonitor->line(lbBusMonitor->count() - 1), QStringLiteral("----------------------------"));
 }
 
 TEST_F(CommandsTest, ActionPanelOpensOnAnActionRowWithItsTarget)

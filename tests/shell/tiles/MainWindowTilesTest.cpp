@@ -1,6 +1,7 @@
 // The main window with a real project: its tiles after members were added,
 // and the features that need the home server refused on a local database.
 #include "shell/project/ShellFixture.h"
+#include "shell/BusMonitorList.h"
 #include "shell/MainNavigation.h"
 
 #include <QAbstractButton>
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QHelpEvent>
-#include <QListWidget>
 #include <QTest>
 #include <QToolTip>
 
@@ -139,10 +139,12 @@ TEST_F(MainWindowTiles, AtTheDefaultSizeEveryTextFitsAndOnePageShowsAtATime)
     // A monitor line longer than the panel shows whole where the pointer rests.
     const QString line = QStringLiteral("Toggle 3 77 - Relais in de keuken boven het aanrecht (10:11:12)");
     main->AddBusMonitorLines({line});
-    QListWidget *list = main->lbBusMonitor;
-    QListWidgetItem *last = list->item(list->count() - 1);
+    TBusMonitorList *list = main->lbBusMonitor;
+    list->selectLast();
+    const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+    ASSERT_EQ(last.data().toString(), line);
     ASSERT_GT(list->fontMetrics().horizontalAdvance(line), list->viewport()->width());
-    const QPoint at = list->visualItemRect(last).center();
+    const QPoint at = list->visualRect(last).center();
     QHelpEvent tip(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(list->viewport(), &tip);
     EXPECT_EQ(QToolTip::text(), line);

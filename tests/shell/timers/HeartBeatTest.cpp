@@ -10,12 +10,12 @@
 #include "fakes/remote/FakeHomeServer.h"
 #include "fakes/remote/FakeProviders.h"
 #include "platform/core/Clock.h"
+#include "shell/BusMonitorList.h"
 #include "shell/MainNavigation.h"
 #include "shell/MainformWidgets.h"
 #include "shell/TramveloMain.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <stdexcept>
 
@@ -275,7 +275,7 @@ TEST_F(HeartBeat, OpnieuwReloadsTheProjectOverANewConnection)
     main->HGWConnectionLight(2);
     main->btnHeartBeatRefresh->click();
     ASSERT_GE(main->lbBusMonitor->count(), 1); // then the bus link's own line of its reset
-    EXPECT_EQ(main->lbBusMonitor->item(0)->text(), QStringLiteral("Refresh Connection"));
+    EXPECT_EQ(main->lbBusMonitor->line(0), QStringLiteral("Refresh Connection"));
     EXPECT_FALSE(main->loMain->isEnabled()); // while the connection is made
     ASSERT_TRUE(waitFor([&] { return main->loMain->isEnabled(); }, 6000));
     EXPECT_TRUE(projectShown());

@@ -9,15 +9,16 @@
 #include "bus/TRV_BusConnection.h"
 #include "fakes/bus/FakeBus.h"
 #include "shell/TramveloMain.h"
+#include "shell/BusMonitorList.h"
 #include "shell/MainNavigation.h"
 #include "shell/uSplashScreen.h"
+#include "support/Screenshots.h"
 
 #include "data/TRV_CStuff.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
-#include <QListWidget>
 #include <thread>
 
 using namespace shelltest;
@@ -68,7 +69,7 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < main->lbBusMonitor->count(); ++i)
-            out << main->lbBusMonitor->item(i)->text();
+            out << main->lbBusMonitor->line(i);
         return out;
     }
     bool monitorHas(const QString &text) const
@@ -127,18 +128,36 @@ TEST_F(Wiring, ABusyBusKeepsTheNewestLinesInTheMonitor)
         bus.inject(std::uint8_t(1 + i % 200), 0x23);
     bus.inject(77, 0x33);
     ASSERT_TRUE(trv::test::waitFor([&] { return main->lbBusMonitor->count() > 0
-                                                && main->lbBusMonitor->item(main->lbBusMonitor->count() - 1)->text()
+                                                && main->lbBusMonitor->line(main->lbBusMonitor->count() - 1)
                                                        .startsWith(QStringLiteral("Set 3 77")); },
                                    30000))
-        << main->lbBusMonitor->item(main->lbBusMonitor->count() - 1)->text().toStdString();
+        << main->lbBusMonitor->line(main->lbBusMonitor->count() - 1).toStdString();
     const int count = main->lbBusMonitor->count();
     EXPECT_GE(count, TMainform::BusMonitorRows);
     EXPECT_LE(count, TMainform::BusMonitorRows + TMainform::BusMonitorRows / 10);
     // The oldest lines went: the first shown is a word from late in the burst.
-    EXPECT_FALSE(main->lbBusMonitor->item(0)->text().startsWith(QStringLiteral("Connected")));
-    EXPECT_TRUE(main->lbBusMonitor->item(0)->text().startsWith(QStringLiteral("Toggle 3 "))
-                || main->lbBusMonitor->item(0)->text().startsWith(QStringLiteral("---")))
-        << main->lbBusMonitor->item(0)->text().toStdString();
+    EXPECT_FALSE(main->lbBusMonitor->line(0).startsWith(QStringLiteral("Connected")));
+    EXPECT_TRUE(main->lbBusMonitor->line(0).startsWith(QStringLiteral("Toggle 3 "))
+                || main->lbBusMonitor->line(0).startsWith(QStringLiteral("---")))
+        << main->lbBusMonitor->line(0).toStdString();
+}
+
+// Run by hand under Xvfb with TRAMVELO_SCREENSHOTS set: the main window
+// with the bus monitor full of lines, the last one selected.
+TEST_F(Wiring, DISABLED_ScreenshotOfTheBusMonitor)
+{
+    const QString dir = trv::test::ScreenshotFolder();
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TRAMVELO_SCREENSHOTS not set";
+    openProject();
+    main->resize(1280, 800);
+    main->show();
+    ASSERT_TRUE(trv::test::waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 3000));
+    for (int i = 0; i < 3000; ++i)
+        bus.inject(std::uint8_t(1 + i % 200), i % 3 ? 0x23 : 0x33);
+    bus.inject(17, 0x22);
+    ASSERT_TRUE(trv::test::waitFor([&] { return monitorHas(QStringLiteral("Relais keuken")); }, 10000));
+    trv::test::SaveScreenshot(main.get(), dir, "busmonitor-lines");
 }
 
 TEST_F(Wiring, SilentModuleShowsTheNoteAndAVanishedBusTheRedLight)
@@ -183,8 +202,8 @@ TEST_F(Wiring, LoggedBusWordsReachTheDayFileOnTheSaveTimer)
     clock->advance(10000);
     EXPECT_FALSE(main->decoder.LocalBusMonAppended);
     EXPECT_TRUE(main->tiSaveLocaBusMonitior->isActive()); // starts itself again
-    ASSERT_TRUE(QFileInfo::exists(file));
-    EXPECT_TRUE(trv::test::readFile(file).contains("Toggle"));
+    // Written off the window thread.
+    EXPECT_TRUE(trv::test::waitFor([&] { return trv::test::readFile(file).contains("Toggle"); }, 3000));
 }
 
 TEST_F(Wiring, DecoderRouteSetsTheParametersOfTheCurrentMember)
