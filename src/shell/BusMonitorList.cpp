@@ -1,12 +1,23 @@
 #include "shell/BusMonitorList.h"
 
+#include <QPaintEvent>
+#include <QPainter>
+
 TBusMonitorList::TBusMonitorList(int keep, QWidget *parent) : QListView(parent), m_model(new TBusMonitorModel(keep, this))
 {
     setUniformItemSizes(true);
-    setLayoutMode(QListView::Batched);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setModel(m_model);
+}
+
+void TBusMonitorList::paintEvent(QPaintEvent *e)
+{
+    {
+        QPainter p(viewport());
+        p.fillRect(e->rect(), viewport()->palette().brush(viewport()->backgroundRole()));
+    }
+    QListView::paintEvent(e);
 }
 
 void TBusMonitorList::addLines(const QStringList &lines)

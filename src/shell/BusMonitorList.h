@@ -1,10 +1,13 @@
 #pragma once
 // The main window's bus-monitor list (lbBusMonitor): a list view on a
 // TBusMonitorModel that keeps the newest `keep` lines (up to a tenth more
-// before the oldest go). Rows of one height, laid out a batch at a time, an
-// opaque viewport (nothing behind it is painted again), the last line
-// selected once per event-loop turn. A line's whole text shows on hover.
-// GUI thread.
+// before the oldest go). Rows of one height; an opaque viewport that paints
+// its own background (nothing behind it is painted again); the lines of a
+// turn shown, laid out and scrolled to once, with the last line selected.
+// The layout is done in one pass: laid out a batch at a time, a list that
+// grows every turn starts its layout again every turn and never gets to
+// its end, so the newest lines could not be scrolled to. A line's whole
+// text shows on hover. GUI thread.
 #include "bus/BusMonitorModel.h"
 
 #include <QListView>
@@ -27,6 +30,9 @@ public:
     QStringList lines() const;
     int currentRow() const { return currentIndex().row(); }
     TBusMonitorModel *lineModel() const { return m_model; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     TBusMonitorModel *m_model;

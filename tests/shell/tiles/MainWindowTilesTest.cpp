@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QHelpEvent>
 #include <QTest>
+#include <QScrollBar>
 #include <QToolTip>
 
 namespace {
@@ -148,4 +149,19 @@ TEST_F(MainWindowTiles, AtTheDefaultSizeEveryTextFitsAndOnePageShowsAtATime)
     QHelpEvent tip(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(list->viewport(), &tip);
     EXPECT_EQ(QToolTip::text(), line);
+
+    // Words turn after turn, past the lines kept: the newest line stays in
+    // sight, selected, whatever the list held already.
+    for (int turn = 0; turn < 30; ++turn) {
+        for (int w = 0; w < 400; ++w)
+            main->AddBusMonitorLines({QStringLiteral("Toggle 3 %1 - Lamp (10:11:12)").arg(turn * 400 + w)});
+        QCoreApplication::processEvents();
+    }
+    const QModelIndex newest = list->model()->index(list->model()->rowCount() - 1, 0);
+    EXPECT_EQ(newest.data().toString(), QStringLiteral("Toggle 3 11999 - Lamp (10:11:12)"));
+    EXPECT_EQ(list->currentIndex(), newest);
+    const QRect shown = list->visualRect(newest);
+    EXPECT_TRUE(shown.isValid() && list->viewport()->rect().contains(shown.center()))
+        << shown.y() << '+' << shown.height() << " in " << list->viewport()->height();
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
 }
