@@ -6,6 +6,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DayFiles.h"
 #include "platform/dataset/FieldDefs.h"
+#include "platform/dataset/MemoryProvider.h"
 #include "platform/log/Log.h"
 
 #include <QLabel>
@@ -362,20 +363,23 @@ void TDataModuleKVS::fillSunTimes()
     try {
         if (cdsSunTime->active())
             cdsSunTime->close();
-        cdsSunTime->createDataSet();
-        cdsSunTime->setLogChanges(false);
-        cdsSunTime->disableControls();
+        // All rows handed over in one open (a row at a time through append
+        // and post costs the start of the program about as much again as
+        // the sun's reckoning).
+        auto rows = std::make_shared<trv::MemoryProvider>(QStringLiteral("SunTimes"), cdsSunTime->fieldDefs(), -1);
         const QDate last(QDate::currentDate().year() + 5, 12, 31);
+        rows->rows().reserve(size_t(QDate(2020, 1, 1).daysTo(last) + 1));
         for (QDate d(2020, 1, 1); d <= last; d = d.addDays(1)) {
             const SunDay s = sunTimes(d, m_sun);
-            cdsSunTime->appendRecord({QDateTime(d, QTime(0, 0)),
-                                      s.valid ? QVariant(s.sunRise) : QVariant(),
-                                      s.valid ? QVariant(s.sunSet) : QVariant(), QVariant(s.solarNoon)});
+            rows->rows().push_back({QDateTime(d, QTime(0, 0)), s.valid ? QVariant(s.sunRise) : QVariant(),
+                                    s.valid ? QVariant(s.sunSet) : QVariant(), QVariant(s.solarNoon)});
         }
-        cdsSunTime->enableControls();
+        cdsSunTime->setProvider(rows);
+        cdsSunTime->setLogChanges(false);
+        cdsSunTime->open();
+        cdsSunTime->setProvider(nullptr);
         cdsSunTime->first();
     } catch (const std::exception &e) {
-        cdsSunTime->enableControls();
         trv::logException(QStringLiteral("TDataModuleKVS.FillSunTimes"), e);
     }
 }

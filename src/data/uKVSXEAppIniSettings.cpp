@@ -31,6 +31,8 @@ void TKVSXEAppIniSettings::LoadKVSXEAppSettings()
     // Every value goes through its setter, so a file that lacks keys (or
     // does not exist yet) is completed with the defaults as it is read;
     // keys whose text is in the file already are not written again.
+    // The keys the file lacks are completed in one write of the file.
+    trv::IniFile::Batch batch(*ini);
 #define TRV_LOAD_APP_KEY(section, Name, key, Type, def) \
     Set##Name(trv::settings::loadValue(*ini, useFile, QStringLiteral(#section), QStringLiteral(key), Type(def)));
     TRV_APP_INI_KEYS(TRV_LOAD_APP_KEY)

@@ -27,6 +27,8 @@ void TProjectIniSettings::LoadProjectSettings(trv::IniFile *ini)
     // The file may have been changed by another writer since it was opened.
     if (useFile)
         ini->reload();
+    // The keys the file lacks are completed in one write of the file.
+    trv::IniFile::Batch batch(*ini);
 #define TRV_LOAD_PROJECT_KEY(section, Name, key, Type, def) \
     Set##Name(trv::settings::loadValue(*ini, useFile, QStringLiteral(#section), QStringLiteral(key), Type(def)));
     TRV_PROJECT_INI_KEYS(TRV_LOAD_PROJECT_KEY)

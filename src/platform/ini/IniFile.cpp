@@ -197,6 +197,8 @@ IniFile::Encoding IniFile::encoding() const
 
 void IniFile::syncFromDisk(bool force) const
 {
+    if (m_held)
+        return; // the copy in memory is newer than the file until the batch ends
     const QFileInfo fi(m_fileName);
     if (!fi.exists()) {
         if (m_stampSize >= 0 || m_unreadable) { // the file was removed by someone else
@@ -499,8 +501,20 @@ bool IniFile::UpdateFile()
     return flush();
 }
 
+bool IniFile::endBatch()
+{
+    if (m_batch == 0 || --m_batch > 0 || !m_held)
+        return true;
+    m_held = false;
+    return flush();
+}
+
 bool IniFile::flush()
 {
+    if (m_batch > 0) {
+        m_held = true;
+        return true;
+    }
     QString text;
     for (const auto &s : m_sections)
         for (const auto &l : s.lines) {

@@ -61,6 +61,25 @@ public:
     // while nothing is held. False (logged) when it cannot be written.
     bool UpdateFile();
 
+    // Writes made while a batch is open are kept in memory and reach the
+    // disk together when the outermost batch ends (one rewrite of the file
+    // instead of one for each key, as when a loader completes a file with
+    // its defaults). Meanwhile the file is not read again, so the writes are
+    // not lost to it. endBatch returns false (logged) when the file could
+    // not be written.
+    void beginBatch() { ++m_batch; }
+    bool endBatch();
+    class Batch {
+    public:
+        explicit Batch(IniFile &ini) : m_ini(ini) { ini.beginBatch(); }
+        ~Batch() { m_ini.endBatch(); }
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        IniFile &m_ini;
+    };
+
     // False when the file exists but could not be read; writes are then refused.
     bool readable() const;
 
@@ -107,6 +126,8 @@ private:
     mutable QByteArray m_tail; // an odd last byte of a UTF-16 file, written back as it was
     mutable QDateTime m_stampTime;
     mutable qint64 m_stampSize = -1;
+    int m_batch = 0;
+    bool m_held = false; // writes of an open batch not on disk yet
 };
 
 } // namespace trv

@@ -72,6 +72,44 @@ TEST_F(IniFileTest, ReadsBadValuesAsDefaultsAndOddFilesWithoutLoss)
     EXPECT_EQ(again.readString("A", "f"), "2,5");
 }
 
+TEST_F(IniFileTest, ABatchWritesTheFileOnceWhenItEnds)
+{
+    ASSERT_TRUE(writeFile(path(), "[Com]\r\nPort=a\r\n"));
+    IniFile ini(path());
+    {
+        IniFile::Batch batch(ini);
+        ini.writeString("Com", "Port", "b");
+        {
+            IniFile::Batch inner(ini);
+            ini.writeInteger("Screen", "Width", 800);
+        }
+        // Nothing on disk yet, not even after the inner batch; the writer
+        // reads its own values.
+        EXPECT_EQ(QString::fromUtf8(readFile(path())), "[Com]\r\nPort=a\r\n");
+        EXPECT_EQ(ini.readString("Com", "Port"), "b");
+        ini.writeBool("Screen", "Max", true);
+        EXPECT_EQ(ini.readInteger("Screen", "Width"), 800);
+    }
+    IniFile other(path());
+    EXPECT_EQ(other.readString("Com", "Port"), "b");
+    EXPECT_EQ(other.readInteger("Screen", "Width"), 800);
+    EXPECT_TRUE(other.readBool("Screen", "Max"));
+    // After the batch every write reaches the file at once again.
+    ini.writeString("Com", "Port", "c");
+    other.reload();
+    EXPECT_EQ(other.readString("Com", "Port"), "c");
+}
+
+TEST_F(IniFileTest, ABatchIntoAMissingFolderFailsWhenItEndsAndIsLogged)
+{
+    trv::test::LogCapture log;
+    IniFile ini(dir.filePath("no/such/folder/x.ini"));
+    ini.beginBatch();
+    ini.writeString("A", "b", "c");
+    EXPECT_FALSE(ini.endBatch());
+    EXPECT_TRUE(log.contains("IniFile.flush"));
+}
+
 TEST_F(IniFileTest, AWriteIntoAMissingFolderFailsAndIsLogged)
 {
     trv::test::LogCapture log;
