@@ -4,8 +4,8 @@
 // through the data module as the decoder's timer calls it. Beside it, the
 // way the file was written before: the whole day's rows as one packet.
 //
-// The flush to disk after a save runs on a thread of its own and is not
-// part of the window thread's time.
+// The rows' XML, the write and the flush to disk run on the day file's
+// writer thread and are not part of the window thread's time.
 #include "data/DataMod.h"
 #include "data/TRV_TheLocations.h"
 #include "platform/dataset/DataSet.h"
@@ -71,6 +71,7 @@ void BM_DayFileSave(benchmark::State &state)
         if (!dm.SaveLocalDataSet(&ds))
             state.SkipWithError("save failed");
     }
+    dm.SaveLocalDataSet(&ds, true); // the writer done before the file is measured
     state.counters["rows_in_file"] = dm.LocalDataSetRows(&ds);
     const QFileInfoList files = QDir(dir).entryInfoList({QStringLiteral("BusMonitor*.xml")});
     state.counters["file_MB"] = files.isEmpty() ? 0.0 : double(files.first().size()) / 1e6;

@@ -1,5 +1,7 @@
 #include "bus/BusMonitorModel.h"
 
+#include <QTimer>
+
 TBusMonitorModel::TBusMonitorModel(int keep, QObject *parent) : QAbstractListModel(parent), m_keep(std::max(0, keep))
 {
     setObjectName(QStringLiteral("BusMonitorModel"));
@@ -27,7 +29,10 @@ void TBusMonitorModel::addLines(const QStringList &lines)
     m_lines.insert(m_lines.end(), lines.begin(), lines.end());
     if (!m_flushQueued) {
         m_flushQueued = true;
-        QMetaObject::invokeMethod(this, &TBusMonitorModel::flush, Qt::QueuedConnection);
+        if (m_flushDelay > 0)
+            QTimer::singleShot(m_flushDelay, this, &TBusMonitorModel::flush);
+        else
+            QMetaObject::invokeMethod(this, &TBusMonitorModel::flush, Qt::QueuedConnection);
     }
 }
 

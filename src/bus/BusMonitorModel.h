@@ -20,9 +20,13 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     // Adds lines at the end. They are shown (inserted into the model) at
-    // the next turn of the event loop, or by flush(), together with every
-    // other line added meanwhile.
+    // the next turn of the event loop (or after the flush delay), or by
+    // flush(), together with every other line added meanwhile.
     void addLines(const QStringList &lines);
+    // Shows added lines at most every `ms` milliseconds of wall time rather
+    // than every turn: on a busy bus the view is laid out and painted a few
+    // times a second instead of after every slice of words.
+    void setFlushDelay(int ms) { m_flushDelay = ms; }
     // Shows the lines added so far, then trims to the bound.
     void flush();
     void clear();
@@ -34,5 +38,6 @@ private:
     std::deque<QString> m_lines;
     int m_shown = 0; // the first m_shown lines are the model's rows
     int m_keep = 0;
+    int m_flushDelay = 0;
     bool m_flushQueued = false;
 };

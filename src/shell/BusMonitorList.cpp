@@ -2,6 +2,13 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
+
+namespace {
+// How often a busy monitor shows its new lines: a few times a second reads
+// as live, and each showing lays out and paints the list once.
+constexpr int kShowEveryMs = 100;
+} // namespace
 
 TBusMonitorList::TBusMonitorList(int keep, QWidget *parent) : QListView(parent), m_model(new TBusMonitorModel(keep, this))
 {
@@ -9,6 +16,7 @@ TBusMonitorList::TBusMonitorList(int keep, QWidget *parent) : QListView(parent),
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setModel(m_model);
+    m_model->setFlushDelay(kShowEveryMs);
 }
 
 void TBusMonitorList::paintEvent(QPaintEvent *e)
@@ -25,10 +33,11 @@ void TBusMonitorList::addLines(const QStringList &lines)
     if (lines.isEmpty())
         return;
     m_model->addLines(lines);
-    // After the model's own flush of this turn, which was queued first.
+    // With the model's own showing of these lines (selectLast shows them
+    // too, whichever comes first).
     if (!m_selectQueued) {
         m_selectQueued = true;
-        QMetaObject::invokeMethod(this, &TBusMonitorList::selectLast, Qt::QueuedConnection);
+        QTimer::singleShot(kShowEveryMs, this, &TBusMonitorList::selectLast);
     }
 }
 

@@ -2,8 +2,9 @@
 // The main window's bus-monitor list (lbBusMonitor): a list view on a
 // TBusMonitorModel that keeps the newest `keep` lines (up to a tenth more
 // before the oldest go). Rows of one height; an opaque viewport that paints
-// its own background (nothing behind it is painted again); the lines of a
-// turn shown, laid out and scrolled to once, with the last line selected.
+// its own background (nothing behind it is painted again); new lines shown,
+// laid out and scrolled to at most ten times a second, with the last line
+// selected.
 // The layout is done in one pass: laid out a batch at a time, a list that
 // grows every turn starts its layout again every turn and never gets to
 // its end, so the newest lines could not be scrolled to. A line's whole
@@ -17,7 +18,7 @@ class TBusMonitorList : public QListView {
 public:
     explicit TBusMonitorList(int keep, QWidget *parent = nullptr);
 
-    // The lines of one word; shown and scrolled to at the end of the turn.
+    // The lines of one word; shown and scrolled to within a tenth of a second.
     void addLines(const QStringList &lines);
     void addLine(const QString &line) { addLines({line}); }
     void clear();

@@ -157,6 +157,7 @@ TEST_F(MainWindowTiles, AtTheDefaultSizeEveryTextFitsAndOnePageShowsAtATime)
             main->AddBusMonitorLines({QStringLiteral("Toggle 3 %1 - Lamp (10:11:12)").arg(turn * 400 + w)});
         QCoreApplication::processEvents();
     }
+    ASSERT_TRUE(trv::test::waitFor([&] { return list->currentRow() == list->count() - 1; }, 2000));
     const QModelIndex newest = list->model()->index(list->model()->rowCount() - 1, 0);
     EXPECT_EQ(newest.data().toString(), QStringLiteral("Toggle 3 11999 - Lamp (10:11:12)"));
     EXPECT_EQ(list->currentIndex(), newest);

@@ -127,9 +127,11 @@ TEST_F(Wiring, ABusyBusKeepsTheNewestLinesInTheMonitor)
     for (int i = 0; i < words; ++i)
         bus.inject(std::uint8_t(1 + i % 200), 0x23);
     bus.inject(77, 0x33);
+    // Shown (and selected) a few times a second: wait until the last word's is.
     ASSERT_TRUE(trv::test::waitFor([&] { return main->lbBusMonitor->count() > 0
                                                 && main->lbBusMonitor->line(main->lbBusMonitor->count() - 1)
-                                                       .startsWith(QStringLiteral("Set 3 77")); },
+                                                       .startsWith(QStringLiteral("Set 3 77"))
+                                                && main->lbBusMonitor->currentRow() == main->lbBusMonitor->count() - 1; },
                                    30000))
         << main->lbBusMonitor->line(main->lbBusMonitor->count() - 1).toStdString();
     const int count = main->lbBusMonitor->count();
