@@ -104,7 +104,9 @@ TDataModuleKVS::TDataModuleKVS(QObject *parent)
 {
     setObjectName(QStringLiteral("DataModuleKVS"));
     build();
-    fillSunTimes();
+    // The reckoning of some 4,400 days is most of what making the data
+    // module costs; it runs beside the building of the window.
+    m_sunRows = std::async(std::launch::async, datamod::sunTableRows, m_sun);
 }
 
 TDataModuleKVS::TDataModuleKVS(PrivateTag, std::shared_ptr<TUpdateCounters> counters)
@@ -360,21 +362,35 @@ void TDataModuleKVS::SetSunLocation(const datamod::SunLocation &where)
 
 void TDataModuleKVS::fillSunTimes()
 {
+    if (m_sunRows.valid())
+        m_sunRows.wait(); // a late result must not overwrite this one
+    m_sunRows = {};
+    openSunTimes(datamod::sunTableRows(m_sun));
+}
+
+trv::DataSet *TDataModuleKVS::SunTimes()
+{
+    if (m_sunRows.valid()) {
+        try {
+            openSunTimes(m_sunRows.get());
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TDataModuleKVS.SunTimes"), e);
+        }
+    }
+    return cdsSunTime;
+}
+
+void TDataModuleKVS::openSunTimes(std::vector<std::vector<QVariant>> rows)
+{
     try {
         if (cdsSunTime->active())
             cdsSunTime->close();
         // All rows handed over in one open (a row at a time through append
         // and post costs the start of the program about as much again as
         // the sun's reckoning).
-        auto rows = std::make_shared<trv::MemoryProvider>(QStringLiteral("SunTimes"), cdsSunTime->fieldDefs(), -1);
-        const QDate last(QDate::currentDate().year() + 5, 12, 31);
-        rows->rows().reserve(size_t(QDate(2020, 1, 1).daysTo(last) + 1));
-        for (QDate d(2020, 1, 1); d <= last; d = d.addDays(1)) {
-            const SunDay s = sunTimes(d, m_sun);
-            rows->rows().push_back({QDateTime(d, QTime(0, 0)), s.valid ? QVariant(s.sunRise) : QVariant(),
-                                    s.valid ? QVariant(s.sunSet) : QVariant(), QVariant(s.solarNoon)});
-        }
-        cdsSunTime->setProvider(rows);
+        auto provider = std::make_shared<trv::MemoryProvider>(QStringLiteral("SunTimes"), cdsSunTime->fieldDefs(), -1);
+        provider->rows() = std::move(rows);
+        cdsSunTime->setProvider(provider);
         cdsSunTime->setLogChanges(false);
         cdsSunTime->open();
         cdsSunTime->setProvider(nullptr);

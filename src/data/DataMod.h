@@ -25,6 +25,7 @@
 #include <set>
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -213,6 +214,10 @@ public:
     // the end of the year five years from now.
     void SetSunLocation(const datamod::SunLocation &where);
     const datamod::SunLocation &SunLocation() const { return m_sun; }
+    // cdsSunTime, filled. The data module reckons the table on a worker
+    // thread while the window is built; the first reader takes it over (and
+    // waits for the rest of the reckoning if it comes early).
+    trv::DataSet *SunTimes();
 
     // ---- services ----
     // Rebuilds the five dictionaries from MEMBERS as stored (through a
@@ -356,6 +361,7 @@ private:
     void bindHandlers(trv::DataSet &ds, const datamod::TableDef &d);
     void linkMasters();
     void fillSunTimes();
+    void openSunTimes(std::vector<std::vector<QVariant>> rows);
 
     bool m_private = false;
     trv::db::Database *m_db = nullptr;
@@ -367,6 +373,7 @@ private:
     QHash<const trv::DataSet *, const datamod::TableDef *> m_tableOf;
     std::unique_ptr<trv::DataSet> m_incoming, m_insertData, m_textDataSet;
     datamod::SunLocation m_sun;
+    std::future<std::vector<std::vector<QVariant>>> m_sunRows;
     TDayFile m_busMonitorDay, m_clientDataDay;
     TDayFile *dayFileOf(const trv::DataSet &ds);
 

@@ -62,4 +62,18 @@ SunDay sunTimes(const QDate &date, const SunLocation &where)
     return out;
 }
 
+std::vector<std::vector<QVariant>> sunTableRows(const SunLocation &where)
+{
+    std::vector<std::vector<QVariant>> rows;
+    const QDate first(2020, 1, 1);
+    const QDate last(QDate::currentDate().year() + 5, 12, 31);
+    rows.reserve(size_t(first.daysTo(last) + 1));
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        const SunDay s = sunTimes(d, where);
+        rows.push_back({QDateTime(d, QTime(0, 0)), s.valid ? QVariant(s.sunRise) : QVariant(),
+                        s.valid ? QVariant(s.sunSet) : QVariant(), QVariant(s.solarNoon)});
+    }
+    return rows;
+}
+
 } // namespace datamod

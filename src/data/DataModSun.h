@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QTime>
 #include <QTimeZone>
+#include <QVariant>
+#include <vector>
 
 namespace datamod {
 
@@ -25,5 +27,10 @@ struct SunDay {
 };
 
 SunDay sunTimes(const QDate &date, const SunLocation &where);
+
+// The rows of the sun-time table (Date, SunRise, SunSet, SolarNoon), one a
+// day from 2020-01-01 to the end of the year five years from now. Touches
+// nothing shared, so it can run on any thread.
+std::vector<std::vector<QVariant>> sunTableRows(const SunLocation &where);
 
 } // namespace datamod

@@ -39,7 +39,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 // The sun row of a day, or nullptr; the data set's cursor stays on it.
 trv::DataSet *sunRow(const QDate &day)
 {
-    trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->cdsSunTime : nullptr;
+    trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->SunTimes() : nullptr;
     if (!ds || !ds->active())
         return nullptr;
     return ds->locate(QStringLiteral("Date"), {QDateTime(day, QTime(0, 0))}) ? ds : nullptr;

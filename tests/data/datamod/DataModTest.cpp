@@ -481,16 +481,30 @@ TEST_F(DataModFixture, ActionTestPanelFollowsTheEditorsLine)
     EXPECT_EQ(panel.height(), 0);
 }
 
-TEST_F(DataModFixture, SunTimesOpenFromCreation)
+TEST_F(DataModFixture, SunTimesReadyForTheFirstReader)
 {
-    ASSERT_TRUE(dm->cdsSunTime->active());
-    EXPECT_GE(dm->cdsSunTime->recordCount(), 2192);
-    ASSERT_TRUE(dm->cdsSunTime->locate(QStringLiteral("Date"), {QDateTime(QDate(2020, 6, 21), QTime(0, 0))}));
-    EXPECT_EQ(dm->cdsSunTime->fieldByName(QStringLiteral("SunRise")).asTime().toString(QStringLiteral("hh:mm")),
+    trv::DataSet *sun = dm->SunTimes();
+    ASSERT_TRUE(sun->active());
+    EXPECT_GE(sun->recordCount(), 2192);
+    ASSERT_TRUE(sun->locate(QStringLiteral("Date"), {QDateTime(QDate(2020, 6, 21), QTime(0, 0))}));
+    EXPECT_EQ(sun->fieldByName(QStringLiteral("SunRise")).asTime().toString(QStringLiteral("hh:mm")),
               QStringLiteral("05:32"));
-    EXPECT_FALSE(dm->cdsSunTime->locate(QStringLiteral("Date"), {QDateTime(QDate(2019, 12, 31), QTime(0, 0))}));
+    EXPECT_FALSE(sun->locate(QStringLiteral("Date"), {QDateTime(QDate(2019, 12, 31), QTime(0, 0))}));
     const QDate nextYear(QDate::currentDate().year() + 1, 7, 1);
-    EXPECT_TRUE(dm->cdsSunTime->locate(QStringLiteral("Date"), {QDateTime(nextYear, QTime(0, 0))}));
+    EXPECT_TRUE(sun->locate(QStringLiteral("Date"), {QDateTime(nextYear, QTime(0, 0))}));
+}
+
+TEST(DataModSunTable, APlaceSetWhileTheFirstReckoningRunsIsNotOverwrittenByIt)
+{
+    TDataModuleKVS fresh;
+    datamod::SunLocation east;
+    east.longitude = 30.0;
+    fresh.SetSunLocation(east); // the reckoning begun at creation may still be running
+    const QDate day(2030, 5, 1);
+    trv::DataSet *sun = fresh.SunTimes();
+    ASSERT_TRUE(sun->locate(QStringLiteral("Date"), {QDateTime(day, QTime(0, 0))}));
+    EXPECT_EQ(sun->fieldByName(QStringLiteral("SunRise")).asTime(), datamod::sunTimes(day, east).sunRise);
+    EXPECT_EQ(fresh.SunTimes(), sun);
 }
 
 TEST_F(DataModFixture, ColumnOfTheWrongTypeIsLogged)

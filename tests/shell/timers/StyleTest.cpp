@@ -53,7 +53,7 @@ protected:
     // Today's sunrise and sunset in the data module's sun table.
     std::pair<QTime, QTime> sunToday()
     {
-        trv::DataSet &s = *dm->cdsSunTime;
+        trv::DataSet &s = *dm->SunTimes();
         EXPECT_TRUE(s.locate(QStringLiteral("Date"), {QDateTime(clock->now().date(), QTime(0, 0))}));
         return {s.fieldByName(QStringLiteral("SunRise")).asTime(), s.fieldByName(QStringLiteral("SunSet")).asTime()};
     }
@@ -103,7 +103,7 @@ TEST_F(Styles, ChoiceOfATick)
                             QTime(23, 0)};
         clock->setNow(QDateTime(QDate(2026, 1, 5), at[c.when]));
         if (c.sun == NoRowToday) {
-            ASSERT_TRUE(dm->cdsSunTime->locate(QStringLiteral("Date"), {QDateTime(QDate(2026, 1, 5), QTime(0, 0))}));
+            ASSERT_TRUE(dm->SunTimes()->locate(QStringLiteral("Date"), {QDateTime(QDate(2026, 1, 5), QTime(0, 0))}));
             dm->cdsSunTime->remove();
         }
         const bool dark = c.desktopDark;
@@ -187,7 +187,7 @@ TEST_F(Styles, DayNightButtonAndSunPanel)
     settle(50);
     emit main->btnDayNight->customContextMenuRequested(QPoint(2, 2));
     ASSERT_TRUE(main->rectSunTime->isVisible());
-    trv::DataSet &s = *dm->cdsSunTime;
+    trv::DataSet &s = *dm->SunTimes();
     ASSERT_TRUE(s.locate(QStringLiteral("Date"), {QDateTime(QDate(2026, 1, 6), QTime(0, 0))}));
     EXPECT_EQ(main->lblSunRiseTime->text(), s.fieldByName(QStringLiteral("SunRise")).asTime().toString(QStringLiteral("hh:mm:ss")));
     EXPECT_EQ(main->lblSunSetTime->text(), s.fieldByName(QStringLiteral("SunSet")).asTime().toString(QStringLiteral("hh:mm:ss")));
