@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QThreadPool>
 #include <condition_variable>
+#include <cerrno>
 #include <mutex>
 #include <unistd.h>
 #include <vector>
@@ -40,6 +41,15 @@ QThreadPool &writerThread()
         return p;
     }();
     return *pool;
+}
+
+// The file's written bytes to the disk. The rows stay written either way (a
+// second write would double them); a failed sync is logged, as a crash
+// before the disk has them could still lose them.
+void syncToDisk(QFile &f, const QString &where)
+{
+    if (::fdatasync(f.handle()) != 0)
+        trv::logError(where, QStringLiteral("EInOutError: %1: %2").arg(f.fileName(), qt_error_string(errno)));
 }
 
 // The rows as the packet writer writes them, between <ROWDATA> and the tail.
@@ -235,7 +245,7 @@ struct TDayFile::Writer {
             return false;
         }
         file.tailAt += add.size() - tail.size();
-        ::fdatasync(f.handle());
+        syncToDisk(f, where);
         return true;
     }
 
@@ -244,7 +254,9 @@ struct TDayFile::Writer {
     {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly))
-            ::fdatasync(f.handle());
+            syncToDisk(f, QStringLiteral("TDayFile.Sync"));
+        else
+            trv::logError(QStringLiteral("TDayFile.Sync"), QStringLiteral("EFOpenError: %1: %2").arg(path, f.errorString()));
         std::lock_guard<std::mutex> g(lock);
         --pending;
         idle.notify_all();
