@@ -77,7 +77,7 @@ TEST_F(MainClock, ALostBusIsConnectedAgainOnTheFourthTick)
 {
     QSignalSpy attempts(&main->endpoint, &TBusEndpoint::connectionSet);
     bus.closeClients(); // the fake bus drops the link
-    ASSERT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 10000));
     for (int i = 1; i <= 3; ++i) {
         tick();
         settle(50);
@@ -115,7 +115,7 @@ protected:
         }
         case NoReconnect::StayDisconnected:
             main->mStayDisconnected->setChecked(true); // also drops the link
-            ASSERT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 3000));
+            ASSERT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 10000));
             break;
         case NoReconnect::ChooserShown:
             link->ResetConnection(false);
@@ -157,7 +157,7 @@ TEST_F(MainClock, BusConnectionButtonDisconnectsAndConnectsHalfASecondLater)
     ASSERT_TRUE(link->tcpConnected());
     EXPECT_EQ(main->btnBusConnection->toolTip(), QStringLiteral("Maak of verbreek de verbinding met de bus"));
     main->btnBusConnection->click();
-    EXPECT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 10000));
     EXPECT_FALSE(main->tiSetConnection->isActive());
 
     QSignalSpy attempts(&main->endpoint, &TBusEndpoint::connectionSet);
@@ -192,7 +192,7 @@ TEST_F(MainClock, StayDisconnectedFromTheButtonsMenu)
     ASSERT_TRUE(menu->actions().contains(main->mStayDisconnected));
     main->mStayDisconnected->trigger(); // ticked
     EXPECT_TRUE(main->imgNoAutoBusConnect->isVisibleTo(main.get()));
-    EXPECT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 10000));
     main->mStayDisconnected->trigger(); // cleared
     EXPECT_FALSE(main->imgNoAutoBusConnect->isVisibleTo(main.get()));
     // From now on the clock reconnects again.

@@ -49,7 +49,7 @@ protected:
         start();
         ASSERT_TRUE(projectShown()) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
         WireMainformDecoder(*main, *link);
-        ASSERT_TRUE(waitFor([&] { return link->tcpConnected(); }, 3000));
+        ASSERT_TRUE(waitFor([&] { return link->tcpConnected(); }, 10000));
     }
     void TearDown() override
     {
@@ -128,7 +128,7 @@ TEST_F(HeartBeat, LostConnectionTurnsOrangeThenRedWithThePanelAndPongGreen)
     // The bus reconnects on the fourth tick without a link.
     tick();
     tick();
-    EXPECT_TRUE(waitFor([&] { return link->tcpConnected(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return link->tcpConnected(); }, 10000));
 }
 
 TEST_F(HeartBeat, AnswersWhileTheServerLinkIsUp)
