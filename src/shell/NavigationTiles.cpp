@@ -192,13 +192,25 @@ void TNavigationTiles::UpdateNavigation()
         m_list->createDataSet();
     m_list->emptyDataSet();
     try {
-        std::unique_ptr<TDataModuleKVS> priv = TDataModuleKVS::CreatePrivate();
-        if (!priv)
-            throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no data module"));
-        trv::DataSet &m = *priv->cdsMembers;
-        m.afterScroll = nullptr;
-        m.onCalcFields = nullptr;
-        m.open();
+        // The members the shared table holds, through a cursor of their own
+        // so the shared one keeps its place and filter; read anew through a
+        // private instance only when the shared table is not open.
+        std::unique_ptr<trv::DataSet> clone;
+        std::unique_ptr<TDataModuleKVS> priv;
+        trv::DataSet *members = nullptr;
+        if (DataModuleKVS && DataModuleKVS->cdsMembers && DataModuleKVS->cdsMembers->active()) {
+            clone = DataModuleKVS->cdsMembers->clone(true);
+            members = clone.get();
+        } else {
+            priv = TDataModuleKVS::CreatePrivate();
+            if (!priv)
+                throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no data module"));
+            members = priv->cdsMembers;
+            members->afterScroll = nullptr;
+            members->onCalcFields = nullptr;
+            members->open();
+        }
+        trv::DataSet &m = *members;
         m.setFiltered(true);
         for (const TNavTileDef &t : NavigationTileTable()) {
             if (!m.setFilter(NavigationTileFilter(t.Patterns)))

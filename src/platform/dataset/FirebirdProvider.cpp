@@ -146,6 +146,35 @@ QVariant nativeValue(const XSQLVAR &v, TextCache &texts)
     }
 }
 
+// The contents of the blob whose id the column holds, read in the
+// transaction that fetched it; false with the status on failure.
+bool readBlob(ISC_STATUS *st, isc_db_handle &db, isc_tr_handle &tr, const XSQLVAR &v, QByteArray &out)
+{
+    out.clear();
+    isc_blob_handle blob = 0;
+    auto *id = reinterpret_cast<ISC_QUAD *>(v.sqldata);
+    if (isc_open_blob2(st, &db, &tr, &blob, id, 0, nullptr))
+        return false;
+    char segment[32768];
+    bool ok = true;
+    for (;;) {
+        unsigned short got = 0;
+        const ISC_STATUS r = isc_get_segment(st, &blob, &got, sizeof segment, segment);
+        if (r == isc_segstr_eof)
+            break;
+        if (r && r != isc_segment) {
+            ok = false;
+            break;
+        }
+        out.append(segment, got);
+    }
+    ISC_STATUS_ARRAY ignore;
+    isc_close_blob(ok ? st : ignore, &blob);
+    if (ok && st[1])
+        return false;
+    return ok;
+}
+
 // The column's value as the field's type; false when it can't be one.
 bool fieldValue(const XSQLVAR &v, const FieldDef &f, TextCache &texts, QVariant &out)
 {
@@ -185,18 +214,13 @@ void FirebirdProvider::resolve()
 {
     if (m_resolved)
         return;
-    m_storedTable = m_table.toUpper();
-    for (const QString &t : db::tables(m_db))
-        if (t.compare(m_table, Qt::CaseInsensitive) == 0) {
-            m_storedTable = t;
-            break;
-        }
-    const QList<db::ColumnInfo> cols = db::columns(m_db, m_storedTable);
-    if (cols.isEmpty())
+    const std::optional<db::TableSchema> schema = db::tableSchema(m_db, m_table);
+    if (!schema || schema->columns.isEmpty())
         throw Error(QStringLiteral("EDatabaseError"), QStringLiteral("%1: table '%2' not found").arg(m_providerName, m_table));
+    m_storedTable = schema->name;
     m_columns.clear();
     m_fields.clear();
-    for (const db::ColumnInfo &c : cols) {
+    for (const db::ColumnInfo &c : schema->columns) {
         Column col{c.name, typeOfColumn(c.type), c.identity};
         m_columns.push_back(col);
         FieldDef f;
@@ -205,8 +229,7 @@ void FirebirdProvider::resolve()
         f.size = col.type == FieldType::String ? c.length : 0;
         m_fields.append(f);
     }
-    const QStringList pk = db::primaryKey(m_db, m_storedTable);
-    m_key = pk.size() == 1 ? pk.first() : QString();
+    m_key = schema->primaryKey.size() == 1 ? schema->primaryKey.first() : QString();
     if (m_key.isEmpty())
         for (const Column &c : m_columns)
             if (c.identity) {
@@ -345,7 +368,7 @@ bool FirebirdProvider::fetchDirect(const QString &sql, FetchResult &r)
     for (int i = 0; i < cols; ++i) {
         XSQLVAR &v = out->sqlvar[i];
         const int t = v.sqltype & ~1;
-        if (t == SQL_BLOB || t == SQL_ARRAY)
+        if (t == SQL_ARRAY)
             return false; // Qt's driver reads those
         bufs[size_t(i)].resize(size_t(v.sqllen) + 2);
         v.sqldata = bufs[size_t(i)].data();
@@ -357,6 +380,7 @@ bool FirebirdProvider::fetchDirect(const QString &sql, FetchResult &r)
     if (isc_dsql_execute(st, &tr, &stmt, SQL_DIALECT_V6, nullptr))
         failed();
     const size_t n = size_t(r.fields.size());
+    QByteArray blob;
     for (;;) {
         const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, out);
         if (fetched == 100)
@@ -368,9 +392,18 @@ bool FirebirdProvider::fetchDirect(const QString &sql, FetchResult &r)
             const int f = map[size_t(i)];
             if (f < 0 || nulls[size_t(i)] < 0)
                 continue;
+            const XSQLVAR &v = out->sqlvar[i];
             QVariant value;
-            if (fieldValue(out->sqlvar[i], r.fields[f], texts[size_t(i)], value))
+            if ((v.sqltype & ~1) == SQL_BLOB) {
+                if (!readBlob(st, db, tr, v, blob))
+                    failed();
+                // Text blobs read as texts, the others as bytes, as Qt's
+                // driver gives them.
+                if (coerceValue(r.fields[f], v.sqlsubtype == 1 ? QVariant(QString::fromUtf8(blob)) : QVariant(blob), value))
+                    row[size_t(f)] = std::move(value);
+            } else if (fieldValue(v, r.fields[f], texts[size_t(i)], value)) {
                 row[size_t(f)] = std::move(value);
+            }
         }
         r.rows.push_back(std::move(row));
     }

@@ -5,14 +5,34 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <atomic>
+#include <utility>
 
 namespace trv::db {
 
 namespace {
 const QString kNative = QStringLiteral("EIBNativeException");
 const QString kDatabase = QStringLiteral("EDatabaseError");
+
+std::atomic<quint64> g_schemaGeneration{0};
+
+// The databases this process has open, with how many attachments each and
+// the number of the first of them: a file may be replaced (a restore, a
+// copy) only while nothing here has it open.
+struct OpenDatabases {
+    QMutex mutex;
+    QHash<QString, std::pair<int, quint64>> byName;
+    quint64 lastEpoch = 0;
+};
+
+OpenDatabases &openDatabases()
+{
+    static OpenDatabases open;
+    return open;
+}
 
 QString errorText(const QSqlError &e)
 {
@@ -100,6 +120,20 @@ void Database::open()
     m_db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!m_db.open())
         fail(kNative, errorText(m_db.lastError()));
+    m_openedAs = m_params.database;
+    OpenDatabases &o = openDatabases();
+    QMutexLocker lock(&o.mutex);
+    auto &[count, epoch] = o.byName[m_openedAs];
+    if (count++ == 0)
+        epoch = ++o.lastEpoch;
+}
+
+quint64 Database::attachEpoch(const QString &database)
+{
+    OpenDatabases &o = openDatabases();
+    QMutexLocker lock(&o.mutex);
+    const auto it = o.byName.constFind(database);
+    return it == o.byName.constEnd() ? 0 : it->second;
 }
 
 bool Database::tryOpen(const QString &where)
@@ -121,6 +155,15 @@ void Database::close()
         m_db.close();
     }
     m_inTransaction = false;
+    m_schemaTouched = false;
+    if (!m_openedAs.isNull()) {
+        OpenDatabases &o = openDatabases();
+        QMutexLocker lock(&o.mutex);
+        const auto it = o.byName.find(m_openedAs);
+        if (it != o.byName.end() && --it->first <= 0)
+            o.byName.erase(it);
+        m_openedAs = QString();
+    }
 }
 
 bool Database::isOpen() const
@@ -148,9 +191,21 @@ int Database::exec(const QString &sql, const QVariantList &params)
         fail(kNative, errorText(q.lastError()));
     // Only data statements report changed rows (the driver warns otherwise).
     static const QRegularExpression dml(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE)\\b"), QRegularExpression::CaseInsensitiveOption);
-    const int affected = dml.match(sql).hasMatch() ? q.numRowsAffected() : -1;
+    const bool data = dml.match(sql).hasMatch();
+    const int affected = data ? q.numRowsAffected() : -1;
     q.finish();
+    if (!data) {
+        // Inside a transaction the change shows at commit; the count moves
+        // again then.
+        ++g_schemaGeneration;
+        m_schemaTouched = m_schemaTouched || m_inTransaction;
+    }
     return affected;
+}
+
+quint64 Database::schemaGeneration()
+{
+    return g_schemaGeneration.load();
 }
 
 QList<QSqlRecord> Database::select(const QString &sql, const QVariantList &params)
@@ -209,7 +264,10 @@ void Database::commit()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
-    if (!m_db.commit())
+    const bool ok = m_db.commit();
+    if (std::exchange(m_schemaTouched, false))
+        ++g_schemaGeneration;
+    if (!ok)
         fail(kNative, errorText(m_db.lastError()));
 }
 
@@ -218,6 +276,7 @@ void Database::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_schemaTouched = false;
     if (!m_db.rollback())
         fail(kNative, errorText(m_db.lastError()));
 }

@@ -76,6 +76,15 @@ public:
     // The Qt connection, for code that needs QSqlQuery directly.
     QSqlDatabase handle() const { return m_db; }
 
+    // Counts the statements of this process that may have changed a schema
+    // (anything run through exec that is not INSERT/UPDATE/DELETE/MERGE):
+    // what was read of a schema before is stale once it moves.
+    static quint64 schemaGeneration();
+    // A number that changes whenever `database` is opened while no other
+    // Database of this process has it open (0 while none has): what was
+    // read of its schema during one such stretch holds for it.
+    static quint64 attachEpoch(const QString &database);
+
 private:
     [[noreturn]] void fail(const QString &cls, const QString &message);
     void requireOpen(const QString &what);
@@ -84,6 +93,8 @@ private:
     ConnectionParams m_params;
     QSqlDatabase m_db;
     bool m_inTransaction = false;
+    bool m_schemaTouched = false; // a schema statement ran in the open transaction
+    QString m_openedAs;           // the name this object holds open
     QString m_lastClass;
     QString m_lastError;
 };

@@ -1,5 +1,9 @@
 #include "platform/db/Metadata.h"
 
+#include <QHash>
+#include <QMutex>
+#include <memory>
+
 namespace trv::db {
 
 namespace {
@@ -20,6 +24,24 @@ QString typeName(int type, int subType)
     case 261: return QStringLiteral("BLOB");
     default: return QStringLiteral("TYPE%1").arg(type);
     }
+}
+
+struct SchemaCopy {
+    quint64 generation = 0;
+    quint64 epoch = 0;
+    QStringList tables;                  // user tables, sorted
+    QHash<QString, TableSchema> byName;  // those read so far, by stored name
+};
+
+struct SchemaCache {
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<SchemaCopy>> byDatabase;
+};
+
+SchemaCache &schemaCache()
+{
+    static SchemaCache cache;
+    return cache;
 }
 } // namespace
 
@@ -95,6 +117,46 @@ QStringList primaryKey(Database &db, const QString &table)
     for (const auto &r : rows)
         out << r.value(0).toString();
     return out;
+}
+
+std::optional<TableSchema> tableSchema(Database &db, const QString &table)
+{
+    SchemaCache &cache = schemaCache();
+    const QString key = db.params().database;
+    std::shared_ptr<SchemaCopy> copy;
+    {
+        QMutexLocker lock(&cache.mutex);
+        copy = cache.byDatabase.value(key);
+    }
+    const quint64 epoch = Database::attachEpoch(key);
+    if (!copy || copy->generation != Database::schemaGeneration() || copy->epoch != epoch || epoch == 0) {
+        copy = std::make_shared<SchemaCopy>();
+        // Taken first: a schema statement while reading makes the copy stale.
+        copy->generation = Database::schemaGeneration();
+        copy->epoch = epoch;
+        copy->tables = tables(db);
+        QMutexLocker lock(&cache.mutex);
+        cache.byDatabase.insert(key, copy);
+    }
+    QString stored = table.toUpper();
+    for (const QString &t : copy->tables)
+        if (t.compare(table, Qt::CaseInsensitive) == 0) {
+            stored = t;
+            break;
+        }
+    {
+        QMutexLocker lock(&cache.mutex);
+        const auto it = copy->byName.constFind(stored);
+        if (it != copy->byName.constEnd())
+            return *it;
+    }
+    TableSchema t{stored, columns(db, stored), {}};
+    if (t.columns.isEmpty())
+        return std::nullopt;
+    t.primaryKey = primaryKey(db, stored);
+    QMutexLocker lock(&cache.mutex);
+    copy->byName.insert(stored, t);
+    return t;
 }
 
 } // namespace trv::db

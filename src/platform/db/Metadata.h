@@ -28,4 +28,16 @@ QList<ColumnInfo> columns(Database &db, const QString &table); // in column orde
 std::optional<ColumnInfo> column(Database &db, const QString &table, const QString &name);
 QStringList primaryKey(Database &db, const QString &table);    // columns, empty without a key
 
+// One table's (or view's) columns and primary key as the calls above give
+// them, read once and kept per database name until
+// Database::schemaGeneration() or Database::attachEpoch() moves. The table is
+// the first user table equal to it ignoring case, else its upper-case form
+// (a view). Empty when there is no such table. Safe from any thread, each with its own Database.
+struct TableSchema {
+    QString name; // as stored
+    QList<ColumnInfo> columns;
+    QStringList primaryKey;
+};
+std::optional<TableSchema> tableSchema(Database &db, const QString &table);
+
 } // namespace trv::db

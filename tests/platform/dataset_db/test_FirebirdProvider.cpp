@@ -5,6 +5,7 @@
 #include "support/TempDatabase.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace trv;
@@ -270,4 +271,97 @@ TEST(FirebirdProvider, IndependentInstancesSeeAppliedRowsAfterReopening)
     EXPECT_EQ(mine->recordCount(), 2);
     mine->first();
     EXPECT_EQ(mine->fieldByName("BUILDING").asString(), QStringLiteral("Atelier")); // fetched in index order
+}
+
+TEST(FirebirdProvider, BlobsReadOutsideATransactionEqualThoseReadInOne)
+{
+    Fixture f;
+    ASSERT_TRUE(f.tdb.ok()) << f.tdb.error().toStdString();
+    // Every byte value, and more than one segment of the reader.
+    QByteArray large(100000, '\0');
+    for (int i = 0; i < large.size(); ++i)
+        large[i] = char((i * 7) % 256);
+    const struct Row {
+        const char *name;
+        QVariant image;
+    } rows[] = {{"leeg", QVariant()}, {"een", QByteArray("\x01", 1)}, {"nul", QByteArray("\0\xff\0", 3)}, {"groot", large}};
+    for (const Row &r : rows)
+        f.db.exec("INSERT INTO BUILDING (BUILDING, IMAGE) VALUES (?, ?)",
+                  {QString::fromLatin1(r.name), r.image.isValid() ? r.image : QVariant(QMetaType::fromType<QByteArray>())});
+
+    // Outside a transaction the rows come through the client library itself,
+    // inside one through Qt's driver.
+    auto direct = f.open("BUILDING", "BuildingID");
+    f.db.startTransaction();
+    auto driver = f.open("BUILDING", "BuildingID");
+    f.db.rollback();
+    ASSERT_EQ(direct->recordCount(), int(std::size(rows)));
+    ASSERT_EQ(driver->recordCount(), int(std::size(rows)));
+    direct->first();
+    driver->first();
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(direct->fieldByName("BUILDING").asString(), QString::fromLatin1(r.name));
+        EXPECT_EQ(direct->fieldByName("IMAGE").isNull(), !r.image.isValid());
+        EXPECT_EQ(direct->fieldByName("IMAGE").value().toByteArray(), r.image.toByteArray());
+        EXPECT_EQ(direct->fieldByName("IMAGE").value(), driver->fieldByName("IMAGE").value());
+        direct->next();
+        driver->next();
+    }
+
+    // A blob read directly is written back unchanged with an edit of another column.
+    direct->last();
+    direct->edit();
+    direct->fieldByName("IMAGEEXT").setAsString("png");
+    direct->post();
+    EXPECT_EQ(f.db.scalar("SELECT IMAGE FROM BUILDING WHERE BUILDING = 'groot'").toByteArray(), large);
+}
+
+TEST(FirebirdProvider, ANewProviderSeesTheTableAsItIsNow)
+{
+    Fixture f;
+    ASSERT_TRUE(f.tdb.ok()) << f.tdb.error().toStdString();
+    auto fieldsOf = [&](db::Database &d) {
+        FirebirdProvider p(d, "floor");
+        QStringList names;
+        for (const FieldDef &fd : p.tableFields())
+            names << fd.name;
+        return names.join(',').toStdString();
+    };
+    EXPECT_EQ(fieldsOf(f.db), "FLOORID,BUILDINGID,FLOOR");
+
+    // Changed through another connection of this process.
+    db::Database other(f.tdb.params());
+    other.open();
+    other.exec(R"(ALTER TABLE "FLOOR" ADD LEVELNR INTEGER)");
+    EXPECT_EQ(fieldsOf(f.db), "FLOORID,BUILDINGID,FLOOR,LEVELNR");
+
+    // Changed in a transaction: seen once it is committed.
+    other.startTransaction();
+    other.exec(R"(ALTER TABLE "FLOOR" DROP LEVELNR)");
+    fieldsOf(f.db);
+    other.commit();
+    EXPECT_EQ(fieldsOf(f.db), "FLOORID,BUILDINGID,FLOOR");
+
+    // The file replaced while nothing here had it open (a restore): read
+    // anew. The replacement is made first, so that only the replacing is
+    // left to notice.
+    test::TempDatabase replacement(QStringLiteral("dataset-provider-replaced"), [](const QString &path, QString *error) {
+        const db::ConnectionParams params{path, test::TempDatabase::user(), test::TempDatabase::password()};
+        if (!db::createDatabase(params, 16384, error))
+            return false;
+        db::Database d(params);
+        d.open();
+        d.exec(R"(CREATE TABLE "FLOOR" (FLOORNR INTEGER))");
+        return true;
+    });
+    ASSERT_TRUE(replacement.ok()) << replacement.error().toStdString();
+    replacement.closeDb();
+    EXPECT_EQ(fieldsOf(f.db), "FLOORID,BUILDINGID,FLOOR");
+    other.close();
+    f.db.close();
+    ASSERT_TRUE(QFile::remove(f.tdb.path()));
+    ASSERT_TRUE(QFile::copy(replacement.path(), f.tdb.path()));
+    f.db.open();
+    EXPECT_EQ(fieldsOf(f.db), "FLOORNR");
 }

@@ -86,6 +86,12 @@ TEST_F(TilesFixture, OnlyKindsTheProjectHoldsGetATileWithTheirCounts)
                               {QStringLiteral("Sensoren"), 1}}));
     // The shared members cursor is left alone.
     EXPECT_FALSE(dm->cdsMembers->filtered());
+    // With the shared table closed the members are read from the database:
+    // the same tiles.
+    const Tiles fromShared = tiles();
+    dm->cdsMembers->close();
+    nav->UpdateNavigation();
+    EXPECT_EQ(tiles(), fromShared);
 }
 
 TEST_F(TilesFixture, TwoKindsTwoTilesWithTheirTexts)
