@@ -317,12 +317,7 @@ FetchResult FirebirdProvider::fetch(const FetchRequest &request)
 
 bool FirebirdProvider::fetchDirect(const QString &sql, FetchResult &r)
 {
-    // Qt's Firebird driver hands out its attachment handle (an unsigned
-    // number in this client library).
-    const QVariant h = m_db.handle().driver()->handle();
-    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)))
-        return false;
-    isc_db_handle db = *static_cast<const isc_db_handle *>(h.constData());
+    isc_db_handle db = db::nativeAttachment(m_db);
     if (!db)
         return false;
     ISC_STATUS_ARRAY st = {};

@@ -1,6 +1,7 @@
 #include "platform/db/FirebirdApi.h"
 
 #include <QDir>
+#include <QSqlDriver>
 #include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QUuid>
 
 #include <ibase.h>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unistd.h>
@@ -36,6 +38,105 @@ QString statusText(const long *status)
     while (fb_interpret(buffer, sizeof buffer, &p) > 0)
         parts << QString::fromUtf8(buffer).trimmed();
     return parts.join(QStringLiteral(" - "));
+}
+
+unsigned nativeAttachment(const Database &db)
+{
+    static_assert(sizeof(isc_db_handle) == sizeof(unsigned));
+    if (!db.isOpen())
+        return 0;
+    // Qt's Firebird driver hands out its attachment handle.
+    const QVariant h = db.handle().driver()->handle();
+    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)))
+        return 0;
+    return *static_cast<const isc_db_handle *>(h.constData());
+}
+
+bool selectDirect(const Database &db, const QStringList &queries, std::vector<DirectRows> &results, QString *error)
+{
+    results.clear();
+    isc_db_handle att = nativeAttachment(db);
+    ISC_STATUS_ARRAY st = {};
+    isc_tr_handle tr = 0;
+    isc_stmt_handle stmt = 0;
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why.isEmpty() ? statusText(reinterpret_cast<const long *>(st)) : why;
+        ISC_STATUS_ARRAY ignore;
+        if (stmt)
+            isc_dsql_free_statement(ignore, &stmt, DSQL_drop);
+        if (tr)
+            isc_rollback_transaction(ignore, &tr);
+        results.clear();
+        return false;
+    };
+    if (!att)
+        return fail(QStringLiteral("no attachment of the client library"));
+    static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+    if (isc_start_transaction(st, &tr, 1, &att, short(sizeof tpb), tpb))
+        return fail({});
+    for (const QString &sql : queries) {
+        std::vector<char> da(XSQLDA_LENGTH(1));
+        auto *out = reinterpret_cast<XSQLDA *>(da.data());
+        out->version = SQLDA_VERSION1;
+        out->sqln = 1;
+        const QByteArray text = sql.toUtf8();
+        if (isc_dsql_allocate_statement(st, &att, &stmt) || isc_dsql_prepare(st, &tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, out))
+            return fail({});
+        const int cols = out->sqld;
+        da.assign(XSQLDA_LENGTH(std::max(cols, 1)), 0);
+        out = reinterpret_cast<XSQLDA *>(da.data());
+        out->version = SQLDA_VERSION1;
+        out->sqln = short(cols);
+        if (isc_dsql_describe(st, &stmt, SQL_DIALECT_V6, out))
+            return fail({});
+        std::vector<std::vector<char>> bufs(static_cast<size_t>(cols));
+        std::vector<short> nulls(static_cast<size_t>(cols));
+        for (int i = 0; i < cols; ++i) {
+            XSQLVAR &v = out->sqlvar[i];
+            switch (v.sqltype & ~1) {
+            case SQL_SHORT: case SQL_LONG: case SQL_INT64: case SQL_TEXT: case SQL_VARYING: break;
+            default: return fail(QStringLiteral("column %1 has a type this reader does not take").arg(i + 1));
+            }
+            bufs[size_t(i)].resize(size_t(v.sqllen) + 2);
+            v.sqldata = bufs[size_t(i)].data();
+            v.sqlind = &nulls[size_t(i)];
+        }
+        if (isc_dsql_execute(st, &tr, &stmt, SQL_DIALECT_V6, nullptr))
+            return fail({});
+        DirectRows rows;
+        for (;;) {
+            const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, out);
+            if (fetched == 100)
+                break;
+            if (fetched)
+                return fail({});
+            std::vector<QVariant> row(static_cast<size_t>(cols));
+            for (int i = 0; i < cols; ++i) {
+                const XSQLVAR &v = out->sqlvar[i];
+                if ((v.sqltype & 1) && nulls[size_t(i)] < 0)
+                    continue;
+                const char *d = v.sqldata;
+                switch (v.sqltype & ~1) {
+                case SQL_SHORT: row[size_t(i)] = qint64(*reinterpret_cast<const qint16 *>(d)); break;
+                case SQL_LONG: row[size_t(i)] = qint64(*reinterpret_cast<const qint32 *>(d)); break;
+                case SQL_INT64: row[size_t(i)] = *reinterpret_cast<const qint64 *>(d); break;
+                case SQL_TEXT: row[size_t(i)] = QString::fromUtf8(d, v.sqllen); break;
+                case SQL_VARYING:
+                    row[size_t(i)] = QString::fromUtf8(d + 2, *reinterpret_cast<const quint16 *>(d));
+                    break;
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        if (isc_dsql_free_statement(st, &stmt, DSQL_drop))
+            return fail({});
+        stmt = 0;
+        results.push_back(std::move(rows));
+    }
+    if (isc_commit_transaction(st, &tr))
+        return fail({});
+    return true;
 }
 
 namespace {

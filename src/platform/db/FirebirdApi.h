@@ -11,6 +11,9 @@
 #include "platform/db/Database.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
 
 namespace trv::db {
 
@@ -50,5 +53,18 @@ bool keepAttachmentsOnSignals();
 
 // The text of a Firebird status vector (all lines joined with " - ").
 QString statusText(const long *status);
+
+// The client library's handle of the attachment behind an open Database
+// (an isc_db_handle), 0 when it has none.
+unsigned nativeAttachment(const Database &db);
+
+// Runs queries without parameters on db's own attachment, all in one
+// read-only transaction, through the client library: far cheaper than Qt's
+// driver for many small rows (the schema tables). Whole numbers come as
+// qint64, texts as QString (CHAR padded with blanks to its length in bytes), NULL as an invalid QVariant;
+// other column types are refused. Returns false with the Firebird message
+// in *error when a statement fails or the attachment cannot be reached.
+using DirectRows = std::vector<std::vector<QVariant>>;
+bool selectDirect(const Database &db, const QStringList &queries, std::vector<DirectRows> &results, QString *error = nullptr);
 
 } // namespace trv::db

@@ -162,6 +162,69 @@ TEST(FirebirdDatabase, Metadata)
     EXPECT_TRUE(primaryKey(db, QStringLiteral("LOOSE")).isEmpty());
     EXPECT_FALSE(column(db, QStringLiteral("ITEMS"), QStringLiteral("NOPE")).has_value());
     EXPECT_EQ(column(db, QStringLiteral("ITEMS"), QStringLiteral("W"))->position, 3);
+
+    // The schema read whole and kept gives each table as the calls above do.
+    db.exec(QStringLiteral("CREATE TABLE \"Pair\" (\"Left\" INTEGER NOT NULL, R CHAR(4) NOT NULL, N NUMERIC(9,2), "
+                           "B BIGINT, PRIMARY KEY (R, \"Left\"))"));
+    db.exec(QStringLiteral("CREATE VIEW NAMES AS SELECT NAME, \"GROUP\" FROM ITEMS"));
+    const struct Lookup {
+        const char *asked, *stored;
+    } lookups[] = {{"ITEMS", "ITEMS"}, {"items", "ITEMS"}, {"LOOSE", "LOOSE"}, {"pair", "Pair"}, {"names", "NAMES"}};
+    for (const Lookup &l : lookups) {
+        SCOPED_TRACE(l.asked);
+        const auto s = tableSchema(db, QString::fromLatin1(l.asked));
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ(s->name, QString::fromLatin1(l.stored));
+        QStringList whole, single;
+        for (const ColumnInfo &c : s->columns)
+            whole << c.describe() + QStringLiteral("@%1").arg(c.position);
+        for (const ColumnInfo &c : columns(db, s->name))
+            single << c.describe() + QStringLiteral("@%1").arg(c.position);
+        EXPECT_EQ(whole, single);
+        EXPECT_EQ(s->primaryKey, primaryKey(db, s->name));
+    }
+    EXPECT_EQ(tableSchema(db, QStringLiteral("PAIR"))->primaryKey, (QStringList{QStringLiteral("R"), QStringLiteral("Left")}));
+    EXPECT_FALSE(tableSchema(db, QStringLiteral("NO_SUCH_TABLE")).has_value());
+}
+
+TEST(FirebirdDatabase, DirectSelectsReadTheirRowsOrSayWhyNot)
+{
+    TempDatabase tdb;
+    ASSERT_TRUE(tdb.ok());
+    Database &db = tdb.db();
+    db.exec(QStringLiteral("CREATE TABLE T (I INTEGER, S SMALLINT, B BIGINT, V VARCHAR(10), C CHAR(3), F FLOAT)"));
+    db.exec(QStringLiteral("INSERT INTO T VALUES (-7, 3, 9000000000, 'één', 'ab', 1.5)"));
+    db.exec(QStringLiteral("INSERT INTO T (I) VALUES (1)"));
+    std::vector<DirectRows> r;
+    QString error;
+    ASSERT_TRUE(selectDirect(db, {QStringLiteral("SELECT I, S, B, V, C FROM T ORDER BY I"), QStringLiteral("SELECT I FROM T WHERE I > 5")},
+                             r, &error))
+        << error.toStdString();
+    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(r[0].size(), 2u);
+    ASSERT_EQ(r[0][0].size(), 5u);
+    EXPECT_EQ(r[0][0][0], QVariant(qint64(-7)));
+    EXPECT_EQ(r[0][0][1], QVariant(qint64(3)));
+    EXPECT_EQ(r[0][0][2], QVariant(qint64(9000000000)));
+    EXPECT_EQ(r[0][0][3].toString(), QStringLiteral("één"));
+    EXPECT_EQ(r[0][0][4].toString().trimmed(), QStringLiteral("ab")); // padded to its length in bytes
+    EXPECT_EQ(r[0][1][0], QVariant(qint64(1)));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_FALSE(r[0][1][size_t(i)].isValid()) << i;
+    EXPECT_TRUE(r[1].empty());
+
+    const struct Refused {
+        const char *sql, *says;
+    } refused[] = {{"SELECT * FROM NO_SUCH_TABLE", "NO_SUCH_TABLE"}, {"SELECT F FROM T", "type"}};
+    for (const Refused &c : refused) {
+        SCOPED_TRACE(c.sql);
+        error.clear();
+        EXPECT_FALSE(selectDirect(db, {QStringLiteral("SELECT I FROM T"), QString::fromLatin1(c.sql)}, r, &error));
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.says))) << error.toStdString();
+        EXPECT_TRUE(r.empty());
+    }
+    Database closed(tdb.params());
+    EXPECT_FALSE(selectDirect(closed, {QStringLiteral("SELECT I FROM T")}, r, &error));
 }
 
 TEST(TempDatabaseFixture, EachTestGetsItsOwnFreshCopy)
