@@ -1,8 +1,12 @@
 #include "shell/BusMonitorList.h"
 
+#include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 // How often a busy monitor shows its new lines: a few times a second reads
@@ -10,9 +14,19 @@ namespace {
 constexpr int kShowEveryMs = 100;
 } // namespace
 
-TBusMonitorList::TBusMonitorList(int keep, QWidget *parent) : QListView(parent), m_model(new TBusMonitorModel(keep, this))
+TBusMonitorList::TBusMonitorList(int keep, QWidget *parent) : QTableView(parent), m_model(new TBusMonitorModel(keep, this))
 {
-    setUniformItemSizes(true);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(lineHeight());
+    setShowGrid(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setModel(m_model);
@@ -25,14 +39,31 @@ void TBusMonitorList::paintEvent(QPaintEvent *e)
         QPainter p(viewport());
         p.fillRect(e->rect(), viewport()->palette().brush(viewport()->backgroundRole()));
     }
-    QListView::paintEvent(e);
+    QTableView::paintEvent(e);
+}
+
+void TBusMonitorList::changeEvent(QEvent *e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        verticalHeader()->setDefaultSectionSize(lineHeight());
+        m_widest = 0;
+        for (int i = 0; i < count(); ++i)
+            m_widest = std::max(m_widest, textWidth(line(i)));
+        fitColumn();
+    }
 }
 
 void TBusMonitorList::addLines(const QStringList &lines)
 {
     if (lines.isEmpty())
         return;
+    const int widest = m_widest;
+    for (const QString &l : lines)
+        m_widest = std::max(m_widest, textWidth(l));
     m_model->addLines(lines);
+    if (m_widest != widest)
+        fitColumn();
     // With the model's own showing of these lines (selectLast shows them
     // too, whichever comes first).
     if (!m_selectQueued) {
@@ -44,6 +75,8 @@ void TBusMonitorList::addLines(const QStringList &lines)
 void TBusMonitorList::clear()
 {
     m_model->clear();
+    m_widest = 0;
+    fitColumn();
 }
 
 void TBusMonitorList::selectLast()
@@ -55,6 +88,33 @@ void TBusMonitorList::selectLast()
         setCurrentIndex(m_model->index(n - 1));
         scrollToBottom();
     }
+}
+
+int TBusMonitorList::lineHeight() const
+{
+    // As high as a list view's line of this font and style.
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    opt.features |= QStyleOptionViewItem::HasDisplay;
+    opt.text = QStringLiteral("Xg");
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), this).height();
+}
+
+int TBusMonitorList::textWidth(const QString &line) const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(line) + 2 * margin;
+}
+
+void TBusMonitorList::fitColumn()
+{
+    setColumnWidth(0, std::max(m_widest, viewport()->width()));
+}
+
+void TBusMonitorList::resizeEvent(QResizeEvent *e)
+{
+    QTableView::resizeEvent(e);
+    fitColumn();
 }
 
 QStringList TBusMonitorList::lines() const

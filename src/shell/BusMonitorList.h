@@ -1,19 +1,20 @@
 #pragma once
-// The main window's bus-monitor list (lbBusMonitor): a list view on a
+// The main window's bus-monitor list (lbBusMonitor): a one-column view on a
 // TBusMonitorModel that keeps the newest `keep` lines (up to a tenth more
 // before the oldest go). Rows of one height; an opaque viewport that paints
-// its own background (nothing behind it is painted again); new lines shown,
-// laid out and scrolled to at most ten times a second, with the last line
-// selected.
-// The layout is done in one pass: laid out a batch at a time, a list that
-// grows every turn starts its layout again every turn and never gets to
-// its end, so the newest lines could not be scrolled to. A line's whole
-// text shows on hover. GUI thread.
+// its own background (nothing behind it is painted again); new lines shown
+// and scrolled to at most ten times a second, with the last line selected.
+// A table view without headers and grid, rather than a list view: a list
+// view lays every row out again whenever rows come or go (tens of ms at
+// 20,000 lines, ten times a second), where rows of a fixed height in a
+// table need no layout at all. The column is as wide as the widest line
+// added so far (or the list), so a long line can be scrolled to; its whole
+// text also shows on hover. GUI thread.
 #include "bus/BusMonitorModel.h"
 
-#include <QListView>
+#include <QTableView>
 
-class TBusMonitorList : public QListView {
+class TBusMonitorList : public QTableView {
     Q_OBJECT
 public:
     explicit TBusMonitorList(int keep, QWidget *parent = nullptr);
@@ -30,12 +31,20 @@ public:
     QString line(int row) const { return m_model->line(row); }
     QStringList lines() const;
     int currentRow() const { return currentIndex().row(); }
+    // The height of every line.
+    int lineHeight() const;
     TBusMonitorModel *lineModel() const { return m_model; }
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    int textWidth(const QString &line) const;
+    void fitColumn();
+
     TBusMonitorModel *m_model;
+    int m_widest = 0; // of the lines added since the last clear
     bool m_selectQueued = false;
 };

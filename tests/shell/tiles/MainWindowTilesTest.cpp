@@ -149,6 +149,11 @@ TEST_F(MainWindowTiles, AtTheDefaultSizeEveryTextFitsAndOnePageShowsAtATime)
     QHelpEvent tip(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(list->viewport(), &tip);
     EXPECT_EQ(QToolTip::text(), line);
+    // ...and can be scrolled to its end.
+    QCoreApplication::processEvents();
+    EXPECT_GE(list->visualRect(last).width(), list->fontMetrics().horizontalAdvance(line));
+    EXPECT_GE(list->horizontalScrollBar()->maximum(), list->visualRect(last).width() - list->viewport()->width());
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
 
     // Words turn after turn, past the lines kept: the newest line stays in
     // sight, selected, whatever the list held already.
