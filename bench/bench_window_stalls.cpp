@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStackedWidget>
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,6 +83,12 @@ int main(int argc, char **argv)
     // Start: the modules and the window as the main block makes them; the
     // window opens the last project.
     watch.setLabel(QStringLiteral("start and open"));
+    // The first turn: from making the data module until the loop first
+    // handles an event posted before it.
+    QElapsedTimer startClock;
+    startClock.start();
+    qint64 firstTurnMs = -1;
+    QMetaObject::invokeMethod(&app, [&] { firstTurnMs = startClock.elapsed(); }, Qt::QueuedConnection);
     std::unique_ptr<TDataModuleKVS> dm(TDataModuleKVS::CreateShared());
     std::unique_ptr<ZavBusConnection> link = std::make_unique<ZavBusConnection>();
     TBusDataKVS busData;
@@ -150,6 +157,7 @@ int main(int argc, char **argv)
     std::printf("project opened: %s; words sent: %zu; programming words while down: %d; members to synchronise: %d; "
                 "day-file rows: %d; link back: %s\n",
                 opened ? "yes" : "NO", next, queued, toSync, dayRows, backOn ? "yes" : "NO");
+    std::printf("first turn of start: %lld ms\n", firstTurnMs);
     std::printf("longest time without an event-loop turn, per phase:\n");
     for (const auto &[label, ms] : watch.longestByLabel())
         std::printf("  %-16s %5lld ms\n", qPrintable(label.isEmpty() ? QStringLiteral("(before)") : label), ms);
