@@ -8,8 +8,9 @@
 // through a fake bus over loopback TCP. A watch (StallWatch) notes every
 // time the loop did not turn for more than 50 ms, with the phase.
 //
-// Prints the stalls and the longest gap of each phase; the exit code is the
-// number of stalls. Offscreen, private base folder.
+// Prints the stalls, the longest gap of each phase and the first turn of
+// start (making the modules and the window, up to the event loop's first
+// turn); the exit code is the number of stalls. Offscreen, private base folder.
 #include "BenchProject.h"
 #include "DecoderBench.h"
 #include "bus/BusDataKVS.h"
@@ -22,6 +23,7 @@
 #include "shell/MainNavigation.h"
 #include "shell/TramveloMain.h"
 #include "shell/uMainform.h"
+#include "shell/uSplashScreen.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QStackedWidget>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -83,12 +86,19 @@ int main(int argc, char **argv)
     // Start: the modules and the window as the main block makes them; the
     // window opens the last project.
     watch.setLabel(QStringLiteral("start and open"));
+    // The main block's splash comes first (with it the first use of the
+    // fonts).
+    TSplashScreen::ShowMessage(QStringLiteral("Application Starting! Please wait..."));
     // The first turn: from making the data module until the loop first
-    // handles an event posted before it.
+    // runs a timer again (as the watch sees it).
     QElapsedTimer startClock;
     startClock.start();
-    qint64 firstTurnMs = -1;
-    QMetaObject::invokeMethod(&app, [&] { firstTurnMs = startClock.elapsed(); }, Qt::QueuedConnection);
+    double firstTurnMs = -1;
+    QTimer firstTurn;
+    firstTurn.setTimerType(Qt::PreciseTimer);
+    firstTurn.setSingleShot(true);
+    QObject::connect(&firstTurn, &QTimer::timeout, [&] { firstTurnMs = double(startClock.nsecsElapsed()) / 1e6; });
+    firstTurn.start(0);
     std::unique_ptr<TDataModuleKVS> dm(TDataModuleKVS::CreateShared());
     std::unique_ptr<ZavBusConnection> link = std::make_unique<ZavBusConnection>();
     TBusDataKVS busData;
@@ -150,6 +160,7 @@ int main(int argc, char **argv)
     window->close();
     std::unique_ptr<ZavBusConnection> noLink;
     EndTramvelo(window, link, dm);
+    TSplashScreen::Destroy();
     turn(50);
     watch.stop();
     delete bus;
@@ -157,7 +168,7 @@ int main(int argc, char **argv)
     std::printf("project opened: %s; words sent: %zu; programming words while down: %d; members to synchronise: %d; "
                 "day-file rows: %d; link back: %s\n",
                 opened ? "yes" : "NO", next, queued, toSync, dayRows, backOn ? "yes" : "NO");
-    std::printf("first turn of start: %lld ms\n", firstTurnMs);
+    std::printf("first turn of start: %.1f ms\n", firstTurnMs);
     std::printf("longest time without an event-loop turn, per phase:\n");
     for (const auto &[label, ms] : watch.longestByLabel())
         std::printf("  %-16s %5lld ms\n", qPrintable(label.isEmpty() ? QStringLiteral("(before)") : label), ms);
