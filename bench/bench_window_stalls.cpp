@@ -86,9 +86,9 @@ int main(int argc, char **argv)
     // Start: the modules and the window as the main block makes them; the
     // window opens the last project.
     watch.setLabel(QStringLiteral("start and open"));
-    // The main block's splash comes first (with it the first use of the
-    // fonts).
-    TSplashScreen::ShowMessage(QStringLiteral("Application Starting! Please wait..."));
+    // The main block's splash comes first: with it the first use of the
+    // fonts, and the image formats loaded on a worker meanwhile.
+    ShowStartSplash();
     // The first turn: from making the data module until the loop first
     // runs a timer again (as the watch sees it).
     QElapsedTimer startClock;

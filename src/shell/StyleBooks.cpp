@@ -173,10 +173,23 @@ void TStyleBooks::Apply(const TStyleBook &book)
     // Before the first palette of ours: the desktop's look answers the
     // dark-mode question from now on.
     trv::desktop::captureDesktopPalette();
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(Palette(book));
-    app->setStyleSheet(StyleSheet(book));
+    // Once a style sheet is in place the application's style is a wrapper
+    // without a name: asking it again would set Fusion (and polish every
+    // widget) at every change of book.
+    static bool fusion = false;
+    if (!fusion) {
+        if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        fusion = true;
+    }
+    // The same book again changes nothing; setting it anyway would polish
+    // and lay out every widget again.
+    const QPalette palette = Palette(book);
+    if (!(QApplication::palette() == palette))
+        QApplication::setPalette(palette);
+    const QString sheet = StyleSheet(book);
+    if (app->styleSheet() != sheet)
+        app->setStyleSheet(sheet);
 }
 
 void TStyleBooks::Remove()

@@ -26,8 +26,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QLockFile>
 #include <QSqlDatabase>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 #include <memory>
 
@@ -45,6 +47,12 @@ void reportStartup(const QElapsedTimer &t)
 }
 
 } // namespace
+
+void ShowStartSplash()
+{
+    (void)QtConcurrent::run([] { QImageReader::supportedImageFormats(); });
+    TSplashScreen::ShowMessage(QStringLiteral("Application Starting! Please wait..."));
+}
 
 void WireBusLink(ZavBusConnection &bus, TBusDataKVS &busData)
 {
@@ -127,7 +135,7 @@ int RunTramvelo(int argc, char **argv)
     if (!lock.tryLock(0)) {
         return 0;
     }
-    TSplashScreen::ShowMessage(QStringLiteral("Application Starting! Please wait..."));
+    ShowStartSplash();
 
     ZavTheLocations &loc = ZavTheLocations::instance();
     loc.AppName = QStringLiteral("Tramvelo");

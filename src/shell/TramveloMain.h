@@ -9,6 +9,12 @@ class ZavBusConnection;
 
 int RunTramvelo(int argc, char **argv);
 
+// The splash of the start ("Application Starting! Please wait..."). Meanwhile
+// a worker thread loads the image-format plugins, which the first picture of
+// the window (the menu bar's own icon) would otherwise load on the window
+// thread while the window is being made.
+void ShowStartSplash();
+
 // SIGTERM and SIGINT close the window the normal way (which saves the
 // project); the database's client library is kept from ending the
 // attachments on the same signal.

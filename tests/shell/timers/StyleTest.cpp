@@ -205,6 +205,41 @@ TEST_F(Styles, DayNightButtonAndSunPanel)
     EXPECT_EQ(main->tcMain->currentWidget(), main->Navigation->tiNotAvailable); // no settings form yet
 }
 
+TEST_F(Styles, AChangeOfBookKeepsTheStyleAndTheSameBookChangesNothing)
+{
+    // Restyling polishes and lays out every widget again: a change of book
+    // only replaces the style sheet (the application's style is not made
+    // anew), and the book in place applied again does nothing at all.
+    ASSERT_NO_FATAL_FAILURE(startWithoutStyle());
+    struct StyleChanges : QObject {
+        int n = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::StyleChange)
+                ++n;
+            return false;
+        }
+    } changes;
+    main->btnHome->installEventFilter(&changes);
+    main->SetStyleBook(QStringLiteral("Diamond"));
+    QStyle *style = QApplication::style();
+    const struct {
+        const char *book;
+        bool restyled;
+    } steps[] = {{"Vapor", true}, {"Vapor", false}, {"Diamond", true}, {"Diamond", false}};
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.book);
+        changes.n = 0;
+        main->SetStyleBook(QString::fromLatin1(s.book));
+        EXPECT_EQ(changes.n > 0, s.restyled);
+        EXPECT_EQ(QApplication::style(), style);
+        const TStyleBook &book = *TStyleBooks::Find(QString::fromLatin1(s.book));
+        EXPECT_EQ(windowColour(), book.Window);
+        EXPECT_EQ(qApp->styleSheet(), TStyleBooks::StyleSheet(book));
+    }
+    main->btnHome->removeEventFilter(&changes);
+}
+
 TEST_F(Styles, PopUpsAreFilledWithTheAccentColour)
 {
     TKVSXEAppIniSettings::SetAccentColor(QStringLiteral("#FF8E24AA"));
