@@ -4,7 +4,8 @@
 // minutes of bus traffic at 240 words a second (a saturated serial bus)
 // with the bus-monitor day file on, the link lost for two of those minutes
 // while programming words are sent (the offline queue) and found again, and
-// closing. The minutes run on the program's virtual clock; the words go
+// closing (with the window on screen, then the end after it has gone, which
+// no one sees). The minutes run on the program's virtual clock; the words go
 // through a fake bus over loopback TCP. A watch (StallWatch) notes every
 // time the loop did not turn for more than 50 ms, with the phase.
 //
@@ -156,9 +157,13 @@ int main(int argc, char **argv)
     const bool backOn = link->tcpConnected();
     const int dayRows = dm->LocalDataSetRows(dm->cdsBusMonitor);
 
+    // Closing: the window runs its close (saves, timers stopped) while it is
+    // still on screen; then, with the window gone, the main block's end saves
+    // and closes every table and detaches the database.
     watch.setLabel(QStringLiteral("closing"));
     window->close();
-    std::unique_ptr<ZavBusConnection> noLink;
+    turn(0);
+    watch.setLabel(QStringLiteral("window gone"));
     EndTramvelo(window, link, dm);
     TSplashScreen::Destroy();
     turn(50);
