@@ -35,12 +35,21 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 void turn(int ms = 0)
 {
     trv::test::settle(ms);
+}
+
+// Processor time of the calling thread so far, in ms.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 } // namespace
@@ -91,14 +100,20 @@ int main(int argc, char **argv)
     // fonts, and the image formats loaded on a worker meanwhile.
     ShowStartSplash();
     // The first turn: from making the data module until the loop first
-    // runs a timer again (as the watch sees it).
+    // runs a timer again (as the watch sees it); also the window thread's
+    // own processor time in it, which time spent waiting for other programs
+    // on a busy machine does not lengthen.
     QElapsedTimer startClock;
     startClock.start();
-    double firstTurnMs = -1;
+    const double startCpu = threadCpuMs();
+    double firstTurnMs = -1, firstTurnCpuMs = -1;
     QTimer firstTurn;
     firstTurn.setTimerType(Qt::PreciseTimer);
     firstTurn.setSingleShot(true);
-    QObject::connect(&firstTurn, &QTimer::timeout, [&] { firstTurnMs = double(startClock.nsecsElapsed()) / 1e6; });
+    QObject::connect(&firstTurn, &QTimer::timeout, [&] {
+        firstTurnMs = double(startClock.nsecsElapsed()) / 1e6;
+        firstTurnCpuMs = threadCpuMs() - startCpu;
+    });
     firstTurn.start(0);
     std::unique_ptr<TDataModuleKVS> dm(TDataModuleKVS::CreateShared());
     std::unique_ptr<ZavBusConnection> link = std::make_unique<ZavBusConnection>();
@@ -173,7 +188,7 @@ int main(int argc, char **argv)
     std::printf("project opened: %s; words sent: %zu; programming words while down: %d; members to synchronise: %d; "
                 "day-file rows: %d; link back: %s\n",
                 opened ? "yes" : "NO", next, queued, toSync, dayRows, backOn ? "yes" : "NO");
-    std::printf("first turn of start: %.1f ms\n", firstTurnMs);
+    std::printf("first turn of start: %.1f ms (window thread busy %.1f ms)\n", firstTurnMs, firstTurnCpuMs);
     std::printf("longest time without an event-loop turn, per phase:\n");
     for (const auto &[label, ms] : watch.longestByLabel())
         std::printf("  %-16s %5lld ms\n", qPrintable(label.isEmpty() ? QStringLiteral("(before)") : label), ms);
