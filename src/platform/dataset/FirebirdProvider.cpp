@@ -1,6 +1,7 @@
 #include "platform/dataset/FirebirdProvider.h"
 
 #include "platform/db/FirebirdApi.h"
+#include "platform/db/FirebirdStatement.h"
 #include "platform/db/Metadata.h"
 #include "platform/log/Log.h"
 
@@ -326,8 +327,6 @@ bool FirebirdProvider::fetchDirect(const QString &sql, FetchResult &r)
     static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
     if (isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb))
         return false;
-    std::vector<char> da(XSQLDA_LENGTH(1));
-    auto *out = reinterpret_cast<XSQLDA *>(da.data());
     struct Done {
         ISC_STATUS *st;
         isc_tr_handle *tr;
@@ -344,30 +343,16 @@ bool FirebirdProvider::fetchDirect(const QString &sql, FetchResult &r)
     auto failed = [&] {
         throw Error(kNative, QStringLiteral("%1: %2").arg(m_providerName, db::statusText(reinterpret_cast<const long *>(st))));
     };
-    out->version = SQLDA_VERSION1;
-    out->sqln = 1;
-    const QByteArray text = sql.toUtf8();
-    if (isc_dsql_allocate_statement(st, &db, &stmt) || isc_dsql_prepare(st, &tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, out))
+    db::FetchBuffers q;
+    if (!q.prepare(st, &db, &tr, &stmt, sql))
         failed();
-    const int cols = out->sqld;
-    da.assign(XSQLDA_LENGTH(std::max(cols, 1)), 0);
-    out = reinterpret_cast<XSQLDA *>(da.data());
-    out->version = SQLDA_VERSION1;
-    out->sqln = short(cols);
-    if (isc_dsql_describe(st, &stmt, SQL_DIALECT_V6, out))
-        failed();
-    std::vector<std::vector<char>> bufs(static_cast<size_t>(cols));
-    std::vector<short> nulls(static_cast<size_t>(cols));
+    const int cols = q.columns();
     std::vector<int> map(static_cast<size_t>(cols), -1);
     std::vector<TextCache> texts(static_cast<size_t>(cols));
     for (int i = 0; i < cols; ++i) {
-        XSQLVAR &v = out->sqlvar[i];
-        const int t = v.sqltype & ~1;
-        if (t == SQL_ARRAY)
+        const XSQLVAR &v = q.column(i);
+        if ((v.sqltype & ~1) == SQL_ARRAY)
             return false; // Qt's driver reads those
-        bufs[size_t(i)].resize(size_t(v.sqllen) + 2);
-        v.sqldata = bufs[size_t(i)].data();
-        v.sqlind = &nulls[size_t(i)];
         const QString name = QString::fromUtf8(v.aliasname, v.aliasname_length);
         const int f = indexOfField(r.fields, name);
         map[size_t(i)] = f >= 0 && !r.fields[f].isCalculated() ? f : -1;
@@ -377,7 +362,7 @@ bool FirebirdProvider::fetchDirect(const QString &sql, FetchResult &r)
     const size_t n = size_t(r.fields.size());
     QByteArray blob;
     for (;;) {
-        const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, out);
+        const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, q.sqlda());
         if (fetched == 100)
             break;
         if (fetched)
@@ -385,9 +370,9 @@ bool FirebirdProvider::fetchDirect(const QString &sql, FetchResult &r)
         std::vector<QVariant> row(n);
         for (int i = 0; i < cols; ++i) {
             const int f = map[size_t(i)];
-            if (f < 0 || nulls[size_t(i)] < 0)
+            if (f < 0 || q.isNull(i))
                 continue;
-            const XSQLVAR &v = out->sqlvar[i];
+            const XSQLVAR &v = q.column(i);
             QVariant value;
             if ((v.sqltype & ~1) == SQL_BLOB) {
                 if (!readBlob(st, db, tr, v, blob))

@@ -1,5 +1,7 @@
 #include "platform/db/FirebirdApi.h"
 
+#include "platform/db/FirebirdStatement.h"
+
 #include <QDir>
 #include <QSqlDriver>
 #include <QStandardPaths>
@@ -52,6 +54,32 @@ unsigned nativeAttachment(const Database &db)
     return *static_cast<const isc_db_handle *>(h.constData());
 }
 
+bool FetchBuffers::prepare(ISC_STATUS *st, isc_db_handle *db, isc_tr_handle *tr, isc_stmt_handle *stmt, const QString &sql)
+{
+    // Described once with room for one column to learn how many there are.
+    m_da.assign(XSQLDA_LENGTH(1), 0);
+    sqlda()->version = SQLDA_VERSION1;
+    sqlda()->sqln = 1;
+    const QByteArray text = sql.toUtf8();
+    if (isc_dsql_allocate_statement(st, db, stmt) || isc_dsql_prepare(st, tr, stmt, 0, text.constData(), SQL_DIALECT_V6, sqlda()))
+        return false;
+    const int cols = sqlda()->sqld;
+    m_da.assign(XSQLDA_LENGTH(std::max(cols, 1)), 0);
+    sqlda()->version = SQLDA_VERSION1;
+    sqlda()->sqln = short(cols);
+    if (isc_dsql_describe(st, stmt, SQL_DIALECT_V6, sqlda()))
+        return false;
+    m_values.assign(static_cast<size_t>(cols), {});
+    m_nulls.assign(static_cast<size_t>(cols), 0);
+    for (int i = 0; i < cols; ++i) {
+        XSQLVAR &v = column(i);
+        m_values[size_t(i)].resize(size_t(v.sqllen) + 2);
+        v.sqldata = m_values[size_t(i)].data();
+        v.sqlind = &m_nulls[size_t(i)];
+    }
+    return true;
+}
+
 bool selectDirect(const Database &db, const QStringList &queries, std::vector<DirectRows> &results, QString *error)
 {
     results.clear();
@@ -76,45 +104,29 @@ bool selectDirect(const Database &db, const QStringList &queries, std::vector<Di
     if (isc_start_transaction(st, &tr, 1, &att, short(sizeof tpb), tpb))
         return fail({});
     for (const QString &sql : queries) {
-        std::vector<char> da(XSQLDA_LENGTH(1));
-        auto *out = reinterpret_cast<XSQLDA *>(da.data());
-        out->version = SQLDA_VERSION1;
-        out->sqln = 1;
-        const QByteArray text = sql.toUtf8();
-        if (isc_dsql_allocate_statement(st, &att, &stmt) || isc_dsql_prepare(st, &tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, out))
+        FetchBuffers q;
+        if (!q.prepare(st, &att, &tr, &stmt, sql))
             return fail({});
-        const int cols = out->sqld;
-        da.assign(XSQLDA_LENGTH(std::max(cols, 1)), 0);
-        out = reinterpret_cast<XSQLDA *>(da.data());
-        out->version = SQLDA_VERSION1;
-        out->sqln = short(cols);
-        if (isc_dsql_describe(st, &stmt, SQL_DIALECT_V6, out))
-            return fail({});
-        std::vector<std::vector<char>> bufs(static_cast<size_t>(cols));
-        std::vector<short> nulls(static_cast<size_t>(cols));
+        const int cols = q.columns();
         for (int i = 0; i < cols; ++i) {
-            XSQLVAR &v = out->sqlvar[i];
-            switch (v.sqltype & ~1) {
+            switch (q.column(i).sqltype & ~1) {
             case SQL_SHORT: case SQL_LONG: case SQL_INT64: case SQL_TEXT: case SQL_VARYING: break;
             default: return fail(QStringLiteral("column %1 has a type this reader does not take").arg(i + 1));
             }
-            bufs[size_t(i)].resize(size_t(v.sqllen) + 2);
-            v.sqldata = bufs[size_t(i)].data();
-            v.sqlind = &nulls[size_t(i)];
         }
         if (isc_dsql_execute(st, &tr, &stmt, SQL_DIALECT_V6, nullptr))
             return fail({});
         DirectRows rows;
         for (;;) {
-            const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, out);
+            const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, q.sqlda());
             if (fetched == 100)
                 break;
             if (fetched)
                 return fail({});
             std::vector<QVariant> row(static_cast<size_t>(cols));
             for (int i = 0; i < cols; ++i) {
-                const XSQLVAR &v = out->sqlvar[i];
-                if ((v.sqltype & 1) && nulls[size_t(i)] < 0)
+                const XSQLVAR &v = q.column(i);
+                if ((v.sqltype & 1) && q.isNull(i))
                     continue;
                 const char *d = v.sqldata;
                 switch (v.sqltype & ~1) {
