@@ -47,9 +47,9 @@ void TBusMonitorList::changeEvent(QEvent *e)
     QTableView::changeEvent(e);
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         verticalHeader()->setDefaultSectionSize(lineHeight());
-        m_widest = 0;
+        m_widest = m_longest = 0;
         for (int i = 0; i < count(); ++i)
-            m_widest = std::max(m_widest, textWidth(line(i)));
+            widen(line(i));
         fitColumn();
     }
 }
@@ -60,7 +60,7 @@ void TBusMonitorList::addLines(const QStringList &lines)
         return;
     const int widest = m_widest;
     for (const QString &l : lines)
-        m_widest = std::max(m_widest, textWidth(l));
+        widen(l);
     m_model->addLines(lines);
     if (m_widest != widest)
         fitColumn();
@@ -75,7 +75,7 @@ void TBusMonitorList::addLines(const QStringList &lines)
 void TBusMonitorList::clear()
 {
     m_model->clear();
-    m_widest = 0;
+    m_widest = m_longest = 0;
     fitColumn();
 }
 
@@ -106,9 +106,22 @@ int TBusMonitorList::textWidth(const QString &line) const
     return fontMetrics().horizontalAdvance(line) + 2 * margin;
 }
 
+void TBusMonitorList::widen(const QString &line)
+{
+    // Measuring a line shapes its text, which costs more than everything
+    // else about showing it: only a line with more characters than any
+    // before is measured. The column keeps a few characters to spare for
+    // lines as long whose letters are wider.
+    if (line.size() <= m_longest)
+        return;
+    m_longest = int(line.size());
+    m_widest = std::max(m_widest, textWidth(line));
+}
+
 void TBusMonitorList::fitColumn()
 {
-    setColumnWidth(0, std::max(m_widest, viewport()->width()));
+    const int spare = m_widest > 0 ? 4 * fontMetrics().averageCharWidth() : 0;
+    setColumnWidth(0, std::max(m_widest + spare, viewport()->width()));
 }
 
 void TBusMonitorList::resizeEvent(QResizeEvent *e)

@@ -167,7 +167,11 @@ TEST_F(MainWindowTiles, AtTheDefaultSizeEveryTextFitsAndOnePageShowsAtATime)
     EXPECT_EQ(newest.data().toString(), QStringLiteral("Toggle 3 11999 - Lamp (10:11:12)"));
     EXPECT_EQ(list->currentIndex(), newest);
     const QRect shown = list->visualRect(newest);
-    EXPECT_TRUE(shown.isValid() && list->viewport()->rect().contains(shown.center()))
-        << shown.y() << '+' << shown.height() << " in " << list->viewport()->height();
+    // Its whole height in sight, and its start (the row may be wider than
+    // the list).
+    const QRect view = list->viewport()->rect();
+    EXPECT_TRUE(shown.isValid() && shown.top() >= view.top() && shown.bottom() <= view.bottom()
+                && view.contains(QPoint(shown.left() + 1, shown.center().y())))
+        << shown.x() << ',' << shown.y() << '+' << shown.height() << " in " << view.width() << 'x' << view.height();
     EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
 }
