@@ -3,7 +3,7 @@
 // over a ring of line texts. A busy bus adds a line or three per word all
 // day: the lines of one event-loop turn (a slice of received words) reach
 // the view in one insertion, and with a bound the oldest go a tenth of it at
-// a time, in one removal, so the view lays itself out once per turn rather
+// a time, in one removal, so the view changes once per showing rather
 // than once per word. GUI thread.
 #include <QAbstractListModel>
 #include <QStringList>

@@ -10,7 +10,7 @@
 
 namespace {
 // How often a busy monitor shows its new lines: a few times a second reads
-// as live, and each showing lays out and paints the list once.
+// as live, and each showing scrolls and paints the list once.
 constexpr int kShowEveryMs = 100;
 } // namespace
 

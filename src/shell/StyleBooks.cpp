@@ -175,12 +175,12 @@ void TStyleBooks::Apply(const TStyleBook &book)
     trv::desktop::captureDesktopPalette();
     // Once a style sheet is in place the application's style is a wrapper
     // without a name: asking it again would set Fusion (and polish every
-    // widget) at every change of book.
-    static bool fusion = false;
-    if (!fusion) {
+    // widget) at every change of book. The application remembers it.
+    static const char *const kFusionSet = "trvFusionSet";
+    if (!app->property(kFusionSet).toBool()) {
         if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        fusion = true;
+        app->setProperty(kFusionSet, true);
     }
     // The same book again changes nothing; setting it anyway would polish
     // and lay out every widget again.

@@ -69,8 +69,12 @@ bool readWholeSchema(Database &db, SchemaCopy &copy)
                        "WHERE C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
                        "ORDER BY C.RDB$RELATION_NAME, S.RDB$FIELD_POSITION"),
     };
-    if (!selectDirect(db, queries, r) || r.size() != 3)
+    QString why;
+    if (!selectDirect(db, queries, r, &why) || r.size() != 3) {
+        trv::logError(QStringLiteral("trv::db.tableSchema"), QStringLiteral("the schema of %1 is read table by table: %2")
+                                                                 .arg(db.params().database, why));
         return false;
+    }
     for (const auto &row : r[0])
         copy.tables << row[0].toString();
     // Sorted here: the database's sort of these wide rows costs more than
