@@ -5,13 +5,16 @@
 // with the bus-monitor day file on, the link lost for two of those minutes
 // while programming words are sent (the offline queue) and found again, and
 // closing (with the window on screen, then the end after it has gone, which
-// no one sees). The minutes run on the program's virtual clock; the words go
-// through a fake bus over loopback TCP. A watch (StallWatch) notes every
-// time the loop did not turn for more than 50 ms, with the phase.
+// no one sees: its gaps are printed apart and not counted). The minutes run
+// on the program's virtual clock; the words go through a fake bus over
+// loopback TCP. A watch (StallWatch) notes every time the loop did not turn
+// for more than 50 ms, with the phase.
 //
-// Prints the stalls, the longest gap of each phase and the first turn of
-// start (making the modules and the window, up to the event loop's first
-// turn); the exit code is the number of stalls. Offscreen, private base folder.
+// Prints the stalls (with the window thread's own processor time in each),
+// the longest gap of each phase and the first turn of start (making the
+// modules and the window, up to the event loop's first turn); the exit code
+// is the number of stalls while the window is shown. Offscreen, private base
+// folder.
 #include "BenchProject.h"
 #include "DecoderBench.h"
 #include "bus/BusDataKVS.h"
@@ -36,6 +39,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -52,6 +56,59 @@ double threadCpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// With TRAMVELO_BENCH_EVENTS=<ms> set, every event the window thread takes
+// longer than that to handle (15 ms if no number is given) is noted, with
+// its receiver, its type and how many widgets were painted in it, so that a stall can
+// be put down to what ran in it. Events within events are timed one level
+// deep (a paint inside an update request, a close inside its window).
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    struct Slow {
+        qint64 atMs;
+        double ms;
+        bool inner;
+        QString what;
+    };
+    QElapsedTimer clock;
+    std::vector<Slow> slow;
+    bool enabled = false;
+    int thresholdMs = 15;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!enabled)
+            return QApplication::notify(receiver, event);
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        if (m_depth > 1)
+            return QApplication::notify(receiver, event);
+        // Named before it is handled: a receiver may delete itself.
+        const int type = int(event->type());
+        const QString what = QStringLiteral("%1 \"%2\" event %3")
+                                 .arg(QString::fromLatin1(receiver ? receiver->metaObject()->className() : ""),
+                                      receiver ? receiver->objectName() : QString())
+                                 .arg(type);
+        const qint64 at = clock.isValid() ? clock.elapsed() : 0;
+        const int paintsBefore = m_paints;
+        QElapsedTimer t;
+        t.start();
+        ++m_depth;
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (ms > thresholdMs)
+            slow.push_back({at, ms, m_depth > 0,
+                            what + (m_paints > paintsBefore ? QStringLiteral(" (%1 paints)").arg(m_paints - paintsBefore)
+                                                            : QString())});
+        return handled;
+    }
+
+private:
+    int m_depth = 0;
+    int m_paints = 0;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,7 +120,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("TRAMVELO_RESOURCES"))
         qputenv("TRAMVELO_RESOURCES", trv::test::sourcePath(QStringLiteral("resources")).toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
+    app.enabled = !qEnvironmentVariableIsEmpty("TRAMVELO_BENCH_EVENTS");
+    bool thresholdGiven = false;
+    const int threshold = qEnvironmentVariableIntValue("TRAMVELO_BENCH_EVENTS", &thresholdGiven);
+    if (thresholdGiven && threshold > 0)
+        app.thresholdMs = threshold;
     trv::generalLog().setEnabled(false);
     TMainform::EndProcess = [] {};
 
@@ -91,6 +153,7 @@ int main(int argc, char **argv)
     trv::setClock(clock);
 
     trv::StallWatch watch(50);
+    app.clock.start();
     turn(100);
 
     // Start: the modules and the window as the main block makes them; the
@@ -192,10 +255,26 @@ int main(int argc, char **argv)
     std::printf("longest time without an event-loop turn, per phase:\n");
     for (const auto &[label, ms] : watch.longestByLabel())
         std::printf("  %-16s %5lld ms\n", qPrintable(label.isEmpty() ? QStringLiteral("(before)") : label), ms);
-    const auto stalls = watch.stalls();
-    std::printf("stalls over 50 ms: %zu\n", stalls.size());
+    // The end after the window has gone runs where the program's event loop
+    // has already returned: no window is left to freeze, so its gaps are
+    // shown but not counted as stalls.
+    std::vector<trv::StallWatch::Stall> stalls, afterWindow;
+    for (const auto &s : watch.stalls())
+        (s.during == QStringLiteral("window gone") ? afterWindow : stalls).push_back(s);
+    auto print = [](const trv::StallWatch::Stall &s) {
+        std::printf("  at %7lld ms: %5lld ms during %s (window thread busy %.0f ms)\n", s.startMs, s.lengthMs,
+                    qPrintable(s.during), s.cpuMs);
+    };
+    std::printf("stalls over 50 ms while the window is shown: %zu\n", stalls.size());
     for (const auto &s : stalls)
-        std::printf("  at %7lld ms: %5lld ms during %s\n", s.startMs, s.lengthMs, qPrintable(s.during));
+        print(s);
+    std::printf("gaps over 50 ms after the window has gone: %zu\n", afterWindow.size());
+    for (const auto &s : afterWindow)
+        print(s);
+    if (!app.slow.empty())
+        std::printf("events over %d ms:\n", app.thresholdMs);
+    for (const auto &e : app.slow)
+        std::printf("  at %7lld ms: %6.1f ms %s%s\n", e.atMs, e.ms, e.inner ? "  in it: " : "", qPrintable(e.what));
     trv::setClock(nullptr);
     return int(stalls.size());
 }

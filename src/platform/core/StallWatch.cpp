@@ -2,17 +2,35 @@
 
 #include <QTimer>
 #include <chrono>
+#include <pthread.h>
 
 namespace trv {
+
+namespace {
+
+qint64 cpuUs(clockid_t clock)
+{
+    timespec ts{};
+    if (clock_gettime(clock, &ts) != 0)
+        return 0;
+    return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+} // namespace
 
 StallWatch::StallWatch(int thresholdMs, QObject *parent) : QObject(parent), m_threshold(thresholdMs)
 {
     m_clock.start();
     m_lastTurn = 0;
+    m_hasCpuClock = pthread_getcpuclockid(pthread_self(), &m_cpuClock) == 0;
+    m_lastTurnCpuUs = cpuUs(CLOCK_THREAD_CPUTIME_ID);
     m_tick = new QTimer(this);
     m_tick->setInterval(5);
     m_tick->setTimerType(Qt::PreciseTimer);
-    connect(m_tick, &QTimer::timeout, this, [this] { m_lastTurn = m_clock.elapsed(); });
+    connect(m_tick, &QTimer::timeout, this, [this] {
+        m_lastTurnCpuUs = cpuUs(CLOCK_THREAD_CPUTIME_ID);
+        m_lastTurn = m_clock.elapsed();
+    });
     m_tick->start();
     m_thread = std::thread([this] { watch(); });
 }
@@ -41,6 +59,7 @@ void StallWatch::watch()
 {
     bool inStall = false;
     Stall current{};
+    qint64 stallCpuStart = 0;
     while (m_running) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const qint64 now = m_clock.elapsed();
@@ -54,12 +73,18 @@ void StallWatch::watch()
         if (!inStall && gap > m_threshold) {
             inStall = true;
             current = Stall{last, gap, m_label};
+            stallCpuStart = m_lastTurnCpuUs;
+            if (m_hasCpuClock)
+                current.cpuMs = double(cpuUs(m_cpuClock) - stallCpuStart) / 1000.0;
         } else if (inStall && gap <= m_threshold) {
             // The loop turned again: the stall lasted until that turn.
             inStall = false;
+            current.cpuMs = double(m_lastTurnCpuUs - stallCpuStart) / 1000.0;
             m_stalls.push_back(current);
         } else if (inStall) {
             current.lengthMs = gap;
+            if (m_hasCpuClock)
+                current.cpuMs = double(cpuUs(m_cpuClock) - stallCpuStart) / 1000.0;
         }
     }
     if (inStall) {

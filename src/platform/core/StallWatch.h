@@ -6,7 +6,10 @@
 // A timer on the window thread marks every turn of its event loop; a thread
 // of the watch's own looks at that mark every few milliseconds. A stall is
 // recorded when the mark is older than the threshold, with its length once
-// the loop turns again. Wall time, whatever clock the program runs on.
+// the loop turns again. Wall time, whatever clock the program runs on; with
+// it the window thread's own processor time in the stall, which tells the
+// program's work from time the thread was kept waiting (a lock, a disk, or
+// a machine busy with other programs).
 //
 //   trv::StallWatch watch(50);
 //   ... work on the window thread, with events processed ...
@@ -17,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <ctime>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -32,6 +36,7 @@ public:
         qint64 startMs;  // since the watch started
         qint64 lengthMs;
         QString during;  // the label set when it began
+        double cpuMs = 0; // the window thread's processor time in it
     };
 
     explicit StallWatch(int thresholdMs = 50, QObject *parent = nullptr);
@@ -53,6 +58,9 @@ private:
     QElapsedTimer m_clock;
     QTimer *m_tick = nullptr;
     std::atomic<qint64> m_lastTurn{0};
+    std::atomic<qint64> m_lastTurnCpuUs{0};
+    clockid_t m_cpuClock{};
+    bool m_hasCpuClock = false;
     std::atomic<bool> m_running{true};
     std::thread m_thread;
     mutable std::mutex m_mutex;
