@@ -328,7 +328,9 @@ int TDataBaseVersions::CheckDataBaseVersions(Database &db, int CurrentDBVersion)
                       QStringLiteral("Software says version should be:%1 --> Database version is:%2").arg(CurrentVersion).arg(version));
     if (version >= 10) {
         try {
-            db.exec(QStringLiteral("UPDATE PROJS SET DBVERSION = %1").arg(version));
+            // Written only when it differs: opening a project that is up to
+            // date then changes nothing, and costs no synchronous commit.
+            db.exec(QStringLiteral("UPDATE PROJS SET DBVERSION = %1 WHERE DBVERSION IS DISTINCT FROM %1").arg(version));
         } catch (const std::exception &e) {
             trv::logException(QStringLiteral("TDataBaseVersions.CheckDataBaseVersions/PROJS.DBVERSION"), e);
         }

@@ -1,7 +1,7 @@
 // Schema versions: older databases reach version 15 with the same schema as
 // a new one, a step stopped half-way completes on the next connection, the
-// fuse boxes survive, an up-to-date database runs no DDL, and databases that
-// are newer or no project at all are left alone.
+// fuse boxes survive, an up-to-date database runs no DDL and writes nothing,
+// and databases that are newer or no project at all are left alone.
 #include "ProjectDbSupport.h"
 #include "data/Firebird.h"
 #include "data/TRV_TheLocations.h"
@@ -159,6 +159,19 @@ TEST_F(Upgrade, UpToDateDatabaseRunsNoDdlAndIsQuick)
         EXPECT_FALSE(log.contains("Updating database to version"));
     }
     EXPECT_TRUE(ran.isEmpty()) << ran.join(QLatin1Char('\n')).toStdString();
+
+    // Nor does it write the project row: the version stored there is only
+    // written when it is missing or old.
+    const auto recordVersion = [&] { return db.scalar("SELECT RDB$RECORD_VERSION FROM PROJS").toLongLong(); };
+    const qint64 unchanged = recordVersion();
+    ASSERT_GT(unchanged, 0);
+    TDataBaseVersions::CheckDataBaseVersions(db, 15);
+    EXPECT_EQ(recordVersion(), unchanged);
+    for (const char *stored : {"NULL", "12"}) {
+        db.exec(QStringLiteral("UPDATE PROJS SET DBVERSION = %1").arg(QLatin1String(stored)));
+        TDataBaseVersions::CheckDataBaseVersions(db, 15);
+        EXPECT_EQ(db.scalar("SELECT DBVERSION FROM PROJS").toInt(), 15) << stored;
+    }
 
     // the time the check adds to opening a project
     std::vector<qint64> us;
