@@ -61,8 +61,9 @@ TEST(BusMonitorModel, KeepsTheNewestLinesInOrderWithinTheBound)
         ASSERT_LE(model.rowCount(), 110);
         ASSERT_EQ(model.rowCount(), model.count());
         ASSERT_LE(int(removed.size()), removalsBefore + 1);
-        if (next > 110)
+        if (next > 110) {
             ASSERT_GE(model.rowCount(), 100);
+        }
         const int first = next - model.rowCount();
         for (int r = 0; r < model.rowCount(); ++r)
             ASSERT_EQ(model.data(model.index(r)).toString(), QStringLiteral("line %1").arg(first + r));

@@ -56,8 +56,9 @@ TEST(DataModSchema, RegistryMatchesTheVersion15Database)
             }
             EXPECT_EQ(ours->name, c.name) << "stored case";
             EXPECT_EQ(sqlType(ours->type), c.type) << c.name.toStdString();
-            if (ours->type == ColType::String)
+            if (ours->type == ColType::String) {
                 EXPECT_EQ(ours->size, c.length) << c.name.toStdString();
+            }
         }
         for (const QString &s : stored)
             EXPECT_TRUE(dbNames.contains(s)) << s.toStdString() << " not in the database";

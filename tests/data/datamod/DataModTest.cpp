@@ -138,8 +138,9 @@ TEST_F(DataModFixture, PostsAndDeletesMoveTheirFamilysCounters)
         ds->remove();
         EXPECT_TRUE(store->rows.value(QString::fromLatin1(c.table)).isEmpty());
         EXPECT_EQ(ds->changeCount(), 0);
-        if (c.afterPost.all >= 0)
+        if (c.afterPost.all >= 0) {
             EXPECT_EQ(dm->UpdateNr, c.afterPost.all + 1);
+        }
     }
 }
 
@@ -468,8 +469,9 @@ TEST_F(DataModFixture, ActionTestPanelFollowsTheEditorsLine)
         dm->cdsAfterScroll(*dm->cdsSWC);
         EXPECT_EQ(panel.height(), c.shown ? 122 : 0);
         EXPECT_EQ(panel.isEnabled(), c.shown);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(label->text(), QString::fromLatin1(c.text));
+        }
     }
     // Another dataset than the editor's hides it.
     TOpenDataSets::QTHOpen();

@@ -128,8 +128,9 @@ TEST_F(Dictionaries, KeptInStepTheyEqualAFullRebuild)
         dm->CreateDictionaries();
         const Dicts rebuilt = dicts();
         EXPECT_EQ(kept, rebuilt) << "kept in step:\n" << show(kept) << "\nrebuilt:\n" << show(rebuilt);
-        if (!s.place.isEmpty())
+        if (!s.place.isEmpty()) {
             EXPECT_EQ(dm->Dict_GroupAddresToName.value(s.place), s.nameThere);
+        }
     }
     // The last state, spelled out.
     EXPECT_EQ(dm->di_ID2GrAdNm.value(QStringLiteral("Z9")), QStringLiteral("15;255;Laatste"));

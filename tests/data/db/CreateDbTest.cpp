@@ -159,8 +159,9 @@ TEST_F(CreateDb, BadInputFailsCleanlyWithADutchMessage)
     };
     for (const Case &c : cases) {
         const QString ini = dir.filePath(QStringLiteral("EmbedFB-%1.ini").arg(&c - cases));
-        if (c.writeIni)
+        if (c.writeIni) {
             ASSERT_TRUE(trv::test::writeFile(ini, c.ini));
+        }
         TCreateDB::SchemaFile = ini;
         QTemporaryDir project;
         trv::test::PromptScope prompts;

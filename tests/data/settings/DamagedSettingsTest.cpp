@@ -208,10 +208,12 @@ TEST_F(DamagedSettings, WhatCantBeReadIsKeptBesideAndToldOnceNothingIsLostFromAV
                 const QFileInfo kept(aside.first());
                 EXPECT_EQ(kept.isSymLink(), before.isSymLink);
                 EXPECT_EQ(kept.isDir(), before.isDir);
-                if (before.isFile && before.size < 1024 * 1024)
+                if (before.isFile && before.size < 1024 * 1024) {
                     EXPECT_EQ(readFile(aside.first()), content);
-                if (before.isFile)
+                }
+                if (before.isFile) {
                     EXPECT_EQ(kept.size(), before.size);
+                }
                 ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join(QLatin1Char('\n')).toStdString();
                 EXPECT_TRUE(prompts->shown.first().contains(aside.first()));
                 EXPECT_EQ(log.errorLines.size(), 1) << log.errorLines.join(QLatin1Char('\n')).toStdString();

@@ -376,8 +376,9 @@ TEST_F(AddMemberDialog, TypesWithoutValuesOfTheirOwnTakeTheTiles)
         EXPECT_EQ(m[0].value("MEMBERTYPE").toInt(), k.type);
         for (int i = 0; i < k.modInfo.size(); ++i)
             EXPECT_EQ(m[0].value(QStringLiteral("MODINFO%1").arg(i + 1)).toInt(), k.modInfo[i]) << i + 1;
-        if (k.table)
+        if (k.table) {
             EXPECT_GT(rowsOf(QString::fromLatin1(k.table), d->TryID), 0);
+        }
     }
 }
 

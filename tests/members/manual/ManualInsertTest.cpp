@@ -184,8 +184,9 @@ TEST_F(ManualInsert, FailuresGiveOneMessageAndLeaveNoHalfWrittenRow)
         EXPECT_EQ(prompts->shown, QStringList{"Deze functie heeft hier geen zin"});
         EXPECT_EQ(TframeLineOwner::Activations, 1);
         EXPECT_EQ(DataModuleKVS->cdsMembers->state(), trv::DataSetState::Browse);
-        if (DataModuleKVS->cdsSWC->active())
+        if (DataModuleKVS->cdsSWC->active()) {
             EXPECT_EQ(DataModuleKVS->cdsSWC->state(), trv::DataSetState::Browse);
+        }
         EXPECT_EQ(DataModuleKVS->cdsMembers->recordCount(), membersBefore);
         EXPECT_EQ(DataModuleKVS->cdsMembers->fieldByName(QStringLiteral("NAME")).asString(), nameBefore);
         EXPECT_EQ(StoredLine(3), before);

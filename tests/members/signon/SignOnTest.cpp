@@ -458,8 +458,9 @@ TEST_F(SignOn, FailuresResetTheScreen)
         EXPECT_TRUE(f->panPatience->isHidden());
         EXPECT_TRUE(FlagsClear());
         EXPECT_TRUE(main->Navigation->rectNewModule->isHidden());
-        if (c.message == kNotRecognised)
+        if (c.message == kNotRecognised) {
             EXPECT_EQ(f->lblNewFoundType->text(), QStringLiteral("Aanmelden mislukt"));
+        }
         for (const TWord &w : Sent())
             EXPECT_LT(w.second, 240) << "a Program word went out";
         Advance(3000);

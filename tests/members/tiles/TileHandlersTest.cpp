@@ -133,8 +133,9 @@ TEST_F(TileHandlers, EveryTileCreatesItsBox)
             EXPECT_EQ(rows[i][1].toString(), k.versions[i]);
             EXPECT_EQ(rows[i][2].toString(), QString::fromLatin1(k.boxDesc));
             EXPECT_EQ(rows[i][3].toInt(), k.groups[i]);
-            if (k.types[i] == 3)
+            if (k.types[i] == 3) {
                 EXPECT_EQ(rows[i][4].toInt(), k.pins);
+            }
             EXPECT_GE(rows[i][5].toInt(), 1);
             EXPECT_LE(rows[i][5].toInt(), 252);
         }
@@ -192,8 +193,9 @@ TEST_F(TileHandlers, NameRowsAndLabels)
             const auto &r = core().Rows[size_t(n - 1)];
             EXPECT_EQ(r.NameShown, n <= k.shown) << n;
             EXPECT_EQ(r.AddressShown, n <= k.shown) << n;
-            if (n <= k.labels.size())
+            if (n <= k.labels.size()) {
                 EXPECT_EQ(r.Label, k.labels[n - 1]) << n;
+            }
         }
     }
 }

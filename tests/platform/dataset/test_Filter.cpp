@@ -237,8 +237,9 @@ TEST(Filter, UserTextIsLiteralAndListsAndRangesCombine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        if (c.exact)
+        if (c.exact) {
             EXPECT_EQ(c.text, QString::fromUtf8(c.exact));
+        }
         if (c.text.isEmpty()) {
             ds->setFiltered(false); // no condition: every row
         } else {

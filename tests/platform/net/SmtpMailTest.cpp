@@ -96,8 +96,9 @@ TEST_F(Smtp, TheMailArrivesWholeOverTlsAfterTheLogin)
     EXPECT_TRUE(p.attachments.first().second == archive);
     // Nothing but the greeting and STARTTLS went over the plain connection.
     for (const QString &c : server.commands) {
-        if (c.startsWith(QLatin1String("PLAIN ")))
+        if (c.startsWith(QLatin1String("PLAIN "))) {
             EXPECT_TRUE(c == "PLAIN STARTTLS" || c.startsWith("PLAIN EHLO")) << c.toStdString();
+        }
     }
 }
 

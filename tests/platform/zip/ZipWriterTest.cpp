@@ -178,8 +178,9 @@ TEST_F(ZipWriterTest, AFailedCommitLeavesNoArchiveAndTheSources)
         QFile::remove(path("out.zip"));
         ASSERT_TRUE(trv::test::writeFile(path("src/a.xml"), "<a/>"));
         ASSERT_TRUE(trv::test::writeFile(path("src/b.bak"), big));
-        if (c.oldTargetThere)
+        if (c.oldTargetThere) {
             ASSERT_TRUE(trv::test::writeFile(path("out.zip"), oldArchive));
+        }
         const bool noFolder = QString::fromUtf8(c.what).contains(QLatin1String("does not exist"));
         const QString target = noFolder ? path("weg/out.zip") : path("out.zip");
         trv::ZipWriter zip(target);
@@ -202,8 +203,9 @@ TEST_F(ZipWriterTest, AFailedCommitLeavesNoArchiveAndTheSources)
         else
             EXPECT_FALSE(QFileInfo(path("out.zip")).isFile());
         EXPECT_EQ(trv::test::readFile(path("src/a.xml")), QByteArray("<a/>"));
-        if (!c.breakIt)
+        if (!c.breakIt) {
             EXPECT_EQ(trv::test::readFile(path("src/b.bak")), big);
+        }
         // no half-written archive lying about
         for (const QString &f : filesIn(dir.path()))
             EXPECT_TRUE(f == QLatin1String("src") || f == QLatin1String("out.zip")) << f.toStdString();

@@ -208,8 +208,9 @@ TEST_F(ConvertProject, RefusalsAndFailuresLeaveTheFolderAsItWasAndTheOpenProject
         const QStringList got = prompts->shown;
         ASSERT_EQ(got.size(), k.messages.size()) << prompts->shown.join('|').toStdString();
         for (int i = 0; i < got.size(); ++i)
-            if (!k.messages[i].isEmpty())
+            if (!k.messages[i].isEmpty()) {
                 EXPECT_TRUE(got[i].startsWith(k.messages[i])) << got[i].toStdString();
+            }
         EXPECT_EQ(LegacyProject::differences(before, LegacyProject::snapshot(garage)).toStdString(), "") << "nothing changed";
         // The chooser stays, over the project that was open before.
         EXPECT_TRUE(chooserShown());
@@ -255,8 +256,9 @@ TEST_F(ConvertProject, AnArchiveThatCannotBeWrittenKeepsEveryTableFile)
         // is the new project's now, with its new GUID).
         const auto after = LegacyProject::snapshot(garage);
         for (auto it = before.begin(); it != before.end(); ++it)
-            if (it.key() != QLatin1String("ProjSett.ini"))
+            if (it.key() != QLatin1String("ProjSett.ini")) {
                 EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+            }
         EXPECT_EQ(fdbFiles().size(), 1);
     }
 }

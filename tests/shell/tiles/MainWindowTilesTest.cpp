@@ -109,8 +109,9 @@ TEST_F(MainWindowTiles, AtTheDefaultSizeEveryTextFitsAndOnePageShowsAtATime)
     const auto tiles = main->Navigation->NavTiles().Tiles();
     ASSERT_EQ(tiles.size(), 1u);
     QLabel *count = tiles[0]->findChild<QLabel *>(QStringLiteral("lblCount"));
-    if (count->text().endsWith(QChar(0x2026)))
+    if (count->text().endsWith(QChar(0x2026))) {
         EXPECT_TRUE(tiles[0]->toolTip().contains(QStringLiteral("relaiskaarten"))) << tiles[0]->toolTip().toStdString();
+    }
 
     // A relay's editor is not built yet: one page says so, whatever the
     // check-box toggles do.

@@ -178,8 +178,9 @@ TEST_F(HeartBeat, AnswersWhileTheServerLinkIsUp)
         LogCapture log;
         tick();
         EXPECT_EQ(lights(), c.lights);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << log.lines.join('\n').toStdString();
+        }
         EXPECT_EQ(main->LineHeartBeat->isVisibleTo(main.get()), c.lineShown);
         if (c.setup != RefusedHeartbeat) {
             ASSERT_GT(server.calls.size(), callsBefore);

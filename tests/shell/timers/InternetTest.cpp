@@ -110,8 +110,9 @@ TEST_F(InternetCheck, AnswersShownInTheNetworkPanel)
                                                                 : QStringLiteral("Niet Verbonden met het internet"));
         EXPECT_EQ(labels(), c.labels);
         EXPECT_EQ(server.requestCount(QStringLiteral("/json/")) > geoBefore, c.geoAsked);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged)));
+        }
     }
     EXPECT_EQ(main->lblNetworkLAN->text(), ZavCStuff::GetIP());
     EXPECT_FALSE(main->lblComputerDetails->text().isEmpty());

@@ -116,8 +116,9 @@ TEST_F(Styles, ChoiceOfATick)
 
         main->SetCurrentStyle();
         EXPECT_EQ(main->StyleBookName(), QString::fromLatin1(c.expected));
-        if (*c.expected)
+        if (*c.expected) {
             EXPECT_EQ(windowColour(), TStyleBooks::Find(QString::fromLatin1(c.expected))->Window);
+        }
         if (c.sun == NoRowToday)
             dm->SetSunLocation(dm->SunLocation()); // the full table again
     }
