@@ -85,7 +85,8 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
 // arrives: for checks that something does not happen.
 void settle(int ms = 100);
 
-// A loopback TCP port nothing listens on (just now).
+// A loopback TCP port nothing listens on, kept so for the rest of the test
+// program (a connection to it is refused); 0 if none could be had.
 quint16 unusedPort();
 // The text of an "Endpoints.ini" that sends every web look-up of the
 // program to such a port, for tests that start the program itself.

@@ -8,7 +8,6 @@
 #include "platform/core/Clock.h"
 #include "support/TestSupport.h"
 
-#include <QTcpServer>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <memory>
@@ -311,10 +310,8 @@ TEST(PacketProtocolProbe, AnswersAgainstTheFakeBus)
 
 TEST(PacketProtocolProbe, ARefusedConnectionIsLoggedAndAGoneCallerNotCalled)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    const quint16 port = trv::test::unusedPort();
+    ASSERT_NE(port, 0);
 
     LogCapture log;
     std::optional<bool> result;

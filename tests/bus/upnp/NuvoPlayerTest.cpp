@@ -10,7 +10,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QStandardItemModel>
-#include <QTcpServer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -132,10 +131,8 @@ TEST_F(NuvoPlayer, PreviewFailuresAreLoggedAndLeaveTheItemAlone)
 {
     FakeHttpServer web;
     ASSERT_TRUE(web.listen());
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 deadPort = closed.serverPort();
-    closed.close();
+    const quint16 deadPort = trv::test::unusedPort();
+    ASSERT_NE(deadPort, 0);
 
     struct Case {
         const char *name;
