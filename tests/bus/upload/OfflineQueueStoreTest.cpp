@@ -77,7 +77,7 @@ TEST_F(OfflineQueueStore, StoredRowsTakeTheDatabasesKeysAndMoveTheCounters)
     EXPECT_EQ(toSyncInFile(), (QStringList{"D", "M", "T1"}));
     EXPECT_EQ(dm->cdsToSync->changeCount(), 0);
     EXPECT_GT(dm->UpdateNr, updates);
-    for (const QString id : {QStringLiteral("M"), QStringLiteral("T1")}) {
+    for (const QString &id : {QStringLiteral("M"), QStringLiteral("T1")}) {
         const QVariant key = dm->cdsToSync->lookup(QStringLiteral("MEMBERID"), {id}, QStringLiteral("TOSYNCID"));
         EXPECT_EQ(key.toInt(), project->count(QStringLiteral("SELECT TOSYNCID FROM TOSYNC WHERE MEMBERID = '%1'").arg(id)));
     }
