@@ -57,8 +57,10 @@ bool TOpenDataSets::SaveADataSet(DataSet *TheDataSet, bool WithQuery)
             }
         }
         if (WithQuery) {
-            TheDataSet->close();
-            TheDataSet->open();
+            if (TheDataSet->active())
+                TheDataSet->reload();
+            else
+                TheDataSet->open();
             TheDataSet->setLogChanges(true);
         }
         return true;

@@ -796,18 +796,27 @@ void DataSet::finishOpen()
     afterMove(true);
 }
 
+FetchResult DataSet::fetchFromProvider() const
+{
+    FetchRequest req;
+    req.indexFieldNames = indexFieldNames();
+    if (m_persistentFields)
+        req.fields = m_defs;
+    return m_provider->fetch(req);
+}
+
+void DataSet::openFetched(FetchResult &&fr)
+{
+    m_orderFromIndex = fr.inIndexOrderOnly && !indexFieldNames().isEmpty();
+    openWith(fr.fields, std::move(fr.rows));
+}
+
 void DataSet::open()
 {
     if (active())
         return;
     if (m_provider) {
-        FetchRequest req;
-        req.indexFieldNames = indexFieldNames();
-        if (m_persistentFields)
-            req.fields = m_defs;
-        FetchResult fr = m_provider->fetch(req);
-        m_orderFromIndex = fr.inIndexOrderOnly && !req.indexFieldNames.isEmpty();
-        openWith(fr.fields, std::move(fr.rows));
+        openFetched(fetchFromProvider());
         return;
     }
     if (!m_fileName.isEmpty() && QFile::exists(m_fileName)) {
@@ -905,10 +914,30 @@ void DataSet::refresh()
     const QString keyName = keyFieldName();
     if (m_cur && !keyName.isEmpty())
         key = fieldByName(keyName).value();
-    close();
-    open();
+    reload();
     if (key.isValid())
         locate(keyName, {key});
+}
+
+void DataSet::reload()
+{
+    if (!active() || !m_provider || m_isClone) {
+        close();
+        open();
+        return;
+    }
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        post();
+    if (m_table && !m_table->log.empty()) {
+        applyUpdates(0);
+        if (!m_table->log.empty())
+            raise(QStringLiteral("%1 change(s) could not be applied; the rows are kept").arg(m_table->log.size()));
+    }
+    // Read before closing: when the read fails the rows on screen stay, with
+    // nothing pending, and a later read can try again.
+    FetchResult fr = fetchFromProvider();
+    close();
+    openFetched(std::move(fr));
 }
 
 // ---------------------------------------------------------------- ordering and views

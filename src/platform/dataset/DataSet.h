@@ -132,7 +132,10 @@ public:
     void setActive(bool on) { on ? open() : close(); }
     void createDataSet();        // empty, from the field definitions
     void emptyDataSet();         // removes all rows (not logged)
-    void refresh();              // close and open again, back on the row with the same key
+    void refresh();              // reload, back on the row with the same key
+    // Applies what is pending, then reads the rows again; when the read (or
+    // the apply) fails the dataset stays open on its rows and this throws.
+    void reload();
 
     // ---- fields ----
     Field &field(int i);
@@ -291,6 +294,8 @@ private:
     bool openWith(const FieldDefList &srcFields, std::vector<std::vector<QVariant>> &&rows,
                   const QString &source = QString());
     void finishOpen();
+    FetchResult fetchFromProvider() const;
+    void openFetched(FetchResult &&fr);
     DataSet *calcHost() const;
     bool linkActive() const;
     void detach();

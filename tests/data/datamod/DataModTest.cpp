@@ -410,6 +410,31 @@ TEST_F(DataModFixture, SaveAllClosesEveryTableMembersLast)
     EXPECT_TRUE(dm->cdsSWC->active());
 }
 
+TEST_F(DataModFixture, AHomeSaveWhoseReadFailsKeepsTheTableAndTriesAgain)
+{
+    store->rows[QStringLiteral("SWC")] = {{{QStringLiteral("SWCID"), store->nextKey++}, {QStringLiteral("ACTIONNR"), 1}}};
+    TOpenDataSets::SWCOpen();
+    ASSERT_EQ(dm->cdsSWC->recordCount(), 1);
+
+    // The table cannot be read again: it stays open on what it showed.
+    store->missingTables << QStringLiteral("SWC");
+    {
+        trv::test::LogCapture log;
+        TOpenDataSets::SaveAllXML(false);
+        EXPECT_TRUE(log.contains(QStringLiteral("TOpenDataSets.SaveADataSet/saving cdsSWC")));
+    }
+    EXPECT_TRUE(dm->cdsSWC->active());
+    EXPECT_EQ(dm->cdsSWC->recordCount(), 1);
+
+    // The next Home reads it again, with what arrived meanwhile.
+    store->missingTables.clear();
+    store->rows[QStringLiteral("SWC")] << QVariantMap{{QStringLiteral("SWCID"), store->nextKey++},
+                                                       {QStringLiteral("ACTIONNR"), 2}};
+    TOpenDataSets::SaveAllXML(false);
+    EXPECT_TRUE(dm->cdsSWC->active());
+    EXPECT_EQ(dm->cdsSWC->recordCount(), 2);
+}
+
 TEST_F(DataModFixture, OpeningDropsAFilter)
 {
     TOpenDataSets::SWCOpen();

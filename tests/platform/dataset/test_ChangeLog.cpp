@@ -194,3 +194,34 @@ TEST(ChangeLog, ClosingKeepsAnEditThatWasNotPosted)
     ASSERT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.fieldByName("AFct").asString(), QStringLiteral("Toggle"));
 }
+
+TEST(ChangeLog, AReadAgainThatFailsKeepsTheRows)
+{
+    Store s;
+    s.ds.appendRecord({QVariant(), "M2", 3});
+    s.store->addRow({QVariant(), "ELSEWHERE", 9});
+
+    // The pending row is applied first, so the read that follows holds it.
+    s.ds.reload();
+    EXPECT_EQ(s.ds.changeCount(), 0);
+    EXPECT_EQ(s.ds.recordCount(), 4);
+    EXPECT_TRUE(s.ds.locate("MEMBERID", {QStringLiteral("ELSEWHERE")}));
+
+    // An unreachable store: the rows on screen stay, the caller hears of it.
+    s.store->unreachable = true;
+    EXPECT_THROW(s.ds.reload(), std::exception);
+    EXPECT_TRUE(s.ds.active());
+    EXPECT_EQ(s.ds.recordCount(), 4);
+
+    // A change that cannot be applied is not dropped by a read.
+    s.ds.appendRecord({QVariant(), "PENDING", 7});
+    EXPECT_THROW(s.ds.reload(), std::exception);
+    EXPECT_EQ(s.ds.changeCount(), 1);
+    EXPECT_EQ(s.ds.recordCount(), 5);
+
+    s.store->unreachable = false;
+    s.ds.reload();
+    EXPECT_EQ(s.ds.changeCount(), 0);
+    EXPECT_EQ(s.ds.recordCount(), 5);
+    EXPECT_EQ(s.stored().size(), 5);
+}
