@@ -38,7 +38,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -46,14 +45,6 @@ namespace {
 void turn(int ms = 0)
 {
     trv::test::settle(ms);
-}
-
-// Processor time of the calling thread so far, in ms.
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // With TRAMVELO_BENCH_EVENTS=<ms> set, every event the window thread takes
@@ -168,14 +159,14 @@ int main(int argc, char **argv)
     // on a busy machine does not lengthen.
     QElapsedTimer startClock;
     startClock.start();
-    const double startCpu = threadCpuMs();
+    const double startCpu = trv::threadCpuMs();
     double firstTurnMs = -1, firstTurnCpuMs = -1;
     QTimer firstTurn;
     firstTurn.setTimerType(Qt::PreciseTimer);
     firstTurn.setSingleShot(true);
     QObject::connect(&firstTurn, &QTimer::timeout, [&] {
         firstTurnMs = double(startClock.nsecsElapsed()) / 1e6;
-        firstTurnCpuMs = threadCpuMs() - startCpu;
+        firstTurnCpuMs = trv::threadCpuMs() - startCpu;
     });
     firstTurn.start(0);
     std::unique_ptr<TDataModuleKVS> dm(TDataModuleKVS::CreateShared());

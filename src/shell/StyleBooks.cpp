@@ -185,7 +185,7 @@ void TStyleBooks::Apply(const TStyleBook &book)
     // The same book again changes nothing; setting it anyway would polish
     // and lay out every widget again.
     const QPalette palette = Palette(book);
-    if (!(QApplication::palette() == palette))
+    if (QApplication::palette() != palette)
         QApplication::setPalette(palette);
     const QString sheet = StyleSheet(book);
     if (app->styleSheet() != sheet)

@@ -18,6 +18,11 @@ qint64 cpuUs(clockid_t clock)
 
 } // namespace
 
+double threadCpuMs()
+{
+    return double(cpuUs(CLOCK_THREAD_CPUTIME_ID)) / 1000.0;
+}
+
 StallWatch::StallWatch(int thresholdMs, QObject *parent) : QObject(parent), m_threshold(thresholdMs)
 {
     m_clock.start();

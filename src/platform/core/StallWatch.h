@@ -30,6 +30,9 @@ class QTimer;
 
 namespace trv {
 
+// The calling thread's own processor time so far, in ms.
+double threadCpuMs();
+
 class StallWatch : public QObject {
 public:
     struct Stall {

@@ -7,19 +7,7 @@
 
 #include <QThread>
 #include <QTimer>
-#include <ctime>
 #include <gtest/gtest.h>
-
-namespace {
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-} // namespace
 
 // The threshold is well above what a busy machine's scheduler may add to a
 // short handler, and only the stalls noted under the test's own labels count.
@@ -40,9 +28,9 @@ TEST(StallWatch, NotesWhatKeepsTheLoopFromTurningLongerThanItsThreshold)
     // however long a busy machine makes that take.
     watch.setLabel(QStringLiteral("busy"));
     QTimer::singleShot(0, [] {
-        const double start = threadCpuMs();
+        const double start = trv::threadCpuMs();
         volatile unsigned spin = 0;
-        while (threadCpuMs() - start < 300)
+        while (trv::threadCpuMs() - start < 300)
             for (int i = 0; i < 10000; ++i)
                 spin = spin + 1;
     });
