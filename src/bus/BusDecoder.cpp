@@ -102,8 +102,8 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
     timerLastUsedFct->setObjectName(QStringLiteral("timerLastUsedFct"));
     timerLastUsedFct->setInterval(3000);
     timerLastUsedFct->onTimeout = [this] { timerLastUsedFctTimer(); };
-    for (TAskFlag *f : {&PQNAskPins, &PQNAskOC, &PQNAskIO, &PQNAskBlock, &RTCAskVW18, &RTCAskVW916, &RTCAskVW1720, &SWCAskTimSec,
-                        &SWQAskTimSec, &SWCAskTimMin, &SWQAskTimMin, &AskParam18, &AskParam916, &GLW1KAskNF,
+    for (TAskFlag *f : {&PQNAskPins, &PQNAskOC, &PQNAskIO, &PQNAskBlock, &RTCAskVW18, &RTCAskVW916, &RTCAskVW1720, &SWQAskTimSec,
+                        &SWQAskTimMin, &AskParam18, &AskParam916, &GLW1KAskNF,
                         &MVDAskAnd, &MVDAskAndIn, &ANQAskAndIn, &AKQAskUsedCode, &AKQAskUsedMember, &AKQAskETimer,
                         &CJ8AskAndIn, &VSNAskAnd, &VSNAskAndIn, &QTHAskVW, &HVQAskQuestion, &HVQAskDoubleQuestion1,
                         &HVQAskDoubleQuestion2})
@@ -706,10 +706,9 @@ void TBusDecoder::addTableRoutes()
         m_tableRoutes.push_back(std::move(r));
     }
     // SWCAskLoopTyp .. SWCAskLoopTimMin (806-809): the step-machine editor's
-    // own routes.
-    row(P::SWCAskTimSec, "SWCAskTimSec", SWCAskTimSec, {}, pass(TRoute::SWC_CalcTimer));
+    // own routes; SWCAskTimSec (810) and SWCAskTimMin (812): the relay
+    // editor's.
     row(P::SWQAskTimSec, "SWQAskTimSec", SWQAskTimSec, {}, pass(TRoute::SWQ_CalcTimer));
-    row(P::SWCAskTimMin, "SWCAskTimMin", SWCAskTimMin, {}, pass(TRoute::SWC_AskTimerSeconds));
     row(P::SWQAskTimMin, "SWQAskTimMin", SWQAskTimMin, {}, pass(TRoute::SWQ_AskTimerSeconds));
     row(P::AskParam916, "AskParam916", AskParam916, {}, [this](const TAnswerWord &w) {
         ParamLn2 = w.lsb;

@@ -90,9 +90,7 @@ enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
     X(PQN_ProcessAskIO)            /* lsb                                                               */ \
     X(PQN_ProcessAskBlock)         /* lsb                                                               */ \
     X(RTC_ProcessRTCAskVW)                                                                                 \
-    X(SWC_CalcTimer)               /* lsb shown in lblAskTimeSec first                                  */ \
     X(SWQ_CalcTimer)               /* lsb shown in lblAskTimeSec first                                  */ \
-    X(SWC_AskTimerSeconds)         /* lsb shown in lblAskTimeMin first                                  */ \
     X(SWQ_AskTimerSeconds)         /* lsb shown in lblAskTimeMin first                                  */ \
     X(GLW1K_ProcessAskNF)                                                                                  \
     X(MVD_ProcessAnd)                                                                                      \
@@ -400,8 +398,8 @@ public:
     // Clock editor.
     TAskFlag RTCAskVW18, RTCAskVW916, RTCAskVW1720;
     int RTCAskVW18Val = 0, RTCAskVW916Val = 0, RTCAskVW1720Val = 0;
-    // Relay timers.
-    TAskFlag SWCAskTimSec, SWQAskTimSec, SWCAskTimMin, SWQAskTimMin;
+    // The four-relay module's timer (the relay editor owns its own).
+    TAskFlag SWQAskTimSec, SWQAskTimMin;
     // Parameters.
     // The first parameter byte comes in group 1 or 15.
     TAskFlag AskParam18{std::uint16_t(G1 | G15)}, AskParam916;

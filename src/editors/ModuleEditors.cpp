@@ -1,9 +1,14 @@
 #include "editors/ModuleEditors.h"
 
+#include "editors/frVirtM.h"
+#include "editors/relay/RelayEditors.h"
 #include "shell/EditorDispatch.h"
 
 void RegisterModuleEditors()
 {
-    // One TEditorRegistry::Register line per editor class of this folder, as
-    // each is built.
+    // Each family's folder registers its editors; editors of no family
+    // register here, one TEditorRegistry::Register line per class.
+    RegisterRelayEditors();
+    TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
+                              TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
 }

@@ -13,6 +13,7 @@
 #include "data/uFrameHelper.h"
 #include "data/uOpenDataSets.h"
 #include "members/MemberListReport.h"
+#include "members/ShutterPairing.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
@@ -343,28 +344,9 @@ void TframeMemberList::RemoveRolLink()
     trv::DataSet *m = members();
     if (!m || !m->active() || !DataModuleKVS)
         return;
-    // The list's filter comes back as it was.
-    const QString kept = m->filtered() ? m->filter() : QStringLiteral("NOFILTER");
-    const QString partner = trv::currentText(m, "SCREENID");
-    if (DataModuleKVS->RemoveRolConnectionData() && link())
-        link()->SendParameters(nullptr);
-    if (!partner.isEmpty()) {
-        page.Guard(QStringLiteral("RemoveRolLink"), [&] {
-            m->setFilter(trv::filters::equals(QStringLiteral("MemberID"), partner));
-            m->setFiltered(true);
-            if (!m->isEmpty() && DataModuleKVS->RemoveRolConnectionData() && link())
-                link()->SendParameters(nullptr); // to the partner
-        });
-    }
-    page.Guard(QStringLiteral("RemoveRolLink/Filter"), [&] {
-        if (kept == QLatin1String("NOFILTER")) {
-            m->setFiltered(false);
-        } else {
-            m->setFilter(kept);
-            m->setFiltered(true);
-        }
-        m->locate(QStringLiteral("MEMBERID"), {ZavCStuff::instance().SelectedMember});
-    });
+    // Both relays and both modules, in the relay editors' order; the
+    // list's filter comes back as it was.
+    RemoveShutterPairing(page.Where(QStringLiteral("RemoveRolLink")));
     ShowRolLink();
 }
 

@@ -207,12 +207,8 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
          {}, 6, [](TBusDecoder &d) { return d.RTCAskVW1720; }},
         {"RTC 17-20", [](TBusDecoder &d) { d.RTCAskVW1720 = true; }, [](TBusDecoder &d) { return d.RTCAskVW1720Val; },
          {"RTC_ProcessRTCAskVW"}, -1, none},
-        {"relay seconds", [](TBusDecoder &d) { d.SWCAskTimSec = true; }, [](TBusDecoder &) { return -1; },
-         {"SWC_CalcTimer(77,15,0,)"}, -1, none},
         {"four-relay seconds", [](TBusDecoder &d) { d.SWQAskTimSec = true; }, [](TBusDecoder &) { return -1; },
          {"SWQ_CalcTimer(77,15,0,)"}, -1, none},
-        {"relay minutes", [](TBusDecoder &d) { d.SWCAskTimMin = true; }, [](TBusDecoder &) { return -1; },
-         {"SWC_AskTimerSeconds(77,15,0,)"}, -1, none},
         {"four-relay minutes", [](TBusDecoder &d) { d.SWQAskTimMin = true; }, [](TBusDecoder &) { return -1; },
          {"SWQ_AskTimerSeconds(77,15,0,)"}, -1, none},
         {"parameters 1-8 chain 0", [](TBusDecoder &d) { d.AskParam18 = true; }, [](TBusDecoder &d) { return d.ParamLn1; },
@@ -251,14 +247,14 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DecoderHarness h;
-        h.handle({TRoute::PQN_ProcessAskBlock, TRoute::RTC_ProcessRTCAskVW, TRoute::SWC_CalcTimer,
-                  TRoute::SWQ_CalcTimer, TRoute::SWC_AskTimerSeconds, TRoute::SWQ_AskTimerSeconds,
+        h.handle({TRoute::PQN_ProcessAskBlock, TRoute::RTC_ProcessRTCAskVW,
+                  TRoute::SWQ_CalcTimer, TRoute::SWQ_AskTimerSeconds,
                   TRoute::MemberList_FillMembersGrid, TRoute::MemberList_ParamsDone,
                   TRoute::ModToSoft_CalculateResults, TRoute::CalculateParameters},
                  false);
         // Routes that pass the answer byte are recorded with their arguments.
-        h.handle({TRoute::PQN_ProcessAskBlock, TRoute::SWC_CalcTimer, TRoute::SWQ_CalcTimer,
-                  TRoute::SWC_AskTimerSeconds, TRoute::SWQ_AskTimerSeconds, TRoute::CalculateParameters,
+        h.handle({TRoute::PQN_ProcessAskBlock, TRoute::SWQ_CalcTimer,
+                  TRoute::SWQ_AskTimerSeconds, TRoute::CalculateParameters,
                   TRoute::MemberList_ParamsDone, TRoute::ModToSoft_CalculateResults},
                  true);
         h.handle({TRoute::GLW1K_ProcessAskNF, TRoute::MVD_ProcessAnd, TRoute::ANQ_ProcessAndIn,

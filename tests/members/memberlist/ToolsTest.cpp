@@ -284,8 +284,9 @@ TEST_F(MemberListTools, RemovingAShutterLinkSendsToBothPartnersAndKeepsTheFilter
     prompts->buttonAnswers = {trv::PromptButton::Yes};
     f->btnRolDelete1->click();
     EXPECT_TRUE(prompts->shown.contains(QStringLiteral("Wil je de link in BEIDE modules verwijderen?")));
-    // A1 (PARAM1 stays, PARAM4 goes), then its partner B1 at 1.11.
-    EXPECT_EQ(Sent(6), (Words{{17, 0xF2}, {1, 0}, {0, 0}, {11, 0xF1}, {0, 0}, {0, 0}}));
+    // The partner B1 at 1.11 first, then A1 (PARAM1 stays, PARAM4 goes):
+    // the relay editors' order.
+    EXPECT_EQ(Sent(6), (Words{{11, 0xF1}, {0, 0}, {0, 0}, {17, 0xF2}, {1, 0}, {0, 0}}));
     EXPECT_EQ(text(QStringLiteral("SELECT SCREENID FROM MEMBERS WHERE MEMBERID = 'A1'")), QString());
     EXPECT_EQ(text(QStringLiteral("SELECT SCREENID FROM MEMBERS WHERE MEMBERID = 'B1'")), QString());
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT MEMBERTYPE FROM MEMBERS WHERE MEMBERID = 'B1'")).toInt(), 1);

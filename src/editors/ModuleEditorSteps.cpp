@@ -1,0 +1,691 @@
+#include "editors/ModuleEditorSteps.h"
+
+#include "actions/LogicBlocks.h"
+#include "actions/VirtBlocks.h"
+#include "actions/frSelection.h"
+#include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "data/TRV_CStuff.h"
+#include "data/uFrameHelper.h"
+#include "data/uHelpFiles.h"
+#include "data/uOpenDataSets.h"
+#include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Filter.h"
+#include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
+#include "platform/ui/NamedWidgets.h"
+#include "platform/ui/QrImage.h"
+#include "shell/MainNavigation.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using trv::ui::button;
+using trv::ui::checkBox;
+using trv::ui::label;
+using trv::ui::named;
+
+namespace {
+
+const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
+
+QString joined(const QStringList &parts, const QString &field, const QString &glue)
+{
+    QString out;
+    for (const QString &p : parts) {
+        if (!out.isEmpty())
+            out += glue;
+        out += field + trv::filters::quoted(p);
+    }
+    return out;
+}
+
+// A small flat button with a glyph, as the editors' images.
+QPushButton *image(QWidget *parent, const QString &name, const QString &glyph, const QString &hint)
+{
+    QPushButton *b = button(parent, name, glyph, hint);
+    b->setFlat(true);
+    b->setFixedWidth(28);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The member filter
+
+QString MemberTypeFilter(std::initializer_list<int> types)
+{
+    QStringList ids;
+    for (int t : types)
+        ids << QString::number(t);
+    return joined(ids, QStringLiteral("MemberType="), QStringLiteral("or "));
+}
+
+QString VersionFilter(const QStringList &patterns)
+{
+    return joined(patterns, QStringLiteral("Version="), QStringLiteral("or "));
+}
+
+QString VersionFilterInBrackets(const QStringList &patterns)
+{
+    if (patterns.size() == 1)
+        return QStringLiteral("version = ") + trv::filters::quoted(patterns.first());
+    QStringList parts;
+    for (const QString &p : patterns)
+        parts << QStringLiteral("(version = ") + trv::filters::quoted(p) + QLatin1Char(')');
+    return parts.join(QStringLiteral(" or "));
+}
+
+void ShowMemberFamily(const QString &filter, bool asBasicFilter)
+{
+    trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+    if (!m) {
+        trv::logError(QStringLiteral("ShowMemberFamily"), QStringLiteral("no members dataset"));
+        return;
+    }
+    m->setFilter(filter);
+    TframeSelection *s = TframeSelection::Instance();
+    if (s && asBasicFilter)
+        s->BasicFilter = filter;
+    m->setFiltered(true);
+    if (s)
+        s->SetTheLVItems();
+}
+
+void HideVersionIndicator()
+{
+    if (TMainNavigation *nav = TMainNavigation::Instance())
+        if (nav->imgledVersion)
+            nav->imgledVersion->hide();
+}
+
+QString SectionFilter(int first, int last)
+{
+    if (first == last)
+        return QStringLiteral("ActionNr = %1").arg(first);
+    return QStringLiteral("ActionNr >=%1 and ActionNr <= %2").arg(first).arg(last);
+}
+
+int FirmwareNumber(const QString &version)
+{
+    const int n = ZavCStuff::VersionNrFromText(version);
+    return n == ZavCStuff::NoVersionNr ? 1 : n;
+}
+
+// ---------------------------------------------------------------------------
+// Header and help
+
+TEditorHeader BuildEditorHeader(QWidget *parent, const QString &origin, const TEditorHelp &help)
+{
+    TEditorHeader h;
+    h.row = named<QWidget>(parent, QStringLiteral("rectHeader"));
+    auto *l = new QHBoxLayout(h.row);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *texts = new QVBoxLayout;
+    h.lblOrigin = label(h.row, QStringLiteral("lblOrigin"), origin);
+    QFont f = h.lblOrigin->font();
+    f.setPointSize(f.pointSize() + 4);
+    f.setBold(true);
+    h.lblOrigin->setFont(f);
+    h.lblModuleName = label(h.row, QStringLiteral("lblModuleName"));
+    texts->addWidget(h.lblOrigin);
+    texts->addWidget(h.lblModuleName);
+    l->addLayout(texts, 1);
+    h.imgProgSection = button(h.row, QStringLiteral("imgProgSection"), QStringLiteral("\u21E9 Programmeer"), help.programHint);
+    l->addWidget(h.imgProgSection);
+    h.imgHelp = image(h.row, QStringLiteral("imgHelp"), QStringLiteral("?"), QStringLiteral("Help"));
+    l->addWidget(h.imgHelp);
+    const QString page = help.helpPage;
+    QObject::connect(h.imgHelp, &QPushButton::clicked, h.row, [page] {
+        if (!page.isEmpty())
+            THelpFiles::ShowHelp(page);
+    });
+    if (help.createRows) {
+        h.pmHelp = new QMenu(h.imgHelp);
+        h.pmHelp->setObjectName(QStringLiteral("pmHelp"));
+        h.mCreateDataSet = h.pmHelp->addAction(help.createRowsText);
+        h.mCreateDataSet->setObjectName(QStringLiteral("mCreateDataSet"));
+        const auto create = help.createRows;
+        QObject::connect(h.mCreateDataSet, &QAction::triggered, h.row,
+                         [create] { CreateMissingRows(create, QStringLiteral("mCreateDataSetClick")); });
+        h.imgHelp->setContextMenuPolicy(Qt::CustomContextMenu);
+        QMenu *menu = h.pmHelp;
+        QPushButton *img = h.imgHelp;
+        QObject::connect(h.imgHelp, &QWidget::customContextMenuRequested, h.row,
+                         [menu, img](const QPoint &at) { menu->popup(img->mapToGlobal(at)); });
+    }
+    if (!help.qrLink.isEmpty()) {
+        h.imgQRHelp = image(h.row, QStringLiteral("imgQRHelp"), QStringLiteral("\u25A6"), QStringLiteral("Toon de QR-code van de datasheet"));
+        const QString link = help.qrLink;
+        QObject::connect(h.imgQRHelp, &QPushButton::clicked, h.row, [link] { ShowQRHelp(link); });
+        l->addWidget(h.imgQRHelp);
+    }
+    return h;
+}
+
+void ShowQRHelp(const QString &link)
+{
+    TMainNavigation *nav = TMainNavigation::Instance();
+    if (!nav || !nav->imgQRHelp) {
+        trv::logError(QStringLiteral("imgQRHelpClick"), QStringLiteral("no QR panel"));
+        return;
+    }
+    const QImage code = trv::ui::qrImage(link.toUtf8(), 4);
+    if (code.isNull())
+        trv::logError(QStringLiteral("imgQRHelpClick"), QStringLiteral("no QR code for ") + link);
+    nav->imgQRHelp->setPixmap(QPixmap::fromImage(code));
+    nav->QRString = link;
+    if (nav->lblQRString)
+        nav->lblQRString->setText(link);
+    nav->ShowQR();
+}
+
+bool CreateMissingRows(const std::function<void(const QString &memberId)> &create, const QString &where)
+{
+    if (!DataModuleKVS || !create)
+        return false;
+    trv::DataSet *m = DataModuleKVS->cdsMembers;
+    trv::DataSet *sel = DataModuleKVS->SelDataSet;
+    try {
+        if (!m || !m->active() || m->isEmpty() || !sel || !sel->active())
+            return false;
+        // The member's rows, whatever section the editor shows.
+        const QString filter = sel->filter();
+        const bool filtered = sel->filtered();
+        sel->setFiltered(false);
+        const bool hasRows = !sel->isEmpty();
+        sel->setFilter(filter);
+        sel->setFiltered(filtered);
+        if (hasRows)
+            return false;
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+        return false;
+    }
+    const auto answer = trv::prompts().question(QStringLiteral("DataSet ontbreekt. Anvullen??"),
+                                                int(trv::PromptButton::Yes) | int(trv::PromptButton::No),
+                                                trv::PromptKind::Warning);
+    if (answer != trv::PromptButton::Yes)
+        return false;
+    try {
+        create(trv::currentText(m, QStringLiteral("MEMBERID")));
+        return true;
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Action lines
+
+TLineControls BuildLine(QWidget *parent, const TLineNames &names, const QString &caption, const QString &hint)
+{
+    TLineControls c;
+    const QString &s = names.suffix;
+    c.row = named<QWidget>(parent, QStringLiteral("rectLine") + s);
+    auto *l = new QHBoxLayout(c.row);
+    l->setContentsMargins(0, 0, 0, 0);
+    c.lblCaption = label(c.row, QStringLiteral("lblCaption") + s, caption, hint);
+    c.lblCaption->setMinimumWidth(150);
+    l->addWidget(c.lblCaption);
+    if (!names.onOffBox.isEmpty()) {
+        c.cbOnOff = checkBox(c.row, names.onOffBox, QString(), QStringLiteral("Actie aan of uit"));
+        l->addWidget(c.cbOnOff);
+    }
+    c.imgInsert = image(c.row, QStringLiteral("imgInsert") + s, QStringLiteral("+"), QStringLiteral("Nieuwe actie toevoegen"));
+    l->addWidget(c.imgInsert);
+    c.loDetail = named<QWidget>(c.row, QStringLiteral("loDetail") + s);
+    auto *d = new QHBoxLayout(c.loDetail);
+    d->setContentsMargins(0, 0, 0, 0);
+    c.lblDetail = label(c.loDetail, QStringLiteral("lblDetail") + s);
+    c.lblDetail->setMinimumHeight(18);
+    c.lblDetail->setCursor(Qt::PointingHandCursor);
+    d->addWidget(c.lblDetail, 1);
+    c.imgEdit = image(c.loDetail, QStringLiteral("imgEdit") + s, QStringLiteral("\u270E"),
+                      QStringLiteral("Voeg een andere member toe aan deze actie"));
+    c.imgDelete = image(c.loDetail, QStringLiteral("imgDelete") + s, QStringLiteral("\u2715"),
+                        QStringLiteral("Verwijder deze Member uit de actie"));
+    d->addWidget(c.imgEdit);
+    d->addWidget(c.imgDelete);
+    l->addWidget(c.loDetail, 1);
+    l->addStretch();
+    c.loDetail->hide();
+    return c;
+}
+
+TEditorLines::TEditorLines(TEditorPage &page, TEditorState &state, QString key, QString table)
+    : m_page(page), m_state(state), m_key(std::move(key)), m_table(std::move(table))
+{
+}
+
+int TEditorLines::AddSection(int first, int last, std::vector<TLineSetup> lines, TDetailText text)
+{
+    m_sections.push_back(TSection{first, last, std::move(lines), text});
+    const int s = int(m_sections.size()) - 1;
+    for (int n = 1; n <= int(m_sections.back().lines.size()); ++n)
+        wire(s, n);
+    return s;
+}
+
+const TLineControls &TEditorLines::Line(int line, int section) const
+{
+    return m_sections.at(size_t(section)).lines.at(size_t(line - 1)).controls;
+}
+
+void TEditorLines::wire(int section, int line)
+{
+    const TLineSetup &setup = m_sections[size_t(section)].lines[size_t(line - 1)];
+    const TLineControls &c = setup.controls;
+    if (c.imgInsert)
+        connect(c.imgInsert, &QPushButton::clicked, this, [this, section, line] {
+            const TLineSetup &s = m_sections[size_t(section)].lines[size_t(line - 1)];
+            if (s.beforeInsert)
+                s.beforeInsert();
+            InsertALine(line, s.pick, section);
+        });
+    if (c.imgEdit)
+        connect(c.imgEdit, &QPushButton::clicked, this, [this, section, line] {
+            InsertALine(line, m_sections[size_t(section)].lines[size_t(line - 1)].pick, section);
+        });
+    if (c.imgDelete)
+        connect(c.imgDelete, &QPushButton::clicked, this, [this, section, line] {
+            DeleteALine(line, section);
+            const TLineSetup &s = m_sections[size_t(section)].lines[size_t(line - 1)];
+            if (s.afterDelete)
+                s.afterDelete();
+        });
+    if (c.cbOnOff)
+        connect(c.cbOnOff, &QCheckBox::toggled, this, [this, section, line] { LineOnOff(line, section); });
+    if (c.lblDetail) {
+        c.lblDetail->setProperty("trvSection", section);
+        c.lblDetail->setProperty("trvLine", line);
+        c.lblDetail->installEventFilter(this);
+    }
+}
+
+bool TEditorLines::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    const bool twice = event->type() == QEvent::MouseButtonDblClick;
+    if ((press || twice) && watched->property("trvLine").isValid()) {
+        detailClicked(watched->property("trvSection").toInt(), watched->property("trvLine").toInt(), twice);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TEditorLines::detailClicked(int section, int line, bool twice)
+{
+    m_page.Guard(QStringLiteral("lblDetailClick"), [&] {
+        m_state.RetLine = line;
+        m_current = section;
+        FocusTheLine();
+        logic::ShowTarget(trv::currentText(DataModuleKVS->SelDataSet, QStringLiteral("ACTIONID")), twice);
+    });
+}
+
+trv::DataSet *TEditorLines::Lines() const
+{
+    return DataModuleKVS ? DataModuleKVS->DataSetByName(m_table) : nullptr;
+}
+
+bool TEditorLines::OpenLines()
+{
+    return m_page.Guard(QStringLiteral("ActivateTheForm"), [&] {
+        trv::DataSet *ds = Lines();
+        if (!ds)
+            throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no table ") + m_table);
+        if (!ds->active())
+            TOpenDataSets::Open(m_table);
+        DataModuleKVS->SelDataSet = ds;
+        DataModuleKVS->RetForm = m_key;
+    });
+}
+
+bool TEditorLines::FilterSection(int section)
+{
+    trv::DataSet *ds = Lines();
+    if (!ds || !ds->active() || section < 0 || section >= SectionCount())
+        return false;
+    const TSection &s = m_sections[size_t(section)];
+    ds->setFilter(SectionFilter(s.first, s.last));
+    ds->setFiltered(true);
+    ds->first();
+    return true;
+}
+
+void TEditorLines::FillSection(int section)
+{
+    m_page.Guard(QStringLiteral("Refill"), [&] {
+        trv::DataSet *ds = Lines();
+        DataModuleKVS->SelDataSet = ds;
+        const bool rows = FilterSection(section);
+        TMainNavigation *nav = TMainNavigation::Instance();
+        const TSection &s = m_sections[size_t(section)];
+        for (const TLineSetup &setup : s.lines) {
+            const TLineControls &c = setup.controls;
+            const bool onRow = rows && !ds->isEmpty() && !ds->eof();
+            QString text;
+            if (onRow)
+                text = DataModuleKVS->DisplayDetailTexts(s.text.function, s.text.flank);
+            if (c.cbOnOff) {
+                c.cbOnOff->setChecked(onRow && trv::currentInt(ds, QStringLiteral("ON_OFF")) != 0);
+                c.cbOnOff->setVisible(onRow && nav && nav->HideShowCheckBoxes());
+            }
+            if (c.lblDetail)
+                c.lblDetail->setText(text);
+            if (c.loDetail)
+                c.loDetail->setVisible(!text.isEmpty());
+            if (c.imgInsert)
+                c.imgInsert->setVisible(text.isEmpty());
+            if (onRow)
+                ds->next();
+        }
+    });
+}
+
+void TEditorLines::FillSections()
+{
+    for (int s = 0; s < SectionCount(); ++s)
+        FillSection(s);
+}
+
+void TEditorLines::HighlightLabel(QLabel *label, bool inFocus)
+{
+    logic::Highlight(label, inFocus);
+}
+
+bool TEditorLines::positionOn(int line, int section)
+{
+    if (!FilterSection(section))
+        return false;
+    trv::DataSet *ds = Lines();
+    return line >= 1 && !ds->isEmpty() && ds->moveBy(line - 1) == line - 1;
+}
+
+void TEditorLines::FocusTheLine()
+{
+    for (int s = 0; s < SectionCount(); ++s)
+        for (int n = 1; n <= int(m_sections[size_t(s)].lines.size()); ++n)
+            HighlightLabel(Line(n, s).lblDetail, s == m_current && n == m_state.RetLine);
+    DataModuleKVS->SelDataSet = Lines();
+    if (!positionOn(m_state.RetLine, m_current))
+        trv::logError(m_page.Where(QStringLiteral("FocusTheLine")),
+                      QStringLiteral("line %1 of section %2 is not there").arg(m_state.RetLine).arg(m_current));
+}
+
+bool TEditorLines::InsertALine(int line, const TLinePick &pick, int section)
+{
+    bool handedOver = false;
+    m_page.Guard(QStringLiteral("InsertALine"), [&] {
+        DataModuleKVS->SelDataSet = Lines();
+        if (!DataModuleKVS->IsDataSetComplete()) {
+            trv::prompts().message(kIncomplete);
+            return;
+        }
+        TframeInsertMember *picker = TframeInsertMember::Instance();
+        if (!picker) {
+            trv::logError(m_page.Where(QStringLiteral("InsertALine")), QStringLiteral("the action-target picker is not there"));
+            return;
+        }
+        DataModuleKVS->RetForm = m_key;
+        m_state.RetLine = line;
+        m_current = section;
+        FocusTheLine();
+        trv::DataSet *ds = Lines();
+        m_pick.Remember({"ON_OFF", "FUNCTION"});
+        if (!m_page.Edit(ds, QStringLiteral("InsertALine"), [&] {
+                ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
+                ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(pick.presetFunction);
+            })) {
+            m_pick.Forget();
+            return;
+        }
+        m_state.DoRefill = true;
+        handedOver = true;
+        picker->Pick(pick.request, pick.selPermission, pick.options);
+    });
+    return handedOver;
+}
+
+void TEditorLines::DeleteALine(int line, int section)
+{
+    m_page.Guard(QStringLiteral("DeleteALine"), [&] {
+        m_state.RetLine = line;
+        m_current = section;
+        FocusTheLine();
+        if (dmBusConnection)
+            dmBusConnection->ClearADataLine(false, true, false);
+        else
+            trv::logError(m_page.Where(QStringLiteral("DeleteALine")), QStringLiteral("no bus link"));
+    });
+    if (Refill)
+        Refill();
+}
+
+void TEditorLines::LineOnOff(int line, int section)
+{
+    if (m_state.Loading)
+        return;
+    m_page.Guard(QStringLiteral("cbOnOffChange"), [&] {
+        const QCheckBox *box = Line(line, section).cbOnOff;
+        DataModuleKVS->SelDataSet = Lines();
+        if (!positionOn(line, section))
+            throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("line %1 is not there").arg(line));
+        trv::DataSet *ds = Lines();
+        const bool on = box && box->isChecked();
+        if (m_page.Edit(ds, QStringLiteral("cbOnOffChange"), [&] { ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(on ? -1 : 0); })
+            && dmBusConnection)
+            dmBusConnection->ProgramALine(false);
+    });
+}
+
+bool TEditorLines::ProgramLines(int section)
+{
+    return m_page.Guard(QStringLiteral("imgProgSectionClick"), [&] {
+        DataModuleKVS->SelDataSet = Lines();
+        if (!FilterSection(section) || !dmBusConnection)
+            throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the section's lines cannot be programmed"));
+        const int n = std::min(int(m_sections[size_t(section)].lines.size()), Lines()->recordCount());
+        for (int i = 0; i < n; ++i)
+            dmBusConnection->ProgramALine(i < n - 1);
+    });
+}
+
+TPickerReturn TEditorLines::PickerReturned()
+{
+    if (!m_state.DoRefill) {
+        m_pick.Forget();
+        return TPickerReturn::None;
+    }
+    m_state.DoRefill = false;
+    if (m_pick.Cancelled()) {
+        // The line gets back what it had; nothing goes to the module.
+        m_pick.Restore(m_page.Where(QStringLiteral("ActivateTheForm")));
+        return TPickerReturn::Cancelled;
+    }
+    m_pick.Forget();
+    return TPickerReturn::Chosen;
+}
+
+bool TEditorLines::CompleteSetResetPair(int firstLine)
+{
+    if (m_state.RetLine != firstLine)
+        return false;
+    bool done = false;
+    m_page.Guard(QStringLiteral("ActivateTheForm"), [&] {
+        trv::DataSet *ds = DataModuleKVS->SelDataSet;
+        TframeInsertMember *picker = TframeInsertMember::Instance();
+        if (!ds || !ds->active() || ds->isEmpty() || !picker)
+            return;
+        if (ds->fieldByName(QStringLiteral("FUNCTION")).asInteger() != 48)
+            return;
+        ds->next();
+        if (ds->eof()) { // the Set line was the section's last
+            trv::logError(m_page.Where(QStringLiteral("ActivateTheForm")), QStringLiteral("no line after the Set line"));
+            return;
+        }
+        const QString chosen = picker->ChoosenMember;
+        done = m_page.Edit(ds, QStringLiteral("ActivateTheForm"), [&] {
+            ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(16);
+            ds->fieldByName(QStringLiteral("ACTIONID")).setAsString(chosen);
+            ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
+        });
+    });
+    return done;
+}
+
+// ---------------------------------------------------------------------------
+// Parameters and settings
+
+void WireParameterBox(QCheckBox *box, int paramNr, const bool &loading, std::function<void()> after)
+{
+    QObject::connect(box, &QCheckBox::toggled, box, [box, paramNr, &loading, after] {
+        if (loading)
+            return;
+        TFrameHelper::ChangeParameter(paramNr, box->isChecked());
+        if (after)
+            after();
+    });
+}
+
+bool StoreParameterBoxes(const std::vector<std::pair<int, QCheckBox *>> &boxes, const QString &where)
+{
+    trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+    return trv::tryWriteRow(m, where, trv::RowWrite::Edit, [&] {
+        for (const auto &[n, box] : boxes)
+            m->fieldByName(QStringLiteral("PARAM") + QString::number(n)).setAsInteger(box->isChecked() ? -1 : 0);
+    });
+}
+
+TSettingTrackBar::TSettingTrackBar(QSlider *bar, const bool &loading, std::function<void(int)> showText,
+                                   std::function<void(int)> commit, QPushButton *minus, QPushButton *plus)
+    : QObject(bar), m_bar(bar), m_loading(loading), m_show(std::move(showText)), m_commit(std::move(commit))
+{
+    connect(bar, &QSlider::valueChanged, this, [this] { changed(); });
+    connect(bar, &QSlider::sliderReleased, this, [this] { commitIfNew(); });
+    // "-" and "+" move the bar by one step; its change commits.
+    if (minus)
+        connect(minus, &QPushButton::clicked, this, [this] { m_bar->setValue(m_bar->value() - 1); });
+    if (plus)
+        connect(plus, &QPushButton::clicked, this, [this] { m_bar->setValue(m_bar->value() + 1); });
+}
+
+void TSettingTrackBar::Load(int value)
+{
+    m_committed = std::clamp(value, m_bar->minimum(), m_bar->maximum());
+    m_bar->setValue(value);
+    ShowText();
+}
+
+int TSettingTrackBar::Value() const
+{
+    return m_bar ? m_bar->value() : 0;
+}
+
+void TSettingTrackBar::ShowText()
+{
+    if (m_bar && m_show)
+        m_show(m_bar->value());
+}
+
+void TSettingTrackBar::changed()
+{
+    ShowText();
+    // While the mouse drags the bar only the text follows; the value is
+    // committed when it is released.
+    if (!m_bar->isSliderDown())
+        commitIfNew();
+}
+
+void TSettingTrackBar::commitIfNew()
+{
+    if (m_loading || !m_bar || m_bar->value() == m_committed)
+        return;
+    m_committed = m_bar->value();
+    if (m_commit)
+        m_commit(m_committed);
+}
+
+QString ShowTimerText(int value, bool minutes, const QString &minutesUnit)
+{
+    if (minutes && value < 61)
+        return QString::number(value) + minutesUnit;
+    return virt::TimerText(value, minutes);
+}
+
+// ---------------------------------------------------------------------------
+// Test buttons
+
+namespace {
+
+struct TTestWordRow {
+    TTestWord word;
+    const char *name;
+    const char *caption;
+};
+constexpr TTestWordRow kTestWords[] = {
+    {TTestWord::Reset, "btnSendReset", "Reset"},    {TTestWord::Set, "btnSendSet", "Set"},
+    {TTestWord::Toggle, "btnSendToggle", "Toggle"}, {TTestWord::Status, "btnSendStatus", "Status"},
+    {TTestWord::Timer, "btnSendTimer", "Timer"},    {TTestWord::Dimmer, "btnSendDimmer", "Dimmer"},
+};
+
+const TTestWordRow &rowOf(TTestWord w)
+{
+    for (const TTestWordRow &r : kTestWords)
+        if (r.word == w)
+            return r;
+    return kTestWords[0];
+}
+
+} // namespace
+
+bool SendTestWord(TTestWord word, bool erase)
+{
+    ZavBusConnection *link = dmBusConnection;
+    if (!link) {
+        trv::logError(QStringLiteral("SendTestWord"), QStringLiteral("no bus link"));
+        return false;
+    }
+    switch (word) {
+    case TTestWord::Reset: return link->SendReset(erase);
+    case TTestWord::Set: return link->SendSet(erase);
+    case TTestWord::Toggle: return link->SendToggle(erase);
+    case TTestWord::Status: return link->SendStatus(erase);
+    case TTestWord::Timer: return link->SendTimer(erase);
+    case TTestWord::Dimmer: return link->SendDimmer(erase);
+    }
+    return false;
+}
+
+QPushButton *TestButton(QWidget *parent, TTestWord word, const QString &hint, bool erase)
+{
+    const TTestWordRow &r = rowOf(word);
+    QPushButton *b = button(parent, QLatin1String(r.name), QLatin1String(r.caption), hint);
+    QObject::connect(b, &QPushButton::clicked, b, [word, erase] { SendTestWord(word, erase); });
+    return b;
+}
+
+QWidget *TestButtonRow(QWidget *parent, std::initializer_list<TTestButton> buttons, bool erase)
+{
+    QWidget *row = named<QWidget>(parent, QStringLiteral("rectTestButtons"));
+    auto *l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (const TTestButton &b : buttons)
+        l->addWidget(TestButton(row, b.word, b.hint, erase));
+    l->addStretch();
+    return row;
+}

@@ -1,0 +1,351 @@
+#pragma once
+// The steps every module editor shares: its state (Loading, DoRefill,
+// RetLine), the member filter of its family, its header, its action lines
+// section by section (fill, focus, hand-over to the picker and back, clear,
+// on/off, programming), parameter boxes, setting track bars, timer texts,
+// test buttons, help and QR images, and the missing-rows question. Editors
+// call these and keep only what their own module differs in. Window thread
+// only; everything here works on the shared data module (DataModuleKVS) and
+// sends through the shared bus link (dmBusConnection).
+//
+// ---------------------------------------------------------------------------
+// How to write a module editor (start from relay/frSWC.*, the fullest one,
+// and shell/EditorPage.h for the page, the guard and answers)
+//
+// 1. The class: a QWidget that also is a TEditorState (so Loading, DoRefill
+//    and RetLine stand on the editor under their own names), with a
+//    TEditorPage and, when it has action lines, a TEditorLines:
+//
+//      class TframeXYZ : public QWidget, public TEditorState {
+//          TEditorPage page{this, QStringLiteral("TframeXYZ")};
+//          TEditorLines lines{page, *this, QStringLiteral("XYZ"), QStringLiteral("XYZ")}; // key, table
+//      };
+//
+// 2. Controls: BuildEditorHeader (origin, module name, programming, help
+//    and QR images), BuildLine per action line, WireParameterBox per
+//    parameter box, TSettingTrackBar per setting, TestButtonRow. Give every
+//    control its component name (the builders do).
+//
+// 3. Lines: one AddSection per ActionNr range, with a TLineSetup per line
+//    (the picker's selection class and flags, the preset function, hooks
+//    for the editor's own extra steps). TEditorLines wires the insert, edit
+//    and delete images, the on/off box and the detail label's clicks.
+//    lines.Refill is the editor's Refill (run after a delete and after a
+//    pick that was cancelled).
+//
+// 4. Activation:
+//
+//      void TframeXYZ::ActivateTheForm()
+//      {
+//          if (!lines.OpenLines()) return;                 // opened, SelDataSet, RetForm
+//          switch (lines.PickerReturned()) {
+//          case TPickerReturn::Chosen:                     // the picker wrote the line
+//              lines.CompleteSetResetPair(2);              // where the editor has a pair
+//              imgProgSectionClick();                      // programs, ends in Refill
+//              return;
+//          case TPickerReturn::Cancelled: Refill(); return; // line put back, nothing sent
+//          case TPickerReturn::None: break;
+//          }
+//          ShowMemberFamily(MemberTypeFilter({5, 17}));   // SetTheTiles
+//          HideVersionIndicator();                         // SelectTheMember
+//          Refill();
+//      }
+//
+//      void TframeXYZ::Refill()
+//      {
+//          const TLoadingScope loading(Loading);
+//          header.lblModuleName->setText(trv::currentText(DataModuleKVS->cdsMembers, "NAME"));
+//          lines.FillSections();
+//          ... parameter boxes, settings (TSettingTrackBar::Load) ...
+//          DataModuleKVS->IsDataSetComplete();
+//      }
+//
+// 5. Programming a section: StoreParameterBoxes, SendParameters, the
+//    setting words (SendDataSetDetailACT), lines.ProgramLines(section),
+//    Refill.
+//
+// 6. Answers: the editor's own TAskFlag fields and page.Answer at their
+//    TAnswerPlaces (shell/EditorPage.h step 6); a question that may stay
+//    unanswered waits in a TBusSequence with AwaitAnswer(2000) so the
+//    editor is usable again (relay/RelayTimerReadBack.h does this).
+//
+// 7. Registering: the family folder's registration function (relay/
+//    RelayEditors.cpp) holds one TEditorRegistry::Register line per class;
+//    RegisterModuleEditors() (ModuleEditors.cpp) calls each family's.
+//
+// 8. Tests: tests/support/EditorHarness.h with PickerDriver.h and
+//    ProgramWords.h; tests/editors/relay shows the words compared at the
+//    fake bus, the picker driven, answers scripted and time on the
+//    ManualClock.
+// ---------------------------------------------------------------------------
+#include "actions/frInsertMember.h"
+#include "shell/EditorPage.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QWidget;
+
+namespace trv {
+class DataSet;
+}
+
+// The three fields of every module editor (some use only Loading).
+struct TEditorState {
+    bool Loading = false;  // the editor fills its controls: change handlers do nothing
+    bool DoRefill = false; // a line is with the picker: the next activation programs the section
+    int RetLine = 1;       // the line (from 1) of the current section being edited
+};
+
+// ---- the member filter of an editor's family (SetTheTiles) ----------------
+// By type id: MemberType='1'or MemberType='32'.
+QString MemberTypeFilter(std::initializer_list<int> types);
+// By version pattern (each ends in *): Version='SWC*'or Version='SWQ*'.
+QString VersionFilter(const QStringList &patterns);
+// By version pattern in brackets: (version = 'QTH*') or (version = 'HCQ*');
+// a single pattern is written without brackets: version = 'VirtM*'.
+QString VersionFilterInBrackets(const QStringList &patterns);
+// Puts filter on the members, switched on, and refills the selection list
+// from them (it selects ZavCStuff::SelectedMember and locates it). With
+// asBasicFilter the selection list's name search builds on the filter
+// (TframeSelection::BasicFilter); the software member page leaves it.
+void ShowMemberFamily(const QString &filter, bool asBasicFilter = true);
+// Hides the main window's version indicator (SelectTheMember).
+void HideVersionIndicator();
+
+// The filter of an action section: "ActionNr >=3 and ActionNr <= 5", or
+// "ActionNr = 10" for a single line.
+QString SectionFilter(int first, int last);
+
+// The firmware number at the end of the member's VERSION ("SWC_10" 10,
+// "P_1.13" 13), read by the program's one version parser; none: 1.
+int FirmwareNumber(const QString &version);
+
+// ---- the header ------------------------------------------------------------
+// The top row of an editor: the origin label lblOrigin (the module's
+// description), the module-name label lblModuleName, the programming image
+// imgProgSection (the editor connects it), the help image imgHelp (opens
+// helpPage of the manual; with createRows its context menu holds
+// mCreateDataSet, which asks and creates the missing rows) and, with a
+// qrLink, the QR image imgQRHelp (shows the link's code in the main
+// window's QR panel).
+struct TEditorHelp {
+    QString helpPage;   // "Overzicht.html"; empty: the help image does nothing
+    QString qrLink;     // data-sheet address for imgQRHelp; empty: no QR image
+    QString programHint = QStringLiteral("Stuur de gegevens naar de module");
+    QString createRowsText = QStringLiteral("DataSet Aanmaken");
+    // The type's default-row creator (MemberID), for the missing-rows menu.
+    std::function<void(const QString &memberId)> createRows;
+};
+struct TEditorHeader {
+    QWidget *row = nullptr;
+    QLabel *lblOrigin = nullptr, *lblModuleName = nullptr;
+    QPushButton *imgProgSection = nullptr, *imgHelp = nullptr, *imgQRHelp = nullptr;
+    QMenu *pmHelp = nullptr;
+    QAction *mCreateDataSet = nullptr;
+};
+TEditorHeader BuildEditorHeader(QWidget *parent, const QString &origin, const TEditorHelp &help);
+
+// ---- help ------------------------------------------------------------------
+// Copies the QR code of link into the main window's QR panel (imgQRHelp,
+// QRString, lblQRString) and shows it.
+void ShowQRHelp(const QString &link);
+// The missing-rows question: when the members have rows and the editor's
+// action table (SelDataSet) has none for the member, asks "DataSet
+// ontbreekt. Anvullen??" and on Yes calls create with the member's
+// MemberID. True when the rows were created. Nothing is refilled.
+bool CreateMissingRows(const std::function<void(const QString &memberId)> &create, const QString &where);
+
+// ---- action lines ------------------------------------------------------------
+// The controls of one action line: its on/off box (may be absent), its
+// detail label inside the detail layout with the edit and delete images,
+// and the insert image shown instead of the layout while the line is empty.
+struct TLineControls {
+    QWidget *row = nullptr;
+    QLabel *lblCaption = nullptr;
+    QCheckBox *cbOnOff = nullptr;
+    QWidget *loDetail = nullptr;
+    QLabel *lblDetail = nullptr;
+    QPushButton *imgInsert = nullptr, *imgEdit = nullptr, *imgDelete = nullptr;
+};
+// The component names of a line: the box (empty: none) and the suffix of
+// the others (lblDetail<suffix>, loDetail<suffix>, imgInsert<suffix>,
+// imgEdit<suffix>, imgDelete<suffix>, lblCaption<suffix>).
+struct TLineNames {
+    QString onOffBox;
+    QString suffix;
+};
+// Builds a line as one row: caption (with the line's hint), box, insert
+// image, detail layout. The images carry the shared hints.
+TLineControls BuildLine(QWidget *parent, const TLineNames &names, const QString &caption, const QString &hint);
+
+// How a line goes to the picker.
+struct TLinePick {
+    int selPermission = 0;                 // ZavCStuff::SelPermission
+    TPickRequest request = TPickRequest::Line;
+    TPickOptions options;
+    int presetFunction = 0;                // FUNCTION preset before the pick (48 where the editor says Set)
+};
+// A line of a section: its controls, its pick and the editor's extra steps.
+struct TLineSetup {
+    TLineControls controls;
+    TLinePick pick;
+    std::function<void()> beforeInsert; // the insert image only (not the edit image)
+    std::function<void()> afterDelete;  // after the line was cleared and the editor refilled
+};
+// What the detail label shows besides the target.
+struct TDetailText {
+    bool function = true;
+    bool flank = false;
+};
+
+// What the activation found on its return from the picker.
+enum class TPickerReturn {
+    None,      // not a return from the picker (DoRefill was not set)
+    Chosen,    // the picker wrote the line: complete pairs, program the section
+    Cancelled, // the picker closed without a choice: the line is as it was; refill only
+};
+
+// The action-line steps of an editor over its action table.
+class TEditorLines : public QObject {
+public:
+    // key: the editor key written into RetForm ("SWC"); table: the action
+    // table ("SWC" for cdsSWC).
+    TEditorLines(TEditorPage &page, TEditorState &state, QString key, QString table);
+
+    // The editor's Refill: run after DeleteALine and after a cancelled pick.
+    std::function<void()> Refill;
+
+    // A section of ActionNr first..last; its lines in ActionNr order. The
+    // line controls are wired to the steps below. Returns the section's
+    // number (from 0).
+    int AddSection(int first, int last, std::vector<TLineSetup> lines, TDetailText text = {});
+    const TLineControls &Line(int line, int section = 0) const;
+    int SectionCount() const { return int(m_sections.size()); }
+
+    // The action table (cds + table).
+    trv::DataSet *Lines() const;
+    // Activation steps 1 and 2: the table opened when closed, SelDataSet
+    // := the table, RetForm := the key. False (logged) when it cannot be.
+    bool OpenLines();
+    // Refill step 2 for every section: box (with its visibility), detail
+    // label, layout or insert image, row by row.
+    void FillSections();
+    void FillSection(int section);
+    // SelDataSet filtered to the section and on its first row.
+    bool FilterSection(int section);
+    // Highlights the label of RetLine (every other label plain) and puts
+    // SelDataSet on that line of the current section.
+    void FocusTheLine();
+    static void HighlightLabel(QLabel *label, bool inFocus);
+    // The section the line operations work in.
+    int CurrentSection() const { return m_current; }
+
+    // Hands the line to the picker: "DataSet is niet compleet. Je kan op dit
+    // moment niet invoegen." without rows; otherwise DoRefill, SelDataSet,
+    // RetForm, RetLine, FocusTheLine, the row preset (ON_OFF -1, FUNCTION
+    // the preset) and the picker opened with the pick's class and flag.
+    // The line is remembered: a pick closed without a choice puts it back.
+    bool InsertALine(int line, const TLinePick &pick, int section = 0);
+    // Clears the line in the table and in the module, then Refill.
+    void DeleteALine(int line, int section = 0);
+    // The on/off box of a line (unless Loading): ON_OFF written, the one
+    // line programmed.
+    void LineOnOff(int line, int section = 0);
+    // Programs the section's lines in order (ProgramALine).
+    bool ProgramLines(int section = 0);
+
+    // Activation step 3: reads and clears DoRefill; a cancelled pick has its
+    // line put back here.
+    TPickerReturn PickerReturned();
+    // The Set/Reset pair: when RetLine is firstLine and the current row of
+    // SelDataSet has FUNCTION 48, the next row gets FUNCTION 16, the chosen
+    // member and ON_OFF -1. True when it was completed.
+    bool CompleteSetResetPair(int firstLine);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct TSection {
+        int first = 0, last = 0;
+        std::vector<TLineSetup> lines;
+        TDetailText text;
+    };
+    bool positionOn(int line, int section);
+    void wire(int section, int line);
+    void detailClicked(int section, int line, bool twice);
+
+    TEditorPage &m_page;
+    TEditorState &m_state;
+    QString m_key, m_table;
+    std::vector<TSection> m_sections;
+    int m_current = 0;
+    TPickHandOver m_pick;
+};
+
+// ---- parameters and settings -------------------------------------------------
+// A parameter box bound to PARAM<paramNr> of the member: a change (unless
+// loading) writes it and sends the parameters (TFrameHelper::ChangeParameter);
+// then after runs, when given.
+void WireParameterBox(QCheckBox *box, int paramNr, const bool &loading, std::function<void()> after = {});
+// Writes the boxes into PARAM<n> of the current member and posts (the
+// programming step of editors that keep parameters on boxes). False, logged
+// under where, when it fails.
+bool StoreParameterBoxes(const std::vector<std::pair<int, QCheckBox *>> &boxes, const QString &where);
+
+// A setting on a track bar, with "-" and "+" buttons where the editor has
+// them. Moving the bar with the mouse only shows the value's text; a
+// committed value (the bar released, a key, "-" or "+") is handed to commit
+// once, and not while loading. "-" at the minimum and "+" at the maximum
+// change nothing and send nothing.
+class TSettingTrackBar : public QObject {
+public:
+    TSettingTrackBar(QSlider *bar, const bool &loading, std::function<void(int)> showText,
+                     std::function<void(int)> commit, QPushButton *minus = nullptr, QPushButton *plus = nullptr);
+    // Shows a stored value without committing it.
+    void Load(int value);
+    int Value() const;
+    // Shows the text of the value shown again (a unit box changed).
+    void ShowText();
+
+private:
+    void changed();
+    void commitIfNew();
+
+    QPointer<QSlider> m_bar;
+    const bool &m_loading;
+    std::function<void(int)> m_show, m_commit;
+    int m_committed = -1;
+};
+
+// The text of a timer value v (1 to 255): seconds "60 sec.", "1:01 min.";
+// minutes "60 min." (or v + minutesUnit where the editor says " minuten"),
+// "1:01 uur".
+QString ShowTimerText(int value, bool minutes, const QString &minutesUnit = QStringLiteral(" min."));
+
+// ---- test buttons -----------------------------------------------------------
+enum class TTestWord { Reset, Set, Toggle, Status, Timer, Dimmer };
+// Sends the one test word to the member shown (address, F + group), after
+// the bus monitor's clear request when erase.
+bool SendTestWord(TTestWord word, bool erase);
+// A test button btnSend<Word> with its caption ("Reset", "Set", ...).
+QPushButton *TestButton(QWidget *parent, TTestWord word, const QString &hint, bool erase);
+struct TTestButton {
+    TTestWord word;
+    QString hint;
+};
+// A row of test buttons, in the order given.
+QWidget *TestButtonRow(QWidget *parent, std::initializer_list<TTestButton> buttons, bool erase);

@@ -1,0 +1,14 @@
+#include "editors/relay/RelayEditors.h"
+
+#include "editors/relay/frSWC.h"
+#include "editors/relay/frVintRel.h"
+#include "shell/EditorDispatch.h"
+
+void RegisterRelayEditors()
+{
+    TEditorRegistry::Register(QStringLiteral("TframeSWC"),
+                              TEditorRegistry::Frame<TframeSWC>(&TframeSWC::CreateTheForm, &TframeSWC::ActivateTheForm));
+    TEditorRegistry::Register(QStringLiteral("TframeVintRel"),
+                              TEditorRegistry::Frame<TframeVintRel>(&TframeVintRel::CreateTheForm,
+                                                                    &TframeVintRel::ActivateTheForm));
+}

@@ -1,0 +1,101 @@
+#pragma once
+// A project of relays for the relay editors' tests: a relay on firmware 4
+// with its lines 2 to 10, a second relay to pair with and to target, a
+// relay on firmware 3, the legacy cards, with the program's picker and
+// selection list and this folder's editors registered.
+#include "actions/ActionEditors.h"
+#include "data/DataMod.h"
+#include "editors/ModuleEditors.h"
+#include "support/EditorHarness.h"
+#include "support/PickerDriver.h"
+#include "support/ProgramWords.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace trv::test {
+
+class RelayHarness : public EditorHarness {
+protected:
+    std::vector<TMemberRow> Members() const override
+    {
+        return {
+            {"R1", 2, 17, 1, "SWC_4", "Relais keuken", "MODINFO1 = 10, PARAM1 = -1"},
+            {"R2", 2, 18, 1, "SWC_4", "Relais living"},
+            {"R3", 2, 19, 1, "SWC_3", "Relais garage", "MODINFO1 = 5"},
+            {"IN", 3, 5, 3, "PQN_21", "Drukknop hal"},
+            {"V", 4, 1, 4, "VirtM", "Donker"},
+            {"P1", 1, 5, 228, "P_1.13", "Vintrelais"},
+            {"P2", 1, 6, 229, "P_20/6", "Relaiskaart"},
+        };
+    }
+    std::vector<TLineRow> Lines() const override
+    {
+        std::vector<TLineRow> l;
+        for (const char *m : {"R1", "R2", "R3"})
+            for (int n = 2; n <= 10; ++n)
+                l.push_back({"SWC", m, n, "", 0, 0});
+        for (int n = 8; n <= 21; ++n)
+            l.push_back({"OLDLOGIC", "P1", n, "", 0, 0});
+        return l;
+    }
+    void RegisterEditors() override
+    {
+        RegisterActionEditors();
+        RegisterModuleEditors();
+    }
+    void SetUp() override
+    {
+        EditorHarness::SetUp();
+        // Shown, so that the panels have their real widths.
+        main->resize(1024, 768);
+        main->show();
+    }
+    void TearDown() override
+    {
+        ZavCStuff::instance().SelPermission = 0;
+        EditorHarness::TearDown();
+    }
+
+    template <class T>
+    T *OpenEditor(const QString &member, const QString &key, const QString &editorClass)
+    {
+        SelectMember(member);
+        Open(key);
+        T *f = Editor<T>(editorClass);
+        Quiet();
+        return f;
+    }
+
+    // A module on the fake bus at group.address that answers data-select
+    // requests with the System words given (request -> words).
+    fake::FakeBusModule &AddModule(int group, int address,
+                                   std::map<int, std::vector<std::pair<std::uint8_t, std::uint8_t>>> answers = {})
+    {
+        fake::FakeBusModule m;
+        m.group = group;
+        m.address = address;
+        m.dsAnswers = std::move(answers);
+        bus.addModule(m);
+        return *bus.module(group, address);
+    }
+    // A member's column as the project database holds it.
+    QVariant Column(const QString &member, const QString &column)
+    {
+        return Db().scalar(QStringLiteral("SELECT %1 FROM MEMBERS WHERE MEMBERID = ?").arg(column), {member});
+    }
+    // A relay line as the project database holds it: ACTIONID, FUNCTION, ON_OFF.
+    QString StoredLine(const QString &member, int nr)
+    {
+        const auto r = Db().select(QStringLiteral("SELECT ACTIONID, \"FUNCTION\", ON_OFF FROM SWC WHERE MEMBERID = ? AND ACTIONNR = ?"),
+                                   {member, nr});
+        if (r.size() != 1)
+            return QStringLiteral("missing");
+        return QStringLiteral("%1 %2 %3").arg(r[0].value(0).toString()).arg(r[0].value(1).toInt()).arg(r[0].value(2).toInt());
+    }
+
+    PickerDriver pick;
+};
+
+} // namespace trv::test
