@@ -7,8 +7,11 @@
 #include "editors/relay/RelayTimerReadBack.h"
 #include "editors/relay/frSWC.h"
 
+#include "data/uHelpFiles.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
+
+#include "shell/MainNavigation.h"
 
 #include <QProgressBar>
 #include <QSlider>
@@ -359,4 +362,43 @@ TEST_F(RelayEditor, MissingRowsAreCreatedOnlyOnYes)
     f->mCreateDataSetClick();
     EXPECT_TRUE(prompts->shown.isEmpty());
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM SWC WHERE MEMBERID = 'R2'")).toInt(), 126);
+}
+
+// ---------------------------------------------------------------------------
+// Help, QR and the detail labels
+
+TEST_F(RelayEditor, HelpOpensTheManualPageAndQRShowsTheDataSheetsCode)
+{
+    std::vector<QUrl> opened;
+    THelpFiles::Opener = [&](const QUrl &u) {
+        opened.push_back(u);
+        return true;
+    };
+    TframeSWC *f = open();
+    ASSERT_NE(f, nullptr);
+    f->header.imgHelp->click();
+    THelpFiles::Opener = nullptr;
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].toString().endsWith(QStringLiteral("/Overzicht.html")));
+
+    f->header.imgQRHelp->click();
+    TMainNavigation *nav = TMainNavigation::Instance();
+    EXPECT_EQ(nav->QRString, THelpFiles::DataSheetAddress(QStringLiteral("SWC.pdf")));
+    EXPECT_EQ(nav->lblQRString->text(), nav->QRString);
+    EXPECT_FALSE(nav->imgQRHelp->pixmap().isNull());
+    EXPECT_TRUE(nav->rectQRHelp->isVisible());
+}
+
+TEST_F(RelayEditor, ALinesLabelFocusesItAndOpensItsTarget)
+{
+    Db().exec(QStringLiteral("UPDATE SWC SET ACTIONID = 'R2', \"FUNCTION\" = 48, ON_OFF = -1 WHERE MEMBERID = 'R1' AND ACTIONNR = 5"));
+    DataModuleKVS->cdsSWC->close();
+    TframeSWC *f = open();
+    ASSERT_NE(f, nullptr);
+    QTest::mouseDClick(f->Line(3).lblDetail, Qt::LeftButton);
+    EXPECT_EQ(f->RetLine, 3);
+    // The target's editor: the same frame, now on R2.
+    EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("R2"));
+    EXPECT_EQ(f->header.lblModuleName->text(), QStringLiteral("Relais living"));
+    EXPECT_TRUE(Written().empty());
 }
