@@ -21,7 +21,6 @@ TNuVoPlayerSett::Endpoints &endpointsStore()
     return e;
 }
 
-const QString kPreviewWhere = QStringLiteral("NuvoPlayerSett.GetPrevies");
 // A player's answer is one short JSON object; a longer "line" is garbage.
 constexpr qint64 kMaxAnswerLine = 1024 * 1024;
 
@@ -32,11 +31,13 @@ QString textUpToLessThan(const QString &text, qsizetype from)
 }
 
 // One question to the player's TCP interface: connect, send the request
-// line, read one line, hand it over. Deletes itself when done.
+// line, read one line, hand it over. Deletes itself when done, and goes
+// with its frame: no connection outlives the screen that asked.
 class PreviewQuestion : public QObject {
 public:
-    PreviewQuestion(const QString &ip, QObject *frame, const QPersistentModelIndex &item)
-        : m_frame(frame), m_item(item), m_ip(ip)
+    PreviewQuestion(const QString &ip, QObject *frame, const QPersistentModelIndex &item,
+                    const TNuVoPlayerSett::PreviewLog &where)
+        : QObject(frame), m_frame(frame), m_item(item), m_ip(ip), m_where(where)
     {
         const TNuVoPlayerSett::Endpoints ep = TNuVoPlayerSett::endpoints();
         m_socket = new QTcpSocket(this);
@@ -91,22 +92,25 @@ private:
         const QJsonObject o = item.toObject();
         const QString title = o.value(QStringLiteral("title")).toString();
         const QString icon = o.value(QStringLiteral("icon")).toString();
+        const QJsonValue subtitle = o.value(QStringLiteral("subtitle"));
         if (!set(TNuVoPlayerSett::Text3Role, title))
             return;
+        set(TNuVoPlayerSett::Image5Role, subtitle.isString() && !subtitle.toString().isEmpty());
         if (icon.isEmpty())
             return;
         const QPointer<QObject> frame(m_frame);
         const QPersistentModelIndex index(m_item);
         const QString ip = m_ip;
+        const QString where = m_where.fetch;
         trv::net::httpGet(QUrl(icon), TNuVoPlayerSett::endpoints().httpTimeoutMs, m_frame,
-                          [frame, index, ip](const trv::net::HttpResult &r) {
+                          [frame, index, ip, where](const trv::net::HttpResult &r) {
                               if (!r.ok) {
-                                  trv::logException(kPreviewWhere, trv::Error(r.errorClass, r.error));
+                                  trv::logException(where, trv::Error(r.errorClass, r.error));
                                   return;
                               }
                               QImage picture;
                               if (!picture.loadFromData(r.body)) {
-                                  trv::logException(kPreviewWhere,
+                                  trv::logException(where,
                                                     trv::Error(QStringLiteral("EInvalidGraphic"),
                                                                ip + QStringLiteral(": the icon is no picture")));
                                   return;
@@ -126,7 +130,7 @@ private:
         return true;
     }
 
-    void log(const QString &cls, const QString &message) { trv::logException(kPreviewWhere, trv::Error(cls, message)); }
+    void log(const QString &cls, const QString &message) { trv::logException(m_where.fail, trv::Error(cls, message)); }
 
     void fail(const QString &cls, const QString &message)
     {
@@ -150,6 +154,7 @@ private:
     QPointer<QObject> m_frame;
     QPersistentModelIndex m_item;
     QString m_ip;
+    TNuVoPlayerSett::PreviewLog m_where;
     QByteArray m_line;
     bool m_done = false;
 };
@@ -223,7 +228,13 @@ QByteArray TNuVoPlayerSett::PreviewRequest()
     return QByteArrayLiteral("{\"url\" : \"/stable/av/info\" , \"method\" : \"browse\"}");
 }
 
+void TNuVoPlayerSett::GetPreview(const QString &IP, QObject *MyFrame, const QPersistentModelIndex &LV,
+                                 const PreviewLog &where)
+{
+    new PreviewQuestion(IP, MyFrame, LV, where); // deletes itself
+}
+
 void TNuVoPlayerSett::GetPreview(const QString &IP, QObject *MyFrame, const QPersistentModelIndex &LV)
 {
-    new PreviewQuestion(IP, MyFrame, LV); // deletes itself
+    GetPreview(IP, MyFrame, LV, PreviewLog());
 }

@@ -18,9 +18,9 @@ public:
 
     struct Endpoints {
         quint16 playerPort = DefaultPlayerPort;
-        int httpTimeoutMs = 5000;    // the name page and the icon
-        int connectTimeoutMs = 3000; // the player's TCP interface
-        int answerTimeoutMs = 3000;  // its answer line
+        int httpTimeoutMs = 5000;   // the name page and the icon
+        int connectTimeoutMs = 500; // the player's TCP interface (a player on the LAN answers at once)
+        int answerTimeoutMs = 2000; // its answer line
     };
     static Endpoints endpoints();
     static void setEndpoints(const Endpoints &e);
@@ -38,13 +38,24 @@ public:
     static QString NameFromPage(const QString &page);
 
     // The list item's data that GetPreview fills: the title (text) and the
-    // picture (QImage) of what the player plays.
+    // picture (QImage) of what the player plays, and whether it plays
+    // (bool: the item has a non-empty "subtitle"), which the list shows as
+    // its play or stop picture.
     static constexpr int Text3Role = Qt::UserRole + 3;
     static constexpr int Image4Role = Qt::UserRole + 4;
+    static constexpr int Image5Role = Qt::UserRole + 5;
+
+    // Where GetPreview logs a failed picture fetch, and every other failure.
+    struct PreviewLog {
+        QString fetch = QStringLiteral("NuvoPlayerSett.GetPrevies");
+        QString fail = QStringLiteral("NuvoPlayerSett.GetPrevies");
+    };
 
     // Asks the player at IP what it plays and fills the item LV of a list
-    // in MyFrame. An item removed, or a frame closed, before the answer is
-    // left alone. Failures are logged as "NuvoPlayerSett.GetPrevies".
+    // in MyFrame. An item removed before the answer is left alone; the
+    // question goes with MyFrame. Failures are logged under where.
+    static void GetPreview(const QString &IP, QObject *MyFrame, const QPersistentModelIndex &LV,
+                           const PreviewLog &where);
     static void GetPreview(const QString &IP, QObject *MyFrame, const QPersistentModelIndex &LV);
 
     // The request line, exactly as the player expects it (without the line end).

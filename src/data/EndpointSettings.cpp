@@ -56,6 +56,7 @@ void LoadEndpointSettings(const QString &fileName)
     web.installerListUrl = address(ini, "InstallerList", web.installerListUrl);
     web.updateCheckUrl = address(ini, "UpdateCheck", web.updateCheckUrl);
     web.updatePatchUrl = address(ini, "UpdatePatch", web.updatePatchUrl);
+    web.nuvoIconFolder = address(ini, "NuvoIcons", web.nuvoIconFolder);
     const QString mail = QStringLiteral("Mail");
     auto text = [&](const char *key, const QString &current) {
         const QString v = ini.readString(mail, QLatin1String(key)).trimmed();

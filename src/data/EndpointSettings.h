@@ -8,6 +8,7 @@
 //   GeoIP          the IP-geolocation service (scheme, host and port)
 //   UpdateCheck    the update check's release page
 //   UpdatePatch    the new program file (https; plain http only on loopback)
+//   NuvoIcons      the folder of the Nuvo players' icon set
 // and in its section [Mail] the server that takes the problem reports:
 //   Host, Port, User, Password, From, To, CAFile (a PEM file to trust)
 // and in its section [Cloud] the cloud service of the backups:

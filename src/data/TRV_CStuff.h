@@ -243,6 +243,8 @@ public:
         QString mailFrom = QStringLiteral("support@korvanel.be");
         QString mailTo = QStringLiteral("software@korvanel.be");
         QString mailCaFile;
+        // The Nuvo players' icon set ("skin:" pictures of their menus).
+        QUrl nuvoIconFolder = QUrl(QStringLiteral("http://download.nuvo.com/icons/png/light/"));
     };
     static Endpoints endpoints();
     static void setEndpoints(const Endpoints &e);

@@ -60,6 +60,13 @@ void httpGet(const QUrl &url, int timeoutMs, QObject *context, std::function<voi
     timer->start(qMax(1, timeoutMs));
     const bool hasContext = context != nullptr;
     QPointer<QObject> ctx(context);
+    // A request whose context goes stops there: nothing of it (its
+    // connection, its time-out) outlives the one that asked.
+    if (context)
+        QObject::connect(context, &QObject::destroyed, nam, [timer, reply] {
+            timer->stop();
+            reply->abort();
+        });
     QObject::connect(reply, &QNetworkReply::finished, nam,
                      [nam, reply, timer, url, hasContext, ctx, timedOut, done = std::move(done)] {
                          timer->stop();

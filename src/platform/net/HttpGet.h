@@ -23,7 +23,8 @@ struct HttpResult {
 };
 
 // done runs once, on the calling thread, unless context was given and is
-// gone by then (then nothing runs and the request is dropped).
+// gone by then (then nothing runs and the request is dropped: a request
+// still under way is aborted when its context goes).
 void httpGet(const QUrl &url, int timeoutMs, QObject *context, std::function<void(const HttpResult &)> done);
 
 HttpResult httpGetBlocking(const QUrl &url, int timeoutMs);

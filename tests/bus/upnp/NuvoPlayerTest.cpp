@@ -124,7 +124,18 @@ TEST_F(NuvoPlayer, PreviewFillsTitleAndPicture)
     EXPECT_EQ(player.requests(), QList<QByteArray>{QByteArray("{\"url\" : \"/stable/av/info\" , \"method\" : \"browse\"}")});
     EXPECT_EQ(list.index(1, 0).data(TNuVoPlayerSett::Text3Role).toString(), QStringLiteral("Radio Één"));
     EXPECT_EQ(list.index(1, 0).data(TNuVoPlayerSett::Image4Role).value<QImage>().size(), QSize(12, 8));
+    EXPECT_FALSE(list.index(1, 0).data(TNuVoPlayerSett::Image5Role).toBool()) << "no subtitle: it does not play";
     EXPECT_FALSE(list.index(0, 0).data(TNuVoPlayerSett::Text3Role).isValid()) << "the other item is left alone";
+
+    // A subtitle says it plays; the caller names where failures are logged.
+    player.answerLine = "{\"result\":{\"item\":{\"title\":\"Jazz\",\"subtitle\":\"Live\",\"icon\":\""
+        + web.url(QStringLiteral("/missing.png")).toString().toUtf8() + "\"}}}";
+    LogCapture log;
+    TNuVoPlayerSett::GetPreview(QStringLiteral("127.0.0.1"), &frame, QPersistentModelIndex(list.index(0, 0)),
+                                {QStringLiteral("Fetch"), QStringLiteral("Other")});
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Fetch: EHTTPProtocolException")); }));
+    EXPECT_TRUE(list.index(0, 0).data(TNuVoPlayerSett::Image5Role).toBool());
+    EXPECT_EQ(list.index(0, 0).data(TNuVoPlayerSett::Text3Role).toString(), QStringLiteral("Jazz"));
 }
 
 TEST_F(NuvoPlayer, PreviewFailuresAreLoggedAndLeaveTheItemAlone)
@@ -203,12 +214,12 @@ TEST_F(NuvoPlayer, AnItemOrFrameGoneBeforeTheAnswerIsLeftAlone)
     EXPECT_FALSE(list.index(0, 0).data(TNuVoPlayerSett::Text3Role).isValid());
     EXPECT_FALSE(list.index(0, 0).data(TNuVoPlayerSett::Image4Role).isValid());
 
-    // The frame closes before the answer.
+    // The frame closes before the answer: its question goes with it.
     auto closing = std::make_unique<QObject>();
     QStandardItemModel other(1, 1);
     TNuVoPlayerSett::GetPreview(QStringLiteral("127.0.0.1"), closing.get(), QPersistentModelIndex(other.index(0, 0)));
     closing.reset();
-    ASSERT_TRUE(waitFor([&] { return player.requests().size() == 2; }));
     settle(200);
+    EXPECT_EQ(player.requests().size(), 1);
     EXPECT_FALSE(other.index(0, 0).data(TNuVoPlayerSett::Text3Role).isValid());
 }

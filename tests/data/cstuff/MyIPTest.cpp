@@ -157,7 +157,8 @@ TEST(EndpointSettingsFile, ReplacesTheAddressesItNames)
     ASSERT_TRUE(trv::test::writeFile(file, trv::test::loopbackEndpoints()));
     LoadEndpointSettings(file);
     for (const QUrl &u : {ZavCStuff::endpoints().publicIpUrl, ZavCStuff::endpoints().internetCheckUrl,
-                          ZavCStuff::endpoints().installerListUrl, TMyIP::endpoints().service})
+                          ZavCStuff::endpoints().installerListUrl, ZavCStuff::endpoints().nuvoIconFolder,
+                          TMyIP::endpoints().service})
         EXPECT_EQ(u.host(), QStringLiteral("127.0.0.1")) << u.toString().toStdString();
     EXPECT_EQ(ZavCStuff::endpoints().mailHost, QStringLiteral("127.0.0.1"));
 
