@@ -167,6 +167,12 @@ void FakeRemoteServer::onNewConnection()
                 return;
             if (m_fault == Fault::NeverAnswer)
                 return;
+            if (!silentMethods.isEmpty()) {
+                QString method = QUrl::fromPercentEncoding(reader->part(1)).section(QLatin1Char('/'), -1);
+                method.remove(QLatin1Char('"'));
+                if (silentMethods.contains(method))
+                    return;
+            }
             bool mid = false;
             const QByteArray out = answer(QByteArray(), reader->part(0), reader->part(1), reader->header("Authorization"),
                                           reader->body(), &mid);

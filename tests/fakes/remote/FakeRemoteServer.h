@@ -76,6 +76,10 @@ public:
     void setHandler(const QString &className, const QString &method, Handler h);
     const QList<FakeSignature> &signatures(const QString &className) const;
 
+    // Calls of these methods (by name) are read and never answered, as
+    // by a server that stalls on them; the other methods answer as usual.
+    QSet<QString> silentMethods;
+
     QList<Call> calls;        // every call that reached a method, in order
     int connectionsSeen = 0;  // accepted TCP connections
 

@@ -1,0 +1,192 @@
+#include "app/AppExportPage.h"
+
+#include "app/TRV_CreateExport.h"
+#include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "data/TRV_CStuff.h"
+#include "platform/core/Prompt.h"
+#include "platform/log/Log.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+
+QString ExportQRText(const QString &ip, const QString &port, const QString &exportName)
+{
+    return QStringLiteral("http://") + ip + QLatin1Char(':') + port + QLatin1Char('/') + exportName + QStringLiteral(".zip");
+}
+
+QImage DrawExportQRCode(const trv::qr::QrMatrix &code, QSize imageSize)
+{
+    const int r = code.rows;
+    const int s = r > 0 ? std::min(imageSize.width(), imageSize.height()) / r : 0;
+    const int m = 2 * s;
+    if (s <= 0 || code.isEmpty()) {
+        QImage white(imageSize.expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
+        white.fill(0xFFFFFFFF);
+        return white;
+    }
+    QImage img(code.cols * m, r * m, QImage::Format_ARGB32);
+    img.fill(0xFFFFFFFF);
+    QPainter p(&img);
+    for (int row = 0; row < r; ++row)
+        for (int col = 0; col < code.cols; ++col)
+            if (code.isDark(row, col))
+                p.fillRect(col * m, row * m, m, m, QColor::fromRgba(0xFF000000));
+    return img;
+}
+
+std::optional<quint16> ExportPortFromText(const QString &text)
+{
+    bool ok = false;
+    const int port = text.toInt(&ok);
+    if (!ok || port < 0 || port > 65535)
+        return std::nullopt;
+    return quint16(port);
+}
+
+TAppExportPage::TAppExportPage(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("tiExport"));
+    LocalDatabaseOpen = [] { return DataModuleKVS && DataModuleKVS->fdcLocal() && DataModuleKVS->fdcLocal()->isOpen(); };
+    ResetBusConnection = [] {
+        if (dmBusConnection)
+            dmBusConnection->ResetConnection(true);
+    };
+    LocalIP = [] { return ZavCStuff::GetIP(); };
+    m_server.OnProgress = [this](const QString &line) { progress(line); };
+    m_server.OnDownloaded = [this](const QString &client) { downloaded(client); };
+}
+
+TAppExportPage::~TAppExportPage() = default;
+
+void TAppExportPage::progress(const QString &line)
+{
+    if (AddProgress)
+        AddProgress(line);
+}
+
+void TAppExportPage::OpenExportPage(int exportNr, const QString &exportName, std::function<void()> opened)
+{
+    m_open = true;
+    SetExportName(exportName);
+    if (ClearProgress)
+        ClearProgress();
+    progress(QStringLiteral("Gegevens worden voorbereid..."));
+    progress(QStringLiteral("Wacht tot je de QR-code in beeld krijgt..."));
+    // The lines and the hourglass show before the build holds the window.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QPointer<TAppExportPage> self(this);
+    ZavCreateExport::Instance().CreateQRExport(exportNr, [self, opened](const TExportResult &) {
+        if (!self || !self->m_open)
+            return;
+        try {
+            if (self->CreateHGWExport)
+                self->CreateHGWExport();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TframeMTMain.CreateHGWExport"), e);
+        }
+        // A running server keeps running, on its port.
+        if (!self->m_server.Running())
+            self->startServer(ExportPortFromText(self->PortText).value_or(TAppDownloadServer::DefaultPort));
+        self->drawQR();
+        for (const char *line : {" ", "Gegevens staan klaar...", "Je kan de QR-code scannen...", "1. Open de app",
+                                 "2. Ga naar instellingen", "3. Selecteer 'Voeg toe'", "4. Selecteer 'Scan QR'",
+                                 "5. Richt je camera naar het scherm"})
+            self->progress(QString::fromUtf8(line));
+        if (opened)
+            opened();
+    });
+}
+
+void TAppExportPage::SetExportName(const QString &exportName)
+{
+    m_exportName = exportName;
+    m_server.SetArchive(ZavCreateExport::ArchivePath(exportName));
+    if (m_open && m_server.Running())
+        drawQR();
+}
+
+void TAppExportPage::PortEdited(const QString &text)
+{
+    PortText = text;
+    if (!m_open)
+        return;
+    const std::optional<quint16> port = ExportPortFromText(text);
+    if (port && (!m_server.Running() || *port == 0 || *port != m_server.Port())) {
+        const quint16 old = m_server.Port();
+        if (!startServer(*port) && old)
+            startServer(old); // the code keeps showing a port that is served
+    }
+    drawQR();
+}
+
+void TAppExportPage::EncodingChanged(int index)
+{
+    EncodingIndex = index;
+    if (!m_open) {
+        drawQR();
+        return;
+    }
+    const quint16 port = ExportPortFromText(PortText).value_or(m_server.Running() ? m_server.Port()
+                                                                                  : TAppDownloadServer::DefaultPort);
+    startServer(port);
+    drawQR();
+}
+
+void TAppExportPage::RefreshQR()
+{
+    drawQR();
+}
+
+void TAppExportPage::Stop()
+{
+    m_open = false;
+    m_server.Stop();
+}
+
+bool TAppExportPage::startServer(quint16 port)
+{
+    m_server.SetArchive(ZavCreateExport::ArchivePath(m_exportName));
+    if (m_server.Start(port, ListenAddress))
+        return true;
+    progress(QStringLiteral("De poort %1 kan niet geopend worden (%2): de app kan de gegevens niet downloaden. "
+                            "Kies een andere poort.")
+                 .arg(port)
+                 .arg(m_server.ErrorString()));
+    return false;
+}
+
+void TAppExportPage::drawQR()
+{
+    m_qrText.clear();
+    trv::qr::QrMatrix code;
+    if (m_server.Running()) {
+        const QString text = ExportQRText(LocalIP ? LocalIP() : QString(), QString::number(m_server.Port()), m_exportName);
+        QString why;
+        code = trv::qr::encode(text, trv::qr::encodingFromIndex(EncodingIndex), 1, &why);
+        if (code.isEmpty()) {
+            trv::logError(QStringLiteral("TframeMTMain.GenerateQRCode"), why + QStringLiteral(": ") + text);
+            progress(kNotEncodable);
+        } else {
+            m_qrText = text;
+        }
+    }
+    m_qrImage = DrawExportQRCode(code, ImageSize);
+    if (ShowQRCode)
+        ShowQRCode(m_qrImage);
+}
+
+void TAppExportPage::downloaded(const QString &client)
+{
+    trv::logInfo(QStringLiteral("Projectgegevens gedownload door: ") + client);
+    if (!LocalDatabaseOpen || !LocalDatabaseOpen())
+        return;
+    try {
+        if (ResetBusConnection)
+            ResetBusConnection();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TframeMTMain.IdHTTPServer1CommandGet/ResetConnection"), e);
+    }
+    trv::prompts().message(kConnectionClosed);
+}
