@@ -147,8 +147,11 @@ TEST_F(DownloadServer, HeadGivesTheHeadWithoutBody)
     QByteArray got;
     while (got.count("HTTP/1.1 200") < 2 && s.waitForReadyRead(5000))
         got += s.readAll();
-    EXPECT_EQ(got.count("HTTP/1.1 200"), 2) << got.toStdString();
-    EXPECT_FALSE(got.contains("PK"));
+    // Each head ends where the next begins, and nothing follows the last.
+    ASSERT_EQ(got.count("HTTP/1.1 200"), 2) << got.toStdString();
+    const qsizetype end = got.indexOf("\r\n\r\n");
+    EXPECT_TRUE(got.mid(end + 4).startsWith("HTTP/1.1 200")) << got.toStdString();
+    EXPECT_TRUE(got.endsWith("\r\n\r\n")) << got.toStdString();
 }
 
 TEST_F(DownloadServer, AMissingArchiveIs404WithoutAQuestion)
