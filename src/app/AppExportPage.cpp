@@ -8,7 +8,6 @@
 #include "platform/log/Log.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 #include <QPointer>
 
 QString ExportQRText(const QString &ip, const QString &port, const QString &exportName)
@@ -20,20 +19,12 @@ QImage DrawExportQRCode(const trv::qr::QrMatrix &code, QSize imageSize)
 {
     const int r = code.rows;
     const int s = r > 0 ? std::min(imageSize.width(), imageSize.height()) / r : 0;
-    const int m = 2 * s;
     if (s <= 0 || code.isEmpty()) {
         QImage white(imageSize.expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
         white.fill(0xFFFFFFFF);
         return white;
     }
-    QImage img(code.cols * m, r * m, QImage::Format_ARGB32);
-    img.fill(0xFFFFFFFF);
-    QPainter p(&img);
-    for (int row = 0; row < r; ++row)
-        for (int col = 0; col < code.cols; ++col)
-            if (code.isDark(row, col))
-                p.fillRect(col * m, row * m, m, m, QColor::fromRgba(0xFF000000));
-    return img;
+    return trv::qr::toImage(code, 2 * s);
 }
 
 std::optional<quint16> ExportPortFromText(const QString &text)

@@ -1,6 +1,7 @@
 #include "platform/qr/QrEncoder.h"
 
 #include <QByteArray>
+#include <QPainter>
 #include <cerrno>
 #include <memory>
 #include <qrencode.h>
@@ -59,6 +60,18 @@ CodePtr encodeSegment(QRencodeMode mode, const QByteArray &bytes, QString *why)
     return code;
 }
 
+QrMatrix withQuietZone(const QRcode &code, int quietZone)
+{
+    const int w = code.width;
+    QrMatrix m;
+    m.rows = m.cols = w + 2 * quietZone;
+    m.dark.assign(size_t(m.rows) * size_t(m.cols), 0);
+    for (int r = 0; r < w; ++r)
+        for (int c = 0; c < w; ++c)
+            m.dark[size_t(r + quietZone) * size_t(m.cols) + size_t(c + quietZone)] = code.data[r * w + c] & 1;
+    return m;
+}
+
 bool latin1(const QString &text)
 {
     for (QChar c : text)
@@ -100,24 +113,42 @@ QrMatrix encode(const QString &text, QrEncoding encoding, int quietZone, QString
     case QrEncoding::Iso8859_1:
         if (!latin1(text))
             return fail(error, QStringLiteral("the text holds characters outside ISO-8859-1"));
-        code = encodeSegment(QR_MODE_8, text.toLatin1(), &why);
-        break;
-    case QrEncoding::Utf8: code = encodeSegment(QR_MODE_8, text.toUtf8(), &why); break;
-    case QrEncoding::Utf8WithBom: code = encodeSegment(QR_MODE_8, QByteArray("\xEF\xBB\xBF") + text.toUtf8(), &why); break;
+        return encodeBytes(text.toLatin1(), quietZone, error);
+    case QrEncoding::Utf8: return encodeBytes(text.toUtf8(), quietZone, error);
+    case QrEncoding::Utf8WithBom: return encodeBytes(QByteArray("\xEF\xBB\xBF") + text.toUtf8(), quietZone, error);
     }
     if (!code)
         return fail(error, why);
-
-    const int w = code->width;
-    QrMatrix m;
-    m.rows = m.cols = w + 2 * quietZone;
-    m.dark.assign(size_t(m.rows) * size_t(m.cols), 0);
-    for (int r = 0; r < w; ++r)
-        for (int c = 0; c < w; ++c)
-            m.dark[size_t(r + quietZone) * size_t(m.cols) + size_t(c + quietZone)] = code->data[r * w + c] & 1;
     if (error)
         error->clear();
-    return m;
+    return withQuietZone(*code, quietZone);
+}
+
+QrMatrix encodeBytes(const QByteArray &bytes, int quietZone, QString *error)
+{
+    if (bytes.isEmpty())
+        return fail(error, QStringLiteral("there is no text to encode"));
+    QString why;
+    CodePtr code = encodeSegment(QR_MODE_8, bytes, &why);
+    if (!code)
+        return fail(error, why);
+    if (error)
+        error->clear();
+    return withQuietZone(*code, std::max(0, quietZone));
+}
+
+QImage toImage(const QrMatrix &m, int moduleSize)
+{
+    if (m.isEmpty() || moduleSize < 1)
+        return {};
+    QImage img(m.cols * moduleSize, m.rows * moduleSize, QImage::Format_ARGB32);
+    img.fill(0xFFFFFFFF);
+    QPainter p(&img);
+    for (int r = 0; r < m.rows; ++r)
+        for (int c = 0; c < m.cols; ++c)
+            if (m.isDark(r, c))
+                p.fillRect(c * moduleSize, r * moduleSize, moduleSize, moduleSize, QColor::fromRgba(0xFF000000));
+    return img;
 }
 
 } // namespace trv::qr

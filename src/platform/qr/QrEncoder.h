@@ -1,7 +1,9 @@
 #pragma once
 // The QR-code encoder (over libqrencode): a text in, the symbol out as a
 // matrix of dark and light modules with a quiet zone of light modules
-// around it. Error correction level L.
+// around it, and that matrix as a picture. Error correction level L. Used
+// by the app export page (the download address) and, through
+// trv::ui::qrImage, by the help panels.
 //
 //   QString why;
 //   const trv::qr::QrMatrix m = trv::qr::encode(url, trv::qr::QrEncoding::Iso8859_1, 1, &why);
@@ -22,7 +24,9 @@
 // A text the encoding cannot hold, or one too long for any symbol, gives
 // an empty matrix and the reason.
 //
-// Pure computation: any thread.
+// Any thread.
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -45,5 +49,12 @@ QrEncoding encodingFromIndex(int index);
 
 // Encodes text; quietZone light modules are added on every side.
 QrMatrix encode(const QString &text, QrEncoding encoding, int quietZone, QString *error = nullptr);
+// One byte segment of the bytes as they are.
+QrMatrix encodeBytes(const QByteArray &bytes, int quietZone, QString *error = nullptr);
+
+// The matrix as a picture: each module moduleSize pixels square, dark
+// modules opaque black, light ones opaque white. A null image for an empty
+// matrix or a module size below 1.
+QImage toImage(const QrMatrix &m, int moduleSize);
 
 } // namespace trv::qr
