@@ -629,6 +629,11 @@ bool ZavBusConnection::SendMemberWord(const TBusMember &m, int ASLsb, int ASMsb,
     return sendWord(ASLsb, ASMsb, AEraseBM, QueueHint{QueueHint::Member, m.MemberID});
 }
 
+void ZavBusConnection::QueueForSynchronisation(const TBusMember &m)
+{
+    queueOffline(m.Address, 240 + m.Group, m.MemberID.isEmpty() ? QueueHint{} : QueueHint{QueueHint::Member, m.MemberID});
+}
+
 bool ZavBusConnection::SendProgramToModule(IBusData *ADataModuleKVS)
 {
     return guarded("SendProgramToModule", [&] {

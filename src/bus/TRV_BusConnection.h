@@ -123,6 +123,10 @@ public:
     // MSB: (ADDRESS, 239 + SWITCH)). While the network link is down it
     // queues m, never the member that the word's group nibble would name.
     bool SendMemberWord(const TBusMember &m, int ASLsb, int ASMsb, bool AEraseBM = false);
+    // Puts the member on the to-synchronise list (once), as its Program word
+    // does while the network link is down: for a series the link broke off
+    // after its last Program word, so the module is programmed again later.
+    void QueueForSynchronisation(const TBusMember &m);
 
     bool SendProgramToModule(IBusData *ADataModuleKVS = nullptr);
     bool ProgramALine(bool AGoNext);

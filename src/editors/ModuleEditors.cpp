@@ -1,6 +1,7 @@
 #include "editors/ModuleEditors.h"
 
 #include "editors/frVirtM.h"
+#include "editors/hvq/DB2Mod_HVQ.h"
 #include "editors/relay/RelayEditors.h"
 #include "shell/EditorDispatch.h"
 
@@ -11,4 +12,6 @@ void RegisterModuleEditors()
     RegisterRelayEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
+    // The air-conditioning module memory writers, into the data module's after-post slots.
+    RegisterHVQWriters();
 }

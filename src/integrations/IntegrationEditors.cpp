@@ -1,6 +1,7 @@
 #include "integrations/IntegrationEditors.h"
 
 #include "integrations/nuvo/frIOT_Nuvo.h"
+#include "integrations/rgbw/DB2Mod_RGBW.h"
 #include "shell/EditorDispatch.h"
 
 void RegisterIntegrationEditors()
@@ -8,4 +9,6 @@ void RegisterIntegrationEditors()
     // One TEditorRegistry::Register line per editor class of this folder, as
     // each is built.
     RegisterNuvoEditor();
+    // The RGBW module memory writers, into the data module's after-post slots.
+    RegisterRGBWWriters();
 }

@@ -1,0 +1,173 @@
+#include "bus/ModuleMemoryWriter.h"
+
+#include "bus/BusDataKVS.h"
+#include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
+
+#include <memory>
+
+using trv::DataSet;
+
+namespace {
+
+const QString kOK = QStringLiteral("OK");
+
+QString ofMember(const QString &memberId)
+{
+    return QStringLiteral(" (member ") + memberId + QLatin1Char(')');
+}
+
+// What one call read: the located member and the record's words. Empty
+// member: nothing is to be written (the reason is logged).
+struct TRead {
+    std::optional<TBusMember> member;
+    std::vector<TModuleMemoryWriter::TMemoryWord> words;
+};
+
+TRead readRecord(const QString &memberId, const TModuleMemoryWriter::TRecord &r, std::optional<int> number)
+{
+    TRead out;
+    // Freed when this returns, also after an error: the words are sent
+    // without holding an attachment of its own.
+    const std::unique_ptr<TDataModuleKVS> local = TDataModuleKVS::CreatePrivate();
+    if (!local)
+        throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no data module"));
+    if (r.dictionaries)
+        local->CreateDictionaries();
+    DataSet &members = *local->cdsMembers;
+    members.open();
+    if (!members.locate(QStringLiteral("MEMBERID"), {memberId})) {
+        trv::logError(r.writer + QStringLiteral("/MembersMemberID not located"), memberId);
+        return out;
+    }
+    DataSet *rows = local->DataSetByName(r.table);
+    if (!rows)
+        throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no dataset ") + r.table);
+    // A detail of the members dataset: the located member's rows only.
+    rows->open();
+    if (r.exactlyOneRow && rows->recordCount() != 1) {
+        trv::logError(r.writer + QStringLiteral(".Recordcount <> 1"),
+                      QStringLiteral("%1 for %2").arg(rows->recordCount()).arg(memberId));
+        return out;
+    }
+    bool found = false;
+    if (number)
+        found = rows->locate(r.keyField, {*number});
+    else if (!rows->isEmpty()) {
+        rows->first();
+        found = true;
+    }
+    if (!found) {
+        const QString what = number ? r.numberName + QLatin1Char(' ') + QString::number(*number) : QStringLiteral("its row");
+        trv::logError(r.writer + QStringLiteral("/Row not located"), what + ofMember(memberId));
+        return out;
+    }
+    out.words = r.words(*rows, number.value_or(0));
+    out.member = TBusDataKVS(local.get()).CurrentMember();
+    if (!out.member)
+        throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the member's row could not be read"));
+    return out;
+}
+
+void send(const QString &memberId, const TModuleMemoryWriter::TRecord &r, const TRead &read)
+{
+    ZavBusConnection *link = dmBusConnection;
+    if (!link) {
+        trv::logError(r.writer + QStringLiteral("/SendProgramStep"), QStringLiteral("no bus link") + ofMember(memberId));
+        return;
+    }
+    const bool wasOpen = link->linkOpen();
+    size_t done = 0;
+    for (const TModuleMemoryWriter::TMemoryWord &w : read.words) {
+        // After a step the link could not send nothing more is sent.
+        if (!link->SendProgramStep(*read.member, w.lsb, w.msb, w.position, w.bank))
+            break;
+        ++done;
+    }
+    if (done == read.words.size())
+        return;
+    // The module may hold part of the record now: it is programmed again
+    // from the to-synchronise list.
+    link->QueueForSynchronisation(*read.member);
+    if (!wasOpen)
+        trv::logInfo(r.writer + QStringLiteral(": not written, no bus link open") + ofMember(memberId));
+    else
+        trv::logError(r.writer + QStringLiteral("/SendProgramStep"),
+                      QStringLiteral("the bus link failed after %1 of %2 data words").arg(done).arg(read.words.size())
+                          + ofMember(memberId));
+}
+
+} // namespace
+
+QString TModuleMemoryWriter::Program(const QString &memberId, const TRecord &r, std::optional<int> number)
+{
+    TDataModuleKVS *shared = DataModuleKVS;
+    if (shared && shared->HoldBusProgramming) {
+        trv::logInfo(QStringLiteral("Not written because the module is created, not changed"));
+        return kOK;
+    }
+    const QString entry = number ? r.writer + QStringLiteral(": ") + QString::number(*number) : r.writer;
+    trv::logInfo(entry);
+    try {
+        if (!shared)
+            throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no data module"));
+        if (number && (*number < r.first || *number > r.last)) {
+            trv::logError(r.writer + QStringLiteral("/Number"),
+                          QStringLiteral("%1 %2 lies outside %3-%4").arg(r.numberName).arg(*number).arg(r.first).arg(r.last)
+                              + ofMember(memberId));
+        } else {
+            const TRead read = readRecord(memberId, r, number);
+            if (read.member)
+                send(memberId, r, read);
+        }
+    } catch (const std::exception &e) {
+        trv::logError(r.writer, trv::exceptionClassName(e) + QStringLiteral(": ") + trv::exceptionMessage(e)
+                                    + ofMember(memberId));
+    } catch (...) {
+        trv::logError(r.writer, QStringLiteral("unknown exception") + ofMember(memberId));
+    }
+    trv::logInfo(entry);
+    return kOK;
+}
+
+int TModuleMemoryWriter::Byte(DataSet &row, const char *field, int max)
+{
+    const int v = row.fieldByName(QLatin1String(field)).asInteger();
+    if (v < 0 || v > max)
+        throw trv::Error(QStringLiteral("ERangeError"),
+                         QStringLiteral("%1 %2 lies outside 0-%3").arg(QLatin1String(field)).arg(v).arg(max));
+    return v;
+}
+
+int TModuleMemoryWriter::Checked(int value, const QString &what)
+{
+    if (value < 0 || value > 255)
+        throw trv::Error(QStringLiteral("ERangeError"), QStringLiteral("%1 %2 lies outside 0-255").arg(what).arg(value));
+    return value;
+}
+
+TModuleMemoryWriter::TMemoryWord TModuleMemoryWriter::LineWord(DataSet &row, int position)
+{
+    TMemoryWord w;
+    w.position = position;
+    if (row.fieldByName(QStringLiteral("ON_OFF")).asInteger() == -1) {
+        w.lsb = Byte(row, "Aad");
+        w.msb = Checked(row.fieldByName(QStringLiteral("Agr")).asInteger() + row.fieldByName(QStringLiteral("FUNCTION")).asInteger(),
+                        QStringLiteral("Agr + FUNCTION"));
+    }
+    return w;
+}
+
+TModuleMemoryWriter::TRecord TModuleMemoryWriter::ActionLine(const QString &writer, const QString &table)
+{
+    return {.writer = writer,
+            .table = table,
+            .keyField = QStringLiteral("ACTIONNR"),
+            .numberName = QStringLiteral("line"),
+            .first = 2,
+            .last = 127,
+            .dictionaries = true,
+            .words = [](DataSet &row, int n) { return std::vector<TMemoryWord>{LineWord(row, n)}; }};
+}
