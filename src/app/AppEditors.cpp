@@ -1,9 +1,11 @@
 #include "app/AppEditors.h"
 
+#include "app/frMTMain.h"
 #include "shell/EditorDispatch.h"
 
 void RegisterAppEditors()
 {
-    // One TEditorRegistry::Register line per editor class of this folder, as
-    // each is built.
+    // The designer's frame: set up once, entered with its export list.
+    TEditorRegistry::Register(QStringLiteral("TframeMTMain"),
+                              TEditorRegistry::Frame<TframeMTMain>(&TframeMTMain::CreateTheForm, &TframeMTMain::EnterDesigner));
 }

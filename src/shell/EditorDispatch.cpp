@@ -16,6 +16,10 @@ using K = TEditorKind;
 using P = TEditorPlace;
 using O = TEditorOrder;
 
+// The designer's frame: one instance on tiTouchMob (CreateMTMain), also
+// when a key names it.
+const char *const kDesignerClass = "TframeMTMain";
+
 TEditorKey row(QStringList keys, const char *cls, K kind, P place, const char *page, O order = O::Normal,
                bool centred = false)
 {
@@ -77,7 +81,9 @@ std::vector<TEditorKey> buildTable()
     t.push_back(row(k({"MainPower"}), "TframeMainPower", K::Frame, P::Page, "tiMainPower", O::PlacedFirst));
     t.push_back(row(k({"BusPower"}), "TframeBusPower", K::Frame, P::Page, "tiBusPower", O::PlacedFirst));
     t.push_back(row(k({"MTButtons"}), "TframeMTButtons", K::Frame, P::Mobile, "tiMTButtons", O::SetupFirst));
-    t.push_back(row(k({"MTAddMod"}), "TframeMTAddMod", K::Frame, P::Mobile, "tiMTAddMod", O::SetupFirst, true));
+    // The extra members are a pop-up of the designer's own frame, which
+    // opens it each time it is entered.
+    t.push_back(row(k({"MTAddMod"}), kDesignerClass, K::Frame, P::Mobile, "tiMTButtons", O::SetupFirst));
     t.push_back(row(k({"MTCommButtons"}), "TframeMTCommButtons", K::Frame, P::Mobile, "tiMTCommButtons", O::SetupFirst));
     t.push_back(row(k({"MTReact"}), "TframeMTReact", K::Frame, P::Mobile, "tiMTReact", O::SetupFirst, true));
     t.push_back(row(k({"MTSpeedBut"}), "TframeMTSpeedButtons", K::Frame, P::Mobile, "tiMTSpeedBut", O::SetupFirst));
@@ -96,7 +102,7 @@ const char *const kMainPages[] = {"tiMemberList", "tiModules",  "tiStLogic",   "
                                   "tiAndLogic",   "tiOrLogic",  "tiNotifications", "tiOverview", "tiMainBuilding",
                                   "tiMainPower",  "tiBusPower"};
 const char *const kIoTPages[] = {"tiIOT_Nuvo", "tiIOT_Sonos", "tiIOT_Hue", "tiIOT_VoiceCtrl"};
-const char *const kMobilePages[] = {"tiMTButtons", "tiMTAddMod", "tiMTCommButtons", "tiMTReact", "tiMTSpeedBut"};
+const char *const kMobilePages[] = {"tiMTButtons", "tiMTCommButtons", "tiMTReact", "tiMTSpeedBut"};
 
 QVBoxLayout *pageLayout(QWidget *pg)
 {
@@ -257,6 +263,8 @@ QWidget *TEditorDispatcher::ensurePage(QStackedWidget *control, const QString &n
 
 QWidget *TEditorDispatcher::editor(const QString &editorClass) const
 {
+    if (editorClass == QLatin1String(kDesignerClass))
+        return m_mtMain.widget;
     auto it = m_editors.find(editorClass);
     return it == m_editors.end() ? nullptr : it->second.widget;
 }
@@ -458,6 +466,9 @@ bool TEditorDispatcher::Dispatch(const QString &key)
             QWidget *pg = pageFor(*r);
             if (r->editorClass.isEmpty()) {
                 showPage(*r, pg);
+            } else if (r->editorClass == QLatin1String(kDesignerClass)) {
+                showPage(*r, pg);
+                ActivateMTMain();
             } else {
                 auto it = m_editors.find(r->editorClass);
                 if (it == m_editors.end()) {

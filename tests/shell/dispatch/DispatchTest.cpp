@@ -119,7 +119,10 @@ TEST_F(DispatchTest, EveryKeyShowsItsPageSetsUpOnceAndActivatesEveryTime)
             QWidget *page = nav->Dispatcher().page(r.page);
             ASSERT_NE(page, nullptr);
             if (r.kind == TEditorKind::Frame) {
-                EXPECT_TRUE(page->isAncestorOf(nav->Dispatcher().editor(r.editorClass)));
+                // The designer's own frame holds the page its key shows.
+                QWidget *ed = nav->Dispatcher().editor(r.editorClass);
+                ASSERT_NE(ed, nullptr);
+                EXPECT_TRUE(page->isAncestorOf(ed) || (r.place == TEditorPlace::Mobile && ed->isAncestorOf(page)));
                 // Set-up first: the frame is not on its page yet while it sets up.
                 EXPECT_EQ(c.parentAtSetUp == page, r.order != TEditorOrder::SetupFirst);
             } else {
