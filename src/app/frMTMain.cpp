@@ -750,12 +750,16 @@ void TframeMTMain::CreateHGWExport()
 void TframeMTMain::btnBackClick()
 {
     HidePopups();
+    // Changes are applied as they are made, so the indicator shown now
+    // counts as much as one the save below shows again.
+    const bool changed = !lblUpdateReady->isHidden();
     lblUpdateReady->hide();
     lblMTOrigin->setText(kTitle);
     page.Guard(QStringLiteral("btnBackClick/SaveAll"), [] { TOpenDataSets::SaveAll_MT_XML(false); });
     if (HomeServerLink && HomeServerLink()) {
         TSplashScreen::ShowMessage(kHGWBusy);
-        if (lblUpdateReady->isVisible() || !lblUpdateReady->isHidden()) {
+        if (changed || !lblUpdateReady->isHidden()) {
+            lblUpdateReady->hide();
             TSplashScreen::ShowMessage(kHGWChanges);
             btnBack->setEnabled(false);
             // The window goes on while the home server builds its copy.

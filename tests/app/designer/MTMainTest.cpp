@@ -6,6 +6,9 @@
 #include "app/MTExportList.h"
 #include "app/frMTMain.h"
 #include "data/DataMod.h"
+#include "fakes/remote/FakeHomeServer.h"
+#include "platform/remote/RemoteConnection.h"
+#include "shell/uSplashScreen.h"
 #include "support/EditorHarness.h"
 #include "support/TestSupport.h"
 
@@ -21,6 +24,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -371,4 +375,81 @@ TEST_F(MTMainExports, TheMTAddModKeyShowsTheDesignerWithTheExtraMembers)
     EXPECT_EQ(shown(main->tcMaster), QStringLiteral("tiTouchMob"));
     EXPECT_FALSE(f->coMTAddMod->isHidden());
     EXPECT_GT(f->lbMTAddMod->count(), 0);
+}
+
+// The home server's copy of the export: asked by back after a change and by
+// "Update de export op de HGW", off the window thread; a refusing or
+// stalling server is logged, and the window goes on.
+class MTMainHomeServer : public MTMainExports {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        ASSERT_NO_FATAL_FAILURE(MTMainExports::SetUp());
+        hgw.setParam(QStringLiteral("CommunicationProtocol"), QStringLiteral("tcp/ip"));
+        hgw.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        hgw.setParam(QStringLiteral("Port"), QString::number(server.port()));
+        hgw.setParam(QStringLiteral("DSAuthenticationUser"), QStringLiteral("HGW"));
+        hgw.setParam(QStringLiteral("DSAuthenticationPassword"), trv::remote::md5Hex(QStringLiteral("QZT8264")));
+        hgw.setParam(QStringLiteral("CommunicationTimeout"), QStringLiteral("800"));
+        hgw.open();
+        ASSERT_NO_FATAL_FAILURE(Enter());
+        f->HomeServerLink = [this] { return &hgw; };
+        f->OnHGWExportEnded = [this](bool ok) { ended << ok; };
+        f->cbeExportNr->setEditText(QStringLiteral("Basis"));
+        f->cbeExportNrChange();
+    }
+    void TearDown() override
+    {
+        hgw.close();
+        MTMainExports::TearDown();
+    }
+
+    trv::fake::FakeHomeServer server;
+    trv::remote::RemoteConnection hgw;
+    QList<bool> ended;
+};
+
+TEST_F(MTMainHomeServer, UpdateAndBackAfterAChangeAskTheServerForItsCopy)
+{
+    f->lblUpdateReady->show();
+    f->btnCreateHGWExport->click();
+    EXPECT_TRUE(f->lblUpdateReady->isHidden());
+    ASSERT_TRUE(waitFor([&] { return ended.size() == 1; }, 10000));
+    EXPECT_EQ(server.exportsCreated, QList<qint32>{10});
+    EXPECT_TRUE(ended.value(0));
+
+    // Back after a change: the progress form while the server builds.
+    f->lbMTAddMod->item(3)->setCheckState(Qt::Checked);
+    f->btnBack->click();
+    EXPECT_EQ(TSplashScreen::Text(), TframeMTMain::kHGWChanges);
+    ASSERT_TRUE(waitFor([&] { return ended.size() == 2; }, 10000));
+    EXPECT_EQ(server.exportsCreated, (QList<qint32>{10, 10}));
+    EXPECT_FALSE(TSplashScreen::Visible());
+    EXPECT_NE(shown(main->tcMaster), QStringLiteral("tiTouchMob")) << "back at the start screen";
+}
+
+TEST_F(MTMainHomeServer, AStallingServerIsLoggedAndTheWindowGoesOn)
+{
+    LogCapture log;
+    server.silentMethods = {QStringLiteral("CreateExport")};
+    f->lblUpdateReady->show();
+    QElapsedTimer t;
+    t.start();
+    f->btnCreateHGWExport->click();
+    EXPECT_LT(t.elapsed(), 500) << "the window thread does not wait";
+    EXPECT_TRUE(f->HGWExportRunning());
+    ASSERT_TRUE(waitFor([&] { return ended.size() == 1; }, 15000));
+    EXPECT_FALSE(ended.value(0));
+    EXPECT_TRUE(log.contains(QStringLiteral("MTMain.CreateHGWExport 10")));
+
+    // Refused: logged, back ends all the same.
+    server.silentMethods.clear();
+    server.setFault(trv::fake::FakeRemoteServer::Fault::RefuseLogin);
+    f->lbMTAddMod->item(3)->setCheckState(Qt::Checked);
+    f->btnBack->click();
+    ASSERT_TRUE(waitFor([&] { return ended.size() == 2; }, 15000));
+    EXPECT_TRUE(log.contains(QStringLiteral("MTMain.CreateExport 10")));
+    EXPECT_FALSE(TSplashScreen::Visible());
+    EXPECT_TRUE(f->btnBack->isEnabled());
 }
