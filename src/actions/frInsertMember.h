@@ -139,8 +139,9 @@ struct TPickOptions {
 // fields back on the remembered line of that dataset.
 class TPickHandOver {
 public:
-    // The current row of SelDataSet: its line (MEMBERID and ACTIONNR) and
-    // the values of the fields named. Nothing is remembered for a closed or
+    // The current row of SelDataSet: its line (MEMBERID and ACTIONNR, or
+    // the row's key in a table without line numbers) and the values of the
+    // fields named. Nothing is remembered for a closed or
     // empty dataset.
     void Remember(std::initializer_list<const char *> fields);
     bool Remembered() const { return !m_ds.isNull(); }
@@ -156,6 +157,8 @@ private:
     QPointer<trv::DataSet> m_ds; // null again when the data module drops it
     QString m_member;
     int m_line = 0;
+    QString m_keyField; // set for a table without ACTIONNR
+    QVariant m_key;
     QList<QPair<QString, QVariant>> m_fields;
     int m_written = 0; // the picker's line count at Remember
 };

@@ -459,9 +459,15 @@ void TPickHandOver::Remember(std::initializer_list<const char *> fields)
     try {
         if (!ds || !ds->active() || ds->isEmpty())
             return;
-        m_line = ds->fieldByName(QStringLiteral("ACTIONNR")).asInteger();
-        if (trv::Field *f = ds->findField(QStringLiteral("MEMBERID")))
-            m_member = f->asString();
+        if (trv::Field *nr = ds->findField(QStringLiteral("ACTIONNR"))) {
+            m_line = nr->asInteger();
+            if (trv::Field *f = ds->findField(QStringLiteral("MEMBERID")))
+                m_member = f->asString();
+        } else {
+            // A table of lines without numbers (the app's reactions): the row's key.
+            m_keyField = ds->keyFieldName().isEmpty() ? ds->field(0).fieldName() : ds->keyFieldName();
+            m_key = ds->fieldByName(m_keyField).value();
+        }
         for (const char *name : fields)
             m_fields.append({QLatin1String(name), ds->fieldByName(QLatin1String(name)).value()});
         m_ds = ds;
@@ -485,11 +491,14 @@ bool TPickHandOver::Restore(const QString &where)
     const QString member = m_member;
     const int line = m_line;
     const auto fields = m_fields;
+    const QString keyField = m_keyField;
+    const QVariant key = m_key;
     Forget();
     if (!ds)
         return false;
     try {
-        const bool found = member.isEmpty() ? ds->locate(QStringLiteral("ACTIONNR"), {line})
+        const bool found = !keyField.isEmpty() ? ds->locate(keyField, {key})
+                           : member.isEmpty() ? ds->locate(QStringLiteral("ACTIONNR"), {line})
                                             : ds->locate(QStringLiteral("MEMBERID;ACTIONNR"), {member, line});
         if (!found) {
             trv::logError(where, QStringLiteral("line %1 of member %2 not found; not put back").arg(line).arg(member));
@@ -510,6 +519,8 @@ void TPickHandOver::Forget()
     m_ds = nullptr;
     m_member.clear();
     m_line = 0;
+    m_keyField.clear();
+    m_key.clear();
     m_fields.clear();
     m_written = 0;
 }

@@ -1,6 +1,7 @@
 #include "app/AppEditors.h"
 
 #include "app/frMTMain.h"
+#include "app/frMTReact.h"
 #include "shell/EditorDispatch.h"
 
 void RegisterAppEditors()
@@ -8,4 +9,6 @@ void RegisterAppEditors()
     // The designer's frame: set up once, entered with its export list.
     TEditorRegistry::Register(QStringLiteral("TframeMTMain"),
                               TEditorRegistry::Frame<TframeMTMain>(&TframeMTMain::CreateTheForm, &TframeMTMain::EnterDesigner));
+    TEditorRegistry::Register(QStringLiteral("TframeMTReact"),
+                              TEditorRegistry::Frame<TframeMTReact>(&TframeMTReact::CreateTheForm, &TframeMTReact::ActivateTheForm));
 }
