@@ -118,6 +118,9 @@ TframeMTMain::TframeMTMain(QWidget *owner) : QWidget(owner)
     tf.setPointSize(tf.pointSize() + 3);
     tf.setBold(true);
     lblMTOrigin->setFont(tf);
+    // The title gives way to the controls on a narrow window.
+    lblMTOrigin->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblMTOrigin->setMinimumWidth(120);
     cbeExportNr = trv::ui::comboBox(this, QStringLiteral("cbeExportNr"), {},
                                     QStringLiteral("Selecteer een mobiel en touch configuratie"));
     cbeExportNr->setEditable(true);
