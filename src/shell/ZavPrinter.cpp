@@ -3,7 +3,9 @@
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
 
+#include <QDir>
 #include <QPrintPreviewDialog>
+#include <QPrinterInfo>
 #include <QPrinter>
 
 ZavPrinter &ZavPrinter::instance()
@@ -33,6 +35,31 @@ void ZavPrinter::ShowPreview(const trv::report::TReport &report, QWidget *parent
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("ZavPrinter.ShowPreview"), e);
     }
+}
+
+bool ZavPrinter::HasPrinter()
+{
+    if (PrinterAvailable)
+        return PrinterAvailable();
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+bool ZavPrinter::ShowPreviewOrPdf(const trv::report::TReport &report, QWidget *parent, const QString &folder,
+                                  const QString &fileName)
+{
+    if (HasPrinter()) {
+        ShowPreview(report, parent);
+        return true;
+    }
+    trv::prompts().message(NoPrinterText, trv::PromptKind::Warning);
+    const QString path = trv::prompts().saveFile(QStringLiteral("PDF bewaren"), QDir(folder).filePath(fileName),
+                                                 QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return false;
+    if (PrintToPdf(report, path))
+        return true;
+    trv::prompts().message(PdfFailedText + path, trv::PromptKind::Error);
+    return false;
 }
 
 bool ZavPrinter::Print(const trv::report::TReport &report, QPrinter &printer)

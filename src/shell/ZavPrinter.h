@@ -6,6 +6,7 @@
 // print through here. One instance for the program; window thread only.
 #include "platform/report/Report.h"
 
+#include <QString>
 #include <functional>
 
 class QPrinter;
@@ -19,6 +20,19 @@ public:
     // display) replace it through PreviewHook.
     void ShowPreview(const trv::report::TReport &report, QWidget *parent = nullptr);
     static inline std::function<void(const trv::report::TReport &)> PreviewHook;
+
+    // Whether a printer is installed; tests replace the check.
+    static inline std::function<bool()> PrinterAvailable;
+    static bool HasPrinter();
+    // The preview when a printer is installed. Without one the user is told
+    // so and may save the report as a PDF file (offered as fileName in
+    // folder); a file that cannot be written is reported. False when
+    // nothing was shown or written.
+    bool ShowPreviewOrPdf(const trv::report::TReport &report, QWidget *parent, const QString &folder,
+                          const QString &fileName);
+    static inline const QString NoPrinterText =
+        QStringLiteral("Er is geen printer geïnstalleerd. Je kan het overzicht wel als PDF-bestand bewaren.");
+    static inline const QString PdfFailedText = QStringLiteral("Het PDF-bestand kon niet geschreven worden: ");
 
     // Prints on a printer set up by the caller; false when nothing printed.
     bool Print(const trv::report::TReport &report, QPrinter &printer);

@@ -4,6 +4,7 @@
 #include "platform/log/Log.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -31,8 +32,21 @@ QString variableText(const QString &expression)
 
 QString expandTitle(const TReport &r)
 {
+    return expandFields(r, r.title);
+}
+
+QString footerDateText(const TReport &r)
+{
+    const QDateTime now = trv::clock().now();
+    QString text = (r.date.isValid() ? r.date : now.date()).toString(QStringLiteral("dd-MM-yyyy"));
+    if (r.footerTime)
+        text += QLatin1Char(' ') + (r.time.isValid() ? r.time : now.time()).toString(QStringLiteral("HH:mm:ss"));
+    return text;
+}
+
+QString expandFields(const TReport &r, const QString &t)
+{
     QString out;
-    const QString &t = r.title;
     for (qsizetype i = 0; i < t.size();) {
         const qsizetype open = t.indexOf(QLatin1Char('['), i);
         const qsizetype close = open < 0 ? -1 : t.indexOf(QLatin1Char(']'), open + 1);
@@ -65,6 +79,13 @@ std::unique_ptr<QTextDocument> buildDocument(const TReport &r)
     titleBlock.setBottomMargin(10);
     c.setBlockFormat(titleBlock);
     c.insertText(expandTitle(r), titleFmt);
+    if (!r.subtitle.isEmpty()) {
+        QTextCharFormat subFmt;
+        subFmt.setFontPointSize(11);
+        subFmt.setForeground(kHeaderText);
+        c.insertBlock(titleBlock);
+        c.insertText(expandFields(r, r.subtitle), subFmt);
+    }
 
     const int cols = int(r.columns.size());
     if (cols == 0)
@@ -98,16 +119,22 @@ std::unique_ptr<QTextDocument> buildDocument(const TReport &r)
         cell.setFormat(cf);
         cell.firstCursorPosition().insertText(r.columns[i].caption, headFmt);
     }
-    QTextCharFormat cellFmt;
     for (int row = 0; row < r.bands.size(); ++row) {
         const QStringList &band = r.bands[row];
+        const TBandStyle style = r.styles.value(row);
+        QTextCharFormat cellFmt;
+        if (style.bold)
+            cellFmt.setFontWeight(QFont::Bold);
         for (int i = 0; i < cols; ++i) {
             QTextTableCell cell = table->cellAt(row + 1, i);
             QTextTableCellFormat cf = cell.format().toTableCellFormat();
-            // The dotted rule above every band.
-            cf.setTopBorder(0.6);
-            cf.setTopBorderStyle(QTextFrameFormat::BorderStyle_Dotted);
-            cf.setTopBorderBrush(kRule);
+            // The rule above the band: dotted unless the band says otherwise.
+            if (style.rule != TBandRule::None) {
+                const bool solid = style.rule == TBandRule::Solid;
+                cf.setTopBorder(solid ? 1.0 : 0.6);
+                cf.setTopBorderStyle(solid ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_Dotted);
+                cf.setTopBorderBrush(solid ? kHeaderText : kRule);
+            }
             cell.setFormat(cf);
             QTextCursor cc = cell.firstCursorPosition();
             const QStringList lines = band.value(i).split(QLatin1Char('\n'));
@@ -133,7 +160,7 @@ int paint(const TReport &r, QPagedPaintDevice &device)
     const QSizeF body(device.width(), qMax(100.0, device.height() - footer));
     doc->setPageSize(body);
     const int pages = qMax(1, doc->pageCount());
-    const QDate date = r.date.isValid() ? r.date : trv::clock().now().date();
+    const QString dateText = footerDateText(r);
     QFont footFont(QStringLiteral("DejaVu Sans"));
     footFont.setPointSizeF(kFooterPt);
     for (int p = 0; p < pages; ++p) {
@@ -154,7 +181,7 @@ int paint(const TReport &r, QPagedPaintDevice &device)
         painter.setPen(Qt::black);
         const QRectF foot(0, y, device.width(), footer * 0.7);
         painter.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter, r.pageText.arg(p + 1).arg(pages));
-        painter.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, date.toString(QStringLiteral("dd-MM-yyyy")));
+        painter.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, dateText);
     }
     painter.end();
     return pages;

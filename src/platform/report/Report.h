@@ -17,6 +17,7 @@
 //
 // Window thread (it paints with QPainter and lays out text).
 #include <QDate>
+#include <QTime>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -33,20 +34,37 @@ struct TColumn {
     int stretch = 1; // share of the page width
 };
 
+// The rule above a band, and whether its cells are bold (a master row over
+// its detail rows).
+enum class TBandRule { Dotted, Solid, None };
+struct TBandStyle {
+    TBandRule rule = TBandRule::Dotted;
+    bool bold = false;
+    bool operator==(const TBandStyle &) const = default;
+};
+
 struct TReport {
     QString title;                    // may hold [Name] fields
+    QString subtitle;                 // a line under the title, may hold [Name] fields; empty: none
     QMap<QString, QString> variables; // Name -> value expression (a quoted text or plain)
     QList<TColumn> columns;
     QList<QStringList> bands;         // one per data row; a cell may hold line breaks
+    QList<TBandStyle> styles;         // per band; a band without one: dotted rule, plain
     QDate date;                       // printed in the footer (default: today)
+    bool footerTime = false;          // the footer shows the time after the date
+    QTime time;                       // that time (default: now)
     QString pageText = QStringLiteral("Pagina %1 van %2");
 };
 
 // The value of a variable expression: a text in single quotes (quotes
 // inside doubled) gives the text, anything else is shown as it stands.
 QString variableText(const QString &expression);
-// The title with its [Name] fields filled; an unknown name stays as written.
+// A text with its [Name] fields filled; an unknown name stays as written.
+QString expandFields(const TReport &r, const QString &text);
+// The title with its fields filled.
 QString expandTitle(const TReport &r);
+// The footer's right-hand text: the date, and the time when asked for.
+QString footerDateText(const TReport &r);
 
 // The report's body (title, header, bands) as a document.
 std::unique_ptr<QTextDocument> buildDocument(const TReport &r);
