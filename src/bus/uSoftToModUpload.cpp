@@ -8,6 +8,7 @@
 #include "bus/uSoftToMod.h"
 
 #include "bus/BusScreenHooks.h"
+#include "bus/FlankCodes.h"
 #include "bus/MemberCreationHooks.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
@@ -38,13 +39,6 @@ QString textOf(DataSet &ds, const char *name)
 {
     trv::Field *f = ds.findField(QLatin1String(name));
     return f ? f->asString() : QString();
-}
-
-// The flank byte of the current modules for a line that is on.
-int FlankByte(int flank)
-{
-    static const int codes[] = {1, 2, 3, 4, 8, 32, 2, 2, 1, 64, 68};
-    return 128 + (flank >= 0 && flank <= 10 ? codes[flank] : 0);
 }
 
 // The flank code of the legacy push-button board (version 1.2).
@@ -296,7 +290,7 @@ public:
             act(0, 0, nr(ds));
     }
     // The current row's flank byte at the line after it.
-    void flank(DataSet &ds) { act(on(ds) ? FlankByte(intOf(ds, "FLANK")) : 0, 0, nr(ds) + 1); }
+    void flank(DataSet &ds) { act(on(ds) ? ::flank::LineByte(intOf(ds, "FLANK")) : 0, 0, nr(ds) + 1); }
     void text(const QString &s, int position, int bank) { m_ok &= m_bus.Prog8CharText(s, position, bank); }
     void code(const QString &s, int position) { m_ok &= m_bus.ProgCode4Digits(s, position); }
     void detail(int lsb, int msb) { m_ok &= m_bus.SendDataSetDetail(lsb, msb); }

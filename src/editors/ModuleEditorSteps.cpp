@@ -50,8 +50,14 @@ QString joined(const QStringList &parts, const QString &field, const QString &gl
     return out;
 }
 
-// A small flat button with a glyph, as the editors' images.
 QPushButton *image(QWidget *parent, const QString &name, const QString &glyph, const QString &hint)
+{
+    return EditorImage(parent, name, glyph, hint);
+}
+
+} // namespace
+
+QPushButton *EditorImage(QWidget *parent, const QString &name, const QString &glyph, const QString &hint)
 {
     QPushButton *b = button(parent, name, glyph, hint);
     b->setFlat(true);
@@ -59,8 +65,6 @@ QPushButton *image(QWidget *parent, const QString &name, const QString &glyph, c
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // The member filter
@@ -280,6 +284,13 @@ int TEditorLines::AddSection(int first, int last, std::vector<TLineSetup> lines,
     return s;
 }
 
+void TEditorLines::SetSectionRange(int section, int first, int last)
+{
+    TSection &s = m_sections.at(size_t(section));
+    s.first = first;
+    s.last = last;
+}
+
 const TLineControls &TEditorLines::Line(int line, int section) const
 {
     return m_sections.at(size_t(section)).lines.at(size_t(line - 1)).controls;
@@ -446,17 +457,26 @@ bool TEditorLines::InsertALine(int line, const TLinePick &pick, int section)
         m_current = section;
         FocusTheLine();
         trv::DataSet *ds = Lines();
-        m_pick.Remember({"ON_OFF", "FUNCTION"});
+        TLinePick p = pick;
+        if (Writing.adjustPick)
+            Writing.adjustPick(line, p);
+        if (p.presetFlank >= 0)
+            m_pick.Remember({"ON_OFF", "FUNCTION", "FLANK"});
+        else
+            m_pick.Remember({"ON_OFF", "FUNCTION"});
         if (!m_page.Edit(ds, QStringLiteral("InsertALine"), [&] {
                 ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
-                ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(pick.presetFunction);
+                if (p.presetFunction >= 0)
+                    ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(p.presetFunction);
+                if (p.presetFlank >= 0)
+                    ds->fieldByName(QStringLiteral("FLANK")).setAsInteger(p.presetFlank);
             })) {
             m_pick.Forget();
             return;
         }
         m_state.DoRefill = true;
         handedOver = true;
-        picker->Pick(pick.request, pick.selPermission, pick.options);
+        picker->Pick(p.request, p.selPermission, p.options);
     });
     return handedOver;
 }
@@ -468,7 +488,7 @@ void TEditorLines::DeleteALine(int line, int section)
         m_current = section;
         FocusTheLine();
         if (dmBusConnection)
-            dmBusConnection->ClearADataLine(false, true, false);
+            dmBusConnection->ClearADataLine(Writing.clearFlank, true, Writing.clearSwitchLine);
         else
             trv::logError(m_page.Where(QStringLiteral("DeleteALine")), QStringLiteral("no bus link"));
     });
@@ -487,8 +507,11 @@ void TEditorLines::LineOnOff(int line, int section)
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("line %1 is not there").arg(line));
         trv::DataSet *ds = Lines();
         const bool on = box && box->isChecked();
-        if (m_page.Edit(ds, QStringLiteral("cbOnOffChange"), [&] { ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(on ? -1 : 0); })
-            && dmBusConnection)
+        if (!m_page.Edit(ds, QStringLiteral("cbOnOffChange"), [&] { ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(on ? -1 : 0); }))
+            return;
+        if (Writing.programLine)
+            Writing.programLine();
+        else if (dmBusConnection)
             dmBusConnection->ProgramALine(false);
     });
 }
@@ -499,9 +522,17 @@ bool TEditorLines::ProgramLines(int section)
         DataModuleKVS->SelDataSet = Lines();
         if (!FilterSection(section) || !dmBusConnection)
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the section's lines cannot be programmed"));
-        const int n = std::min(int(m_sections[size_t(section)].lines.size()), Lines()->recordCount());
-        for (int i = 0; i < n; ++i)
-            dmBusConnection->ProgramALine(i < n - 1);
+        trv::DataSet *ds = Lines();
+        const int n = std::min(int(m_sections[size_t(section)].lines.size()), ds->recordCount());
+        for (int i = 0; i < n; ++i) {
+            if (!Writing.programLine) {
+                dmBusConnection->ProgramALine(i < n - 1);
+                continue;
+            }
+            Writing.programLine();
+            if (i < n - 1)
+                ds->next();
+        }
     });
 }
 

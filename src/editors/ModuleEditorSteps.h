@@ -133,6 +133,9 @@ QString SectionFilter(int first, int last);
 // "P_1.13" 13), read by the program's one version parser; none: 1.
 int FirmwareNumber(const QString &version);
 
+// A small flat button with a glyph, as the editors' images.
+QPushButton *EditorImage(QWidget *parent, const QString &name, const QString &glyph, const QString &hint);
+
 // ---- the header ------------------------------------------------------------
 // The top row of an editor: the origin label lblOrigin (the module's
 // description), the module-name label lblModuleName, the programming image
@@ -196,7 +199,8 @@ struct TLinePick {
     int selPermission = 0;                 // ZavCStuff::SelPermission
     TPickRequest request = TPickRequest::Line;
     TPickOptions options;
-    int presetFunction = 0;                // FUNCTION preset before the pick (48 where the editor says Set)
+    int presetFunction = 0;                // FUNCTION preset before the pick (48 where the editor says Set; -1: kept)
+    int presetFlank = -1;                  // FLANK preset before the pick (-1: kept)
 };
 // A line of a section: its controls, its pick and the editor's extra steps.
 struct TLineSetup {
@@ -228,12 +232,30 @@ public:
     // The editor's Refill: run after DeleteALine and after a cancelled pick.
     std::function<void()> Refill;
 
+    // How the editor writes its lines where they are not the plain one-line
+    // kind (an input module writes a target line and a flank line per row).
+    // Unset parts keep the shared ways.
+    struct TLineWriting {
+        // Programs the current row of SelDataSet (the on/off box,
+        // ProgramLines); unset: the link's ProgramALine.
+        std::function<void()> programLine;
+        // DeleteALine's ClearADataLine(clearFlank, send, clearSwitchLine).
+        bool clearFlank = false;
+        bool clearSwitchLine = false;
+        // The pick of a line by the row it stands on (SelDataSet is on it).
+        std::function<void(int line, TLinePick &pick)> adjustPick;
+    };
+    TLineWriting Writing;
+
     // A section of ActionNr first..last; its lines in ActionNr order. The
     // line controls are wired to the steps below. Returns the section's
     // number (from 0).
     int AddSection(int first, int last, std::vector<TLineSetup> lines, TDetailText text = {});
     const TLineControls &Line(int line, int section = 0) const;
     int SectionCount() const { return int(m_sections.size()); }
+    // Moves a section to another ActionNr range (an editor that shows one
+    // connection or slot of several in the same lines).
+    void SetSectionRange(int section, int first, int last);
 
     // The action table (cds + table).
     trv::DataSet *Lines() const;

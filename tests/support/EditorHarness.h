@@ -57,6 +57,7 @@
 
 #include <QListWidget>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -212,6 +213,23 @@ protected:
         for (int i = 0; i < main->lbBusMonitor->count(); ++i)
             out << main->lbBusMonitor->line(i);
         return out;
+    }
+    // A module on the fake bus at group.address that answers data-select
+    // requests with the System words given (request -> words).
+    fake::FakeBusModule &AddModule(int group, int address,
+                                   std::map<int, std::vector<std::pair<std::uint8_t, std::uint8_t>>> answers = {})
+    {
+        fake::FakeBusModule m;
+        m.group = group;
+        m.address = address;
+        m.dsAnswers = std::move(answers);
+        bus.addModule(m);
+        return *bus.module(group, address);
+    }
+    // A member's column as the project database holds it.
+    QVariant Column(const QString &member, const QString &column)
+    {
+        return Db().scalar(QStringLiteral("SELECT %1 FROM MEMBERS WHERE MEMBERID = ?").arg(column), {member});
     }
     // A connection of the test's own to the project database, to look at
     // what was written through.

@@ -68,23 +68,6 @@ protected:
         return f;
     }
 
-    // A module on the fake bus at group.address that answers data-select
-    // requests with the System words given (request -> words).
-    fake::FakeBusModule &AddModule(int group, int address,
-                                   std::map<int, std::vector<std::pair<std::uint8_t, std::uint8_t>>> answers = {})
-    {
-        fake::FakeBusModule m;
-        m.group = group;
-        m.address = address;
-        m.dsAnswers = std::move(answers);
-        bus.addModule(m);
-        return *bus.module(group, address);
-    }
-    // A member's column as the project database holds it.
-    QVariant Column(const QString &member, const QString &column)
-    {
-        return Db().scalar(QStringLiteral("SELECT %1 FROM MEMBERS WHERE MEMBERID = ?").arg(column), {member});
-    }
     // A relay line as the project database holds it: ACTIONID, FUNCTION, ON_OFF.
     QString StoredLine(const QString &member, int nr)
     {
