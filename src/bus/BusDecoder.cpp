@@ -102,7 +102,7 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
     timerLastUsedFct->setObjectName(QStringLiteral("timerLastUsedFct"));
     timerLastUsedFct->setInterval(3000);
     timerLastUsedFct->onTimeout = [this] { timerLastUsedFctTimer(); };
-    for (TAskFlag *f : {&PQNAskPins, &PQNAskOC, &PQNAskIO, &PQNAskBlock, &RTCAskVW18, &RTCAskVW916, &RTCAskVW1720, &SWQAskTimSec,
+    for (TAskFlag *f : {&RTCAskVW18, &RTCAskVW916, &RTCAskVW1720, &SWQAskTimSec,
                         &SWQAskTimMin, &AskParam18, &AskParam916, &GLW1KAskNF,
                         &MVDAskAnd, &MVDAskAndIn, &ANQAskAndIn, &AKQAskUsedCode, &AKQAskUsedMember, &AKQAskETimer,
                         &CJ8AskAndIn, &VSNAskAnd, &VSNAskAndIn, &QTHAskVW, &HVQAskQuestion, &HVQAskDoubleQuestion1,
@@ -669,10 +669,8 @@ void TBusDecoder::addTableRoutes()
     };
     auto pass = [this, args](TRoute route) { return [this, args, route](const TAnswerWord &w) { call(route, args(w)); }; };
 
-    // System, group 2: the input module's questions, the first set flag.
-    row(P::PQNAskPins, "PQNAskPins", PQNAskPins, open(TRoute::PQN_ProcessAskPins), pass(TRoute::PQN_ProcessAskPins));
-    row(P::PQNAskOC, "PQNAskOC", PQNAskOC, open(TRoute::PQN_ProcessAskPins), pass(TRoute::PQN_ProcessAskOC));
-    row(P::PQNAskIO, "PQNAskIO", PQNAskIO, open(TRoute::PQN_ProcessAskPins), pass(TRoute::PQN_ProcessAskIO));
+    // System, group 2 (PQNAskPins, PQNAskOC, PQNAskIO: 500-502): the input
+    // module editor's own routes.
 
     // System, group 1: the first parameter byte.
     row(P::AskParam18Group1, "AskParam18", AskParam18, {}, [this](const TAnswerWord &w) {
@@ -684,7 +682,7 @@ void TBusDecoder::addTableRoutes()
     // System, group 15: the ask-flag table in its order. Each chain's second
     // question stands before its first, so the flag a chain sets is not
     // taken by the same word.
-    row(P::PQNAskBlock, "PQNAskBlock", PQNAskBlock, open(TRoute::PQN_ProcessAskBlock), pass(TRoute::PQN_ProcessAskBlock));
+    // PQNAskBlock (800): the input module editor's own route.
     {
         // The clock's three bytes: one row, the first set flag of the three.
         TAnswerRoute r;

@@ -85,10 +85,6 @@ enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
     X(NewFloating_GotTrialVersion) /* the frame stops its tiTrialVersion first                          */ \
     X(NewFloating_GotNewFoundVersion)                                                                      \
     X(NewFloating_GotNewFoundVersionPins)                                                                  \
-    X(PQN_ProcessAskPins)          /* lsb                                                               */ \
-    X(PQN_ProcessAskOC)            /* lsb                                                               */ \
-    X(PQN_ProcessAskIO)            /* lsb                                                               */ \
-    X(PQN_ProcessAskBlock)         /* lsb                                                               */ \
     X(RTC_ProcessRTCAskVW)                                                                                 \
     X(SWQ_CalcTimer)               /* lsb shown in lblAskTimeSec first                                  */ \
     X(SWQ_AskTimerSeconds)         /* lsb shown in lblAskTimeMin first                                  */ \
@@ -393,8 +389,6 @@ public:
     // Sign-on frame of new modules.
     bool AskTrialVersion = false, ZoekNieuweFloating = false, ZoekNieuweFloatingPins = false;
     int GevondenVersieNr = 0, NFAantalPins = 0;
-    // Input-module editor.
-    TAskFlag PQNAskPins{G2}, PQNAskOC{G2}, PQNAskIO{G2}, PQNAskBlock;
     // Clock editor.
     TAskFlag RTCAskVW18, RTCAskVW916, RTCAskVW1720;
     int RTCAskVW18Val = 0, RTCAskVW916Val = 0, RTCAskVW1720Val = 0;

@@ -2,6 +2,7 @@
 
 #include "editors/frVirtM.h"
 #include "editors/hvq/DB2Mod_HVQ.h"
+#include "editors/input/InputEditors.h"
 #include "editors/relay/RelayEditors.h"
 #include "shell/EditorDispatch.h"
 
@@ -10,6 +11,7 @@ void RegisterModuleEditors()
     // Each family's folder registers its editors; editors of no family
     // register here, one TEditorRegistry::Register line per class.
     RegisterRelayEditors();
+    RegisterInputEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
     // The air-conditioning module memory writers, into the data module's after-post slots.

@@ -22,18 +22,19 @@ TAnswerHandler record(QStringList &calls, const QString &name)
 TEST(AnswerRoutes, AnEditorsRouteRunsAtItsPlaceAmongTheTablesRows)
 {
     DecoderHarness h;
-    h.handle({TRoute::PQN_ProcessAskBlock, TRoute::GLW1K_ProcessAskNF});
-    TAskFlag mine; // the AND editor's own flag, moved out of the decoder
+    h.handle({TRoute::GLW1K_ProcessAskNF});
+    TAskFlag mine, block; // the AND editor's and the input editor's own flags, moved out of the decoder
     QStringList order;
     TAnswerRoute r = h.decoder->Route(P::SWCAskAnd, QStringLiteral("SWCAskAnd"), record(order, "SWCAskAnd"), &mine);
-    // Record the table's rows into the same list.
-    h.decoder->Register(TRoute::PQN_ProcessAskBlock, [&](const TRouteArgs &) { order << QStringLiteral("PQNAskBlock"); });
+    TAnswerRoute b = h.decoder->Route(P::PQNAskBlock, QStringLiteral("PQNAskBlock"),
+                                      [&](const TAnswerWord &) { order << QStringLiteral("PQNAskBlock"); }, &block);
+    // Record the table's row into the same list.
     h.decoder->Register(TRoute::GLW1K_ProcessAskNF, [&](const TRouteArgs &) { order << QStringLiteral("GLW1KAskNF"); });
     QStringList after;
     TAnswerRoute late = h.decoder->Route(TAnswerPlace{11, TAskFlag::Group(15), P::AfterSystem.rank},
                                          QStringLiteral("Sample"), record(after, "Sample"));
     h.decoder->GLW1KAskNF = true;
-    h.decoder->PQNAskBlock = true;
+    block = true;
     mine = true;
     h.word(9, System(15));
     EXPECT_EQ(order, (QStringList{"PQNAskBlock", "SWCAskAnd(9,15)", "GLW1KAskNF"}));

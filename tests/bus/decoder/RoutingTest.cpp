@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using namespace trv::test;
 
@@ -199,8 +200,6 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
     };
     const auto none = [](TBusDecoder &) { return false; };
     const std::vector<Case> cases = {
-        {"PQN block", [](TBusDecoder &d) { d.PQNAskBlock = true; }, [](TBusDecoder &) { return -1; },
-         {"PQN_ProcessAskBlock(77,15,0,)"}, -1, [](TBusDecoder &d) { return d.PQNAskBlock; }},
         {"RTC 1-8 chains 9-16", [](TBusDecoder &d) { d.RTCAskVW18 = true; }, [](TBusDecoder &d) { return d.RTCAskVW18Val; },
          {}, 5, [](TBusDecoder &d) { return d.RTCAskVW916; }},
         {"RTC 9-16 chains 17-20", [](TBusDecoder &d) { d.RTCAskVW916 = true; }, [](TBusDecoder &d) { return d.RTCAskVW916Val; },
@@ -247,13 +246,13 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DecoderHarness h;
-        h.handle({TRoute::PQN_ProcessAskBlock, TRoute::RTC_ProcessRTCAskVW,
+        h.handle({TRoute::RTC_ProcessRTCAskVW,
                   TRoute::SWQ_CalcTimer, TRoute::SWQ_AskTimerSeconds,
                   TRoute::MemberList_FillMembersGrid, TRoute::MemberList_ParamsDone,
                   TRoute::ModToSoft_CalculateResults, TRoute::CalculateParameters},
                  false);
         // Routes that pass the answer byte are recorded with their arguments.
-        h.handle({TRoute::PQN_ProcessAskBlock, TRoute::SWQ_CalcTimer,
+        h.handle({TRoute::SWQ_CalcTimer,
                   TRoute::SWQ_AskTimerSeconds, TRoute::CalculateParameters,
                   TRoute::MemberList_ParamsDone, TRoute::ModToSoft_CalculateResults},
                  true);
@@ -332,13 +331,11 @@ TEST(DecoderSystem, UnregisteredHandlersArePassedOverNeverCrash)
     h.decoder->GLW1KAskNF = true;
     // An editor's flag waits for its editor.
     h.decoder->RTCAskVW1720 = true;
-    h.decoder->PQNAskBlock = true;
     h.word(48, System(15));
     EXPECT_FALSE(h.decoder->GLW1KAskNF);
     EXPECT_EQ(h.decoder->GLW1KAskNFVal, 48);
     EXPECT_TRUE(log.contains(QStringLiteral("no handler for GLW1K_ProcessAskNF")));
     EXPECT_TRUE(h.decoder->RTCAskVW1720);
-    EXPECT_TRUE(h.decoder->PQNAskBlock);
     EXPECT_EQ(h.view.plainMonitor(), (QStringList{"System 15 48 - ", kSep}));
 
     h.handle({TRoute::RTC_ProcessRTCAskVW});
@@ -433,9 +430,18 @@ TEST(DecoderSystem, SignOnFrameAndInputModuleAndScan)
 {
     DecoderHarness h;
     h.handle({TRoute::NewFloating_GotTrialVersion, TRoute::NewFloating_GotNewFoundVersion,
-              TRoute::NewFloating_GotNewFoundVersionPins, TRoute::PQN_ProcessAskPins, TRoute::PQN_ProcessAskOC,
-              TRoute::PQN_ProcessAskIO},
+              TRoute::NewFloating_GotNewFoundVersionPins},
              true);
+    // The input editor's questions: the first set flag of the three takes the word.
+    TAskFlag pins{TAskFlag::Group(2)}, oc{TAskFlag::Group(2)}, io{TAskFlag::Group(2)};
+    std::vector<TAnswerRoute> input;
+    for (auto [place, name, flag] : {std::tuple{TAnswerPlaces::PQNAskPins, "PQNAskPins", &pins},
+                                     std::tuple{TAnswerPlaces::PQNAskOC, "PQNAskOC", &oc},
+                                     std::tuple{TAnswerPlaces::PQNAskIO, "PQNAskIO", &io}})
+        input.push_back(h.decoder->Route(
+            place, QLatin1String(name),
+            [&h, name](const TAnswerWord &w) { h.calls << QStringLiteral("%1(%2,%3)").arg(QLatin1String(name)).arg(w.lsb).arg(w.group); },
+            flag));
     h.handle({TRoute::FindModules_AddAddress}, true);
     h.decoder->AskTrialVersion = true;
     h.decoder->ZoekNieuweFloating = true;
@@ -444,18 +450,19 @@ TEST(DecoderSystem, SignOnFrameAndInputModuleAndScan)
     h.word(23, System(12)); // the version search
     h.decoder->ZoekNieuweFloating = false;
     h.decoder->ZoekNieuweFloatingPins = true;
-    h.decoder->PQNAskOC = true;
-    h.decoder->PQNAskIO = true;
-    h.word(8, System(2));   // pin count, and the PQN editor's first flag
+    oc = true;
+    io = true;
+    h.word(8, System(2));   // pin count, and the input editor's first flag
     h.decoder->FindModulesCheck4Modules = true;
     h.decoder->FindModulesGroup = 4;
     h.words({{9, System(4)}, {10, System(5)}});
     EXPECT_EQ(h.calls, (QStringList{"NewFloating_GotTrialVersion(0,0,0,)", "NewFloating_GotNewFoundVersion(0,0,0,)",
-                                    "NewFloating_GotNewFoundVersionPins(0,0,0,)", "PQN_ProcessAskOC(8,2,0,)",
+                                    "NewFloating_GotNewFoundVersionPins(0,0,0,)", "PQNAskOC(8,2)",
                                     "FindModules_AddAddress(9,4,0,9)"}));
     EXPECT_EQ(h.decoder->GevondenVersieNr, 23);
     EXPECT_EQ(h.decoder->NFAantalPins, 8);
-    EXPECT_TRUE(h.decoder->PQNAskIO);
+    EXPECT_TRUE(io);
+    EXPECT_FALSE(oc);
 }
 
 TEST(DecoderSystem, TemperatureReportsAndSettingsSeries)

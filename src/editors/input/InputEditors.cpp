@@ -1,0 +1,10 @@
+#include "editors/input/InputEditors.h"
+
+#include "editors/input/frPQN.h"
+#include "shell/EditorDispatch.h"
+
+void RegisterInputEditors()
+{
+    TEditorRegistry::Register(QStringLiteral("TframePQN"),
+                              TEditorRegistry::Frame<TframePQN>(&TframePQN::CreateTheForm, &TframePQN::ActivateTheForm));
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the input-module editors with the editor registry.
+void RegisterInputEditors();
