@@ -453,3 +453,27 @@ TEST_F(MTMainHomeServer, AStallingServerIsLoggedAndTheWindowGoesOn)
     EXPECT_FALSE(TSplashScreen::Visible());
     EXPECT_TRUE(f->btnBack->isEnabled());
 }
+
+// A save as that cannot copy every table leaves no half export behind.
+class MTMainBrokenTable : public MTMainExports {
+protected:
+    QStringList MoreSql() const override { return MTMainExports::MoreSql() << "DROP TABLE MTADDMEMBERS"; }
+};
+
+TEST_F(MTMainBrokenTable, AFailedSaveAsRemovesItsPartialExport)
+{
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(Enter());
+    f->cbeExportNr->setEditText(QStringLiteral("Basis"));
+    f->cbeExportNrChange();
+    f->btnSaveAs->click();
+    typeName(f->edMTSaveAs, f->btnSaveAsOK, QStringLiteral("Kopie"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTEXPORT WHERE NAAM = 'Kopie'")), 0);
+    for (const char *t : {"MTNAV", "MTBUT", "MTACT", "MTSPEEDBUT", "MTREACT"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE MTEXPORTID > 11").arg(QLatin1String(t))), 0) << t;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTNAV WHERE MTEXPORTID = 10")), 2) << "the source stays";
+    EXPECT_EQ(f->ExportNr, 10);
+    EXPECT_EQ(f->cbeExportNr->currentText(), QStringLiteral("Basis"));
+    EXPECT_TRUE(prompts->shown.contains(QStringLiteral("De export \"Kopie\" kon niet gemaakt worden.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("TframeMTMain.btnSaveAsOKClick/MTAddMembers")));
+}
