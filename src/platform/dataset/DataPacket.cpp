@@ -1452,14 +1452,14 @@ void DataSet::saveToFile(const QString &path)
     if (target.isEmpty())
         raise(QStringLiteral("no file name to save to"));
     const auto rows = rowsInOrder(*m_table);
-    // A file this dataset could not read whole is not written over: its
-    // bytes are kept beside it first.
+    // A file that a load refused is not written over: its bytes are kept
+    // beside it first.
     QString kept;
-    if (!m_partlyReadFile.isEmpty() && sameFile(target, m_partlyReadFile) && QFileInfo::exists(target)) {
-        kept = target + QStringLiteral(".partly-read-") +
+    if (!m_refusedFile.isEmpty() && sameFile(target, m_refusedFile) && QFileInfo::exists(target)) {
+        kept = target + QStringLiteral(".damaged-") +
                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
         if (!QFile::copy(target, kept))
-            raise(QStringLiteral("'%1' was not read whole and cannot be kept as '%2'; not saved").arg(target, kept),
+            raise(QStringLiteral("'%1' could not be read and cannot be kept as '%2'; not saved").arg(target, kept),
                   QStringLiteral("EFCreateError"));
     }
     try {
@@ -1475,10 +1475,12 @@ void DataSet::saveToFile(const QString &path)
             QFile::remove(kept);
         throw;
     }
+    m_fileInStep = target;
+    m_editsInStep = m_table->edits;
     if (!kept.isEmpty()) {
-        m_partlyReadFile.clear();
+        m_refusedFile.clear();
         logError(name() + QStringLiteral(".SaveToFile"),
-                 QStringLiteral("'%1' was not read whole; the original is kept as '%2'").arg(target, QFileInfo(kept).fileName()));
+                 QStringLiteral("'%1' could not be read; the original is kept as '%2'").arg(target, QFileInfo(kept).fileName()));
         prompts().message(QStringLiteral("Het bestand \"%1\" kon niet volledig gelezen worden. "
                                          "Het oorspronkelijke bestand is bewaard als \"%2\".")
                               .arg(QFileInfo(target).fileName(), QFileInfo(kept).fileName()),
@@ -1513,30 +1515,59 @@ void DataSet::loadFromFile(const QString &path)
     const QString source = path.isEmpty() ? m_fileName : path;
     if (source.isEmpty())
         raise(QStringLiteral("no file name to load from"));
+    // A packet that is not read whole is refused as a damaged one is: the
+    // file stays as it is (nothing renames or writes it here), the dataset
+    // as it was, and a later save over it keeps its bytes aside first.
+    auto refuse = [&](const QString &message) {
+        m_refusedFile = source;
+        raise(message, QStringLiteral("EDataPacketError"));
+    };
     DataPacket p;
     try {
         p = datapacket::loadFile(source);
     } catch (const Error &e) {
-        if (e.className() == QLatin1String("EDataPacketError")) {
-            // Keep the damaged file: move it aside so that nothing writes over it.
-            const QString aside = source + QStringLiteral(".damaged-") +
-                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-            if (QFile::rename(source, aside))
-                logError(name() + QStringLiteral(".LoadFromFile"),
-                         QStringLiteral("%1; kept as '%2'").arg(e.message(), QFileInfo(aside).fileName()));
-        }
+        if (e.className() == QLatin1String("EDataPacketError"))
+            refuse(e.message());
         raise(e.message(), e.className());
     }
-    if (active()) {
-        // Replace the rows, not the file: the file name stays as it is.
-        const QString keep = m_fileName;
-        m_fileName.clear();
-        close();
-        m_fileName = keep;
+    if (!p.complete) {
+        QStringList lost;
+        const QString prefix = QStringLiteral("'%1': ").arg(source);
+        for (const QString &line : std::as_const(p.problems))
+            lost << (line.startsWith(prefix) ? line.mid(prefix.size()) : line);
+        refuse(QStringLiteral("'%1' is not opened, it cannot be read whole: %2").arg(source, lost.join(QStringLiteral("; "))));
     }
-    const bool lost = openWith(p.fields, std::move(p.rows), source);
-    if (!p.complete || lost)
-        m_partlyReadFile = source;
+    // Checked before the rows in hand are let go.
+    const bool wasActive = active();
+    try {
+        if (wasActive) {
+            // Replace the rows, not the file: the file name stays as it is.
+            const QString keep = m_fileName;
+            m_fileName.clear();
+            close();
+            m_fileName = keep;
+        }
+        openWith(p.fields, std::move(p.rows), source, /*refuseLoss*/ true);
+    } catch (const Error &e) {
+        if (e.className() == QLatin1String("EDataPacketError"))
+            m_refusedFile = source;
+        throw;
+    }
+    if (sameFile(source, m_refusedFile))
+        m_refusedFile.clear();
+    // In step with the file when it holds the dataset's columns as they
+    // are; a file without a column the dataset has is written anew on close.
+    QStringList stored;
+    for (const FieldDef &f : m_table->defs)
+        if (f.kind != FieldKind::Calculated)
+            stored << f.name;
+    QStringList read;
+    for (const FieldDef &f : p.fields)
+        read << f.name;
+    if (stored == read) {
+        m_fileInStep = source;
+        m_editsInStep = m_table->edits;
+    }
 }
 
 } // namespace trv

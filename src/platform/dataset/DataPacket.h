@@ -32,7 +32,9 @@
 // value that does not fit its type (that field of that row stays null).
 // A string longer than its WIDTH is kept whole and widens the column.
 //
-// Datasets use this through DataSet::saveToFile / loadFromFile / setFileName.
+// Datasets use this through DataSet::saveToFile / loadFromFile / setFileName;
+// a dataset refuses a packet that is not complete, so that nothing it
+// stepped over is lost by writing the dataset back.
 #include "platform/dataset/FieldDefs.h"
 
 #include <QByteArray>

@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -634,7 +635,8 @@ void DataSet::detach()
     m_table.reset();
 }
 
-bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant>> &&rows, const QString &source)
+bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant>> &&rows, const QString &source,
+                       bool refuseLoss)
 {
     FieldDefList defs = m_persistentFields ? m_defs : src;
     if (!m_persistentFields) {
@@ -726,30 +728,44 @@ bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant
         // What was read is let go as it is stored, not all at the end.
         std::vector<QVariant>().swap(in);
     }
-    bool lost = false;
     const QString from = source.isEmpty() ? QString() : QStringLiteral("'%1' ").arg(source);
     auto rowsText = [](const Loss &l) {
         return l.count > 1 ? QStringLiteral("row %1 and %2 more").arg(l.firstRow).arg(l.count - 1)
                            : QStringLiteral("row %1").arg(l.firstRow);
     };
+    // What would not be kept, per field: the class a log line names, what,
+    // and what becomes of it when the source is opened all the same.
+    struct Lost {
+        QString cls, what, then;
+    };
+    std::vector<Lost> losses;
     for (int i = 0; i < n; ++i) {
         const Loss &l = notConverted[size_t(i)];
-        if (l.count == 0)
-            continue;
-        lost = true;
-        logError(name() + QStringLiteral(".Open"), QStringLiteral("EConvertError: %1field '%2': %3; left empty (%4)")
-                                                       .arg(from, defs[i].name, l.why, rowsText(l)));
+        if (l.count > 0)
+            losses.push_back({QStringLiteral("EConvertError"),
+                              QStringLiteral("field '%1': %2 (%3)").arg(defs[i].name, l.why, rowsText(l)),
+                              QStringLiteral("left empty")});
     }
     if (!source.isEmpty())
         for (int j = 0; j < src.size(); ++j) {
             const Loss &l = notKept[size_t(j)];
-            if (l.count == 0)
-                continue;
-            lost = true;
-            logError(name() + QStringLiteral(".Open"),
-                     QStringLiteral("EDatabaseError: %1field '%2' is not a field of this dataset; its values are not kept (%3)")
-                         .arg(from, src[j].name, rowsText(l)));
+            if (l.count > 0)
+                losses.push_back({QStringLiteral("EDatabaseError"),
+                                  QStringLiteral("field '%1' is not a field of this dataset (%2)").arg(src[j].name, rowsText(l)),
+                                  QStringLiteral("its values are not kept")});
         }
+    if (refuseLoss && !losses.empty()) {
+        // The rows made so far go with the table; the dataset stays as it was.
+        QStringList what;
+        for (const Lost &l : losses)
+            what << l.what;
+        raise(QStringLiteral("%1is not opened, it cannot be kept whole: %2").arg(from, what.join(QStringLiteral("; "))),
+              QStringLiteral("EDataPacketError"));
+    }
+    for (const Lost &l : losses)
+        logError(name() + QStringLiteral(".Open"), QStringLiteral("%1: %2%3; %4").arg(l.cls, from, l.what, l.then));
+    const bool lost = !losses.empty();
+    m_fileInStep.clear();
     table->nextAutoInc = qint64(maxAuto) + 1;
     table->logChanges = m_logChanges;
     table->provider = m_provider;
@@ -867,7 +883,11 @@ void DataSet::close()
                          QStringLiteral("%1 change(s) could not be applied and are dropped with the cached rows")
                              .arg(m_table->log.size()));
         }
-        if (!m_fileName.isEmpty()) {
+        // Rows that hold what the file holds are not written again: an
+        // unchanged file stays byte for byte as it is.
+        const bool inStep = !m_fileInStep.isEmpty() && m_editsInStep == m_table->edits
+                            && QFileInfo(m_fileInStep).absoluteFilePath() == QFileInfo(m_fileName).absoluteFilePath();
+        if (!m_fileName.isEmpty() && !inStep) {
             try {
                 saveToFile(m_fileName);
             } catch (const std::exception &e) {
@@ -876,7 +896,7 @@ void DataSet::close()
         }
     }
     detach();
-    m_partlyReadFile.clear();
+    m_fileInStep.clear();
     m_isClone = false;
     m_state = DataSetState::Inactive;
     m_buf.clear();

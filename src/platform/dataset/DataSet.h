@@ -121,7 +121,8 @@ public:
     void setProvider(std::shared_ptr<DataProvider> p);
     std::shared_ptr<DataProvider> provider() const;
 
-    // A dataset with a file name loads it on open and saves to it on close.
+    // A dataset with a file name loads it on open and, when its rows were
+    // changed since (or did not come from that file), saves to it on close.
     void setFileName(const QString &path) { m_fileName = path; }
     QString fileName() const { return m_fileName; }
 
@@ -228,10 +229,15 @@ public:
     const std::vector<UpdateRecord> &lastApplied() const { return m_lastApplied; }
 
     // ---- packets (XML) ----
-    // Throws on failure; the old file stays. A file the dataset was loaded
-    // from but could not read whole is copied aside before it is written
-    // over, and the user is told once.
+    // Throws on failure; the old file stays. A file that a load refused is
+    // copied aside before it is written over, and the user is told.
     void saveToFile(const QString &path = QString());
+    // Throws trv::Error("EDataPacketError"), naming the file and the fields
+    // (and rows) concerned, for a packet that is damaged or that cannot be
+    // read whole: a column of an unknown type or without a name, a field
+    // declared twice, a row value that names no field or does not parse as
+    // its type, a column or value the dataset's own fields cannot keep. The
+    // file is left as it is (an open dataset is closed first, unsaved).
     void loadFromFile(const QString &path = QString());
     QByteArray saveToXml();
     void loadFromXml(const QByteArray &xml);
@@ -290,9 +296,10 @@ private:
     // Opens on the given columns and rows (mapped onto persistent fields).
     // With a source (a file or packet name) a column the dataset does not
     // keep and a value that does not fit its field are logged; returns true
-    // when something of the source was not kept.
+    // when something of the source was not kept. With refuseLoss such a
+    // source is not opened: EDataPacketError names what would be lost.
     bool openWith(const FieldDefList &srcFields, std::vector<std::vector<QVariant>> &&rows,
-                  const QString &source = QString());
+                  const QString &source = QString(), bool refuseLoss = false);
     void finishOpen();
     FetchResult fetchFromProvider() const;
     void openFetched(FetchResult &&fr);
@@ -354,7 +361,9 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     QString m_keyFieldName;
     QString m_fileName;
-    QString m_partlyReadFile; // loaded from this file without all of it; kept before it is written over
+    QString m_refusedFile;    // a load refused this file; it is kept aside before it is written over
+    QString m_fileInStep;     // the file the rows hold as they are (empty: none)
+    quint64 m_editsInStep = 0; // the table's edits when they were in step with it
     std::shared_ptr<DataProvider> m_provider;
     bool m_isClone = false;
     bool m_logChanges = true;

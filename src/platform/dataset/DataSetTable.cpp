@@ -265,6 +265,7 @@ DataSetRow *DataSetTable::addNewRow(DataSetRow *r, double order, bool logIt)
         nextOrder = std::floor(order) + 1;
     rows.push_back(r);
     ++stamp;
+    ++edits;
     if (logIt && logChanges) {
         r->log = RowLog::Inserted;
         log.push_back({UpdateKind::Insert, r, {}});
@@ -301,6 +302,7 @@ void DataSetTable::updateRow(DataSetRow *r, std::vector<QVariant> &&values, bool
     }
     layout.write(r, std::move(values));
     ++stamp;
+    ++edits;
     const auto cs = cursors;
     const Notifying busy(*this);
     try {
@@ -337,6 +339,7 @@ void DataSetTable::deleteRow(DataSetRow *r, bool logIt)
         }
     }
     ++stamp;
+    ++edits;
     {
         const auto cs = cursors;
         const Notifying busy(*this);
@@ -361,6 +364,7 @@ void DataSetTable::clearRows()
     rows.clear();
     log.clear();
     ++stamp;
+    ++edits;
     resetCursors();
 }
 

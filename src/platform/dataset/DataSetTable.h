@@ -105,6 +105,10 @@ struct DataSetTable {
     // Changes with every change of a row's values and with every
     // recalculation: cursors keep calculated values as long as it holds.
     quint64 stamp = 1;
+    // Counts the changes of the rows (added, changed, deleted, emptied),
+    // not recalculations: a dataset compares it to tell whether its rows
+    // still hold what its file holds.
+    quint64 edits = 0;
 
     explicit DataSetTable(const FieldDefList &d);
     ~DataSetTable();

@@ -162,12 +162,10 @@ TEST_F(Languages, DamagedFileLeavesDutchTextsAndIsKept)
         EXPECT_TRUE(log.contains(QStringLiteral("No LanguageFile present")));
         EXPECT_TRUE(lang.GetTranslatedText("uTest", "btnSave", "en").isEmpty());
     }
-    // The damaged file is set aside untouched, and this run writes no
-    // empty table over the translations it may still hold.
-    EXPECT_FALSE(QFileInfo::exists(tableFile()));
-    const QStringList aside = QFileInfo(tableFile()).dir().entryList({QStringLiteral("Languages.xml.damaged-*")});
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readFile(QFileInfo(tableFile()).dir().filePath(aside.first())), garbage);
+    // The damaged file stays as it is, and this run writes no empty table
+    // over the translations it may still hold.
+    EXPECT_EQ(readFile(tableFile()), garbage);
+    EXPECT_EQ(QFileInfo(tableFile()).dir().entryList(QDir::Files), QStringList{QStringLiteral("Languages.xml")});
 }
 
 // ---------------------------------------------------------------- lookups

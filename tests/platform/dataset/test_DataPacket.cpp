@@ -174,7 +174,7 @@ TEST(DataPacket, DamagedFilesGiveAClearErrorAndAreKept)
         DataSet ds(QStringLiteral("cdsBusMonitor"));
         ds.setFieldDefs(busMonitorFieldDefs());
         ds.setFileName(path);
-        test::LogCapture log;
+        test::PromptScope prompts;
         try {
             ds.open();
             ADD_FAILURE() << "opened a damaged file";
@@ -183,14 +183,14 @@ TEST(DataPacket, DamagedFilesGiveAClearErrorAndAreKept)
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("cdsBusMonitor: '") + path)) << e.message().toStdString();
         }
         EXPECT_FALSE(ds.active());
-        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files);
-        ASSERT_EQ(aside.size(), 1);
-        EXPECT_EQ(test::readFile(dir.filePath(aside.first())), c.bytes);
-        EXPECT_TRUE(log.contains(QStringLiteral("kept as")));
-        // A fresh day file can now be made without touching the kept one.
-        ds.open();
+        // The damaged file stays as it is until a fresh day file is made
+        // over it; its bytes are then kept beside it.
+        EXPECT_EQ(test::readFile(path), c.bytes);
+        ds.createDataSet();
         ds.appendRecord({QVariant(), "2024/03/01", "11:00:00", 1, 1, "Set"});
         ds.close();
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(test::readFile(dir.filePath(aside.first())), c.bytes);
         EXPECT_TRUE(test::readFile(path).contains("11:00:00"));
     }

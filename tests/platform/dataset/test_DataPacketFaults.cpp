@@ -6,7 +6,9 @@
 #include "support/TestSupport.h"
 #include "support/SameValue.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <climits>
@@ -64,7 +66,7 @@ QString withChar(const char *before, char16_t c, const char *after)
 
 } // namespace
 
-TEST(DataPacketFaults, PacketsWithTheirPartsOutOfOrderAreRefusedAndKept)
+TEST(DataPacketFaults, PacketsWithTheirPartsOutOfOrderAreRefusedAndLeftAsTheyAre)
 {
     struct Case {
         const char *what;
@@ -94,13 +96,18 @@ TEST(DataPacketFaults, PacketsWithTheirPartsOutOfOrderAreRefusedAndKept)
         }
         DataSet ds(QStringLiteral("cdsMembers"));
         ds.setFileName(path);
-        test::LogCapture log;
-        EXPECT_THROW(ds.open(), Error);
+        try {
+            ds.open();
+            ADD_FAILURE() << "opened";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.className(), QStringLiteral("EDataPacketError"));
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        }
         EXPECT_FALSE(ds.active());
-        const QStringList aside = filesIn(dir.path(), QStringLiteral("*.damaged-*"));
-        ASSERT_EQ(aside.size(), 1);
-        EXPECT_EQ(test::readFile(dir.filePath(aside.first())), c.xml);
-        EXPECT_TRUE(log.contains(path));
+        ds.close();
+        // Left where it is, as it is.
+        EXPECT_EQ(test::readFile(path), c.xml);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Members.xml"});
     }
 }
 
@@ -308,12 +315,18 @@ TEST(DataPacketFaults, TextIsNeverCutByItsWidth)
         p.fields = {FieldDef::string("Note", c.size)};
         p.rows.push_back({text});
         datapacket::saveFile(path, p);
-        // Each open and close of a dataset without its own fields rewrites the file.
+        // Each round changes the row, so each close writes the file again.
         for (int round = 0; round < 3; ++round) {
             DataSet ds(QStringLiteral("cdsNotes"));
             ds.setFileName(path);
             ds.open();
             EXPECT_EQ(ds.fieldByName("Note").asString(), text) << "round " << round;
+            ds.edit();
+            ds.fieldByName("Note").setValue(text + QString::number(round));
+            ds.post();
+            ds.edit();
+            ds.fieldByName("Note").setValue(text);
+            ds.post();
             ds.close();
         }
         const DataPacket back = datapacket::loadFile(path);
@@ -340,7 +353,7 @@ TEST(DataPacketFaults, TextIsNeverCutByItsWidth)
     EXPECT_TRUE(test::readFile(path).contains(R"(AFct="Toggle 12 and 13")"));
 }
 
-TEST(DataPacketFaults, IntegersThatDoNotFitAreLeftEmptyAndLogged)
+TEST(DataPacketFaults, IntegersThatDoNotFitAreNeverTakenForAnother)
 {
     struct Case {
         const char *text;
@@ -358,71 +371,114 @@ TEST(DataPacketFaults, IntegersThatDoNotFitAreLeftEmptyAndLogged)
         const QByteArray xml = packet(meta(R"(<FIELD attrname="Nr" fieldtype="i4"/><FIELD attrname="Count" fieldtype="i4"/>)") +
                                       rowData(R"(<ROW Nr="1"/><ROW Nr="2" Count=")" + QByteArray(c.text) + R"("/>)"));
         ASSERT_TRUE(test::writeFile(path, xml));
-        test::LogCapture log;
+        const bool refused = !c.value.isValid();
+        {
+            // The reader leaves the value out and says so.
+            test::LogCapture log;
+            const DataPacket p = datapacket::fromXml(xml, path);
+            ASSERT_EQ(p.rows.size(), 2u);
+            EXPECT_TRUE(sameValue(p.rows[1][1], c.value)) << show(p.rows[1][1]).toStdString();
+            EXPECT_EQ(p.complete, !refused);
+            EXPECT_EQ(log.contains("field 'Count'"), refused) << log.lines.join('\n').toStdString();
+        }
+        // A dataset takes the file only whole.
         test::PromptScope prompts;
         DataSet ds(QStringLiteral("cdsCounts"));
         ds.setFileName(path);
-        ds.open();
-        ASSERT_EQ(ds.recordCount(), 2); // the row is kept
-        ds.last();
-        EXPECT_EQ(ds.fieldByName("Nr").asInteger(), 2);
-        EXPECT_TRUE(sameValue(ds.fieldByName("Count").value(), c.value)) << show(ds.fieldByName("Count").value()).toStdString();
-        const bool refused = !c.value.isValid();
-        EXPECT_EQ(log.contains("field 'Count'"), refused) << log.lines.join('\n').toStdString();
         if (refused) {
-            EXPECT_TRUE(log.contains(path));
-            EXPECT_TRUE(log.contains("(row 2)"));
+            try {
+                ds.open();
+                ADD_FAILURE() << "opened";
+            } catch (const Error &e) {
+                EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains("field 'Count'")) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains("(row 2)")) << e.message().toStdString();
+            }
+            EXPECT_FALSE(ds.active());
+        } else {
+            ds.open();
+            ds.last();
+            EXPECT_TRUE(sameValue(ds.fieldByName("Count").value(), c.value)) << show(ds.fieldByName("Count").value()).toStdString();
         }
         ds.close();
-        // The file that held the refused value is kept as it was.
-        const QStringList kept = filesIn(dir.path(), QStringLiteral("*.partly-read-*"));
-        EXPECT_EQ(kept.size(), refused ? 1 : 0);
-        if (refused && !kept.isEmpty()) {
-            EXPECT_EQ(test::readFile(dir.filePath(kept.first())), xml);
-        }
+        EXPECT_EQ(test::readFile(path), xml);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Counts.xml"});
     }
 }
 
-TEST(DataPacketFaults, MalformedPacketsLoadWhatIsSoundAndKeepTheirSource)
+// A packet the reader cannot take whole is refused: the dataset does not
+// open, the error names the file, the field and the row (where there is
+// one), and the file keeps every byte, also after close(). Only a save of
+// new rows over it writes it, and then its bytes are kept beside it first.
+TEST(DataPacketFaults, PacketsNotReadWholeAreRefusedAndKeepTheirBytes)
 {
+    const QByteArray sound = packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/>)") + rowData(R"(<ROW A="1"/>)"));
     struct Case {
         const char *what;
         FieldDefList own;     // the dataset's fields; empty: the packet's
         QByteArray xml;
-        QStringList logged;   // parts of the logged lines
-        QString soundField;   // read as expected
-        QVariant soundValue;
+        QStringList named;    // in the error, besides the file
     } cases[] = {
         {"a column of unknown type", {},
          packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="B" fieldtype="i16"/>)") +
                 rowData(R"(<ROW A="1" B="5"/><ROW A="2" B="6"/>)")),
-         {"field 'B' has an unknown fieldtype 'i16'", "values of field 'B' are not read (row 1 and 1 more)"}, "A", 1},
+         {"field 'B' has an unknown fieldtype 'i16'", "values of field 'B' are not read (row 1 and 1 more)"}},
+        {"a column without a type", {},
+         packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="B"/>)") + rowData(R"(<ROW A="1" B="5"/>)")),
+         {"field 'B' has an unknown fieldtype ''", "(row 1)"}},
         {"a FIELD with a misspelled attrname", {},
          packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrnaem="B" fieldtype="i4"/>)") + rowData(R"(<ROW A="1" B="5"/>)")),
-         {"a FIELD without attrname", "attribute 'B' names no field"}, "A", 1},
+         {"a FIELD without attrname", "attribute 'B' names no field", "(row 1)"}},
+        {"every FIELD with its name in other capitals", {},
+         packet(meta(R"(<FIELD AttrName="A" fieldtype="i4"/><FIELD AttrName="B" fieldtype="i4"/>)") + rowData(R"(<ROW A="1" B="5"/>)")),
+         {"a FIELD without attrname", "attribute 'A' names no field"}},
         {"a ROW with a misspelled attribute", {},
          packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="Name" fieldtype="string" WIDTH="9"/>)") +
-                rowData(R"(<ROW A="1" Nmae="Keuken"/>)")),
-         {"attribute 'Nmae' names no field", "(row 1)"}, "A", 1},
+                rowData(R"(<ROW A="1" Name="Hal"/><ROW A="2" Nmae="Keuken"/>)")),
+         {"attribute 'Nmae' names no field", "(row 2)"}},
         {"two fields with one name", {},
+         packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="A" fieldtype="string" WIDTH="9"/>)") +
+                rowData(R"(<ROW A="1"/>)")),
+         {"field 'A' is declared twice"}},
+        {"two fields whose names differ in capitals only", {},
          packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="a" fieldtype="string" WIDTH="9"/>)") +
                 rowData(R"(<ROW A="1" a="een"/>)")),
-         {"field 'a' is declared twice", "values of field 'a' are not read"}, "A", 1},
-        {"a value that is not of its type", {},
+         {"field 'a' is declared twice", "values of field 'a' are not read (row 1)"}},
+        {"a value that is not an integer", {},
          packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="Aad" fieldtype="i4"/>)") +
-                rowData(R"(<ROW A="1" Aad="drie"/>)")),
-         {"field 'Aad': 'drie' is not an integer", "(row 1)"}, "A", 1},
+                rowData(R"(<ROW A="1" Aad="5"/><ROW A="2" Aad="drie"/>)")),
+         {"field 'Aad': 'drie' is not an integer", "(row 2)"}},
+        {"a value that is not a number", {},
+         packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="Load" fieldtype="r8"/>)") +
+                rowData(R"(<ROW A="1" Load="1,5"/>)")),
+         {"field 'Load'", "(row 1)"}},
+        {"a value that is not a boolean", {},
+         packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="On" fieldtype="boolean"/>)") +
+                rowData(R"(<ROW A="1" On="misschien"/>)")),
+         {"field 'On'", "(row 1)"}},
+        {"a value that is not a date", {},
+         packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="Day" fieldtype="date"/>)") +
+                rowData(R"(<ROW A="1" Day="20241345"/>)")),
+         {"field 'Day'", "(row 1)"}},
+        {"a blob that is not base64", {},
+         packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="Pic" fieldtype="bin.hex" SUBTYPE="Graphics"/>)") +
+                rowData(R"(<ROW A="1" Pic="&#1;"/>)")),
+         {"field 'Pic'", "(row 1)"}},
         {"nested rows", {},
          packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/>)") + rowData(R"(<ROW A="1"><ROWDATA><ROW X="1"/></ROWDATA></ROW>)")),
-         {"nested rows"}, "A", 1},
+         {"nested rows", "(row 1)"}},
         {"a column the dataset does not have", {FieldDef::integer("A")},
          packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="Extra" fieldtype="string" WIDTH="5"/>)") +
                 rowData(R"(<ROW A="1" Extra="x"/>)")),
-         {"field 'Extra' is not a field of this dataset", "(row 1)"}, "A", 1},
+         {"field 'Extra' is not a field of this dataset", "(row 1)"}},
         {"a value the dataset's field does not take", {FieldDef::integer("A"), FieldDef::date("When")},
          packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="When" fieldtype="string" WIDTH="20"/>)") +
-                rowData(R"(<ROW A="1" When="gisteren"/>)")),
-         {"field 'When': 'gisteren' is not a valid date", "(row 1)"}, "A", 1},
+                rowData(R"(<ROW A="1"/><ROW A="2" When="gisteren"/>)")),
+         {"field 'When': 'gisteren' is not a valid date", "(row 2)"}},
+        // Damaged beyond reading.
+        {"an empty file", {}, QByteArray(), {}},
+        {"cut in the middle", {}, sound.left(sound.size() / 2), {}},
+        {"not XML at all", {}, QByteArray("A;B\r\n1;2\r\n"), {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -435,45 +491,99 @@ TEST(DataPacketFaults, MalformedPacketsLoadWhatIsSoundAndKeepTheirSource)
         if (!c.own.isEmpty())
             ds.setFieldDefs(c.own);
         ds.setFileName(path);
-        ds.open();
-        ds.first();
-        EXPECT_EQ(ds.fieldByName(c.soundField).value(), c.soundValue);
-        for (const QString &part : c.logged)
-            EXPECT_TRUE(log.contains(part)) << part.toStdString() << " not in\n" << log.lines.join('\n').toStdString();
-        EXPECT_TRUE(log.contains(path));
-        const int read = ds.recordCount();
-        ds.setLogChanges(false);
-        ds.append();
-        ds.fieldByName("A").setValue(42);
-        ds.post();
+        try {
+            ds.open();
+            ADD_FAILURE() << "opened";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.className(), QStringLiteral("EDataPacketError"));
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+            for (const QString &part : c.named)
+                EXPECT_TRUE(e.message().contains(part)) << part.toStdString() << " not in\n" << e.message().toStdString();
+        }
+        EXPECT_FALSE(ds.active());
         ds.close();
-        // The original bytes are kept beside; the file holds what was read plus the new row.
-        const QStringList kept = filesIn(dir.path(), QStringLiteral("Table.xml.partly-read-*"));
+        EXPECT_EQ(test::readFile(path), c.xml);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Table.xml"});
+        // Asked again, the same answer: the program goes on without it.
+        EXPECT_THROW(ds.open(), Error);
+        EXPECT_EQ(test::readFile(path), c.xml);
+        EXPECT_TRUE(prompts->shown.isEmpty());
+
+        // Rows made anew and saved over it: the refused bytes go aside first.
+        if (c.own.isEmpty())
+            ds.setFieldDefs({FieldDef::integer("A")});
+        ds.createDataSet();
+        ds.appendRecord({42});
+        ds.close();
+        const QStringList kept = filesIn(dir.path(), QStringLiteral("Table.xml.damaged-*"));
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(test::readFile(dir.filePath(kept.first())), c.xml);
         ASSERT_EQ(prompts->shown.size(), 1);
         EXPECT_TRUE(prompts->shown.first().contains(kept.first())) << prompts->shown.first().toStdString();
         const DataPacket now = datapacket::loadFile(path);
         EXPECT_TRUE(now.complete);
-        EXPECT_EQ(int(now.rows.size()), read + 1);
-        // Told once: the file now written is read whole, so it is saved as usual.
-        ds.open();
-        ds.close();
-        EXPECT_EQ(prompts->shown.size(), 1);
-        EXPECT_EQ(filesIn(dir.path(), QStringLiteral("*.partly-read-*")).size(), 1);
+        ASSERT_EQ(now.rows.size(), 1u);
+        EXPECT_EQ(now.rows[0][0], QVariant(42));
     }
+}
 
-    // A sound file is written over without a copy or a word.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Table.xml"));
-    ASSERT_TRUE(test::writeFile(path, packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/>)") + rowData(R"(<ROW A="1"/>)"))));
-    test::PromptScope prompts;
-    DataSet ds(QStringLiteral("cdsTable"));
-    ds.setFileName(path);
-    ds.open();
-    ds.close();
-    EXPECT_TRUE(prompts->shown.isEmpty());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Table.xml"});
+// close() writes only what changed: a packet read whole and left alone
+// keeps its bytes, whatever writer made it; a changed one is written and
+// reads back as the dataset held it.
+TEST(DataPacketFaults, OnlyAChangedDataSetIsWrittenOnClose)
+{
+    struct Case {
+        const char *what;
+        QByteArray xml;
+    } cases[] = {
+        {"as this writer writes it",
+         packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="Name" fieldtype="string" WIDTH="9"/>)") +
+                rowData(R"(<ROW A="1" Name="Hal"/><ROW A="2"/>)"))},
+        {"as another writer wrote it",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<DATAPACKET Version=\"2.0\">\r\n  <METADATA><FIELDS>"
+         "<FIELD attrname=\"A\" fieldtype=\"i4\" required=\"true\"/><FIELD attrname=\"Name\" fieldtype=\"string\" WIDTH=\"30\"/>"
+         "<FIELD attrname=\"When\" fieldtype=\"dateTime\"/></FIELDS><PARAMS LCID=\"1043\"/></METADATA>\r\n  <ROWDATA>"
+         "<ROW A='1' Name='Caf\xC3\xA9 &amp; bar' When='20240301T10:11:12000' />\r\n  <ROW RowState='4' A='2'/></ROWDATA>\r\n"
+         "</DATAPACKET>\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Table.xml"));
+        ASSERT_TRUE(test::writeFile(path, c.xml));
+        const QDateTime written = QFileInfo(path).lastModified();
+        {
+            DataSet ds(QStringLiteral("cdsTable"));
+            ds.setFileName(path);
+            ds.open();
+            ASSERT_EQ(ds.recordCount(), 2);
+            // Walking, filtering and sorting change no row.
+            ds.last();
+            ds.setIndexFieldNames(QStringLiteral("Name"));
+            ds.close();
+        }
+        EXPECT_EQ(test::readFile(path), c.xml);
+        EXPECT_EQ(QFileInfo(path).lastModified(), written);
+
+        // A changed one is written, and reads back as it was held.
+        DataSet ds(QStringLiteral("cdsTable"));
+        ds.setFileName(path);
+        ds.open();
+        ds.first();
+        ds.edit();
+        ds.fieldByName("Name").setValue(QStringLiteral("Keuken"));
+        ds.post();
+        ds.appendRecord({3, QStringLiteral("Zolder")});
+        const QByteArray held = ds.saveToXml();
+        ds.close();
+        EXPECT_NE(test::readFile(path), c.xml);
+        DataSet back(QStringLiteral("cdsBack"));
+        back.setFileName(path);
+        back.open();
+        EXPECT_EQ(back.recordCount(), 3);
+        EXPECT_EQ(datapacket::fromXml(back.saveToXml()).rows, datapacket::fromXml(held).rows);
+        back.close();
+    }
 }
 
 TEST(DataPacketFaults, DeclaredTypesSurviveARoundTrip)
