@@ -136,7 +136,11 @@ struct TPickOptions {
 //
 // Cancelled() holds when the picker wrote no line since Remember (closed
 // without a choice, or not opened at all); Restore() writes the remembered
-// fields back on the remembered line of that dataset.
+// fields back on the remembered line of that dataset. When the picker did
+// write, ProgramWritten() programs every line it wrote (a function of two or
+// three lines, a data word and its command), not only the one picked:
+//
+//   if (DoRefill) { m_pick.ProgramWritten(where); ... m_pick.Forget(); }
 class TPickHandOver {
 public:
     // The current row of SelDataSet: its line (MEMBERID and ACTIONNR, or
@@ -152,6 +156,15 @@ public:
     // the line is not there or the write fails.
     bool Restore(const QString &where);
     void Forget();
+    // The ACTIONNRs of the lines of the remembered dataset and member that
+    // the picker (and the data-word dialog for it) wrote since Remember,
+    // each once, in ascending order: the order a module takes a data word
+    // and the command after it in.
+    QList<int> Written() const;
+    // Programs those lines (ZavBusConnection::ProgramALine) in that order
+    // and puts the cursor back on the remembered line; the number of lines
+    // programmed. Failures are logged under where.
+    int ProgramWritten(const QString &where);
 
 private:
     QPointer<trv::DataSet> m_ds; // null again when the data module drops it
@@ -213,6 +226,18 @@ public:
 
     // Lines the picker has written in this program run (TPickHandOver).
     int LinesWritten() const { return m_linesWritten; }
+    // A line written for a pick: the picker's own writes and the data-word
+    // dialog's word.
+    struct TWrittenLine {
+        QPointer<trv::DataSet> ds;
+        QString member; // MEMBERID, empty for a table without one
+        int line = 0;   // ACTIONNR
+    };
+    // Counts the current row of ds as a line written for the pick.
+    void NoteLineWritten(trv::DataSet &ds);
+    // The lines written since LinesWritten() was `since`, in the order
+    // written (the newest lines of the run are kept).
+    QList<TWrittenLine> WrittenSince(int since) const;
 
     // ---- operations --------------------------------------------------------
     void CreateTheForm();
@@ -344,6 +369,7 @@ private:
     bool m_listRemade = false;    // the data module made the list dataset anew
     bool m_showAll = false;       // "Toon alle functies (GEAVANCEERD!)"
     int m_linesWritten = 0;
+    QList<TWrittenLine> m_written; // the last lines written; the first is number m_linesWritten - size
     QHash<QPushButton *, int> m_lines; // lines a function button writes
     QList<QPushButton *> m_families;
     QList<QPushButton *> m_functions;

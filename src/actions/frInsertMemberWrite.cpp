@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QStackedWidget>
+#include <algorithm>
 
 using trv::DataSet;
 namespace F = trv::filters;
@@ -53,8 +54,35 @@ bool TframeInsertMember::writeLine(const char *method, const std::function<void(
     }
     if (!page.Edit(ds, QLatin1String(method), [&] { fill(*ds); }))
         return false;
-    ++m_linesWritten;
+    NoteLineWritten(*ds);
     return true;
+}
+
+void TframeInsertMember::NoteLineWritten(DataSet &ds)
+{
+    ++m_linesWritten;
+    TWrittenLine w;
+    w.ds = &ds;
+    try {
+        if (trv::Field *f = ds.findField(QStringLiteral("MEMBERID")))
+            w.member = f->asString();
+        w.line = ds.fieldByName(QStringLiteral("ACTIONNR")).asInteger();
+    } catch (const std::exception &e) {
+        // Counted all the same: the caller sees that something was written.
+        trv::logException(page.Where(QStringLiteral("NoteLineWritten")), e);
+        w.ds = nullptr;
+    }
+    m_written.append(w);
+    // One pick writes a few lines; the last ones are all a caller asks for.
+    constexpr qsizetype keep = 64;
+    if (m_written.size() > keep)
+        m_written.remove(0, m_written.size() - keep);
+}
+
+QList<TframeInsertMember::TWrittenLine> TframeInsertMember::WrittenSince(int since) const
+{
+    const int first = m_linesWritten - int(m_written.size());
+    return m_written.mid(qMax(0, since - first));
 }
 
 void TframeInsertMember::setFlank(DataSet &ds, int flank)
@@ -512,6 +540,55 @@ bool TPickHandOver::Restore(const QString &where)
         for (const auto &f : fields)
             ds->fieldByName(f.first).setValue(f.second);
     });
+}
+
+QList<int> TPickHandOver::Written() const
+{
+    QList<int> lines;
+    const TframeInsertMember *p = TframeInsertMember::Instance();
+    if (!m_ds || !p)
+        return lines;
+    for (const auto &w : p->WrittenSince(m_written))
+        if (w.ds == m_ds && w.member == m_member && !lines.contains(w.line))
+            lines.append(w.line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+int TPickHandOver::ProgramWritten(const QString &where)
+{
+    DataSet *ds = m_ds;
+    const QList<int> lines = Written();
+    if (!ds || lines.isEmpty())
+        return 0;
+    if (!dmBusConnection) {
+        trv::logError(where, QStringLiteral("no bus link; %1 line(s) not programmed").arg(lines.size()));
+        return 0;
+    }
+    auto standOn = [&](int line) {
+        return m_member.isEmpty() ? ds->locate(QStringLiteral("ACTIONNR"), {line})
+                                  : ds->locate(QStringLiteral("MEMBERID;ACTIONNR"), {m_member, line});
+    };
+    int programmed = 0;
+    for (int line : lines) {
+        try {
+            if (!standOn(line)) {
+                trv::logError(where, QStringLiteral("line %1 of member %2 not found; not programmed").arg(line).arg(m_member));
+                continue;
+            }
+        } catch (const std::exception &e) {
+            trv::logException(where, e);
+            continue;
+        }
+        if (dmBusConnection->ProgramALine(false))
+            ++programmed;
+    }
+    try {
+        standOn(m_line);
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+    }
+    return programmed;
 }
 
 void TPickHandOver::Forget()

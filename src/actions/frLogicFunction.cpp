@@ -257,8 +257,9 @@ QWidget *TframeLogicFunction::buildFunctionPage()
                         QStringLiteral("Met deze parameter kan je de functie aan en uitschakelen"));
     drawing->addWidget(cbActive);
     connect(cbActive, &QCheckBox::toggled, this, [this] { cbActiveChange(); });
+    // The priorities a host keeps: 1 to 20.
     QStringList prio;
-    for (int i = 0; i <= 15; ++i)
+    for (int i = 1; i <= 20; ++i)
         prio << QString::number(i);
     spAOPriority = comboBox(rectArea, QStringLiteral("spAOPriority"), prio, QStringLiteral("Pas de rekenvolgorde aan"));
     connect(spAOPriority, &QComboBox::currentIndexChanged, this, [this] { SavePriority(); });
@@ -500,11 +501,12 @@ void TframeLogicFunction::ActivateTheForm()
             cancelledPick();
             return;
         }
-        m_pick.Forget();
         if (DoRefill) {
             refill();
+            m_pick.Forget();
             return;
         }
+        m_pick.Forget();
         FillFunctionList();
         if (frameSearchReturn.RFSearch) {
             edSearch->clear();
@@ -782,10 +784,15 @@ void TframeLogicFunction::refill()
     // Its handler sends the parameters when the box changes.
     cbActive->setChecked(true);
     HighlightRetLine();
-    dmBusConnection->ProgramALine(true);
+    // Every line the picker wrote (a data word and its command are two);
+    // the picked line alone when the picker's writes are not known.
+    if (m_pick.Written().isEmpty())
+        dmBusConnection->ProgramALine(true);
+    else
+        m_pick.ProgramWritten(page.Where(QStringLiteral("ActivateTheForm")));
     dmBusConnection->SendParameters();
-    const int prio = spAOPriority->currentText().toInt();
-    page.Edit(m, QStringLiteral("ActivateTheForm"), [&] { m->fieldByName(fieldOf(T.priorityField)).setAsInteger(prio); });
+    // The priority goes again as it is stored: only the box's own change
+    // stores a new one.
     if (host() == THost::SWC)
         sendPriorityWord();
     FillTheRows();

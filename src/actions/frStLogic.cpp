@@ -29,6 +29,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <algorithm>
 
 using logic::THost;
 
@@ -576,10 +577,18 @@ void TframeStLogic::ActivateTheForm()
             // Back from the picker: program what it wrote, the block's last
             // line included.
             FDoRefill = false;
+            // A function of more lines than one (a data word and its
+            // command) ends past FEndInsert: its last line written.
+            int lastWritten = 0;
             if (SelectStepDataSet() && goToLine(BeginInsert)) {
                 trv::DataSet *ds = sel();
+                if (TframeInsertMember *picker = TframeInsertMember::Instance())
+                    for (const auto &w : picker->WrittenSince(PickedAt))
+                        if (w.ds == ds)
+                            lastWritten = std::max(lastWritten, w.line);
+                const int last = std::max(FEndInsert, lastWritten);
                 for (;;) {
-                    if (number(ds, "ACTIONNR") > FEndInsert)
+                    if (number(ds, "ACTIONNR") > last)
                         break;
                     const bool last = ds->recNo() >= ds->recordCount();
                     dmBusConnection->ProgramALine(false);
@@ -592,7 +601,7 @@ void TframeStLogic::ActivateTheForm()
             if (FEndInsert > BeginInsert)
                 FLoopLine = FEndInsert - StBeginActionNr;
             else
-                FLoopLine += 1;
+                FLoopLine += std::max(1, lastWritten - BeginInsert + 1); // past every line written
         } else if (frameSearchReturn.RFSearch) {
             SelectStepDataSet();
             FillHostList();
@@ -904,6 +913,7 @@ void TframeStLogic::AddStartCommand()
         }
         FDoRefill = true;
         BeginInsert = FEndInsert = StBeginActionNr;
+        PickedAt = picker->LinesWritten();
         picker->Pick(TPickRequest::GotoRetVal22);
     });
 }
@@ -1059,6 +1069,7 @@ void TframeStLogic::InsertThroughPicker(TPickRequest request, int serieFunctVal)
             return;
         FDoRefill = true;
         BeginInsert = FEndInsert = line;
+        PickedAt = picker->LinesWritten();
         TPickOptions options;
         options.SerieFunctVal = serieFunctVal;
         picker->Pick(request, 1, options);

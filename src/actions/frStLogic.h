@@ -70,6 +70,7 @@ public:
     bool FDoRefill = false; // the picker was opened by this editor
     int BeginInsert = 0;
     int FEndInsert = 0;
+    int PickedAt = 0;       // the picker's line count when this editor opened it
     QString Choise;         // the wizard's host
     // The one-line buffer of the moves.
     QString CMemberID, cActionID, CDataName;

@@ -408,6 +408,9 @@ bool TDataBox::write(const QString &method, const TWord &word, int offset)
         return false;
     }
     m_written = true;
+    // The editor that opened the picker programs the lines written for it.
+    if (TframeInsertMember *picker = TframeInsertMember::Instance())
+        picker->NoteLineWritten(ds);
     return true;
 }
 

@@ -24,6 +24,7 @@
 // Header-only; it needs the actions library (tests under tests/actions/
 // and above link it).
 #include "actions/frInsertMember.h"
+#include "actions/uDataBox.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/uOpenDataSets.h"
@@ -163,6 +164,18 @@ public:
     }
     // The main window's close image of the picker (cancel).
     void Close() { TMainNavigation::Instance()->imgCloseInsertMember->click(); }
+
+    // In the data-word dialog the picker opened for "Dimmer in %": the
+    // slider to `value` and OK. False when the dialog is not shown.
+    bool DimPercent(int value)
+    {
+        TDataBox *box = TDataBox::Instance();
+        if (!box || !box->isVisible())
+            return false;
+        box->tbPercent->setValue(value);
+        box->btnOKPct->click();
+        return true;
+    }
 
     // A line of a member's table as the dataset holds it now (the cursor
     // of SelDataSet does not move: a second cursor reads it).

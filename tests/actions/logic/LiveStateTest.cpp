@@ -154,6 +154,23 @@ TEST_F(LiveState, AskingAgainCancelsTheEarlierFlag)
     a->AskCondition();
     EXPECT_FALSE(a->SWCAskAndIn.IsSet());
     EXPECT_TRUE(a->OldLogicAskAndIn.IsSet());
+
+    // Also when the new question cannot go out (the link is down, so the
+    // bus sees no new question that would clear the flags): the editor's
+    // own earlier flags go with the asking.
+    members->edit();
+    members->fieldByName(QStringLiteral("VERSION")).setAsString(QStringLiteral("SWC_4"));
+    members->post();
+    a->AskCondition();
+    EXPECT_TRUE(a->SWCAskAndIn.IsSet());
+    link->ResetConnection(false);
+    ASSERT_TRUE(waitFor([&] { return !link->linkOpen(); }, 3000));
+    members->edit();
+    members->fieldByName(QStringLiteral("VERSION")).setAsString(QStringLiteral("P_1.13"));
+    members->post();
+    a->AskCondition();
+    EXPECT_FALSE(a->SWCAskAndIn.IsSet());
+    EXPECT_FALSE(a->SWCAskAnd.IsSet());
 }
 
 TEST_F(LiveState, LampClickTurnsTheConditionOverAndAsksAgain)

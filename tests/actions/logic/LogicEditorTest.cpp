@@ -3,6 +3,7 @@
 // and deleting a whole function, the priority and the name.
 #include "LogicFixture.h"
 #include "support/ProgramWords.h"
+#include "support/ReadBack.h"
 
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
@@ -253,25 +254,101 @@ TEST_F(LogicEditor, DeletingAFunctionClearsItInTheModuleAndTheProject)
     }
 }
 
-TEST_F(LogicEditor, PriorityZeroIsStoredAndSentThenResetToOne)
+// The box offers the priorities a host keeps, 1 to 20, shows the stored
+// one, and only its own change stores and sends another.
+TEST_F(LogicEditor, PriorityIsTheStoredOneAndALineEditKeepsIt)
 {
-    TframeAndLogic *a = And(QStringLiteral("AND1"));
+    StoreMember("AND0", {{"MODINFO2", 18}, {"MODINFO3", 20}});
+    TframeAndLogic *a = And(QStringLiteral("AND0"));
     ASSERT_NE(a, nullptr);
+    QStringList offered;
+    for (int i = 0; i < a->spAOPriority->count(); ++i)
+        offered << a->spAOPriority->itemText(i);
+    QStringList kept;
+    for (int p = 1; p <= 20; ++p)
+        kept << QString::number(p);
+    EXPECT_EQ(offered, kept);
+    EXPECT_EQ(a->spAOPriority->currentText(), QStringLiteral("18"));
+
+    // A line edit programs the line and sends the priorities as stored.
     Quiet();
-    a->spAOPriority->setCurrentIndex(0);
-    EXPECT_EQ(Stored(QStringLiteral("SELECT MODINFO2 FROM MEMBERS WHERE MEMBERID = 'AND1'")).toInt(), 0);
-    EXPECT_EQ(Words(), programStep(2, 5, 0, 1, 6));
+    a->Slots[0].btnAdd->click();
+    PickerDriver pick;
+    ASSERT_TRUE(pick.IsOpen());
+    ASSERT_TRUE(pick.Choose(QStringLiteral("D1")));
+    ASSERT_TRUE(pick.Press(QStringLiteral("btnSet")));
+    EXPECT_EQ(Words(), programStep(2, 6, 17, 4 + 48, 14) + programStep(2, 6, 0, 1, 0) + programStep(2, 6, 18, 20, 6));
+    EXPECT_EQ(MemberField("AND0", "MODINFO2").toInt(), 18);
+    EXPECT_EQ(MemberField("AND0", "MODINFO3").toInt(), 20);
+    EXPECT_EQ(a->spAOPriority->currentText(), QStringLiteral("18"));
+
+    // The user's own choice is stored and sent.
+    a->spAOPriority->setCurrentIndex(a->spAOPriority->findText(QStringLiteral("20")));
+    EXPECT_EQ(MemberField("AND0", "MODINFO2").toInt(), 20);
+    EXPECT_EQ(Words(), programStep(2, 6, 20, 20, 6));
+
+    // A priority outside what a host keeps shows as 1, stored 1.
+    StoreMember("AND1", {{"MODINFO2", 0}});
     a = And(QStringLiteral("AND1"));
     EXPECT_EQ(a->spAOPriority->currentText(), QStringLiteral("1"));
-    EXPECT_EQ(Stored(QStringLiteral("SELECT MODINFO2 FROM MEMBERS WHERE MEMBERID = 'AND1'")).toInt(), 1);
+    EXPECT_EQ(MemberField("AND1", "MODINFO2").toInt(), 1);
 
     // The OR editor's priority is the high byte of the same word.
     TframeOrLogic *o = Or(QStringLiteral("ORH"));
     ASSERT_NE(o, nullptr);
     Quiet();
-    o->spAOPriority->setCurrentIndex(7);
+    o->spAOPriority->setCurrentIndex(6);
     EXPECT_EQ(Words(), programStep(2, 8, 1, 7, 6));
-    EXPECT_EQ(Stored(QStringLiteral("SELECT MODINFO3 FROM MEMBERS WHERE MEMBERID = 'ORH'")).toInt(), 7);
+    EXPECT_EQ(MemberField("ORH", "MODINFO3").toInt(), 7);
+}
+
+// "Dimmer in %" through the picker writes two lines, the data word and the
+// command after it; both are programmed, the data word first, and a
+// read-back of the host keeps both.
+TEST_F(LogicEditor, ADataWordPairIsProgrammedWholeAndReadBackWhole)
+{
+    struct Case {
+        const char *what;
+        bool isAnd;
+        const char *host;
+        int group, address, firstAction, paramsMsb;
+    } cases[] = {
+        {"AND", true, "AND0", 2, 6, 26, 1},
+        {"OR", false, "ORH", 2, 8, 34, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bus.addModule(readableModule(c.group, c.address, QStringLiteral("SWC_4")));
+        TframeLogicFunction *f = c.isAnd ? static_cast<TframeLogicFunction *>(And(QString::fromLatin1(c.host)))
+                                         : static_cast<TframeLogicFunction *>(Or(QString::fromLatin1(c.host)));
+        ASSERT_NE(f, nullptr);
+        Quiet();
+        f->btnAddTrue->click();
+        PickerDriver pick;
+        ASSERT_TRUE(pick.IsOpen());
+        ASSERT_TRUE(pick.Choose(QStringLiteral("D1")));
+        ASSERT_TRUE(pick.Press(QStringLiteral("btnDimPct")));
+        ASSERT_TRUE(pick.DimPercent(12));
+        EXPECT_FALSE(pick.IsOpen());
+        const int data = c.firstAction, command = c.firstAction + 1;
+        EXPECT_EQ(Words(), programStep(c.group, c.address, 12, 224, data) + programStep(c.group, c.address, 17, 4 + 96, command)
+                               + programStep(c.group, c.address, 0, c.paramsMsb, 0) + programStep(c.group, c.address, 1, 1, 6));
+        EXPECT_TRUE(f->Slots[6].lbl->text().contains(QStringLiteral("DimProcent"))) << f->Slots[6].lbl->text().toStdString();
+        EXPECT_TRUE(f->Slots[7].lbl->text().contains(QStringLiteral("Lamp keuken"))) << f->Slots[7].lbl->text().toStdString();
+
+        ASSERT_TRUE(readBack(QString::fromLatin1(c.host)));
+        const auto rows = Db().select(QStringLiteral("SELECT ACTIONNR, ACTIONID, \"FUNCTION\", ON_OFF, DATAAD FROM SWC"
+                                                     " WHERE MEMBERID = ? AND ACTIONNR IN (?, ?) ORDER BY ACTIONNR"),
+                                      {QString::fromLatin1(c.host), data, command});
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0].value(1).toString(), QStringLiteral("DATAW"));
+        EXPECT_EQ(rows[0].value(2).toInt(), 224);
+        EXPECT_EQ(rows[0].value(3).toInt(), -1);
+        EXPECT_EQ(rows[0].value(4).toInt(), 12);
+        EXPECT_EQ(rows[1].value(1).toString(), QStringLiteral("D1"));
+        EXPECT_EQ(rows[1].value(2).toInt(), 96);
+        EXPECT_EQ(rows[1].value(3).toInt(), -1);
+    }
 }
 
 TEST_F(LogicEditor, RenamingChecksTheTextAndEnterSavesOnlyWhatTheIconWould)

@@ -7,6 +7,7 @@
 #include "actions/ActionEditors.h"
 #include "actions/frANDLogic.h"
 #include "actions/frORLogic.h"
+#include "platform/dataset/DataSet.h"
 #include "support/EditorHarness.h"
 #include "support/PickerDriver.h"
 
@@ -126,6 +127,16 @@ protected:
         if (rows.isEmpty())
             return {QStringLiteral("<none>")};
         return {rows.first().value(0).toString(), rows.first().value(1).toInt(), rows.first().value(2).toInt()};
+    }
+    // Fields of a member written through the members dataset, as an editor does.
+    void StoreMember(const char *member, std::initializer_list<std::pair<const char *, QVariant>> fields)
+    {
+        trv::DataSet *m = DataModuleKVS->cdsMembers;
+        ASSERT_TRUE(m->locate(QStringLiteral("MEMBERID"), {QString::fromLatin1(member)}));
+        m->edit();
+        for (const auto &[name, value] : fields)
+            m->fieldByName(QString::fromLatin1(name)).setValue(value);
+        m->post();
     }
     QVariant MemberField(const char *member, const char *field)
     {

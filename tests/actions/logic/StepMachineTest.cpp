@@ -8,6 +8,7 @@
 #include "actions/frStLogic.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "support/ReadBack.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -365,6 +366,34 @@ TEST_F(StepMachine, PickerLinesAndSeriesAreProgrammedWhenItCloses)
     EXPECT_EQ(StoredLine("SWC", "S1", 121).id, QStringLiteral("R1"));
     EXPECT_EQ(StoredLine("SWC", "S1", 122).id, QStringLiteral("R2"));
     EXPECT_EQ(Head(Words(), 6), Join({Step(2, 5, 10, 48 + 2, 121), Step(2, 5, 11, 48 + 2, 122)}));
+}
+
+// "Dimmer in %" as a step: the data word and the command after it are both
+// programmed, the next step is the one after the pair, and a read-back
+// keeps both lines.
+TEST_F(StepMachine, ADataWordPairIsProgrammedWholeAndReadBackWhole)
+{
+    bus.addModule(readableModule(2, 5, QStringLiteral("SWC_4")));
+    TframeStLogic *f = St(QStringLiteral("S1"));
+    ASSERT_NE(f, nullptr);
+    f->SelectGridRow(5);
+    Quiet();
+    f->btnInsert->click();
+    ASSERT_TRUE(pick.IsOpen());
+    ASSERT_TRUE(pick.Choose(QStringLiteral("D1")));
+    ASSERT_TRUE(pick.Press(QStringLiteral("btnDimPct")));
+    ASSERT_TRUE(pick.DimPercent(12));
+    EXPECT_FALSE(pick.IsOpen());
+    EXPECT_EQ(Words(), Join({Step(2, 5, 12, 224, 47), Step(2, 5, 17, 4 + 96, 48), Step(2, 5, 0, 4, 0)}));
+    EXPECT_EQ(f->LoopLine(), 7);
+
+    ASSERT_TRUE(readBack(QStringLiteral("S1")));
+    const TStoredLine data = StoredLine("SWC", "S1", 47), command = StoredLine("SWC", "S1", 48);
+    EXPECT_EQ(data.id, QStringLiteral("DATAW"));
+    EXPECT_EQ(data.function, 224);
+    EXPECT_EQ(command.id, QStringLiteral("D1"));
+    EXPECT_EQ(command.function, 96);
+    EXPECT_EQ(command.onOff, -1);
 }
 
 // Series of members and of shutters through the real picker on both kinds

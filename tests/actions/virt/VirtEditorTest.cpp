@@ -3,6 +3,7 @@
 // new function, filling rows through the picker and the words each change
 // sends, copy and paste, deleting and the test words.
 #include "VirtFixture.h"
+#include "support/ReadBack.h"
 
 #include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
@@ -218,6 +219,33 @@ TEST_F(VirtEditor, NewFunctionThroughThePicker)
     EXPECT_EQ(f->lvSelect->currentItem()->data(Qt::UserRole).toString(), QStringLiteral("P24F"));
     EXPECT_EQ(f->Rows[0].edFL->currentText(), QStringLiteral("Volgen"));
     EXPECT_EQ(f->lblUsed->text(), QStringLiteral("In gebruik: 0 van 7"));
+}
+
+// "Dimmer in %" on a controlled row: the data word and the command after
+// it are both programmed with the block, and a read-back keeps both.
+TEST_F(VirtEditor, ADataWordPairIsProgrammedWholeAndReadBackWhole)
+{
+    bus.addModule(readableModule(5, 5, QStringLiteral("PQN_23")));
+    TframeVirtSturing *f = OpenOn(QStringLiteral("P23"), 7);
+    ASSERT_NE(f, nullptr);
+    PickerDriver pick;
+    f->imgAdd->click();
+    ASSERT_TRUE(pick.IsOpen());
+    EXPECT_EQ(PickerDriver::CursorLine(), 55);
+    Quiet();
+    ASSERT_TRUE(pick.Choose(QStringLiteral("D1")));
+    ASSERT_TRUE(pick.Press(QStringLiteral("btnDimPct")));
+    ASSERT_TRUE(pick.DimPercent(12));
+    EXPECT_FALSE(pick.IsOpen());
+    EXPECT_EQ(Written(), RowWords(5, 5, 0, 6, 2, 51, 192) + RowWords(5, 5, 0, 17, 4 + 48, 53, 130)
+                           + RowWords(5, 5, 0, 12, 224, 55, 130) + RowWords(5, 5, 0, 17, 4 + 96, 57, 128));
+
+    ASSERT_TRUE(readBack(QStringLiteral("P23")));
+    EXPECT_EQ(Stored("PQN", "P23", 55, "ACTIONID").toString(), QStringLiteral("DATAW"));
+    EXPECT_EQ(Stored("PQN", "P23", 55, "FUNCTION").toInt(), 224);
+    EXPECT_EQ(Stored("PQN", "P23", 55, "DATAAD").toInt(), 12);
+    EXPECT_EQ(Stored("PQN", "P23", 57, "ACTIONID").toString(), QStringLiteral("D1"));
+    EXPECT_EQ(Stored("PQN", "P23", 57, "FUNCTION").toInt(), 96);
 }
 
 // A controlled row through the picker: the add image takes the first
