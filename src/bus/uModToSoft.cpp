@@ -72,7 +72,9 @@ TModToSoft::TModToSoft(QWidget *owner, TBusDecoder *decoder) : QDialog(owner), m
     root->addWidget(gbSelectedMember);
 
     auto *row = new QHBoxLayout;
-    cbKeepData = trv::ui::checkBox(this, QStringLiteral("cbKeepData"), QStringLiteral("Wis gegevens van uitgeschakelde lijnen"));
+    // Ticked keeps the target and data of a line the module holds empty
+    // (only its ON_OFF goes to 0); unticked empties them.
+    cbKeepData = trv::ui::checkBox(this, QStringLiteral("cbKeepData"), QStringLiteral("Gegevens van uitgeschakelde lijnen bewaren"));
     btnCheckMember = trv::ui::button(this, QStringLiteral("btnCheckMember"), QStringLiteral("Start"));
     btnCheckMember->setMinimumWidth(120);
     btnCheckMember->setDefault(true);

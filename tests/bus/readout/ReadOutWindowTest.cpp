@@ -346,6 +346,37 @@ TEST_F(ReadOutWindow, DetailsKeepTheWindowOpenWithTheBytes)
     EXPECT_TRUE(dlg->KeepData);
 }
 
+// The box says what ticking it does: ticked keeps the fields of a line the
+// module holds empty (only ON_OFF goes to 0), unticked empties them. Not
+// ticked at first.
+TEST_F(ReadOutWindow, KeepDataBoxKeepsTheFieldsOfAnEmptyLineWhenTicked)
+{
+    ASSERT_TRUE(connectTcp());
+    reader(17, 102, 48, kCJLines);
+    struct Case {
+        bool ticked;
+        QString actionId;
+    } cases[] = {{true, QStringLiteral("T2")}, {false, QString()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ticked ? "ticked" : "not ticked");
+        // Line 11 names T2 in the project; the module holds it empty.
+        ASSERT_EQ(rows("CJ8", "CJ").at(11).actionId, QStringLiteral("T2"));
+        select(QStringLiteral("CJ"));
+        auto dlg = std::make_unique<TModToSoft>(nullptr, decoder.get());
+        EXPECT_EQ(dlg->cbKeepData->text(), QStringLiteral("Gegevens van uitgeschakelde lijnen bewaren"));
+        EXPECT_FALSE(dlg->cbKeepData->isChecked());
+        dlg->cbKeepData->setChecked(c.ticked);
+        dlg->FormActivate();
+        dlg->btnCheckMember->click();
+        ASSERT_TRUE(finished(*dlg));
+        const TRowValues line = rows("CJ8", "CJ").at(11);
+        EXPECT_EQ(line.actionId, c.actionId);
+        EXPECT_EQ(line.onOff.toInt(), 0);
+        EXPECT_EQ(line.function.isNull(), !c.ticked);
+        dlg->close();
+    }
+}
+
 TEST_F(ReadOutWindow, RefusedWriteStaysPendingAndLogged)
 {
     ASSERT_TRUE(connectTcp());
