@@ -143,9 +143,9 @@ bool TBusDecoderDataKVS::AppendBusMonitorRow(const QString &fct, int lsb, int gr
     trv::DataSet *ds = dm() ? dm()->cdsBusMonitor : nullptr;
     if (!ds)
         return false;
-    if (OpenLocalDataSet && !OpenLocalDataSet(ds))
-        return false;
-    if (!ds->active())
+    // The data module makes the day's file the open one (a new day, a new
+    // project folder); without one the row goes nowhere.
+    if (!dm()->OpenLocalDataSet(ds) || !ds->active())
         return false;
     if (ds->filtered())
         ds->setFiltered(false);

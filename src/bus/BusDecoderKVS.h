@@ -10,15 +10,9 @@
 
 #include "platform/dataset/DataSet.h"
 
-#include <functional>
 
 class TBusDecoderDataKVS : public IBusDecoderData {
 public:
-    // Makes the day's file the open one of cdsBusMonitor (the data module's
-    // OpenLocalDataSet); returns whether the dataset is open. Unset: the
-    // dataset is used when it is open.
-    static inline std::function<bool(trv::DataSet *)> OpenLocalDataSet;
-
     TBusDecoderDataKVS() = default;
     TBusDecoderDataKVS(const TBusDecoderDataKVS &) = delete;
     TBusDecoderDataKVS &operator=(const TBusDecoderDataKVS &) = delete;

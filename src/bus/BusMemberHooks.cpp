@@ -2,7 +2,6 @@
 
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
-#include "bus/BusDecoderKVS.h"
 #include "data/DataMod.h"
 #include "data/uFrameHelper.h"
 #include "platform/log/Log.h"
@@ -17,10 +16,6 @@ void RegisterBusMemberHooks(TBusDataKVS *sharedBusData)
         // The shared data module's current member, whatever DataModuleKVS is.
         static TBusDataKVS shared;
         return dmBusConnection->SendParameters(&shared);
-    };
-    // The decoder writes the bus monitor into the day's file.
-    TBusDecoderDataKVS::OpenLocalDataSet = [](trv::DataSet *ds) {
-        return DataModuleKVS && DataModuleKVS->OpenLocalDataSet(ds);
     };
     if (sharedBusData)
         sharedBusData->SelectedVersionNrSource = [] { return SelectedVersionNr; };

@@ -4,8 +4,6 @@
 // the bus link (dmBusConnection) and the central data module exist:
 //   - a member editor's parameter change (TFrameHelper::ChangeParameter)
 //     sends the member's parameters through dmBusConnection->SendParameters;
-//   - the decoder's bus-monitor rows go to the day's file
-//     (TDataModuleKVS::OpenLocalDataSet);
 //   - the given TBusDataKVS (when not null) reads the firmware number of the
 //     selected member from SelectedVersionNr.
 class TBusDataKVS;

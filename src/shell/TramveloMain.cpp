@@ -3,7 +3,6 @@
 #include "bus/BusDataKVS.h"
 #include "bus/BusMemberHooks.h"
 #include "bus/TRV_BusConnection.h"
-#include "bus/BusDecoderKVS.h"
 #include "bus/TRV_FindServers.h"
 #include "data/DataMod.h"
 #include "data/EndpointSettings.h"
@@ -59,9 +58,6 @@ void WireBusLink(ZavBusConnection &bus, TBusDataKVS &busData)
     bus.setBusData(&busData);
     bus.setOfflineQueue(&busData);
     RegisterBusMemberHooks(&busData);
-    TBusDecoderDataKVS::OpenLocalDataSet = [](trv::DataSet *ds) {
-        return DataModuleKVS && DataModuleKVS->OpenLocalDataSet(ds);
-    };
     ZavCStuff::Endpoints ep = ZavCStuff::endpoints();
     ep.installerListFolder = ZavTheLocations::instance().TheDataFolder;
     ZavCStuff::setEndpoints(ep);

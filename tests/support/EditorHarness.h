@@ -135,7 +135,6 @@ protected:
         TEditorRegistry::Clear();
         frameSearchReturn = TMainSearch();
         ZavCStuff::instance().SelectedMember.clear();
-        TBusDecoderDataKVS::OpenLocalDataSet = nullptr;
         MainWindowFixture::TearDown();
         setClock(nullptr); // after every timer that ran on the manual clock
     }

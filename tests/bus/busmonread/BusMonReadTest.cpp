@@ -144,7 +144,6 @@ TEST_F(BusMonRead, TodayWithoutTrafficShowsNoData)
 TEST_F(BusMonRead, TodayShowsWhatTheWriterHasNotSavedYet)
 {
     TBusDecoderDataKVS writer;
-    TBusDecoderDataKVS::OpenLocalDataSet = [](trv::DataSet *d) { return DataModuleKVS->OpenLocalDataSet(d); };
     ASSERT_TRUE(writer.AppendBusMonitorRow("Toggle", 17, 3, kNow));
     ASSERT_TRUE(writer.AppendBusMonitorRow("Set", 5, 3, kNow));
     // Saved once, with one row; the second is only in the writer's dataset.
@@ -162,7 +161,6 @@ TEST_F(BusMonRead, TodayShowsWhatTheWriterHasNotSavedYet)
     trv::DataSet check;
     check.loadFromFile(today());
     EXPECT_EQ(check.recordCount(), 3);
-    TBusDecoderDataKVS::OpenLocalDataSet = nullptr;
 }
 
 TEST_F(BusMonRead, LoggingOffOrNoDatabase)

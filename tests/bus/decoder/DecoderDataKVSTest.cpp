@@ -4,9 +4,12 @@
 #include "bus/BusDecoderKVS.h"
 #include "bus/BusEndpoint.h"
 #include "data/DataMod.h"
+#include "data/TRV_TheLocations.h"
 #include "data/datamod/FakeTableStore.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,7 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        TBusDecoderDataKVS::OpenLocalDataSet = nullptr;
+        ZavTheLocations::instance().ProjDir.clear();
         DataModuleKVS = nullptr;
     }
     QVariantMap member(const QString &id, int group, int address, const QString &name, const QString &version)
@@ -144,11 +147,17 @@ TEST_F(DecoderDataKVS, DayRowsAndReadOutBytes)
 {
     TBusDecoderDataKVS data;
     const QDateTime at(QDate(2026, 3, 1), QTime(9, 5, 7));
-    EXPECT_FALSE(data.AppendBusMonitorRow(QStringLiteral("Value"), 5, 3, at)); // not open
-    dm->cdsBusMonitor->createDataSet();
+    // Without a project folder there is no day's file to write to.
+    ZavTheLocations::instance().ProjDir.clear();
+    EXPECT_FALSE(data.AppendBusMonitorRow(QStringLiteral("Value"), 5, 3, at));
+    EXPECT_FALSE(dm->cdsBusMonitor->active());
+
+    // The data module opens the day's file in the project folder itself.
+    QTemporaryDir folder;
+    ZavTheLocations::instance().ProjDir = folder.path() + QLatin1Char('/');
+    EXPECT_TRUE(data.AppendBusMonitorRow(QStringLiteral("Value"), 5, 3, at));
     dm->cdsBusMonitor->setFilter(QStringLiteral("Aad = 99"));
     dm->cdsBusMonitor->setFiltered(true);
-    EXPECT_TRUE(data.AppendBusMonitorRow(QStringLiteral("Value"), 5, 3, at));
     EXPECT_TRUE(data.AppendBusMonitorRow(QStringLiteral("System"), 17, 2, at));
     trv::DataSet &ds = *dm->cdsBusMonitor;
     EXPECT_FALSE(ds.filtered());
@@ -156,10 +165,12 @@ TEST_F(DecoderDataKVS, DayRowsAndReadOutBytes)
     ds.last();
     EXPECT_EQ(ds.fieldValues(QStringLiteral("Nr;AFct;Aad;Agr;Time;Date")),
               (QVariantList{2, QStringLiteral("System"), 17, 2, QStringLiteral("09:05:07"), QStringLiteral("2026/03/01")}));
-    // The data module decides whether the day's file is open.
-    TBusDecoderDataKVS::OpenLocalDataSet = [](trv::DataSet *) { return false; };
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("BusMonitor*.xml")}, QDir::Files).size(), 1);
+    // A project folder whose day's file cannot be made takes no row.
+    ZavTheLocations::instance().ProjDir = folder.filePath(QStringLiteral("BusMonitor-not-a-folder/"));
+    ASSERT_TRUE(trv::test::writeFile(folder.filePath(QStringLiteral("BusMonitor-not-a-folder")), "x"));
     EXPECT_FALSE(data.AppendBusMonitorRow(QStringLiteral("Value"), 6, 3, at));
-    EXPECT_EQ(ds.recordCount(), 2);
+    ZavTheLocations::instance().ProjDir.clear();
 
     EXPECT_THROW(data.AppendReadOutByte(7), std::exception);
     dm->cdsReadOut->createDataSet();

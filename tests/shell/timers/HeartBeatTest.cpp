@@ -59,7 +59,6 @@ protected:
         main.reset();
         link.reset();
         sqlHGW().close();
-        TBusDecoderDataKVS::OpenLocalDataSet = nullptr;
         MainWindowFixture::TearDown();
         trv::setClock(nullptr);
     }

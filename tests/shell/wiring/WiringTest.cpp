@@ -42,7 +42,6 @@ protected:
         main.reset(); // the decoder unbinds from the link
         link.reset();
         trv::setClock(nullptr); // after the timers that may run on a manual clock
-        TBusDecoderDataKVS::OpenLocalDataSet = nullptr;
         ShellFixture::TearDown();
     }
     // Opens the project "Huis" with one relay member at 2/17 (VERSION SWC_4),
@@ -212,7 +211,6 @@ TEST_F(Wiring, DecoderRouteSetsTheParametersOfTheCurrentMember)
 {
     openProject();
     ASSERT_TRUE(main->decoder.Registered(TRoute::CalculateParameters));
-    EXPECT_TRUE(TBusDecoderDataKVS::OpenLocalDataSet != nullptr);
     EXPECT_EQ(ZavCStuff::endpoints().installerListFolder, ZavTheLocations::instance().TheDataFolder);
 }
 
