@@ -800,8 +800,8 @@ std::optional<TBusDecoder::Asked> TBusDecoder::takeAsked(int lsb, int group)
     // its type), so a late answer is not taken for the member asked after it.
     auto pick = [&](auto fits) -> std::optional<size_t> {
         for (size_t i = m_asked.size(); i-- > 0;) {
-            const auto &m = m_asked[i].member;
-            if (m && fits(*m))
+            const Asked &a = m_asked[i];
+            if (a.hasMember && fits(a.member))
                 return i;
         }
         return std::nullopt;
@@ -810,7 +810,7 @@ std::optional<TBusDecoder::Asked> TBusDecoder::takeAsked(int lsb, int group)
     if (!at)
         at = pick([&](const TAskedMember &m) { return AdoptedVersion(m.Version, lsb, group).has_value(); });
     const size_t i = at.value_or(m_asked.size() - 1);
-    Asked a = m_asked[i];
+    Asked a = std::move(m_asked[i]);
     m_asked.erase(m_asked.begin() + qsizetype(i));
     return a;
 }
@@ -836,7 +836,11 @@ TBusDecoder::Step TBusDecoder::versionAnswer(int group, int lsb)
             setLedVersion(false);
             callIfRegistered(TRoute::QMBR_FindType, TRouteArgs{lsb, group, 0, {}});
         } else {
-            std::optional<TAskedMember> member = asked ? asked->member : m_data.CurrentMember();
+            std::optional<TAskedMember> member;
+            if (!asked)
+                member = m_data.CurrentMember();
+            else if (asked->hasMember)
+                member = asked->member;
             if (!member) {
                 trv::logError(QStringLiteral("TMainform.TranslateData/Version"), QStringLiteral("no member to compare with"));
                 setLedVersion(false);
@@ -955,7 +959,10 @@ void TBusDecoder::PrepareVersionQuestion()
     Asked a;
     a.atMs = trv::clock().elapsedMs();
     try {
-        a.member = m_data.CurrentMember();
+        if (std::optional<TAskedMember> m = m_data.CurrentMember()) {
+            a.member = std::move(*m);
+            a.hasMember = true;
+        }
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TMainform.PrepareVersionQuestion"), e);
     }

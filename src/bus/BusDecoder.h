@@ -454,7 +454,8 @@ private:
     void offer(int fct, int group, int lsb, int rankFrom, int rankTo, Offer policy);
     void addTableRoutes();
     struct Asked {
-        std::optional<TAskedMember> member;
+        TAskedMember member;
+        bool hasMember = false; // no current member when it was asked
         qint64 atMs = 0;
     };
     enum class Step { Continue, Leave };
