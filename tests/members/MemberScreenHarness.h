@@ -7,7 +7,9 @@
 #include "support/EditorHarness.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTest>
 
 namespace trv::test {
 
@@ -40,10 +42,14 @@ protected:
         main->show();
         return dir;
     }
-    // Saves the widget's picture as <dir>/<name>.png once it has been drawn.
+    // Saves the widget's picture as <dir>/<name>.png once its window is
+    // shown and its layouts have settled.
     static void SavePicture(QWidget *w, const QString &dir, const char *name)
     {
-        waitFor([] { return false; }, 300);
+        if (w->window()->isVisible())
+            QTest::qWaitForWindowExposed(w->window());
+        QCoreApplication::sendPostedEvents(); // the layout requests
+        QCoreApplication::processEvents();
         w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     }
     QString Text(const QString &sql) { return Db().scalar(sql).toString(); }

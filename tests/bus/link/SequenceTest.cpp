@@ -126,11 +126,15 @@ TEST_F(Sequence, BatchesOfTwoSeriesNeverMix)
     TBusSequence b(QStringLiteral("B"), &other, h->link.get());
     a.Batch(words({{1, 1}, {2, 1}, {3, 1}})).Wait(100).Batch(words({{4, 1}, {5, 1}, {6, 1}}));
     b.Wait(50).Batch(words({{1, 2}, {2, 2}, {3, 2}})).Wait(100).Batch(words({{4, 2}, {5, 2}}));
-    ASSERT_TRUE(a.Start(keep()));
-    ASSERT_TRUE(b.Start(keep()));
+    std::vector<TBusWord> sentByA, sentByB;
+    ASSERT_TRUE(a.Start([&](const TBusSequence::TResult &r) { sentByA = r.sent; }));
+    ASSERT_TRUE(b.Start([&](const TBusSequence::TResult &r) { sentByB = r.sent; }));
     clock->advance(300);
-    ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(h->sentWords(11), (Words{{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 1}, {5, 1}, {6, 1}, {4, 2}, {5, 2}}));
+    // Each series counts its own words only, though the other's went out
+    // between them on the same link.
+    EXPECT_EQ(pairs(sentByA), (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}));
+    EXPECT_EQ(pairs(sentByB), (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}));
 }
 
 TEST_F(Sequence, TheWindowHandlesEventsAndWordsDuringAWait)

@@ -228,6 +228,48 @@ TEST_F(DeleteTenLines, TheWindowThreadKeepsRunning)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SWC WHERE ACTIONID = 'T'"), 0);
 }
 
+// While the walk waits, the lines it has cleared are in the database
+// already: nothing it changed waits unwritten through a pause.
+TEST_F(DeleteTenLines, EachPauseFindsTheClearedLinesWritten)
+{
+    std::optional<TMemberRemoval::TResult> result;
+    ASSERT_TRUE(Remover().RemoveIt("T", [&](const TMemberRemoval::TResult &r) { result = r; }));
+    for (int done = 1; done <= 3; ++done) {
+        EXPECT_EQ(Sent(3), emptied(1, 10, done + 1));
+        ASSERT_TRUE(Remover().Running());
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM SWC WHERE MEMBERID = 'O1' AND ACTIONID = 'T'"), 10 - done) << done;
+        Advance(900);
+    }
+    Advance(900 * 8);
+    ASSERT_TRUE(result);
+}
+
+// A line the user gives another target while the walk waits is no longer
+// the member's: it keeps that target and is not programmed empty.
+TEST_F(DeleteTenLines, ALineGivenAnotherTargetMeanwhileIsLeftAlone)
+{
+    std::optional<TMemberRemoval::TResult> result;
+    ASSERT_TRUE(Remover().RemoveIt("T", [&](const TMemberRemoval::TResult &r) { result = r; }));
+    EXPECT_EQ(Sent(3), emptied(1, 10, 2));
+    // During the first pause line 5 is given relay A.
+    trv::DataSet *swc = DataModuleKVS->DataSetByName(QStringLiteral("SWC"));
+    ASSERT_NE(swc, nullptr);
+    auto row = swc->clone(true);
+    ASSERT_TRUE(row->locate(QStringLiteral("MEMBERID;ACTIONNR"), {QStringLiteral("O1"), 5}));
+    trv::writeRow(*row, trv::RowWrite::Edit, [&] { row->fieldByName(QStringLiteral("ACTIONID")).setValue(QStringLiteral("A")); });
+    TDataModuleKVS::ApplyUpdates(*swc);
+    for (int i = 0; i < 10 && !result; ++i)
+        Advance(900);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->linesProgrammed, 9);
+    std::vector<TWord> expected;
+    for (int nr : {3, 4, 6, 7, 8, 9, 10, 11})
+        expected = expected + emptied(1, 10, nr);
+    EXPECT_EQ(Sent(expected.size()), expected);
+    EXPECT_EQ(Text("SELECT ACTIONID FROM SWC WHERE MEMBERID = 'O1' AND ACTIONNR = 5"), QStringLiteral("A"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM SWC WHERE ACTIONID = 'T'"), 0);
+}
+
 TEST_F(DeleteTenLines, TheLinkDroppingMidWalkLeavesTheRestToSynchronisation)
 {
     std::optional<TMemberRemoval::TResult> result;

@@ -72,6 +72,49 @@ TEST_F(Training, TheFirstProjectReplacesEveryMember)
     EXPECT_TRUE(lines.contains("Lichtsensor aanmaken -> Lichtsensor"));
 }
 
+// The second project, preselected by the trainee's name: seventeen entries,
+// among them the push-button and LED pair (one progress line with its first
+// name), the four relays with their input module (their prefix alone), the
+// touchscreen and the thermostat.
+TEST_F(Training, TheSecondProjectIsBuiltWithItsProgressLines)
+{
+    TCreateTrainingProject *d = Open("Tovu Trainee");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->cbeSelectDemo->currentIndex(), 1);
+    EXPECT_EQ(TCreateTrainingProject::Project(1).size(), 17u);
+    prompts->buttonAnswers.push_back(trv::PromptButton::Yes);
+    d->btnStartDemo->click();
+    RunToTheEnd(d);
+    ASSERT_FALSE(d->Busy());
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MEMBERS WHERE MEMBERID LIKE 'M__'"), 0);
+    // Every name of every entry is a member.
+    for (const TCreateTrainingProject::TEntry &e : TCreateTrainingProject::Project(1))
+        for (const QString &name : e.names)
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE NAME = '%1'").arg(name)), 1) << name.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MEMBERS WHERE \"VERSION\" STARTING WITH 'PB6X6L'"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MEMBERS WHERE \"VERSION\" STARTING WITH 'HQI'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MEMBERS WHERE \"VERSION\" STARTING WITH 'QTH'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MEMBERS WHERE NAME = 'PQN Rolmodule' AND \"VERSION\" = 'PQN_24'"), 1);
+
+    QStringList lines;
+    for (int i = 0; i < d->lbProgress->count(); ++i)
+        lines << d->lbProgress->item(i)->text();
+    const int start = int(lines.indexOf(QStringLiteral("--------------------------------")));
+    ASSERT_GE(start, 0);
+    // After the deletions, the build's lines in the entries' order.
+    EXPECT_EQ(lines.mid(start + 1),
+              (QStringList{"SWC4 aanmaken -> ", "   ->Slaapkamer1", "   ->Hal", "   ->Nachthal", "   ->Vestiaire",
+                           "SWC4 aanmaken -> ", "   ->Inkom", "   ->Badkamer", "   ->WC", "   ->Stopcontact",
+                           "SWC aanmaken -> Zithoek dimmer", "SWC aanmaken -> Kookeiland", "Dimmer aanmaken -> DIM 0-10V",
+                           "Dimmer aanmaken -> Dim 300W", "DMX aanmaken -> RGB Ledstrip", "Drukknopmodule aanmaken -> PQN1.1",
+                           "Drukknopmodule aanmaken -> PQN1.2", "Drukknopmodule aanmaken -> PQN1.3",
+                           "Drukknopmodule aanmaken -> PQN1.4", "Klok aanmaken -> Klok", "Tocuscreendisplay aanmaken -> HQI",
+                           "Thermostaat aanmaken -> QTH", "Drukknopmodule aanmaken -> PB6X6L_Butt",
+                           "Relaismodule 4 relais met Drukknopmodule aanmaken -> ", "Lichtsensor aanmaken -> Lichtsensor"}));
+    EXPECT_TRUE(prompts->shown.filter(QStringLiteral("niet")).isEmpty()) << prompts->shown.join('|').toStdString();
+}
+
 TEST_F(Training, DecliningLeavesTheProjectAndTheClientPreselects)
 {
     TCreateTrainingProject *d = Open("TOVU trainee");
