@@ -302,10 +302,27 @@ TEST_F(LogicEditor, PriorityIsTheStoredOneAndALineEditKeepsIt)
     EXPECT_EQ(MemberField("ORH", "MODINFO3").toInt(), 7);
 }
 
+// Hosts with every line a new relay member has, as a read-back of its
+// module reads them.
+namespace {
+class LogicReadBack : public LogicFixture {
+protected:
+    std::vector<TLineRow> Lines() const override
+    {
+        std::vector<TLineRow> l = LogicFixture::Lines();
+        for (const char *h : {"AND0", "ORH"})
+            for (int nr = 2; nr <= 127; ++nr)
+                if (nr < 14 || nr > 41)
+                    l.push_back({"SWC", h, nr});
+        return l;
+    }
+};
+} // namespace
+
 // "Dimmer in %" through the picker writes two lines, the data word and the
 // command after it; both are programmed, the data word first, and a
 // read-back of the host keeps both.
-TEST_F(LogicEditor, ADataWordPairIsProgrammedWholeAndReadBackWhole)
+TEST_F(LogicReadBack, ADataWordPairIsProgrammedWholeAndReadBackWhole)
 {
     struct Case {
         const char *what;

@@ -371,7 +371,23 @@ TEST_F(StepMachine, PickerLinesAndSeriesAreProgrammedWhenItCloses)
 // "Dimmer in %" as a step: the data word and the command after it are both
 // programmed, the next step is the one after the pair, and a read-back
 // keeps both lines.
-TEST_F(StepMachine, ADataWordPairIsProgrammedWholeAndReadBackWhole)
+// A host with every line a new relay member has, as a read-back of its
+// module reads them.
+namespace {
+class StepMachineReadBack : public StepMachine {
+protected:
+    std::vector<TLineRow> Lines() const override
+    {
+        std::vector<TLineRow> l = StepMachine::Lines();
+        for (int nr = 2; nr <= 127; ++nr)
+            if (nr < 42 || nr > 122)
+                l.push_back({"SWC", "S1", nr});
+        return l;
+    }
+};
+} // namespace
+
+TEST_F(StepMachineReadBack, ADataWordPairIsProgrammedWholeAndReadBackWhole)
 {
     bus.addModule(readableModule(2, 5, QStringLiteral("SWC_4")));
     TframeStLogic *f = St(QStringLiteral("S1"));
