@@ -46,8 +46,8 @@ protected:
     // shown and its layouts have settled.
     static void SavePicture(QWidget *w, const QString &dir, const char *name)
     {
-        if (w->window()->isVisible())
-            QTest::qWaitForWindowExposed(w->window());
+        if (w->window()->isVisible() && !QTest::qWaitForWindowExposed(w->window()))
+            ADD_FAILURE() << "the window of " << name << " was not shown";
         QCoreApplication::sendPostedEvents(); // the layout requests
         QCoreApplication::processEvents();
         w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
