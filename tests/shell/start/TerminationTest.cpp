@@ -30,8 +30,18 @@ TEST(Program, EndsOnSigtermWithAProjectOpen)
     const QString log = home.filePath("DMKV/Tramvelo" + QDate::currentDate().toString("yyyy-MM-dd") + ".csl");
     ASSERT_TRUE(trv::test::waitFor([&] { return trv::test::readFile(log).contains("Running version is ok"); }, 20000))
         << trv::test::readFile(log).toStdString();
-    trv::test::waitFor([] { return false; }, 500); // let the opening finish
+    // The start's network checks find nothing at their loopback addresses:
+    // once both have said so (the internet check; the update check, whose
+    // last step fetches the installer list), nothing more is logged before
+    // the signal.
     const QString errors = home.filePath("DMKV/Tramvelo_ERRORS" + QDate::currentDate().toString("yyyy-MM-dd") + ".csl");
+    ASSERT_TRUE(trv::test::waitFor(
+        [&] {
+            const QByteArray e = trv::test::readFile(errors);
+            return e.contains("ZavCStuff.HasInternet") && e.contains("ZavCStuff.GetInstallerData");
+        },
+        20000))
+        << trv::test::readFile(errors).toStdString();
     const QByteArray errorsBefore = trv::test::readFile(errors);
 
     ::kill(pid_t(p.processId()), SIGTERM);
@@ -52,12 +62,15 @@ TEST(Program, TheGeneralLogStaysEmptyWithoutTheDebugSwitch)
         QTemporaryDir home;
         QProcess p;
         ASSERT_TRUE(starttest::startProgram(p, home.path(), {{"TRAMVELO_DEBUG_LOG", debug ? "1" : ""}}));
-        // The settings file is written once the logs are set up.
+        // The settings file is written once the logs are set up and the
+        // first line has gone to the general log (or not).
         ASSERT_TRUE(trv::test::waitFor([&] { return QFileInfo::exists(home.filePath("Korvanel/Tramvelo.ini")); }, 20000));
-        trv::test::waitFor([] { return false; }, 300);
+        const QString log = home.filePath("DMKV/Tramvelo" + QDate::currentDate().toString("yyyy-MM-dd") + ".csl");
+        if (debug) {
+            EXPECT_TRUE(trv::test::waitFor([&] { return trv::test::readFile(log).contains("Tramvelo started"); }, 20000));
+        }
         p.terminate();
         starttest::waitForEnd(p);
-        const QString log = home.filePath("DMKV/Tramvelo" + QDate::currentDate().toString("yyyy-MM-dd") + ".csl");
         EXPECT_EQ(trv::test::readFile(log).contains("Tramvelo started"), debug);
     }
 }
