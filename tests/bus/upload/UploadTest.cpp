@@ -87,9 +87,9 @@ struct TUploadCase {
     const char *memberSet;
     std::function<std::vector<TLineRow>()> rows;
     Steps steps;                             // after the version question
-    std::vector<TMem> memory;                // lines of the module afterwards
-    std::optional<trv::PromptButton> clock;  // the answer to the clock's question
-    TWords words;                            // instead of steps: the raw words
+    std::vector<TMem> memory = {};           // lines of the module afterwards
+    std::optional<trv::PromptButton> clock = {}; // the answer to the clock's question
+    TWords words = {};                       // instead of steps: the raw words
 };
 
 std::vector<TLineRow> pqnRows(const char *table)

@@ -57,9 +57,9 @@ struct TCase {
     TRoutine routine;
     std::vector<int> modInfo; // ModInfo fields uploaded and read back
     std::vector<E> edits;
-    std::vector<X> expect;   // instead of what the kind gives
-    std::vector<std::pair<int, int>> modInfoExpect; // fixed expectations (field, value)
-    std::vector<E> uploadOnly; // rows the upload writes into settings the layout reads as such
+    std::vector<X> expect = {};   // instead of what the kind gives
+    std::vector<std::pair<int, int>> modInfoExpect = {}; // fixed expectations (field, value)
+    std::vector<E> uploadOnly = {}; // rows the upload writes into settings the layout reads as such
 };
 
 bool isInput(const QString &table)
