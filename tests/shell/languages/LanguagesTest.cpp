@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -267,10 +266,8 @@ TEST(LanguagesWithoutTable, SaysTheTableIsUnavailable)
         EXPECT_EQ(prompts->shown, QStringList{"Language dataset seems unavailable"});
         EXPECT_EQ(w.btnSave->text(), "btnSave");
     }
-    // The damaged file is kept, moved aside where nothing writes over it.
-    const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("Languages.xml.damaged*")}, QDir::Files);
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(trv::test::readFile(dir.filePath(kept.first())), "<?xml version=\"1.0\"?><DATAPACKET><METADATA><FIELDS>");
+    // The damaged file is kept as it was: nothing writes over it.
+    EXPECT_EQ(trv::test::readFile(file), "<?xml version=\"1.0\"?><DATAPACKET><METADATA><FIELDS>");
 }
 
 } // namespace
