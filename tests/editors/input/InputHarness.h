@@ -3,16 +3,11 @@
 // firmware 24 at 3.5 with its default rows (as the member creation makes
 // them), a PQN4 on firmware 23, a PQN on firmware 21, a PB6X6L LED half, an
 // OPT4 without a pin count,
-// relays to target (3.12 and the block member at 2.40), with the program's
-// picker and selection list and the module editors registered.
-#include "actions/ActionEditors.h"
+// relays to target (3.12 and the block member at 2.40).
 #include "data/DataMod.h"
-#include "editors/ModuleEditors.h"
 #include "editors/input/PQNLines.h"
 #include "editors/input/frPQN.h"
-#include "support/EditorHarness.h"
-#include "support/PickerDriver.h"
-#include "support/ProgramWords.h"
+#include "support/ModuleEditorHarness.h"
 #include "support/QtPrinters.h"
 
 #include <QCheckBox>
@@ -27,7 +22,7 @@
 
 namespace trv::test {
 
-class InputHarness : public EditorHarness {
+class InputHarness : public ModuleEditorHarness {
 protected:
     // The input members whose rows the fixture makes.
     static constexpr const char *kInputs[] = {"P6", "P23", "P21", "LED", "P4", "O0"};
@@ -88,32 +83,12 @@ protected:
             QStringLiteral("UPDATE PQN SET FLANK = 0 WHERE FLANK IS NULL"),
         };
     }
-    void RegisterEditors() override
-    {
-        RegisterActionEditors();
-        RegisterModuleEditors();
-    }
-    void SetUp() override
-    {
-        EditorHarness::SetUp();
-        main->resize(1024, 768);
-        main->show();
-    }
-    void TearDown() override
-    {
-        ZavCStuff::instance().SelPermission = 0;
-        EditorHarness::TearDown();
-    }
-
     // Opens the editor on a member and forgets what the opening sent; the
     // opening's question (no module answers it) is over: a question asked
     // in its 2 s would have its answer skipped as the late answer.
     TframePQN *OpenPQN(const QString &member)
     {
-        SelectMember(member);
-        Open(QStringLiteral("PQN"));
-        TframePQN *f = Editor<TframePQN>(QStringLiteral("TframePQN"));
-        Quiet();
+        TframePQN *f = OpenEditor<TframePQN>(member, QStringLiteral("PQN"), QStringLiteral("TframePQN"));
         Advance(2001);
         return f;
     }
@@ -143,7 +118,6 @@ protected:
         return {{std::uint8_t(function), 0xE0}, {std::uint8_t(address), std::uint8_t(0xD0 + group)}};
     }
 
-    PickerDriver pick;
 };
 
 } // namespace trv::test

@@ -1,14 +1,9 @@
 #pragma once
 // A project of relays for the relay editors' tests: a relay on firmware 4
 // with its lines 2 to 10, a second relay to pair with and to target, a
-// relay on firmware 3, the legacy cards, with the program's picker and
-// selection list and this folder's editors registered.
-#include "actions/ActionEditors.h"
+// relay on firmware 3, the legacy cards.
 #include "data/DataMod.h"
-#include "editors/ModuleEditors.h"
-#include "support/EditorHarness.h"
-#include "support/PickerDriver.h"
-#include "support/ProgramWords.h"
+#include "support/ModuleEditorHarness.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -16,7 +11,7 @@
 
 namespace trv::test {
 
-class RelayHarness : public EditorHarness {
+class RelayHarness : public ModuleEditorHarness {
 protected:
     std::vector<TMemberRow> Members() const override
     {
@@ -40,34 +35,6 @@ protected:
             l.push_back({"OLDLOGIC", "P1", n, "", 0, 0});
         return l;
     }
-    void RegisterEditors() override
-    {
-        RegisterActionEditors();
-        RegisterModuleEditors();
-    }
-    void SetUp() override
-    {
-        EditorHarness::SetUp();
-        // Shown, so that the panels have their real widths.
-        main->resize(1024, 768);
-        main->show();
-    }
-    void TearDown() override
-    {
-        ZavCStuff::instance().SelPermission = 0;
-        EditorHarness::TearDown();
-    }
-
-    template <class T>
-    T *OpenEditor(const QString &member, const QString &key, const QString &editorClass)
-    {
-        SelectMember(member);
-        Open(key);
-        T *f = Editor<T>(editorClass);
-        Quiet();
-        return f;
-    }
-
     // A relay line as the project database holds it: ACTIONID, FUNCTION, ON_OFF.
     QString StoredLine(const QString &member, int nr)
     {
@@ -77,8 +44,6 @@ protected:
             return QStringLiteral("missing");
         return QStringLiteral("%1 %2 %3").arg(r[0].value(0).toString()).arg(r[0].value(1).toInt()).arg(r[0].value(2).toInt());
     }
-
-    PickerDriver pick;
 };
 
 } // namespace trv::test
