@@ -3,6 +3,7 @@
 #include "actions/LogicBlocks.h"
 #include "actions/VirtBlocks.h"
 #include "actions/frSelection.h"
+#include "bus/FlankCodes.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
@@ -447,6 +448,8 @@ bool TEditorLines::InsertALine(int line, const TLinePick &pick, int section)
             trv::prompts().message(kIncomplete);
             return;
         }
+        if (line < 1) // no free line (the caller's search found none)
+            return;
         TframeInsertMember *picker = TframeInsertMember::Instance();
         if (!picker) {
             trv::logError(m_page.Where(QStringLiteral("InsertALine")), QStringLiteral("the action-target picker is not there"));
@@ -577,6 +580,20 @@ bool TEditorLines::CompleteSetResetPair(int firstLine)
         });
     });
     return done;
+}
+
+void ProgramFlankedLine(trv::DataSet *ds)
+{
+    if (!ds || !ds->active() || ds->isEmpty())
+        throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no line to write"));
+    if (!dmBusConnection)
+        throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no bus link"));
+    const bool on = trv::currentInt(ds, QStringLiteral("ON_OFF")) != 0;
+    const int nr = trv::currentInt(ds, QStringLiteral("ACTIONNR"));
+    dmBusConnection->SendDataSetDetailACT(
+        on ? trv::currentInt(ds, QStringLiteral("Aad")) : 0,
+        on ? trv::currentInt(ds, QStringLiteral("Agr")) + trv::currentInt(ds, QStringLiteral("FUNCTION")) : 0, nr);
+    dmBusConnection->SendDataSetDetailACT(on ? flank::LineByte(trv::currentInt(ds, QStringLiteral("FLANK"))) : 0, 0, nr + 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -280,6 +280,7 @@ public:
     // RetForm, RetLine, FocusTheLine, the row preset (ON_OFF -1, FUNCTION
     // the preset) and the picker opened with the pick's class and flag.
     // The line is remembered: a pick closed without a choice puts it back.
+    // A line below 1 (no free line found) hands nothing over.
     bool InsertALine(int line, const TLinePick &pick, int section = 0);
     // Clears the line in the table and in the module, then Refill.
     void DeleteALine(int line, int section = 0);
@@ -317,6 +318,13 @@ private:
     int m_current = 0;
     TPickHandOver m_pick;
 };
+
+// An action row of an input-type module written as its two module lines:
+// the target line at ACTIONNR (Aad, Agr + FUNCTION) and the flank line at
+// ACTIONNR + 1 (128 + the flank's code, 0; bus/FlankCodes.h); a row that is
+// off writes (0, 0) at both. The row is the current one of ds. Throws when
+// there is no row or no bus link (the caller's guard logs it).
+void ProgramFlankedLine(trv::DataSet *ds);
 
 // ---- parameters and settings -------------------------------------------------
 // A parameter box bound to PARAM<paramNr> of the member: a change (unless

@@ -4,6 +4,7 @@
 #include "editors/hvq/DB2Mod_HVQ.h"
 #include "editors/input/InputEditors.h"
 #include "editors/relay/RelayEditors.h"
+#include "editors/touch/TouchEditors.h"
 #include "shell/EditorDispatch.h"
 
 void RegisterModuleEditors()
@@ -12,6 +13,7 @@ void RegisterModuleEditors()
     // register here, one TEditorRegistry::Register line per class.
     RegisterRelayEditors();
     RegisterInputEditors();
+    RegisterTouchEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
     // The air-conditioning module memory writers, into the data module's after-post slots.

@@ -1073,18 +1073,7 @@ bool TframePQN::InsertALine(int line)
 
 void TframePQN::ProgramSwitchLine()
 {
-    page.Guard(QStringLiteral("ProgramSwitchLine"), [&] {
-        trv::DataSet *ds = pqn();
-        if (!ds || ds->isEmpty())
-            throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no line to write"));
-        const bool on = trv::currentInt(ds, QStringLiteral("ON_OFF")) != 0;
-        const int nr = trv::currentInt(ds, QStringLiteral("ACTIONNR"));
-        ZavBusConnection &l = link();
-        l.SendDataSetDetailACT(on ? trv::currentInt(ds, QStringLiteral("Aad")) : 0,
-                               on ? trv::currentInt(ds, QStringLiteral("Agr")) + trv::currentInt(ds, QStringLiteral("FUNCTION")) : 0,
-                               nr);
-        l.SendDataSetDetailACT(on ? flank::LineByte(trv::currentInt(ds, QStringLiteral("FLANK"))) : 0, 0, nr + 1);
-    });
+    page.Guard(QStringLiteral("ProgramSwitchLine"), [&] { ProgramFlankedLine(pqn()); });
 }
 
 void TframePQN::ProgramSingleLine()

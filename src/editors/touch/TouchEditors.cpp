@@ -1,0 +1,10 @@
+#include "editors/touch/TouchEditors.h"
+
+#include "editors/touch/frHQI.h"
+#include "shell/EditorDispatch.h"
+
+void RegisterTouchEditors()
+{
+    TEditorRegistry::Register(QStringLiteral("TframeHQI"),
+                              TEditorRegistry::Frame<TframeHQI>(&TframeHQI::CreateTheForm, &TframeHQI::ActivateTheForm));
+}

@@ -1,0 +1,204 @@
+#pragma once
+// The touchscreen display editor (key "HQI"): the touch panel (member type
+// 29, VERSION "HQI_" + firmware number) with two screens of four buttons, a
+// thermostat screen, a music screen and a code keypad. Its lines, texts,
+// glyphs and codes are the member's rows of table HQI (HQIMemory.h has the
+// row and memory maps); every change is saved and programmed at once, text
+// by text and line by line. Nothing of the panel is read back.
+//
+// Five pages (tcMain): "Instellingen", "Knoppen", "Thermostaat", "Muziek",
+// "CodeKlavier". The frame keeps what they share: the text upload
+// (ProgramText, SaveText, ProgramPageTexts), the refill of the page shown,
+// FocusTheLine, InsertALine with the picker's flags per page, the return
+// from the picker, the search jump, and the help image's menu. Each page
+// plugs its own steps in through Steps(page) (fill, return, programming,
+// texts, line labels). The button page is HQIButtons.cpp: eight buttons
+// on two sub-pages of four tiles, four action lines (a target line and a
+// flank line in the module) and an LED line per button, the button texts
+// and glyphs (glyph picker uImageSelHQI.h).
+//
+// Window thread only. Made once by the main window's dispatcher.
+#include "editors/FlankPanels.h"
+#include "editors/ModuleEditorSteps.h"
+#include "editors/touch/HQIMemory.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTabWidget;
+class TGlyphView;
+class TStoredTextBox;
+
+class TframeHQI : public QWidget, public TEditorState {
+public:
+    using TPage = hqi::TPage;
+
+    explicit TframeHQI(QWidget *owner);
+    ~TframeHQI() override;
+
+    void CreateTheForm();
+    void ActivateTheForm();
+    void SetTheTiles();
+    void SelectTheMember();
+    // Fills the page shown; a page whose fill fails keeps what it had.
+    void Refill();
+    // Highlights the label of line RetLine on the page shown and puts
+    // SelDataSet on that line.
+    void FocusTheLine();
+    // Hands line n of the page shown to the picker (button page: 1-4
+    // action lines, 5 the LED line). False when it was not handed over.
+    bool InsertALine(int line);
+    void DeleteALine(int line);
+    // Programs the page shown, then its texts.
+    void imgProgSectionClick();
+    void mCreateDataSetClick();
+    // The manual page "HQI.html".
+    void imgHelpClick();
+    // The panel's processor version: data-select 14 (seen in the bus monitor).
+    void mVersionClick();
+
+    // ---- text upload ----
+    // Writes text into the module field of `words` words at address of bank.
+    void ProgramText(const QString &text, int address, int bank, int words);
+    // Stores text in the member's row that rowFilter names ("ActionNr =
+    // 1023"): ACTIONID "DATAW", DATANAME the text (at most 20 characters);
+    // saves table HQI, then ProgramText. False (logged) when the row could
+    // not be written; nothing is sent then.
+    bool SaveText(const QString &rowFilter, const QString &text, int address, int bank, int words);
+    // SaveText into a text row with its field from the memory map.
+    bool SaveTextRow(int row, const QString &text);
+    // Sends every text of the page shown; nothing while table HQI was not
+    // opened with its text cursor (TOpenDataSets::HQIOpen).
+    void ProgramPageTexts();
+    // The first of lines offset + 1 .. offset + 4 of the rows shown without
+    // a target (1..4); -1 when all have one. SelDataSet stays on the row
+    // looked at last.
+    int FirstFreeLine(int offset);
+
+    // ---- pages ----
+    // What a page adds to the shared steps.
+    struct TPageSteps {
+        std::function<void()> fill;         // Refill, step 3
+        std::function<void()> pickerReturn; // the picker wrote a line of this page
+        std::function<void()> program;      // imgProgSectionClick, before the texts
+        std::function<void()> programTexts; // ProgramPageTexts
+        // The detail labels of lines 1, 2, ..; a page with one label
+        // highlights it whatever RetLine is.
+        std::vector<QLabel *> detailLabels;
+        // The section of the shared lines (TEditorLines) the page's lines
+        // are; -1: the page hands no lines to the picker.
+        int section = -1;
+        // How line n goes to the picker.
+        std::function<void(int line, TLinePick &pick)> pick;
+        // After the picker opened (the music page's filter).
+        std::function<void()> afterPick;
+    };
+    TPageSteps &Steps(TPage p) { return m_steps[size_t(p)]; }
+    TPage ShownPage() const;
+    void ShowPage(TPage p);
+    TEditorLines &Lines() { return lines; }
+    TEditorPage &Page() { return page; }
+
+    // ---- button page ----
+    // Tile t (1..4) of the sub-page shown: FilterNr, then SelectButtonRect.
+    void SelectButtonTile(int t);
+    // The tile becomes SelectedButton (accent fill, the others cleared),
+    // FilterNrOld := FilterNr, Refill.
+    void SelectButtonRect(int t);
+    // 0: "Knoppen 1-4", 1: "Knoppen 5-8".
+    int SubPage() const;
+    void ShowSubPage(int s);
+    // The button of tile t on the sub-page shown.
+    int ButtonOfTile(int t) const { return t + 4 * SubPage(); }
+    // Writes the current row as its target line and its flank line.
+    void ProgramButtonLine();
+    // Names button FilterNr from the lines from the current row on, stores
+    // the name and the tile's glyph in its text row, puts the name in the
+    // tile's box and sends the text and the glyph pair.
+    void SaveButtonName();
+    // Saves and sends the text of tile t's box.
+    void ProgramButtonText(int t);
+    // The word with the glyphs of button n and its pair partner.
+    void ProgramGlyphPair(int n);
+    // The LED line follows the member the picker chose.
+    void LinkLedToButton();
+    void SetFlank(int value);
+    void OpenFlankPanel(int line);
+    void ShowFunctionList(int line);
+    void ChooseFunction(int entry);
+    // Opens the glyph picker for tile t.
+    void OpenGlyphPicker(int t);
+    // The LED options: auto-link hides the LED section.
+    void ShowLedOptions();
+    // Shows the panel the button screen of the sub-page.
+    void btnZetButClick();
+
+    // ---- state ----
+    int FilterNr = 1;
+    int FilterNrOld = 1;
+    QFrame *SelectedButton = nullptr;
+    QString SensorID;
+
+    // ---- controls (component names) ----
+    TEditorHeader header;
+    QAction *mChangeFunction = nullptr, *mVersion = nullptr;
+    QWidget *loBase = nullptr;
+    QTabWidget *tcMain = nullptr;
+    QWidget *tiSettings = nullptr, *tiButtons = nullptr, *tiThermo = nullptr, *tiMusic = nullptr, *tiKeypad = nullptr;
+    // Parameter boxes: 3 on the thermostat page (never shown), 4..8 the screen switches.
+    std::array<QCheckBox *, 9> cbParameter{};
+    // Button page.
+    QTabBar *tcButtons = nullptr;
+    struct TTile {
+        QFrame *rect = nullptr;
+        QLabel *lblConnID = nullptr;
+        TGlyphView *gpPicker = nullptr;
+        QLineEdit *edButtonText = nullptr;
+        TStoredTextBox *text = nullptr;
+        QPushButton *btnPickerBut = nullptr;
+    };
+    std::array<TTile, 4> tiles;
+    QGroupBox *rectButtonData = nullptr, *rectLed = nullptr;
+    std::array<QPushButton *, 4> btnFlank{}, btnFunct{};
+    QPushButton *imgInsertStart = nullptr;
+    QFrame *rectInsertNew = nullptr;
+    QLabel *lblKnoeien = nullptr;
+    QCheckBox *cbAutoLed = nullptr, *cbEnableEdits = nullptr;
+    QPushButton *btnZetBut = nullptr;
+    TFlankPanel *panFlank = nullptr;
+    TFunctionPanel *rectFunctions = nullptr;
+
+    const TLineControls &Line(int n) const { return lines.Line(n); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    QWidget *buildButtonsPage();
+    QWidget *buildSettingsPage();
+    void buttonSteps();
+    void fillButtons();
+    void fillButtonTexts();
+    void buttonsReturned();
+    void programButtons();
+    void programButtonTexts();
+    void paintTile(int t, const QString &fill);
+    void refillQuietly();
+    void searchJump();
+    trv::DataSet *hqi() const;
+
+    TEditorPage page{this, QStringLiteral("TframeHQI")};
+    TEditorLines lines{page, *this, QStringLiteral("HQI"), QStringLiteral("HQI")};
+    std::array<TPageSteps, 5> m_steps;
+};
