@@ -53,13 +53,8 @@ void TStoredTextBox::Commit()
 
 void TStoredTextBox::Set(const QString &text)
 {
-    if (!m_box)
-        return;
-    m_muted = true;
-    m_box->setText(text);
-    m_muted = false;
-    m_typed = false;
-    if (!m_loading)
+    Show(text);
+    if (m_box && !m_loading)
         store(m_box->text());
 }
 

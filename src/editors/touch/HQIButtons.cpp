@@ -148,6 +148,8 @@ QWidget *TframeHQI::buildButtonsPage()
         c.cbOnOff = checkBox(c.row, QStringLiteral("cb%1").arg(k), QString(), QStringLiteral("Actie aan of uit"));
         c.lblDetail = label(c.row, QStringLiteral("lblDetail%1").arg(k));
         c.lblDetail->setMinimumHeight(18);
+        // A long target text (larger while in focus) must not widen the editor.
+        c.lblDetail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         l->addWidget(c.cbOnOff);
         l->addWidget(c.lblDetail, 1);
         if (action) {
@@ -215,8 +217,10 @@ QWidget *TframeHQI::buildButtonsPage()
     btnZetBut = button(p, QStringLiteral("btnZetBut"), QStringLiteral("Zet scherm"), QStringLiteral("Zet scherm op het display"));
     connect(btnZetBut, &QPushButton::clicked, this, [this] { btnZetButClick(); });
     options->addWidget(lblKnoeien);
-    options->addWidget(cbAutoLed);
-    options->addWidget(cbEnableEdits);
+    auto *boxes = new QVBoxLayout;
+    boxes->addWidget(cbAutoLed);
+    boxes->addWidget(cbEnableEdits);
+    options->addLayout(boxes);
     options->addStretch();
     options->addWidget(btnZetBut);
     v->addLayout(options);
@@ -285,6 +289,9 @@ bool TframeHQI::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseButtonDblClick:
         if (watched == rect || onGlyphButton) {
+            // Line 1 of this tile's button (its press selected it already).
+            if (SelectedButton != rect)
+                SelectButtonTile(t);
             InsertALine(1);
             return true;
         }
@@ -544,7 +551,7 @@ void TframeHQI::ShowLedOptions()
 {
     const bool autoLed = cbAutoLed->isChecked();
     rectLed->setVisible(!autoLed);
-    rectButtonData->setFixedHeight(autoLed ? 100 : 160);
+    rectButtonData->setMinimumHeight(autoLed ? 100 : 160);
 }
 
 void TframeHQI::btnZetButClick()

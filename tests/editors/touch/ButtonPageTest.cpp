@@ -6,6 +6,7 @@
 
 #include "actions/frSelection.h"
 #include "bus/FlankCodes.h"
+#include "data/uHelpFiles.h"
 #include "data/uOpenDataSets.h"
 #include "editors/StoredTextBox.h"
 
@@ -241,7 +242,7 @@ TEST_F(TouchButtons, ALedPickAndACancelledPick)
     // LED function at once.
     f->cbAutoLed->setChecked(false);
     EXPECT_TRUE(f->rectLed->isVisibleTo(f));
-    EXPECT_EQ(f->rectButtonData->height(), 160);
+    EXPECT_EQ(f->rectButtonData->minimumHeight(), 160);
     f->Line(5).imgEdit->click();
     ASSERT_TRUE(pick.IsOpen());
     EXPECT_TRUE(pick->SelectOnlyLed);
@@ -264,7 +265,7 @@ TEST_F(TouchButtons, ALedPickAndACancelledPick)
     EXPECT_TRUE(Written().empty());
     f->cbAutoLed->setChecked(true);
     EXPECT_FALSE(f->rectLed->isVisibleTo(f));
-    EXPECT_EQ(f->rectButtonData->height(), 100);
+    EXPECT_EQ(f->rectButtonData->minimumHeight(), 100);
 }
 
 TEST_F(TouchButtons, TheFlankAndFunctionPanelsRewriteBothModuleLines)
@@ -388,6 +389,39 @@ TEST_F(TouchButtons, TheSelectionListShowsTheDisplayMembersAndTheMenuAsksTheVers
     EXPECT_EQ(DataModuleKVS->RetForm, QStringLiteral("HQI"));
     f->mVersion->trigger();
     EXPECT_EQ(Written(), question(14));
+    std::vector<QUrl> opened;
+    THelpFiles::Opener = [&](const QUrl &u) {
+        opened.push_back(u);
+        return true;
+    };
+    f->header.imgHelp->click();
+    THelpFiles::Opener = nullptr;
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].toString().endsWith(QStringLiteral("/HQI.html")));
+}
+
+TEST_F(TouchButtons, ADoubleClickOnATileEditsItsFirstLineAndTheOptionsHideBehindALabel)
+{
+    TframeHQI *f = OpenHQI();
+    ASSERT_NE(f, nullptr);
+    QTest::mouseDClick(f->tiles[2].rect, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(f->FilterNr, 3);
+    ASSERT_TRUE(pick.IsOpen());
+    EXPECT_EQ(PickerDriver::CursorLine(), 24);
+    pick.Close();
+    EXPECT_EQ(StoredRow(24), QStringLiteral("R2 48 -1 1 0 "));
+    // With manual texts on, a press in a tile's box selects the tile.
+    f->cbEnableEdits->setChecked(true);
+    QTest::mouseClick(f->tiles[3].edButtonText, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(f->FilterNr, 4);
+    // "Knoeien..." shows and hides the two options.
+    EXPECT_FALSE(f->cbAutoLed->isVisibleTo(f));
+    QTest::mouseClick(f->lblKnoeien, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(f->cbAutoLed->isVisibleTo(f));
+    EXPECT_TRUE(f->cbEnableEdits->isVisibleTo(f));
+    QTest::mouseClick(f->lblKnoeien, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(f->cbAutoLed->isVisibleTo(f));
+    EXPECT_TRUE(Written().empty());
 }
 
 TEST_F(TouchButtons, AMemberWithoutRowsCannotInsert)

@@ -13,6 +13,7 @@
 #include "support/EditorHarness.h"
 #include "support/PickerDriver.h"
 #include "support/ProgramWords.h"
+#include "support/QtPrinters.h"
 
 #include <QByteArray>
 #include <QCheckBox>

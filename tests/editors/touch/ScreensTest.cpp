@@ -1,0 +1,55 @@
+// Pictures of the touchscreen editor for a person to look at (run by hand
+// under Xvfb with TRAMVELO_SCREENSHOTS naming a folder).
+#include "TouchHarness.h"
+
+#include "support/Screenshots.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
+using namespace trv::test;
+
+namespace {
+
+class TouchScreens : public TouchHarness {
+protected:
+    std::vector<TLineRow> MoreLines() const override
+    {
+        std::vector<TLineRow> l = TouchHarness::MoreLines();
+        l.push_back({"HQI", "T1", 10, "R2", 16, -1, "FLANK = 2"});
+        return l;
+    }
+};
+
+} // namespace
+
+TEST_F(TouchScreens, DISABLED_SavePictures)
+{
+    const QString dir = ScreenshotFolder();
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
+    TframeHQI *f = OpenHQI();
+    ASSERT_NE(f, nullptr);
+    SaveScreenshot(main.get(), dir, "touch-buttons");
+    f->lblKnoeien->setVisible(true);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f->lblKnoeien, &press);
+    f->cbAutoLed->setChecked(false);
+    f->cbEnableEdits->setChecked(true);
+    f->mChangeFunction->setChecked(true);
+    SaveScreenshot(main.get(), dir, "touch-buttons-options");
+    f->btnFlank[0]->click();
+    SaveScreenshot(main.get(), dir, "touch-flank-panel");
+    f->panFlank->imgCancelFlank->click();
+    f->tcButtons->setCurrentIndex(1);
+    SaveScreenshot(main.get(), dir, "touch-buttons-5-8");
+    f->tiles[2].btnPickerBut->click();
+    TImageSelHQI *picker = TImageSelHQI::Instance();
+    ASSERT_TRUE(picker->isVisible());
+    SaveScreenshot(picker, dir, "touch-glyph-picker");
+    picker->edSearchName->setText(QStringLiteral("ro"));
+    picker->ShowImages(0);
+    SaveScreenshot(picker, dir, "touch-glyph-picker-search");
+    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/touch-glyph-picker-screen.png"));
+}
