@@ -3,16 +3,11 @@
 // touchscreen at 5.20 with its rows (as the member creation makes them) and
 // a few lines and texts, a touchscreen without rows, a thermostat display
 // and a music display (the editor's selection list shows them too) and two
-// relays to target, with the program's picker and selection list and the
-// module editors registered.
-#include "actions/ActionEditors.h"
+// relays to target.
 #include "data/DataMod.h"
-#include "editors/ModuleEditors.h"
 #include "editors/touch/frHQI.h"
 #include "editors/touch/uImageSelHQI.h"
-#include "support/EditorHarness.h"
-#include "support/PickerDriver.h"
-#include "support/ProgramWords.h"
+#include "support/ModuleEditorHarness.h"
 #include "support/QtPrinters.h"
 
 #include <QByteArray>
@@ -28,7 +23,7 @@
 
 namespace trv::test {
 
-class TouchHarness : public EditorHarness {
+class TouchHarness : public ModuleEditorHarness {
 protected:
     std::vector<TMemberRow> Members() const override
     {
@@ -80,30 +75,9 @@ protected:
             {"HQI", "T1", 1008, "DATAW", 0, 0, "DATANAME = 'Alles uit', DATAAD = 4"},
         };
     }
-    void RegisterEditors() override
-    {
-        RegisterActionEditors();
-        RegisterModuleEditors();
-    }
-    void SetUp() override
-    {
-        EditorHarness::SetUp();
-        main->resize(1024, 768);
-        main->show();
-    }
-    void TearDown() override
-    {
-        ZavCStuff::instance().SelPermission = 0;
-        EditorHarness::TearDown();
-    }
-
     TframeHQI *OpenHQI(const QString &member = QStringLiteral("T1"))
     {
-        SelectMember(member);
-        Open(QStringLiteral("HQI"));
-        TframeHQI *f = Editor<TframeHQI>(QStringLiteral("TframeHQI"));
-        Quiet();
-        return f;
+        return OpenEditor<TframeHQI>(member, QStringLiteral("HQI"), QStringLiteral("TframeHQI"));
     }
 
     // A row of T1 as the database holds it: ACTIONID FUNCTION ON_OFF FLANK
@@ -144,8 +118,6 @@ protected:
     {
         return std::search(words.begin(), words.end(), part.begin(), part.end()) != words.end();
     }
-
-    PickerDriver pick;
 };
 
 } // namespace trv::test
