@@ -10,6 +10,7 @@
 #include "bus/FlankCodes.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
+#include "data/TRV_CStuff.h"
 #include "data/uFindName.h"
 #include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"
@@ -378,7 +379,9 @@ void TframeHQI::fillButtonTexts()
         if (!c->locate(QStringLiteral("MEMBERID;ACTIONNR"), {member, hqi::ButtonTextRow(ButtonOfTile(t))}))
             continue; // a member without its text rows keeps what the tile showed
         tile.edButtonText->setText(c->fieldByName(QStringLiteral("DATANAME")).asString().left(kTextLength));
-        tile.gpPicker->SetGlyph(c->fieldByName(QStringLiteral("DATAAD")).asInteger());
+        // A number the panel has no glyph for shows (and is saved as) glyph 0.
+        const int glyph = c->fieldByName(QStringLiteral("DATAAD")).asInteger();
+        tile.gpPicker->SetGlyph(glyph >= 0 && glyph < ZavCStuff::instance().imgHQIList.size() ? glyph : 0);
     }
 }
 

@@ -42,7 +42,8 @@ TGlyphView::TGlyphView(QWidget *parent, int side) : QLabel(parent), m_side(side)
 
 void TGlyphView::SetGlyph(int i)
 {
-    if (i < 0 || i >= ZavPictures::instance().ilHQI.Count())
+    // The number counts, also where its picture cannot be read.
+    if (i < 0 || i >= ZavCStuff::instance().imgHQIList.size())
         return;
     setPixmap(glyphPicture(i, m_side));
     if (i == m_glyph)

@@ -30,7 +30,8 @@ class TGlyphView : public QLabel {
 public:
     explicit TGlyphView(QWidget *parent, int side = 44);
     int Glyph() const { return m_glyph; }
-    // Shows glyph i (out of range: nothing); Changed runs when i differs.
+    // Shows glyph i (0..32; out of range: nothing changes); Changed runs
+    // when i differs.
     void SetGlyph(int i);
     std::function<void(int glyph)> Changed;
 

@@ -24,6 +24,8 @@ protected:
         // Button 6 uses all four action lines.
         for (int nr : {51, 53, 55, 57})
             l.push_back({"HQI", "T1", nr, "R1", 48, -1, "FLANK = 1"});
+        // Button 4's glyph number is one the panel has no glyph for.
+        setLineRow(l, {"HQI", "T1", 1004, "DATAW", 0, 0, "DATANAME = 'Berging', DATAAD = 40"});
         return l;
     }
 };
@@ -90,4 +92,18 @@ TEST_F(TouchPages, TheScreenSwitchesShowTheParametersAndSendThem)
     // Param4 and Param8: bits 3 and 7 of the low byte.
     EXPECT_EQ(Written(), step(0x88, 0, 0));
     EXPECT_EQ(Column(QStringLiteral("T1"), QStringLiteral("PARAM4")).toInt(), -1);
+}
+
+TEST_F(TouchPages, AStoredGlyphNumberWithoutAGlyphShowsGlyphZero)
+{
+    TframeHQI *f = OpenHQI();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->tiles[3].gpPicker->Glyph(), 0);
+    // Not the glyph the tile showed for button 8.
+    f->tcButtons->setCurrentIndex(1);
+    ASSERT_EQ(f->tiles[3].gpPicker->Glyph(), 4);
+    f->tcButtons->setCurrentIndex(0);
+    EXPECT_EQ(f->tiles[3].gpPicker->Glyph(), 0);
+    EXPECT_EQ(f->tiles[3].edButtonText->text(), QStringLiteral("Berging"));
+    EXPECT_TRUE(Written().empty());
 }
