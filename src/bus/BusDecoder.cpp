@@ -105,7 +105,7 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
     for (TAskFlag *f : {&RTCAskVW18, &RTCAskVW916, &RTCAskVW1720, &SWQAskTimSec,
                         &SWQAskTimMin, &AskParam18, &AskParam916, &GLW1KAskNF,
                         &MVDAskAnd, &MVDAskAndIn, &ANQAskAndIn, &AKQAskUsedCode, &AKQAskUsedMember, &AKQAskETimer,
-                        &CJ8AskAndIn, &VSNAskAnd, &VSNAskAndIn, &QTHAskVW, &HVQAskQuestion, &HVQAskDoubleQuestion1,
+                        &CJ8AskAndIn, &VSNAskAnd, &VSNAskAndIn, &HVQAskQuestion, &HVQAskDoubleQuestion1,
                         &HVQAskDoubleQuestion2})
         m_asks.Attach(*f);
     addTableRoutes();
@@ -501,10 +501,7 @@ void TBusDecoder::routeValue(int group, int lsb)
     }
     if (ret == QLatin1String("AN10V"))
         AN10VValLSB = lsb;
-    if (ret == QLatin1String("QTH")) {
-        QTHValMSB = group;
-        QTHValLSB = lsb;
-    }
+    // The thermostat sensor editor listens for its own reports.
     if (ret == QLatin1String("HCQ")) {
         HCQValMSB = group;
         HCQValLSB = lsb;
@@ -601,13 +598,10 @@ TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
     if (group == 1)
         offer(11, group, lsb, TAnswerPlaces::AskParam18Group1.rank, 799, Offer::Every);
 
-    // 8: ask flags in group 15; temperature reports in the other groups.
+    // 8: ask flags in group 15; temperature reports in the other groups
+    // (the thermostat sensor editor's at AfterSystem).
     if (group == 15) {
         offer(11, group, lsb, TAnswerPlaces::PQNAskBlock.rank, 899, Offer::Every);
-    } else if (ret == QLatin1String("QTH")) {
-        QTHValGR = group;
-        QTHValAD = lsb;
-        call(TRoute::QTH_ShowTemp);
     } else if (ret == QLatin1String("HVQ")) {
         HVQValGR = group;
         HVQValAD = lsb;
@@ -727,7 +721,7 @@ void TBusDecoder::addTableRoutes()
     row(P::CJ8AskAndIn, "CJ8AskAndIn", CJ8AskAndIn, {}, store(CJ8AskAndInVal, TRoute::CJ8_ProcessAnd));
     row(P::VSNAskAnd, "VSNAskAnd", VSNAskAnd, {}, store(VSNAskAndVal, TRoute::VSN_ProcessAnd));
     row(P::VSNAskAndIn, "VSNAskAndIn", VSNAskAndIn, {}, chainTo(VSNAskAndInVal, VSNAskAnd, 3));
-    row(P::QTHAskVW, "QTHAskVW", QTHAskVW, {}, store(QTHAskVWVal, TRoute::QTH_ProcessVWSign));
+    // QTHAskVW (826): the thermostat sensor editor's own route.
     row(P::HVQAskQuestion, "HVQAskQuestion", HVQAskQuestion, {}, store(HVQQuestion, TRoute::HVQ_PRocessQuestion));
     row(P::HVQAskDoubleQuestion2, "HVQAskDoubleQuestion2", HVQAskDoubleQuestion2, {},
         store(HVQDoubleQuestion2, TRoute::HVQ_PRocessDoubleQuestion));
@@ -741,10 +735,7 @@ void TBusDecoder::addTableRoutes()
 void TBusDecoder::routeSettings(int group, int lsb)
 {
     const QString ret = m_data.RetForm();
-    if (ret == QLatin1String("QTH")) {
-        QTHSettMSB = group;
-        QTHSettLSB = lsb;
-    } else if (ret == QLatin1String("HCQ") || ret == QLatin1String("HVQ")) {
+    if (ret == QLatin1String("HCQ") || ret == QLatin1String("HVQ")) {
         ++ValueOrder;
         switch (ValueOrder) {
         case 1: ValueOrderLSB1 = lsb; ValueOrderMSB1 = group; break;

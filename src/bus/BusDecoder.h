@@ -96,10 +96,8 @@ enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
     X(AKQ_ProcessETimer)                                                                                   \
     X(CJ8_ProcessAnd)                                                                                      \
     X(VSN_ProcessAnd)                                                                                      \
-    X(QTH_ProcessVWSign)                                                                                   \
     X(HVQ_PRocessQuestion)                                                                                 \
     X(HVQ_PRocessDoubleQuestion)                                                                           \
-    X(QTH_ShowTemp)                                                                                        \
     X(HVQ_ShowTemp)                                                                                        \
     X(HCQ_ShowTemp)                                                                                        \
     X(PHQ_ProcessValue)                                                                                    \
@@ -410,8 +408,6 @@ public:
     int CJ8AskAndInVal = 0;
     TAskFlag VSNAskAnd, VSNAskAndIn;
     int VSNAskAndVal = 0, VSNAskAndInVal = 0;
-    TAskFlag QTHAskVW;
-    int QTHAskVWVal = 0;
     TAskFlag HVQAskQuestion, HVQAskDoubleQuestion1, HVQAskDoubleQuestion2;
     int HVQQuestion = 0, HVQDoubleQuestion1 = 0, HVQDoubleQuestion2 = 0;
     bool DMXAskValSlider = false;
@@ -420,11 +416,10 @@ public:
     int DMXWAskRed = 0, DMXWAskGreen = 0, DMXWAskBlue = 0, DMXWAskWhite = 0;
 
     // ---- value reports (…MSB/…GR fields hold the group nibble) -------------
-    int QTHValLSB = 0, QTHValMSB = 0, HCQValLSB = 0, HCQValMSB = 0, HVQValLSB = 0, HVQValMSB = 0;
+    int HCQValLSB = 0, HCQValMSB = 0, HVQValLSB = 0, HVQValMSB = 0;
     int PHQValLSB = 0, PHQValMSB = 0, AN10VValLSB = 0, ANQValAd = 0;
-    int QTHValGR = 0, QTHValAD = 0, HCQValGR = 0, HCQValAD = 0, HVQValGR = 0, HVQValAD = 0;
+    int HCQValGR = 0, HCQValAD = 0, HVQValGR = 0, HVQValAD = 0;
     int PHQValGr = 0, PHQValAd = 0, AN10VValGr = 0, AN10VValAd = 0;
-    int QTHSettLSB = 0, QTHSettMSB = 0;
     int ValueOrder = 0;
     int ValueOrderLSB1 = 0, ValueOrderLSB2 = 0, ValueOrderLSB3 = 0;
     int ValueOrderMSB1 = 0, ValueOrderMSB2 = 0, ValueOrderMSB3 = 0;

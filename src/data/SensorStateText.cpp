@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 
 #include <QLocale>
+#include <cmath>
 
 namespace sensortext {
 
@@ -18,6 +19,15 @@ QLocale userLocale()
 QString FloatText(double v)
 {
     return userLocale().toString(v, 'g', 15);
+}
+
+QString SetpointText(double v)
+{
+    const QLocale l = userLocale();
+    QString s = l.toString(std::abs(v), 'f', 1);
+    for (qsizetype digits = s.indexOf(l.decimalPoint()); digits >= 0 && digits < 2; ++digits)
+        s.prepend(l.zeroDigit());
+    return v < 0 ? l.negativeSign() + s : s;
 }
 
 QString Percent2(double v)

@@ -177,6 +177,12 @@ TEditorHeader BuildEditorHeader(QWidget *parent, const QString &origin, const TE
         QObject::connect(h.imgQRHelp, &QPushButton::clicked, h.row, [link] { ShowQRHelp(link); });
         l->addWidget(h.imgQRHelp);
     }
+    if (!help.dataSheet.isEmpty()) {
+        h.imgDataSheet = image(h.row, QStringLiteral("imgDataSheet"), QStringLiteral("\U0001F4C4"), QStringLiteral("Datasheet"));
+        const QString sheet = help.dataSheet;
+        QObject::connect(h.imgDataSheet, &QPushButton::clicked, h.row, [sheet] { THelpFiles::ShowDataSheet(sheet); });
+        l->addWidget(h.imgDataSheet);
+    }
     return h;
 }
 
@@ -625,11 +631,11 @@ TSettingTrackBar::TSettingTrackBar(QSlider *bar, const bool &loading, std::funct
 {
     connect(bar, &QSlider::valueChanged, this, [this] { changed(); });
     connect(bar, &QSlider::sliderReleased, this, [this] { commitIfNew(); });
-    // "-" and "+" move the bar by one step; its change commits.
+    // "-" and "+" move the bar by the button step; its change commits.
     if (minus)
-        connect(minus, &QPushButton::clicked, this, [this] { m_bar->setValue(m_bar->value() - 1); });
+        connect(minus, &QPushButton::clicked, this, [this] { m_bar->setValue(m_bar->value() - m_buttonStep); });
     if (plus)
-        connect(plus, &QPushButton::clicked, this, [this] { m_bar->setValue(m_bar->value() + 1); });
+        connect(plus, &QPushButton::clicked, this, [this] { m_bar->setValue(m_bar->value() + m_buttonStep); });
 }
 
 void TSettingTrackBar::Load(int value)

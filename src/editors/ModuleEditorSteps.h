@@ -143,7 +143,7 @@ QPushButton *EditorImage(QWidget *parent, const QString &name, const QString &gl
 // helpPage of the manual; with createRows its context menu holds
 // mCreateDataSet, which asks and creates the missing rows) and, with a
 // qrLink, the QR image imgQRHelp (shows the link's code in the main
-// window's QR panel).
+// window's QR panel); with a dataSheet, the data-sheet image imgDataSheet.
 struct TEditorHelp {
     QString helpPage;   // "Overzicht.html"; empty: the help image does nothing
     QString qrLink;     // data-sheet address for imgQRHelp; empty: no QR image
@@ -151,11 +151,13 @@ struct TEditorHelp {
     QString createRowsText = QStringLiteral("DataSet Aanmaken");
     // The type's default-row creator (MemberID), for the missing-rows menu.
     std::function<void(const QString &memberId)> createRows;
+    // The data sheet imgDataSheet opens ("DS_QTH.pdf"); empty: no image.
+    QString dataSheet = QString();
 };
 struct TEditorHeader {
     QWidget *row = nullptr;
     QLabel *lblOrigin = nullptr, *lblModuleName = nullptr;
-    QPushButton *imgProgSection = nullptr, *imgHelp = nullptr, *imgQRHelp = nullptr;
+    QPushButton *imgProgSection = nullptr, *imgHelp = nullptr, *imgQRHelp = nullptr, *imgDataSheet = nullptr;
     QMenu *pmHelp = nullptr;
     QAction *mCreateDataSet = nullptr;
 };
@@ -272,8 +274,11 @@ public:
     // SelDataSet on that line of the current section.
     void FocusTheLine();
     static void HighlightLabel(QLabel *label, bool inFocus);
-    // The section the line operations work in.
+    // The section the line operations work in; an editor that shows one
+    // of its sections at a time names the shown one (FocusTheLine then
+    // highlights and positions there).
     int CurrentSection() const { return m_current; }
+    void SetCurrentSection(int section) { m_current = section; }
 
     // Hands the line to the picker: "DataSet is niet compleet. Je kan op dit
     // moment niet invoegen." without rows; otherwise DoRefill, SelDataSet,
@@ -348,6 +353,9 @@ public:
     // Shows a stored value without committing it.
     void Load(int value);
     int Value() const;
+    // How far "-" and "+" move the bar (1; a bar of half degrees moves a
+    // whole degree, 2).
+    void SetButtonStep(int step) { m_buttonStep = step; }
     // Shows the text of the value shown again (a unit box changed).
     void ShowText();
 
@@ -359,6 +367,7 @@ private:
     const bool &m_loading;
     std::function<void(int)> m_show, m_commit;
     int m_committed = -1;
+    int m_buttonStep = 1;
 };
 
 // The text of a timer value v (1 to 255): seconds "60 sec.", "1:01 min.";

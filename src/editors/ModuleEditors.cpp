@@ -1,5 +1,6 @@
 #include "editors/ModuleEditors.h"
 
+#include "editors/climate/ClimateEditors.h"
 #include "editors/frVirtM.h"
 #include "editors/hvq/DB2Mod_HVQ.h"
 #include "editors/input/InputEditors.h"
@@ -14,6 +15,7 @@ void RegisterModuleEditors()
     RegisterRelayEditors();
     RegisterInputEditors();
     RegisterTouchEditors();
+    RegisterClimateEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
     // The air-conditioning module memory writers, into the data module's after-post slots.

@@ -202,8 +202,8 @@ TEST(AskFlags, TheDecodersOwnFlagsGoStaleToo)
         h.word(0x05, System(15)); // some later answer
         EXPECT_TRUE(h.calls.isEmpty());
         // A flag copied out (to look at) follows the clock as well.
-        h.decoder->QTHAskVW = true;
-        const TAskFlag copy = h.decoder->QTHAskVW;
+        h.decoder->CJ8AskAndIn = true;
+        const TAskFlag copy = h.decoder->CJ8AskAndIn;
         EXPECT_TRUE(copy);
         clock->advance(2001);
         EXPECT_FALSE(copy);

@@ -155,13 +155,12 @@ TEST(DecoderValue, ReportsGoToTheEditorRetFormNames)
     const std::vector<Case> cases = {
         {"PHQ", 200, 3, [](TBusDecoder &d) { return std::vector<int>{d.PHQValLSB, d.PHQValMSB}; }, {200, 3}, {}},
         {"AN10V", 77, 1, [](TBusDecoder &d) { return std::vector<int>{d.AN10VValLSB}; }, {77}, {}},
-        {"QTH", 41, 12, [](TBusDecoder &d) { return std::vector<int>{d.QTHValLSB, d.QTHValMSB}; }, {41, 12}, {}},
         {"HCQ", 42, 12, [](TBusDecoder &d) { return std::vector<int>{d.HCQValLSB, d.HCQValMSB}; }, {42, 12}, {}},
         {"HVQ", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.HVQValLSB, d.HVQValMSB}; }, {43, 2}, {}},
         {"ANQ", 12, 14, [](TBusDecoder &d) { return std::vector<int>{d.ANQValAd}; }, {12}, {"ANQ_ProcessValue"}},
         {"ANQ", 12, 13, [](TBusDecoder &d) { return std::vector<int>{d.ANQValAd}; }, {0}, {}},
         {"DMX", 99, 3, [](TBusDecoder &d) { return std::vector<int>{d.DMXAskRed, d.DMXAskBlue}; }, {0, 99}, {}},
-        {"SWC", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.PHQValLSB, d.QTHValLSB, d.HVQValLSB}; }, {0, 0, 0}, {}},
+        {"SWC", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.PHQValLSB, d.HCQValLSB, d.HVQValLSB}; }, {0, 0, 0}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.retForm) + " group " + std::to_string(c.group));
@@ -234,8 +233,6 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
          {"VSN_ProcessAnd"}, -1, none},
         {"VSN inputs chain 3", [](TBusDecoder &d) { d.VSNAskAndIn = true; }, [](TBusDecoder &d) { return d.VSNAskAndInVal; },
          {}, 3, [](TBusDecoder &d) { return d.VSNAskAnd; }},
-        {"QTH heating", [](TBusDecoder &d) { d.QTHAskVW = true; }, [](TBusDecoder &d) { return d.QTHAskVWVal; },
-         {"QTH_ProcessVWSign"}, -1, none},
         {"HVQ question", [](TBusDecoder &d) { d.HVQAskQuestion = true; }, [](TBusDecoder &d) { return d.HVQQuestion; },
          {"HVQ_PRocessQuestion"}, -1, none},
         {"HVQ second byte", [](TBusDecoder &d) { d.HVQAskDoubleQuestion2 = true; }, [](TBusDecoder &d) { return d.HVQDoubleQuestion2; },
@@ -258,7 +255,7 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
                  true);
         h.handle({TRoute::GLW1K_ProcessAskNF, TRoute::MVD_ProcessAnd, TRoute::ANQ_ProcessAndIn,
                   TRoute::AKQ_ProcessUsedCode, TRoute::AKQ_ProcessUsedMember, TRoute::AKQ_ProcessETimer,
-                  TRoute::CJ8_ProcessAnd, TRoute::VSN_ProcessAnd, TRoute::QTH_ProcessVWSign,
+                  TRoute::CJ8_ProcessAnd, TRoute::VSN_ProcessAnd,
                   TRoute::HVQ_PRocessQuestion, TRoute::HVQ_PRocessDoubleQuestion});
         c.ask(*h.decoder);
         h.word(77, System(15));
@@ -348,11 +345,11 @@ TEST(DecoderSystem, HandlerFailureIsLoggedAndTheNextWordDecoded)
 {
     DecoderHarness h;
     LogCapture log;
-    h.decoder->Register(TRoute::QTH_ProcessVWSign, [](const TRouteArgs &) {
+    h.decoder->Register(TRoute::VSN_ProcessAnd, [](const TRouteArgs &) {
         throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("editor gone"));
     });
     h.handle({TRoute::CJ8_ProcessAnd});
-    h.decoder->QTHAskVW = true;
+    h.decoder->VSNAskAnd = true;
     h.word(16, System(15));
     EXPECT_TRUE(log.contains(QStringLiteral("MainForm Translatedata: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("editor gone")));
@@ -468,7 +465,7 @@ TEST(DecoderSystem, SignOnFrameAndInputModuleAndScan)
 TEST(DecoderSystem, TemperatureReportsAndSettingsSeries)
 {
     DecoderHarness h;
-    h.handle({TRoute::HCQ_ShowTemp, TRoute::QTH_ShowTemp, TRoute::PHQ_ProcessValue});
+    h.handle({TRoute::HCQ_ShowTemp, TRoute::PHQ_ProcessValue});
     h.data.retForm = QStringLiteral("HCQ");
     h.words({{40, Settings(1)}, {41, Settings(2)}, {42, Settings(3)}, {43, Settings(4)}});
     EXPECT_EQ(h.decoder->ValueOrder, 4);
@@ -483,9 +480,8 @@ TEST(DecoderSystem, TemperatureReportsAndSettingsSeries)
 
     h.calls.clear();
     h.data.retForm = QStringLiteral("QTH");
-    h.word(7, Settings(9));
-    EXPECT_EQ(h.decoder->QTHSettLSB, 7);
-    EXPECT_EQ(h.decoder->QTHSettMSB, 9);
+    h.word(7, Settings(9)); // the thermostat sensor's editor listens for its own
+    EXPECT_EQ(h.decoder->ValueOrder, 0);
     h.word(1, System(15)); // group 15 is the ask-flag table, not a temperature
     EXPECT_TRUE(h.calls.isEmpty());
     h.data.retForm = QStringLiteral("PHQ");

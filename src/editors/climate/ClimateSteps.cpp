@@ -1,0 +1,244 @@
+#include "editors/climate/ClimateSteps.h"
+
+#include "data/DataMod.h"
+#include "data/SensorStateText.h"
+#include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/RowAccess.h"
+#include "platform/ui/NamedWidgets.h"
+#include "shell/EditorPage.h"
+#include "shell/uMainform.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <cmath>
+
+using trv::ui::button;
+using trv::ui::label;
+using trv::ui::named;
+
+namespace climate {
+
+void SetHalfDegreeRange(QSlider *bar, double minC, double maxC)
+{
+    bar->setRange(int(std::lround(minC * kWholeDegree)), int(std::lround(maxC * kWholeDegree)));
+    bar->setSingleStep(1);
+    bar->setPageStep(kWholeDegree);
+}
+
+QString HalfDegreeText(int halves)
+{
+    return sensortext::FloatText(halves / double(kWholeDegree));
+}
+
+QString SetpointText(int halves)
+{
+    return sensortext::SetpointText(halves / double(kWholeDegree));
+}
+
+TDeviation EncodeDeviation(int halves)
+{
+    if (halves < 0)
+        return {-halves, 0};
+    return {0, halves};
+}
+
+int DecodeDeviation(int below, int above)
+{
+    return above - below;
+}
+
+QString PresetDefaultName(int preset)
+{
+    static const char *const names[] = {"Nacht", "Dag", "Afwezig", "Vakantie", "Lente", "Zomer", "Herst", "Hibernate"};
+    if (preset < 1 || preset > 8)
+        return QString();
+    return QString::fromLatin1(names[preset - 1]);
+}
+
+QStringList FillPresetNames(const TEditorPage &page, bool &loading, QComboBox *startup, int count,
+                            const std::vector<QLabel *> &labels)
+{
+    const TLoadingScope filling(loading);
+    trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+    QStringList names;
+    for (int n = 1; n <= count; ++n) {
+        const QString field = QStringLiteral("STRVAL") + QString::number(n);
+        QString name = trv::currentText(m, field);
+        if (name.isEmpty()) {
+            name = PresetDefaultName(n);
+            page.Edit(m, QStringLiteral("FillPresetNames"), [&] { m->fieldByName(field).setAsString(name); });
+        }
+        names << name;
+    }
+    if (startup) {
+        startup->clear();
+        for (int n = 1; n <= count; ++n)
+            startup->addItem(QStringLiteral("%1. %2").arg(n).arg(names.at(n - 1)));
+        startup->setCurrentIndex(-1);
+    }
+    for (size_t i = 0; i < labels.size() && int(i) < count; ++i)
+        if (labels[i])
+            labels[i]->setText(names.at(int(i)));
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// Overlays
+
+TEditorOverlay::TEditorOverlay(QWidget *frame, QWidget *mainLayout, const QString &name)
+    : QFrame(frame), m_frame(frame), m_main(mainLayout)
+{
+    setObjectName(name);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, TMainform::Instance() ? TMainform::Instance()->TheAccentColor : QColor(0x00, 0xA5, 0x7D));
+    p.setColor(QPalette::WindowText, Qt::white);
+    setPalette(p);
+    setFrameShape(QFrame::StyledPanel);
+    frame->installEventFilter(this);
+    hide();
+}
+
+void TEditorOverlay::ShowOver()
+{
+    if (m_main)
+        m_main->setEnabled(false);
+    adjustSize();
+    centre();
+    raise();
+    show();
+}
+
+void TEditorOverlay::HideOver()
+{
+    hide();
+    if (m_main)
+        m_main->setEnabled(true);
+}
+
+void TEditorOverlay::centre()
+{
+    move(std::max(0, (m_frame->width() - width()) / 2), std::max(0, (m_frame->height() - height()) / 2));
+}
+
+bool TEditorOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_frame && event->type() == QEvent::Resize)
+        centre();
+    return QFrame::eventFilter(watched, event);
+}
+
+TPresetNameOverlay::TPresetNameOverlay(QWidget *frame, QWidget *mainLayout)
+    : TEditorOverlay(frame, mainLayout, QStringLiteral("rectChangePresetName"))
+{
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(label(this, QStringLiteral("lblChangePresetName"), QStringLiteral("Wijzig presetnaam:")));
+    top->addStretch();
+    imgCancelFlank = button(this, QStringLiteral("imgCancelFlank"), QStringLiteral("\u2715"));
+    imgCancelFlank->setFlat(true);
+    top->addWidget(imgCancelFlank);
+    v->addLayout(top);
+    auto *row = new QHBoxLayout;
+    edPresetName = trv::ui::lineEdit(this, QStringLiteral("edPresetName"), QString(),
+                                     QStringLiteral("Geef een korte, gepaste omschrijving voor deze reset (bv Dag, "
+                                                    "Nacht, Afwezig,....)"));
+    edPresetName->setMaxLength(kPresetNameLength);
+    edPresetName->setPlaceholderText(QStringLiteral("Korte omschrijving"));
+    row->addWidget(edPresetName);
+    btnDefaultName = button(this, QStringLiteral("Button1"), QStringLiteral("..."),
+                            QStringLiteral("Gebruik de standaard teskst voor deze preset"));
+    row->addWidget(btnDefaultName);
+    btnSavePresetname = button(this, QStringLiteral("btnSavePresetname"), QStringLiteral("OK"));
+    row->addWidget(btnSavePresetname);
+    v->addLayout(row);
+    v->addWidget(label(this, QStringLiteral("lblPresetNameLength"), QStringLiteral("(8 karakters)")));
+
+    connect(btnSavePresetname, &QPushButton::clicked, this, [this] { store(edPresetName->text()); });
+    connect(edPresetName, &QLineEdit::returnPressed, this, [this] { store(edPresetName->text()); });
+    connect(btnDefaultName, &QPushButton::clicked, this, [this] { store(PresetDefaultName(m_preset)); });
+    connect(imgCancelFlank, &QPushButton::clicked, this, [this] { HideOver(); });
+}
+
+void TPresetNameOverlay::ShowFor(int preset, const QString &name)
+{
+    m_preset = preset;
+    edPresetName->setText(name);
+    ShowOver();
+    edPresetName->setFocus();
+}
+
+void TPresetNameOverlay::store(const QString &name)
+{
+    if (!isVisible())
+        return;
+    if (Save)
+        Save(m_preset, name.left(kPresetNameLength));
+    HideOver();
+}
+
+TPresetResendOverlay::TPresetResendOverlay(QWidget *frame, QWidget *mainLayout)
+    : TEditorOverlay(frame, mainLayout, QStringLiteral("rectAutoStart"))
+{
+    auto *v = new QVBoxLayout(this);
+    auto *text = label(this, QStringLiteral("lblAutoStart"),
+                       QStringLiteral("De Preset die je hebt aangepast is momenteel al actief. We sturen de nieuwe "
+                                      "gegevens nu naar de sensor"));
+    text->setWordWrap(true);
+    text->setMinimumWidth(320);
+    v->addWidget(text);
+    pbAutoStart = named<QProgressBar>(this, QStringLiteral("pbAutoStart"));
+    pbAutoStart->setRange(0, 6);
+    pbAutoStart->setTextVisible(false);
+    v->addWidget(pbAutoStart);
+    btnrectAutoStartOk = button(this, QStringLiteral("btnrectAutoStartOk"), QStringLiteral("OK"));
+    v->addWidget(btnrectAutoStartOk, 0, Qt::AlignRight);
+    tiAutoStartT = new trv::Timer(this);
+    tiAutoStartT->setObjectName(QStringLiteral("tiAutoStartT"));
+    tiAutoStartT->setInterval(1000);
+    tiAutoStartT->onTimeout = [this] { tick(); };
+    connect(btnrectAutoStartOk, &QPushButton::clicked, this, [this] { OkStep(); });
+}
+
+void TPresetResendOverlay::ShowAutoStart()
+{
+    pbAutoStart->setValue(5);
+    tiAutoStartT->start();
+    ShowOver();
+}
+
+void TPresetResendOverlay::HideAutoStart()
+{
+    tiAutoStartT->stop();
+    HideOver();
+}
+
+void TPresetResendOverlay::OkStep()
+{
+    if (Recall)
+        Recall();
+    HideAutoStart();
+}
+
+void TPresetResendOverlay::tick()
+{
+    const int before = pbAutoStart->value();
+    pbAutoStart->setValue(std::max(0, before - 1));
+    if (before > 1)
+        return;
+    tiAutoStartT->stop();
+    OkStep();
+    if (AfterCountdown)
+        AfterCountdown();
+}
+
+} // namespace climate

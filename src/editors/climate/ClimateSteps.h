@@ -1,0 +1,132 @@
+#pragma once
+// What the editors of the temperature sensors share: the thermostat sensor
+// (frQTH) and the heating and cooling sensor (frHCQ, with its presets).
+//
+// - Setpoints, limits and the deviation are stored and sent in half
+//   degrees. Their bars hold whole half units (a bar of 5..35 °C runs from
+//   10 to 70); "-" and "+" move them a whole degree (SetButtonStep of
+//   TSettingTrackBar with kWholeDegree).
+// - The deviation of the measurement is one signed value kept in two
+//   fields: its magnitude below zero and its value above zero.
+// - Preset names: eight defaults, written into an empty name at every fill.
+// - Two overlays over the editor, in the accent colour, each disabling the
+//   rest of the editor while it is shown: the preset-name editor and the
+//   resend notice that recalls a changed preset that is in force.
+//
+// Window thread only.
+#include <QFrame>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class TEditorPage;
+
+namespace trv {
+class Timer;
+}
+
+namespace climate {
+
+// Half degrees in a degree: the step of "-" and "+" on a bar of half degrees.
+constexpr int kWholeDegree = 2;
+
+// A bar of half degrees from minC to maxC (°C).
+void SetHalfDegreeRange(QSlider *bar, double minC, double maxC);
+// Half degrees as a plain number with the locale's separator ("-2.5", "21").
+QString HalfDegreeText(int halves);
+// Half degrees as a setpoint, "00.0" with the locale's separator ("05.0").
+QString SetpointText(int halves);
+
+// The deviation, -10..10 °C in half degrees, as its two fields.
+struct TDeviation {
+    int below = 0; // magnitude of a negative deviation
+    int above = 0; // a positive deviation
+};
+TDeviation EncodeDeviation(int halves);
+// The deviation of the two fields, in half degrees.
+int DecodeDeviation(int below, int above);
+
+// The default name of preset n (1..8): "Nacht", "Dag", "Afwezig",
+// "Vakantie", "Lente", "Zomer", "Herst", "Hibernate".
+QString PresetDefaultName(int preset);
+// The longest preset name.
+constexpr int kPresetNameLength = 8;
+
+// Preset names 1..count of the current member (STRVAL1..): an empty name
+// gets its default, written into the member and posted; startup is
+// rebuilt with the items "1. Nacht" .. and left without a selection (the
+// editor selects the start-up preset its own way); labels (may be fewer
+// than count, or none) get the names. Filling the list is not a choice:
+// it runs with loading set. Returns the names (defaults where the member
+// could not be written, logged under the page).
+QStringList FillPresetNames(const TEditorPage &page, bool &loading, QComboBox *startup, int count,
+                            const std::vector<QLabel *> &labels = {});
+
+// An overlay centred over an editor's frame, in the accent colour, that
+// disables the frame's main layout while it is shown.
+class TEditorOverlay : public QFrame {
+public:
+    TEditorOverlay(QWidget *frame, QWidget *mainLayout, const QString &name);
+    void ShowOver();
+    void HideOver();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void centre();
+    QWidget *m_frame;
+    QWidget *m_main;
+};
+
+// The preset-name editor (rectChangePresetName): "OK" or Enter stores the
+// edit's text, "..." the preset's default name (both through Save), the
+// close image only closes. The edit takes at most eight characters.
+class TPresetNameOverlay : public TEditorOverlay {
+public:
+    TPresetNameOverlay(QWidget *frame, QWidget *mainLayout);
+    // Opens for preset n with its current name, the edit focused.
+    void ShowFor(int preset, const QString &name);
+    int Preset() const { return m_preset; }
+
+    // Stores the name of a preset; the overlay closes afterwards.
+    std::function<void(int preset, const QString &name)> Save;
+
+    QLineEdit *edPresetName = nullptr;
+    QPushButton *btnSavePresetname = nullptr, *btnDefaultName = nullptr, *imgCancelFlank = nullptr;
+
+private:
+    void store(const QString &name);
+    int m_preset = 0;
+};
+
+// The resend notice (rectAutoStart) shown when the preset in force was
+// changed: its progress bar counts down from 5 once a second
+// (tiAutoStartT, on the program's clock); the fifth tick or "OK" runs
+// Recall and closes the notice, the tick then runs AfterCountdown.
+class TPresetResendOverlay : public TEditorOverlay {
+public:
+    TPresetResendOverlay(QWidget *frame, QWidget *mainLayout);
+    void ShowAutoStart();
+    void HideAutoStart();
+    // "OK": Recall, then HideAutoStart.
+    void OkStep();
+
+    std::function<void()> Recall;
+    std::function<void()> AfterCountdown;
+
+    QProgressBar *pbAutoStart = nullptr;
+    QPushButton *btnrectAutoStartOk = nullptr;
+    trv::Timer *tiAutoStartT = nullptr;
+
+private:
+    void tick();
+};
+
+} // namespace climate
