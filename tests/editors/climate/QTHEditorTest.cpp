@@ -125,6 +125,18 @@ TEST_F(QTHEditor, APresetIsStoredInHalfDegreesAndReadInTheLocalesNotation)
     EXPECT_EQ(f->lblSetpunt[0]->text(), QStringLiteral("21,5"));
     EXPECT_EQ(f->lblSetpunt[3]->text(), QStringLiteral("05,0"));
     EXPECT_TRUE(Written().empty());
+
+    // 35 °C at most, until "Preset Waardes tot 75" raises it for the editor's life.
+    f->tbPreset[2]->setValue(150);
+    EXPECT_EQ(Column(QStringLiteral("T1"), QStringLiteral("MODINFO3")).toInt(), 70);
+    Written();
+    f->mPresetsTo75->trigger();
+    f->tbPreset[2]->setValue(150);
+    EXPECT_EQ(Column(QStringLiteral("T1"), QStringLiteral("MODINFO3")).toInt(), 150);
+    EXPECT_EQ(f->lblSetpunt[2]->text(), QStringLiteral("75,0"));
+    EXPECT_EQ(Written(), programStep(2, 20, 150, 10, 7));
+    open(QStringLiteral("T2"));
+    EXPECT_EQ(f->tbPreset[0]->maximum(), 150);
 }
 
 TEST_F(QTHEditor, TheLiveReportShowsTheMembersOwnAndAlwaysAsksTheHeatingState)
