@@ -326,6 +326,11 @@ TEST_F(QTHEditor, EachSectionPicksWithItsClassAndTheLastLineOfAHalfInOneLineMode
         EXPECT_FALSE(f->DoRefill);
     }
     EXPECT_EQ(TframeQTH::SelPermissionOf(40), 0);
+    // Closed without a choice: every line as it was, nothing sent but the
+    // two parameter boxes' words.
+    for (int nr = 8; nr <= 39; ++nr)
+        EXPECT_EQ(StoredLine(QStringLiteral("QTH"), QStringLiteral("T1"), nr), QStringLiteral(" 0 0")) << nr;
+    EXPECT_EQ(Written(), programStep(2, 20, 1, 1, 0) + programStep(2, 20, 3, 1, 0));
 }
 
 TEST_F(QTHEditor, ASearchHitShowsTheSectionThatHoldsTheLine)
