@@ -172,6 +172,10 @@ private:
     int m_line = 0;
     QString m_keyField; // set for a table without ACTIONNR
     QVariant m_key;
+    // The row's key beside its line: two rows of a line (a clock switch's
+    // two actions) are told apart by it.
+    QString m_rowKeyField;
+    QVariant m_rowKey;
     QList<QPair<QString, QVariant>> m_fields;
     int m_written = 0; // the picker's line count at Remember
 };

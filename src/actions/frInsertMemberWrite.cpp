@@ -491,6 +491,8 @@ void TPickHandOver::Remember(std::initializer_list<const char *> fields)
             m_line = nr->asInteger();
             if (trv::Field *f = ds->findField(QStringLiteral("MEMBERID")))
                 m_member = f->asString();
+            m_rowKeyField = ds->keyFieldName().isEmpty() ? ds->field(0).fieldName() : ds->keyFieldName();
+            m_rowKey = ds->fieldByName(m_rowKeyField).value();
         } else {
             // A table of lines without numbers (the app's reactions): the row's key.
             m_keyField = ds->keyFieldName().isEmpty() ? ds->field(0).fieldName() : ds->keyFieldName();
@@ -521,13 +523,23 @@ bool TPickHandOver::Restore(const QString &where)
     const auto fields = m_fields;
     const QString keyField = m_keyField;
     const QVariant key = m_key;
+    const QString rowKeyField = m_rowKeyField;
+    const QVariant rowKey = m_rowKey;
     Forget();
     if (!ds)
         return false;
     try {
+        // The remembered row itself while it still holds the line; a row
+        // stored meanwhile under a new key is found by its line.
+        auto sameRow = [&] {
+            return !rowKeyField.isEmpty() && !rowKey.isNull() && ds->locate(rowKeyField, {rowKey})
+                   && ds->fieldByName(QStringLiteral("ACTIONNR")).asInteger() == line
+                   && (member.isEmpty() || ds->fieldByName(QStringLiteral("MEMBERID")).asString() == member);
+        };
         const bool found = !keyField.isEmpty() ? ds->locate(keyField, {key})
-                           : member.isEmpty() ? ds->locate(QStringLiteral("ACTIONNR"), {line})
-                                            : ds->locate(QStringLiteral("MEMBERID;ACTIONNR"), {member, line});
+                           : sameRow()         ? true
+                           : member.isEmpty()  ? ds->locate(QStringLiteral("ACTIONNR"), {line})
+                                               : ds->locate(QStringLiteral("MEMBERID;ACTIONNR"), {member, line});
         if (!found) {
             trv::logError(where, QStringLiteral("line %1 of member %2 not found; not put back").arg(line).arg(member));
             return false;
@@ -598,6 +610,8 @@ void TPickHandOver::Forget()
     m_line = 0;
     m_keyField.clear();
     m_key.clear();
+    m_rowKeyField.clear();
+    m_rowKey.clear();
     m_fields.clear();
     m_written = 0;
 }

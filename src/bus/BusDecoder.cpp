@@ -102,7 +102,7 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
     timerLastUsedFct->setObjectName(QStringLiteral("timerLastUsedFct"));
     timerLastUsedFct->setInterval(3000);
     timerLastUsedFct->onTimeout = [this] { timerLastUsedFctTimer(); };
-    for (TAskFlag *f : {&RTCAskVW18, &RTCAskVW916, &RTCAskVW1720, &SWQAskTimSec,
+    for (TAskFlag *f : {&SWQAskTimSec,
                         &SWQAskTimMin, &AskParam18, &AskParam916, &GLW1KAskNF,
                         &MVDAskAnd, &MVDAskAndIn, &ANQAskAndIn, &AKQAskUsedCode, &AKQAskUsedMember, &AKQAskETimer,
                         &CJ8AskAndIn, &VSNAskAnd, &VSNAskAndIn, &HVQAskQuestion, &HVQAskDoubleQuestion1,
@@ -529,12 +529,6 @@ void TBusDecoder::routeReadout(int lsb)
             m_view.ScrollBusMonitorToEnd();
         }
     }
-    if (RTCAskTime) {
-        if (ReadData >= 0 && ReadData <= 5)
-            callIfRegistered(TRoute::RTC_TimeByte, TRouteArgs{lsb, 0, ReadData, {}});
-        if (ReadData == 5)
-            RTCAskTime = false;
-    }
     ++ReadData;
     if (AQPAskBlock) {
         if (ReadData == 1)
@@ -635,10 +629,7 @@ TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
 void TBusDecoder::addTableRoutes()
 {
     namespace P = TAnswerPlaces;
-    // The rows of editors not built yet, each at its place. An editor's flags
-    // are only taken while that editor is open (its processing method
-    // registered); the main window's own flags are always taken.
-    auto open = [this](TRoute r) { return [this, r] { return Registered(r); }; };
+    // The rows of editors not built yet, each at its place.
     auto row = [this](const TAnswerPlace &place, const char *name, TAskFlag &flag, std::function<bool()> isOpen,
                       TAnswerHandler h) {
         TAnswerRoute r;
@@ -676,27 +667,8 @@ void TBusDecoder::addTableRoutes()
     // System, group 15: the ask-flag table in its order. Each chain's second
     // question stands before its first, so the flag a chain sets is not
     // taken by the same word.
-    // PQNAskBlock (800): the input module editor's own route.
-    {
-        // The clock's three bytes: one row, the first set flag of the three.
-        TAnswerRoute r;
-        r.m_decoder = this;
-        r.m_id = addRoute(P::RTCAskVW, QStringLiteral("RTCAskVW"),
-                          [this](const TAnswerWord &w) {
-                              if (RTCAskVW18.Take()) {
-                                  RTCAskVW18Val = w.lsb;
-                                  chain(RTCAskVW916, 5);
-                              } else if (RTCAskVW916.Take()) {
-                                  RTCAskVW916Val = w.lsb;
-                                  chain(RTCAskVW1720, 6);
-                              } else if (RTCAskVW1720.Take()) {
-                                  RTCAskVW1720Val = w.lsb;
-                                  call(TRoute::RTC_ProcessRTCAskVW);
-                              }
-                          },
-                          nullptr, open(TRoute::RTC_ProcessRTCAskVW));
-        m_tableRoutes.push_back(std::move(r));
-    }
+    // PQNAskBlock (800): the input module editor's own route; RTCAskVW
+    // (801): the clock editor's three.
     // SWCAskLoopTyp .. SWCAskLoopTimMin (806-809): the step-machine editor's
     // own routes; SWCAskTimSec (810) and SWCAskTimMin (812): the relay
     // editor's.

@@ -78,14 +78,12 @@ enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
     X(ModToSoft_AnswerText)        /* text: lblAnswerMember                                             */ \
     X(SoftToMod_UploadModule)                                                                              \
     X(SoftToMod_AnswerText)        /* text: lblAnswerMember                                             */ \
-    X(RTC_TimeByte)                /* value2: ReadData 0..5 (label SEC..MON), lsb                       */ \
     X(AQP_ProcessQuery)            /* TAQPCQueryCmds.ProcessQuery(lsb = AQPValLSB, value2 = AQPValMsb)  */ \
     /* System words */                                                                                     \
     X(FindModules_AddAddress)      /* text: the address to add to AddressList                           */ \
     X(NewFloating_GotTrialVersion) /* the frame stops its tiTrialVersion first                          */ \
     X(NewFloating_GotNewFoundVersion)                                                                      \
     X(NewFloating_GotNewFoundVersionPins)                                                                  \
-    X(RTC_ProcessRTCAskVW)                                                                                 \
     X(SWQ_CalcTimer)               /* lsb shown in lblAskTimeSec first                                  */ \
     X(SWQ_AskTimerSeconds)         /* lsb shown in lblAskTimeMin first                                  */ \
     X(GLW1K_ProcessAskNF)                                                                                  \
@@ -378,7 +376,6 @@ public:
     int DownloadByte = 0;
     int DownloadMax = 0;
     int ReadData = 0;
-    bool RTCAskTime = false;
     bool AQPAskBlock = false;
     int AQPValLSB = 0;
     int AQPValMsb = 0;
@@ -387,9 +384,6 @@ public:
     // Sign-on frame of new modules.
     bool AskTrialVersion = false, ZoekNieuweFloating = false, ZoekNieuweFloatingPins = false;
     int GevondenVersieNr = 0, NFAantalPins = 0;
-    // Clock editor.
-    TAskFlag RTCAskVW18, RTCAskVW916, RTCAskVW1720;
-    int RTCAskVW18Val = 0, RTCAskVW916Val = 0, RTCAskVW1720Val = 0;
     // The four-relay module's timer (the relay editor owns its own).
     TAskFlag SWQAskTimSec, SWQAskTimMin;
     // Parameters.

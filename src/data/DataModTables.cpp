@@ -222,7 +222,7 @@ QList<TableDef> build()
                            " DATAAD I, DATAGR I, DATANAME S20, ACTIONNR I, MIN I, HRS I, DOW I, DAY I, MON I,"
                            " ACTIONINFO S20, ADOW S20, FLANK I") + kActionCalc, CalcRule::Clock);
         r.indexes = idx({{QStringLiteral("cdsRTCModuleSwitchRegister"), QStringLiteral("MemberID;Switch;Register")},
-                         {QString(), QStringLiteral("MemberID;ActionNr")}});
+                         {QStringLiteral("cdsRTCIndexActionNr"), QStringLiteral("MemberID;ActionNr")}});
     }
     action(QStringLiteral("PHQ"), QStringLiteral("PHQ"), QStringLiteral("cdsPHQ"),
            actionSet(QStringLiteral("PHQID")) + kActionCalc, CalcRule::Action);

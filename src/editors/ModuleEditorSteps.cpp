@@ -284,7 +284,7 @@ TEditorLines::TEditorLines(TEditorPage &page, TEditorState &state, QString key, 
 
 int TEditorLines::AddSection(int first, int last, std::vector<TLineSetup> lines, TDetailText text)
 {
-    m_sections.push_back(TSection{first, last, std::move(lines), text});
+    m_sections.push_back(TSection{first, last, std::move(lines), text, QString()});
     const int s = int(m_sections.size()) - 1;
     for (int n = 1; n <= int(m_sections.back().lines.size()); ++n)
         wire(s, n);
@@ -296,6 +296,11 @@ void TEditorLines::SetSectionRange(int section, int first, int last)
     TSection &s = m_sections.at(size_t(section));
     s.first = first;
     s.last = last;
+}
+
+void TEditorLines::SetSectionFilter(int section, const QString &filter)
+{
+    m_sections.at(size_t(section)).filter = filter;
 }
 
 const TLineControls &TEditorLines::Line(int line, int section) const
@@ -379,7 +384,7 @@ bool TEditorLines::FilterSection(int section)
     if (!ds || !ds->active() || section < 0 || section >= SectionCount())
         return false;
     const TSection &s = m_sections[size_t(section)];
-    ds->setFilter(SectionFilter(s.first, s.last));
+    ds->setFilter(s.filter.isEmpty() ? SectionFilter(s.first, s.last) : s.filter);
     ds->setFiltered(true);
     ds->first();
     return true;
@@ -496,7 +501,9 @@ void TEditorLines::DeleteALine(int line, int section)
         m_state.RetLine = line;
         m_current = section;
         FocusTheLine();
-        if (dmBusConnection)
+        if (Writing.clearLine)
+            Writing.clearLine();
+        else if (dmBusConnection)
             dmBusConnection->ClearADataLine(Writing.clearFlank, true, Writing.clearSwitchLine);
         else
             trv::logError(m_page.Where(QStringLiteral("DeleteALine")), QStringLiteral("no bus link"));

@@ -246,6 +246,10 @@ public:
         bool clearSwitchLine = false;
         // The pick of a line by the row it stands on (SelDataSet is on it).
         std::function<void(int line, TLinePick &pick)> adjustPick;
+        // DeleteALine's clearing of the line SelDataSet stands on, in the
+        // table and the module; unset: ClearADataLine as above. For rows
+        // that share a line number (the clock's two actions of a switch).
+        std::function<void()> clearLine;
     };
     TLineWriting Writing;
 
@@ -258,6 +262,11 @@ public:
     // Moves a section to another ActionNr range (an editor that shows one
     // connection or slot of several in the same lines).
     void SetSectionRange(int section, int first, int last);
+    // Gives a section its rows by a filter text instead of its range, in
+    // the table's index order (a clock switch: its two action rows share
+    // a line number and its condition row stands elsewhere); empty: the
+    // range again.
+    void SetSectionFilter(int section, const QString &filter);
 
     // The action table (cds + table).
     trv::DataSet *Lines() const;
@@ -311,6 +320,7 @@ private:
         int first = 0, last = 0;
         std::vector<TLineSetup> lines;
         TDetailText text;
+        QString filter; // set: the rows, instead of first..last
     };
     bool positionOn(int line, int section);
     void wire(int section, int line);

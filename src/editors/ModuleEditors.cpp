@@ -5,6 +5,7 @@
 #include "editors/hvq/DB2Mod_HVQ.h"
 #include "editors/input/InputEditors.h"
 #include "editors/relay/RelayEditors.h"
+#include "editors/rtc/RTCEditors.h"
 #include "editors/touch/TouchEditors.h"
 #include "shell/EditorDispatch.h"
 
@@ -16,6 +17,7 @@ void RegisterModuleEditors()
     RegisterInputEditors();
     RegisterTouchEditors();
     RegisterClimateEditors();
+    RegisterRTCEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
     // The air-conditioning module memory writers, into the data module's after-post slots.

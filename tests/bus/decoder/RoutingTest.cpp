@@ -199,12 +199,6 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
     };
     const auto none = [](TBusDecoder &) { return false; };
     const std::vector<Case> cases = {
-        {"RTC 1-8 chains 9-16", [](TBusDecoder &d) { d.RTCAskVW18 = true; }, [](TBusDecoder &d) { return d.RTCAskVW18Val; },
-         {}, 5, [](TBusDecoder &d) { return d.RTCAskVW916; }},
-        {"RTC 9-16 chains 17-20", [](TBusDecoder &d) { d.RTCAskVW916 = true; }, [](TBusDecoder &d) { return d.RTCAskVW916Val; },
-         {}, 6, [](TBusDecoder &d) { return d.RTCAskVW1720; }},
-        {"RTC 17-20", [](TBusDecoder &d) { d.RTCAskVW1720 = true; }, [](TBusDecoder &d) { return d.RTCAskVW1720Val; },
-         {"RTC_ProcessRTCAskVW"}, -1, none},
         {"four-relay seconds", [](TBusDecoder &d) { d.SWQAskTimSec = true; }, [](TBusDecoder &) { return -1; },
          {"SWQ_CalcTimer(77,15,0,)"}, -1, none},
         {"four-relay minutes", [](TBusDecoder &d) { d.SWQAskTimMin = true; }, [](TBusDecoder &) { return -1; },
@@ -243,8 +237,7 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DecoderHarness h;
-        h.handle({TRoute::RTC_ProcessRTCAskVW,
-                  TRoute::SWQ_CalcTimer, TRoute::SWQ_AskTimerSeconds,
+        h.handle({TRoute::SWQ_CalcTimer, TRoute::SWQ_AskTimerSeconds,
                   TRoute::MemberList_FillMembersGrid, TRoute::MemberList_ParamsDone,
                   TRoute::ModToSoft_CalculateResults, TRoute::CalculateParameters},
                  false);
@@ -276,7 +269,7 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
 TEST(DecoderSystem, ChainedQuestionIsAnsweredByTheNextWordOnly)
 {
     DecoderHarness h;
-    h.handle({TRoute::VSN_ProcessAnd, TRoute::RTC_ProcessRTCAskVW});
+    h.handle({TRoute::VSN_ProcessAnd});
     h.decoder->VSNAskAndIn = true;
     h.word(0x0F, System(15));
     EXPECT_TRUE(h.calls.isEmpty());
@@ -285,15 +278,6 @@ TEST(DecoderSystem, ChainedQuestionIsAnsweredByTheNextWordOnly)
     EXPECT_EQ(h.calls, QStringList{"VSN_ProcessAnd"});
     EXPECT_EQ(h.decoder->VSNAskAndInVal, 0x0F);
     EXPECT_EQ(h.decoder->VSNAskAndVal, 0x21);
-
-    // The clock's three bytes: two chains, then its processing method.
-    h.calls.clear();
-    h.decoder->RTCAskVW18 = true;
-    h.words({{1, System(15)}, {2, System(15)}, {3, System(15)}});
-    EXPECT_EQ(h.calls, QStringList{"RTC_ProcessRTCAskVW"});
-    EXPECT_EQ((std::vector<int>{h.decoder->RTCAskVW18Val, h.decoder->RTCAskVW916Val, h.decoder->RTCAskVW1720Val}),
-              (std::vector<int>{1, 2, 3}));
-    EXPECT_FALSE(h.decoder->RTCAskVW18 || h.decoder->RTCAskVW916 || h.decoder->RTCAskVW1720);
 }
 
 TEST(DecoderSystem, ChainedQuestionLeavesRightAfterTheAnswerOnTheBus)
@@ -326,19 +310,11 @@ TEST(DecoderSystem, UnregisteredHandlersArePassedOverNeverCrash)
     LogCapture log;
     // A main-window flag is taken and its value stored even with no editor.
     h.decoder->GLW1KAskNF = true;
-    // An editor's flag waits for its editor.
-    h.decoder->RTCAskVW1720 = true;
     h.word(48, System(15));
     EXPECT_FALSE(h.decoder->GLW1KAskNF);
     EXPECT_EQ(h.decoder->GLW1KAskNFVal, 48);
     EXPECT_TRUE(log.contains(QStringLiteral("no handler for GLW1K_ProcessAskNF")));
-    EXPECT_TRUE(h.decoder->RTCAskVW1720);
     EXPECT_EQ(h.view.plainMonitor(), (QStringList{"System 15 48 - ", kSep}));
-
-    h.handle({TRoute::RTC_ProcessRTCAskVW});
-    h.word(49, System(15));
-    EXPECT_EQ(h.calls, QStringList{"RTC_ProcessRTCAskVW"});
-    EXPECT_EQ(h.decoder->RTCAskVW1720Val, 49);
 }
 
 TEST(DecoderSystem, HandlerFailureIsLoggedAndTheNextWordDecoded)
@@ -521,18 +497,10 @@ TEST(DecoderReadout, EverySecondWordIsAnImageByte)
     EXPECT_EQ(h.view.scrolls, 1);
 }
 
-TEST(DecoderReadout, ClockTimeAndKeypadBlock)
+TEST(DecoderReadout, KeypadBlock)
 {
     DecoderHarness h;
-    h.handle({TRoute::RTC_TimeByte, TRoute::AQP_ProcessQuery}, true);
-    h.decoder->RTCAskTime = true;
-    for (int i = 0; i < 7; ++i)
-        h.word(30 + i, Readout(0));
-    EXPECT_EQ(h.calls, (QStringList{"RTC_TimeByte(30,0,0,)", "RTC_TimeByte(31,0,1,)", "RTC_TimeByte(32,0,2,)",
-                                    "RTC_TimeByte(33,0,3,)", "RTC_TimeByte(34,0,4,)", "RTC_TimeByte(35,0,5,)"}));
-    EXPECT_FALSE(h.decoder->RTCAskTime);
-
-    h.calls.clear();
+    h.handle({TRoute::AQP_ProcessQuery}, true);
     h.decoder->ReadData = 0;
     h.decoder->AQPAskBlock = true;
     h.words({{0x11, Readout(0)}, {0x22, Readout(0)}, {0x33, Readout(0)}, {0x44, Readout(0)}});

@@ -1,0 +1,10 @@
+#include "editors/rtc/RTCEditors.h"
+
+#include "editors/rtc/frRTC.h"
+#include "shell/EditorDispatch.h"
+
+void RegisterRTCEditors()
+{
+    TEditorRegistry::Register(QStringLiteral("TframeRTC"),
+                              TEditorRegistry::Frame<TframeRTC>(&TframeRTC::CreateTheForm, &TframeRTC::ActivateTheForm));
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the real-time clock editor with the editor registry.
+void RegisterRTCEditors();
