@@ -1,5 +1,6 @@
 #include "platform/core/Prompt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -22,6 +23,20 @@ QString displayText(QString t)
     return t;
 }
 
+// The program speaks Dutch: the standard buttons of its messages and
+// questions carry Dutch words, not the toolkit's English ones.
+const std::pair<QMessageBox::StandardButton, const char *> kButtonTexts[] = {
+    {QMessageBox::Ok, "OK"},         {QMessageBox::Cancel, "Annuleren"}, {QMessageBox::Yes, "Ja"},
+    {QMessageBox::No, "Nee"},        {QMessageBox::Abort, "Afbreken"},   {QMessageBox::Retry, "Opnieuw"},
+    {QMessageBox::Ignore, "Negeren"}};
+
+void dutchButtons(QMessageBox &box)
+{
+    for (const auto &[b, text] : kButtonTexts)
+        if (QAbstractButton *button = box.button(b))
+            button->setText(QString::fromUtf8(text));
+}
+
 QMessageBox::Icon iconFor(PromptKind k)
 {
     switch (k) {
@@ -38,6 +53,7 @@ public:
     void message(const QString &text, PromptKind kind) override
     {
         QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), displayText(text), QMessageBox::Ok, g_parent);
+        dutchButtons(box);
         ModalDialogTime counted;
         box.exec();
     }
@@ -57,6 +73,10 @@ public:
             if (buttons & int(p))
                 sb |= q;
         QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), displayText(text), sb, g_parent);
+        dutchButtons(box);
+        // A question's safe answer is the default: No where it is offered.
+        if (buttons & int(PromptButton::No))
+            box.setDefaultButton(QMessageBox::No);
         ModalDialogTime counted;
         const int r = box.exec();
         for (auto &[p, q] : map)
@@ -81,8 +101,17 @@ public:
     }
     QString inputText(const QString &caption, const QString &label, const QString &value, bool *ok) override
     {
+        QInputDialog d(g_parent);
+        d.setWindowTitle(caption);
+        d.setLabelText(label);
+        d.setTextValue(value);
+        d.setOkButtonText(QStringLiteral("OK"));
+        d.setCancelButtonText(QStringLiteral("Annuleren"));
         ModalDialogTime counted;
-        return QInputDialog::getText(g_parent, caption, label, QLineEdit::Normal, value, ok);
+        const bool accepted = d.exec() == QDialog::Accepted;
+        if (ok)
+            *ok = accepted;
+        return accepted ? d.textValue() : QString();
     }
 };
 

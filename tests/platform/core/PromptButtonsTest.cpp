@@ -1,0 +1,102 @@
+// The dialogs of the prompt service speak the program's language: every
+// standard button of a message or question carries its Dutch word, and a
+// question offers No as the answer that Enter gives.
+#include "platform/core/Prompt.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Seen {
+    QStringList buttons;
+    QString defaultButton;
+};
+
+// When the next modal dialog is up: its button texts and default button
+// are noted, then the button `press` is pressed (the dialog's own way out).
+void answerNextDialog(Seen &seen, const QString &press)
+{
+    auto *wait = new QTimer;
+    wait->setInterval(1);
+    QObject::connect(wait, &QTimer::timeout, wait, [wait, &seen, press] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        wait->stop();
+        wait->deleteLater();
+        QAbstractButton *toPress = nullptr;
+        for (QAbstractButton *b : modal->findChildren<QAbstractButton *>()) {
+            if (!b->isVisible() || b->text().isEmpty())
+                continue;
+            seen.buttons << b->text();
+            if (auto *pb = qobject_cast<QPushButton *>(b); pb && pb->isDefault())
+                seen.defaultButton = b->text();
+            if (b->text() == press)
+                toPress = b;
+        }
+        seen.buttons.sort();
+        if (toPress)
+            toPress->click();
+        else
+            modal->close();
+    });
+    wait->start();
+}
+
+} // namespace
+
+TEST(PromptButtons, MessagesAndQuestionsShowDutchButtons)
+{
+    auto previous = trv::setPromptService(nullptr); // the dialog-based service
+    using B = trv::PromptButton;
+    struct Case {
+        const char *what;
+        std::function<B()> ask;
+        const char *press;
+        QStringList buttons; // sorted
+        QString defaultButton;
+        B answer;
+    };
+    const std::vector<Case> cases = {
+        {"message", [] { trv::prompts().message(QStringLiteral("Bericht")); return B::Ok; }, "OK", {"OK"}, "OK", B::Ok},
+        {"yes/no question, No is the default",
+         [] { return trv::prompts().question(QStringLiteral("Afsluiten?"), int(B::Yes) | int(B::No), trv::PromptKind::Warning); },
+         "Ja", {"Ja", "Nee"}, "Nee", B::Yes},
+        {"confirm answered No",
+         [] { return trv::prompts().confirm(QStringLiteral("Zeker?")) ? B::Yes : B::No; }, "Nee", {"Ja", "Nee"}, "Nee",
+         B::No},
+        {"every standard button",
+         [] {
+             return trv::prompts().question(QStringLiteral("Alles"), int(B::Ok) | int(B::Cancel) | int(B::Abort)
+                                                                     | int(B::Retry) | int(B::Ignore));
+         },
+         "Opnieuw", {"Afbreken", "Annuleren", "Negeren", "OK", "Opnieuw"}, QString(), B::Retry},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Seen seen;
+        answerNextDialog(seen, QString::fromUtf8(c.press));
+        const B answer = c.ask();
+        EXPECT_EQ(seen.buttons, c.buttons);
+        if (!c.defaultButton.isEmpty())
+            EXPECT_EQ(seen.defaultButton, c.defaultButton);
+        EXPECT_EQ(answer, c.answer);
+    }
+    // A line of text: OK and Annuleren; cancelled gives nothing.
+    Seen seen;
+    answerNextDialog(seen, QStringLiteral("Annuleren"));
+    bool ok = true;
+    const QString text = trv::prompts().inputText(QStringLiteral("Naam"), QStringLiteral("Naam:"), QStringLiteral("x"), &ok);
+    EXPECT_EQ(seen.buttons, (QStringList{"Annuleren", "OK"}));
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(text.isEmpty());
+    trv::setPromptService(previous);
+}
