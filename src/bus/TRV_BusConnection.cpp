@@ -237,6 +237,9 @@ QString ZavBusConnection::serialOpenErrorText(const QString &device, QSerialPort
 
 void ZavBusConnection::ResetConnection(bool ShowMessage)
 {
+    // Open until now, or lost a moment ago (the socket is closed already).
+    const bool wasOpen = m_up || linkOpen();
+    m_up = false;
     const bool wasResetting = m_resetting;
     m_resetting = true;
     m_connecting = false;
@@ -252,6 +255,10 @@ void ZavBusConnection::ResetConnection(bool ShowMessage)
         ComPort1AfterClose();
     } else {
         try {
+            // Words handed over already still go out (the end of an
+            // upload); then the connection is dropped.
+            if (TCPClient->state() == QAbstractSocket::ConnectedState)
+                TCPClient->flush();
             TCPClient->abort();
         } catch (const std::exception &e) {
             trv::logException(QStringLiteral("ZavBusConnection.ResetConnection/TCP"), e);
@@ -262,10 +269,13 @@ void ZavBusConnection::ResetConnection(bool ShowMessage)
     m_resetting = wasResetting;
     if (ShowMessage)
         line(QStringLiteral("Disconnected (%1)").arg(nowText()));
+    if (wasOpen)
+        emit linkClosed();
 }
 
 void ZavBusConnection::TCPClientConnected()
 {
+    m_up = linkOpen();
     raiseEvent("TCPClientConnected", ConnectEvent);
 }
 

@@ -64,7 +64,7 @@ public:
     // --- settings and data ------------------------------------------------
     struct TSerialSettings {
         bool ConnUSB = false;
-        QString ConnUSBName = QStringLiteral("COM1");
+        QString ConnUSBName;
     };
     // Read at every SetConnection; unset: ConnUSB and ConnUSBName of the
     // application settings.
@@ -157,6 +157,9 @@ public:
 signals:
     // A word went out on the open link (TCP or serial), as it was written.
     void wordSent(quint8 lsb, quint8 msb);
+    // The open link closed: lost (the peer vanished, the device went) or
+    // reset. Screens that wait for answers end their work on it.
+    void linkClosed();
 
 private:
     // How a word with MSB >= 240 sent while TCP is down finds its member.
@@ -206,6 +209,7 @@ private:
     bool m_resetting = false;
     bool m_safeProtocol = false;
     bool m_lossReported = false;
+    bool m_up = false; // a link was opened and has not been reset since
     bool m_lossPending = false;
     quint64 m_linkGeneration = 0;
     QString m_host;

@@ -108,6 +108,28 @@ TEST(BusLinkTcp, ResetWithNothingOpenStillRaisesDisconnectAndShowsTheLine)
     EXPECT_TRUE(h.monitor[0].startsWith(QStringLiteral("Disconnected (")));
 }
 
+// Words handed to the link just before it is reset (the program stops
+// right after an upload) still reach the bus: the module is not left half
+// written while its member has left the to-synchronise list. A link that
+// was open tells its screens that it closed.
+TEST(BusLinkTcp, WordsWrittenBeforeAResetStillGoOut)
+{
+    LinkHarness h;
+    ASSERT_TRUE(h.connectTcp());
+    int closed = 0;
+    QObject::connect(h.link.get(), &ZavBusConnection::linkClosed, [&] { ++closed; });
+    Words expected;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(h.link->SendData(i & 0xFF, 0x30 + (i % 16), false));
+        expected.push_back({std::uint8_t(i & 0xFF), std::uint8_t(0x30 + (i % 16))});
+    }
+    h.link->ResetConnection(false); // no turn of the event loop in between
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(h.sentWords(expected.size()), expected);
+    h.link->ResetConnection(false);
+    EXPECT_EQ(closed, 1) << "a link already closed tells nothing";
+}
+
 TEST(BusLinkTcp, SplitReadsDeliverWholeWordsInOrder)
 {
     LinkHarness h;
