@@ -215,6 +215,40 @@ void TModToSoft::FormShow()
     loResults->hide();
     btnCheckMember->setEnabled(true);
     holdRoutes(true);
+    // A link lost while the module is asked or sends ends the read-out
+    // here, told in the window.
+    QObject::disconnect(m_linkClosed);
+    if (dmBusConnection)
+        m_linkClosed = connect(dmBusConnection, &ZavBusConnection::linkClosed, this, [this] { LinkLost(); });
+}
+
+void TModToSoft::LinkLost()
+{
+    if (!m_open || !m_running)
+        return;
+    TBusDecoder *d = decoder();
+    const bool collecting = d && d->DownloadRO;
+    const int got = d ? d->DownloadByte : 0;
+    const int expected = d ? d->DownloadMax + 1 : 0;
+    EndReadOut();
+    SetSucceedded(true);
+    trv::logError(kWhere + QStringLiteral(".LinkLost"),
+                  QStringLiteral("the bus link is gone during the read-out of %1 (%2 of %3 bytes); nothing written")
+                      .arg(m_memberId)
+                      .arg(got)
+                      .arg(collecting ? expected : 0));
+    loResults->show();
+    m_progress = 0;
+    pbBusy->setValue(0);
+    lblUnknownMembers->setText(LinkLostText());
+    lblInfo->setText(collecting ? QStringLiteral("Het uitlezen is afgebroken na %1 van de %2 bytes. Er werd niets in het "
+                                                 "project veranderd.\nStart opnieuw zodra de busverbinding terug is.")
+                                      .arg(got)
+                                      .arg(expected)
+                                : QStringLiteral("Het uitlezen is niet gestart. Er werd niets in het project veranderd.\n"
+                                                 "Start opnieuw zodra de busverbinding terug is."));
+    btnCheckMember->setEnabled(true);
+    fitToContents();
 }
 
 void TModToSoft::holdRoutes(bool on)
@@ -581,6 +615,7 @@ void TModToSoft::FormClose()
     // Bytes and parameter answers that come later change nothing.
     EndReadOut();
     holdRoutes(false);
+    QObject::disconnect(m_linkClosed);
     if (TBusScreenHooks::SelectLastBusMonitorLine)
         TBusScreenHooks::SelectLastBusMonitorLine();
 }

@@ -17,6 +17,8 @@
 // word; no step waits. A module that stops sending leaves the window
 // waiting until it is closed (after a confirmation); closing ends the
 // read-out: bytes and parameter answers that come later change nothing.
+// A bus link that closes meanwhile ends it at once, with the window saying
+// so ("De busverbinding is weggevallen") and that nothing was written.
 //
 // Made once by the main window (owner), shown modally without a nested
 // event loop; KeepData and the details option keep their state from one
@@ -94,6 +96,7 @@ public:
                               "Als je dit scherm wil aflsuiten wegens een softwarefout, kan dat wel.\r"
                               "Wil je dit scherm toch afsluiten?");
     }
+    static QString LinkLostText() { return QStringLiteral("De busverbinding is weggevallen"); }
     static constexpr int QMBRMs = 5000;
 
     // ---- controls ----
@@ -136,10 +139,14 @@ private:
     bool locateMember(const QString &where);
     void stepProgress(int by);
     void fitToContents();
+    // The bus link closed while the read-out runs: it ends, and the window
+    // says what was and was not done.
+    void LinkLost();
 
     QPointer<TBusDecoder> m_decoder;
     TRouteHandle m_progressRoute, m_processRoute, m_startRoute, m_resultsRoute, m_answerRoute;
     QString m_memberId;
+    QMetaObject::Connection m_linkClosed;
     QByteArray m_image;
     bool m_open = false;
     bool m_running = false;

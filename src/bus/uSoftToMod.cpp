@@ -110,6 +110,17 @@ void TSoftToMod::FormShow()
     SetAnswerText(NotCheckedText());
     holdRoutes(true);
     SetSucceedded(false);
+    // The link lost while the module is asked: said here, nothing sent.
+    QObject::disconnect(m_linkClosed);
+    if (dmBusConnection)
+        m_linkClosed = connect(dmBusConnection, &ZavBusConnection::linkClosed, this, [this] {
+            if (!m_open || Succeedded() || s_uploading)
+                return;
+            SetSucceedded(true);
+            trv::logError(QStringLiteral("TSoftToMod.LinkLost"),
+                          QStringLiteral("the bus link is gone before the upload of %1; nothing sent").arg(m_memberId));
+            SetAnswerText(LinkLostBeforeText());
+        });
 }
 
 void TSoftToMod::holdRoutes(bool on)
@@ -179,6 +190,7 @@ void TSoftToMod::FormClose()
     SetSucceedded(true);
     // An answer that comes later uploads nothing.
     holdRoutes(false);
+    QObject::disconnect(m_linkClosed);
     if (TBusScreenHooks::SelectLastBusMonitorLine)
         TBusScreenHooks::SelectLastBusMonitorLine();
 }

@@ -69,6 +69,11 @@ public:
         return QStringLiteral("Uploaden gestart.\rJe kan de voortgang van het verzenden volgen via de busmonitor.");
     }
     static QString LinkLostText() { return QStringLiteral("Uploaden mislukt: de busverbinding is weggevallen."); }
+    static QString LinkLostBeforeText()
+    {
+        return QStringLiteral("De busverbinding is weggevallen. Er werd niets naar de module gestuurd.\r"
+                              "Start opnieuw zodra de busverbinding terug is.");
+    }
     static QString NoUploadText() { return QStringLiteral("Voor de geselecteerde module is deze functie niet actief"); }
     static QString ClockQuestion()
     {
@@ -104,6 +109,7 @@ private:
     // The decoder's two routes to this dialog, held while it is open.
     TRouteHandle m_uploadRoute, m_answerRoute;
     QString m_memberId;
+    QMetaObject::Connection m_linkClosed;
     bool m_open = false;
     static inline bool s_uploading = false;
 };

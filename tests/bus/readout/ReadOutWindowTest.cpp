@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 
 using namespace trv::test;
@@ -316,6 +317,49 @@ TEST_F(ReadOutWindow, ClosingMidReadOutLeavesEveryMemberUntouched)
         EXPECT_EQ(v.actionId, QStringLiteral("T2")) << nr;
     EXPECT_TRUE(created.isEmpty());
     EXPECT_EQ(toSyncInFile(), (QStringList{"CJ", "Q", "S3", "T1"}));
+}
+
+// The link lost while the module sends: the window says so and what was
+// done (nothing written), its bar is back at zero, Start can be pressed
+// again and the window closes without the question.
+TEST_F(ReadOutWindow, ALostLinkEndsTheReadOutAndSaysSo)
+{
+    ASSERT_TRUE(connectTcp());
+    reader(17, 102, 48, kCJLines).readoutStopAfter = 20;
+    auto dlg = start(QStringLiteral("CJ"));
+    ASSERT_TRUE(waitFor([&] { return decoder->DownloadByte == 20; }));
+    settle();
+    bus.closeClients();
+    ASSERT_TRUE(waitFor([&] { return !link->linkOpen(); }));
+    settle();
+    EXPECT_EQ(dlg->lblUnknownMembers->text(), TModToSoft::LinkLostText());
+    EXPECT_EQ(dlg->lblInfo->text(), QStringLiteral("Het uitlezen is afgebroken na 20 van de 48 bytes. Er werd niets in het "
+                                                   "project veranderd.\nStart opnieuw zodra de busverbinding terug is."));
+    EXPECT_EQ(dlg->pbBusy->value(), 0);
+    EXPECT_TRUE(dlg->btnCheckMember->isEnabled());
+    EXPECT_TRUE(dlg->Succeedded());
+    EXPECT_FALSE(dlg->Running());
+    EXPECT_FALSE(decoder->DownloadRO);
+    dlg->close();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_TRUE(prompts->shown.isEmpty()) << "no question: nothing runs";
+    for (const auto &[nr, v] : rows("CJ8", "CJ"))
+        EXPECT_EQ(v.actionId, QStringLiteral("T2")) << nr;
+    EXPECT_TRUE(created.isEmpty());
+}
+
+// The link lost while the version is asked: the read-out never started.
+TEST_F(ReadOutWindow, ALinkLostBeforeTheFirstByteSaysNothingStarted)
+{
+    ASSERT_TRUE(connectTcp());
+    reader(17, 102, 48, kCJLines).silent = true;
+    auto dlg = start(QStringLiteral("CJ"));
+    ASSERT_TRUE(waitFor([&] { return bus.receivedPairs().size() >= 2; }));
+    link->ResetConnection(false);
+    EXPECT_EQ(dlg->lblUnknownMembers->text(), TModToSoft::LinkLostText());
+    EXPECT_TRUE(dlg->lblInfo->text().startsWith(QStringLiteral("Het uitlezen is niet gestart.")));
+    EXPECT_TRUE(dlg->Succeedded());
+    EXPECT_FALSE(dlg->Running());
 }
 
 TEST_F(ReadOutWindow, DetailsKeepTheWindowOpenWithTheBytes)
