@@ -173,6 +173,11 @@ void TframeSynchronize::FillMembersGrid()
     lvMembers->setUpdatesEnabled(false);
     lvMembers->blockSignals(true);
     lvMembers->clear();
+    // Only the page the user looks at chooses the member the program works
+    // on. Refreshed behind another page (an upload that ended, a word queued
+    // while the link is down), the list changes neither the selected member,
+    // nor the members' cursor or filter, nor the page shown.
+    const bool shown = isWindow() || isVisibleTo(window());
 
     const QString where = kClass + QStringLiteral(".FillMembersGrid");
     TDataModuleKVS *dm = DataModuleKVS;
@@ -184,8 +189,10 @@ void TframeSynchronize::FillMembersGrid()
     trv::DataSet &members = *dm->cdsMembers;
     bool removed = false;
     try {
-        members.setFiltered(false);
-        members.first();
+        if (shown) {
+            members.setFiltered(false);
+            members.first();
+        }
         // The members are looked up on a cursor of their own.
         std::unique_ptr<trv::DataSet> look = members.clone();
         look->setFiltered(false);
@@ -205,7 +212,7 @@ void TframeSynchronize::FillMembersGrid()
         if (ts.isEmpty()) {
             if (removed && TBusScreenHooks::UpdateToSync)
                 TBusScreenHooks::UpdateToSync();
-            if (TBusScreenHooks::ShowHome)
+            if (shown && TBusScreenHooks::ShowHome)
                 TBusScreenHooks::ShowHome();
             return;
         }
@@ -235,7 +242,8 @@ void TframeSynchronize::FillMembersGrid()
         pick = lvMembers->item(0);
     if (pick) {
         lvMembers->setCurrentItem(pick);
-        selectItem(pick);
+        if (shown)
+            selectItem(pick);
     }
     if (removed && TBusScreenHooks::UpdateToSync)
         TBusScreenHooks::UpdateToSync();
@@ -267,12 +275,15 @@ void TframeSynchronize::btnRefreshClick()
 
 void TframeSynchronize::btnSoftToModClick()
 {
+    // The member the list shows selected, wherever the cursor went since.
+    selectItem(lvMembers->currentItem());
     if (TBusScreenHooks::SoftToMod)
         TBusScreenHooks::SoftToMod();
 }
 
 void TframeSynchronize::btnModToSoftClick()
 {
+    selectItem(lvMembers->currentItem());
     if (TBusScreenHooks::ModToSoft)
         TBusScreenHooks::ModToSoft();
 }

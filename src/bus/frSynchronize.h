@@ -6,7 +6,10 @@
 // software), and remove entries by hand ("Wis Item").
 //
 // The list is rebuilt on every activation and refresh; it keeps no state of
-// its own. Rows without a member id and rows whose member no longer exists
+// its own. Only while its page is the one shown does it choose the selected
+// member (and move the members' cursor and filter, or go home when empty);
+// refreshed behind another page it rebuilds its items and nothing else.
+// Rows without a member id and rows whose member no longer exists
 // are removed from the table while it is built (written through at once),
 // so they cannot keep the main window's badge lit. While an upload sends
 // its words the list is not rebuilt (the upload refreshes it when it ends).

@@ -133,8 +133,12 @@ TEST_F(FromMainWindow, SynchronisationListUnderItsKeyWithTheBadge)
     ASSERT_EQ(f->lvMembers->count(), 2);
     EXPECT_EQ(f->lvMembers->currentItem()->text(), QStringLiteral("Ingangen hal"));
 
-    // Upload from the list: the relay leaves it, the badge and list follow.
-    SelectMember(QStringLiteral("R"));
+    // Upload from the list: the relay, chosen there, leaves it; the badge
+    // and list follow.
+    const auto relay = f->lvMembers->findItems(QStringLiteral("Relais keuken"), Qt::MatchExactly);
+    ASSERT_EQ(relay.size(), 1);
+    f->lvMembers->setCurrentItem(relay.first());
+    EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("R"));
     trv::fake::FakeBusModule m;
     m.group = 2;
     m.address = 19;
