@@ -58,25 +58,27 @@ const Row *findRow(const Row *begin, const Row *end, int type)
     return nullptr;
 }
 
-// Sends the words in order; false when one did not go out.
+// Sends programming steps in order; false when a word did not go out.
+// Every step is the reset member's: while the network link is down it is
+// that member that waits to be synchronised, never the member that the
+// step's group and address would name (at the factory address, another).
 class Sender {
 public:
-    explicit Sender(ZavBusConnection *link) : m_link(link) {}
-    void word(int lsb, int msb)
-    {
-        if (!m_link || !m_link->SendData(lsb, msb, false))
-            m_ok = false;
-    }
+    Sender(ZavBusConnection *link, const QString &memberId) : m_link(link), m_memberId(memberId) {}
     void step(int ad, int gr, int lsb, int msb, int line, int bank = 0)
     {
-        word(ad, 240 + gr);
-        word(lsb, msb);
-        word(line, bank);
+        TBusMember m;
+        m.MemberID = m_memberId;
+        m.Group = gr;
+        m.Address = ad;
+        if (!m_link || !m_link->SendProgramStep(m, lsb, msb, line, bank))
+            m_ok = false;
     }
     bool ok() const { return m_ok && m_link; }
 
 private:
     ZavBusConnection *m_link;
+    QString m_memberId;
     bool m_ok = true;
 };
 
@@ -105,15 +107,13 @@ bool TResetToFactory::BodyRange(int MemberType, int *factoryAddress, int *firstL
 }
 
 bool TResetToFactory::ResetToFactoryAddress(const QString &MemberVersion, int MemberType, int MemberGr, int MemberAd,
-                                            int FactoryAd)
+                                            int FactoryAd, const QString &MemberID)
 {
     try {
-        Sender s(dmBusConnection);
+        Sender s(dmBusConnection, MemberID);
         // 1. The parameters, closed as the module's firmware wants it.
-        s.word(MemberAd, 240 + MemberGr);
         const bool closing126 = MemberVersion.startsWith(QLatin1String("SWC_3")) || MemberVersion.endsWith(QLatin1String("192"));
-        s.word(closing126 ? 126 : 0, 0);
-        s.word(0, 0);
+        s.step(MemberAd, MemberGr, closing126 ? 126 : 0, 0, 0);
         if (FactoryAd <= 0) {
             trv::logError(QStringLiteral("TResetToFactory.ResetToFactoryAddress"),
                           QStringLiteral("member type %1 has no factory address: %2.%3 keeps its address")
@@ -143,13 +143,13 @@ bool TResetToFactory::ResetToFactoryAddress(const QString &MemberVersion, int Me
     }
 }
 
-bool TResetToFactory::ResetToFactoryBody(int MemberType)
+bool TResetToFactory::ResetToFactoryBody(int MemberType, const QString &MemberID)
 {
     try {
         int address = 0, first = 0, last = -1;
         if (!BodyRange(MemberType, &address, &first, &last))
             return false;
-        Sender s(dmBusConnection);
+        Sender s(dmBusConnection, MemberID);
         for (int n = first; n <= last; ++n)
             s.step(address, 0, 0, 0, n);
         if (!s.ok())

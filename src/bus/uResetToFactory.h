@@ -9,7 +9,10 @@
 //     factory address.
 // Every word goes through the bus link's send primitive at once; the link
 // keeps them in order. Nothing is kept between the calls; the project's
-// database is not touched. Window thread only.
+// database is not touched. MemberID names the member reset: while the
+// network link is down it is put on the to-synchronise list (without it,
+// the member that a word's group and address name, as for any word).
+// Window thread only.
 #include <QString>
 #include <utility>
 #include <vector>
@@ -24,9 +27,9 @@ public:
     // group 0 address 0, out of every member's reach; the result is then
     // false.
     static bool ResetToFactoryAddress(const QString &MemberVersion, int MemberType, int MemberGr, int MemberAd,
-                                      int FactoryAd);
+                                      int FactoryAd, const QString &MemberID = QString());
     // True for the member types it knows, when the words went out.
-    static bool ResetToFactoryBody(int MemberType);
+    static bool ResetToFactoryBody(int MemberType, const QString &MemberID = QString());
 
     // --- the tables behind them, for callers and tests ---
     // One factory-settings step: (LSB, MSB) written at line.
