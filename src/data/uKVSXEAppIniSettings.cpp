@@ -2,6 +2,20 @@
 #include "data/IniSettingsValue.h"
 #include "data/TRV_TheLocations.h"
 
+#include <QSerialPortInfo>
+
+QString TKVSXEAppIniSettings::DefaultSerialPort()
+{
+    static const QString first = [] {
+        QStringList ports;
+        for (const QSerialPortInfo &i : QSerialPortInfo::availablePorts())
+            ports << i.systemLocation();
+        ports.sort();
+        return ports.isEmpty() ? QString() : ports.first();
+    }();
+    return first;
+}
+
 trv::IniFile *TKVSXEAppIniSettings::iniFile()
 {
     return ZavTheLocations::instance().TheAppIni.get();

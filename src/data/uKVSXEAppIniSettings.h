@@ -29,7 +29,7 @@
     X(Com, UseLocalIP, "UseLocalIP", bool, false)                                    \
     X(Com, ConnLAN_PP, "ConnLAN_PP", bool, false)                                    \
     X(Com, ConnUSB, "ConnUSB", bool, false)                                          \
-    X(Com, ConnUSBName, "ConnUSBName", QString, QStringLiteral("COM1"))              \
+    X(Com, ConnUSBName, "ConnUSBName", QString, DefaultSerialPort())                 \
     X(Com, ConnUSB_PP, "ConnUSB_PP", bool, true)                                     \
     X(Path, Logging, "Logging", bool, false)                                         \
     X(Path, ProjDir, "ProjDir", QString, QString())                                  \
@@ -111,6 +111,11 @@ public:
     // Reads every key from the application settings file, with its default,
     // and stores it through its setter.
     static void LoadKVSXEAppSettings();
+
+    // The USB bus interface's port until one is chosen: the first serial
+    // device the system has (by its path), or none. Asked of the system
+    // once per run.
+    static QString DefaultSerialPort();
 
 #define TRV_DECLARE_APP_KEY(section, Name, key, Type, def) \
     static const Type &Name() { return s_##Name; }         \

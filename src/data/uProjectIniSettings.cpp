@@ -1,6 +1,11 @@
 #include "data/uProjectIniSettings.h"
 #include "data/IniSettingsValue.h"
 #include "data/TRV_TheLocations.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
+
+#include <vector>
 
 trv::IniFile *TProjectIniSettings::iniFile()
 {
@@ -44,3 +49,81 @@ void TProjectIniSettings::LoadProjectSettings(trv::IniFile *ini)
     }
 TRV_PROJECT_INI_KEYS(TRV_DEFINE_PROJECT_SETTER)
 #undef TRV_DEFINE_PROJECT_SETTER
+
+namespace {
+
+// A column of the project row and the key of the file that repeats it.
+struct TClientKey {
+    const char *column;
+    const QString &(*get)();
+    void (*set)(const QString &);
+};
+
+const TClientKey kClientKeys[] = {
+    {"UNAAM", &TProjectIniSettings::Naam, &TProjectIniSettings::SetNaam},
+    {"USTRAAT", &TProjectIniSettings::Straat, &TProjectIniSettings::SetStraat},
+    {"UNR", &TProjectIniSettings::Nr, &TProjectIniSettings::SetNr},
+    {"UPC", &TProjectIniSettings::Pc, &TProjectIniSettings::SetPc},
+    {"UGEMEENTE", &TProjectIniSettings::Gemeente, &TProjectIniSettings::SetGemeente},
+    {"ULAND", &TProjectIniSettings::Land, &TProjectIniSettings::SetLand},
+    {"UTEL", &TProjectIniSettings::Tel, &TProjectIniSettings::SetTel},
+    {"UGSM", &TProjectIniSettings::Gsm, &TProjectIniSettings::SetGsm},
+    {"UEMAIL", &TProjectIniSettings::Email, &TProjectIniSettings::SetEmail},
+    {"INAAM", &TProjectIniSettings::Inaam, &TProjectIniSettings::SetInaam},
+    {"ISTRAAT", &TProjectIniSettings::Istraat, &TProjectIniSettings::SetIstraat},
+    {"INR", &TProjectIniSettings::Inr, &TProjectIniSettings::SetInr},
+    {"IPC", &TProjectIniSettings::Ipc, &TProjectIniSettings::SetIpc},
+    {"IGEMEENTE", &TProjectIniSettings::Igemeente, &TProjectIniSettings::SetIgemeente},
+    {"ITEL", &TProjectIniSettings::Itel, &TProjectIniSettings::SetItel},
+    {"IEMAIL", &TProjectIniSettings::Iemail, &TProjectIniSettings::SetIemail},
+};
+
+bool hasRow(trv::DataSet &projs)
+{
+    return projs.active() && !projs.isEmpty();
+}
+
+} // namespace
+
+bool TProjectIniSettings::TakeIntoProjectRow(trv::DataSet &projs)
+{
+    const QString where = QStringLiteral("TProjectIniSettings.TakeIntoProjectRow");
+    try {
+        if (!hasRow(projs) || !iniFile())
+            return false;
+        std::vector<std::pair<const char *, QString>> fill;
+        for (const TClientKey &k : kClientKeys) {
+            trv::Field *f = projs.findField(QLatin1String(k.column));
+            // The country alone (the file's default) tells nothing.
+            if (f && f->asString().trimmed().isEmpty() && !k.get().trimmed().isEmpty()
+                && QLatin1String(k.column) != QLatin1String("ULAND"))
+                fill.emplace_back(k.column, k.get());
+        }
+        if (fill.empty())
+            return false;
+        trv::writeRow(projs, trv::RowWrite::Edit, [&] {
+            for (const auto &[column, value] : fill)
+                projs.fieldByName(QLatin1String(column)).setAsString(value);
+        });
+        trv::logInfo(where + QStringLiteral(": %1 fields of the client and installer taken from ProjSett.ini").arg(fill.size()));
+        return true;
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+        return false;
+    }
+}
+
+void TProjectIniSettings::FollowProjectRow(trv::DataSet &projs)
+{
+    const QString where = QStringLiteral("TProjectIniSettings.FollowProjectRow");
+    try {
+        if (!hasRow(projs) || !iniFile())
+            return;
+        trv::IniFile::Batch batch(*iniFile());
+        for (const TClientKey &k : kClientKeys)
+            if (trv::Field *f = projs.findField(QLatin1String(k.column)); f && f->asString() != k.get())
+                k.set(f->asString());
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+    }
+}

@@ -17,6 +17,10 @@
 
 #include <QString>
 
+namespace trv {
+class DataSet;
+}
+
 // X(section, Name, "key", type, default), in the order the loader reads the
 // keys (also the order a new file receives them).
 #define TRV_PROJECT_INI_KEYS(X)                                        \
@@ -62,6 +66,16 @@ public:
     static void Set##Name(const Type &value);
     TRV_PROJECT_INI_KEYS(TRV_DECLARE_PROJECT_KEY)
 #undef TRV_DECLARE_PROJECT_KEY
+
+    // The client's and the installer's data are kept in the project row
+    // (PROJS, UNAAM .. IEMAIL); the file repeats them because the project
+    // chooser reads the files of every folder, not their databases.
+    // TakeIntoProjectRow fills the row's empty fields from the file (a
+    // project whose data reached only the file: an older project, the
+    // problem report's form) and posts it; true when it changed the row.
+    // FollowProjectRow writes the row's fields into the file.
+    static bool TakeIntoProjectRow(trv::DataSet &projs);
+    static void FollowProjectRow(trv::DataSet &projs);
 
 private:
     static trv::IniFile *iniFile();

@@ -18,11 +18,17 @@ TEST_F(AppIniSettings, FirstRunWritesEveryKeyWithItsDefault)
     S::LoadKVSXEAppSettings();
 
     EXPECT_EQ(appIniPath(), home() + QStringLiteral("/Korvanel/Tramvelo.ini"));
-    EXPECT_EQ(fileLines(appIniPath()), fileLines(goldenFile(QStringLiteral("Tramvelo.ini"))));
+    // The serial port is the system's first (none here is fine): never a
+    // Windows name.
+    QStringList golden = fileLines(goldenFile(QStringLiteral("Tramvelo.ini")));
+    golden.replaceInStrings(QStringLiteral("@SERIAL@"), S::DefaultSerialPort());
+    EXPECT_EQ(fileLines(appIniPath()), golden);
 
     EXPECT_FALSE(S::FBInstalled());
     EXPECT_EQ(S::LocalPort(), 10013);
-    EXPECT_EQ(S::ConnUSBName(), QStringLiteral("COM1"));
+    EXPECT_EQ(S::ConnUSBName(), S::DefaultSerialPort());
+    EXPECT_FALSE(S::ConnUSBName().startsWith(QStringLiteral("COM")));
+    EXPECT_TRUE(S::ConnUSBName().isEmpty() || S::ConnUSBName().startsWith(QStringLiteral("/dev/")));
     EXPECT_TRUE(S::ConnUSB_PP());
     EXPECT_EQ(S::ServerBusPort(), 10012);
     EXPECT_EQ(S::Height(), 768);
