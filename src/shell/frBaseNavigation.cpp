@@ -533,6 +533,12 @@ void TframeBaseNavigation::SetProjectLabel(const QString &text)
 
 // ---------------------------------------------------------------- lists
 
+QString TframeBaseNavigation::ClientText(const QString &name, const QString &town)
+{
+    // "@" joins the town only when there is one: no stray separator.
+    return town.trimmed().isEmpty() ? name : name + QLatin1Char('@') + town;
+}
+
 void TframeBaseNavigation::fillFolderList(QListWidget *list, const QString &root, bool skipHGW, QStringList &clients)
 {
     const QString filter = edFilter->text().toLower();
@@ -546,7 +552,7 @@ void TframeBaseNavigation::fillFolderList(QListWidget *list, const QString &root
         trv::IniFile ini(full + QStringLiteral("ProjSett.ini"));
         const QString name = ini.readString(QStringLiteral("Client"), QStringLiteral("Naam"), kDefaultClient);
         const QString town = ini.readString(QStringLiteral("Client"), QStringLiteral("Gemeente"));
-        const QString client = name + QLatin1Char('@') + town;
+        const QString client = ClientText(name, town);
         int guidCount = 0;
         const QStringList fdbs = QDir(full).entryList({QStringLiteral("*.fdb")}, QDir::Files, QDir::Name);
         for (const QString &f : fdbs) {
@@ -588,8 +594,8 @@ void TframeBaseNavigation::FillProjectLists()
             if (d.fileName().startsWith(QStringLiteral("HGW_")) || FindLegacyFile(full, GetXMLProjectFileName(1)).isEmpty())
                 continue;
             trv::IniFile ini(full + QStringLiteral("ProjSett.ini"));
-            const QString client = ini.readString(QStringLiteral("Client"), QStringLiteral("Naam"), kDefaultClient)
-                + QLatin1Char('@') + ini.readString(QStringLiteral("Client"), QStringLiteral("Gemeente"));
+            const QString client = ClientText(ini.readString(QStringLiteral("Client"), QStringLiteral("Naam"), kDefaultClient),
+                                              ini.readString(QStringLiteral("Client"), QStringLiteral("Gemeente")));
             auto *item = new QListWidgetItem(d.fileName());
             if (!ini.readString(QStringLiteral("HGW"), QStringLiteral("ServerID")).isEmpty()) {
                 item->setData(DetailRole, QStringLiteral("Korvanel Home Server Project - ") + client);
@@ -1094,6 +1100,7 @@ bool TframeBaseNavigation::NewProject(int APanelNr)
         } else {
             set("UNAAM", TProjectIniSettings::Naam());
             set("USTRAAT", TProjectIniSettings::Straat());
+            set("UNR", TProjectIniSettings::Nr());
             set("UGEMEENTE", TProjectIniSettings::Gemeente());
             set("INAAM", TProjectIniSettings::Inaam());
             set("ITEL", TProjectIniSettings::Itel());

@@ -126,6 +126,9 @@ public:
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancelHGW = nullptr;
 
+    // A list entry's client: the name, and "@" and the town when there is one.
+    static QString ClientText(const QString &name, const QString &town);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

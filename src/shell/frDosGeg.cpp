@@ -4,6 +4,7 @@
 #include "data/SettingsFileGuard.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_Pictures.h"
+#include "data/uProjectIniSettings.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
@@ -267,10 +268,11 @@ std::vector<std::pair<const char *, QLineEdit *>> TframeDosGeg::rowEdits() const
 void TframeDosGeg::Save()
 {
     trv::DataSet *p = DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr;
-    page.Edit(p, QStringLiteral("Save"), [&] {
-        for (const auto &[field, e] : rowEdits())
-            p->fieldByName(QLatin1String(field)).setAsString(e->text());
-    });
+    if (page.Edit(p, QStringLiteral("Save"), [&] {
+            for (const auto &[field, e] : rowEdits())
+                p->fieldByName(QLatin1String(field)).setAsString(e->text());
+        }))
+        TProjectIniSettings::FollowProjectRow(*p); // what the project chooser shows
 }
 
 void TframeDosGeg::FillInstallerList()
@@ -387,14 +389,15 @@ void TframeDosGeg::lvSelectInstallerItemClick(QListWidgetItem *item)
     }
     trv::DataSet *p = DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr;
     const auto edits = rowEdits();
-    page.Edit(p, QStringLiteral("lvSelectInstallerItemClick"), [&] {
-        for (auto it = edits.end() - 7; it != edits.end(); ++it)
-            p->fieldByName(QLatin1String(it->first)).setAsString(it->second->text());
-        if (stored.isEmpty())
-            p->fieldByName(QStringLiteral("IIMAGE")).clear();
-        else
-            p->fieldByName(QStringLiteral("IIMAGE")).setAsBytes(stored);
-    });
+    if (page.Edit(p, QStringLiteral("lvSelectInstallerItemClick"), [&] {
+            for (auto it = edits.end() - 7; it != edits.end(); ++it)
+                p->fieldByName(QLatin1String(it->first)).setAsString(it->second->text());
+            if (stored.isEmpty())
+                p->fieldByName(QStringLiteral("IIMAGE")).clear();
+            else
+                p->fieldByName(QStringLiteral("IIMAGE")).setAsBytes(stored);
+        }))
+        TProjectIniSettings::FollowProjectRow(*p);
     if (logo.isNull())
         showPlaceholder();
     else

@@ -32,6 +32,7 @@
 #include "platform/dataset/RowAccess.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -436,6 +437,16 @@ void TMainform::FormClose()
                                               trv::exceptionClassName(e), trv::exceptionMessage(e)));
     };
 
+    // Dialogs still open (the window is closed by the program's orderly
+    // stop, SIGTERM, while one is shown) end first, each its own way: a
+    // deletion runs to its end and lists the modules it did not reach, an
+    // upload or read-out stops before it writes anything more. None asks
+    // a question now: there is no one left to answer it.
+    try {
+        EndOpenDialogs();
+    } catch (const std::exception &e) {
+        stepFailed(QStringLiteral("Closing Dialogs"), e);
+    }
     try {
         if (dmBusConnection)
             dmBusConnection->ResetConnection(true);
@@ -477,6 +488,28 @@ void TMainform::FormClose()
         stepFailed(QStringLiteral("Writing KVSXEAppiniSettings"), e);
     }
     TSplashScreen::Hide();
+}
+
+void TMainform::EndOpenDialogs()
+{
+    // Innermost first: a message over a dialog ends before the dialog.
+    for (int guard = 0; guard < 32; ++guard) {
+        QDialog *open = nullptr;
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            open = modal;
+        if (!open)
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && w != this) {
+                    open = d;
+                    break;
+                }
+        if (!open)
+            return;
+        trv::logInfo(QStringLiteral("MainForm.FormClose: ending the open dialog ") + open->objectName());
+        open->done(QDialog::Rejected);
+        if (open->isVisible())
+            open->hide();
+    }
 }
 
 void TMainform::saveGeometryToSettings()
@@ -846,6 +879,14 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
         TOpenDataSets::ProjSOpen();
         fillPresets();
     });
+    if (ZavDSConnection::instance().LocalConnected()) {
+        // The client's and installer's data live in the project row; the
+        // project file repeats them for the project chooser.
+        step(QStringLiteral("ClientData"), [&] {
+            TProjectIniSettings::TakeIntoProjectRow(*dm.cdsProjS);
+            TProjectIniSettings::FollowProjectRow(*dm.cdsProjS);
+        });
+    }
     step(QStringLiteral("InstallerDetails"), [&] {
         trv::DataSet *p = dm.cdsProjS;
         const bool hasImage = p->active() && !p->isEmpty() && !p->fieldByName(QStringLiteral("IIMAGE")).isNull()

@@ -58,6 +58,9 @@ public:
     // The closing steps; each step's failure is logged and the next runs.
     // The caller (closeEvent) then ends the process.
     void FormClose();
+    // Ends every dialog still open, each through its own done(), without a
+    // question (the first step of FormClose).
+    void EndOpenDialogs();
 
     // ---- opening a project ----
     void LoadTheProject();
@@ -282,6 +285,8 @@ private:
     void saveStyleToSettings();
     void placeBelowHomeBar(QWidget *panel, QWidget *under);
     QString m_styleBook;
+    // The book the followed style (desktop or sun) chose at the last tick.
+    QString m_followedStyle;
     int m_internetCheck = 0;
     static std::shared_ptr<IHomeServerBusPort> homeServerBusPort();
 

@@ -4,6 +4,7 @@
 #include "ConfigHarness.h"
 
 #include "data/TRV_Pictures.h"
+#include "shell/frBaseNavigation.h"
 #include "shell/frDosGeg.h"
 #include "support/QtPrinters.h"
 
@@ -123,12 +124,64 @@ TEST_F(DosGeg, BackStoresTheSixteenFieldsWithBelgieForAnEmptyCountry)
     ASSERT_TRUE(projectIni.contains("[Client]"));
     config->btnBack->click();
     EXPECT_EQ(Stored("ULAND").toString(), QStringLiteral("Belgie"));
-    // The chooser keeps showing the name of "ProjSett.ini": only the project row changes.
-    EXPECT_EQ(readFile(ZavTheLocations::instance().TheProjectIniFileName), projectIni);
     n = 0;
     for (const auto &[edit, column] : fields)
         EXPECT_EQ(Stored(column).toString(), QStringLiteral("v%1").arg(++n)) << column;
     EXPECT_EQ(config->tcMain->currentWidget(), config->tiMain);
+    // "ProjSett.ini" repeats the row, so the project chooser shows it.
+    const trv::IniFile ini(ZavTheLocations::instance().TheProjectIniFileName);
+    EXPECT_EQ(ini.readString(QStringLiteral("Client"), QStringLiteral("naam")), QStringLiteral("v1"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Client"), QStringLiteral("gemeente")), QStringLiteral("v5"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Inst"), QStringLiteral("inaam")), QStringLiteral("v9"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Inst"), QStringLiteral("iemail")), QStringLiteral("v15"));
+    (void)projectIni;
+}
+
+// One source for the client's and installer's data: the project row. A
+// project whose data reached only "ProjSett.ini" (an older project, the
+// problem report's own form) shows them on "Project gegevens" once opened,
+// and the row keeps them; the project chooser shows the row's name and
+// town, with "@" only between a name and a town.
+TEST_F(DosGeg, TheRowIsTheSourceAndTheFileRepeatsIt)
+{
+    SetProjectRow(QStringLiteral("UNAAM = NULL, USTRAAT = NULL, UNR = NULL, UPC = NULL, UGEMEENTE = NULL, UTEL = NULL,"
+                                 " UGSM = NULL, UEMAIL = NULL, INAAM = NULL, ITEL = NULL, IEMAIL = NULL"));
+    {
+        trv::IniFile ini(ZavTheLocations::instance().TheProjectIniFileName);
+        const std::pair<const char *, const char *> client[] = {
+            {"naam", "Groot project"}, {"straat", "Dorpsstraat"}, {"nr", "3"},   {"pc", "8000"},
+            {"gemeente", "Brugge"},    {"tel", "050 11 22 33"},   {"email", "klant@example.org"}};
+        for (const auto &[key, value] : client)
+            ASSERT_TRUE(ini.writeString(QStringLiteral("Client"), QLatin1String(key), QString::fromUtf8(value)));
+        ASSERT_TRUE(ini.writeString(QStringLiteral("Inst"), QStringLiteral("inaam"), QStringLiteral("Zeta Elektro")));
+    }
+    restart();
+    ASSERT_TRUE(projectShown() || main->tcMaster->currentWidget() == main->tiMain);
+    EXPECT_EQ(Stored("UNAAM").toString(), QStringLiteral("Groot project"));
+    EXPECT_EQ(Stored("UGEMEENTE").toString(), QStringLiteral("Brugge"));
+    EXPECT_EQ(Stored("INAAM").toString(), QStringLiteral("Zeta Elektro"));
+    TframeDosGeg *f = page();
+    EXPECT_EQ(f->naambox->text(), QStringLiteral("Groot project"));
+    EXPECT_EQ(f->straatbox->text(), QStringLiteral("Dorpsstraat"));
+    EXPECT_EQ(f->instnaambox->text(), QStringLiteral("Zeta Elektro"));
+    QStringList shown;
+    for (QLabel *l : f->findChildren<QLabel *>())
+        if (l->objectName().startsWith(QLatin1String("img")) && l->objectName().endsWith(QLatin1String("box"))
+            && !l->isHidden())
+            shown << l->objectName();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char(' ')).toStdString();
+
+    // Changed on the page: the file follows, and so does the chooser.
+    f->naambox->setText(QStringLiteral("Villa Zon"));
+    f->gemeentebox->clear();
+    config->btnBack->click();
+    main->OpenBaseNavigation();
+    QListWidget *list = main->fBaseNavigation->lvProjects;
+    const auto items = list->findItems(QStringLiteral("Huis"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->data(TframeBaseNavigation::DetailRole).toString(), QStringLiteral("Korvanel Project - Villa Zon"));
+    EXPECT_EQ(TframeBaseNavigation::ClientText(QStringLiteral("Villa Zon"), QStringLiteral("Gent")),
+              QStringLiteral("Villa Zon@Gent"));
 }
 
 TEST_F(DosGeg, LeavingByAnotherWayStoresNothing)

@@ -61,9 +61,9 @@ TEST_F(Chooser, ListsLocalXmlAndSetAsideProjectsByTheirRules)
         {QStringLiteral("Dubbel"), QStringLiteral("Korvanel Project - Peeters@Brugge"), 29},
         {QStringLiteral("Dubbel"), problem + data() + QStringLiteral("Dubbel"), 35},
         {QStringLiteral("Keuken"), QStringLiteral("Korvanel Project - Jansen@Gent"), 29},
-        {QStringLiteral("Kopie"), QStringLiteral("Korvanel Project - Gelieve de naam in te vullen@"), 29},
+        {QStringLiteral("Kopie"), QStringLiteral("Korvanel Project - Gelieve de naam in te vullen"), 29},
         {QStringLiteral("Kopie"), problem + data() + QStringLiteral("Kopie"), 35},
-        {QStringLiteral("ZonderIni"), QStringLiteral("Korvanel Project - Gelieve de naam in te vullen@"), 29},
+        {QStringLiteral("ZonderIni"), QStringLiteral("Korvanel Project - Gelieve de naam in te vullen"), 29},
     };
     ASSERT_EQ(local.size(), expectLocal.size());
     for (size_t i = 0; i < local.size(); ++i) {
@@ -90,7 +90,7 @@ TEST_F(Chooser, ListsLocalXmlAndSetAsideProjectsByTheirRules)
 
     // Clients of the local page, sorted, and choosing one selects its entry.
     ASSERT_EQ(c.cbSelect->count(), 4);
-    EXPECT_EQ(c.cbSelect->itemText(0), QStringLiteral("Gelieve de naam in te vullen@"));
+    EXPECT_EQ(c.cbSelect->itemText(0), QStringLiteral("Gelieve de naam in te vullen")); // no "@" without a town
     EXPECT_EQ(c.cbSelect->itemText(2), QStringLiteral("Jansen@Gent"));
     c.cbSelect->setCurrentIndex(2);
     c.cbSelectChange();

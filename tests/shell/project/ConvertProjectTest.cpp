@@ -140,8 +140,11 @@ TEST_F(ConvertProject, GarageOpensConvertedWithItsClientAndTheTableFilesArchived
     };
     for (const auto &f : fields)
         EXPECT_EQ(rows[0].value(f.col).toString(), f.value ? QString::fromUtf8(f.value) : guid) << f.col;
-    for (const char *notCopied : {"ULAND", "ISTRAAT", "INR", "IPC", "IGEMEENTE"})
+    for (const char *notCopied : {"ULAND", "INR", "IPC", "IGEMEENTE"})
         EXPECT_TRUE(rows[0].value(notCopied).isNull()) << notCopied;
+    // The installer's street the import leaves out: taken in when the
+    // project opens, since the row is where the page reads it.
+    EXPECT_EQ(rows[0].value("ISTRAAT").toString(), QStringLiteral("Kerkstraat"));
     EXPECT_EQ(trv::IniFile(garage + "ProjSett.ini").readString("Project", "Guid"), guid);
     EXPECT_EQ(trv::IniFile(garage + "ProjSett.ini").readString("Client", "naam"), QStringLiteral("Garage Peeters"));
 
