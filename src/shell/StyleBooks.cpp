@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QVariant>
+#include <QWidget>
 #include <cmath>
 
 namespace {
@@ -35,11 +37,6 @@ TStyleBook book(const char *name, bool dark, const char *window, const char *sur
     return {QString::fromLatin1(name), dark,           QColor(QLatin1String(window)), QColor(QLatin1String(surface)),
             QColor(QLatin1String(base)), QColor(QLatin1String(text)), QColor(QLatin1String(button)),
             QColor(QLatin1String(accent)), QColor(QLatin1String(border))};
-}
-
-QString hex(const QColor &c)
-{
-    return c.name(QColor::HexRgb);
 }
 
 } // namespace
@@ -84,6 +81,7 @@ QPalette TStyleBooks::Palette(const TStyleBook &b)
 {
     QPalette p;
     const QColor muted = mix(b.Text, b.Window, 0.55);
+    const QColor hover = mix(b.Button, b.Accent, b.Dark ? 0.25 : 0.15);
     const QColor link = b.Dark ? b.Accent.lighter(125) : b.Accent;
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const bool off = g == QPalette::Disabled;
@@ -102,20 +100,22 @@ QPalette TStyleBooks::Palette(const TStyleBook &b)
         p.setColor(g, QPalette::ToolTipText, b.Text);
         p.setColor(g, QPalette::Link, link);
         p.setColor(g, QPalette::LinkVisited, link.darker(115));
-        p.setColor(g, QPalette::Light, b.Button.lighter(b.Dark ? 140 : 115));
-        p.setColor(g, QPalette::Midlight, b.Button.lighter(b.Dark ? 120 : 107));
+        // The style sheet reads its colours from the palette (see
+        // StyleSheet): the bars and pop-ups from Light, a hovered button
+        // from Midlight, the borders from Mid and disabled text from Dark.
+        p.setColor(g, QPalette::Light, b.Surface);
+        p.setColor(g, QPalette::Midlight, hover);
         p.setColor(g, QPalette::Mid, b.Border);
-        p.setColor(g, QPalette::Dark, b.Button.darker(b.Dark ? 130 : 150));
+        p.setColor(g, QPalette::Dark, muted);
         p.setColor(g, QPalette::Shadow, b.Dark ? QColor(0, 0, 0) : b.Button.darker(250));
     }
     return p;
 }
 
-QString TStyleBooks::StyleSheet(const TStyleBook &b)
+namespace {
+
+QString makeStyleSheet()
 {
-    const QColor accentText = TextOn(b.Accent);
-    const QColor muted = mix(b.Text, b.Window, 0.55);
-    const QColor hover = mix(b.Button, b.Accent, b.Dark ? 0.25 : 0.15);
     QString s = QStringLiteral(
         "QMainWindow, QDialog { background: @window; }"
         "QToolTip { background: @surface; color: @text; border: 1px solid @border; padding: 4px; }"
@@ -156,14 +156,56 @@ QString TStyleBooks::StyleSheet(const TStyleBook &b)
         "QFrame#rectHome { background: @surface; border-bottom: 1px solid @border; }"
         "QSplitter::handle { background: @border; }"
         "QSplitter::handle:horizontal { width: 1px; }");
-    const std::pair<const char *, QColor> colours[] = {
-        {"@window", b.Window}, {"@surface", b.Surface}, {"@base", b.Base},     {"@text", b.Text},
-        {"@button", b.Button}, {"@accentText", accentText}, {"@accent", b.Accent}, {"@border", b.Border},
-        {"@muted", muted},     {"@hover", hover},       {"@alt", mix(b.Base, b.Window, 0.6)}};
-    for (const auto &[key, colour] : colours)
-        s.replace(QLatin1String(key), hex(colour));
+    // Every colour is a role of the palette Palette() makes of the book.
+    const std::pair<const char *, const char *> roles[] = {
+        {"@window", "palette(window)"},        {"@surface", "palette(light)"}, {"@base", "palette(base)"},
+        {"@text", "palette(text)"},             {"@button", "palette(button)"},
+        {"@accentText", "palette(highlighted-text)"}, {"@accent", "palette(highlight)"},
+        {"@border", "palette(mid)"},            {"@muted", "palette(dark)"},    {"@hover", "palette(midlight)"},
+        {"@alt", "palette(alternate-base)"}};
+    for (const auto &[key, role] : roles)
+        s.replace(QLatin1String(key), QLatin1String(role));
     return s;
 }
+
+} // namespace
+
+QString TStyleBooks::StyleSheet()
+{
+    static const QString sheet = makeStyleSheet();
+    return sheet;
+}
+
+namespace {
+
+// Marks a widget whose colours are those of a book that was replaced while
+// it was not shown: it takes the new ones when it is shown.
+const char *const kStale = "trvStyleStale";
+
+// The style sheet's colours are read from the palette when a widget is
+// polished: polishing it again gives it the palette in place now.
+void repolish(QWidget *w)
+{
+    QStyle *style = w->style();
+    style->unpolish(w);
+    style->polish(w);
+    w->setProperty(kStale, QVariant());
+    w->update();
+}
+
+// Polishes a stale widget again when it is shown.
+class TStaleWidgets : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType() && o->property(kStale).toBool())
+            repolish(static_cast<QWidget *>(o));
+        return false;
+    }
+};
+
+} // namespace
 
 void TStyleBooks::Apply(const TStyleBook &book)
 {
@@ -182,14 +224,32 @@ void TStyleBooks::Apply(const TStyleBook &book)
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         app->setProperty(kFusionSet, true);
     }
-    // The same book again changes nothing; setting it anyway would polish
-    // and lay out every widget again.
+    // The style sheet is the same for every book (its colours are the
+    // palette's): set once, it polishes and lays out every widget; a change
+    // of book after that sets the palette, and polishes again only what is
+    // on screen now, the rest when it is shown. The same book again
+    // changes nothing.
     const QPalette palette = Palette(book);
-    if (QApplication::palette() != palette)
+    const QString sheet = StyleSheet();
+    if (app->styleSheet() != sheet) {
         QApplication::setPalette(palette);
-    const QString sheet = StyleSheet(book);
-    if (app->styleSheet() != sheet)
         app->setStyleSheet(sheet);
+        return;
+    }
+    if (QApplication::palette() == palette)
+        return;
+    QApplication::setPalette(palette);
+    static const char *const kWatched = "trvStaleWatch";
+    if (!app->property(kWatched).toBool()) {
+        app->installEventFilter(new TStaleWidgets(app));
+        app->setProperty(kWatched, true);
+    }
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (w->isVisible())
+            repolish(w);
+        else
+            w->setProperty(kStale, true);
+    }
 }
 
 void TStyleBooks::Remove()

@@ -7,7 +7,11 @@
 //
 // Applying a book sets the application's palette and style sheet (Fusion
 // style), so dialogs and menus match the window; the desktop's own palette
-// is kept first for the dark-mode question (trv::desktop). Window thread.
+// is kept first for the dark-mode question (trv::desktop). The style sheet
+// takes its colours from the palette and stays the same from book to book:
+// a change of book sets the palette and polishes again only the widgets on
+// screen (each other widget when it is next shown), rather than every
+// widget the program has made. Window thread.
 #include <QColor>
 #include <QPalette>
 #include <QString>
@@ -33,7 +37,10 @@ public:
     static const TStyleBook *Find(const QString &styleName);
 
     static QPalette Palette(const TStyleBook &book);
-    static QString StyleSheet(const TStyleBook &book);
+    // One style sheet for every book: its colours are roles of the palette
+    // (palette(window), palette(highlight), ...), so a change of book is a
+    // change of palette.
+    static QString StyleSheet();
     // Black or white, whichever reads better on the colour.
     static QColor TextOn(const QColor &fill);
 

@@ -95,7 +95,7 @@ QWidget *TConfig::buildSoftwarePage()
     cbStyleSunTime = trv::ui::checkBox(tiStyle, QStringLiteral("cbStyleSunTime"),
                                        QStringLiteral("Zonsopgang en zonsondergang volgen"));
     cbStyleAuto = trv::ui::checkBox(tiStyle, QStringLiteral("cbStyleAuto"),
-                                    QStringLiteral("De donker-licht instellingen van Windows volgen"));
+                                    QStringLiteral("De donker-licht instellingen van het bureaublad volgen"));
     sv->addWidget(cbStyleSunTime);
     sv->addWidget(cbStyleAuto);
 

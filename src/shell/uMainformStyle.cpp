@@ -3,9 +3,11 @@
 // day/night button with its sun panel, the accent fill of the pop-up panels
 // and the background picture.
 //
-// Once a book is in place, a tick of the clock replaces it only while the
-// style follows the desktop (Auto); with sunrise and sunset or a fixed book
-// the book chosen at start stays until the day/night button or a restart.
+// Once a book is in place, a tick of the clock replaces it only when what
+// the style follows has changed since the tick before: the desktop's dark
+// mode (Auto), a sunrise or sunset passed (SunTime). So the day/night
+// button's choice holds until then, or until the next click; a fixed book
+// chosen at start stays until the button or a restart.
 #include "shell/uMainform.h"
 
 #include "data/DataMod.h"
@@ -125,10 +127,18 @@ void TMainform::SetCurrentStyle()
         } else {
             name = TKVSXEAppIniSettings::Startup();
         }
-        if (!m_styleBook.isEmpty() && (name.isEmpty() || name == m_styleBook))
+        // What the style follows changed since the last tick: the desktop
+        // switched, a sunrise or sunset passed, or the settings now follow
+        // something else. Only then does a tick replace the book in place,
+        // so a choice of the day/night button holds until that moment (or
+        // the next click); a fixed book never replaces one.
+        const bool follows = TKVSXEAppIniSettings::Auto() || TKVSXEAppIniSettings::SunTime();
+        const bool changed = follows && !name.isEmpty() && name != m_followedStyle;
+        if (!name.isEmpty())
+            m_followedStyle = name;
+        if (!m_styleBook.isEmpty() && (!changed || name == m_styleBook))
             return;
-        if (m_styleBook.isEmpty() || TKVSXEAppIniSettings::Auto())
-            SetStyleBook(name);
+        SetStyleBook(name);
         fillPopupsWithAccent();
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("MainForm SetCurrentStyle: \r") + trv::exceptionClassName(e)

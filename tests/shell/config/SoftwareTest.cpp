@@ -76,6 +76,8 @@ TEST_F(Software, FillingThePageWritesNothingAndShowsTheSettings)
     EXPECT_EQ(c->cmbStylesNight->currentText(), QStringLiteral("Vapor"));
     EXPECT_FALSE(c->cbStyleAuto->isChecked());
     EXPECT_TRUE(c->cbStyleSunTime->isChecked());
+    // The desktop's dark mode is followed, not Windows'.
+    EXPECT_EQ(c->cbStyleAuto->text(), QStringLiteral("De donker-licht instellingen van het bureaublad volgen"));
     EXPECT_EQ(c->lblAccentExample->text(), QStringLiteral("#7F14A9F5"));
     EXPECT_EQ(c->tbBackGnd->value(), 123);
     EXPECT_TRUE(c->cbBackGnd->isChecked());

@@ -84,7 +84,8 @@ TEST_F(Styles, ChoiceOfATick)
         {"sun: after sunrise", false, true, false, AfterRise, Row, "", "", "Calypso", "Calypso", "EmeraldDark"},
         {"sun: before sunset", false, true, false, BeforeSet, Row, "", "", "Calypso", "Calypso", "EmeraldDark"},
         {"sun: at sunset", false, true, false, AtSet, Row, "", "", "EmeraldDark", "Calypso", "EmeraldDark"},
-        {"sun keeps the book in place", false, true, true, Evening, Row, "", "WedgewoodLight", "WedgewoodLight"},
+        {"sun: a book in place gives way to the sun's choice", false, true, true, Evening, Row, "", "WedgewoodLight",
+         "EmeraldDark", "Calypso", "EmeraldDark"},
         {"sun, no row for today", false, true, false, Noon, NoRowToday, "", "", ""},
         {"sun, no row, a book in place", false, true, false, Evening, NoRowToday, "", "Copper", "Copper"},
         {"fixed book", false, false, false, Noon, Row, "Copper", "", "Copper"},
@@ -124,18 +125,64 @@ TEST_F(Styles, ChoiceOfATick)
     }
 }
 
-TEST_F(Styles, FollowingTheDesktopDoesNotFollowOurOwnDarkStyle)
+// The day/night button's choice holds: the clock's ticks leave it until
+// what the style follows changes (the desktop's dark mode; a sunrise or
+// sunset), or until the next click.
+TEST_F(Styles, TheButtonsChoiceHoldsUntilWhatIsFollowedChanges)
 {
-    // The desktop (offscreen: a light palette) is asked, not the palette of
-    // the book we applied.
+    // Following the desktop (offscreen: a light palette, which our own dark
+    // book does not change).
     TKVSXEAppIniSettings::SetAuto(true);
+    TKVSXEAppIniSettings::SetSunTime(false);
     start();
     ASSERT_EQ(main->StyleBookName(), QStringLiteral("WedgewoodLight"));
     main->btnDayNight->click();
     ASSERT_EQ(main->StyleBookName(), QStringLiteral("MaterialOxfordBlue"));
     ASSERT_TRUE(QApplication::palette().color(QPalette::Window).lightness() < 100);
+    for (int tick = 0; tick < 20; ++tick)
+        clock->advance(3000);
+    EXPECT_EQ(main->StyleBookName(), QStringLiteral("MaterialOxfordBlue")) << "a minute later";
+    // The desktop turns dark, then light again: followed.
+    bool dark = true;
+    trv::desktop::setDarkModeProbe([&dark] { return dark; });
+    clock->advance(3000);
+    EXPECT_EQ(main->StyleBookName(), QStringLiteral("MaterialOxfordBlue"));
+    dark = false;
     clock->advance(3000);
     EXPECT_EQ(main->StyleBookName(), QStringLiteral("WedgewoodLight"));
+    trv::desktop::setDarkModeProbe(nullptr);
+
+    // Following the sun: at noon the light book, the button's dark one holds
+    // through the afternoon and the night; the next sunrise brings the sun's
+    // choice back.
+    main.reset();
+    TKVSXEAppIniSettings::SetAuto(false);
+    TKVSXEAppIniSettings::SetSunTime(true);
+    TKVSXEAppIniSettings::SetStyleLight(QStringLiteral("Calypso"));
+    TKVSXEAppIniSettings::SetStyleDark(QStringLiteral("EmeraldDark"));
+    clock->setNow(QDateTime(QDate(2026, 1, 5), QTime(12, 0)));
+    start();
+    ASSERT_EQ(main->StyleBookName(), QStringLiteral("Calypso"));
+    main->btnDayNight->click();
+    ASSERT_EQ(main->StyleBookName(), QStringLiteral("EmeraldDark"));
+    const QTime set = sunToday().second;
+    clock->setNow(QDateTime(QDate(2026, 1, 5), set.addSecs(-60)));
+    clock->advance(3000);
+    EXPECT_EQ(main->StyleBookName(), QStringLiteral("EmeraldDark")) << "before sunset";
+    clock->setNow(QDateTime(QDate(2026, 1, 5), set.addSecs(60)));
+    clock->advance(3000);
+    EXPECT_EQ(main->StyleBookName(), QStringLiteral("EmeraldDark")) << "after sunset";
+    clock->setNow(QDateTime(QDate(2026, 1, 6), QTime(12, 0)));
+    clock->advance(3000);
+    EXPECT_EQ(main->StyleBookName(), QStringLiteral("Calypso")) << "the next day the sun is followed again";
+    // A click in the night holds until the sunrise.
+    clock->setNow(QDateTime(QDate(2026, 1, 6), QTime(22, 0)));
+    clock->advance(3000);
+    ASSERT_EQ(main->StyleBookName(), QStringLiteral("EmeraldDark"));
+    main->btnDayNight->click();
+    clock->setNow(QDateTime(QDate(2026, 1, 7), QTime(3, 0)));
+    clock->advance(3000);
+    EXPECT_EQ(main->StyleBookName(), QStringLiteral("Calypso")) << "the night holds the click";
 }
 
 TEST_F(Styles, StartupWrittenAtClosing)
@@ -206,39 +253,56 @@ TEST_F(Styles, DayNightButtonAndSunPanel)
     EXPECT_EQ(main->tcMain->currentWidget(), main->Navigation->tiNotAvailable); // no settings form yet
 }
 
-TEST_F(Styles, AChangeOfBookKeepsTheStyleAndTheSameBookChangesNothing)
+// A change of book is a change of palette: the style sheet (whose colours
+// are the palette's) and the application's style stay, the widgets on
+// screen take the new colours at once and a widget not shown then takes
+// them when it is shown. The same book again changes nothing.
+TEST_F(Styles, AChangeOfBookRecoloursWhatIsShownAndTheRestWhenShown)
 {
-    // Restyling polishes and lays out every widget again: a change of book
-    // only replaces the style sheet (the application's style is not made
-    // anew), and the book in place applied again does nothing at all.
     ASSERT_NO_FATAL_FAILURE(startWithoutStyle());
-    struct StyleChanges : QObject {
+    main->SetStyleBook(QStringLiteral("Diamond"));
+    const QString sheet = qApp->styleSheet();
+    QStyle *style = QApplication::style();
+    QWidget onScreen;
+    auto *shownButton = new QPushButton(QStringLiteral("a"), &onScreen);
+    shownButton->setGeometry(0, 0, 80, 30);
+    onScreen.resize(100, 40);
+    onScreen.show();
+    QWidget notShown;
+    auto *laterButton = new QPushButton(QStringLiteral("b"), &notShown);
+    laterButton->setGeometry(0, 0, 80, 30);
+    notShown.resize(100, 40);
+    settle(20);
+    // The button's own fill, clear of its border, rounded corners and text.
+    auto fill = [](QPushButton *b) { return QColor(b->grab().toImage().pixel(b->width() / 2, 3)); };
+    ASSERT_EQ(fill(shownButton), TStyleBooks::Find(QStringLiteral("Diamond"))->Button);
+
+    struct Polishes : QObject {
         int n = 0;
         bool eventFilter(QObject *, QEvent *e) override
         {
-            if (e->type() == QEvent::StyleChange)
+            if (e->type() == QEvent::StyleChange || e->type() == QEvent::Polish)
                 ++n;
             return false;
         }
-    } changes;
-    main->btnHome->installEventFilter(&changes);
-    main->SetStyleBook(QStringLiteral("Diamond"));
-    QStyle *style = QApplication::style();
-    const struct {
-        const char *book;
-        bool restyled;
-    } steps[] = {{"Vapor", true}, {"Vapor", false}, {"Diamond", true}, {"Diamond", false}};
-    for (const auto &s : steps) {
-        SCOPED_TRACE(s.book);
-        changes.n = 0;
-        main->SetStyleBook(QString::fromLatin1(s.book));
-        EXPECT_EQ(changes.n > 0, s.restyled);
+    } polishes;
+    main->btnHome->installEventFilter(&polishes);
+    for (const char *name : {"Vapor", "Vapor", "Diamond"}) {
+        SCOPED_TRACE(name);
+        const TStyleBook &book = *TStyleBooks::Find(QString::fromLatin1(name));
+        polishes.n = 0;
+        main->SetStyleBook(book.StyleName);
+        settle(20);
         EXPECT_EQ(QApplication::style(), style);
-        const TStyleBook &book = *TStyleBooks::Find(QString::fromLatin1(s.book));
+        EXPECT_EQ(qApp->styleSheet(), sheet);
         EXPECT_EQ(windowColour(), book.Window);
-        EXPECT_EQ(qApp->styleSheet(), TStyleBooks::StyleSheet(book));
+        EXPECT_EQ(fill(shownButton), book.Button);
+        EXPECT_EQ(polishes.n, 0) << "nothing made anew for a widget not on screen";
     }
-    main->btnHome->removeEventFilter(&changes);
+    main->btnHome->removeEventFilter(&polishes);
+    notShown.show();
+    settle(20);
+    EXPECT_EQ(fill(laterButton), TStyleBooks::Find(QStringLiteral("Diamond"))->Button);
 }
 
 TEST_F(Styles, PopUpsAreFilledWithTheAccentColour)
