@@ -416,11 +416,16 @@ void TConfig::FormShow()
             edLocalPort->setText(QString::number(TKVSXEAppIniSettings::LocalPort()));
             cbLocalIPV4->setChecked(TKVSXEAppIniSettings::LocalIPV4());
             edLanHost->setText(trv::currentText(p, QStringLiteral("LANHOST")));
-            edLanPort->setText(trv::currentText(p, QStringLiteral("LANPORT")));
+            // A port never stored shows the one that would be used.
+            auto port = [&](const char *field) {
+                const QString v = trv::currentText(p, QLatin1String(field));
+                return v.isEmpty() ? QString::number(DefaultPort) : v;
+            };
+            edLanPort->setText(port("LANPORT"));
             cbLanIPV4->setChecked(trv::currentInt(p, QStringLiteral("LANIPV4")) != 0);
             cbLanCon->setChecked(trv::currentInt(p, QStringLiteral("LANCON")) != 0);
             edWanHost->setText(trv::currentText(p, QStringLiteral("WANHOST")));
-            edWANPort->setText(trv::currentText(p, QStringLiteral("WANPORT")));
+            edWANPort->setText(port("WANPORT"));
             cbWanIPV4->setChecked(trv::currentInt(p, QStringLiteral("WANIPV4")) != 0);
             cbWanCon->setChecked(trv::currentInt(p, QStringLiteral("WANCON")) != 0);
             cbLogging->setChecked(TKVSXEAppIniSettings::Logging());

@@ -58,6 +58,8 @@ public:
     static constexpr int PictureRole = Qt::UserRole + 5; // the picture source's name ("imgLNQ")
     static constexpr int FindServersMs = 3000;
     static constexpr int DefaultPort = 10001;
+    // The characters LANHOST and WANHOST of the project row hold.
+    static constexpr int MaxHostLength = 100;
     // The six accent swatches.
     static const QStringList &AccentSwatches();
     // A colour as the settings store it: its colour name when it has one,
@@ -239,6 +241,9 @@ private:
     // A port edit as stored: its number, or 10001 (told) when it holds no
     // port number.
     int portValue(QLineEdit *edit, const QString &what);
+    // A host edit as stored: its text, or (told) the stored one when the
+    // text is longer than the project row holds.
+    QString hostValue(QLineEdit *edit, const QString &what, const QString &stored);
     void reconnect();
     void returnToNavigation();
     // Writes LANCON and WANCON into the shared project row.

@@ -542,16 +542,38 @@ int TConfig::portValue(QLineEdit *edit, const QString &what)
     const int port = text.toInt(&ok);
     if (ok && port >= 1 && port <= 65535)
         return port;
-    if (!text.isEmpty()) {
-        trv::logError(page.Where(QStringLiteral("CloseTheForm")),
-                      QStringLiteral("%1 port '%2' is no port number; %3 stored").arg(what, text).arg(DefaultPort));
-        trv::prompts().message(QStringLiteral("De poort \"%1\" (%2) is geen geldig poortnummer (1 tot 65535).\r"
-                                              "Poort %3 wordt bewaard.")
-                                   .arg(text, what)
-                                   .arg(DefaultPort),
-                               trv::PromptKind::Warning);
-    }
+    // An empty port is no port either: the user is told, as for any other.
+    trv::logError(page.Where(QStringLiteral("CloseTheForm")),
+                  QStringLiteral("%1 port '%2' is no port number; %3 stored").arg(what, text).arg(DefaultPort));
+    trv::prompts().message(text.isEmpty() ? QStringLiteral("Er is geen poort ingevuld (%1).\rPoort %2 wordt bewaard.")
+                                                .arg(what)
+                                                .arg(DefaultPort)
+                                          : QStringLiteral("De poort \"%1\" (%2) is geen geldig poortnummer (1 tot 65535).\r"
+                                                           "Poort %3 wordt bewaard.")
+                                                .arg(text, what)
+                                                .arg(DefaultPort),
+                           trv::PromptKind::Warning);
+    edit->setText(QString::number(DefaultPort));
     return DefaultPort;
+}
+
+QString TConfig::hostValue(QLineEdit *edit, const QString &what, const QString &stored)
+{
+    const QString text = edit->text().trimmed();
+    if (text.size() <= MaxHostLength)
+        return text;
+    // The project row holds 100 characters: a longer address would be cut
+    // into another, so it is refused and the one stored stays.
+    trv::logError(page.Where(QStringLiteral("CloseTheForm")),
+                  QStringLiteral("%1 address of %2 characters refused (at most %3)").arg(what).arg(text.size()).arg(MaxHostLength));
+    trv::prompts().message(QStringLiteral("Het adres van de %1-verbinding is %2 tekens lang; er passen er maar %3 in het "
+                                          "project.\rHet vorige adres blijft bewaard.")
+                               .arg(what)
+                               .arg(text.size())
+                               .arg(MaxHostLength),
+                           trv::PromptKind::Warning);
+    edit->setText(stored);
+    return stored;
 }
 
 bool TConfig::storeProjectConnection()
@@ -563,12 +585,14 @@ bool TConfig::storeProjectConnection()
         std::unique_ptr<TDataModuleKVS> own = structure::PrivateModule();
         trv::DataSet &p = *own->cdsProjS;
         structure::Open(&p, structure::Links::Off);
+        const QString lanHost = hostValue(edLanHost, QStringLiteral("LAN"), trv::currentText(&p, QStringLiteral("LANHOST")));
+        const QString wanHost = hostValue(edWanHost, QStringLiteral("WAN"), trv::currentText(&p, QStringLiteral("WANHOST")));
         structure::EditRow(p, [&] {
-            p.fieldByName(QStringLiteral("LANHOST")).setAsString(edLanHost->text().trimmed());
+            p.fieldByName(QStringLiteral("LANHOST")).setAsString(lanHost);
             p.fieldByName(QStringLiteral("LANPORT")).setAsInteger(lanPort);
             p.fieldByName(QStringLiteral("LANIPV4")).setAsInteger(cbLanIPV4->isChecked() ? -1 : 0);
             p.fieldByName(QStringLiteral("LANCON")).setAsInteger(cbLanCon->isChecked() ? -1 : 0);
-            p.fieldByName(QStringLiteral("WANHOST")).setAsString(edWanHost->text().trimmed());
+            p.fieldByName(QStringLiteral("WANHOST")).setAsString(wanHost);
             p.fieldByName(QStringLiteral("WANPORT")).setAsInteger(wanPort);
             p.fieldByName(QStringLiteral("WANIPV4")).setAsInteger(cbWanIPV4->isChecked() ? -1 : 0);
             p.fieldByName(QStringLiteral("WANCON")).setAsInteger(cbWanCon->isChecked() ? -1 : 0);

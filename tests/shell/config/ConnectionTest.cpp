@@ -363,8 +363,8 @@ TEST_F(Connection, ClosingStoresTheDetailsInTheProjectAndTheSettings)
          "10.0.0.5", 10005, 0, "127.0.0.1", -1, -1, "10.0.0.6", "10013", "0", "0", true, 0},
         {"installer on", "local", "10.0.0.5", "10005", "example.org", "20001", "127.0.0.1", "FAKE", false,
          "10.0.0.5", 10005, 0, "example.org", 20001, 0, "127.0.0.1", "FAKE", "1", "0", true, 0},
-        {"ports that are no numbers", "", " 10.0.0.5 ", "abc", "example.org", "", "10.0.0.6", "1e4", false,
-         "10.0.0.5", 10001, 0, "example.org", 10001, 0, "10.0.0.6", "10001", "0", "0", false, 2},
+        {"ports that are no numbers, one empty", "", " 10.0.0.5 ", "abc", "example.org", "", "10.0.0.6", "1e4", false,
+         "10.0.0.5", 10001, 0, "example.org", 10001, 0, "10.0.0.6", "10001", "0", "0", false, 3},
         {"ports out of range", "", "10.0.0.5", "70000", "example.org", "0", "10.0.0.6", "-5", false,
          "10.0.0.5", 10001, 0, "example.org", 10001, 0, "10.0.0.6", "10001", "0", "0", false, 3},
     };
@@ -406,13 +406,84 @@ TEST_F(Connection, ClosingStoresTheDetailsInTheProjectAndTheSettings)
         EXPECT_EQ(IniText("Com", "ConnLAN_PP"), QString::fromLatin1(k.iniPP));
         EXPECT_EQ(prompts->shown.size(), k.messages) << prompts->shown.join(QLatin1Char('|')).toStdString();
         for (const QString &m : std::as_const(prompts->shown))
-            EXPECT_TRUE(m.contains(QStringLiteral("geen geldig poortnummer"))) << m.toStdString();
+            EXPECT_TRUE(m.contains(QStringLiteral("geen geldig poortnummer")) || m.contains(QStringLiteral("geen poort ingevuld")))
+                << m.toStdString();
         if (k.connected) {
             EXPECT_TRUE(waitFor([&] { return busConnected(); }, 3000));
         } else {
             settle(100);
             EXPECT_EQ(bus.tcpClientCount(), 0);
         }
+    }
+}
+
+// An empty port is told as a port that is no number; an address longer
+// than the project holds is told and not cut into another: the one stored
+// stays.
+TEST_F(Connection, AnEmptyPortAndATooLongAddressAreTold)
+{
+    SetProjectRow(QStringLiteral("LANHOST = 'old.host', LANPORT = 10005, WANHOST = 'old.wan', WANPORT = 10006"));
+    TConfig *c = Config();
+    c->cbUseLocalIP->setChecked(false);
+    EXPECT_EQ(c->edLanPort->text(), QStringLiteral("10005"));
+    c->edLanPort->clear();
+    const QString tooLong(300, QLatin1Char('a'));
+    c->edWanHost->setText(tooLong);
+    prompts->shown.clear();
+    c->CloseTheForm();
+    EXPECT_EQ(prompts->shown,
+              (QStringList{QStringLiteral("Er is geen poort ingevuld (LAN).\rPoort 10001 wordt bewaard."),
+                           QStringLiteral("Het adres van de WAN-verbinding is 300 tekens lang; er passen er maar 100 in het "
+                                          "project.\rHet vorige adres blijft bewaard.")}));
+    EXPECT_EQ(Stored("LANPORT").toInt(), 10001);
+    EXPECT_EQ(Stored("LANHOST").toString(), QStringLiteral("old.host"));
+    EXPECT_EQ(Stored("WANHOST").toString(), QStringLiteral("old.wan"));
+    EXPECT_EQ(Stored("WANPORT").toInt(), 10006);
+    // A port never stored shows the one that would be used, so closing
+    // again tells nothing.
+    SetProjectRow(QStringLiteral("WANPORT = NULL"));
+    c = Config();
+    EXPECT_EQ(c->edWANPort->text(), QStringLiteral("10001"));
+    prompts->shown.clear();
+    c->CloseTheForm();
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QLatin1Char('|')).toStdString();
+}
+
+// "Manueel": the details typed in and the connection ticked are what
+// "Tramvelo.ini" and the project hold afterwards, and the link goes there.
+TEST_F(Connection, TheManualEntryIsStoredAsItConnects)
+{
+    struct Case {
+        const char *name;
+        bool installer;
+        const char *useLocalIP;
+        int lanCon;
+    };
+    for (const Case &k : {Case{"LAN", false, "0", -1}, Case{"the installer's own module", true, "1", 0}}) {
+        SCOPED_TRACE(k.name);
+        TConfig *c = Config();
+        ASSERT_TRUE(waitFor([&] { return bus.tcpClientCount() == 0; }, 3000));
+        c->rectBusConnectionClick();
+        c->btnConnectionManual->click();
+        EXPECT_FALSE(c->rectConnectionDetails->isHidden());
+        if (k.installer) {
+            c->tcConnections->setCurrentWidget(c->tiLocal);
+            c->edLocalIP->setText(QStringLiteral("127.0.0.1"));
+            c->edLocalPort->setText(fake());
+            c->cbUseLocalIP->setChecked(true);
+        } else {
+            c->tcConnections->setCurrentWidget(c->tiLan);
+            c->edLanHost->setText(QStringLiteral("127.0.0.1"));
+            c->edLanPort->setText(fake());
+            c->cbLanCon->setChecked(true);
+        }
+        c->btnManualOk->click();
+        EXPECT_TRUE(navigationShown());
+        EXPECT_TRUE(waitFor([&] { return busConnected(); }, 3000));
+        EXPECT_EQ(IniText("Com", "UseLocalIP"), QString::fromLatin1(k.useLocalIP));
+        EXPECT_EQ(IniText("Com", "ConnUSB"), QStringLiteral("0"));
+        EXPECT_EQ(TKVSXEAppIniSettings::UseLocalIP(), k.installer);
+        EXPECT_EQ(Stored("LANCON").toInt(), k.lanCon);
     }
 }
 
