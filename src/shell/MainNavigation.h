@@ -15,6 +15,8 @@
 #include "shell/NavigationTiles.h"
 
 #include <QObject>
+#include <QPoint>
+#include <QSize>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -138,6 +140,9 @@ public:
     // The panel of a newly found module and its opener.
     void ShowNewModulePanel();
     void rectNewModuleClick();
+    // Where the panel stands on `over` (the main page): at the top right of
+    // the part of it that its screen shows.
+    static QPoint NewModulePanelPlace(QWidget *over, const QSize &panel);
 
     TEditorDispatcher &Dispatcher() { return *m_dispatch; }
     TNavigationTiles &NavTiles() { return *m_tiles; }
@@ -149,6 +154,7 @@ public:
         std::function<void()> FindLoops;            // the logic-loop list
         std::function<void()> FillMembersGrid;      // the member list's grid
         std::function<void()> ReapplyMemberFilter;  // the member list's own filter controls
+        std::function<void()> TakeShownMember;      // the member list's shown selection becomes the selected member
         std::function<void(bool ViaSelection)> StartSearch; // the where-used search (throws on failure)
         std::function<void()> SelectFirstItem;      // the selection list's first item
         std::function<void()> FillSyncGrid;         // the synchronisation frame's grid

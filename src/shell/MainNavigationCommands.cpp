@@ -38,6 +38,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace {
@@ -536,6 +537,9 @@ void TMainNavigation::busForm(const QString &cls)
         trv::prompts().message(kNoBus);
         return;
     }
+    // From the member list: the member it shows selected.
+    if (m_host.tcMain->currentWidget() == m_dispatch->tiMemberList && Links.TakeShownMember)
+        Links.TakeShownMember();
     OpenScreen(cls);
 }
 
@@ -644,9 +648,26 @@ void TMainNavigation::btnTouchMobClick()
 void TMainNavigation::ShowNewModulePanel()
 {
     rectNewModule->adjustSize();
-    rectNewModule->move(std::max(0, m_host.tiMain->width() - rectNewModule->width() - 16), 48);
+    rectNewModule->move(NewModulePanelPlace(m_host.tiMain, rectNewModule->size()));
     rectNewModule->raise();
     rectNewModule->show();
+}
+
+QPoint TMainNavigation::NewModulePanelPlace(QWidget *over, const QSize &panel)
+{
+    // At the top right of the part of the page that is on the screen: a
+    // window wider or higher than its screen must not hide the panel.
+    QRect visible = over->rect();
+    if (QScreen *screen = over->screen()) {
+        const QRect onScreen =
+            QRect(over->mapToGlobal(QPoint(0, 0)), over->size()).intersected(screen->availableGeometry());
+        if (!onScreen.isEmpty())
+            visible = QRect(over->mapFromGlobal(onScreen.topLeft()), onScreen.size());
+    }
+    constexpr int margin = 16, top = 48;
+    const int x = std::max(visible.left(), visible.left() + visible.width() - panel.width() - margin);
+    const int y = std::min(visible.top() + top, std::max(visible.top(), visible.top() + visible.height() - panel.height()));
+    return QPoint(x, y);
 }
 
 void TMainNavigation::rectNewModuleClick()
