@@ -25,7 +25,13 @@ void RegisterMemberEditors()
     // first use, which runs it each time the list opens.
     TEditorRegistry::Register(QStringLiteral("ZavSelPermissions"), [](QWidget *owner) {
         auto *p = new ZavSelPermissions(owner);
-        return TEditorInstance{nullptr, {}, [p] { p->SetSelectionPermissions(); }};
+        // The list opens at once; the codes follow when the run has read the
+        // lines, and the list shows them then.
+        p->Ended = [](bool changed) {
+            if (TframeMemberList *f = TframeMemberList::Instance(); f && changed)
+                f->PermissionsChanged();
+        };
+        return TEditorInstance{nullptr, {}, [p] { p->StartSelectionPermissions(); }};
     });
     // "Manuele ingave": made once, shown modally each time.
     TEditorRegistry::Register(QStringLiteral("TManualInsert"), [](QWidget *owner) {

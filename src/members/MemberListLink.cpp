@@ -1,6 +1,7 @@
 #include "members/MemberListLink.h"
 
 #include "bus/BusDecoder.h"
+#include "members/frMemberList.h"
 #include "platform/log/Log.h"
 #include "shell/MainNavigation.h"
 
@@ -23,6 +24,13 @@ void FillMembersGrid()
     TMainNavigation *nav = TMainNavigation::Instance();
     if (nav && nav->Links.FillMembersGrid)
         nav->Links.FillMembersGrid();
+}
+
+void ShowEveryMember()
+{
+    if (TframeMemberList *f = TframeMemberList::Instance())
+        f->DropOwnFilter();
+    FillMembersGrid();
 }
 
 void AddScreenClosed(const QString &where)

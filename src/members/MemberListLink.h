@@ -11,8 +11,11 @@ namespace memberlist {
 bool Exists();
 // Locates the member the main window selected (ZavCStuff::SelectedMember).
 void LocateTheMember();
-// Refills the list's grid.
+// Refills the list's grid (with the filter the list shows).
 void FillMembersGrid();
+// The list's own filter (the unknown members) is lifted and the list
+// refilled: every member, unless its filter boxes say otherwise.
+void ShowEveryMember();
 // An add screen closed: the search for an unknown member's module ends
 // (Search4QMBR) and the main window shows what was added. A failure is
 // logged under where.

@@ -301,6 +301,7 @@ TframeMemberList::~TframeMemberList()
     if (TMainNavigation *nav = TMainNavigation::Instance()) {
         nav->Links.FillMembersGrid = nullptr;
         nav->Links.ReapplyMemberFilter = nullptr;
+        nav->Links.TakeShownMember = nullptr;
     }
     if (s_instance == this) {
         s_instance = nullptr;

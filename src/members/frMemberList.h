@@ -106,8 +106,25 @@ public:
     void FilterByGroup();
     void FilterByName();
     void FilterByVersion();
-    // The main window shows the list again: the filter the controls hold.
+    // The main window shows the list again: the filter the controls hold
+    // (or the list's own filter of unknown or driven members).
     void ReapplyFilter();
+    // Another screen changed members: the list refills with its own filter
+    // when its page is shown; behind another page it waits for the main
+    // window to show it again.
+    void Refresh();
+    // The list's page is the one shown (also in a window not on screen).
+    bool Shown() const;
+    // The member the list shows selected becomes the selected member and
+    // the members' current row (another page may have moved them); false
+    // when no member is shown selected.
+    bool TakeShownMember();
+    // Forgets the list's own filter (the unknown members, the driven ones);
+    // the next refill shows what the filter boxes say.
+    void DropOwnFilter() { m_ownFilter.clear(); }
+    // New selection classes came in: the list of driven members and the
+    // shown member's banner follow.
+    void PermissionsChanged();
     void UpdateDetails();
     void StartUpdateStateTimer();
     void ResetParams();
@@ -170,6 +187,14 @@ public:
     // Shows a page of tcMain (the test buttons follow to General, Params
     // and Address).
     void ShowTab(QWidget *tab);
+
+    // The factory reset: the name of another member at group 0 and the
+    // factory address (empty when none holds it), and the messages when
+    // that refuses the reset and when the link went between its halves.
+    QString FactoryAddressHolder(const QString &memberId, int factoryAddress);
+    static QString FactoryAddressTakenText(const QString &name, int factoryAddress, const QString &holder);
+    static QString HalfResetText(const QString &name, int factoryAddress);
+    static bool ResetKnowsBody(int type);
 
     // The demonstration list's entry to preselect: the last one whose first
     // four letters are "Tovu" when the project's client is "Tovu Trainee"
@@ -282,11 +307,16 @@ private:
     bool localDatabase() const;
     void hostOnPage(const QString &editorClass, QWidget *page);
     void sendTest(bool (ZavBusConnection::*send)(bool), const char *method);
-    bool memberSelected() const;
-    void finishFactoryReset(int type);
+    // A member is shown selected, and it is the one acted on.
+    bool memberSelected();
+    void clearFilterControls();
+    void finishFactoryReset(int type, const QString &id, const QString &name, int factoryAddress);
     // The dimmer group controls of the selected member's group, completed or removed.
     void groupControls(const char *method, void (TDataModuleKVS::*change)(int));
 
+    // A filter of the list that its boxes cannot show (unknown members,
+    // driven members); empty when the boxes say it all.
+    QString m_ownFilter;
     TEditorPage page{this, QStringLiteral("TframeMemberList")};
     TMemberListModel *m_model = nullptr;
     TMemberListDelegate *m_delegate = nullptr;

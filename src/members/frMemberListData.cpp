@@ -93,11 +93,12 @@ void TframeMemberList::CreateTheForm()
     ShowTab(tiGeneral);
 
     if (TMainNavigation *nav = TMainNavigation::Instance()) {
-        nav->Links.FillMembersGrid = [this] { FillMembersGrid(); };
+        nav->Links.FillMembersGrid = [this] { Refresh(); };
         nav->Links.ReapplyMemberFilter = [this] { ReapplyFilter(); };
+        nav->Links.TakeShownMember = [this] { TakeShownMember(); };
     }
     // The decoder's calls into the list.
-    page.Handle(TRoute::MemberList_FillMembersGrid, [this](const TRouteArgs &) { FillMembersGrid(); });
+    page.Handle(TRoute::MemberList_FillMembersGrid, [this](const TRouteArgs &) { Refresh(); });
     page.Handle(TRoute::MemberList_ShowVersionOn, [this](const TRouteArgs &a) {
         for (int i = 0; i < m_model->ItemCount(); ++i)
             if (m_model->ItemMemberID(i) == a.text)
@@ -128,10 +129,57 @@ void TframeMemberList::ReapplyFilter()
         FilterByVersion();
     else if (!edSearchName->text().isEmpty())
         FilterByName();
-    else {
+    else if (!m_ownFilter.isEmpty()) {
+        setFilter(m_ownFilter);
+        FillMembersGrid();
+    } else {
         clearFilter();
         FillMembersGrid();
     }
+}
+
+bool TframeMemberList::Shown() const
+{
+    // A frame on its own (no main window around it) is its own page.
+    return isWindow() || isVisibleTo(window());
+}
+
+void TframeMemberList::Refresh()
+{
+    // Behind another page the list waits: the main window applies its
+    // filter again when it shows it. Refilling it now would change the
+    // members' filter that the page in front set, and choose a member.
+    if (Shown())
+        ReapplyFilter();
+}
+
+void TframeMemberList::PermissionsChanged()
+{
+    if (!Shown())
+        return;
+    if (!m_ownFilter.isEmpty())
+        ReapplyFilter();
+    if (TakeShownMember())
+        ResetParams();
+}
+
+bool TframeMemberList::TakeShownMember()
+{
+    const TMemberListItem *it = m_model->Item(selectedRow());
+    trv::DataSet *m = members();
+    if (!it || !m || !m->active())
+        return false;
+    // Another page or a refill behind this one may have moved the shared
+    // selection: the member the list shows is the one acted on.
+    ZavCStuff &cs = ZavCStuff::instance();
+    if (cs.SelectedMember != it->MemberID || trv::currentText(m, "MEMBERID") != it->MemberID) {
+        cs.SelectedMember = it->MemberID;
+        if (TMainNavigation *nav = TMainNavigation::Instance())
+            nav->LocateTheMember();
+        else
+            m->locate(QStringLiteral("MEMBERID"), {it->MemberID});
+    }
+    return trv::currentText(m, "MEMBERID") == it->MemberID;
 }
 
 void TframeMemberList::ShowTab(QWidget *tab)
@@ -274,10 +322,10 @@ void TframeMemberList::selectRow(int row)
     lvMembers->viewport()->update();
 }
 
-bool TframeMemberList::memberSelected() const
+bool TframeMemberList::memberSelected()
 {
     trv::DataSet *m = members();
-    return m && m->active() && !m->isEmpty() && !ZavCStuff::instance().SelectedMember.isEmpty();
+    return m && m->active() && !m->isEmpty() && TakeShownMember();
 }
 
 void TframeMemberList::SelectCurrentMember()
@@ -504,6 +552,7 @@ void TframeMemberList::clearFilter()
 
 void TframeMemberList::FilterByGroup()
 {
+    m_ownFilter.clear();
     const int i = cmbSelGroup->currentIndex();
     if (i <= 0) {
         clearFilter();
@@ -518,6 +567,7 @@ void TframeMemberList::FilterByGroup()
 
 void TframeMemberList::FilterByName()
 {
+    m_ownFilter.clear();
     const QString text = edSearchName->text();
     if (text.isEmpty()) {
         clearFilter();
@@ -532,6 +582,7 @@ void TframeMemberList::FilterByName()
 
 void TframeMemberList::FilterByVersion()
 {
+    m_ownFilter.clear();
     const int i = cmbVersions->currentIndex();
     if (i <= 0) {
         clearFilter();
@@ -549,6 +600,7 @@ void TframeMemberList::FilterByVersion()
 
 void TframeMemberList::btnStopFilterClick()
 {
+    m_ownFilter.clear();
     edSearchName->clear();
     {
         const QSignalBlocker b1(cmbSelGroup), b2(cmbVersions);
@@ -560,9 +612,21 @@ void TframeMemberList::btnStopFilterClick()
     FillMembersGrid();
 }
 
+void TframeMemberList::clearFilterControls()
+{
+    const QSignalBlocker b1(cmbSelGroup), b2(cmbVersions), b3(edSearchName);
+    edSearchName->clear();
+    cmbSelGroup->setCurrentIndex(0);
+    cmbVersions->setCurrentIndex(0);
+}
+
 void TframeMemberList::mFilterSelectableClick()
 {
-    setFilter(trv::filters::compare(QStringLiteral("Selectable"), QStringLiteral(">"), 0));
+    // A filter the boxes cannot show: they are emptied, so they do not
+    // name another, and the list keeps it through its refills.
+    clearFilterControls();
+    m_ownFilter = trv::filters::compare(QStringLiteral("Selectable"), QStringLiteral(">"), 0);
+    setFilter(m_ownFilter);
     FillMembersGrid();
 }
 
@@ -595,15 +659,19 @@ void TframeMemberList::btnUnknownMemberClick()
     trv::DataSet *m = members();
     if (!m || !m->active())
         return;
-    setFilter(QStringLiteral("Version LIKE 'QMBR%'"));
+    const QString unknown = QStringLiteral("Version LIKE 'QMBR%'");
+    setFilter(unknown);
     if (!m->isEmpty()) {
+        clearFilterControls();
+        m_ownFilter = unknown;
         hostOnPage(QStringLiteral("TframeQMBR"), tiQMBR);
         ShowTab(tiQMBR);
+        FillMembersGrid();
     } else {
         trv::prompts().message(QStringLiteral("Er zijn geen onbekende members te verwerken"));
-        clearFilter();
+        // The list goes back to what its filter boxes say.
+        ReapplyFilter();
     }
-    FillMembersGrid();
 }
 
 // ------------------------------------------------------------ extra info and picture

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -388,16 +389,47 @@ void TframeMemberList::btnBuildingClick()
 
 // ------------------------------------------------------------ advanced
 
+QString TframeMemberList::FactoryAddressHolder(const QString &memberId, int factoryAddress)
+{
+    trv::DataSet *m = members();
+    if (!m || !m->active() || factoryAddress <= 0)
+        return {};
+    std::unique_ptr<trv::DataSet> c = m->clone(true);
+    trv::Field &id = c->fieldByName(QStringLiteral("MEMBERID"));
+    trv::Field &group = c->fieldByName(QStringLiteral("GROUP"));
+    trv::Field &address = c->fieldByName(QStringLiteral("ADDRESS"));
+    for (c->first(); !c->eof(); c->next())
+        if (id.asString() != memberId && group.asInteger() == 0 && address.asInteger() == factoryAddress)
+            return c->fieldByName(QStringLiteral("NAME")).asString();
+    return {};
+}
+
 void TframeMemberList::btnResetToFactoryClick()
 {
     if (!memberSelected() || !DataModuleKVS || m_factoryWait)
         return;
     trv::DataSet *m = members();
-    if (!structure::AskYes(QStringLiteral("Ben je zeker dat je module \r") + trv::currentText(m, "NAME") + QStringLiteral(" wil wissen?")))
+    const QString id = trv::currentText(m, "MEMBERID");
+    const QString name = trv::currentText(m, "NAME");
+    const int factoryAddress = DataModuleKVS->GetFactoryAddress();
+    // The module would take an address where a module of the project
+    // answers: every later word to either would reach both.
+    const QString holder = FactoryAddressHolder(id, factoryAddress);
+    if (!holder.isEmpty()) {
+        trv::logInfo(page.Where(QStringLiteral("btnResetToFactoryClick"))
+                     + QStringLiteral(": 0.%1 is held by %2, %3 not reset").arg(factoryAddress).arg(holder, name));
+        trv::prompts().message(FactoryAddressTakenText(name, factoryAddress, holder), trv::PromptKind::Warning);
+        return;
+    }
+    if (!link() || !link()->linkOpen()) {
+        trv::prompts().message(QStringLiteral("Zonder busverbinding heeft deze knop geen zin"));
+        return;
+    }
+    if (!structure::AskYes(QStringLiteral("Ben je zeker dat je module \r") + name + QStringLiteral(" wil wissen?")))
         return;
     const int type = trv::currentInt(m, "MEMBERTYPE");
     const bool moved = TResetToFactory::ResetToFactoryAddress(trv::currentText(m, "VERSION"), type, trv::currentInt(m, "GROUP"),
-                                                              trv::currentInt(m, "ADDRESS"), DataModuleKVS->GetFactoryAddress());
+                                                              trv::currentInt(m, "ADDRESS"), factoryAddress, id);
     if (!moved) {
         // The module did not go to a factory address: clearing lines there
         // would empty whatever module waits at that address.
@@ -408,17 +440,49 @@ void TframeMemberList::btnResetToFactoryClick()
     m_factoryWait = new trv::Timer(this);
     m_factoryWait->setSingleShot(true);
     m_factoryWait->setInterval(3000);
-    m_factoryWait->onTimeout = [this, type] { finishFactoryReset(type); };
+    m_factoryWait->onTimeout = [this, type, id, name, factoryAddress] { finishFactoryReset(type, id, name, factoryAddress); };
     btnResetToFactory->setEnabled(false);
     m_factoryWait->start();
 }
 
-void TframeMemberList::finishFactoryReset(int type)
+void TframeMemberList::finishFactoryReset(int type, const QString &id, const QString &name, int factoryAddress)
 {
-    TResetToFactory::ResetToFactoryBody(type);
+    const bool linkUp = link() && link()->linkOpen();
+    const bool cleared = linkUp && TResetToFactory::ResetToFactoryBody(type, id);
+    if (!cleared && ResetKnowsBody(type)) {
+        // Moved but not emptied: the user has to know, the log alone does
+        // not tell. The member is not listed to be synchronised: its module
+        // no longer answers at its address, only a new reset reaches it.
+        trv::logError(page.Where(QStringLiteral("finishFactoryReset")),
+                      QStringLiteral("%1 moved to 0.%2, its lines not cleared: the bus link is gone").arg(name).arg(factoryAddress));
+        trv::prompts().message(HalfResetText(name, factoryAddress), trv::PromptKind::Warning);
+    }
     m_factoryWait->deleteLater();
     m_factoryWait = nullptr;
     btnResetToFactory->setEnabled(true);
+}
+
+bool TframeMemberList::ResetKnowsBody(int type)
+{
+    return TResetToFactory::BodyRange(type, nullptr, nullptr, nullptr);
+}
+
+QString TframeMemberList::FactoryAddressTakenText(const QString &name, int factoryAddress, const QString &holder)
+{
+    return QStringLiteral("De module %1 kan niet naar fabrieksinstellingen: haar fabrieksadres 0.%2 is in het project "
+                          "het adres van member %3.\rGeef %3 eerst een ander adres.")
+        .arg(name)
+        .arg(factoryAddress)
+        .arg(holder);
+}
+
+QString TframeMemberList::HalfResetText(const QString &name, int factoryAddress)
+{
+    return QStringLiteral("De busverbinding is weggevallen. De module %1 staat nu op het fabrieksadres 0.%2, maar haar "
+                          "lijnen zijn niet gewist: ze is maar half naar fabrieksinstellingen gebracht.\rHerstel de "
+                          "busverbinding en voer 'Member/module naar fabrieksinstellingen brengen' opnieuw uit.")
+        .arg(name)
+        .arg(factoryAddress);
 }
 
 void TframeMemberList::EmptyModule()

@@ -307,7 +307,7 @@ void TframeQMBR::btnCancelClick()
                                    trv::PromptKind::Warning)
                != trv::PromptButton::Yes) {
         m->setFiltered(false);
-        memberlist::FillMembersGrid();
+        memberlist::ShowEveryMember();
         return;
     }
     m_deleting = true;
@@ -331,5 +331,5 @@ void TframeQMBR::deletingDone()
         if (trv::DataSet *m = members())
             m->setFiltered(false);
     });
-    memberlist::FillMembersGrid();
+    memberlist::ShowEveryMember();
 }

@@ -1036,9 +1036,17 @@ bool TAddMember::write()
         return freeId(QString::number(g * 1000 + a + n) + name.left(6) + CreatingVersion.left(6));
     };
 
+    // A placeholder taken in keeps the firmware its module answered
+    // ("SWC_7"), when the type chosen is the one that answer gave; the
+    // type's usual version would make the version check fail.
+    const QString version = placeholder && ACMemberType.startsWith(CreatingMember + QLatin1Char('_'))
+                                && ZavCStuff::VersionNrFromText(ACMemberType) != ZavCStuff::NoVersionNr
+                            ? ACMemberType
+                            : CreatingVersion;
+
     // The member itself.
     auto fill = [&] {
-        setCommon(m, TryID, name, g, a, CreatingVersion, CreatingMemberInteger, info, power);
+        setCommon(m, TryID, name, g, a, version, CreatingMemberInteger, info, power);
         if (tileDefaults)
             setFields(m, tileDefaults->fields);
         setFields(m, t.fields);

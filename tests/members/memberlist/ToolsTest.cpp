@@ -5,6 +5,7 @@
 #include "members/MemberListHarness.h"
 
 #include "bus/BusDecoder.h"
+#include "data/TRV_CStuff.h"
 #include "data/uOpenDataSets.h"
 #include "support/TestSupport.h"
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <set>
+#include <string>
 #include <string_view>
 
 using namespace memberlisttest;
@@ -350,6 +352,31 @@ TEST_F(MemberListTools, TheFactoryResetWaitsThreeSecondsBeforeClearingTheModule)
     EXPECT_TRUE(Sent().empty());
 }
 
+// The link lost between the two halves of a factory reset: the user is
+// told that the module is half reset and what to do; no member is put on
+// the to-synchronise list (the reset one no longer answers at its address,
+// and the one that a word's address names is not involved).
+TEST_F(MemberListTools, ALinkLostBetweenTheHalvesOfAResetIsTold)
+{
+    TframeMemberList *f = listOn(QStringLiteral("P1"));
+    ASSERT_NE(f, nullptr);
+    trv::test::LogCapture log;
+    prompts->buttonAnswers = {trv::PromptButton::Yes};
+    f->btnResetToFactory->click();
+    ASSERT_TRUE(f->FactoryResetWaiting());
+    Written();
+    bus.closeClients();
+    ASSERT_TRUE(trv::test::waitFor([&] { return !link->linkOpen(); }));
+    prompts->shown.clear();
+    Advance(3000);
+    EXPECT_FALSE(f->FactoryResetWaiting());
+    EXPECT_EQ(prompts->shown, QStringList{TframeMemberList::HalfResetText(QStringLiteral("Drukknop hal"), 2)});
+    EXPECT_TRUE(log.contains(QStringLiteral("not cleared")));
+    trv::test::settle(50);
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC")).toInt(), 0);
+    EXPECT_TRUE(f->btnResetToFactory->isEnabled());
+}
+
 TEST_F(MemberListTools, RepairsOfTheAdvancedTab)
 {
     TframeMemberList *f = listOn(QStringLiteral("D1"));
@@ -413,6 +440,66 @@ TEST_F(MemberListTools, TheDemonstrationPreselectReadsTheClientName)
     ASSERT_NE(f, nullptr);
     f->btnDemoProject->click();
     EXPECT_EQ(main->Navigation->ScreenArgument, QStringLiteral("Tovu Trainee"));
+}
+
+// Every member type that the reset moves, with another member of the
+// project at its factory address in group 0: every reset is refused with
+// the message that names that member, and nothing reaches the bus.
+class FactoryAddressesTaken : public MemberListHarness {
+protected:
+    // The types the reset moves, each with a member in group 5.
+    static const std::vector<int> &Types()
+    {
+        static const std::vector<int> t = {1,  2,  3,  5,  6,  7,  8,  9,  10, 11, 12, 13, 15, 16,
+                                           17, 18, 21, 22, 23, 24, 27, 28, 29, 31, 32, 33, 62};
+        return t;
+    }
+    std::vector<TMemberRow> Members() const override
+    {
+        static std::vector<std::string> texts;
+        static std::vector<TMemberRow> rows;
+        if (rows.empty()) {
+            texts.reserve(4 * Types().size());
+            std::set<int> held;
+            int at = 10;
+            for (int type : Types()) {
+                texts.push_back("R" + std::to_string(type));
+                const char *id = texts.back().c_str();
+                texts.push_back("Module " + std::to_string(type));
+                rows.push_back({id, 5, at++, type, "X_1", texts.back().c_str()});
+                const int fa = ZavCStuff::instance().FactoryAddressByMemberType(type);
+                if (fa > 0 && held.insert(fa).second) {
+                    texts.push_back("H" + std::to_string(fa));
+                    const char *hid = texts.back().c_str();
+                    texts.push_back("Houder " + std::to_string(fa));
+                    rows.push_back({hid, 0, fa, 1, "SWC_4", texts.back().c_str()});
+                }
+            }
+        }
+        return rows;
+    }
+    QStringList MoreSql() const override { return {}; }
+};
+
+TEST_F(FactoryAddressesTaken, EveryResetIsRefusedWithTheMemberThatHoldsTheAddress)
+{
+    TframeMemberList *f = openList();
+    ASSERT_NE(f, nullptr);
+    for (int type : Types()) {
+        SCOPED_TRACE(type);
+        const int fa = ZavCStuff::instance().FactoryAddressByMemberType(type);
+        ASSERT_GT(fa, 0);
+        click(f, QStringLiteral("R%1").arg(type));
+        Sent();
+        prompts->shown.clear();
+        prompts->buttonAnswers = {trv::PromptButton::Yes};
+        f->btnResetToFactory->click();
+        EXPECT_EQ(prompts->shown, QStringList{TframeMemberList::FactoryAddressTakenText(
+                                      QStringLiteral("Module %1").arg(type), fa, QStringLiteral("Houder %1").arg(fa))});
+        EXPECT_FALSE(f->FactoryResetWaiting());
+        trv::test::settle(20);
+        EXPECT_TRUE(Sent().empty());
+    }
 }
 
 } // namespace

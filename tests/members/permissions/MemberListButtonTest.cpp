@@ -29,10 +29,14 @@ protected:
     }
 };
 
-TEST_F(MemberListButton, ClassesTheMembersBeforeTheListShows)
+// The list shows at once; the classes follow as soon as the lines have
+// been read aside, and the list shows them then.
+TEST_F(MemberListButton, ClassesTheMembersWhenTheListOpens)
 {
     ASSERT_EQ(selectable("OLD"), 2);
     main->Navigation->btnMembersList->click();
+    EXPECT_EQ(main->tcMain->currentWidget(), main->Navigation->Dispatcher().tiMemberList);
+    EXPECT_TRUE(trv::test::waitFor([&] { return selectable("R") == 101; }, 5000));
     EXPECT_EQ(selectable("R"), 101);
     EXPECT_EQ(selectable("OLD"), 0);
     EXPECT_EQ(selectable("A"), 0);

@@ -13,8 +13,10 @@
 #include "support/QtPrinters.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QSpinBox>
 #include <QSqlRecord>
 #include <QTimer>
@@ -141,9 +143,42 @@ TEST_F(UnknownMembers, AnswerOpensThePresetDialog)
     EXPECT_EQ(r[0].value(2).toInt(), 3);
     EXPECT_EQ(r[0].value(3).toInt(), 7);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE \"VERSION\" LIKE 'QMBR%'")), 2);
+    // The firmware the module answered, not the type's usual one.
+    EXPECT_EQ(Text(QStringLiteral("SELECT \"VERSION\" FROM MEMBERS WHERE MEMBERID = 'U1'")), QStringLiteral("SWC_7"));
     // The line that targeted the placeholder targets the member now.
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SWC WHERE ACTIONID = 'U1'")), 1);
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(" | ").toStdString();
+}
+
+// The list shows what its filter says, before and after a placeholder is
+// taken in: the unknown members alone (its filter boxes emptied, as they
+// no longer describe it), then the ones still left.
+TEST_F(UnknownMembers, TheListKeepsShowingTheUnknownMembers)
+{
+    bus.addModule(Module(3, 7, 7));
+    main->Navigation->ShowMembersList();
+    TframeMemberList *list = TframeMemberList::Instance();
+    ASSERT_NE(list, nullptr);
+    QTest::keyClicks(list->edSearchName, QStringLiteral("Relais"));
+    ASSERT_EQ(list->Model()->ItemCount(), 1);
+    list->btnUnknownMemberClick();
+    TframeQMBR *f = list->tiQMBR->findChild<TframeQMBR *>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(list->edSearchName->text().isEmpty());
+    EXPECT_EQ(list->Model()->ItemCount(), 3);
+    ASSERT_TRUE(Current(QStringLiteral("U1")));
+    WhenDialog([&](TAddMember *d) {
+        d->edMemberName->setText(QStringLiteral("Licht berging"));
+        d->btnCreateNNext->click();
+    });
+    f->btnUpload->click();
+    ASSERT_TRUE(waitFor([&] { return Idle(f); }, 5000));
+    EXPECT_TRUE(list->edSearchName->text().isEmpty());
+    EXPECT_EQ(list->Model()->ItemCount(), 2) << "the unknown members still left";
+    EXPECT_EQ(list->lblNofMembers->text(), QStringLiteral("2 st"));
+    // Stopping the filter shows every member again.
+    list->btnStopFilter->click();
+    EXPECT_EQ(list->Model()->ItemCount(), Count(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")));
 }
 
 // What the module's answer or its silence leads to.
