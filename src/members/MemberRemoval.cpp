@@ -391,7 +391,15 @@ bool TMemberRemoval::clearRow(const TRowRef &row, int recordNr)
     const int group = m_members->fieldByName(QStringLiteral("GROUP")).asInteger();
     const int address = m_members->fieldByName(QStringLiteral("ADDRESS")).asInteger();
     ZavBusConnection *link = dmBusConnection;
-    if (m_hurry || !link) {
+    // A link lost mid-walk: this line and those after it are not sent.
+    const bool linkDown = link && !link->linkOpen();
+    if (linkDown && !m_hurry && !m_result.linkLost) {
+        m_result.linkLost = true;
+        trv::logError(QStringLiteral("DeleteMember.RemoveAnItem"),
+                      QStringLiteral("the bus link is gone after %1 lines: the other modules go on the synchronisation list")
+                          .arg(m_result.linesProgrammed));
+    }
+    if (m_hurry || !link || linkDown) {
         // Not sent now: the module gets the cleared line with its next upload.
         IBusOfflineQueue *queue = link ? link->offlineQueue() : nullptr;
         try {
@@ -498,6 +506,12 @@ void TMemberRemoval::finishWalk()
 {
     m_running = false;
     m_timer->stop();
+    if (m_result.linesQueued > 0)
+        trv::logInfo(QStringLiteral("DeleteMember.RemoveIt: %1 cleared lines of %2 left to the synchronisation list (%3)")
+                         .arg(m_result.linesQueued)
+                         .arg(m_id, m_result.linkLost ? QStringLiteral("the bus link was gone")
+                                    : m_result.hurried ? QStringLiteral("ended early")
+                                                       : QStringLiteral("no bus link")));
     if (m_mode == TMode::Delete) {
         trv::DataSet *members = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
         try {

@@ -65,6 +65,7 @@ public:
         bool hurried = false;   // Hurry() ended the pauses early
         int linesProgrammed = 0; // lines sent to their modules (flank lines count once)
         int linesQueued = 0;    // cleared lines left to the synchronisation list
+        bool linkLost = false;  // lines were left to the list because the bus link was gone
         QString selected;       // the member selected afterwards
     };
     using TDone = std::function<void(const TResult &)>;

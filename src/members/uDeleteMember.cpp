@@ -229,10 +229,29 @@ void TDeleteMember::btnDeleteConfirmClick()
 
 bool TDeleteMember::RemoveIt(std::function<void(bool)> done)
 {
-    return m_removal->RemoveIt(DeleteMemberID, [done = std::move(done)](const TMemberRemoval::TResult &r) {
+    return m_removal->RemoveIt(DeleteMemberID, [this, done = std::move(done)](const TMemberRemoval::TResult &r) {
+        for (const QString &line : SummaryLines(r))
+            lbProgress->addItem(line);
+        lbProgress->scrollToBottom();
         if (done)
             done(r.removed);
     });
+}
+
+QStringList TDeleteMember::SummaryLines(const TMemberRemoval::TResult &r)
+{
+    // What the user must know when not every cleared line reached its module.
+    if (r.linesQueued == 0 || !r.linkLost)
+        return {};
+    QStringList out;
+    out << (r.linesProgrammed > 0 ? QStringLiteral("De busverbinding is weggevallen.")
+                                  : QStringLiteral("Er is geen busverbinding."));
+    out << QStringLiteral("%1 lijnen zijn in hun module gewist, %2 lijnen niet.").arg(r.linesProgrammed).arg(r.linesQueued);
+    out << QStringLiteral("De modules van die lijnen staan op de lijst om te synchroniseren: stuur ze naar hun module "
+                          "zodra de busverbinding terug is.");
+    out << (r.removed ? QStringLiteral("De member is uit het project verwijderd.")
+                      : QStringLiteral("De member is niet uit het project verwijderd."));
+    return out;
 }
 
 bool TDeleteMember::Removing() const

@@ -10,6 +10,8 @@
 // between programmed lines the window keeps running; the dialog keeps the
 // user away. Closing it mid-walk ends the pauses: the walk finishes at once
 // and the modules still to be reprogrammed go on the synchronisation list.
+// So does a bus link lost mid-walk, and the progress list then says so.
+#include "members/MemberRemoval.h"
 #include "members/frSearch.h"
 
 #include <QDialog>
@@ -20,7 +22,6 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
-class TMemberRemoval;
 
 class TDeleteMember : public QDialog, public ISearchFollower {
 public:
@@ -43,6 +44,10 @@ public:
     // done runs when it has ended (see TMemberRemoval::RemoveIt).
     bool RemoveIt(std::function<void(bool removed)> done = {});
     bool Removing() const;
+    // The lines the progress list ends with when the bus link was lost (or
+    // absent) and cleared lines were left to the synchronisation list:
+    // what was and was not done.
+    static QStringList SummaryLines(const TMemberRemoval::TResult &r);
     TMemberRemoval &Removal() { return *m_removal; }
 
     QStackedWidget *tcMain = nullptr;

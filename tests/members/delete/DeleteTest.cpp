@@ -19,6 +19,8 @@
 #include "members/MemberScreenHarness.h"
 #include "support/EditorHarness.h"
 #include "support/TestSupport.h"
+#include "platform/core/Termination.h"
+#include "shell/TramveloMain.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
+#include <csignal>
 
 namespace {
 
@@ -280,10 +283,72 @@ TEST_F(DeleteTenLines, TheLinkDroppingMidWalkLeavesTheRestToSynchronisation)
     Advance(900); // the pause running ends; no further pause without a link
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->removed);
-    EXPECT_EQ(result->linesProgrammed, 10); // sent to no module, so listed (stored by the queue's worker):
+    EXPECT_EQ(result->linesProgrammed, 1);
+    EXPECT_EQ(result->linesQueued, 9); // sent to no module, so listed (stored by the queue's worker):
+    EXPECT_TRUE(result->linkLost);
     EXPECT_TRUE(trv::test::waitFor([&] { return Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'O1'") == 1; }));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SWC WHERE ACTIONID = 'T'"), 0);
     ExpectGone("T");
+}
+
+// The dialog says in its progress list that the link went, what was and
+// was not done, and the log has it too.
+TEST_F(DeleteTenLines, TheDialogSaysWhenTheLinkIsLost)
+{
+    trv::test::LogCapture log;
+    SelectMember("T");
+    TDeleteMember *d = OpenDialog("T");
+    ASSERT_NE(d, nullptr);
+    d->btnDeleteMember->click();
+    d->btnDeleteConfirm->click();
+    EXPECT_EQ(Sent(3), emptied(1, 10, 2));
+    Advance(900);
+    EXPECT_EQ(Sent(3), emptied(1, 10, 3));
+    link->ResetConnection(false);
+    ASSERT_TRUE(trv::test::waitFor([&] { return !link->linkOpen(); }, 3000));
+    Advance(900);
+    ASSERT_FALSE(d->Removing());
+    QStringList lines;
+    for (int i = 0; i < d->lbProgress->count(); ++i)
+        lines << d->lbProgress->item(i)->text();
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines.mid(lines.size() - 4),
+              (QStringList{"De busverbinding is weggevallen.", "2 lijnen zijn in hun module gewist, 8 lijnen niet.",
+                           "De modules van die lijnen staan op de lijst om te synchroniseren: stuur ze naar hun module "
+                           "zodra de busverbinding terug is.",
+                           "De member is uit het project verwijderd."}));
+    EXPECT_TRUE(log.contains(QStringLiteral("the bus link is gone after 2 lines")));
+    EXPECT_TRUE(log.contains(QStringLiteral("8 cleared lines of T left to the synchronisation list")));
+    EXPECT_TRUE(trv::test::waitFor([&] { return Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'O1'") == 1; }));
+    ExpectGone("T");
+    d->btnClose->click();
+}
+
+// The program's orderly stop (SIGTERM) while the walk waits ends it as
+// closing the dialog does: the member is gone, the rest of its lines are
+// cleared in the project, and the module that did not get them waits on
+// the to-synchronise list, logged.
+TEST_F(DeleteTenLines, AnOrderlyStopMidWalkEndsItAsClosingTheDialogDoes)
+{
+    trv::test::LogCapture log;
+    SelectMember("T");
+    TDeleteMember *d = OpenDialog("T");
+    ASSERT_NE(d, nullptr);
+    d->btnDeleteMember->click();
+    d->btnDeleteConfirm->click();
+    for (int i = 0; i < 6; ++i)
+        Advance(900);
+    EXPECT_EQ(Sent(21).size(), 21u); // seven lines went out
+    ASSERT_TRUE(d->Removing());
+    CloseOnSignals(main);
+    ::raise(SIGTERM);
+    ASSERT_TRUE(trv::test::waitFor([&] { return !d->Removing() && !main->isVisible(); }, 5000));
+    trv::setTerminationHandler([] {});
+    // What a restart would find: the program went without another turn.
+    EXPECT_TRUE(trv::test::waitFor([&] { return Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'O1'") == 1; }));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MEMBERS WHERE MEMBERID = 'T'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM SWC WHERE ACTIONID = 'T'"), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("3 cleared lines of T left to the synchronisation list")));
 }
 
 TEST_F(DeleteTenLines, ClosingTheDialogWhileItWaitsEndsTheWalkAtOnce)
