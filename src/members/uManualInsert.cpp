@@ -1,6 +1,8 @@
 #include "members/uManualInsert.h"
 
+#include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
+#include "data/DataModTables.h"
 #include "data/TRV_CStuff.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -116,7 +119,55 @@ void TManualInsert::btnInsertClick()
     }
     if (!written)
         trv::prompts().message(kNoSense);
+    else
+        ProgramTheLine();
     closeAndShowEditor();
+}
+
+bool TManualInsert::ProgramTheLine()
+{
+    const QString where = QStringLiteral("TManualInsert.ProgramTheLine");
+    try {
+        TDataModuleKVS *dm = DataModuleKVS;
+        trv::DataSet *ds = dm ? dm->SelDataSet : nullptr;
+        const datamod::TableDef *table = dm && ds ? dm->TableOf(ds) : nullptr;
+        // Only a line that lives in a module's memory: a line of a member's
+        // action table (the app designer's and the bus reactions' lines
+        // are the program's own). The tables whose own post programs the
+        // module (lighting, air conditioning) have done so already.
+        const bool moduleLine = table && table->family == datamod::Family::Modules
+            && table->masterDataSet.compare(QLatin1String("cdsMembers"), Qt::CaseInsensitive) == 0
+            && table->afterPost == datamod::AfterPost::WriteThrough && ds->findField(QStringLiteral("ACTIONNR"))
+            && ds->findField(QStringLiteral("MEMBERID"));
+        if (!moduleLine)
+            return false;
+        const QString owner = trv::currentText(ds, QStringLiteral("MEMBERID"));
+        std::unique_ptr<trv::DataSet> m = dm->cdsMembers->clone(true);
+        if (owner.isEmpty() || !m->locate(QStringLiteral("MEMBERID"), {owner})) {
+            trv::logError(where, QStringLiteral("the line's member %1 is not in the project").arg(owner));
+            return false;
+        }
+        if (!dmBusConnection) {
+            trv::logError(where, QStringLiteral("no bus link"));
+            return false;
+        }
+        TBusMember member;
+        member.MemberID = owner;
+        member.Group = trv::currentInt(m.get(), QStringLiteral("GROUP"));
+        member.Address = trv::currentInt(m.get(), QStringLiteral("ADDRESS"));
+        member.MemberType = trv::currentInt(m.get(), QStringLiteral("MEMBERTYPE"));
+        member.Version = trv::currentText(m.get(), QStringLiteral("VERSION"));
+        // As every line is programmed: the member's programming step with
+        // the line's data word. Without the network link the link lists the
+        // member to be synchronised instead.
+        const int line = trv::currentInt(ds, QStringLiteral("ACTIONNR"));
+        const int lsb = trv::currentInt(ds, QStringLiteral("DATAAD"));
+        const int msb = trv::currentInt(ds, QStringLiteral("DATAGR")) + trv::currentInt(ds, QStringLiteral("FUNCTION"));
+        return dmBusConnection->SendProgramStep(member, lsb, msb, line);
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+        return false;
+    }
 }
 
 void TManualInsert::closeAndShowEditor()

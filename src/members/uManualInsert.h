@@ -2,7 +2,10 @@
 // The expert tool "Manuele ingave": writes a raw bus word into the current
 // line of the open editor (TDataModuleKVS::SelDataSet) without the picker.
 // The line becomes a data line ("DATAW") with the chosen function, group
-// and address; the editor is then shown again (ActivateAFrame).
+// and address, and is programmed into the module that holds it as the
+// editors program their lines (without the network link its member goes on
+// the to-synchronise list instead); the editor is then shown again
+// (ActivateAFrame).
 //
 // One modal dialog for the program, made on first use with the main window
 // as owner. Window thread only.
@@ -29,6 +32,10 @@ public:
     QSpinBox *spbGroup = nullptr;
     QSpinBox *spbAddress = nullptr;
     QPushButton *btnInsert = nullptr;
+
+    // Programs the current line of SelDataSet into its member's module;
+    // false (logged) for a line no module holds or when nothing went out.
+    static bool ProgramTheLine();
 
 private:
     void cbeFunctionChange();

@@ -5,6 +5,7 @@
 #include "members/MemberEditors.h"
 #include "members/uManualInsert.h"
 #include "platform/dataset/DataSet.h"
+#include "shell/MainNavigation.h"
 #include "support/EditorHarness.h"
 
 #include <QAction>
@@ -110,6 +111,38 @@ TEST_F(ManualInsert, DataWordIsWrittenAndTheEditorShownAgain)
     EXPECT_EQ(TframeLineOwner::Activations, 1);
 }
 
+// The line reaches its module as the editors program theirs; without the
+// network link its member waits on the to-synchronise list instead.
+TEST_F(ManualInsert, TheLineReachesTheModuleOrTheSynchronisationList)
+{
+    Quiet();
+    RunDialog([](TManualInsert &d) {
+        d.cbeFunction->setCurrentIndex(3); // Set
+        d.spbGroup->setValue(2);
+        d.spbAddress->setValue(78);
+        d.btnInsert->click();
+    });
+    EXPECT_EQ(StoredLine(3), (QVariantList{48, 2, 78, "DATAW", "Manueel ingevoerd", -1}));
+    // R at 3.10, line 3: Set to 2.78.
+    EXPECT_EQ(Written(), (std::vector<TWord>{{10, 0xF3}, {78, 2 + 48}, {3, 0}}));
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC")).toInt(), 0);
+
+    link->ResetConnection(false);
+    ASSERT_TRUE(waitFor([&] { return !link->linkOpen(); }));
+    ASSERT_TRUE(DataModuleKVS->cdsSWC->locate(QStringLiteral("ACTIONNR"), {4}));
+    RunDialog([](TManualInsert &d) {
+        d.cbeFunction->setCurrentIndex(2); // Toggle
+        d.spbGroup->setValue(5);
+        d.spbAddress->setValue(9);
+        d.btnInsert->click();
+    });
+    EXPECT_EQ(StoredLine(4), (QVariantList{32, 5, 9, "DATAW", "Manueel ingevoerd", -1}));
+    EXPECT_TRUE(waitFor([&] {
+        return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'R'")).toInt() == 1;
+    })) << "the member waits to be synchronised";
+    EXPECT_FALSE(main->Navigation->btnToSync->isHidden());
+}
+
 TEST_F(ManualInsert, EveryFunctionButProgramGivesItsCode)
 {
     for (int fct : {0, 1, 3, 13}) {
@@ -191,6 +224,7 @@ TEST_F(ManualInsert, FailuresGiveOneMessageAndLeaveNoHalfWrittenRow)
         EXPECT_EQ(DataModuleKVS->cdsMembers->fieldByName(QStringLiteral("NAME")).asString(), nameBefore);
         EXPECT_EQ(StoredLine(3), before);
         EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM SWC WHERE MEMBERID = 'E'")).toInt(), 0);
+        EXPECT_TRUE(Written().empty()) << "nothing written, nothing programmed";
     }
 }
 
