@@ -189,7 +189,8 @@ TframeNewFloating::TframeNewFloating(QWidget *owner) : QWidget(owner)
         lvSelect->setItemDelegate(delegate);
         lvSelect->setIconSize(QSize(40, 40));
         auto *orRow = new QHBoxLayout;
-        orRow->addWidget(label(tiChoise, QStringLiteral("Label2"), QStringLiteral("OF: ")));
+        lblOr = label(tiChoise, QStringLiteral("Label2"), QStringLiteral("OF: "));
+        orRow->addWidget(lblOr);
         btnLinkAsNew = button(tiChoise, QStringLiteral("btnLinkAsNew"), QStringLiteral("Maak nieuwe module aan"));
         orRow->addWidget(btnLinkAsNew);
         orRow->addStretch();
@@ -509,6 +510,7 @@ void TframeNewFloating::SetMemberFound()
         }
     }
     FillLinkList();
+    ShowCreateChoice();
     // An input module's list waits for its connections: a choice meanwhile
     // would take their answer for a busy address.
     showPatience(askPins);
@@ -597,7 +599,23 @@ void TframeNewFloating::GotNewFoundVersionPins()
     }
     lblNewFoundType->setText(lblNewFoundType->text() + QStringLiteral(" met ") + QString::number(FoundPins)
                              + QStringLiteral(" aansluitingen"));
+    ShowCreateChoice();
     showPatience(false);
+}
+
+bool TframeNewFloating::CanCreate() const
+{
+    return !TileOf(PB6X6L ? kPB6X6LType : GevondenMemberType, NFAantalPins).isEmpty();
+}
+
+void TframeNewFloating::ShowCreateChoice()
+{
+    // "Maak nieuwe module aan" only for a module the tiles can make (an
+    // input module once its connections are known): no offer that is
+    // refused after a name was typed.
+    const bool can = CanCreate();
+    btnLinkAsNew->setVisible(can);
+    lblOr->setVisible(can);
 }
 
 void TframeNewFloating::tiNewFoundVersionTimer()

@@ -110,6 +110,9 @@ public:
     void btnLinkitClick();
     void btnLinkItBackClick();
     void btnLinkAsNewClick();
+    // The tiles can make a member of the found module (an input module
+    // only once its connections are known).
+    bool CanCreate() const;
     void Button4Click();
     void edNewMemberNameChange(const QString &text);
     void btnCreateNewModuleClick();
@@ -123,7 +126,7 @@ public:
     QPushButton *btnCancelNewNav = nullptr;
     QStackedWidget *tcMain = nullptr;
     QWidget *tiMain = nullptr, *tiChoise = nullptr, *tiLink = nullptr, *tiAsNew = nullptr;
-    QLabel *lblLinkInfo = nullptr, *lblLinkTo2 = nullptr, *lblStringWarning = nullptr;
+    QLabel *lblLinkInfo = nullptr, *lblLinkTo2 = nullptr, *lblStringWarning = nullptr, *lblOr = nullptr;
     QListWidget *lvSelect = nullptr;
     QPushButton *btnLinkAsNew = nullptr, *btnLinkit = nullptr, *btnLinkItBack = nullptr,
                 *btnCreateNewModule = nullptr, *Button4 = nullptr;
@@ -143,6 +146,8 @@ private:
         int group = 0, address = 0;
     };
     void SetMemberFound();
+    // Shows "Maak nieuwe module aan" exactly when CanCreate().
+    void ShowCreateChoice();
     void FillLinkList();
     void CreateFoundMember(int memberType, const QString &firstName, const QString &code);
     void Fail(const QString &label, const QString &message);

@@ -243,6 +243,15 @@ TEST_F(SignOn, InputModuleTellsItsConnections)
     Advance(2000); // the answer came: no time-out
     EXPECT_TRUE(prompts->shown.isEmpty());
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiChoise);
+    // Six connections: the tiles make it, so a new member is offered.
+    EXPECT_FALSE(f->btnLinkAsNew->isHidden());
+    f->btnCancelNewNav->click();
+
+    // Three connections: no tile makes that, so nothing to create is offered.
+    f = Found(2, 24, 3);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->btnLinkAsNew->isHidden());
+    EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
 // "Geen link beschikbaar" does nothing; a new XKP is made through its tile
@@ -468,8 +477,9 @@ TEST_F(SignOn, FailuresResetTheScreen)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")), members);
 }
 
-// A type the tiles cannot make says so and leaves the link open; a link
-// lost before the new member is made makes nothing.
+// A type the tiles cannot make is not offered as a new member (the link
+// stays open); an input module is offered once its connections are known;
+// a link lost before the new member is made makes nothing.
 TEST_F(SignOn, NothingHalfMade)
 {
     bus.addModule(Factory(44, 191)); // a VSN at the keypad's address
@@ -477,12 +487,10 @@ TEST_F(SignOn, NothingHalfMade)
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(WaitDecoded(191, 0xB0));
     EXPECT_EQ(f->GevondenMemberTypeText, "VSN");
-    const int members = Count(QStringLiteral("SELECT COUNT(*) FROM MEMBERS"));
-    CreateNew(f, QStringLiteral("Spanning"));
-    ASSERT_EQ(prompts->shown.size(), 1);
-    EXPECT_TRUE(prompts->shown[0].startsWith(QStringLiteral("Een module van dit type kan hier niet aangemaakt worden")));
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiChoise);
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")), members);
+    EXPECT_TRUE(f->btnLinkAsNew->isHidden());
+    EXPECT_TRUE(f->lblOr->isHidden());
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(" | ").toStdString();
     f->btnCancelNewNav->click();
 
     // An address no type has (the button left from before) asks nothing.
