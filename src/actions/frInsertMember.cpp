@@ -361,7 +361,12 @@ void TframeInsertMember::buildNewVirtMTab(QWidget *pg)
 
 void TframeInsertMember::setFamilyColumnWide(bool wide)
 {
-    rectFamilies->setFixedWidth(wide ? kFamilyWide : kFamilyNarrow);
+    // Widened, the column takes its room from the member list beside it, as
+    // far as that goes: the picker's own minimum stays that of the narrow
+    // column, so the main window never has to grow for it.
+    rectFamilies->setMinimumWidth(kFamilyNarrow);
+    rectFamilies->setMaximumWidth(wide ? kFamilyWide : kFamilyNarrow);
+    rectFamilies->setSizePolicy(wide ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Preferred);
     lblFamilies->setVisible(wide);
     for (QPushButton *b : m_families)
         b->setText(wide ? b->property("caption").toString() : QString());

@@ -47,6 +47,7 @@ void TframeInsertMember::buildFunctionsTab(QWidget *pg)
 {
     auto *l = new QVBoxLayout(pg);
     lblTarget = trv::ui::label(pg, QStringLiteral("lblTarget"));
+    lblTarget->setWordWrap(true); // a long name does not widen the picker
     QFont f = lblTarget->font();
     f.setBold(true);
     lblTarget->setFont(f);
