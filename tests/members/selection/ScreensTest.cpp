@@ -1,0 +1,97 @@
+// Not a test: the screenshot driver of what the member list's actions show.
+// Run by hand under Xvfb to look at them:
+//   TRAMVELO_SCREENSHOTS=/tmp/shots xvfb-run -s "-screen 0 1024x768x24"
+//       test_members_selection --gtest_also_run_disabled_tests --gtest_filter=*Screens*
+// (one command line)
+#include "bus/uModToSoft.h"
+#include "members/MemberBusHooks.h"
+#include "members/MemberEditors.h"
+#include "members/frMemberList.h"
+#include "members/uDeleteMember.h"
+#include "shell/BusScreens.h"
+#include "support/EditorHarness.h"
+#include "support/Screenshots.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+
+using namespace trv::test;
+
+namespace {
+
+class MemberActionScreens : public EditorHarness {
+protected:
+    std::vector<TMemberRow> Members() const override
+    {
+        return {{"R", 1, 3, 1, "SWC_4", "Relais trap"}, {"T", 2, 9, 1, "SWC_4", "Lamp keuken"},
+                {"K", 2, 10, 1, "SWC_4", "Lamp living"}};
+    }
+    std::vector<TLineRow> Lines() const override
+    {
+        std::vector<TLineRow> l;
+        for (int nr = 3; nr <= 8; ++nr)
+            l.push_back({"SWC", "R", nr, "T", 48, -1});
+        return l;
+    }
+    void RegisterEditors() override
+    {
+        RegisterMemberEditors();
+        RegisterBusScreens();
+        RegisterMemberBusHooks();
+    }
+};
+
+TEST_F(MemberActionScreens, DISABLED_SavePictures)
+{
+    const QString dir = ScreenshotFolder();
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
+    main->resize(1024, 768);
+    main->show();
+    main->Navigation->ShowMembersList();
+    SaveScreenshot(main.get(), dir, "memberlist-light");
+    main->btnDayNightClick();
+    SaveScreenshot(main.get(), dir, "memberlist-dark");
+    main->btnDayNightClick();
+
+    // A read-out whose link goes mid-way.
+    trv::fake::FakeBusModule m;
+    m.group = 1;
+    m.address = 3;
+    m.firmware = 4;
+    m.readoutStopAfter = 60;
+    bus.addModule(m);
+    SelectMember(QStringLiteral("R"));
+    main->Navigation->btnModToSoft->click();
+    auto *ro = main->findChild<TModToSoft *>();
+    ASSERT_NE(ro, nullptr);
+    ro->btnCheckMember->click();
+    waitFor([&] { return main->decoder.DownloadByte == 60; }, 5000);
+    bus.closeClients();
+    waitFor([&] { return !link->linkOpen(); }, 5000);
+    SaveScreenshot(ro, dir, "readout-link-lost");
+    ro->close();
+
+    // A deletion whose link goes mid-way.
+    main->Navigation->ScreenArgument = QStringLiteral("T");
+    main->Navigation->OpenScreen(QStringLiteral("TDeleteMember"));
+    TDeleteMember *d = nullptr;
+    for (QObject *o : main->findChildren<QObject *>())
+        if (!d)
+            d = dynamic_cast<TDeleteMember *>(o);
+    ASSERT_NE(d, nullptr);
+    d->btnDeleteMember->click();
+    d->btnDeleteConfirm->click();
+    Advance(900);
+    Advance(900);
+    SaveScreenshot(d, dir, "delete-link-lost");
+    d->close();
+
+    // The new-module panel at the start size.
+    main->resize(1024, 768);
+    main->Navigation->ShowNewModulePanel();
+    SaveScreenshot(main.get(), dir, "new-module-panel");
+}
+
+} // namespace
