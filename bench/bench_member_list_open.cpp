@@ -120,6 +120,23 @@ struct Program {
     }
 };
 
+// The program on the project folder with the member list open; null (the
+// benchmark skipped) when there is no project.
+std::unique_ptr<Program> programWithList(benchmark::State &state)
+{
+    if (!folder().ok) {
+        state.SkipWithError("no project");
+        return nullptr;
+    }
+    auto p = std::make_unique<Program>();
+    if (!p->opened()) {
+        state.SkipWithError("the project did not open");
+        return nullptr;
+    }
+    p->openList();
+    return p;
+}
+
 void BM_MemberListFirstOpen(benchmark::State &state)
 {
     if (!folder().ok) {
@@ -158,44 +175,30 @@ void BM_MemberListFirstOpen(benchmark::State &state)
 
 void BM_MemberListReopen(benchmark::State &state)
 {
-    if (!folder().ok) {
-        state.SkipWithError("no project");
+    std::unique_ptr<Program> p = programWithList(state);
+    if (!p)
         return;
-    }
-    Program p;
-    if (!p.opened()) {
-        state.SkipWithError("the project did not open");
-        return;
-    }
-    p.openList();
     for (auto _ : state) {
         state.PauseTiming();
-        p.window->Navigation->btnHomeClick();
+        p->window->Navigation->btnHomeClick();
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        p.openList();
+        p->openList();
     }
     state.counters["items"] = TframeMemberList::Instance() ? TframeMemberList::Instance()->Model()->ItemCount() : 0;
 }
 
 void BM_DayNightRestyle(benchmark::State &state)
 {
-    if (!folder().ok) {
-        state.SkipWithError("no project");
+    std::unique_ptr<Program> p = programWithList(state);
+    if (!p)
         return;
-    }
-    Program p;
-    if (!p.opened()) {
-        state.SkipWithError("the project did not open");
-        return;
-    }
-    p.openList();
     trv::test::settle(50);
     for (auto _ : state) {
-        p.window->btnDayNightClick();
+        p->window->btnDayNightClick();
         QCoreApplication::processEvents();
     }
-    state.counters["widgets"] = int(p.window->findChildren<QWidget *>().size());
+    state.counters["widgets"] = int(p->window->findChildren<QWidget *>().size());
 }
 
 BENCHMARK(BM_MemberListFirstOpen)->Unit(benchmark::kMillisecond)->Iterations(5);

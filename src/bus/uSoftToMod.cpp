@@ -113,14 +113,7 @@ void TSoftToMod::FormShow()
     // The link lost while the module is asked: said here, nothing sent.
     QObject::disconnect(m_linkClosed);
     if (dmBusConnection)
-        m_linkClosed = connect(dmBusConnection, &ZavBusConnection::linkClosed, this, [this] {
-            if (!m_open || Succeedded() || s_uploading)
-                return;
-            SetSucceedded(true);
-            trv::logError(QStringLiteral("TSoftToMod.LinkLost"),
-                          QStringLiteral("the bus link is gone before the upload of %1; nothing sent").arg(m_memberId));
-            SetAnswerText(LinkLostBeforeText());
-        });
+        m_linkClosed = connect(dmBusConnection, &ZavBusConnection::linkClosed, this, [this] { LinkClosed(); });
 }
 
 void TSoftToMod::holdRoutes(bool on)
@@ -163,6 +156,37 @@ void TSoftToMod::btnStartClick()
     dmBusConnection->SendVersion(true);
 }
 
+void TSoftToMod::LinkClosed()
+{
+    if (!m_open || s_uploading)
+        return;
+    if (!Succeedded()) {
+        SetSucceedded(true);
+        trv::logError(QStringLiteral("TSoftToMod.LinkLost"),
+                      QStringLiteral("the bus link is gone before the upload of %1; nothing sent").arg(m_memberId));
+        SetAnswerText(LinkLostBeforeText());
+        return;
+    }
+    // Gone right after the upload: the words still on their way may not
+    // have reached the module, so the member waits to be synchronised again.
+    if (!m_uploaded || !timerProgress->isActive())
+        return;
+    m_uploaded = false;
+    timerProgress->stop();
+    trv::logError(QStringLiteral("TSoftToMod.LinkLost"),
+                  QStringLiteral("the bus link is gone right after the upload of %1; it stays to be synchronised").arg(m_memberId));
+    SetAnswerText(LinkLostText());
+    IBusOfflineQueue *queue = dmBusConnection ? dmBusConnection->offlineQueue() : nullptr;
+    try {
+        if (queue && !queue->Contains(m_memberId))
+            queue->Append(m_memberId);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TSoftToMod.LinkLost/ToSync"), e);
+    }
+    if (TBusScreenHooks::UpdateToSync)
+        TBusScreenHooks::UpdateToSync();
+}
+
 void TSoftToMod::timerProgressTimer()
 {
     timerProgress->stop();
@@ -186,6 +210,7 @@ void TSoftToMod::FormClose()
     if (!m_open)
         return;
     m_open = false;
+    m_uploaded = false;
     timerProgress->stop();
     SetSucceedded(true);
     // An answer that comes later uploads nothing.

@@ -9,6 +9,9 @@
 // into the status line. Succeedded is the decoder's SoftToModSucceedded, so
 // a second answer never uploads twice.
 //
+// A link that closes while the dialog still shows the upload's end puts the
+// member back on the list: words on their way may not have reached it.
+//
 // The upload runs at once, on the window thread, inside the decoder's
 // handling of the version answer (words that arrive meanwhile wait in the
 // link's inbound queue); the words go through the link's builders, which
@@ -104,6 +107,10 @@ protected:
 private:
     void holdRoutes(bool on);
     TBusDecoder *decoder() const;
+    // The bus link closed: before the module answered, nothing was sent;
+    // right after the upload (while the dialog still shows it), the member
+    // goes back on the to-synchronise list.
+    void LinkClosed();
 
     QPointer<TBusDecoder> m_decoder;
     // The decoder's two routes to this dialog, held while it is open.
@@ -111,5 +118,6 @@ private:
     QString m_memberId;
     QMetaObject::Connection m_linkClosed;
     bool m_open = false;
+    bool m_uploaded = false; // every word of the upload went to an open link
     static inline bool s_uploading = false;
 };

@@ -724,6 +724,7 @@ void TSoftToMod::UploadModule()
             u.parameters();
             sentAll = u.ok() && bus->linkOpen();
         }
+        m_uploaded = sentAll;
         if (sentAll) {
             LeaveTheList(*dm, m_memberId);
         } else {

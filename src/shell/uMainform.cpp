@@ -32,8 +32,8 @@
 #include "platform/dataset/RowAccess.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>

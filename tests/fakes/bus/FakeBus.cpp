@@ -293,8 +293,31 @@ void FakeBus::writePty(const QByteArray &bytes)
 
 // --- words -------------------------------------------------------------------
 
+bool FakeBus::countWord()
+{
+    if (m_dropPending)
+        return false;
+    if (m_dropAfter > 0 && ++m_wordsSinceDrop >= m_dropAfter) {
+        m_dropPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                closeClients();
+                // A half-sent programming step or question is abandoned.
+                m_progStep = 0;
+                m_dsFunction.reset();
+                m_dropPending = false;
+                m_wordsSinceDrop = 0;
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
+}
+
 void FakeBus::send(std::uint8_t lsb, std::uint8_t msb)
 {
+    if (!countWord())
+        return;
     for (auto &c : m_clients)
         writeTcp(c, tcpBytes(lsb, msb));
     if (m_ptyMaster >= 0)
@@ -382,6 +405,8 @@ bool FakeBus::waitForWords(size_t count, int timeoutMs)
 
 void FakeBus::handleWord(std::uint8_t lsb, std::uint8_t msb, Transport via)
 {
+    if (!countWord())
+        return;
     m_received.push_back(Word{lsb, msb, now(), via});
     if (onWord)
         onWord(m_received.back());

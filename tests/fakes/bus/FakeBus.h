@@ -106,6 +106,13 @@ public:
     void setTcpProbe(bool on) { m_tcpProbe = on; }
     // TCP: write in 3-byte pieces a few ms apart, so words arrive split.
     void setSplitTcpWrites(bool on) { m_splitTcp = on; }
+    // Drops every client after each n words, sent or received (0: never):
+    // words after the n-th are lost, as on a link that went down.
+    void setDropAfterWords(int n)
+    {
+        m_dropAfter = n;
+        m_wordsSinceDrop = 0;
+    }
     // Serial: these bytes go out before every word.
     void setSerialGarbage(const QByteArray &bytes) { m_serialGarbage = bytes; }
     // Serial: the answer to the interface probe (a lone ENQ); empty: none.
@@ -162,6 +169,8 @@ private:
     void programStep(int group, int address, std::uint8_t dl, std::uint8_t dm, int line, int bank);
     void dataSelect(int function, int group, int address);
     int scaled(int ms) const;
+    // Counts a word against setDropAfterWords; false once the link is down.
+    bool countWord();
     qint64 now() const;
 
     QTcpServer *m_server = nullptr;
@@ -191,6 +200,10 @@ private:
     int m_progGroup = 0, m_progAddress = 0;
     std::uint8_t m_progLsb = 0, m_progMsb = 0;
     std::optional<int> m_dsFunction;
+
+    int m_dropAfter = 0;
+    int m_wordsSinceDrop = 0;
+    bool m_dropPending = false;
 };
 
 // A loopback port that never completes a connect: its listen queue is

@@ -2,6 +2,7 @@
 //
 //   fakebus [--tcp PORT] [--pty] [--module G.A:TYPE:FIRMWARE[:FACTORY]]...
 //           [--no-echo] [--time-scale X] [--split] [--garbage HEX]
+//           [--drop-after N]
 //
 // Listens on 127.0.0.1:PORT (default 10001) and/or opens a pty whose path it
 // prints (set that path as the program's serial port). Every word received
@@ -73,6 +74,8 @@ int main(int argc, char **argv)
     p.addOption({QStringLiteral("split"), QStringLiteral("Write TCP in pieces that cut words in two.")});
     p.addOption({QStringLiteral("garbage"), QStringLiteral("Hex bytes sent before every serial word."),
                  QStringLiteral("hex")});
+    p.addOption({QStringLiteral("drop-after"), QStringLiteral("Drop every client after each N words (0: never)."),
+                 QStringLiteral("n"), QStringLiteral("0")});
     p.process(app);
 
     QTextStream out(stdout);
@@ -80,6 +83,7 @@ int main(int argc, char **argv)
     bus.setEcho(!p.isSet(QStringLiteral("no-echo")));
     bus.setSplitTcpWrites(p.isSet(QStringLiteral("split")));
     bus.setTimeScale(p.value(QStringLiteral("time-scale")).toDouble());
+    bus.setDropAfterWords(p.value(QStringLiteral("drop-after")).toInt());
     if (p.isSet(QStringLiteral("garbage")))
         bus.setSerialGarbage(QByteArray::fromHex(p.value(QStringLiteral("garbage")).toLatin1()));
 

@@ -81,6 +81,17 @@ protected:
     }
 
     TDeleteMember *OpenDialog(const QString &argument) { return OpenScreen<TDeleteMember>("TDeleteMember", argument); }
+    // The dialog for a member in use, confirmed: its walk has begun.
+    TDeleteMember *StartDeleting(const QString &id)
+    {
+        SelectMember(id);
+        TDeleteMember *d = OpenDialog(id);
+        if (!d)
+            return nullptr;
+        d->btnDeleteMember->click();
+        d->btnDeleteConfirm->click();
+        return d;
+    }
     // The member's traces left in the database.
     void ExpectGone(const char *id)
     {
@@ -296,11 +307,8 @@ TEST_F(DeleteTenLines, TheLinkDroppingMidWalkLeavesTheRestToSynchronisation)
 TEST_F(DeleteTenLines, TheDialogSaysWhenTheLinkIsLost)
 {
     trv::test::LogCapture log;
-    SelectMember("T");
-    TDeleteMember *d = OpenDialog("T");
+    TDeleteMember *d = StartDeleting("T");
     ASSERT_NE(d, nullptr);
-    d->btnDeleteMember->click();
-    d->btnDeleteConfirm->click();
     EXPECT_EQ(Sent(3), emptied(1, 10, 2));
     Advance(900);
     EXPECT_EQ(Sent(3), emptied(1, 10, 3));
@@ -331,11 +339,8 @@ TEST_F(DeleteTenLines, TheDialogSaysWhenTheLinkIsLost)
 TEST_F(DeleteTenLines, AnOrderlyStopMidWalkEndsItAsClosingTheDialogDoes)
 {
     trv::test::LogCapture log;
-    SelectMember("T");
-    TDeleteMember *d = OpenDialog("T");
+    TDeleteMember *d = StartDeleting("T");
     ASSERT_NE(d, nullptr);
-    d->btnDeleteMember->click();
-    d->btnDeleteConfirm->click();
     for (int i = 0; i < 6; ++i)
         Advance(900);
     EXPECT_EQ(Sent(21).size(), 21u); // seven lines went out

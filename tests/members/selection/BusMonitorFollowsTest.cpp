@@ -1,11 +1,8 @@
 // The bus monitor keeps following the newest line after a burst of words
 // (a module's read-out): the last line is selected and in sight.
 #include "bus/uModToSoft.h"
-#include "members/MemberBusHooks.h"
-#include "members/MemberEditors.h"
 #include "shell/BusMonitorList.h"
-#include "shell/BusScreens.h"
-#include "support/EditorHarness.h"
+#include "SelectionHarness.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -15,15 +12,8 @@ using namespace trv::test;
 
 namespace {
 
-class BusMonitorFollows : public EditorHarness {
+class BusMonitorFollows : public SelectionHarness {
 protected:
-    std::vector<TMemberRow> Members() const override { return {{"R", 1, 3, 1, "SWC_4", "Relais"}}; }
-    void RegisterEditors() override
-    {
-        RegisterMemberEditors();
-        RegisterBusScreens();
-        RegisterMemberBusHooks();
-    }
     // The newest line is selected, wholly in sight, and the list scrolled to its end.
     ::testing::AssertionResult Following()
     {
@@ -45,11 +35,7 @@ protected:
 
 TEST_F(BusMonitorFollows, AfterAReadOut)
 {
-    trv::fake::FakeBusModule m;
-    m.group = 1;
-    m.address = 3;
-    m.firmware = 4;
-    bus.addModule(m);
+    RelayModule();
     main->resize(1024, 768);
     main->show();
     SelectMember(QStringLiteral("R"));

@@ -4,12 +4,9 @@
 // a member whose module may differ waits on the to-synchronise list.
 #include "bus/uModToSoft.h"
 #include "bus/uSoftToMod.h"
-#include "members/MemberBusHooks.h"
-#include "members/MemberEditors.h"
 #include "platform/core/Termination.h"
-#include "shell/BusScreens.h"
 #include "shell/TramveloMain.h"
-#include "support/EditorHarness.h"
+#include "SelectionHarness.h"
 
 #include <QPushButton>
 #include <csignal>
@@ -18,37 +15,12 @@ using namespace trv::test;
 
 namespace {
 
-class OrderlyStop : public EditorHarness {
+class OrderlyStop : public SelectionHarness {
 protected:
-    std::vector<TMemberRow> Members() const override
-    {
-        return {{"R", 1, 3, 1, "SWC_4", "Relais"}, {"T", 2, 9, 1, "SWC_4", "Doel"}};
-    }
-    std::vector<TLineRow> Lines() const override
-    {
-        std::vector<TLineRow> l;
-        for (int nr = 3; nr <= 12; ++nr)
-            l.push_back({"SWC", "R", nr, "T", 48, -1});
-        return l;
-    }
-    void RegisterEditors() override
-    {
-        RegisterMemberEditors();
-        RegisterBusScreens();
-        RegisterMemberBusHooks();
-    }
     void TearDown() override
     {
         trv::setTerminationHandler([] {});
-        EditorHarness::TearDown();
-    }
-    trv::fake::FakeBusModule &Module(int firmware = 4)
-    {
-        trv::fake::FakeBusModule m;
-        m.group = 1;
-        m.address = 3;
-        m.firmware = firmware;
-        return bus.addModule(m);
+        SelectionHarness::TearDown();
     }
     // SIGTERM as the program receives it; true once the window ran its close.
     bool Stop()
@@ -66,7 +38,7 @@ protected:
 
 TEST_F(OrderlyStop, WhileTheUploadAsksTheModule)
 {
-    Module().silent = true;
+    RelayModule().silent = true;
     SelectMember(QStringLiteral("R"));
     main->Navigation->btnSoftToMod->click();
     auto *dlg = main->findChild<TSoftToMod *>();
@@ -82,7 +54,7 @@ TEST_F(OrderlyStop, WhileTheUploadAsksTheModule)
 
 TEST_F(OrderlyStop, WhileTheReadOutCollectsItsBytes)
 {
-    Module().readoutStopAfter = 40;
+    RelayModule().readoutStopAfter = 40;
     SelectMember(QStringLiteral("R"));
     main->Navigation->btnModToSoft->click();
     auto *dlg = main->findChild<TModToSoft *>();
@@ -96,7 +68,7 @@ TEST_F(OrderlyStop, WhileTheReadOutCollectsItsBytes)
     // No question asked: no one is left to answer it.
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(" | ").toStdString();
     // The project holds the member's lines as they were.
-    EXPECT_EQ(LinesTo("T"), 10);
+    EXPECT_EQ(LinesTo("T"), 6);
 }
 
 } // namespace

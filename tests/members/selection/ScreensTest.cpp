@@ -4,12 +4,9 @@
 //       test_members_selection --gtest_also_run_disabled_tests --gtest_filter=*Screens*
 // (one command line)
 #include "bus/uModToSoft.h"
-#include "members/MemberBusHooks.h"
-#include "members/MemberEditors.h"
 #include "members/frMemberList.h"
 #include "members/uDeleteMember.h"
-#include "shell/BusScreens.h"
-#include "support/EditorHarness.h"
+#include "SelectionHarness.h"
 #include "support/Screenshots.h"
 
 #include <QListWidget>
@@ -20,27 +17,7 @@ using namespace trv::test;
 
 namespace {
 
-class MemberActionScreens : public EditorHarness {
-protected:
-    std::vector<TMemberRow> Members() const override
-    {
-        return {{"R", 1, 3, 1, "SWC_4", "Relais trap"}, {"T", 2, 9, 1, "SWC_4", "Lamp keuken"},
-                {"K", 2, 10, 1, "SWC_4", "Lamp living"}};
-    }
-    std::vector<TLineRow> Lines() const override
-    {
-        std::vector<TLineRow> l;
-        for (int nr = 3; nr <= 8; ++nr)
-            l.push_back({"SWC", "R", nr, "T", 48, -1});
-        return l;
-    }
-    void RegisterEditors() override
-    {
-        RegisterMemberEditors();
-        RegisterBusScreens();
-        RegisterMemberBusHooks();
-    }
-};
+class MemberActionScreens : public SelectionHarness {};
 
 TEST_F(MemberActionScreens, DISABLED_SavePictures)
 {
@@ -56,12 +33,7 @@ TEST_F(MemberActionScreens, DISABLED_SavePictures)
     main->btnDayNightClick();
 
     // A read-out whose link goes mid-way.
-    trv::fake::FakeBusModule m;
-    m.group = 1;
-    m.address = 3;
-    m.firmware = 4;
-    m.readoutStopAfter = 60;
-    bus.addModule(m);
+    RelayModule().readoutStopAfter = 60;
     SelectMember(QStringLiteral("R"));
     main->Navigation->btnModToSoft->click();
     auto *ro = main->findChild<TModToSoft *>();

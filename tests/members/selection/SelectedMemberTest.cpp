@@ -13,7 +13,7 @@
 #include "members/uDeleteMember.h"
 #include "platform/dataset/RowAccess.h"
 #include "shell/BusScreens.h"
-#include "support/EditorHarness.h"
+#include "members/MemberListHarness.h"
 #include "support/QtPrinters.h"
 
 #include <QLabel>
@@ -30,7 +30,7 @@ namespace {
 
 using Words = std::vector<TWord>;
 
-class SelectedMember : public EditorHarness {
+class SelectedMember : public memberlisttest::MemberListHarness {
 protected:
     std::vector<TMemberRow> Members() const override
     {
@@ -47,7 +47,7 @@ protected:
     }
     void SetUp() override
     {
-        EditorHarness::SetUp();
+        MemberListHarness::SetUp();
         for (const auto &[group, address] : {std::pair{1, 15}, std::pair{1, 3}, std::pair{2, 5}}) {
             trv::fake::FakeBusModule m;
             m.group = group;
@@ -56,12 +56,6 @@ protected:
             bus.addModule(m);
         }
         DataModuleKVS->cdsToSync->refresh();
-    }
-    void TearDown() override
-    {
-        if (TframeMemberList *f = TframeMemberList::Instance())
-            f->tiUpdateTimers->stop();
-        EditorHarness::TearDown();
     }
 
     // The modules the words address: every Program word and Select word,
@@ -73,16 +67,6 @@ protected:
             if (w.second >= 0xF0 || (w.second >= 0xD0 && w.second < 0xE0))
                 out.insert(QStringLiteral("%1.%2").arg(w.second & 15).arg(w.first));
         return out;
-    }
-    QString SelectedInList(TframeMemberList *f) const
-    {
-        return f->lvMembers->currentIndex().data(TMemberListModel::MemberIDRole).toString();
-    }
-    void Click(TframeMemberList *f, const QString &id)
-    {
-        const int row = f->Model()->IndexOf(id);
-        ASSERT_GE(row, 0) << id.toStdString();
-        f->lvMembers->setCurrentIndex(f->Model()->index(row));
     }
     // The upload through the main window's button, to its end.
     void Upload(const QString &expectedCaption)
@@ -115,7 +99,7 @@ TEST_F(SelectedMember, EveryActionGoesToTheMemberTheListShowsAfterTheSyncPage)
     ASSERT_NE(f, nullptr);
     QTest::keyClicks(f->edSearchName, QStringLiteral("relais"));
     ASSERT_EQ(f->Model()->ItemCount(), 2);
-    ASSERT_NO_FATAL_FAILURE(Click(f, QStringLiteral("T")));
+    ASSERT_NO_FATAL_FAILURE(click(f, QStringLiteral("T")));
     Quiet();
 
     // Upload: every word to 1.3.
@@ -126,7 +110,7 @@ TEST_F(SelectedMember, EveryActionGoesToTheMemberTheListShowsAfterTheSyncPage)
 
     // The upload's end refreshed the synchronisation list behind the list:
     // the list and the shared selection still name T.
-    EXPECT_EQ(SelectedInList(f), QStringLiteral("T"));
+    EXPECT_EQ(selectedId(f), QStringLiteral("T"));
     EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("T"));
     EXPECT_EQ(trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID")), QStringLiteral("T"));
 
@@ -143,7 +127,7 @@ TEST_F(SelectedMember, EveryActionGoesToTheMemberTheListShowsAfterTheSyncPage)
     EXPECT_EQ(Addressed(words), (std::set<QString>{"1.3"}));
     EXPECT_EQ(f->edSearchName->text(), QStringLiteral("relais"));
     EXPECT_EQ(f->Model()->ItemCount(), 2) << "the list keeps its filter";
-    EXPECT_EQ(SelectedInList(f), QStringLiteral("T"));
+    EXPECT_EQ(selectedId(f), QStringLiteral("T"));
     EXPECT_EQ(f->lblDescription->text(), QStringLiteral("Trap relais"));
     EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("T"));
 
@@ -185,7 +169,7 @@ TEST_F(SelectedMember, TheSyncListBehindAnotherPageChangesNothing)
     TframeMemberList *f = TframeMemberList::Instance();
     ASSERT_NE(f, nullptr);
     QTest::keyClicks(f->edSearchName, QStringLiteral("Keuken"));
-    ASSERT_NO_FATAL_FAILURE(Click(f, QStringLiteral("K")));
+    ASSERT_NO_FATAL_FAILURE(click(f, QStringLiteral("K")));
     QWidget *page = main->tcMain->currentWidget();
 
     // The last waiting member leaves the list behind the member list.
@@ -200,7 +184,7 @@ TEST_F(SelectedMember, TheSyncListBehindAnotherPageChangesNothing)
     DataModuleKVS->cdsToSync->refresh();
     sync->FillMembersGrid();
     EXPECT_EQ(main->tcMain->currentWidget(), page) << "the empty list sent the window home from behind";
-    EXPECT_EQ(SelectedInList(f), QStringLiteral("K"));
+    EXPECT_EQ(selectedId(f), QStringLiteral("K"));
 }
 
 } // namespace
