@@ -340,7 +340,8 @@ TEST_F(AddMemberDialog, PlaceholderRewrittenKeepingItsId)
     EXPECT_EQ(m[0].value("MEMBERID").toString(), QStringLiteral("Q317"));
     EXPECT_EQ(m[0].value("NAME").toString(), QStringLiteral("Inkom"));
     EXPECT_EQ(m[0].value("MEMBERTYPE").toInt(), 3);
-    EXPECT_EQ(m[0].value("VERSION").toString(), QStringLiteral("PQN_24"));
+    // The firmware the module answered, not the type's usual one.
+    EXPECT_EQ(m[0].value("VERSION").toString(), QStringLiteral("PQN_22"));
     EXPECT_EQ(m[0].value("PINS").toInt(), 4);
     EXPECT_GT(rowsOf(QStringLiteral("PQN"), QStringLiteral("Q317")), 0);
     EXPECT_FALSE(BusDecoder->Search4QMBR);
