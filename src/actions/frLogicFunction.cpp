@@ -12,6 +12,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/TwoLineItemDelegate.h"
 #include "shell/MainNavigation.h"
 
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 
 using logic::THost;
@@ -215,11 +217,15 @@ QWidget *TframeLogicFunction::buildFunctionPage()
     edSearch->setClearButtonEnabled(true);
     lvSelect = named<QListWidget>(pg, QStringLiteral("lvSelect"));
     lvSelect->setItemDelegate(new trv::ui::TwoLineItemDelegate(40, lvSelect));
-    lvSelect->setFixedWidth(230);
-    edSearch->setFixedWidth(230);
+    // A column of bounded width: the function area keeps the rest.
+    auto *leftColumn = named<QWidget>(pg, QStringLiteral("loFunctions"));
+    leftColumn->setLayout(left);
+    left->setContentsMargins(0, 0, 0, 0);
+    leftColumn->setMinimumWidth(170);
+    leftColumn->setMaximumWidth(230);
     left->addWidget(edSearch);
     left->addWidget(lvSelect, 1);
-    body->addLayout(left);
+    body->addWidget(leftColumn);
     connect(edSearch, &QLineEdit::textChanged, this, [this](const QString &t) {
         for (int i = 0; i < lvSelect->count(); ++i)
             lvSelect->item(i)->setHidden(!t.isEmpty() && !lvSelect->item(i)->text().contains(t, Qt::CaseInsensitive));
@@ -229,10 +235,15 @@ QWidget *TframeLogicFunction::buildFunctionPage()
         SelectTheFunction();
     });
 
-    // The function area.
-    rectArea = named<QWidget>(pg, QStringLiteral("rectArea"));
-    auto *area = new QHBoxLayout(rectArea);
-    body->addWidget(rectArea, 1);
+    // The function area: the drawing, under it the conditions, under them
+    // the actions; it scrolls where the window is lower than they are.
+    auto *areaScroll = named<QScrollArea>(pg, QStringLiteral("sbArea"));
+    areaScroll->setWidgetResizable(true);
+    areaScroll->setFrameShape(QFrame::NoFrame);
+    rectArea = named<QWidget>(areaScroll, QStringLiteral("rectArea"));
+    auto *area = new QVBoxLayout(rectArea);
+    areaScroll->setWidget(rectArea);
+    body->addWidget(areaScroll, 1);
 
     auto *drawing = new QVBoxLayout;
     auto *gate = new QHBoxLayout;
@@ -250,7 +261,8 @@ QWidget *TframeLogicFunction::buildFunctionPage()
     imgAndOut = label(rectArea, QStringLiteral("imgAndOut"));
     imgAndOut->setPixmap(lampPixmap(false));
     gate->addWidget(imgAndOut);
-    drawing->addLayout(gate);
+    gate->addLayout(drawing);
+    gate->addStretch(1);
     lblHost = label(rectArea, QStringLiteral("lblHost"));
     drawing->addWidget(lblHost);
     cbActive = checkBox(rectArea, QString::fromLatin1(T.activeBox), QStringLiteral("Actief"),
@@ -276,7 +288,7 @@ QWidget *TframeLogicFunction::buildFunctionPage()
     ov->addWidget(btnReboot);
     drawing->addWidget(panOld);
     drawing->addStretch(1);
-    area->addLayout(drawing);
+    area->addLayout(gate);
 
     // Conditions.
     QWidget *conditions = named<QWidget>(rectArea, QStringLiteral("rectConditions"), QStringLiteral("Voorwaardes voor de functie"));
@@ -288,8 +300,7 @@ QWidget *TframeLogicFunction::buildFunctionPage()
     lblExtra = label(conditions, QStringLiteral("lblExtra"), T.slot6Caption);
     cv->addWidget(lblExtra);
     buildSlot(6, conditions);
-    cv->addStretch(1);
-    area->addWidget(conditions, 1);
+    area->addWidget(conditions);
 
     // Actions.
     QWidget *actions = named<QWidget>(rectArea, QStringLiteral("rectActions"));
@@ -316,10 +327,10 @@ QWidget *TframeLogicFunction::buildFunctionPage()
                 QStringLiteral("Acties die verstuurd worden al de  functie niet waar wordt"), lblFalse,
                 QStringLiteral("lblFalse"), QStringLiteral("Acties verstuurd bij NIET WAAR (4)"), btnAddFalse,
                 QStringLiteral("btnAddFalse"));
-    av->addStretch(1);
-    area->addWidget(actions, 1);
+    area->addWidget(actions);
+    area->addStretch(1);
 
-    // The right-hand panel.
+    // Under the list: adding, deleting and naming a function.
     auto *right = new QVBoxLayout;
     btnAddFunction = button(pg, QStringLiteral("btnAddFunction"), QStringLiteral("+ Functie"), QStringLiteral("Voeg een nieuwe functie toe"));
     btnDeleteFunction = button(pg, QStringLiteral("btnDeleteFunction"), QStringLiteral("\u2715 Functie"), QStringLiteral("Verwjider de huidige functie"));
@@ -331,12 +342,16 @@ QWidget *TframeLogicFunction::buildFunctionPage()
     btnSaveName = button(pg, QStringLiteral("btnSaveName"), QStringLiteral("\u2714"), QStringLiteral("Sla de aangepaste tekst op"));
     lblNameWarning = label(pg, QStringLiteral("lblNameWarning"));
     lblNameWarning->setWordWrap(true);
-    lblNameWarning->setFixedWidth(170);
-    for (QWidget *w : std::initializer_list<QWidget *>{btnAddFunction, btnDeleteFunction, btnRename, edFunctionName,
-                                                       btnSaveName, lblNameWarning})
-        right->addWidget(w);
-    right->addStretch(1);
-    body->addLayout(right);
+    auto *functionButtons = new trv::ui::FlowLayout(nullptr, 4, 4);
+    for (QPushButton *b : {btnAddFunction, btnDeleteFunction, btnRename})
+        functionButtons->addWidget(b);
+    right->addLayout(functionButtons);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(edFunctionName, 1);
+    nameRow->addWidget(btnSaveName);
+    right->addLayout(nameRow);
+    right->addWidget(lblNameWarning);
+    left->addLayout(right);
     connect(btnAddFunction, &QPushButton::clicked, this, [this] { OpenWizard(); });
     connect(btnDeleteFunction, &QPushButton::clicked, this, [this] { DeleteFunction(); });
     connect(btnRename, &QPushButton::clicked, this, [this] {

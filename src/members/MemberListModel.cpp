@@ -104,7 +104,8 @@ void TMemberListModel::SetItemImage(int item, int imageIndex, const QImage &cust
 
 QSize TMemberListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 320, ItemHeight);
+    // As wide as the list shows it: names and details end in "…" rather than scroll.
+    return QSize(option.rect.width() > 0 ? option.rect.width() : 200, ItemHeight);
 }
 
 QPixmap TMemberListDelegate::modulePicture(int index) const

@@ -11,6 +11,8 @@
 #include "platform/core/Clock.h"
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteConnection.h"
+#include "platform/ui/ElideLabel.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
 
@@ -158,12 +160,13 @@ TframeMemberList::TframeMemberList(QWidget *owner) : QWidget(owner)
     s_instance = this;
 
     auto *root = new QHBoxLayout(this);
-    root->setContentsMargins(8, 8, 8, 8);
-    root->setSpacing(10);
+    root->setContentsMargins(4, 6, 4, 4);
+    root->setSpacing(6);
 
     auto *left = new QWidget(this);
     left->setObjectName(QStringLiteral("loList"));
-    left->setMinimumWidth(330);
+    // Bounded on both sides: the details keep their room at the start size.
+    left->setMinimumWidth(230);
     left->setMaximumWidth(420);
     buildTop(left);
     root->addWidget(left, 0);
@@ -178,9 +181,8 @@ TframeMemberList::TframeMemberList(QWidget *owner) : QWidget(owner)
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(6);
     rectTop = trv::ui::named<QFrame>(right, QStringLiteral("rectTop"));
-    auto *tl = new QHBoxLayout(rectTop);
-    tl->setContentsMargins(0, 0, 0, 0);
-    tl->setSpacing(2);
+    // The page buttons wrap onto a second row where the details are narrow.
+    auto *tl = new trv::ui::FlowLayout(rectTop, 2, 2);
     btnInfo = pageButton(rectTop, "btnInfo", QStringLiteral("Algemeen"), QStringLiteral("Algemene info over de member"));
     btnParameters = pageButton(rectTop, "btnParameters", QStringLiteral("Parameters"),
                                QStringLiteral("Geef een overzicht van de parameters van de Member"));
@@ -193,7 +195,6 @@ TframeMemberList::TframeMemberList(QWidget *owner) : QWidget(owner)
                            QStringLiteral("Open de meest geavanceerde instellingen voor de Members."));
     for (QPushButton *b : {btnInfo, btnParameters, btnAddress, btnRols, btnBuilding, btnDivers})
         tl->addWidget(b);
-    tl->addStretch(1);
     btnUnknownMember = trv::ui::button(rectTop, QStringLiteral("btnUnknownMember"), QStringLiteral("Onbekende members"),
                                        QStringLiteral("Verwerk de onbekende members"));
     btnDeleteMember = trv::ui::button(rectTop, QStringLiteral("btnDeleteMember"), QStringLiteral("Verwijderen"),
@@ -204,8 +205,13 @@ TframeMemberList::TframeMemberList(QWidget *owner) : QWidget(owner)
     tl->addWidget(btnDeleteMember);
     rl->addWidget(rectTop);
 
-    tcMain = trv::ui::named<QStackedWidget>(right, QStringLiteral("tcMain"));
-    rl->addWidget(tcMain, 1);
+    // The detail pages scroll where the window is lower than they are.
+    auto *details = trv::ui::named<QScrollArea>(right, QStringLiteral("sbDetails"));
+    details->setWidgetResizable(true);
+    details->setFrameShape(QFrame::NoFrame);
+    tcMain = trv::ui::named<QStackedWidget>(details, QStringLiteral("tcMain"));
+    details->setWidget(tcMain);
+    rl->addWidget(details, 1);
     root->addWidget(right, 1);
 
     buildTestButtons();
@@ -357,6 +363,7 @@ void TframeMemberList::buildTop(QWidget *left)
     lvMembers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvMembers->setMouseTracking(true);
     lvMembers->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lvMembers->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     l->addWidget(lvMembers, 1);
     connect(lvMembers->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &cur) {
@@ -380,9 +387,7 @@ void TframeMemberList::buildTop(QWidget *left)
 void TframeMemberList::buildTestButtons()
 {
     loTestButtons = trv::ui::named<QWidget>(this, QStringLiteral("loTestButtons"));
-    auto *l = new QHBoxLayout(loTestButtons);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    auto *l = new trv::ui::FlowLayout(loTestButtons, 8, 4);
     btnSendToggle = trv::ui::button(loTestButtons, QStringLiteral("btnSendToggle"), QStringLiteral("T"),
                                     QStringLiteral("Test de module door er een Toggle naar toe te sturen. Ze zal aan/uit schakelen"));
     btnSendSet = trv::ui::button(loTestButtons, QStringLiteral("btnSendSet"), QStringLiteral("S"),
@@ -419,7 +424,6 @@ void TframeMemberList::buildTestButtons()
         cl->addWidget(cap, 0, Qt::AlignHCenter);
         l->addWidget(cell);
     }
-    l->addStretch(1);
 }
 
 void TframeMemberList::buildGeneral()
@@ -427,9 +431,12 @@ void TframeMemberList::buildGeneral()
     auto *l = addPage(tcMain, tiGeneral, "tiGeneral", QStringLiteral("General"), QString());
 
     auto *head = card(tiGeneral, QStringLiteral("card"));
-    auto *hl = new QHBoxLayout(head);
-    hl->setContentsMargins(12, 12, 12, 12);
+    // The picture and the texts side by side, the test buttons under both.
+    auto *cardLayout = new QVBoxLayout(head);
+    cardLayout->setContentsMargins(12, 12, 12, 12);
+    auto *hl = new QHBoxLayout;
     hl->setSpacing(16);
+    cardLayout->addLayout(hl);
     auto *photoCol = new QVBoxLayout;
     rectPhoto = trv::ui::named<QFrame>(head, QStringLiteral("rectPhoto"));
     rectPhoto->setFixedSize(132, 132);
@@ -456,9 +463,10 @@ void TframeMemberList::buildGeneral()
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    lblDescription = trv::ui::label(head, QStringLiteral("lblDescription"));
-    lblDescription->setWordWrap(true);
+    // A long name ends in "…" (the whole name is the tool tip).
+    lblDescription = new trv::ui::ElideLabel(head, QStringLiteral("lblDescription"));
     lblMemberTypeText = trv::ui::label(head, QStringLiteral("lblMemberTypeText"));
+    lblMemberTypeText->setWordWrap(true);
     lblDetails = trv::ui::label(head, QStringLiteral("lblDetails"));
     lblDetails->setTextInteractionFlags(Qt::TextSelectableByMouse);
     texts->addWidget(lblDescription);
@@ -478,7 +486,7 @@ void TframeMemberList::buildGeneral()
     auto *gl = new QVBoxLayout(rectGeneral);
     gl->setContentsMargins(0, 0, 0, 0);
     gl->addWidget(trv::ui::label(rectGeneral, QStringLiteral("lblTestTitle"), QStringLiteral("Testen")));
-    texts->addWidget(rectGeneral);
+    cardLayout->addWidget(rectGeneral);
     hl->addLayout(texts, 1);
     l->addWidget(head);
 
@@ -505,7 +513,7 @@ void TframeMemberList::buildGeneral()
                                           QStringLiteral("Enkel de tellers van deze member wissen"));
     cl->addWidget(btnResetAllCounters);
     cl->addWidget(btnResetThisCounter);
-    vl->addWidget(gbCounters, 0, 2, 4, 1);
+    vl->addWidget(gbCounters, 4, 0, 1, 2);
     vl->setColumnStretch(1, 1);
     l->addWidget(rectVerbruik);
     btnConsumptionInfo = trv::ui::button(tiGeneral, QStringLiteral("btnConsumptionInfo"), QStringLiteral("Meer over verbruik"),
@@ -546,12 +554,11 @@ void TframeMemberList::buildParams()
         QPalette pal = nr->palette();
         pal.setColor(QPalette::WindowText, pal.color(QPalette::Mid));
         nr->setPalette(pal);
-        const int col = (i / 8) * 2;
-        grid->addWidget(nr, i % 8, col);
-        grid->addWidget(cbParameter[i], i % 8, col + 1);
+        // One column: a parameter's caption can be long.
+        grid->addWidget(nr, i, 0);
+        grid->addWidget(cbParameter[i], i, 1);
     }
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
     l->addWidget(gbParameters);
 
     auto *buttons = new QHBoxLayout;

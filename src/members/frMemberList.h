@@ -60,6 +60,9 @@ class ZavBusConnection;
 
 namespace trv {
 class Timer;
+namespace ui {
+class ElideLabel;
+}
 namespace remote {
 class RemoteConnection;
 }
@@ -242,7 +245,8 @@ public:
     QFrame *rectPhoto = nullptr;
     QLabel *imgPicture = nullptr, *imagePicture = nullptr;
     QPushButton *Button1 = nullptr, *Button5 = nullptr;
-    QLabel *lblDescription = nullptr, *lblMemberTypeText = nullptr, *lblDetails = nullptr;
+    trv::ui::ElideLabel *lblDescription = nullptr;
+    QLabel *lblMemberTypeText = nullptr, *lblDetails = nullptr;
     QFrame *rectSelectable = nullptr;
     QLabel *lblSelectable = nullptr;
     QGroupBox *rectVerbruik = nullptr;

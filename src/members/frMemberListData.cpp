@@ -1,6 +1,7 @@
 // The member list's data side: set-up and activation, filling the list,
 // the filters, the selection, the general details and the live states.
 #include "members/frMemberList.h"
+#include "platform/ui/ElideLabel.h"
 
 #include "bus/BusDecoder.h"
 #include "bus/DSClientClassesHGW.h"
@@ -471,7 +472,7 @@ void TframeMemberList::UpdateDetails()
         lblNOfSet->setText(QStringLiteral("Aantal 'Set': 0"));
         rectPhoto->setStyleSheet(QStringLiteral("QFrame#rectPhoto { border-radius: 10px; background: #f8f8ff; }"));
     }
-    lblDescription->setText(trv::currentText(m, "NAME"));
+    lblDescription->setFullText(trv::currentText(m, "NAME"));
     lblMemberTypeText->setText(
         ZavCStuff::instance().FindMemberTypeDescNLByMemberTypeType(trv::currentInt(m, "MEMBERTYPE"), id));
     lblDetails->setText(QLatin1Char('(') + trv::currentText(m, "GROUP") + QLatin1Char('.') + trv::currentText(m, "ADDRESS")

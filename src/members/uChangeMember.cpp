@@ -16,6 +16,7 @@
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -280,7 +281,20 @@ TChangeMember::TChangeMember(QWidget *owner) : QDialog(owner)
     for (QWidget *w : {loWarning, static_cast<QWidget *>(btnChangeClose), static_cast<QWidget *>(lblStringWarning),
                        static_cast<QWidget *>(imgHideMemberDetails), loVersions, panFactory, loGroup, loAddress})
         w->hide();
-    setFixedSize(290, 300);
+    sizeTo(290, 300);
+}
+
+void TChangeMember::sizeTo(int width, int height)
+{
+    // At least this size, and as large as the shown parts need: a panel
+    // that opens makes the dialog grow rather than cut it off (the program
+    // keeps it on the screen, scrolling where the screen is too small).
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (layout())
+        layout()->activate();
+    const QSize need = sizeHint();
+    resize(std::max(width, need.width()), std::max(height, need.height()));
 }
 
 TChangeMember::~TChangeMember()
@@ -400,7 +414,7 @@ void TChangeMember::imgShowMemberDetailsClick()
     loAddress->show();
     imgHideMemberDetails->show();
     imgShowMemberDetails->hide();
-    setFixedSize(width(), 700);
+    sizeTo(width(), 700);
 }
 
 void TChangeMember::imgHideMemberDetailsClick()
@@ -409,14 +423,14 @@ void TChangeMember::imgHideMemberDetailsClick()
     loAddress->hide();
     imgHideMemberDetails->hide();
     imgShowMemberDetails->show();
-    setFixedSize(width(), 300);
+    sizeTo(width(), 300);
 }
 
 void TChangeMember::mShowAdvancedClick()
 {
     loVersions->show();
     panFactory->show();
-    setFixedSize(600, height());
+    sizeTo(600, height());
 }
 
 void TChangeMember::FactoryButtonClick(int address)

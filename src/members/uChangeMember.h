@@ -90,6 +90,8 @@ protected:
     void done(int r) override;
 
 private:
+    // Resizes to at least width x height and what the shown parts need.
+    void sizeTo(int width, int height);
     bool sameAsCurrent() const;
     void ChangeIt();
     // One table of the change: the keys of its rows collected when its

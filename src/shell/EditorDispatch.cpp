@@ -202,6 +202,14 @@ bool TEditorRegistry::IsRegistered(const QString &editorClass)
     return table().count(editorClass) > 0;
 }
 
+QStringList TEditorRegistry::Classes()
+{
+    QStringList out;
+    for (const auto &entry : table())
+        out << entry.first;
+    return out;
+}
+
 TEditorFactory TEditorRegistry::Find(const QString &editorClass)
 {
     auto it = table().find(editorClass);

@@ -78,6 +78,8 @@ public:
     // Removes every registration (between tests).
     static void Clear();
     static bool IsRegistered(const QString &editorClass);
+    // Every registered class, by name.
+    static QStringList Classes();
     static TEditorFactory Find(const QString &editorClass);
     // The rows registered with their editors, in registration order.
     static const std::vector<TEditorKey> &Rows();

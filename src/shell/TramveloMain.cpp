@@ -18,6 +18,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/db/FirebirdApi.h"
 #include "platform/log/Log.h"
+#include "platform/ui/ScreenFit.h"
 #include "shell/MainNavigation.h"
 #include "shell/uMainform.h"
 #include "platform/core/Termination.h"
@@ -147,6 +148,8 @@ int RunTramvelo(int argc, char **argv)
     LoadEndpointSettings(loc.TheDataFolder + QStringLiteral("Endpoints.ini"));
     // The desktop's colour scheme, for the style that follows it.
     trv::desktop::watchPortal();
+    // Every window on its screen, scrolling where the screen is too small.
+    trv::ui::KeepWindowsOnScreen();
 
     int rc = 0;
     std::unique_ptr<ZavFindServers> findServers;

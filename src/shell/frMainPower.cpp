@@ -91,7 +91,7 @@ TframeMainPower::TframeMainPower(QWidget *owner) : QWidget(owner)
     auto *left = new QVBoxLayout;
     tvPower = named<QTreeWidget>(this, QStringLiteral("tvPower"));
     tvPower->setHeaderHidden(true);
-    tvPower->setMinimumWidth(280);
+    tvPower->setMinimumWidth(200);
     cbShowMembers = checkBox(this, QStringLiteral("cbShowMembers"), QStringLiteral("Members tonen"));
     rectFuseBoxSize = named<QFrame>(this, QStringLiteral("rectFuseBoxSize"));
     auto *size = new QGridLayout(rectFuseBoxSize);
@@ -152,15 +152,18 @@ TframeMainPower::TframeMainPower(QWidget *owner) : QWidget(owner)
     tl->addWidget(btnDeleteFuseType, 1, 2);
     types->addWidget(grdFuseType, 1);
     types->addWidget(typeBox);
-    body->addWidget(tcMainPower, 1);
+    // Right: the picture or the types over the editing area, so the screen
+    // fits beside the bus monitor at the start size.
+    auto *right = new QVBoxLayout;
+    right->addWidget(tcMainPower, 1);
+    body->addLayout(right, 2);
 
-    // Right: the editing area.
     tcPower = named<QTabWidget>(this, QStringLiteral("tcPower"));
     tiEditItems = named<QWidget>(tcPower, QStringLiteral("tiEditItems"));
     tiAddItems = named<QWidget>(tcPower, QStringLiteral("tiAddItems"));
     tcPower->addTab(tiEditItems, QStringLiteral("Items bewerken"));
     tcPower->addTab(tiAddItems, QStringLiteral("Items toevoegen"));
-    body->addWidget(tcPower, 1);
+    right->addWidget(tcPower);
 
     auto *edit = new QGridLayout(tiEditItems);
     edit->addWidget(structure::Caption(tiEditItems, QStringLiteral("GESELECTEERD:")), 0, 0, 1, 4);

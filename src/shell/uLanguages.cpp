@@ -5,6 +5,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/uMainform.h"
 
@@ -116,7 +117,8 @@ TLanguages::TLanguages(QWidget *parent) : QWidget(parent, Qt::Window)
     resize(1180, 720);
     auto *lay = new QVBoxLayout(this);
 
-    auto *tools = new QHBoxLayout;
+    // The tools wrap onto a second row on a narrow screen.
+    auto *tools = new trv::ui::FlowLayout(nullptr, 6, 4);
     auto mk = [this](const char *name, const QString &hint = QString()) {
         return trv::ui::button(this, QLatin1String(name), QLatin1String(name), hint);
     };
@@ -132,7 +134,6 @@ TLanguages::TLanguages(QWidget *parent) : QWidget(parent, Qt::Window)
     for (QWidget *w : std::initializer_list<QWidget *>{btnReload, btnSaveToFile, cbForms, btnGetData, btnInsertToAll,
                                                         btnInsertToNL, Button1, cbLangComumns})
         tools->addWidget(w);
-    tools->addStretch(1);
     btnTestNL = mk("btnTestNL");
     btnTestEN = mk("btnTestEN");
     btnTestFR = mk("btnTestFR");

@@ -28,6 +28,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
+#include "platform/ui/ScreenFit.h"
 #include "shell/AwaitRemote.h"
 #include "platform/dataset/RowAccess.h"
 
@@ -362,14 +363,15 @@ void TMainform::applyGeometry()
         w = 1024;
     if (h < 300)
         h = 768;
-    // A window stored on a screen that is gone comes back on the primary one.
+    // A place or size saved on another screen (one that is gone, or larger)
+    // is brought back onto the screen that holds the window's middle, or
+    // onto the primary one: no larger than it, no part outside it.
     QRect want(l, t, w, h);
-    bool onScreen = false;
-    for (QScreen *s : QGuiApplication::screens())
-        if (s->availableGeometry().intersects(want))
-            onScreen = true;
-    if (!onScreen)
-        want.moveTopLeft(QPoint(0, 0));
+    QScreen *screen = QGuiApplication::screenAt(want.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        want = trv::ui::FitRect(want, screen->availableGeometry());
     resize(want.size());
     move(want.topLeft());
 

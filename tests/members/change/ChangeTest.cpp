@@ -79,11 +79,16 @@ TEST_F(ChangeMember, FillsTheFormFromTheMember)
     EXPECT_EQ(d->spbNewGroup->maximum(), 15);
     EXPECT_EQ(d->spbNewAddress->minimum(), 1);
     EXPECT_EQ(d->spbNewAddress->maximum(), 252);
-    EXPECT_EQ(d->size(), QSize(290, 300));
+    // At least the dialog's sizes, and never smaller than what its shown
+    // parts need (a panel that opens makes it grow, not cut it off).
+    EXPECT_GE(d->width(), 290);
+    EXPECT_GE(d->height(), 300);
     d->imgShowMemberDetailsClick();
-    EXPECT_EQ(d->height(), 700);
+    EXPECT_GE(d->height(), 700);
     d->findChild<QAction *>("mShowAdvanced")->trigger();
-    EXPECT_EQ(d->width(), 600);
+    EXPECT_GE(d->width(), 600);
+    EXPECT_GE(d->height(), d->sizeHint().height());
+    EXPECT_GE(d->width(), d->sizeHint().width());
     EXPECT_EQ(d->panFactory->findChildren<QPushButton *>().size(), 20);
     d->close();
     // A software member has no version list; a member that is gone closes

@@ -5,6 +5,7 @@
 // runs, a server that is down, the counter resets).
 #include "members/MemberListHarness.h"
 #include "members/frQMBR.h"
+#include "platform/ui/ElideLabel.h"
 #include "members/uAddMember.h"
 #include "members/uDeleteMember.h"
 
@@ -115,7 +116,7 @@ TEST_F(MemberList, TheSelectionSurvivesARefillOrFallsToTheFirstMember)
     click(f, QStringLiteral("D1"));
     EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("D1"));
     EXPECT_EQ(f->RenewedElementsold, QStringLiteral("D1"));
-    EXPECT_EQ(f->lblDescription->text(), QStringLiteral("Dimmer eetkamer"));
+    EXPECT_EQ(f->lblDescription->fullText(), QStringLiteral("Dimmer eetkamer"));
     EXPECT_EQ(f->lblDetails->text(), QStringLiteral("(3.10 - GLW1K_14)"));
     EXPECT_EQ(f->lblMemberTypeText->text(), QStringLiteral("Dimmodule 1 Kanaal"));
 
@@ -130,7 +131,7 @@ TEST_F(MemberList, TheSelectionSurvivesARefillOrFallsToTheFirstMember)
     EXPECT_EQ(selectedId(f), first);
     EXPECT_EQ(ZavCStuff::instance().SelectedMember, first);
     EXPECT_EQ(f->RenewedElementsold, first);
-    EXPECT_EQ(f->lblDescription->text(), item(f, first)->TheName);
+    EXPECT_EQ(f->lblDescription->fullText(), item(f, first)->TheName);
 
     // A member deleted behind the list's back: the list stays usable.
     ASSERT_TRUE(trv::tryDeleteRow(DataModuleKVS->cdsMembers, "test"));
@@ -367,7 +368,7 @@ TEST_F(MemberList, TheDetailsShowTheMembersLiveValues)
     // A member without a state row: zero texts stay, the photo is not red.
     click(f, QStringLiteral("D1"));
     ASSERT_TRUE(trv::test::waitFor([&] { return !f->rectPhoto->styleSheet().contains(QStringLiteral("#e53935")); }, 10000));
-    EXPECT_EQ(f->lblDescription->text(), QStringLiteral("Dimmer eetkamer"));
+    EXPECT_EQ(f->lblDescription->fullText(), QStringLiteral("Dimmer eetkamer"));
 }
 
 TEST_F(MemberList, WithoutAHomeServerTheDetailsShowZeros)

@@ -1,0 +1,230 @@
+// Every screen of the program usable on the screen it runs on: the main
+// window with each of its pages, every editor the key table names that is
+// built, the action-target picker at its first and second opening, and every
+// dialog the program opens. At the start size (1024 x 768) and above every
+// named control that is shown and enabled lies within the screen and takes
+// a click, and no window needs more room than the screen has; on a smaller
+// screen the windows scroll and every control is still within reach.
+#include "WholeProgram.h"
+
+#include "actions/frANDLogic.h"
+#include "actions/frInsertMember.h"
+#include "support/PickerDriver.h"
+#include "support/Screenshots.h"
+#include "shell/uMainform.h"
+#include "shell/uOpenForms.h"
+#include "shell/frBaseNavigation.h"
+#include "shell/uConfig.h"
+
+#include <QListView>
+#include <set>
+
+using namespace trv::test;
+
+namespace {
+
+class Screens : public WholeProgram {};
+
+QString Join(const QStringList &l)
+{
+    return l.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TEST_F(Screens, MainWindowHomeAndMemberList)
+{
+    main->Navigation->btnHomeClick();
+    QStringList faults = Faults(QStringLiteral("home"));
+
+    main->Navigation->ShowMembersList();
+    QWidget *list = main->Navigation->Dispatcher().editor(QStringLiteral("TframeMemberList"));
+    ASSERT_NE(list, nullptr);
+    faults << Faults(QStringLiteral("member list"));
+    // Each member selected in turn (the long name among them), on each of
+    // the list's detail pages.
+    auto *lv = list->findChild<QListView *>(QStringLiteral("lvMembers"));
+    ASSERT_NE(lv, nullptr);
+    const int rows = lv->model()->rowCount();
+    EXPECT_GT(rows, 20);
+    for (int r = 0; r < rows; ++r) {
+        lv->setCurrentIndex(lv->model()->index(r, 0));
+        faults << Faults(QStringLiteral("member list, row %1").arg(r));
+    }
+    ForEachPage(list, [&](const QString &page) { faults << Faults(QStringLiteral("member list ") + page); });
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
+}
+
+TEST_F(Screens, EveryBuiltEditor)
+{
+    std::vector<TEditorKey> rows = EditorKeyTable();
+    for (const TEditorKey &r : TEditorRegistry::Rows())
+        rows.push_back(r);
+    QStringList faults, opened;
+    const QString host = MemberFor({QStringLiteral("SWC")});
+    ASSERT_FALSE(host.isEmpty());
+    for (const TEditorKey &row : rows) {
+        if (row.editorClass.isEmpty() || !TEditorRegistry::IsRegistered(row.editorClass))
+            continue;
+        // A member the editor edits; an editor of no member type (logic,
+        // building, ...) opens on the relay, as from the relay's editor.
+        QString member = MemberFor(row.keys);
+        SelectMember(member.isEmpty() ? host : member);
+        Open(row.keys.first());
+        opened << row.editorClass;
+        QWidget *editor = main->Navigation->Dispatcher().editor(row.editorClass);
+        faults << Faults(row.editorClass);
+        if (editor)
+            ForEachPage(editor, [&](const QString &page) { faults << Faults(row.editorClass + QLatin1Char(' ') + page); });
+    }
+    // The logic editors are built: the test covers what is built.
+    EXPECT_TRUE(opened.contains(QStringLiteral("TframeAndLogic"))) << Join(opened).toStdString();
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
+}
+
+TEST_F(Screens, PickerAtItsFirstAndSecondOpening)
+{
+    const QString host = MemberFor({QStringLiteral("SWC")});
+    SelectMember(host);
+    Open(QStringLiteral("AndLogic"));
+    TframeInsertMember *picker = TframeInsertMember::Instance();
+    ASSERT_NE(picker, nullptr);
+    QStringList faults;
+    for (int opening = 1; opening <= 2; ++opening) {
+        PickerDriver pick;
+        ASSERT_NE(pick.StandOn(QStringLiteral("SWC"), host, 14, QStringLiteral("AndLogic")), nullptr);
+        picker->Pick(TPickRequest::Line);
+        settle(50);
+        ASSERT_TRUE(picker->isVisible());
+        const QString what = QStringLiteral("picker, opening %1").arg(opening);
+        faults << Faults(what, picker);
+        // The function buttons of another relay.
+        ASSERT_TRUE(pick.Choose(MembersFor({QStringLiteral("SWC")}).value(1)));
+        settle(30);
+        faults << Faults(what + QStringLiteral(", functions"), picker);
+        for (const QString &cut : CutTexts(picker))
+            faults << what + QStringLiteral(": ") + cut;
+        picker->CloseTheForm();
+        settle(30);
+    }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
+}
+
+TEST_F(Screens, SettingsAndProjectChooser)
+{
+    QStringList faults;
+    TConfig *config = main->Navigation->OpenConfig();
+    ASSERT_NE(config, nullptr);
+    faults << Faults(QStringLiteral("settings"));
+    ForEachPage(config, [&](const QString &page) { faults << Faults(QStringLiteral("settings ") + page); });
+
+    main->OpenBaseNavigation();
+    ASSERT_NE(main->fBaseNavigation, nullptr);
+    faults << Faults(QStringLiteral("project chooser"));
+    ForEachPage(main->fBaseNavigation,
+                [&](const QString &page) { faults << Faults(QStringLiteral("project chooser ") + page); });
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
+}
+
+TEST_F(Screens, EveryDialog)
+{
+    QStringList faults;
+    WindowCatcher catcher([&](QWidget *w) {
+        const QString what = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        faults << Faults(what, w);
+        ForEachPage(w, [&](const QString &page) { faults << Faults(what + QLatin1Char(' ') + page, w); });
+        // "Wijzig Member" with its group and address rows and its version
+        // list and factory addresses open.
+        if (auto *more = w->findChild<QPushButton *>(QStringLiteral("imgShowMemberDetails"))) {
+            more->click();
+            if (auto *advanced = w->findChild<QAction *>(QStringLiteral("mShowAdvanced")))
+                advanced->trigger();
+            faults << Faults(what + QStringLiteral(" opened further"), w);
+        }
+    }, {main.get()});
+    const QString member = MemberFor({QStringLiteral("SWC")});
+    SelectMember(member);
+
+    // The forms of every folder (a frame's class begins "Tframe", a data
+    // module's "Zav"; the settings form is a page of the main window).
+    std::set<QString> inTable;
+    for (const TEditorKey &r : EditorKeyTable())
+        inTable.insert(r.editorClass);
+    for (const TEditorKey &r : TEditorRegistry::Rows())
+        inTable.insert(r.editorClass);
+    QStringList forms;
+    for (const QString &cls : TEditorRegistry::Classes())
+        if (!inTable.count(cls) && !cls.startsWith(QLatin1String("Tframe")) && !cls.startsWith(QLatin1String("Zav"))
+            && cls != QLatin1String("TConfig"))
+            forms << cls;
+    for (const QString &cls : forms) {
+        const int before = int(catcher.seen.size());
+        main->Navigation->ScreenArgument = member;
+        main->Navigation->OpenScreen(cls);
+        waitFor([&] { return catcher.seen.size() > before; }, 2000);
+        settle(60);
+    }
+    // The utility windows.
+    TOpenForms::OpenAbout();
+    TOpenForms::OpenErrorList();
+    TOpenForms::OpenHardwareVersions(false);
+    TOpenForms::OpenAssistant(false);
+    TOpenForms::OpenTestStrings(false);
+    settle(200);
+    EXPECT_GE(catcher.seen.size(), forms.size()) << Join(catcher.seen).toStdString();
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
+    TOpenForms::DestroyAll();
+}
+
+// Not a test: the pictures of the main window with the member list, the AND
+// editor with the picker opened a second time, "Toevoegen Member" and
+// "Logica verplaatsen", run by hand under Xvfb at the start size:
+//   Xvfb :88 -screen 0 1024x768x24 &
+//   DISPLAY=:88 QT_QPA_PLATFORM=xcb TRAMVELO_SCREENSHOTS=/tmp/shots
+//       test_program_screens --gtest_also_run_disabled_tests --gtest_filter=*Pictures*
+// (one command line)
+TEST_F(Screens, DISABLED_Pictures)
+{
+    const QString dir = ScreenshotFolder();
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
+    main->Navigation->ShowMembersList();
+    SaveScreenshot(main.get(), dir, "member-list");
+
+    const QString host = MemberFor({QStringLiteral("SWC")});
+    SelectMember(host);
+    Open(QStringLiteral("AndLogic"));
+    TframeInsertMember *picker = TframeInsertMember::Instance();
+    ASSERT_NE(picker, nullptr);
+    for (int opening = 1; opening <= 2; ++opening) {
+        PickerDriver pick;
+        ASSERT_NE(pick.StandOn(QStringLiteral("SWC"), host, 14, QStringLiteral("AndLogic")), nullptr);
+        picker->Pick(TPickRequest::Line);
+        settle(100);
+        if (opening == 2) {
+            ASSERT_TRUE(pick.Choose(MembersFor({QStringLiteral("SWC")}).value(1)));
+            SaveScreenshot(main.get(), dir, "and-editor-picker-second");
+        }
+        picker->CloseTheForm();
+        settle(50);
+    }
+
+    const char *name = nullptr;
+    WindowCatcher catcher([&](QWidget *w) {
+        if (name)
+            SaveScreenshot(w, dir, name);
+    }, {main.get()});
+    name = "toevoegen-member";
+    main->Navigation->OpenScreen(QStringLiteral("TAddMember"));
+    waitFor([&] { return !catcher.seen.isEmpty(); }, 3000);
+    settle(100);
+    name = "logica-verplaatsen";
+    main->Navigation->OpenScreen(QStringLiteral("TUpgrade"));
+    waitFor([&] { return catcher.seen.size() > 1; }, 3000);
+    settle(100);
+}

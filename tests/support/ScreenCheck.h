@@ -1,0 +1,316 @@
+#pragma once
+// Checks that a screen can be used on the screen it stands on: every
+// visible, enabled control that its screen names (setObjectName) lies inside
+// the screen's available area and inside the controls that hold it, and a
+// click on it reaches it (nothing lies over it); texts of buttons and
+// one-line labels are not cut; no window needs more room than the screen
+// has. Controls inside a scroll area count as reachable when the scroll
+// area is.
+//
+//   const QStringList faults = trv::test::ScreenFaults(main.get());
+//   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+//
+// WindowCatcher checks each window the program opens (a dialog, modal or
+// not) once it has settled, and closes it.
+//
+// Header-only; it needs Qt's widgets.
+#include "platform/ui/ScreenFit.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QScrollArea>
+#include <QStringList>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+
+namespace trv::test {
+
+// A widget and the path of names above it, for a fault's text.
+inline QString WidgetPath(const QWidget *w)
+{
+    QStringList names;
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
+            names.prepend(p->objectName());
+        if (p->isWindow())
+            break;
+    }
+    return names.join(QLatin1Char('/'));
+}
+
+// The controls a user works with (a click or typing reaches them).
+inline bool IsInteractive(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w)
+        || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+        || qobject_cast<const QAbstractSlider *>(w) || qobject_cast<const QAbstractItemView *>(w)
+        || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
+}
+
+// Shown on screen: visible, not collapsed to nothing.
+inline bool IsShown(const QWidget *w)
+{
+    return w->isVisible() && w->width() > 0 && w->height() > 0;
+}
+
+namespace detail {
+
+// The part of w that must be reachable, in the coordinates of its window:
+// w itself, or (inside a scroll area) the scroll area that holds it.
+// `scrolled` is set when a scroll area stood in for it.
+inline QRect reachRect(const QWidget *w, bool *scrolled, QString *clippedBy)
+{
+    *scrolled = false;
+    const QWidget *cur = w;
+    QRect r(QPoint(0, 0), w->size());
+    while (cur && !cur->isWindow()) {
+        const QWidget *parent = cur->parentWidget();
+        if (!parent)
+            break;
+        QRect inParent = r.translated(cur->pos());
+        if (auto *area = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget());
+            area && parent == area->viewport()) {
+            // Contents of a scroll area: reachable by scrolling when the
+            // area itself is.
+            *scrolled = true;
+            cur = area;
+            r = QRect(QPoint(0, 0), area->size());
+            continue;
+        }
+        // A control that its holder cuts off (with a pixel of slack).
+        if (!parent->rect().adjusted(-1, -1, 1, 1).contains(inParent) && clippedBy->isEmpty())
+            *clippedBy = WidgetPath(parent);
+        r = inParent;
+        cur = parent;
+    }
+    return r;
+}
+
+} // namespace detail
+
+// The smallest size a widget can be given.
+inline QSize LeastSize(const QWidget *w)
+{
+    QSize s = w->minimumSizeHint();
+    if (w->minimumWidth() > 0)
+        s.setWidth(w->minimumWidth());
+    if (w->minimumHeight() > 0)
+        s.setHeight(w->minimumHeight());
+    return s;
+}
+
+// The shown widgets of scope that need more than width (or height; 0: not
+// checked) and hold no shown widget that does: where a too large minimum
+// comes from.
+inline QStringList TooLarge(QWidget *scope, int width, int height)
+{
+    QStringList out;
+    auto exceeds = [&](const QWidget *w) {
+        const QSize s = LeastSize(w);
+        return (width > 0 && s.width() > width) || (height > 0 && s.height() > height);
+    };
+    // Below the largest share of the room: a widget that alone takes more
+    // than 60 % of it, none of its children doing so.
+    const int w6 = width * 6 / 10, h6 = height * 6 / 10;
+    auto large = [&](const QWidget *w) {
+        const QSize s = LeastSize(w);
+        return (width > 0 && s.width() > w6) || (height > 0 && s.height() > h6);
+    };
+    (void)exceeds;
+    for (QWidget *w : scope->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !large(w) || w->isWindow())
+            continue;
+        bool childLarge = false;
+        for (QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (c->isVisible() && !c->isWindow() && large(c))
+                childLarge = true;
+        if (!childLarge)
+            out << QStringLiteral("  %1 (%2) needs %3x%4")
+                       .arg(WidgetPath(w), QString::fromLatin1(w->metaObject()->className()))
+                       .arg(LeastSize(w).width())
+                       .arg(LeastSize(w).height());
+    }
+    return out;
+}
+
+// The faults of every shown, enabled, named control of scope (scope
+// included) and of scope's window, as lines of text; empty when there are
+// none. area: the screen's available area (default: the window's screen).
+inline QStringList ScreenFaults(QWidget *scope, QRect area = QRect())
+{
+    QStringList out;
+    if (!scope)
+        return {QStringLiteral("no screen")};
+    QWidget *window = scope->window();
+    if (area.isEmpty())
+        area = trv::ui::AvailableArea(window);
+    const QRect frame = window->frameGeometry();
+    if (!area.adjusted(-1, -1, 1, 1).contains(frame))
+        out << QStringLiteral("window %1 at %2,%3 %4x%5 does not lie on the screen's area %6x%7")
+                   .arg(WidgetPath(window))
+                   .arg(frame.x())
+                   .arg(frame.y())
+                   .arg(frame.width())
+                   .arg(frame.height())
+                   .arg(area.width())
+                   .arg(area.height());
+    const QSize need = trv::ui::ContentsMinimumSize(window);
+    if (need.width() > area.width() || need.height() > area.height()) {
+        out << QStringLiteral("window %1 needs at least %2x%3").arg(WidgetPath(window)).arg(need.width()).arg(need.height());
+        out << TooLarge(window, need.width() > area.width() ? area.width() : 0,
+                        need.height() > area.height() ? area.height() : 0);
+    }
+
+    QList<QWidget *> all = scope->findChildren<QWidget *>();
+    all.prepend(scope);
+    for (QWidget *w : all) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || w->isWindow() != (w == window))
+            continue;
+        if (w->window() != window || !IsShown(w) || !w->isEnabled())
+            continue;
+        bool scrolled = false;
+        QString clippedBy;
+        const QRect r = detail::reachRect(w, &scrolled, &clippedBy);
+        const QRect global(window->mapToGlobal(r.topLeft()), r.size());
+        if (!clippedBy.isEmpty() && !scrolled) {
+            out << QStringLiteral("%1 is cut off by %2").arg(WidgetPath(w), clippedBy);
+            continue;
+        }
+        if (!area.adjusted(-1, -1, 1, 1).contains(global)) {
+            out << QStringLiteral("%1 at %2,%3 %4x%5 lies outside the screen's area")
+                       .arg(WidgetPath(w))
+                       .arg(global.x())
+                       .arg(global.y())
+                       .arg(global.width())
+                       .arg(global.height());
+            continue;
+        }
+        // A click reaches it: no other control lies over all of it.
+        if (IsInteractive(w) && !scrolled) {
+            const QRect own = QRect(QPoint(0, 0), w->size()).adjusted(2, 2, -2, -2);
+            bool reached = false;
+            for (const QPoint &p : {own.center(), own.topLeft(), own.topRight(), own.bottomLeft(), own.bottomRight()}) {
+                QWidget *hit = window->childAt(w->mapTo(window, p));
+                if (hit == w || (hit && w->isAncestorOf(hit))) {
+                    reached = true;
+                    break;
+                }
+            }
+            if (!reached) {
+                QWidget *hit = window->childAt(w->mapTo(window, own.center()));
+                out << QStringLiteral("%1 lies under %2").arg(WidgetPath(w), hit ? WidgetPath(hit) : QStringLiteral("nothing"));
+            }
+        }
+    }
+    return out;
+}
+
+// Texts cut short: buttons, check boxes and one-line labels of scope whose
+// text is wider than the control shows (a label that elides on purpose
+// carries the property "trvElided").
+inline QStringList CutTexts(QWidget *scope)
+{
+    QStringList out;
+    QList<QWidget *> all = scope->findChildren<QWidget *>();
+    all.prepend(scope);
+    for (QWidget *w : all) {
+        if (w->objectName().isEmpty() || !IsShown(w) || w->property("trvElided").toBool())
+            continue;
+        QString text;
+        int room = 0;
+        if (auto *b = qobject_cast<QPushButton *>(w)) {
+            if (b->text().isEmpty() || !b->icon().isNull())
+                continue;
+            text = b->text();
+            room = b->width() - 8;
+        } else if (auto *c = qobject_cast<QCheckBox *>(w)) {
+            text = c->text();
+            room = c->width() - c->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, c) - 4;
+        } else if (auto *l = qobject_cast<QLabel *>(w)) {
+            if (l->wordWrap() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()))
+                continue;
+            text = l->text();
+            room = l->contentsRect().width();
+        } else {
+            continue;
+        }
+        text.remove(QLatin1Char('&'));
+        if (text.isEmpty() || text.contains(QLatin1Char('\n')))
+            continue;
+        const int need = w->fontMetrics().horizontalAdvance(text);
+        if (need > room + 1)
+            out << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(WidgetPath(w), text).arg(need).arg(room);
+    }
+    return out;
+}
+
+// Checks every window the program opens while it lives (other than the
+// windows it was told to leave alone): once the window has been shown and
+// has settled, check(window) runs and the window is closed (a dialog is
+// rejected, so a modal one returns).
+class WindowCatcher : public QObject {
+public:
+    explicit WindowCatcher(std::function<void(QWidget *)> check, QList<QWidget *> leave = {})
+        : m_check(std::move(check)), m_leave(std::move(leave))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WindowCatcher() override { qApp->removeEventFilter(this); }
+    // Names of the windows checked so far (object name, else class name).
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            const Qt::WindowType type = w->windowType();
+            if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog) && !m_leave.contains(w)) {
+                QPointer<QWidget> later(w);
+                // After its own showEvent and the layouts' requests.
+                QTimer::singleShot(50, this, [this, later] {
+                    if (!later || !later->isVisible())
+                        return;
+                    QCoreApplication::processEvents();
+                    if (!later || !later->isVisible())
+                        return;
+                    seen << (later->objectName().isEmpty() ? QString::fromLatin1(later->metaObject()->className())
+                                                           : later->objectName());
+                    m_check(later);
+                    if (auto *d = qobject_cast<QDialog *>(later.data()))
+                        d->reject();
+                    if (later)
+                        later->close();
+                });
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void(QWidget *)> m_check;
+    QList<QWidget *> m_leave;
+};
+
+} // namespace trv::test
