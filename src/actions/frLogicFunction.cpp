@@ -589,6 +589,16 @@ void TframeLogicFunction::SelectTheFunction()
 {
     QListWidgetItem *item = lvSelect->currentItem();
     if (!item) {
+        // No function (the project has none, or its host is gone): nothing
+        // of the function shown last stays in sight.
+        const TLoadingScope loading(Loading);
+        lblHost->clear();
+        edFunctionName->clear();
+        cbActive->setChecked(false);
+        for (TSlot &s : Slots) {
+            s.lbl->clear();
+            s.cb->setChecked(false);
+        }
         rectArea->setEnabled(false);
         btnProgram->setEnabled(false);
         panOld->hide();

@@ -1,4 +1,5 @@
 #include "data/DataMod.h"
+#include "data/MemberEvents.h"
 #include "data/ToSyncWriter.h"
 
 #include "data/DataModCalc.h"
@@ -445,13 +446,16 @@ void TDataModuleKVS::cdsAfterApplyUpdates(DataSet &ds)
     ++UpdateNr;
     ++UpdateNrModules;
     if (&ds == cdsMembers) {
-        if (!m_private)
+        if (!m_private) {
             UpdateDictionaries(ds);
-        else if (DataModuleKVS && DataModuleKVS != this && DataModuleKVS->m_db && DataModuleKVS->m_db->isOpen())
+            emit TMemberEvents::instance().membersStored();
+        } else if (DataModuleKVS && DataModuleKVS != this && DataModuleKVS->m_db && DataModuleKVS->m_db->isOpen()) {
             // A private instance stored members in the shared project: the
             // shared dictionaries follow them too, so they stay what a full
             // rebuild would give.
             DataModuleKVS->UpdateDictionaries(ds);
+            emit TMemberEvents::instance().membersStored();
+        }
     }
     BackupReadyForVLT = true;
 }
@@ -944,6 +948,8 @@ void TDataModuleKVS::CreateDictionaries()
     for (auto &[key, m] : rows)
         dictAdd(key, std::move(m));
     m_dictBuilt = true;
+    if (!m_private)
+        emit TMemberEvents::instance().membersStored();
 }
 
 void TDataModuleKVS::UpdateDictionaries(const trv::DataSet &members)

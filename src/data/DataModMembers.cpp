@@ -313,10 +313,13 @@ void TDataModuleKVS::SetMemberTypes()
             const QString version = m.fieldByName(QStringLiteral("VERSION")).asString();
             const qsizetype us = version.indexOf(QLatin1Char('_'));
             int type = cs.FindMemberTypeTypeByMemberTypeText(us < 0 ? version : version.left(us));
-            if (type == 1 && !m.fieldByName(QStringLiteral("SCREENID")).asString().isEmpty()
-                && m.fieldByName(QStringLiteral("PARAM4")).asInteger() != 0)
-                type = 20;
             trv::Field &mt = m.fieldByName(QStringLiteral("MEMBERTYPE"));
+            // A relay paired with its partner is a shutter: by its shutter
+            // bit, or because it is one already (shutters made from the tiles
+            // before they got the bit stay shutters, not plain relays).
+            if (type == 1 && !m.fieldByName(QStringLiteral("SCREENID")).asString().isEmpty()
+                && (m.fieldByName(QStringLiteral("PARAM4")).asInteger() != 0 || (!mt.isNull() && mt.asInteger() == 20)))
+                type = 20;
             // Rows that already hold their type are left alone: nothing to write.
             if (!mt.isNull() && mt.asInteger() == type)
                 continue;

@@ -35,6 +35,15 @@ QVariant TMemberListModel::data(const QModelIndex &index, int role) const
 
 void TMemberListModel::SetItems(std::vector<TMemberListItem> items)
 {
+    // A member's version answer stays shown when the list is filled again
+    // (a filter, a refill while the version sweep runs).
+    QHash<QString, TMemberListItem::TVersion> versions;
+    for (const TMemberListItem &it : m_items)
+        if (it.TheVersion != TMemberListItem::TVersion::Hidden)
+            versions.insert(it.MemberID, it.TheVersion);
+    for (TMemberListItem &it : items)
+        if (it.TheVersion == TMemberListItem::TVersion::Hidden)
+            it.TheVersion = versions.value(it.MemberID, TMemberListItem::TVersion::Hidden);
     beginResetModel();
     m_items = std::move(items);
     m_first.clear();

@@ -301,6 +301,9 @@ void TframeMemberList::FillMembersGrid()
     }
     if (hgwConnected())
         TUpdateControls::UpdateMemberListTimes(); // does nothing while one runs
+    // The list was read anew: so are the details of the member it shows
+    // (renamed or moved, the same member shows its new name and address).
+    RenewedElementsold.clear();
     SelectCurrentMember();
     if (TSplashScreen::Visible())
         TSplashScreen::Hide();

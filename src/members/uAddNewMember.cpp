@@ -43,7 +43,9 @@ const QList<TTypeDefaults> &typeDefaults()
         const auto relay4 = modInfo({60, 60, 60, 60});
         QList<TTypeDefaults> l{
             {1, modInfo({60, 1, 1}), TRoutine::SWC},
-            {20, modInfo({60, 1, 1}), TRoutine::SWC, false, TSpecial::ShutterPartner},
+            // A shutter relay drives its motor in shutter mode (parameter 4),
+            // as the single-member dialog and the pairing in the picker set it.
+            {20, modInfo({60, 1, 1}) << field("PARAM4", -1), TRoutine::SWC, false, TSpecial::ShutterPartner},
             {2, modInfo({30, 7, 5}), TRoutine::GLW1K, true},
             {3, inputModule, TRoutine::PQN, false, TSpecial::InputCountPins},
             {21, inputModule + QList<QPair<QString, int>>{field("PINS", 6)}, TRoutine::PQN, false, TSpecial::InputPair},

@@ -103,6 +103,11 @@ bool TMainNavigation::eventFilter(QObject *o, QEvent *e)
         ArrangeSearchPanel();
         if (RectBlurrInsert && RectBlurrInsert->isVisible())
             placeBlurrInsert();
+    } else if (o == m_host.rectRight && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
+        // The picker's panel widens after the overlay was laid: the overlay
+        // follows its edge, so it never lies over the picker.
+        if (RectBlurrInsert && RectBlurrInsert->isVisible())
+            placeBlurrInsert();
     }
     else if (o == m_host.tiMain && e->type() == QEvent::MouseMove) {
         const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
@@ -221,6 +226,8 @@ void TMainNavigation::buildInsertMemberPanel()
     RectBlurrInsert->setObjectName(QStringLiteral("RectBlurrInsert"));
     RectBlurrInsert->setStyleSheet(QStringLiteral("QFrame#RectBlurrInsert { background: rgba(0,0,0,110); }"));
     RectBlurrInsert->hide();
+    if (m_host.rectRight)
+        m_host.rectRight->installEventFilter(this);
 }
 
 QStackedWidget *TMainNavigation::tcRight() const
@@ -783,7 +790,10 @@ void TMainNavigation::buildPopups()
     auto iotKey = [this](QPushButton *b, const char *key, bool showPages) {
         connect(b, &QPushButton::clicked, this, [this, key, showPages] {
             rectIOT->hide();
-            if (showPages)
+            // A screen that is not built shows its page, which says so.
+            const TEditorKey *row = FindEditorKey(QString::fromLatin1(key));
+            const bool built = row && TEditorRegistry::IsRegistered(row->editorClass);
+            if (showPages || !built)
                 m_dispatch->tcIOT->show();
             setKeyAndActivate(QString::fromLatin1(key));
         });

@@ -117,6 +117,9 @@ public:
                                   int multiviewMax = 220);
     bool SearchPinned = true;
     void PlaceSearchPanel(bool pinned);
+    // The where-used results shown again for the members as they are now;
+    // closed when the member searched for is gone.
+    void RefreshSearch();
     // Shows the page of a screen that is not built yet.
     void ShowNotAvailable(const QString &screenClass);
     // Opens a screen of another part by its class: a registered one is made

@@ -43,6 +43,9 @@
 
 namespace {
 
+// The search results beside the work: their width, never less.
+constexpr int kSearchPanelWidth = 215;
+
 const QString kNoBus = QStringLiteral("Zonder busverbinding heeft deze knop geen zin");
 
 } // namespace
@@ -108,7 +111,16 @@ void TMainNavigation::wireDispatcher()
 
 void TMainNavigation::ActivateAFrame()
 {
-    m_dispatch->Dispatch(DataModuleKVS ? DataModuleKVS->RetForm : QString());
+    const QString key = DataModuleKVS ? DataModuleKVS->RetForm : QString();
+    // The app designer's screens are shown in place of the whole window, its
+    // bars included: while the designer is not built, its page saying so is
+    // shown with the bars, which lead back.
+    if (const TEditorKey *r = FindEditorKey(key);
+        r && r->place == TEditorPlace::Mobile && !TEditorRegistry::IsRegistered(QStringLiteral("TframeMTMain"))) {
+        ShowNotAvailable(r->editorClass);
+        return;
+    }
+    m_dispatch->Dispatch(key);
 }
 
 void TMainNavigation::setKeyAndActivate(const QString &key)
@@ -240,10 +252,37 @@ void TMainNavigation::ShowMembersList()
     }
 }
 
+void TMainNavigation::RefreshSearch()
+{
+    if (!rectSearch || rectSearch->isHidden())
+        return;
+    bool found = false;
+    try {
+        trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+        if (m && m->active() && !frameSearchReturn.FindMemberID.isEmpty()) {
+            std::unique_ptr<trv::DataSet> look = m->clone();
+            look->setFiltered(false);
+            found = look->locate(QStringLiteral("MEMBERID"), {frameSearchReturn.FindMemberID});
+        }
+        // The results are those of the members as they are now.
+        if (found && Links.StartSearch)
+            Links.StartSearch(false);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.RefreshAfterAddDelChange/Search"), e);
+        found = false;
+    }
+    if (!found) {
+        // The member searched for is gone: its results go with it.
+        rectSearch->hide();
+        ArrangeSearchPanel();
+    }
+}
+
 void TMainNavigation::RefreshAfterAddDelChange()
 {
     if (DataModuleKVS)
         DataModuleKVS->MembersUpdated = true;
+    RefreshSearch();
     QWidget *cur = m_host.tcMain->currentWidget();
     QWidget *nav = m_host.tcMain->findChild<QWidget *>(QStringLiteral("tiNavigation"), Qt::FindDirectChildrenOnly);
     if (cur && cur == nav) {
@@ -391,9 +430,17 @@ void TMainNavigation::ArrangeSearchPanel()
     if (!m_host.window)
         return;
     QWidget *modules = m_dispatch->tcModules->currentWidget();
-    const bool pinned = SearchPanelPinned(m_host.window->width(), m_host.rectRight ? m_host.rectRight->width() : 0,
-                                          modules ? modules->sizeHint().width() : 0,
-                                          rectModuleSelection ? rectModuleSelection->width() : 0);
+    bool pinned = SearchPanelPinned(m_host.window->width(), m_host.rectRight ? m_host.rectRight->width() : 0,
+                                    modules ? modules->sizeHint().width() : 0,
+                                    rectModuleSelection ? rectModuleSelection->width() : 0);
+    // Beside the work only where the room is really there: the screen shown
+    // now may need more than the module editor the rule measures, and the
+    // panel is not squeezed to a strip.
+    if (!pinned && m_host.splitMain && leftArea && loSearchUnpinned && loSearchUnpinned->parentWidget()) {
+        const int room = loSearchUnpinned->parentWidget()->width() - leftArea->width()
+            - m_host.splitMain->minimumSizeHint().width();
+        pinned = room < kSearchPanelWidth;
+    }
     PlaceSearchPanel(pinned);
 }
 
@@ -404,6 +451,7 @@ void TMainNavigation::PlaceSearchPanel(bool pinned)
     auto *rightLay = qobject_cast<QBoxLayout *>(m_host.tiBusMonitor->layout());
     if (pinned) {
         // Under the bus monitor, half the list's height.
+        loSearchUnpinned->setMinimumWidth(0);
         loSearchUnpinned->setMaximumWidth(0);
         if (rightLay && rightLay->indexOf(rectSearch) < 0) {
             rectSearch->setParent(m_host.tiBusMonitor);
@@ -414,7 +462,8 @@ void TMainNavigation::PlaceSearchPanel(bool pinned)
         // Beside the working area, up to 215 wide (nothing while the panel
         // is hidden); it never widens the window's minimum, so the window
         // can always be made narrow enough to pin it again.
-        loSearchUnpinned->setMaximumWidth(wasShown ? 215 : 0);
+        loSearchUnpinned->setMaximumWidth(wasShown ? kSearchPanelWidth : 0);
+        loSearchUnpinned->setMinimumWidth(wasShown ? kSearchPanelWidth : 0);
         if (loSearchUnpinned->layout()->indexOf(rectSearch) < 0) {
             rectSearch->setParent(loSearchUnpinned);
             loSearchUnpinned->layout()->addWidget(rectSearch);
@@ -637,6 +686,11 @@ void TMainNavigation::btnTouchMobClick()
 {
     if (!projectFolderSet())
         return;
+    if (!TEditorRegistry::IsRegistered(QStringLiteral("TframeMTMain"))) {
+        // Not built: said so with the window's bars still there.
+        ShowNotAvailable(QStringLiteral("TframeMTMain"));
+        return;
+    }
     CreateMTMain();
     btnVersion->setEnabled(false);
     m_host.tcMaster->setCurrentWidget(m_dispatch->tiTouchMob);

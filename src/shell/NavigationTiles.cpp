@@ -309,21 +309,38 @@ void TNavigationTiles::SetNavigation()
             img->setAlignment(Qt::AlignCenter);
             img->setAttribute(Qt::WA_TransparentForMouseEvents);
             img->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-            const QImage image = pics.ilModGroups.Bitmap(pics.FindModuleGroupsBitmap(pic));
-            if (!image.isNull()) {
-                const int side = std::max(8, std::min(m_geo.Width, m_geo.Height) - 24 - 2 * (m_geo.NameFontSize + 8));
-                img->setPixmap(QPixmap::fromImage(image).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            }
 
             auto *lblName = new QLabel(name, t);
             lblName->setObjectName(QStringLiteral("lblName"));
             lblName->setAlignment(Qt::AlignCenter);
-            // Two words on two lines rather than cut off on a narrow tile.
+            // Two words on two lines rather than cut off on a narrow tile;
+            // a word longer than the tile is wide ("Bewegingsmelders") gets
+            // a smaller font instead of losing its ends.
             lblName->setWordWrap(true);
             QFont nf = lblName->font();
             nf.setBold(true);
             nf.setPointSize(m_geo.NameFontSize);
+            const int nameRoom = std::max(8, m_geo.Width - 16);
+            int longestWord = 0;
+            for (const QString &word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                longestWord = std::max(longestWord, QFontMetrics(nf).horizontalAdvance(word));
+            while (nf.pointSize() > 7 && longestWord > nameRoom) {
+                nf.setPointSize(nf.pointSize() - 1);
+                longestWord = 0;
+                for (const QString &word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    longestWord = std::max(longestWord, QFontMetrics(nf).horizontalAdvance(word));
+            }
             lblName->setFont(nf);
+            // The picture takes the height the texts leave, also when the
+            // name takes two lines.
+            const QImage image = pics.ilModGroups.Bitmap(pics.FindModuleGroupsBitmap(pic));
+            if (!image.isNull()) {
+                const int nameHeight = lblName->heightForWidth(nameRoom);
+                const int countHeight = QFontMetrics(cf).height();
+                const int room = m_geo.Height - 8 - 2 * std::max(0, lay->spacing()) - countHeight - std::max(nameHeight, 0);
+                const int side = std::max(8, std::min(m_geo.Width - 16, room));
+                img->setPixmap(QPixmap::fromImage(image).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            }
             lblName->setAttribute(Qt::WA_TransparentForMouseEvents);
             for (QLabel *l : {lblCount, lblName})
                 l->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
@@ -337,7 +354,38 @@ void TNavigationTiles::SetNavigation()
                 auto *s = new TNavTile(tag, TheAccentColor, m_strip);
                 s->setObjectName(QStringLiteral("strip") + QString::number(tag));
                 s->setToolTip(name + QLatin1Char('-') + desc);
-                s->setFixedHeight(std::max(1, (stripH - 4 * n) / n));
+                const int stripTile = std::max(1, (stripH - 4 * n) / n);
+                s->setFixedHeight(stripTile);
+                // The group's picture and its name in small print, so a
+                // narrow tile says which members it opens.
+                auto *sl = new QVBoxLayout(s);
+                sl->setContentsMargins(2, 2, 2, 2);
+                sl->setSpacing(0);
+                QFont small = s->font();
+                small.setPointSize(7);
+                const int captionHeight = QFontMetrics(small).height();
+                const int thumb = std::min(kStripWidth - 12, stripTile - 4 - captionHeight);
+                if (thumb >= 12 && !image.isNull()) {
+                    auto *si = new QLabel(s);
+                    si->setObjectName(QStringLiteral("imgStrip"));
+                    si->setAlignment(Qt::AlignCenter);
+                    si->setAttribute(Qt::WA_TransparentForMouseEvents);
+                    si->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+                    si->setPixmap(QPixmap::fromImage(image).scaled(thumb, thumb, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                    sl->addWidget(si, 1);
+                }
+                if (stripTile - 4 >= captionHeight) {
+                    auto *sc = new QLabel(s);
+                    sc->setObjectName(QStringLiteral("lblStrip"));
+                    sc->setFont(small);
+                    sc->setAlignment(Qt::AlignCenter);
+                    sc->setAttribute(Qt::WA_TransparentForMouseEvents);
+                    sc->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+                    // Cut short on purpose; the tile's hint holds the whole name.
+                    sc->setProperty("trvElided", true);
+                    sc->setText(QFontMetrics(small).elidedText(name, Qt::ElideRight, kStripWidth - 16));
+                    sl->addWidget(sc);
+                }
                 s->OnClick = [this](int tg) { NavigationTileClick(tg); };
                 static_cast<QVBoxLayout *>(m_strip->layout())->setContentsMargins(4, 0, 4, 0);
                 static_cast<QVBoxLayout *>(m_strip->layout())->setSpacing(4);

@@ -1,4 +1,5 @@
 #include "shell/frBaseNavigation.h"
+#include "platform/ui/ElideLabel.h"
 
 #include "bus/TRV_FindServers.h"
 #include "data/DataMod.h"
@@ -112,9 +113,8 @@ TframeBaseNavigation::TframeBaseNavigation(TMainform &main, QWidget *parent) : Q
     tcMain->addWidget(tiOpenHGW);
     tcMain->addWidget(tiTraining);
     lay->addWidget(tcMain, 1);
-    lblTheProject = new QLabel(this);
-    lblTheProject->setObjectName(QStringLiteral("lblTheProject"));
-    lblTheProject->setWordWrap(true);
+    // A long folder or project name ends in "…" rather than widen the window.
+    lblTheProject = new trv::ui::ElideLabel(this, QStringLiteral("lblTheProject"));
     lay->addWidget(lblTheProject);
 }
 

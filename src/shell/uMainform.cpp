@@ -4,6 +4,7 @@
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/Firebird.h"
+#include "data/MemberEvents.h"
 #include "data/KVD_DSConnection.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/TRV_CStuff.h"
@@ -28,6 +29,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
+#include "platform/ui/ElideLabel.h"
 #include "platform/ui/ScreenFit.h"
 #include "shell/AwaitRemote.h"
 #include "platform/dataset/RowAccess.h"
@@ -47,6 +49,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -105,6 +108,9 @@ TMainform::TMainform(QWidget *parent) : QMainWindow(parent)
     tiAutoBackup->setInterval(600000);
     tiAutoBackup->onTimeout = [this] { tiAutoBackupTimer(); };
     Navigation->Links.ManualBackup = [this] { MenuItem19Click(); };
+    // Home's count and tiles follow the project's members.
+    connect(&TMemberEvents::instance(), &TMemberEvents::membersStored, this, &TMainform::FollowMembers,
+            Qt::QueuedConnection);
 }
 
 TMainform::~TMainform()
@@ -155,7 +161,8 @@ void TMainform::buildWidgets()
     tiNavigation->setObjectName(QStringLiteral("tiNavigation"));
     auto *navLay = new QVBoxLayout(tiNavigation);
     navLay->setContentsMargins(24, 16, 24, 16);
-    lblProjectTitle = new QLabel(tiNavigation);
+    // A long project (folder) name ends in "…" rather than widen the window.
+    lblProjectTitle = new trv::ui::ElideLabel(tiNavigation);
     lblProjectTitle->setObjectName(QStringLiteral("lblProjectTitle"));
     QFont tf = lblProjectTitle->font();
     tf.setPointSize(tf.pointSize() + 8);
@@ -579,13 +586,28 @@ bool TMainform::IsDosGegComplete() const
 
 void TMainform::UpdateNavigation()
 {
+    ShowProjectInfo();
+    Navigation->UpdateNavigation();
+}
+
+void TMainform::ShowProjectInfo()
+{
     auto &loc = ZavTheLocations::instance();
     int members = 0;
     QString client;
     if (DataModuleKVS) {
-        if (DataModuleKVS->cdsMembers && DataModuleKVS->cdsMembers->active())
-            members = DataModuleKVS->cdsMembers->recordCount();
-        client = trv::currentText(DataModuleKVS->cdsProjS, "UNAAM");
+        try {
+            // All of the project's members, whatever filter a screen has set
+            // on the shared cursor.
+            if (DataModuleKVS->cdsMembers && DataModuleKVS->cdsMembers->active()) {
+                std::unique_ptr<trv::DataSet> all = DataModuleKVS->cdsMembers->clone(true);
+                all->setFiltered(false);
+                members = all->recordCount();
+            }
+            client = trv::currentText(DataModuleKVS->cdsProjS, "UNAAM");
+        } catch (const std::exception &e) {
+            reportEx(QStringLiteral("TMainform.UpdateNavigation"), e);
+        }
     }
     lblProjectTitle->setText(loc.ProjDirName);
     QString info;
@@ -595,7 +617,25 @@ void TMainform::UpdateNavigation()
     if (members == 0)
         info += QStringLiteral("\nDit project heeft nog geen modules.");
     lblProjectInfo->setText(info);
-    Navigation->UpdateNavigation();
+}
+
+void TMainform::FollowMembers()
+{
+    // Once per turn of the event loop, after the step that stored them.
+    if (m_followMembersQueued)
+        return;
+    m_followMembersQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_followMembersQueued = false;
+        if (!DataModuleKVS || !DataModuleKVS->cdsMembers || !DataModuleKVS->cdsMembers->active())
+            return;
+        ShowProjectInfo();
+        // The tiles of Home and the strip beside the list and the editors.
+        if (tcMaster->currentWidget() == tiMain && tcMain->currentWidget() == tiNavigation)
+            Navigation->UpdateNavigation();
+        else
+            Navigation->NavTiles().UpdateNavigation();
+    });
 }
 
 void TMainform::ShowMembersList()

@@ -244,6 +244,11 @@ public:
     static inline std::function<void()> EndProcess;
 
     void UpdateNavigation() override;
+    // The project's name, client and number of members on Home.
+    void ShowProjectInfo();
+    // Home's count and tiles and the strip follow the members stored
+    // (TMemberEvents::membersStored), once per turn of the event loop.
+    void FollowMembers();
     bool IsDosGegComplete() const;
 
     // The single instance (set by the constructor).
@@ -290,6 +295,7 @@ private:
     int m_internetCheck = 0;
     static std::shared_ptr<IHomeServerBusPort> homeServerBusPort();
 
+    bool m_followMembersQueued = false;
     bool m_shown = false;
     bool m_closing = false;
     static inline TMainform *s_instance = nullptr;

@@ -1,8 +1,8 @@
 #include "platform/ui/ElideLabel.h"
 
-#include <QEvent>
 #include <QFontMetrics>
-#include <algorithm>
+#include <QPainter>
+#include <QStyle>
 
 namespace trv::ui {
 
@@ -10,17 +10,15 @@ ElideLabel::ElideLabel(QWidget *parent, const QString &name) : QLabel(parent)
 {
     if (!name.isEmpty())
         setObjectName(name);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setWordWrap(false);
     // Tests that look for cut texts know this one ends with "…" on purpose.
     setProperty("trvElided", true);
 }
 
-void ElideLabel::setFullText(const QString &text)
+bool ElideLabel::Elided() const
 {
-    m_full = text;
-    setToolTip(text);
-    elide();
+    const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    return fontMetrics().horizontalAdvance(text()) > r.width();
 }
 
 QSize ElideLabel::minimumSizeHint() const
@@ -29,32 +27,18 @@ QSize ElideLabel::minimumSizeHint() const
     return QSize(fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, s.height());
 }
 
-QSize ElideLabel::sizeHint() const
+void ElideLabel::paintEvent(QPaintEvent *)
 {
-    const QMargins m = contentsMargins();
-    return QSize(fontMetrics().horizontalAdvance(m_full) + m.left() + m.right() + 2 * margin(),
-                 QLabel::sizeHint().height());
-}
-
-void ElideLabel::resizeEvent(QResizeEvent *event)
-{
-    QLabel::resizeEvent(event);
-    elide();
-}
-
-void ElideLabel::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        elide();
-}
-
-void ElideLabel::elide()
-{
-    const int room = contentsRect().width() - 2 * margin();
-    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, room));
-    if (shown != text())
-        QLabel::setText(shown);
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+    style()->drawItemText(&p, r, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(), shown,
+                          foregroundRole());
+    // The whole text where it is cut short.
+    const QString tip = shown == text() ? QString() : text();
+    if (toolTip() != tip)
+        setToolTip(tip);
 }
 
 } // namespace trv::ui

@@ -74,6 +74,29 @@ TEST_F(LogicEditor, SlotsShowTheHostsLines)
     EXPECT_EQ(a->lblTrue->text(), QStringLiteral("Acties verstuurd bij WAAR (1)"));
 }
 
+// Members replaced (a training project built, hosts deleted): the editor
+// shown again lists no function and shows nothing of the one shown before.
+TEST_F(LogicEditor, NothingOfAGoneFunctionStaysInSight)
+{
+    TframeAndLogic *a = And(QStringLiteral("AND1"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->lblHost->text(), QStringLiteral("Host: 2.5"));
+    trv::DataSet &m = *DataModuleKVS->cdsMembers;
+    m.setFiltered(false);
+    for (const char *id : {"AND1", "AND0", "P1A"}) {
+        ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {QString::fromLatin1(id)})) << id;
+        m.remove();
+    }
+    main->Navigation->RefreshAfterAddDelChange();
+    EXPECT_EQ(a->lvSelect->count(), 0);
+    EXPECT_TRUE(a->lblHost->text().isEmpty()) << a->lblHost->text().toStdString();
+    EXPECT_TRUE(a->edFunctionName->text().isEmpty());
+    for (const auto &slot : a->Slots)
+        EXPECT_TRUE(slot.lbl->text().isEmpty()) << slot.lbl->objectName().toStdString() << ": "
+                                                << slot.lbl->text().toStdString();
+    EXPECT_FALSE(a->rectArea->isEnabled());
+}
+
 // A search result opens the editor on the host of the found line with that
 // line highlighted and the cursor on it.
 TEST_F(LogicEditor, SearchReturnShowsTheFoundLine)

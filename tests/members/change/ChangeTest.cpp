@@ -4,7 +4,9 @@
 // lines, a module answering at the new address, and the change without a
 // link or closed mid-way.
 #include "members/MemberEditors.h"
+#include "members/frMemberList.h"
 #include "members/uChangeMember.h"
+#include "platform/ui/ElideLabel.h"
 
 #include "bus/BusDecoder.h"
 #include "data/DataMod.h"
@@ -143,6 +145,31 @@ TEST_F(ChangeMember, RenamingOnlyTouchesTheRow)
     EXPECT_EQ(Text("SELECT NAME FROM MEMBERS WHERE MEMBERID = 'D'"), "Dimmer eetkamer");
     EXPECT_EQ(Text("SELECT \"VERSION\" FROM MEMBERS WHERE MEMBERID = 'D'"), d->CurrentVersion);
     EXPECT_EQ(frameSearchReturn.FindMemberID, "H1");
+}
+
+// The member list shown beside the dialog follows the change at once: the
+// list item and the details show the new name and address.
+TEST_F(ChangeMember, TheMemberListFollowsARenameAndMove)
+{
+    SelectMember("V");
+    main->Navigation->ShowMembersList();
+    TframeMemberList *list = TframeMemberList::Instance();
+    ASSERT_NE(list, nullptr);
+    list->lvMembersItemClick(list->Model()->IndexOf("V"));
+    ASSERT_EQ(list->lblDescription->fullText(), "Software");
+    TChangeMember *d = Open("V");
+    ASSERT_NE(d, nullptr);
+    d->edMemberName->setText("Software hal");
+    d->spbNewAddress->setValue(33);
+    d->btnChange->click();
+    ASSERT_TRUE(trv::test::waitFor([&] { return Count("SELECT ADDRESS FROM MEMBERS WHERE MEMBERID = 'V'") == 33; }, 3000));
+    ASSERT_TRUE(trv::test::waitFor([&] { return list->lblDescription->fullText() == "Software hal"; }, 3000))
+        << list->lblDescription->fullText().toStdString();
+    EXPECT_TRUE(list->lblDetails->text().startsWith("(2.33 - ")) << list->lblDetails->text().toStdString();
+    const TMemberListItem *item = list->Model()->Item(list->Model()->IndexOf("V"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->TheName, "Software hal");
+    EXPECT_TRUE(item->TheDetail.startsWith("2.33 ")) << item->TheDetail.toStdString();
 }
 
 // A member without a module of its own moves by its row only, also when

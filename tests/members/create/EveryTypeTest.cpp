@@ -109,7 +109,7 @@ const QHash<int, TypeExpect> &expected()
     const QMap<QString, int> inputModule = {{"MODINFO1", 3}, {"MODINFO2", 3}, {"MODINFO5", 5}};
     static const QHash<int, TypeExpect> e = {
         {1, {{60, 1, 1}, {}, {{"SWC", 126}}}},
-        {20, {{60, 1, 1}, {}, {{"SWC", 126}}}},
+        {20, {{60, 1, 1}, {{"PARAM4", -1}}, {{"SWC", 126}}}},
         {2, {{30, 7, 5}, {}, {{"GLW1K", 39}}}},
         {3, {{}, inputModule, {{"PQN", 85}}}},
         {21, {{}, inputModule, {{"PQN", 85}}}},

@@ -495,3 +495,45 @@ TEST_F(MemberList, CounterResetsReachTheHomeServer)
 }
 
 } // namespace
+
+namespace {
+
+// A shutter pair made from the tiles (partners in SCREENID, shutter type,
+// parameter 4 not set by older versions) beside the list's other members.
+class MemberListWithShutters : public MemberListHarness {
+protected:
+    std::vector<TMemberRow> Members() const override
+    {
+        std::vector<TMemberRow> m = MemberListHarness::Members();
+        m.push_back({"R1", 5, 41, 20, "SWC_4", "Rolluik keuken Op", "SCREENID = 'R2', PARAM4 = 0"});
+        m.push_back({"R2", 5, 42, 20, "SWC_4", "Rolluik keuken Neer", "SCREENID = 'R1', PARAM4 = 0"});
+        return m;
+    }
+};
+
+// "Alles tonen" puts the types right; a shutter stays a shutter, so the list
+// and the details keep its shutter picture (the list showed "SWC-41" after it).
+TEST_F(MemberListWithShutters, AllesTonenKeepsShuttersAndTheirPictures)
+{
+    TframeMemberList *f = openList();
+    ASSERT_NE(f, nullptr);
+    const int r1 = f->Model()->IndexOf(QStringLiteral("R1"));
+    ASSERT_GE(r1, 0);
+    const int picture = f->Model()->Item(r1)->ImageIndex;
+    f->lvMembersItemClick(r1);
+    const QImage details = f->imgPicture->pixmap().toImage();
+    f->edSearchName->setText(QStringLiteral("Rolluik"));
+    f->FilterByName();
+    EXPECT_EQ(names(f).size(), 2);
+    f->btnStopFilter->click();
+    for (const char *id : {"R1", "R2"})
+        EXPECT_EQ(Db().scalar(QStringLiteral("SELECT MEMBERTYPE FROM MEMBERS WHERE MEMBERID = ?"), {QString::fromLatin1(id)}).toInt(), 20)
+            << id;
+    const int again = f->Model()->IndexOf(QStringLiteral("R1"));
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(f->Model()->Item(again)->ImageIndex, picture);
+    f->lvMembersItemClick(again);
+    EXPECT_EQ(f->imgPicture->pixmap().toImage(), details);
+}
+
+} // namespace

@@ -228,6 +228,36 @@ TEST_F(MemberListTools, TheVersionSweepAsksEveryModule400msApartAndSelectsTheMem
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QStringLiteral(" | ")).toStdString(); // no wrong-version message during a sweep
 }
 
+// A module that answers with a newer firmware of its type gets that version
+// in the project, and the list is filled again: the checks of the members
+// that answered before stay (three answered, one check was shown).
+TEST_F(MemberListTools, VersionChecksStayWhenAnAdoptedVersionFillsTheListAgain)
+{
+    for (auto [group, address, fw] : {std::tuple{2, 18, 5}, std::tuple{1, 5, 24}}) {
+        trv::fake::FakeBusModule m;
+        m.group = group;
+        m.address = address;
+        m.firmware = fw;
+        bus.addModule(m);
+    }
+    TframeMemberList *f = listOn(QStringLiteral("D1"));
+    ASSERT_NE(f, nullptr);
+    f->btnVersionList->click();
+    ASSERT_TRUE(f->SweepRunning());
+    for (int step = 0; step < 200 && f->SweepRunning(); ++step) {
+        Sent();
+        // Let the answers (and the questions asked again) in.
+        trv::test::waitFor([] { return false; }, 30);
+        Advance(400);
+    }
+    ASSERT_FALSE(f->SweepRunning());
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT \"VERSION\" FROM MEMBERS WHERE MEMBERID = 'A2'")).toString(), "SWC_5");
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT \"VERSION\" FROM MEMBERS WHERE MEMBERID = 'P1'")).toString(), "PQN_24");
+    EXPECT_EQ(item(f, QStringLiteral("A2"))->TheVersion, TMemberListItem::TVersion::On);
+    EXPECT_EQ(item(f, QStringLiteral("P1"))->TheVersion, TMemberListItem::TVersion::On);
+    EXPECT_EQ(item(f, QStringLiteral("D1"))->TheVersion, TMemberListItem::TVersion::Off);
+}
+
 TEST_F(MemberListTools, EmptyingAModuleClearsItsLinesAndNeverProgramsLineOne)
 {
     struct Case {

@@ -361,6 +361,29 @@ TEST_F(Search, ThePanelShowsBesideTheWorkOrUnderTheBusMonitor)
     }
 }
 
+// Members added, changed or deleted: the panel shows the results as the
+// project is now, and closes when the member searched for is gone.
+TEST_F(Search, ThePanelFollowsTheMembers)
+{
+    Find("T1");
+    ASSERT_EQ(Items(), kResultsOfT1);
+    trv::DataSet &m = *DataModuleKVS->cdsMembers;
+    m.setFiltered(false);
+    ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {QStringLiteral("H2")}));
+    m.edit();
+    m.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Relais badkamer"));
+    m.post();
+    main->Navigation->RefreshAfterAddDelChange();
+    EXPECT_FALSE(main->Navigation->rectSearch->isHidden());
+    EXPECT_TRUE(Items().contains("Actie in St.Automaat:   | Set in StLogic (2.18) Relais badkamer"))
+        << Items().join('\n').toStdString();
+
+    ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {QStringLiteral("T1")}));
+    m.remove();
+    main->Navigation->RefreshAfterAddDelChange();
+    EXPECT_TRUE(main->Navigation->rectSearch->isHidden());
+}
+
 // A table that cannot be opened is logged by its routine; the others are read.
 class SearchWithoutStatusTable : public Search {
 protected:

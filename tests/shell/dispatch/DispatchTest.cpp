@@ -69,6 +69,8 @@ protected:
             if (!r.editorClass.isEmpty())
                 registerCounting(r.editorClass, r.kind == TEditorKind::Form);
         registerCounting(QStringLiteral("TframeMemberList"), false);
+        // The app designer's frame holds the mobile pages.
+        registerCounting(QStringLiteral("TframeMTMain"), false);
         NavFixture::SetUp();
     }
     void TearDown() override
@@ -77,6 +79,7 @@ protected:
         for (const TEditorKey &r : EditorKeyTable())
             TEditorRegistry::Unregister(r.editorClass);
         TEditorRegistry::Unregister(QStringLiteral("TframeMemberList"));
+        TEditorRegistry::Unregister(QStringLiteral("TframeMTMain"));
     }
     // The page the current key shows, through the page controls in use.
     QString currentEditorPage(const TEditorKey &r)

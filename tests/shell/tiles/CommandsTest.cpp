@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace navtest;
 
@@ -217,6 +218,16 @@ TEST_F(CommandsTest, IoTButtonsShowTheOverviewThenTheirPages)
     EXPECT_TRUE(nav->rectIOT->isHidden());
     EXPECT_FALSE(nav->Dispatcher().tcIOT->isHidden());
     EXPECT_EQ(shown(nav->Dispatcher().tcIOT), QStringLiteral("tiIOT_Sonos"));
+    // Hue, not built, says so on its page instead of an empty page.
+    nav->btnIOT->click();
+    nav->btnIOT_Hue->click();
+    EXPECT_FALSE(nav->Dispatcher().tcIOT->isHidden());
+    EXPECT_EQ(shown(nav->Dispatcher().tcIOT), QStringLiteral("tiIOT_Hue"));
+    QWidget *hue = nav->Dispatcher().page(QStringLiteral("tiIOT_Hue"));
+    ASSERT_NE(hue, nullptr);
+    auto *note = hue->findChild<QLabel *>(QStringLiteral("lblNotAvailable"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(nav->Dispatcher().tcIOT));
 }
 
 TEST_F(CommandsTest, AppDesignerAndNewModulePanelOpenTheirPages)
@@ -224,7 +235,23 @@ TEST_F(CommandsTest, AppDesignerAndNewModulePanelOpenTheirPages)
     nav->btnTouchMob->click(); // no project folder: nothing
     EXPECT_EQ(shown(tcMaster), QStringLiteral("tiMain"));
     ZavTheLocations::instance().ProjDir = QStringLiteral("/tmp/project/");
+    // The designer not built: its page says so, the window's bars stay.
     nav->btnTouchMob->click();
+    EXPECT_EQ(shown(tcMaster), QStringLiteral("tiMain"));
+    EXPECT_EQ(shown(tcMain), QStringLiteral("tiNotAvailable"));
+    EXPECT_EQ(nav->lblNotAvailable->text(), NotAvailableText(QStringLiteral("TframeMTMain")));
+    dm->RetForm = QStringLiteral("MTButtons");
+    nav->ActivateAFrame();
+    EXPECT_EQ(shown(tcMaster), QStringLiteral("tiMain"));
+    EXPECT_EQ(shown(tcMain), QStringLiteral("tiNotAvailable"));
+    // Built, it takes the whole window.
+    TEditorRegistry::Register(QStringLiteral("TframeMTMain"), [](QWidget *owner) {
+        auto *w = new QWidget(owner);
+        (new QVBoxLayout(w))->setContentsMargins(0, 0, 0, 0);
+        return TEditorInstance{w, {}, {}};
+    });
+    nav->btnTouchMob->click();
+    TEditorRegistry::Unregister(QStringLiteral("TframeMTMain"));
     ZavTheLocations::instance().ProjDir.clear();
     EXPECT_EQ(shown(tcMaster), QStringLiteral("tiTouchMob"));
     EXPECT_EQ(shown(nav->Dispatcher().tcTouchMob()), QStringLiteral("tiMTButtons"));

@@ -176,3 +176,35 @@ TEST_F(MainWindowTiles, AtTheDefaultSizeEveryTextFitsAndOnePageShowsAtATime)
         << shown.x() << ',' << shown.y() << '+' << shown.height() << " in " << view.width() << 'x' << view.height();
     EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
 }
+
+// Home follows the members as they are stored: the count (of all members,
+// whatever filter a screen set on the shared cursor) and the tiles, without
+// the project being opened again.
+TEST_F(MainWindowTiles, HomeCountAndTilesFollowTheMembers)
+{
+    ASSERT_FALSE(makeRealProject(QStringLiteral("Huis")).isEmpty());
+    TKVSXEAppIniSettings::SetProjDir(data() + QStringLiteral("Huis/"));
+    start();
+    ASSERT_TRUE(projectShown());
+    EXPECT_TRUE(main->lblProjectInfo->text().contains(QStringLiteral("Dit project heeft nog geen modules.")));
+
+    addRelay("AAAAAAAA1", 1, 1);
+    addRelay("AAAAAAAA2", 1, 2);
+    ASSERT_TRUE(trv::test::waitFor([&] { return main->lblProjectInfo->text().contains(QStringLiteral("Aantal modules: 2")); }, 3000))
+        << main->lblProjectInfo->text().toStdString();
+    EXPECT_FALSE(main->lblProjectInfo->text().contains(QStringLiteral("nog geen modules")));
+    EXPECT_FALSE(main->Navigation->NavTiles().Tiles().empty());
+
+    // A screen filtered the shared cursor on one member.
+    trv::DataSet &m = *DataModuleKVS->cdsMembers;
+    m.setFilter(QStringLiteral("MEMBERID = 'AAAAAAAA1'"));
+    m.setFiltered(true);
+    addRelay("AAAAAAAA3", 1, 3);
+    ASSERT_TRUE(trv::test::waitFor([&] { return main->lblProjectInfo->text().contains(QStringLiteral("Aantal modules: 3")); }, 3000))
+        << main->lblProjectInfo->text().toStdString();
+    m.setFiltered(false);
+    ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {QStringLiteral("AAAAAAAA2")}));
+    m.remove();
+    EXPECT_TRUE(trv::test::waitFor([&] { return main->lblProjectInfo->text().contains(QStringLiteral("Aantal modules: 2")); }, 3000))
+        << main->lblProjectInfo->text().toStdString();
+}

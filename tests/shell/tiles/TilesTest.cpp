@@ -3,6 +3,7 @@
 #include "shell/dispatch/NavHarness.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
 
@@ -132,6 +133,39 @@ TEST_F(TilesFixture, FiveTilesOnA1000By600Panel)
     auto strips = nav->rectModuleSelection->findChildren<TNavTile *>();
     ASSERT_EQ(strips.size(), 5);
     EXPECT_EQ(strips[0]->toolTip(), QStringLiteral("Uitgangen - Contacten-SWC, SWQ, RFJ, PW2, PW4, relaiskaarten"));
+}
+
+// On a narrow panel a long word gets a smaller font instead of losing its
+// ends, the picture leaves room for a name on two lines, and every strip
+// rectangle beside the list shows its group's picture and name.
+TEST_F(TilesFixture, NarrowTilesShowWholeNamesAndTheStripSaysWhatItOpens)
+{
+    start({{"A", 1, 1, 1, "SWC_4"}, {"M", 1, 2, 5, "MVD_31"}, {"E", 1, 5, 3, "PQN_21"}});
+    nav->UpdateNavigation();
+    nav->NavTiles().panNavigation()->parentWidget()->resize(560, 240);
+    nav->rectModuleSelection->resize(60, 600);
+    nav->NavTiles().SetNavigation();
+    for (TNavTile *t : nav->NavTiles().Tiles()) {
+        const auto *name = t->findChild<QLabel *>(QStringLiteral("lblName"));
+        const auto *count = t->findChild<QLabel *>(QStringLiteral("lblCount"));
+        const auto *picture = t->findChild<QLabel *>(QStringLiteral("imgGroup"));
+        ASSERT_TRUE(name && count && picture);
+        SCOPED_TRACE(name->text().toStdString());
+        for (const QString &word : name->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_LE(QFontMetrics(name->font()).horizontalAdvance(word), t->width() - 16) << word.toStdString();
+        const int texts = QFontMetrics(count->font()).height() + name->heightForWidth(t->width() - 16);
+        EXPECT_LE(picture->pixmap().height() + texts, t->height()) << "picture " << picture->pixmap().height();
+    }
+    const auto strips = nav->rectModuleSelection->findChildren<TNavTile *>();
+    ASSERT_EQ(strips.size(), 3);
+    for (const TNavTile *s : strips) {
+        const auto *caption = s->findChild<QLabel *>(QStringLiteral("lblStrip"));
+        const auto *picture = s->findChild<QLabel *>(QStringLiteral("imgStrip"));
+        ASSERT_NE(caption, nullptr) << s->toolTip().toStdString();
+        EXPECT_FALSE(caption->text().isEmpty());
+        ASSERT_NE(picture, nullptr) << s->toolTip().toStdString();
+        EXPECT_FALSE(picture->pixmap().isNull());
+    }
 }
 
 TEST_F(TilesFixture, ClickingATileOpensTheEditorOfItsFirstMember)

@@ -1,0 +1,7 @@
+#include "data/MemberEvents.h"
+
+TMemberEvents &TMemberEvents::instance()
+{
+    static TMemberEvents events;
+    return events;
+}
