@@ -1,6 +1,7 @@
 #include "bus/BusDialogParts.h"
 
 #include "platform/dataset/RowAccess.h"
+#include "platform/ui/ElideLabel.h"
 #include "platform/ui/NamedWidgets.h"
 
 #include <QGroupBox>
@@ -33,7 +34,8 @@ QGroupBox *SelectedMemberBox(QWidget *parent, QLabel *&caption)
     auto *box = trv::ui::named<QGroupBox>(parent, QStringLiteral("gbSelectedMember"));
     box->setTitle(QStringLiteral("Geselecteerde module"));
     auto *l = new QVBoxLayout(box);
-    caption = trv::ui::label(box, QStringLiteral("lblSelectedMember"));
+    // A long member name ends in "…" (whole in the tool tip).
+    caption = new trv::ui::ElideLabel(box, QStringLiteral("lblSelectedMember"));
     QFont f = caption->font();
     f.setBold(true);
     caption->setFont(f);
@@ -43,7 +45,8 @@ QGroupBox *SelectedMemberBox(QWidget *parent, QLabel *&caption)
 
 QString MemberCaption(trv::DataSet *members)
 {
-    return trv::currentText(members, QStringLiteral("GROUP")) + QStringLiteral(", ")
+    // Group and address as every other screen writes them: "2.17".
+    return trv::currentText(members, QStringLiteral("GROUP")) + QLatin1Char('.')
            + trv::currentText(members, QStringLiteral("ADDRESS")) + QLatin1Char(' ')
            + trv::currentText(members, QStringLiteral("NAME"));
 }

@@ -19,6 +19,6 @@ namespace busdialog {
 QHBoxLayout *TitleRow(QWidget *parent, const QString &titleName, const QString &text, QLabel *&title, QPushButton *&help);
 // The box gbSelectedMember with the bold caption label lblSelectedMember.
 QGroupBox *SelectedMemberBox(QWidget *parent, QLabel *&caption);
-// "group, address name" of the current member.
+// "group.address name" of the current member.
 QString MemberCaption(trv::DataSet *members);
 } // namespace busdialog

@@ -161,7 +161,8 @@ void TBusEndpoint::finish(const QString &host, int port, bool safeProtocol)
         }
         m_link->SetConnection(host, port, QStringLiteral("Tramvelo/TMainform.SetConnection"), safeProtocol);
     } else {
-        trv::logError(QStringLiteral("TMainform.SetConnection"), QStringLiteral("No host provided"));
+        // A project without a bus set up yet: nothing is wrong, so no error.
+        trv::logInfo(QStringLiteral("TMainform.SetConnection: No host provided"));
         m_view.SetStayDisconnected(true);
     }
     if (TKVSXEAppIniSettings::ConnUSB())

@@ -98,6 +98,12 @@ void TManualInsert::btnInsertClick()
         trv::prompts().message(kProgramRefused, trv::PromptKind::Warning);
         return;
     }
+    if (!EditorLineShown()) {
+        // Nothing to write into (the member list or Home is shown): said
+        // so, and the dialog stays for another screen or to be closed.
+        trv::prompts().message(kNoSense, trv::PromptKind::Warning);
+        return;
+    }
     bool written = false;
     try {
         trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->SelDataSet : nullptr;
@@ -168,6 +174,24 @@ bool TManualInsert::ProgramTheLine()
         trv::logException(where, e);
         return false;
     }
+}
+
+bool TManualInsert::EditorLineShown()
+{
+    if (!DataModuleKVS)
+        return false;
+    trv::DataSet *ds = DataModuleKVS->SelDataSet;
+    if (!ds || !ds->active() || ds->isEmpty())
+        return false;
+    for (const char *field : {"ActionID", "DataGr", "DataAd", "Function", "On_Off"})
+        if (!ds->findField(QString::fromLatin1(field)))
+            return false;
+    // The line belongs to the editor the key names, and that editor is on
+    // the screen (not an editor left earlier for the member list or Home).
+    const TEditorKey *row = FindEditorKey(DataModuleKVS->RetForm);
+    TMainNavigation *nav = TMainNavigation::Instance();
+    QWidget *page = row && nav ? nav->Dispatcher().page(row->page) : nullptr;
+    return page && page->isVisibleTo(page->window());
 }
 
 void TManualInsert::closeAndShowEditor()

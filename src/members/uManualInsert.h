@@ -27,6 +27,9 @@ public:
     // Program words select a module for programming: one typed into a
     // line would make every press of its input reprogram that module.
     static constexpr int kProgramFunction = 15;
+    // Whether an editor is shown whose current line (SelDataSet) the entry
+    // can be written into.
+    static bool EditorLineShown();
 
     QComboBox *cbeFunction = nullptr;
     QSpinBox *spbGroup = nullptr;

@@ -218,9 +218,11 @@ void TframeDosGeg::ActivateTheForm()
     put(telefoonbox, "UTEL", nullptr);
     put(gsmbox, "UGSM", nullptr);
     imgtelefoonbox->setVisible(telefoonbox->text().isEmpty() && gsmbox->text().isEmpty());
-    // Only emptiness here; whether the address is valid counts for the main
-    // window's badge.
+    // An address that is not valid is marked as an empty one is: either
+    // keeps the main window's badge on.
     put(emailbox, "UEMAIL", imgemailbox);
+    if (!emailbox->text().isEmpty() && !ZavCStuff::IsEmailValid(emailbox->text().trimmed()))
+        imgemailbox->show();
     put(instnaambox, "INAAM", imginstnaambox);
     put(inststraatbox, "ISTRAAT", nullptr);
     put(instnrbox, "INR", nullptr);
@@ -228,6 +230,12 @@ void TframeDosGeg::ActivateTheForm()
     put(instgemeentebox, "IGEMEENTE", nullptr);
     put(insttelefoonbox, "ITEL", nullptr);
     put(instemailbox, "IEMAIL", nullptr);
+    // An edit takes no more than its column keeps: nothing typed or pasted
+    // is cut off unseen when it is stored.
+    if (p && p->active())
+        for (const auto &[field, e] : rowEdits())
+            if (trv::Field *f = p->findField(QLatin1String(field)); f && f->size() > 0)
+                e->setMaxLength(f->size());
 
     QByteArray stored;
     try {

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -226,41 +227,68 @@ inline QStringList ScreenFaults(QWidget *scope, QRect area = QRect())
     return out;
 }
 
-// Texts cut short: buttons, check boxes and one-line labels of scope whose
-// text is wider than the control shows (a label that elides on purpose
-// carries the property "trvElided").
+// Texts cut short: buttons, check boxes and labels of scope that show less
+// than their text (a one-line label that elides on purpose carries the
+// property "trvElided"; a wrapping label must have the height its lines
+// need), and the column headers of tables.
 inline QStringList CutTexts(QWidget *scope)
 {
     QStringList out;
     QList<QWidget *> all = scope->findChildren<QWidget *>();
     all.prepend(scope);
     for (QWidget *w : all) {
-        if (w->objectName().isEmpty() || !IsShown(w) || w->property("trvElided").toBool())
+        if (!IsShown(w) || w->property("trvElided").toBool() || w->window() != scope->window())
             continue;
-        QString text;
-        int room = 0;
-        if (auto *b = qobject_cast<QPushButton *>(w)) {
-            if (b->text().isEmpty() || !b->icon().isNull())
+        if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            if (w->objectName().isEmpty() || b->text().isEmpty() || b->text().contains(QLatin1Char('\n')))
                 continue;
-            text = b->text();
-            room = b->width() - 8;
-        } else if (auto *c = qobject_cast<QCheckBox *>(w)) {
-            text = c->text();
-            room = c->width() - c->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, c) - 4;
+            // The text against the room the button draws it in (a button
+            // may well be narrower than its style would make it).
+            QString text = b->text();
+            text.remove(QLatin1Char('&'));
+            int need = b->fontMetrics().horizontalAdvance(text);
+            int room = b->width() - 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+            if (!b->icon().isNull())
+                need += b->iconSize().width() + 4;
+            if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b)) {
+                need = b->sizeHint().width();
+                room = b->width();
+            }
+            if (need > room + 1)
+                out << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(WidgetPath(w), b->text()).arg(need).arg(room);
         } else if (auto *l = qobject_cast<QLabel *>(w)) {
-            if (l->wordWrap() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()))
+            if (w->objectName().isEmpty() || l->text().isEmpty() || !l->pixmap().isNull()
+                || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()))
                 continue;
-            text = l->text();
-            room = l->contentsRect().width();
-        } else {
-            continue;
+            if (l->wordWrap()) {
+                const int need = l->heightForWidth(l->width());
+                if (need > l->height() + 1)
+                    out << QStringLiteral("%1 \"%2\" needs %3 px high, has %4").arg(WidgetPath(w), l->text()).arg(need).arg(l->height());
+            } else if (!l->text().contains(QLatin1Char('\n'))) {
+                const int need = l->fontMetrics().horizontalAdvance(l->text());
+                const int room = l->contentsRect().width() - 2 * l->margin();
+                if (need > room + 1)
+                    out << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(WidgetPath(w), l->text()).arg(need).arg(room);
+            }
+        } else if (auto *h = qobject_cast<QHeaderView *>(w)) {
+            auto *view = qobject_cast<QAbstractItemView *>(h->parentWidget());
+            if (!view || view->objectName().isEmpty() || !h->model())
+                continue;
+            const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->isSectionHidden(i) || h->sectionSize(i) == 0)
+                    continue;
+                const QString text = h->model()->headerData(i, h->orientation()).toString();
+                if (text.isEmpty())
+                    continue;
+                const int need = h->fontMetrics().horizontalAdvance(text) + margin;
+                if (h->orientation() == Qt::Horizontal && need > h->sectionSize(i) + 1)
+                    out << QStringLiteral("%1 column \"%2\" needs %3 px, has %4")
+                               .arg(WidgetPath(view), text)
+                               .arg(need)
+                               .arg(h->sectionSize(i));
+            }
         }
-        text.remove(QLatin1Char('&'));
-        if (text.isEmpty() || text.contains(QLatin1Char('\n')))
-            continue;
-        const int need = w->fontMetrics().horizontalAdvance(text);
-        if (need > room + 1)
-            out << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(WidgetPath(w), text).arg(need).arg(room);
     }
     return out;
 }

@@ -169,6 +169,8 @@ TEST(BusEndpoint, NothingConfiguredStaysDisconnected)
     EXPECT_EQ(e.h.view.connectedLabel, QStringLiteral(": 10001"));
     EXPECT_TRUE(e.h.view.stayDisconnected);
     EXPECT_TRUE(log.contains(QStringLiteral("TMainform.SetConnection: No host provided")));
+    // Information, not an error: the error log stays empty.
+    EXPECT_TRUE(log.errorLines.isEmpty()) << log.errorLines.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(e.h.link->isConnecting());
     EXPECT_FALSE(e.h.link->linkOpen());
 }

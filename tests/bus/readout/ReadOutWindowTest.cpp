@@ -134,7 +134,7 @@ TEST_P(ReadOutOver, ReadsTheImageIntoTheMember)
     reader(17, 102, 48, kCJLines).param1 = 5;
     bus.module(2, 17)->param2 = 1;
     auto dlg = start(QStringLiteral("CJ"));
-    EXPECT_EQ(dlg->lblSelectedMember->text(), QStringLiteral("2, 17 Poort"));
+    EXPECT_EQ(dlg->lblSelectedMember->text(), QStringLiteral("2.17 Poort"));
     ASSERT_TRUE(finished(*dlg));
     const TWords words = sent();
     ASSERT_GE(words.size(), 4u);

@@ -431,7 +431,7 @@ TEST_P(Upload, SendsTheMembersStepsAndTheModuleHoldsThem)
     TSoftToMod dlg;
     dlg.FormActivate();
     ASSERT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.lblSelectedMember->text(), QStringLiteral("2, 17 M"));
+    EXPECT_EQ(dlg.lblSelectedMember->text(), QStringLiteral("2.17 M"));
     EXPECT_EQ(dlg.lblAnswerMember->text(), TSoftToMod::NotCheckedText());
     dlg.btnStart->click();
     ASSERT_TRUE(waitFor([&] { return dlg.Succeedded(); }));

@@ -184,7 +184,7 @@ TEST_F(ManualInsert, GroupsStopAtFifteenAndTypedNamesMustBeFunctions)
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
-TEST_F(ManualInsert, FailuresGiveOneMessageAndLeaveNoHalfWrittenRow)
+TEST_F(ManualInsert, WithoutALineToWriteIntoItIsRefusedWithOneMessage)
 {
     struct Case {
         const char *name;
@@ -199,11 +199,15 @@ TEST_F(ManualInsert, FailuresGiveOneMessageAndLeaveNoHalfWrittenRow)
              DataModuleKVS->SelDataSet = DataModuleKVS->cdsSWC;
          }},
         {"a closed table", [] { DataModuleKVS->cdsSWC->close(); }},
+        // The line's editor left for the member list: its line is not there
+        // to write into.
+        {"the member list shown", [this] { main->Navigation->ShowMembersList(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (!DataModuleKVS->cdsSWC->active())
             TOpenDataSets::SWCOpen();
+        Open(QStringLiteral("LineOwner"));
         SelectMember(QStringLiteral("R"));
         DataModuleKVS->SelDataSet = DataModuleKVS->cdsSWC;
         c.arrange();
@@ -213,9 +217,11 @@ TEST_F(ManualInsert, FailuresGiveOneMessageAndLeaveNoHalfWrittenRow)
         const QString nameBefore = DataModuleKVS->cdsMembers->fieldByName(QStringLiteral("NAME")).asString();
         const QVariantList before = StoredLine(3);
         const bool open = RunDialog([](TManualInsert &d) { d.btnInsert->click(); });
-        EXPECT_FALSE(open);
+        // Refused with the message: the dialog stays (for another screen or
+        // to be closed), nothing is shown in its place.
+        EXPECT_TRUE(open);
         EXPECT_EQ(prompts->shown, QStringList{"Deze functie heeft hier geen zin"});
-        EXPECT_EQ(TframeLineOwner::Activations, 1);
+        EXPECT_EQ(TframeLineOwner::Activations, 0);
         EXPECT_EQ(DataModuleKVS->cdsMembers->state(), trv::DataSetState::Browse);
         if (DataModuleKVS->cdsSWC->active()) {
             EXPECT_EQ(DataModuleKVS->cdsSWC->state(), trv::DataSetState::Browse);

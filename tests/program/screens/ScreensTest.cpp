@@ -15,8 +15,11 @@
 #include "shell/uOpenForms.h"
 #include "shell/frBaseNavigation.h"
 #include "shell/uConfig.h"
+#include "data/TRV_TheLocations.h"
+#include "data/uKVSXEAppIniSettings.h"
 
 #include <QListView>
+#include <QListWidget>
 #include <set>
 
 using namespace trv::test;
@@ -52,6 +55,13 @@ TEST_F(Screens, MainWindowHomeAndMemberList)
         faults << Faults(QStringLiteral("member list, row %1").arg(r));
     }
     ForEachPage(list, [&](const QString &page) { faults << Faults(QStringLiteral("member list ") + page); });
+    // The where-used results beside the list or under the bus monitor, at
+    // a width that shows them.
+    main->Navigation->LaunchTheSearch(MemberFor({QStringLiteral("SWC")}), false);
+    faults << Faults(QStringLiteral("where-used search"));
+    QWidget *search = main->Navigation->rectSearch;
+    ASSERT_TRUE(search->isVisible());
+    EXPECT_GE(search->width(), 150);
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
 }
@@ -104,6 +114,7 @@ TEST_F(Screens, PickerAtItsFirstAndSecondOpening)
         ASSERT_TRUE(pick.Choose(MembersFor({QStringLiteral("SWC")}).value(1)));
         settle(30);
         faults << Faults(what + QStringLiteral(", functions"), picker);
+        // Its captions read whole wherever it opens (also on a small screen).
         for (const QString &cut : CutTexts(picker))
             faults << what + QStringLiteral(": ") + cut;
         picker->CloseTheForm();
@@ -196,20 +207,31 @@ TEST_F(Screens, DISABLED_Pictures)
     main->Navigation->ShowMembersList();
     SaveScreenshot(main.get(), dir, "member-list");
 
-    const QString host = MemberFor({QStringLiteral("SWC")});
+    // A relay that holds an AND function, shown in the AND editor.
+    const QString host = MembersFor({QStringLiteral("SWC")}).value(2);
+    trv::DataSet &m = *DataModuleKVS->cdsMembers;
+    m.setFiltered(false);
+    ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {host}));
+    m.edit();
+    m.fieldByName(QStringLiteral("PARAM9")).setAsInteger(-1);
+    m.fieldByName(QStringLiteral("ANDTEXT")).setAsString(QStringLiteral("Licht keuken"));
+    m.post();
     SelectMember(host);
     Open(QStringLiteral("AndLogic"));
+    auto *andEditor = dynamic_cast<TframeAndLogic *>(main->Navigation->Dispatcher().editor(QStringLiteral("TframeAndLogic")));
+    ASSERT_NE(andEditor, nullptr);
+    if (andEditor->lvSelect->count() > 0) {
+        andEditor->lvSelect->setCurrentRow(0);
+        emit andEditor->lvSelect->itemClicked(andEditor->lvSelect->item(0));
+    }
     TframeInsertMember *picker = TframeInsertMember::Instance();
     ASSERT_NE(picker, nullptr);
     for (int opening = 1; opening <= 2; ++opening) {
-        PickerDriver pick;
-        ASSERT_NE(pick.StandOn(QStringLiteral("SWC"), host, 14, QStringLiteral("AndLogic")), nullptr);
-        picker->Pick(TPickRequest::Line);
+        andEditor->Slots[0].btnAdd->click();
         settle(100);
-        if (opening == 2) {
-            ASSERT_TRUE(pick.Choose(MembersFor({QStringLiteral("SWC")}).value(1)));
+        ASSERT_TRUE(picker->isVisible());
+        if (opening == 2)
             SaveScreenshot(main.get(), dir, "and-editor-picker-second");
-        }
         picker->CloseTheForm();
         settle(50);
     }
@@ -227,4 +249,54 @@ TEST_F(Screens, DISABLED_Pictures)
     main->Navigation->OpenScreen(QStringLiteral("TUpgrade"));
     waitFor([&] { return catcher.seen.size() > 1; }, 3000);
     settle(100);
+}
+
+// Bad input: names as long as can be typed, and a window place and size
+// saved on another (larger) screen; everything stays on the screen.
+TEST_F(Screens, LongNamesAndAPlaceSavedOffTheScreen)
+{
+    QStringList faults;
+    const QString longText(250, QLatin1Char('n'));
+    ZavTheLocations::instance().ProjDirName = longText;
+    main->Navigation->btnHomeClick();
+    main->UpdateNavigation();
+    faults << Faults(QStringLiteral("home, a 250-character project name"));
+
+    // A member renamed with 250 characters keeps what its column holds.
+    trv::DataSet &m = *DataModuleKVS->cdsMembers;
+    m.setFiltered(false);
+    const QString relay = MembersFor({QStringLiteral("SWC")}).value(1);
+    ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {relay}));
+    m.edit();
+    m.fieldByName(QStringLiteral("NAME")).setAsString(longText);
+    m.post();
+    SelectMember(relay);
+    main->Navigation->ShowMembersList();
+    faults << Faults(QStringLiteral("member list, a member named with 250 characters"));
+
+    main->OpenBaseNavigation();
+    main->fBaseNavigation->SetProjectLabel(QStringLiteral("Huidig: ") + longText);
+    faults << Faults(QStringLiteral("project chooser, a 250-character project"));
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
+
+    // The program started again with a place and size that fit no screen.
+    for (const QRect &saved : {QRect(-3000, -3000, 1024, 768), QRect(0, 0, 5000, 5000), QRect(9000, 9000, 5000, 5000)}) {
+        TKVSXEAppIniSettings::SetLeft(saved.left());
+        TKVSXEAppIniSettings::SetTop(saved.top());
+        TKVSXEAppIniSettings::SetWidth(saved.width());
+        TKVSXEAppIniSettings::SetHeight(saved.height());
+        restart();
+        main->show();
+        Settled();
+        SCOPED_TRACE(QStringLiteral("saved %1,%2 %3x%4").arg(saved.x()).arg(saved.y()).arg(saved.width()).arg(saved.height()).toStdString());
+        EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(main->frameGeometry()))
+            << main->frameGeometry().x() << "," << main->frameGeometry().y() << " " << main->frameGeometry().width() << "x"
+            << main->frameGeometry().height();
+        main->close();
+        // What is saved again fits the screen.
+        EXPECT_LE(TKVSXEAppIniSettings::Width(), area.width());
+        EXPECT_LE(TKVSXEAppIniSettings::Height(), area.height());
+        EXPECT_TRUE(area.contains(QPoint(TKVSXEAppIniSettings::Left(), TKVSXEAppIniSettings::Top())));
+    }
 }

@@ -95,7 +95,11 @@ protected:
     QStringList Faults(const QString &what, QWidget *scope = nullptr)
     {
         Settled();
-        QStringList faults = ScreenFaults(scope ? scope : main.get(), area);
+        QWidget *screen = scope ? scope : main.get();
+        QStringList faults = ScreenFaults(screen, area);
+        // At the start size every text reads whole.
+        if (strict)
+            faults << CutTexts(screen);
         if (!strict)
             faults.removeIf([](const QString &f) {
                 return f.contains(QLatin1String(" needs "));

@@ -86,8 +86,8 @@ TEST_F(DosGeg, ThePageShowsTheRowWithIconsForEmptyFields)
         {"mobile only", "UTEL = NULL, UGSM = '0470'", {}, "Nederland"},
         {"phone only", "UTEL = '09', UGSM = NULL", {}, "Nederland"},
         {"neither", "UTEL = NULL, UGSM = NULL", {"imgtelefoonbox"}, "Nederland"},
-        // The e-mail icon only asks whether the field is empty.
-        {"not an address", "UEMAIL = 'geen adres', UTEL = '09'", {}, "Nederland"},
+        // An address that is not valid is marked like an empty one.
+        {"not an address", "UEMAIL = 'geen adres', UTEL = '09'", {"imgemailbox"}, "Nederland"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
@@ -182,6 +182,23 @@ TEST_F(DosGeg, TheRowIsTheSourceAndTheFileRepeatsIt)
     EXPECT_EQ(items[0]->data(TframeBaseNavigation::DetailRole).toString(), QStringLiteral("Korvanel Project - Villa Zon"));
     EXPECT_EQ(TframeBaseNavigation::ClientText(QStringLiteral("Villa Zon"), QStringLiteral("Gent")),
               QStringLiteral("Villa Zon@Gent"));
+}
+
+// A text longer than its column keeps is refused as it is typed or pasted:
+// what the page shows is what is stored, nothing cut off unseen.
+TEST_F(DosGeg, EditsTakeNoMoreThanTheirColumnKeeps)
+{
+    TframeDosGeg *f = page();
+    const std::pair<QLineEdit *, const char *> fields[] = {
+        {f->straatbox, "USTRAAT"}, {f->naambox, "UNAAM"}, {f->nrbox, "UNR"}, {f->emailbox, "UEMAIL"}, {f->instnaambox, "INAAM"}};
+    for (const auto &[edit, column] : fields) {
+        edit->setText(QString(256, QLatin1Char('s')));
+        EXPECT_LT(edit->text().size(), 256) << column;
+    }
+    config->btnBack->click();
+    for (const auto &[edit, column] : fields)
+        EXPECT_EQ(Stored(column).toString(), edit->text()) << column;
+    EXPECT_EQ(Stored("USTRAAT").toString().size(), 75);
 }
 
 TEST_F(DosGeg, LeavingByAnotherWayStoresNothing)
