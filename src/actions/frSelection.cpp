@@ -68,7 +68,9 @@ TframeSelection::TframeSelection(QWidget *owner) : QWidget(owner)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
-    auto *search = new QHBoxLayout;
+    loSearch = trv::ui::named<QWidget>(this, QStringLiteral("loSearch"));
+    auto *search = new QHBoxLayout(loSearch);
+    search->setContentsMargins(0, 0, 0, 0);
     edFilter = trv::ui::lineEdit(this, QStringLiteral("edFilter"), QString(), QStringLiteral("Zoek op naam"));
     edFilter->setPlaceholderText(QStringLiteral("Zoek"));
     SearchEditButton1 = trv::ui::button(this, QStringLiteral("SearchEditButton1"), QStringLiteral("⌕"), QStringLiteral("Zoek"));
@@ -78,7 +80,7 @@ TframeSelection::TframeSelection(QWidget *owner) : QWidget(owner)
     search->addWidget(edFilter, 1);
     search->addWidget(SearchEditButton1);
     search->addWidget(ClearEditButton1);
-    l->addLayout(search);
+    l->addWidget(loSearch);
     lvSelection = trv::ui::named<QListWidget>(this, QStringLiteral("lvSelection"));
     lvSelection->setIconSize(QSize(kImageSize, kImageSize));
     lvSelection->setUniformItemSizes(true);
@@ -278,6 +280,14 @@ void TframeSelection::lvSelectionChange()
     QListWidgetItem *item = lvSelection->currentItem();
     if (item)
         SelectAnItem(item->data(MemberIDRole).toString());
+}
+
+void TframeSelection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The panel closed to its narrow strip shows the list's edge, not a
+    // search row cut off behind it.
+    loSearch->setVisible(width() >= loSearch->minimumSizeHint().width());
 }
 
 bool TframeSelection::eventFilter(QObject *watched, QEvent *event)

@@ -67,6 +67,7 @@ public:
     static constexpr int TheOnOffRole = Qt::UserRole + 3;
     static constexpr int TheImgRole = Qt::UserRole + 4; // "standard", "custom" or nothing
 
+    QWidget *loSearch = nullptr; // the search row
     QLineEdit *edFilter = nullptr;
     QPushButton *SearchEditButton1 = nullptr, *ClearEditButton1 = nullptr;
     QListWidget *lvSelection = nullptr;
@@ -74,6 +75,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void edFilterTyping();

@@ -15,6 +15,7 @@
 #include "platform/dataset/Filter.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
+#include "platform/ui/ElideLabel.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/QrImage.h"
 #include "shell/MainNavigation.h"
@@ -144,7 +145,8 @@ TEditorHeader BuildEditorHeader(QWidget *parent, const QString &origin, const TE
     f.setPointSize(f.pointSize() + 4);
     f.setBold(true);
     h.lblOrigin->setFont(f);
-    h.lblModuleName = label(h.row, QStringLiteral("lblModuleName"));
+    // A long member name ends in "…" rather than widen the window.
+    h.lblModuleName = new trv::ui::ElideLabel(h.row, QStringLiteral("lblModuleName"));
     texts->addWidget(h.lblOrigin);
     texts->addWidget(h.lblModuleName);
     l->addLayout(texts, 1);

@@ -5,6 +5,7 @@
 #include "data/TRV_Pictures.h"
 #include "data/uOpenDataSets.h"
 #include "members/RegisterMap.h"
+#include "platform/ui/ElideLabel.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Filter.h"
 #include "platform/log/Log.h"
@@ -128,7 +129,9 @@ TframeSearch::TframeSearch(QWidget *owner) : QWidget(owner)
     auto *labels = new QVBoxLayout;
     labels->setSpacing(0);
     lblResult = trv::ui::label(rectTop, QStringLiteral("lblResult"), QStringLiteral("..."));
-    lblResultDetail = trv::ui::label(rectTop, QStringLiteral("lblResultDetail"), QStringLiteral("..."));
+    // The member searched for ends in "…" when its name is long.
+    lblResultDetail = new trv::ui::ElideLabel(rectTop, QStringLiteral("lblResultDetail"));
+    lblResultDetail->setText(QStringLiteral("..."));
     QFont bold = lblResultDetail->font();
     bold.setBold(true);
     lblResultDetail->setFont(bold);

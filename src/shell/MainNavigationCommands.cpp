@@ -37,6 +37,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QScreen>
 #include <QStandardPaths>

@@ -10,6 +10,7 @@
 #include "shell/BusMonitorList.h"
 #include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
+#include "platform/ui/ElideLabel.h"
 #include "platform/core/Clock.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
@@ -45,7 +46,9 @@ void TMainform::buildBusWidgets()
     imgbtnBusConnectionON->setStyleSheet(QStringLiteral("color: #00a000; font-size: 16px;"));
     imgbtnBusConnectionOFF = trv::ui::label(rectBusConnection, "imgbtnBusConnectionOFF", QStringLiteral("\u25CF"), QStringLiteral("Niet verbonden met de bus"));
     imgbtnBusConnectionOFF->setStyleSheet(QStringLiteral("color: #c00000; font-size: 16px;"));
-    lblConnected = trv::ui::label(rectBusConnection, "lblConnected", QStringLiteral("NIET VERBONDEN"));
+    // A long address ends in "…" on a narrow bus monitor (whole in its tool tip).
+    lblConnected = new trv::ui::ElideLabel(rectBusConnection, QStringLiteral("lblConnected"));
+    lblConnected->setText(QStringLiteral("NIET VERBONDEN"));
     badgeBusConnectionWarning = trv::ui::label(rectBusConnection, "badgeBusConnectionWarning", QStringLiteral("!"), QStringLiteral("De poort heeft de standaardwaarde 10001. Verander standaardpoorten best wanneer de "
                        "verbinding over het internet loopt."));
     badgeBusConnectionWarning->setStyleSheet(QStringLiteral("color: white; background: #e08000; padding: 0 4px;"));
