@@ -120,16 +120,12 @@ inline QSize LeastSize(const QWidget *w)
     return s;
 }
 
-// The shown widgets of scope that need more than width (or height; 0: not
-// checked) and hold no shown widget that does: where a too large minimum
-// comes from.
+// Where a too large minimum comes from: the shown widgets of scope that need
+// more than 60 % of width (or of height; 0: not checked) while none of the
+// widgets they hold does.
 inline QStringList TooLarge(QWidget *scope, int width, int height)
 {
     QStringList out;
-    auto exceeds = [&](const QWidget *w) {
-        const QSize s = LeastSize(w);
-        return (width > 0 && s.width() > width) || (height > 0 && s.height() > height);
-    };
     // Below the largest share of the room: a widget that alone takes more
     // than 60 % of it, none of its children doing so.
     const int w6 = width * 6 / 10, h6 = height * 6 / 10;
@@ -137,7 +133,6 @@ inline QStringList TooLarge(QWidget *scope, int width, int height)
         const QSize s = LeastSize(w);
         return (width > 0 && s.width() > w6) || (height > 0 && s.height() > h6);
     };
-    (void)exceeds;
     for (QWidget *w : scope->findChildren<QWidget *>()) {
         if (!w->isVisible() || !large(w) || w->isWindow())
             continue;
