@@ -880,6 +880,10 @@ bool TBusDecoder::wrongVersionFor(const TAskedMember &m, int VNr, int Vgr)
     if (m_view.CurrentMainTab() == IBusDecoderView::MainTab::Navigation)
         m_view.UpdateNavigation();
     callIfRegistered(TRoute::MemberList_FillMembersGrid);
+    // In the member list's version sweep the member answered and now holds
+    // that version: it gets its check, also when the sweep has moved on.
+    if (AskingVersions && Registered(TRoute::MemberList_FillMembersGrid))
+        callIfRegistered(TRoute::MemberList_ShowVersionOn, TRouteArgs{VNr, Vgr, 0, m.MemberID});
     // Ask again, so that the next answer matches and a waiting dialog goes
     // on; only the member asked, never whichever member is current now.
     const std::optional<TAskedMember> current = m_data.CurrentMember();

@@ -83,7 +83,7 @@ TEST_F(LogicEditor, NothingOfAGoneFunctionStaysInSight)
     ASSERT_EQ(a->lblHost->text(), QStringLiteral("Host: 2.5"));
     trv::DataSet &m = *DataModuleKVS->cdsMembers;
     m.setFiltered(false);
-    for (const char *id : {"AND1", "AND0", "P1A"}) {
+    for (const char *id : {"AND1", "AND0", "OFF", "P1A"}) {
         ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {QString::fromLatin1(id)})) << id;
         m.remove();
     }

@@ -520,7 +520,7 @@ TEST_F(MemberListWithShutters, AllesTonenKeepsShuttersAndTheirPictures)
     const int r1 = f->Model()->IndexOf(QStringLiteral("R1"));
     ASSERT_GE(r1, 0);
     const int picture = f->Model()->Item(r1)->ImageIndex;
-    f->lvMembersItemClick(r1);
+    click(f, QStringLiteral("R1"));
     const QImage details = f->imgPicture->pixmap().toImage();
     f->edSearchName->setText(QStringLiteral("Rolluik"));
     f->FilterByName();
@@ -532,7 +532,7 @@ TEST_F(MemberListWithShutters, AllesTonenKeepsShuttersAndTheirPictures)
     const int again = f->Model()->IndexOf(QStringLiteral("R1"));
     ASSERT_GE(again, 0);
     EXPECT_EQ(f->Model()->Item(again)->ImageIndex, picture);
-    f->lvMembersItemClick(again);
+    click(f, QStringLiteral("R1"));
     EXPECT_EQ(f->imgPicture->pixmap().toImage(), details);
 }
 

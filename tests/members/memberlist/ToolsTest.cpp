@@ -230,7 +230,9 @@ TEST_F(MemberListTools, TheVersionSweepAsksEveryModule400msApartAndSelectsTheMem
 
 // A module that answers with a newer firmware of its type gets that version
 // in the project, and the list is filled again: the checks of the members
-// that answered before stay (three answered, one check was shown).
+// that answered before stay, and one whose version was taken over gets its
+// check even when its answer comes after the sweep moved on (three
+// answered, one check was shown).
 TEST_F(MemberListTools, VersionChecksStayWhenAnAdoptedVersionFillsTheListAgain)
 {
     for (auto [group, address, fw] : {std::tuple{2, 18, 5}, std::tuple{1, 5, 24}}) {

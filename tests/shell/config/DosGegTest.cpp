@@ -189,16 +189,20 @@ TEST_F(DosGeg, TheRowIsTheSourceAndTheFileRepeatsIt)
 TEST_F(DosGeg, EditsTakeNoMoreThanTheirColumnKeeps)
 {
     TframeDosGeg *f = page();
-    const std::pair<QLineEdit *, const char *> fields[] = {
-        {f->straatbox, "USTRAAT"}, {f->naambox, "UNAAM"}, {f->nrbox, "UNR"}, {f->emailbox, "UEMAIL"}, {f->instnaambox, "INAAM"}};
-    for (const auto &[edit, column] : fields) {
-        edit->setText(QString(256, QLatin1Char('s')));
-        EXPECT_LT(edit->text().size(), 256) << column;
+    // The edit, its column and what the column keeps.
+    const struct {
+        QLineEdit *edit;
+        const char *column;
+        int keeps;
+    } fields[] = {{f->straatbox, "USTRAAT", 75}, {f->naambox, "UNAAM", 75}, {f->nrbox, "UNR", 6},
+                  {f->emailbox, "UEMAIL", 256}, {f->instnaambox, "INAAM", 100}};
+    for (const auto &x : fields) {
+        x.edit->setText(QString(300, QLatin1Char('s')));
+        EXPECT_EQ(x.edit->text().size(), x.keeps) << x.column;
     }
     config->btnBack->click();
-    for (const auto &[edit, column] : fields)
-        EXPECT_EQ(Stored(column).toString(), edit->text()) << column;
-    EXPECT_EQ(Stored("USTRAAT").toString().size(), 75);
+    for (const auto &x : fields)
+        EXPECT_EQ(Stored(x.column).toString(), x.edit->text()) << x.column;
 }
 
 TEST_F(DosGeg, LeavingByAnotherWayStoresNothing)
