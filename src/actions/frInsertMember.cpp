@@ -454,9 +454,9 @@ void TframeInsertMember::ActivateTheForm()
             if (nav->tcRight()->currentWidget() != nav->tiInsertMember)
                 nav->RetrectRight = nav->RightPanelWidth();
             nav->tcRight()->setCurrentWidget(nav->tiInsertMember);
+            nav->ShowBlurrInsert(true);
             if (nav->RightPanelWidth() < kPanelWidth)
                 nav->SetRightPanelWidth(kPanelWidth);
-            nav->ShowBlurrInsert(true);
         }
         show();
         ReturnToForm = true;

@@ -277,6 +277,13 @@ void TMainNavigation::ShowBlurrInsert(bool show)
 {
     if (!RectBlurrInsert)
         return;
+    // While the picker is open the working area lies under the overlay and
+    // takes no input: it gives way, so the picker gets the width it asks for
+    // also where the screen shown there needs more (at 1024 px the picker
+    // was squeezed until its list lay over its family buttons). Closed, the
+    // working area's own minimum holds again.
+    if (m_host.tcMain)
+        m_host.tcMain->setMinimumWidth(show ? 1 : 0);
     if (show) {
         placeBlurrInsert();
         RectBlurrInsert->show();

@@ -110,10 +110,16 @@ TEST_F(Screens, PickerAtItsFirstAndSecondOpening)
         ASSERT_TRUE(picker->isVisible());
         const QString what = QStringLiteral("picker, opening %1").arg(opening);
         faults << Faults(what, picker);
+        // It has the room its columns need: the list never lies over the
+        // family buttons.
+        if (picker->width() < picker->minimumSizeHint().width())
+            faults << what + QStringLiteral(": %1 px wide, needs %2").arg(picker->width()).arg(picker->minimumSizeHint().width());
         // The function buttons of another relay.
         ASSERT_TRUE(pick.Choose(MembersFor({QStringLiteral("SWC")}).value(1)));
         settle(30);
         faults << Faults(what + QStringLiteral(", functions"), picker);
+        if (picker->width() < picker->minimumSizeHint().width())
+            faults << what + QStringLiteral(", functions: %1 px wide, needs %2").arg(picker->width()).arg(picker->minimumSizeHint().width());
         // Its captions read whole wherever it opens (also on a small screen).
         for (const QString &cut : CutTexts(picker))
             faults << what + QStringLiteral(": ") + cut;
