@@ -114,10 +114,10 @@ void TMainNavigation::ActivateAFrame()
 {
     const QString key = DataModuleKVS ? DataModuleKVS->RetForm : QString();
     // The app designer's screens are shown in place of the whole window, its
-    // bars included: a screen of it that is not built says so on a page with
-    // the bars, which lead back.
-    if (const TEditorKey *r = FindEditorKey(key);
-        r && r->place == TEditorPlace::Mobile && !TEditorRegistry::IsRegistered(r->editorClass)) {
+    // bars included: a screen of it that is built neither on its own nor
+    // through the designer says so on a page with the bars, which lead back.
+    if (const TEditorKey *r = FindEditorKey(key); r && r->place == TEditorPlace::Mobile
+        && !TEditorRegistry::IsRegistered(r->editorClass) && !TEditorRegistry::IsRegistered(QStringLiteral("TframeMTMain"))) {
         ShowNotAvailable(r->editorClass);
         return;
     }
