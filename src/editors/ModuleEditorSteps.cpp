@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -286,7 +287,7 @@ TEditorLines::TEditorLines(TEditorPage &page, TEditorState &state, QString key, 
 
 int TEditorLines::AddSection(int first, int last, std::vector<TLineSetup> lines, TDetailText text)
 {
-    m_sections.push_back(TSection{first, last, std::move(lines), text, QString()});
+    m_sections.push_back(TSection{first, last, std::move(lines), text, SectionFilter(first, last), false});
     const int s = int(m_sections.size()) - 1;
     for (int n = 1; n <= int(m_sections.back().lines.size()); ++n)
         wire(s, n);
@@ -298,16 +299,40 @@ void TEditorLines::SetSectionRange(int section, int first, int last)
     TSection &s = m_sections.at(size_t(section));
     s.first = first;
     s.last = last;
+    s.filter = SectionFilter(first, last);
+    s.none = false;
 }
 
 void TEditorLines::SetSectionFilter(int section, const QString &filter)
 {
-    m_sections.at(size_t(section)).filter = filter;
+    TSection &s = m_sections.at(size_t(section));
+    s.filter = filter.isEmpty() ? SectionFilter(s.first, s.last) : filter;
+    s.none = false;
 }
 
 const TLineControls &TEditorLines::Line(int line, int section) const
 {
     return m_sections.at(size_t(section)).lines.at(size_t(line - 1)).controls;
+}
+
+void TEditorLines::SetSectionLines(int section, const std::vector<int> &actionNrs)
+{
+    TSection &s = m_sections.at(size_t(section));
+    std::vector<int> nrs = actionNrs;
+    std::sort(nrs.begin(), nrs.end());
+    s.none = nrs.empty();
+    if (s.none)
+        return;
+    s.first = nrs.front();
+    s.last = nrs.back();
+    if (s.last - s.first + 1 == int(nrs.size())) {
+        s.filter = SectionFilter(s.first, s.last);
+        return;
+    }
+    QVariantList values;
+    for (int n : nrs)
+        values << n;
+    s.filter = trv::filters::anyValue(QStringLiteral("ActionNr"), values);
 }
 
 void TEditorLines::wire(int section, int line)
@@ -343,8 +368,18 @@ void TEditorLines::wire(int section, int line)
 
 bool TEditorLines::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool press = event->type() == QEvent::MouseButtonPress;
+    const QEvent::Type searchOn = SearchOnClick ? QEvent::MouseButtonRelease : QEvent::MouseButtonPress;
+    bool press = event->type() == searchOn;
     const bool twice = event->type() == QEvent::MouseButtonDblClick;
+    if (press && SearchOnClick) {
+        // A click ends over the label; the release of a double click is none.
+        auto *label = qobject_cast<QWidget *>(watched);
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        press = label && label->rect().contains(mouse->position().toPoint()) && !m_releaseEndsDoubleClick;
+        m_releaseEndsDoubleClick = false;
+    }
+    if (twice && SearchOnClick)
+        m_releaseEndsDoubleClick = true;
     if ((press || twice) && watched->property("trvLine").isValid()) {
         detailClicked(watched->property("trvSection").toInt(), watched->property("trvLine").toInt(), twice);
         return true;
@@ -386,7 +421,9 @@ bool TEditorLines::FilterSection(int section)
     if (!ds || !ds->active() || section < 0 || section >= SectionCount())
         return false;
     const TSection &s = m_sections[size_t(section)];
-    ds->setFilter(s.filter.isEmpty() ? SectionFilter(s.first, s.last) : s.filter);
+    if (s.none)
+        return false;
+    ds->setFilter(s.filter);
     ds->setFiltered(true);
     ds->first();
     return true;
@@ -441,15 +478,17 @@ bool TEditorLines::positionOn(int line, int section)
     return line >= 1 && !ds->isEmpty() && ds->moveBy(line - 1) == line - 1;
 }
 
-void TEditorLines::FocusTheLine()
+bool TEditorLines::FocusTheLine()
 {
     for (int s = 0; s < SectionCount(); ++s)
         for (int n = 1; n <= int(m_sections[size_t(s)].lines.size()); ++n)
             HighlightLabel(Line(n, s).lblDetail, s == m_current && n == m_state.RetLine);
     DataModuleKVS->SelDataSet = Lines();
-    if (!positionOn(m_state.RetLine, m_current))
-        trv::logError(m_page.Where(QStringLiteral("FocusTheLine")),
-                      QStringLiteral("line %1 of section %2 is not there").arg(m_state.RetLine).arg(m_current));
+    if (positionOn(m_state.RetLine, m_current))
+        return true;
+    trv::logError(m_page.Where(QStringLiteral("FocusTheLine")),
+                  QStringLiteral("line %1 of section %2 is not there").arg(m_state.RetLine).arg(m_current));
+    return false;
 }
 
 bool TEditorLines::InsertALine(int line, const TLinePick &pick, int section)
@@ -468,10 +507,14 @@ bool TEditorLines::InsertALine(int line, const TLinePick &pick, int section)
             trv::logError(m_page.Where(QStringLiteral("InsertALine")), QStringLiteral("the action-target picker is not there"));
             return;
         }
+        const TLineSetup &setup = m_sections.at(size_t(section)).lines.at(size_t(line - 1));
+        if (setup.beforePick)
+            setup.beforePick();
         DataModuleKVS->RetForm = m_key;
         m_state.RetLine = line;
         m_current = section;
-        FocusTheLine();
+        if (!FocusTheLine())
+            return; // no row to preset: nothing is handed over
         trv::DataSet *ds = Lines();
         TLinePick p = pick;
         if (Writing.adjustPick)

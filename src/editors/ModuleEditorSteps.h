@@ -209,6 +209,9 @@ struct TLineSetup {
     TLineControls controls;
     TLinePick pick;
     std::function<void()> beforeInsert; // the insert image only (not the edit image)
+    // Insert and edit image: once the line's rows are known complete, before
+    // the line is preset and handed to the picker.
+    std::function<void()> beforePick;
     std::function<void()> afterDelete;  // after the line was cleared and the editor refilled
 };
 // What the detail label shows besides the target.
@@ -267,6 +270,11 @@ public:
     // a line number and its condition row stands elsewhere); empty: the
     // range again.
     void SetSectionFilter(int section, const QString &filter);
+    // Points a section at other lines, for an editor whose lines follow the
+    // member or a tab: the ActionNrs given, in ActionNr order (a run of
+    // numbers filters as first..last, others as one of the values). None:
+    // the section has no line to show, pick, clear or program.
+    void SetSectionLines(int section, const std::vector<int> &actionNrs);
 
     // The action table (cds + table).
     trv::DataSet *Lines() const;
@@ -280,14 +288,18 @@ public:
     // SelDataSet filtered to the section and on its first row.
     bool FilterSection(int section);
     // Highlights the label of RetLine (every other label plain) and puts
-    // SelDataSet on that line of the current section.
-    void FocusTheLine();
+    // SelDataSet on that line of the current section; false (logged) when
+    // that line is not there.
+    bool FocusTheLine();
     static void HighlightLabel(QLabel *label, bool inFocus);
     // The section the line operations work in; an editor that shows one
     // of its sections at a time names the shown one (FocusTheLine then
     // highlights and positions there).
     int CurrentSection() const { return m_current; }
     void SetCurrentSection(int section) { m_current = section; }
+    // A detail label opens its target's where-used search on a click (the
+    // button released over it) instead of a press.
+    bool SearchOnClick = false;
 
     // Hands the line to the picker: "DataSet is niet compleet. Je kan op dit
     // moment niet invoegen." without rows; otherwise DoRefill, SelDataSet,
@@ -320,7 +332,8 @@ private:
         int first = 0, last = 0;
         std::vector<TLineSetup> lines;
         TDetailText text;
-        QString filter; // set: the rows, instead of first..last
+        QString filter; // SectionFilter(first, last) unless SetSectionLines said otherwise
+        bool none = false; // SetSectionLines gave no line
     };
     bool positionOn(int line, int section);
     void wire(int section, int line);
@@ -331,6 +344,7 @@ private:
     QString m_key, m_table;
     std::vector<TSection> m_sections;
     int m_current = 0;
+    bool m_releaseEndsDoubleClick = false;
     TPickHandOver m_pick;
 };
 

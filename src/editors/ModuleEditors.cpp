@@ -1,6 +1,8 @@
 #include "editors/ModuleEditors.h"
 
 #include "editors/climate/ClimateEditors.h"
+#include "editors/chime/ChimeEditors.h"
+#include "editors/dimmer/DimmerEditors.h"
 #include "editors/frVirtM.h"
 #include "editors/hvq/DB2Mod_HVQ.h"
 #include "editors/input/InputEditors.h"
@@ -18,6 +20,8 @@ void RegisterModuleEditors()
     RegisterTouchEditors();
     RegisterClimateEditors();
     RegisterRTCEditors();
+    RegisterDimmerEditors();
+    RegisterChimeEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
     // The air-conditioning module memory writers, into the data module's after-post slots.

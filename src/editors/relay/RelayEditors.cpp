@@ -1,6 +1,7 @@
 #include "editors/relay/RelayEditors.h"
 
 #include "editors/relay/frSWC.h"
+#include "editors/relay/frSWQ.h"
 #include "editors/relay/frVintRel.h"
 #include "shell/EditorDispatch.h"
 
@@ -8,6 +9,8 @@ void RegisterRelayEditors()
 {
     TEditorRegistry::Register(QStringLiteral("TframeSWC"),
                               TEditorRegistry::Frame<TframeSWC>(&TframeSWC::CreateTheForm, &TframeSWC::ActivateTheForm));
+    TEditorRegistry::Register(QStringLiteral("TframeSWQ"),
+                              TEditorRegistry::Frame<TframeSWQ>(&TframeSWQ::CreateTheForm, &TframeSWQ::ActivateTheForm));
     TEditorRegistry::Register(QStringLiteral("TframeVintRel"),
                               TEditorRegistry::Frame<TframeVintRel>(&TframeVintRel::CreateTheForm,
                                                                     &TframeVintRel::ActivateTheForm));

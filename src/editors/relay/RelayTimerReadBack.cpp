@@ -67,6 +67,12 @@ void TRelayTimerReadBack::Ask()
 {
     if (m_seq.Running())
         return;
+    const bool inMinutes = m_minutesBox && m_minutesBox->isChecked();
+    if ((inMinutes ? m_q.minutesRequest() : m_q.secondsRequest()) <= 0) {
+        // A relay the module has no question for: nothing is asked, no flag waits.
+        trv::logError(m_page.Where(QStringLiteral("btnAskTimerClick")), QStringLiteral("no timer question for this relay"));
+        return;
+    }
     lblTimerResult->show();
     aiTimer->show();
     btnAskTimer->setEnabled(false);

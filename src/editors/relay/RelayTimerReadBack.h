@@ -31,7 +31,8 @@ class TRelayTimerReadBack : public QObject {
 public:
     // The questions of one relay: where the two answers stand in the
     // decoder's order, the names of their flags, and the data-select
-    // requests that ask the seconds and the minutes.
+    // requests that ask the seconds and the minutes (0: the relay has no
+    // such question; "?" then asks nothing).
     struct TQuestions {
         TAnswerPlace secondsPlace, minutesPlace;
         QString secondsName, minutesName;

@@ -47,6 +47,17 @@ bool TframeSWC::HasSlaveLines(const QString &version)
     return FirmwareNumber(version) >= 4;
 }
 
+QWidget *TframeSWC::TestButtons(QWidget *parent)
+{
+    return TestButtonRow(parent,
+                         {{TTestWord::Reset, QString()},
+                          {TTestWord::Set, QString()},
+                          {TTestWord::Status, kStatusHint},
+                          {TTestWord::Timer, kTimerHint},
+                          {TTestWord::Toggle, kToggleHint}},
+                         true);
+}
+
 void TframeSWC::build()
 {
     auto *v = new QVBoxLayout(this);
@@ -147,13 +158,7 @@ void TframeSWC::build()
     ll->addWidget(shutter->controls.row);
     v->addWidget(gbLines);
 
-    rectTestButtons = TestButtonRow(this,
-                                    {{TTestWord::Reset, QString()},
-                                     {TTestWord::Set, QString()},
-                                     {TTestWord::Status, kStatusHint},
-                                     {TTestWord::Timer, kTimerHint},
-                                     {TTestWord::Toggle, kToggleHint}},
-                                    true);
+    rectTestButtons = TestButtons(this);
     v->addWidget(rectTestButtons);
     v->addStretch();
 }

@@ -52,6 +52,8 @@ public:
     static QString MemberFilter();
     // Whether the firmware has the slave lines and the storage function.
     static bool HasSlaveLines(const QString &version);
+    // The relay's test buttons: Reset, Set, Status, Timer, Toggle.
+    static QWidget *TestButtons(QWidget *parent);
 
     // The timer questions' ask flags.
     TAskFlag SWCAskTimSec, SWCAskTimMin;

@@ -1,0 +1,9 @@
+#include "editors/chime/ChimeEditors.h"
+
+#include "editors/chime/uCJ8.h"
+#include "shell/EditorDispatch.h"
+
+void RegisterChimeEditors()
+{
+    TEditorRegistry::Register(QStringLiteral("TCJ8"), TEditorRegistry::Form<TCJ8>(&TCJ8::FormActivate));
+}

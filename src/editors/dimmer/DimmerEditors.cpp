@@ -1,0 +1,9 @@
+#include "editors/dimmer/DimmerEditors.h"
+
+#include "editors/dimmer/uGlw1K.h"
+#include "shell/EditorDispatch.h"
+
+void RegisterDimmerEditors()
+{
+    TEditorRegistry::Register(QStringLiteral("TGlw1K"), TEditorRegistry::Form<TGlw1K>(&TGlw1K::FormActivate));
+}
