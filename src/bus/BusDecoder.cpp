@@ -102,10 +102,9 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
     timerLastUsedFct->setObjectName(QStringLiteral("timerLastUsedFct"));
     timerLastUsedFct->setInterval(3000);
     timerLastUsedFct->onTimeout = [this] { timerLastUsedFctTimer(); };
-    for (TAskFlag *f : {&SWQAskTimSec,
-                        &SWQAskTimMin, &AskParam18, &AskParam916, &GLW1KAskNF,
+    for (TAskFlag *f : {&AskParam18, &AskParam916,
                         &MVDAskAnd, &MVDAskAndIn, &ANQAskAndIn, &AKQAskUsedCode, &AKQAskUsedMember, &AKQAskETimer,
-                        &CJ8AskAndIn, &VSNAskAnd, &VSNAskAndIn, &HVQAskQuestion, &HVQAskDoubleQuestion1,
+                        &VSNAskAnd, &VSNAskAndIn, &HVQAskQuestion, &HVQAskDoubleQuestion1,
                         &HVQAskDoubleQuestion2})
         m_asks.Attach(*f);
     addTableRoutes();
@@ -670,10 +669,7 @@ void TBusDecoder::addTableRoutes()
     // PQNAskBlock (800): the input module editor's own route; RTCAskVW
     // (801): the clock editor's three.
     // SWCAskLoopTyp .. SWCAskLoopTimMin (806-809): the step-machine editor's
-    // own routes; SWCAskTimSec (810) and SWCAskTimMin (812): the relay
-    // editor's.
-    row(P::SWQAskTimSec, "SWQAskTimSec", SWQAskTimSec, {}, pass(TRoute::SWQ_CalcTimer));
-    row(P::SWQAskTimMin, "SWQAskTimMin", SWQAskTimMin, {}, pass(TRoute::SWQ_AskTimerSeconds));
+    // own routes; SWCAskTimSec .. SWQAskTimMin (810-813): the relay editors'.
     row(P::AskParam916, "AskParam916", AskParam916, {}, [this](const TAnswerWord &w) {
         ParamLn2 = w.lsb;
         call(TRoute::CalculateParameters, TRouteArgs{ParamLn1, 0, ParamLn2, {}});
@@ -682,7 +678,7 @@ void TBusDecoder::addTableRoutes()
         callIfRegistered(TRoute::ModToSoft_CalculateResults);
     });
     row(P::AskParam18, "AskParam18", AskParam18, {}, chainTo(ParamLn1, AskParam916, 0));
-    row(P::GLW1KAskNF, "GLW1KAskNF", GLW1KAskNF, {}, store(GLW1KAskNFVal, TRoute::GLW1K_ProcessAskNF));
+    // GLW1KAskNF (816): the dimmer editor's own route.
     row(P::MVDAskAnd, "MVDAskAnd", MVDAskAnd, {}, store(MVDAskAndVal, TRoute::MVD_ProcessAnd));
     row(P::MVDAskAndIn, "MVDAskAndIn", MVDAskAndIn, {}, chainTo(MVDAskAndInVal, MVDAskAnd, 3));
     row(P::ANQAskAndIn, "ANQAskAndIn", ANQAskAndIn, {}, store(ANQAskAndInVal, TRoute::ANQ_ProcessAndIn));
@@ -690,7 +686,7 @@ void TBusDecoder::addTableRoutes()
     row(P::AKQAskUsedMember, "AKQAskUsedMember", AKQAskUsedMember, {},
         store(AKQAskUsedMemberVal, TRoute::AKQ_ProcessUsedMember));
     row(P::AKQAskETimer, "AKQAskETimer", AKQAskETimer, {}, store(AKQAskETimerVal, TRoute::AKQ_ProcessETimer));
-    row(P::CJ8AskAndIn, "CJ8AskAndIn", CJ8AskAndIn, {}, store(CJ8AskAndInVal, TRoute::CJ8_ProcessAnd));
+    // CJ8AskAndIn (823): the door chime editor's own route.
     row(P::VSNAskAnd, "VSNAskAnd", VSNAskAnd, {}, store(VSNAskAndVal, TRoute::VSN_ProcessAnd));
     row(P::VSNAskAndIn, "VSNAskAndIn", VSNAskAndIn, {}, chainTo(VSNAskAndInVal, VSNAskAnd, 3));
     // QTHAskVW (826): the thermostat sensor editor's own route.

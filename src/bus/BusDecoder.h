@@ -84,15 +84,11 @@ enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
     X(NewFloating_GotTrialVersion) /* the frame stops its tiTrialVersion first                          */ \
     X(NewFloating_GotNewFoundVersion)                                                                      \
     X(NewFloating_GotNewFoundVersionPins)                                                                  \
-    X(SWQ_CalcTimer)               /* lsb shown in lblAskTimeSec first                                  */ \
-    X(SWQ_AskTimerSeconds)         /* lsb shown in lblAskTimeMin first                                  */ \
-    X(GLW1K_ProcessAskNF)                                                                                  \
     X(MVD_ProcessAnd)                                                                                      \
     X(ANQ_ProcessAndIn)                                                                                    \
     X(AKQ_ProcessUsedCode)                                                                                 \
     X(AKQ_ProcessUsedMember)                                                                               \
     X(AKQ_ProcessETimer)                                                                                   \
-    X(CJ8_ProcessAnd)                                                                                      \
     X(VSN_ProcessAnd)                                                                                      \
     X(HVQ_PRocessQuestion)                                                                                 \
     X(HVQ_PRocessDoubleQuestion)                                                                           \
@@ -384,22 +380,16 @@ public:
     // Sign-on frame of new modules.
     bool AskTrialVersion = false, ZoekNieuweFloating = false, ZoekNieuweFloatingPins = false;
     int GevondenVersieNr = 0, NFAantalPins = 0;
-    // The four-relay module's timer (the relay editor owns its own).
-    TAskFlag SWQAskTimSec, SWQAskTimMin;
     // Parameters.
     // The first parameter byte comes in group 1 or 15.
     TAskFlag AskParam18{std::uint16_t(G1 | G15)}, AskParam916;
     int ParamLn1 = 0, ParamLn2 = 0;
-    TAskFlag GLW1KAskNF;
-    int GLW1KAskNFVal = 0;
     TAskFlag MVDAskAnd, MVDAskAndIn;
     int MVDAskAndVal = 0, MVDAskAndInVal = 0;
     TAskFlag ANQAskAndIn;
     int ANQAskAndInVal = 0;
     TAskFlag AKQAskUsedCode, AKQAskUsedMember, AKQAskETimer;
     int AKQAskUsedCodeVal = 0, AKQAskUsedMemberVal = 0, AKQAskETimerVal = 0;
-    TAskFlag CJ8AskAndIn;
-    int CJ8AskAndInVal = 0;
     TAskFlag VSNAskAnd, VSNAskAndIn;
     int VSNAskAndVal = 0, VSNAskAndInVal = 0;
     TAskFlag HVQAskQuestion, HVQAskDoubleQuestion1, HVQAskDoubleQuestion2;

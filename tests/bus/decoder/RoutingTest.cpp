@@ -29,12 +29,12 @@ TEST(DecoderMonitor, WordsWithoutAProjectLeaveNoTrace)
 {
     DecoderHarness h;
     h.data.projectOpen = false;
-    h.handle({TRoute::GLW1K_ProcessAskNF});
-    h.decoder->GLW1KAskNF = true;
+    h.handle({TRoute::MVD_ProcessAnd});
+    h.decoder->MVDAskAnd = true;
     h.words({{5, System(15)}, {1, Value(2)}});
     EXPECT_TRUE(h.view.monitor.isEmpty());
     EXPECT_TRUE(h.calls.isEmpty());
-    EXPECT_TRUE(h.decoder->GLW1KAskNF);
+    EXPECT_TRUE(h.decoder->MVDAskAnd);
     EXPECT_EQ(h.decoder->LastUsedFct, 0);
 }
 
@@ -87,17 +87,17 @@ TEST(DecoderMonitor, LineCarriesTheTimeOfDay)
 TEST(DecoderProgramWords, ProgramWordAndTheTwoAfterItAreNeverAnswers)
 {
     DecoderHarness h;
-    h.handle({TRoute::GLW1K_ProcessAskNF});
-    h.decoder->GLW1KAskNF = true;
+    h.handle({TRoute::MVD_ProcessAnd});
+    h.decoder->MVDAskAnd = true;
     // The step's words look like answers but are the bus echoing our programming.
     h.words({{17, Program(2)}, {48, System(15)}, {3, System(15)}});
     EXPECT_TRUE(h.calls.isEmpty());
-    EXPECT_TRUE(h.decoder->GLW1KAskNF);
+    EXPECT_TRUE(h.decoder->MVDAskAnd);
     EXPECT_EQ(h.decoder->LastUsedFct, 0);
     EXPECT_EQ(h.decoder->ProgramWordState, 3);
     h.word(48, System(15));
-    EXPECT_EQ(h.calls, QStringList{"GLW1K_ProcessAskNF"});
-    EXPECT_EQ(h.decoder->GLW1KAskNFVal, 48);
+    EXPECT_EQ(h.calls, QStringList{"MVD_ProcessAnd"});
+    EXPECT_EQ(h.decoder->MVDAskAndVal, 48);
     EXPECT_EQ(h.decoder->LastUsedFct, 11);
 
     // A Program word that arrives as the second word after another is part
@@ -199,16 +199,10 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
     };
     const auto none = [](TBusDecoder &) { return false; };
     const std::vector<Case> cases = {
-        {"four-relay seconds", [](TBusDecoder &d) { d.SWQAskTimSec = true; }, [](TBusDecoder &) { return -1; },
-         {"SWQ_CalcTimer(77,15,0,)"}, -1, none},
-        {"four-relay minutes", [](TBusDecoder &d) { d.SWQAskTimMin = true; }, [](TBusDecoder &) { return -1; },
-         {"SWQ_AskTimerSeconds(77,15,0,)"}, -1, none},
         {"parameters 1-8 chain 0", [](TBusDecoder &d) { d.AskParam18 = true; }, [](TBusDecoder &d) { return d.ParamLn1; },
          {}, 0, [](TBusDecoder &d) { return d.AskParam916; }},
         {"parameters 9-16", [](TBusDecoder &d) { d.AskParam916 = true; d.ParamLn1 = 5; }, [](TBusDecoder &d) { return d.ParamLn2; },
          {"CalculateParameters(5,0,77,)", "MemberList_ParamsDone(0,0,0,)", "ModToSoft_CalculateResults(0,0,0,)"}, -1, none},
-        {"night function", [](TBusDecoder &d) { d.GLW1KAskNF = true; }, [](TBusDecoder &d) { return d.GLW1KAskNFVal; },
-         {"GLW1K_ProcessAskNF"}, -1, none},
         {"MVD", [](TBusDecoder &d) { d.MVDAskAnd = true; }, [](TBusDecoder &d) { return d.MVDAskAndVal; },
          {"MVD_ProcessAnd"}, -1, none},
         {"MVD inputs chain 3", [](TBusDecoder &d) { d.MVDAskAndIn = true; }, [](TBusDecoder &d) { return d.MVDAskAndInVal; },
@@ -221,8 +215,6 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
          {"AKQ_ProcessUsedMember"}, -1, none},
         {"AKQ timer", [](TBusDecoder &d) { d.AKQAskETimer = true; }, [](TBusDecoder &d) { return d.AKQAskETimerVal; },
          {"AKQ_ProcessETimer"}, -1, none},
-        {"CJ8", [](TBusDecoder &d) { d.CJ8AskAndIn = true; }, [](TBusDecoder &d) { return d.CJ8AskAndInVal; },
-         {"CJ8_ProcessAnd"}, -1, none},
         {"VSN", [](TBusDecoder &d) { d.VSNAskAnd = true; }, [](TBusDecoder &d) { return d.VSNAskAndVal; },
          {"VSN_ProcessAnd"}, -1, none},
         {"VSN inputs chain 3", [](TBusDecoder &d) { d.VSNAskAndIn = true; }, [](TBusDecoder &d) { return d.VSNAskAndInVal; },
@@ -237,18 +229,16 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DecoderHarness h;
-        h.handle({TRoute::SWQ_CalcTimer, TRoute::SWQ_AskTimerSeconds,
-                  TRoute::MemberList_FillMembersGrid, TRoute::MemberList_ParamsDone,
+        h.handle({TRoute::MemberList_FillMembersGrid, TRoute::MemberList_ParamsDone,
                   TRoute::ModToSoft_CalculateResults, TRoute::CalculateParameters},
                  false);
         // Routes that pass the answer byte are recorded with their arguments.
-        h.handle({TRoute::SWQ_CalcTimer,
-                  TRoute::SWQ_AskTimerSeconds, TRoute::CalculateParameters,
+        h.handle({TRoute::CalculateParameters,
                   TRoute::MemberList_ParamsDone, TRoute::ModToSoft_CalculateResults},
                  true);
-        h.handle({TRoute::GLW1K_ProcessAskNF, TRoute::MVD_ProcessAnd, TRoute::ANQ_ProcessAndIn,
+        h.handle({TRoute::MVD_ProcessAnd, TRoute::ANQ_ProcessAndIn,
                   TRoute::AKQ_ProcessUsedCode, TRoute::AKQ_ProcessUsedMember, TRoute::AKQ_ProcessETimer,
-                  TRoute::CJ8_ProcessAnd, TRoute::VSN_ProcessAnd,
+                  TRoute::VSN_ProcessAnd,
                   TRoute::HVQ_PRocessQuestion, TRoute::HVQ_PRocessDoubleQuestion});
         c.ask(*h.decoder);
         h.word(77, System(15));
@@ -309,11 +299,11 @@ TEST(DecoderSystem, UnregisteredHandlersArePassedOverNeverCrash)
     DecoderHarness h;
     LogCapture log;
     // A main-window flag is taken and its value stored even with no editor.
-    h.decoder->GLW1KAskNF = true;
+    h.decoder->MVDAskAnd = true;
     h.word(48, System(15));
-    EXPECT_FALSE(h.decoder->GLW1KAskNF);
-    EXPECT_EQ(h.decoder->GLW1KAskNFVal, 48);
-    EXPECT_TRUE(log.contains(QStringLiteral("no handler for GLW1K_ProcessAskNF")));
+    EXPECT_FALSE(h.decoder->MVDAskAnd);
+    EXPECT_EQ(h.decoder->MVDAskAndVal, 48);
+    EXPECT_TRUE(log.contains(QStringLiteral("no handler for MVD_ProcessAnd")));
     EXPECT_EQ(h.view.plainMonitor(), (QStringList{"System 15 48 - ", kSep}));
 }
 
@@ -324,15 +314,15 @@ TEST(DecoderSystem, HandlerFailureIsLoggedAndTheNextWordDecoded)
     h.decoder->Register(TRoute::VSN_ProcessAnd, [](const TRouteArgs &) {
         throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("editor gone"));
     });
-    h.handle({TRoute::CJ8_ProcessAnd});
+    h.handle({TRoute::MVD_ProcessAnd});
     h.decoder->VSNAskAnd = true;
     h.word(16, System(15));
     EXPECT_TRUE(log.contains(QStringLiteral("MainForm Translatedata: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("editor gone")));
     EXPECT_EQ(h.view.plainMonitor(), (QStringList{"System 15 16 - ", kSep}));
-    h.decoder->CJ8AskAndIn = true;
+    h.decoder->MVDAskAnd = true;
     h.word(3, System(15));
-    EXPECT_EQ(h.calls, QStringList{"CJ8_ProcessAnd"});
+    EXPECT_EQ(h.calls, QStringList{"MVD_ProcessAnd"});
 }
 
 TEST(DecoderSystem, NewModuleOrOldLogicInGroupZero)
