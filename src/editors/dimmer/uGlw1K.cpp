@@ -177,6 +177,8 @@ void TGlw1K::build()
                          QStringLiteral("Vul de timers met standaardwaardes"));
     sg->addWidget(btnDefaults, 3, 0, 1, 2);
     sg->setRowStretch(4, 1);
+    for (QSpinBox *b : {spbPushTime, spbDimSpeed, spbRecSpeed})
+        b->setMaximumWidth(80);
     middle->addWidget(gbSettings, 1);
     v->addLayout(middle);
     connect(spbPushTime, &QSpinBox::valueChanged, this, [this](int n) { storeSetting("MODINFO1", n, 2, QStringLiteral("spbPushTimeChange")); });
@@ -254,7 +256,7 @@ QWidget *TGlw1K::buildTests()
 {
     auto *gb = named<QGroupBox>(this, QStringLiteral("gbTests"));
     gb->setTitle(QStringLiteral("Testen"));
-    auto *l = new QHBoxLayout(gb);
+    auto *l = new QVBoxLayout(gb);
     btnDimDown = button(gb, QStringLiteral("btnDimDown"), QStringLiteral("Af dimmen"), QStringLiteral("Enkel neerdimmen"));
     btnDimUp = button(gb, QStringLiteral("btnDimUp"), QStringLiteral("Op dimmen"), QStringLiteral("Enkel opdimmen"));
     btnDim = button(gb, QStringLiteral("btnDim"), QStringLiteral("Dimmen"),
@@ -266,10 +268,19 @@ QWidget *TGlw1K::buildTests()
     btnAskNF = button(gb, QStringLiteral("btnAskNF"), QStringLiteral("Nacht functie"), QStringLiteral("Is de nachtfunctie actief?"));
     lblAskNF = label(gb, QStringLiteral("lblAskNF"), QStringLiteral("..."));
     btnScenes = button(gb, QStringLiteral("btnScenes"), QStringLiteral("Meer over sferen ..."));
-    for (QWidget *w : std::initializer_list<QWidget *>{btnDimDown, btnDimUp, btnDim, btnOff, btnOn, btnGroupReset, btnAskNF, lblAskNF})
-        l->addWidget(w);
-    l->addStretch();
-    l->addWidget(btnScenes);
+    // Two rows, so that the editor fits beside the member list at 1024 x 768:
+    // the switching tests, then the night question and the scenes.
+    auto *switching = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{btnDimDown, btnDimUp, btnDim, btnOff, btnOn, btnGroupReset})
+        switching->addWidget(w);
+    switching->addStretch();
+    auto *more = new QHBoxLayout;
+    more->addWidget(btnAskNF);
+    more->addWidget(lblAskNF);
+    more->addStretch();
+    more->addWidget(btnScenes);
+    l->addLayout(switching);
+    l->addLayout(more);
 
     // Held down: the press starts dimming, the release stops it.
     auto stop = [this](bool erase) {

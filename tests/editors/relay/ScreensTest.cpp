@@ -4,6 +4,7 @@
 
 #include "editors/relay/RelayTimerReadBack.h"
 #include "editors/relay/frSWC.h"
+#include "editors/relay/frSWQ.h"
 #include "editors/relay/frVintRel.h"
 #include "support/Screenshots.h"
 
@@ -20,6 +21,8 @@ protected:
                                                                  "PARAM5 = -1, PARAM6 = -1, MODINFO1 = 75"});
         m.push_back({"S2", 5, 2, 20, "SWC_4", "Screen bureau neer", "SCREENID = 'S1', PARAM4 = -1"});
         m.push_back({"FAN", 5, 3, 1, "SWC_4", "Ventilator badkamer"});
+        m.push_back({"B1", 6, 1, 32, "SWQ_126", "Box relais 1", "BOXID = 'B1', BOXNR = 1, PARAM10 = -1"});
+        m.push_back({"B2", 6, 2, 32, "SWQ_126", "Tuinverlichting", "BOXID = 'B1', BOXNR = 2, MODINFO1 = 10"});
         return m;
     }
     std::vector<TLineRow> Lines() const override
@@ -27,6 +30,11 @@ protected:
         auto l = RelayHarness::Lines();
         for (int n = 2; n <= 10; ++n)
             l.push_back({"SWC", "S1", n, n == 3 ? "FAN" : n == 4 ? "V" : "", n == 3 || n == 4 ? 48 : 0, n == 3 || n == 4 ? -1 : 0});
+        for (const char *m : {"B1", "B2"})
+            for (int n = 2; n <= 20; ++n)
+                l.push_back({"SWQ", m, n, "", 0, 0});
+        setLineRow(l, {"SWQ", "B2", 10, "FAN", 48, -1});
+        setLineRow(l, {"SWQ", "B2", 11, "FAN", 16, -1});
         return l;
     }
 };
@@ -47,4 +55,10 @@ TEST_F(RelayScreens, DISABLED_SavePictures)
     auto *v = OpenEditor<TframeVintRel>(QStringLiteral("P1"), QStringLiteral("P_1"), QStringLiteral("TframeVintRel"));
     ASSERT_NE(v, nullptr);
     SaveScreenshot(main.get(), dir, "legacy-card");
+    AddModule(6, 2, {{5, {{3, 0xBF}}}, {4, {{20, 0xBF}}}});
+    auto *q = OpenEditor<TframeSWQ>(QStringLiteral("B2"), QStringLiteral("SWQ"), QStringLiteral("TframeSWQ"));
+    ASSERT_NE(q, nullptr);
+    q->timer->btnAskTimer->click();
+    ASSERT_TRUE(WaitDecoded(20, 0xBF));
+    SaveScreenshot(main.get(), dir, "relay-module");
 }
