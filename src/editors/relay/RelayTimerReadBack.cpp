@@ -2,14 +2,18 @@
 
 #include "actions/LogicBlocks.h"
 #include "bus/TRV_BusConnection.h"
+#include "editors/ModuleEditorSteps.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -154,4 +158,38 @@ void TRelayTimerReadBack::stopIndicator()
 {
     aiTimer->hide();
     btnAskTimer->setEnabled(true);
+}
+
+TRelayTimerBox BuildRelayTimerBox(QWidget *owner, TEditorPage &page, const bool &loading, QCheckBox *minutesBox,
+                                  std::function<void(int)> commit, TAskFlag &askSeconds, TAskFlag &askMinutes,
+                                  TRelayTimerReadBack::TQuestions questions)
+{
+    using namespace trv::ui;
+    TRelayTimerBox b;
+    b.gbTimer = named<QGroupBox>(owner, QStringLiteral("gbTimer"));
+    b.gbTimer->setTitle(QStringLiteral("Timer"));
+    auto *tl = new QVBoxLayout(b.gbTimer);
+    auto *tr = new QHBoxLayout;
+    b.tbTimerVal = named<QSlider>(b.gbTimer, QStringLiteral("tbTimerVal"),
+                                  QStringLiteral("Stel de timer voor deze module in  (in minuten of seconden)"));
+    b.tbTimerVal->setOrientation(Qt::Horizontal);
+    b.tbTimerVal->setRange(1, 255);
+    b.tbTimerVal->setSingleStep(1);
+    b.tbTimerVal->setPageStep(10);
+    b.lblTimerVal = label(b.gbTimer, QStringLiteral("lblTimerVal"));
+    b.lblTimerVal->setMinimumWidth(90);
+    tr->addWidget(b.tbTimerVal, 1);
+    tr->addWidget(b.lblTimerVal);
+    tl->addLayout(tr);
+    QLabel *text = b.lblTimerVal;
+    b.timerBar = new TSettingTrackBar(
+        b.tbTimerVal, loading,
+        [text, minutesBox](int value) { text->setText(ShowTimerText(value, minutesBox->isChecked(), QStringLiteral(" minuten"))); },
+        std::move(commit));
+    // The unit box rewrites the text on every change, also while filling.
+    TSettingTrackBar *bar = b.timerBar;
+    QObject::connect(minutesBox, &QCheckBox::toggled, bar, [bar] { bar->ShowText(); });
+    b.timer = new TRelayTimerReadBack(page, b.gbTimer, askSeconds, askMinutes, minutesBox, std::move(questions));
+    tl->addWidget(b.timer->row);
+    return b;
 }

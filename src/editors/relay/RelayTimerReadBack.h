@@ -22,10 +22,13 @@
 #include <functional>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSlider;
 class QWidget;
+class TSettingTrackBar;
 
 class TRelayTimerReadBack : public QObject {
 public:
@@ -80,3 +83,18 @@ private:
     TQuestions m_q;
     TBusSequence m_seq;
 };
+
+// The relay editors' timer box "Timer" (gbTimer): the timer bar tbTimerVal
+// (1 to 255) with its text lblTimerVal, in " minuten" while minutesBox is
+// ticked, and the read-back row under it. commit stores and sends a value the
+// installer changed (not while loading).
+struct TRelayTimerBox {
+    QGroupBox *gbTimer = nullptr;
+    QSlider *tbTimerVal = nullptr;
+    QLabel *lblTimerVal = nullptr;
+    TSettingTrackBar *timerBar = nullptr;
+    TRelayTimerReadBack *timer = nullptr;
+};
+TRelayTimerBox BuildRelayTimerBox(QWidget *owner, TEditorPage &page, const bool &loading, QCheckBox *minutesBox,
+                                  std::function<void(int)> commit, TAskFlag &askSeconds, TAskFlag &askMinutes,
+                                  TRelayTimerReadBack::TQuestions questions);

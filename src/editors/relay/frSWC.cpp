@@ -100,32 +100,15 @@ void TframeSWC::build()
         WireParameterBox(box, n, Loading);
 
     // Timer and its read-back.
-    auto *gbTimer = named<QGroupBox>(this, QStringLiteral("gbTimer"));
-    gbTimer->setTitle(QStringLiteral("Timer"));
-    auto *tl = new QVBoxLayout(gbTimer);
-    auto *tr = new QHBoxLayout;
-    tbTimerVal = named<QSlider>(gbTimer, QStringLiteral("tbTimerVal"),
-                                QStringLiteral("Stel de timer voor deze module in  (in minuten of seconden)"));
-    tbTimerVal->setOrientation(Qt::Horizontal);
-    tbTimerVal->setRange(1, 255);
-    tbTimerVal->setSingleStep(1);
-    tbTimerVal->setPageStep(10);
-    lblTimerVal = label(gbTimer, QStringLiteral("lblTimerVal"));
-    lblTimerVal->setMinimumWidth(90);
-    tr->addWidget(tbTimerVal, 1);
-    tr->addWidget(lblTimerVal);
-    tl->addLayout(tr);
-    timerBar = new TSettingTrackBar(
-        tbTimerVal, Loading,
-        [this](int value) { lblTimerVal->setText(ShowTimerText(value, cbparameter3->isChecked(), QStringLiteral(" minuten"))); },
-        [this](int value) { storeTimer(value); });
-    // The unit box rewrites the text on every change, also while filling.
-    connect(cbparameter3, &QCheckBox::toggled, this, [this] { timerBar->ShowText(); });
-    timer = new TRelayTimerReadBack(page, gbTimer, SWCAskTimSec, SWCAskTimMin, cbparameter3,
-                                    {TAnswerPlaces::SWCAskTimSec, TAnswerPlaces::SWCAskTimMin, QStringLiteral("SWCAskTimSec"),
-                                     QStringLiteral("SWCAskTimMin"), [] { return 10; }, [] { return 11; }});
-    tl->addWidget(timer->row);
-    v->addWidget(gbTimer);
+    const TRelayTimerBox timerBox =
+        BuildRelayTimerBox(this, page, Loading, cbparameter3, [this](int value) { storeTimer(value); }, SWCAskTimSec, SWCAskTimMin,
+                           {TAnswerPlaces::SWCAskTimSec, TAnswerPlaces::SWCAskTimMin, QStringLiteral("SWCAskTimSec"),
+                            QStringLiteral("SWCAskTimMin"), [] { return 10; }, [] { return 11; }});
+    tbTimerVal = timerBox.tbTimerVal;
+    lblTimerVal = timerBox.lblTimerVal;
+    timerBar = timerBox.timerBar;
+    timer = timerBox.timer;
+    v->addWidget(timerBox.gbTimer);
 
     // Lines 3 to 5.
     auto *gbLines = named<QGroupBox>(this, QStringLiteral("gbLines"));

@@ -108,39 +108,22 @@ void TframeSWQ::build()
     connect(cbparameter7, &QCheckBox::toggled, this, [this] { boxBitChanged(cbparameter7, &TBoxRelay::storageParam); });
 
     // Timer and its read-back.
-    auto *gbTimer = named<QGroupBox>(this, QStringLiteral("gbTimer"));
-    gbTimer->setTitle(QStringLiteral("Timer"));
-    auto *tl = new QVBoxLayout(gbTimer);
-    auto *tr = new QHBoxLayout;
-    tbTimerVal = named<QSlider>(gbTimer, QStringLiteral("tbTimerVal"),
-                                QStringLiteral("Stel de timer voor deze module in  (in minuten of seconden)"));
-    tbTimerVal->setOrientation(Qt::Horizontal);
-    tbTimerVal->setRange(1, 255);
-    tbTimerVal->setSingleStep(1);
-    tbTimerVal->setPageStep(10);
-    lblTimerVal = label(gbTimer, QStringLiteral("lblTimerVal"));
-    lblTimerVal->setMinimumWidth(90);
-    tr->addWidget(tbTimerVal, 1);
-    tr->addWidget(lblTimerVal);
-    tl->addLayout(tr);
-    timerBar = new TSettingTrackBar(
-        tbTimerVal, Loading,
-        [this](int value) { lblTimerVal->setText(ShowTimerText(value, cbparameter3->isChecked(), QStringLiteral(" minuten"))); },
-        [this](int value) { storeTimer(value); });
-    // The unit box rewrites the text on every change, also while filling.
-    connect(cbparameter3, &QCheckBox::toggled, this, [this] { timerBar->ShowText(); });
     auto request = [this](int TBoxRelay::*which) {
         return [this, which] {
             const TBoxRelay *r = Relay();
             return r ? r->*which : 0;
         };
     };
-    timer = new TRelayTimerReadBack(page, gbTimer, SWQAskTimSec, SWQAskTimMin, cbparameter3,
-                                    {TAnswerPlaces::SWQAskTimSec, TAnswerPlaces::SWQAskTimMin, QStringLiteral("SWQAskTimSec"),
-                                     QStringLiteral("SWQAskTimMin"), request(&TBoxRelay::secondsRequest),
-                                     request(&TBoxRelay::minutesRequest)});
-    tl->addWidget(timer->row);
-    v->addWidget(gbTimer);
+    const TRelayTimerBox timerBox =
+        BuildRelayTimerBox(this, page, Loading, cbparameter3, [this](int value) { storeTimer(value); }, SWQAskTimSec, SWQAskTimMin,
+                           {TAnswerPlaces::SWQAskTimSec, TAnswerPlaces::SWQAskTimMin, QStringLiteral("SWQAskTimSec"),
+                            QStringLiteral("SWQAskTimMin"), request(&TBoxRelay::secondsRequest),
+                            request(&TBoxRelay::minutesRequest)});
+    tbTimerVal = timerBox.tbTimerVal;
+    lblTimerVal = timerBox.lblTimerVal;
+    timerBar = timerBox.timerBar;
+    timer = timerBox.timer;
+    v->addWidget(timerBox.gbTimer);
 
     // The relay's two lines and its shutter partner.
     auto *gbLines = named<QGroupBox>(this, QStringLiteral("gbLines"));
