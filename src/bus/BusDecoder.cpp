@@ -105,7 +105,7 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
     for (TAskFlag *f : {&AskParam18, &AskParam916,
                         &MVDAskAnd, &MVDAskAndIn, &ANQAskAndIn, &AKQAskUsedCode, &AKQAskUsedMember, &AKQAskETimer,
                         &VSNAskAnd, &VSNAskAndIn, &HVQAskQuestion, &HVQAskDoubleQuestion1,
-                        &HVQAskDoubleQuestion2})
+                        &HVQAskDoubleQuestion2, &AQPAskBlock})
         m_asks.Attach(*f);
     addTableRoutes();
     if (!BusDecoder)
@@ -534,8 +534,8 @@ void TBusDecoder::routeReadout(int lsb)
             AQPValLSB = lsb;
         else if (ReadData == 3)
             AQPValMsb = lsb;
-        else if (ReadData == 4)
-            callIfRegistered(TRoute::AQP_ProcessQuery, TRouteArgs{AQPValLSB, 0, AQPValMsb, {}});
+        else if (ReadData == 4 && AQPAskBlock.Take())
+            call(TRoute::AQP_ProcessQuery, TRouteArgs{AQPValLSB, 0, AQPValMsb, {}});
     }
 }
 

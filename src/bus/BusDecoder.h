@@ -372,7 +372,9 @@ public:
     int DownloadByte = 0;
     int DownloadMax = 0;
     int ReadData = 0;
-    bool AQPAskBlock = false;
+    // The keypad's question (its answer: four Readout words); set with
+    // ReadData := 0 by each question, taken with the fourth word.
+    TAskFlag AQPAskBlock{0};
     int AQPValLSB = 0;
     int AQPValMsb = 0;
 

@@ -515,7 +515,9 @@ void ZavBusConnection::sendPendingRequest()
     if (!PendingRequestOn || !linkOpen())
         return;
     PendingRequestOn = false;
-    SendDS(PendingRequest, false, 0);
+    const int grp = PendingRequestGrp;
+    PendingRequestGrp = 0;
+    SendDS(PendingRequest, false, grp);
 }
 
 // ---------------------------------------------------------------------------

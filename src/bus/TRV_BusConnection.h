@@ -57,9 +57,12 @@ public:
     // follows its ask flags with it.
     std::function<void()> QuestionAsked;
 
-    // A data-select request sent right after the word being handled.
+    // A data-select request sent right after the word being handled: the
+    // Data word (PendingRequest, 224 + PendingRequestGrp), then the Select
+    // word of the current member. The group goes back to 0 once it is sent.
     bool PendingRequestOn = false;
     int PendingRequest = 0;
+    int PendingRequestGrp = 0;
 
     // --- settings and data ------------------------------------------------
     struct TSerialSettings {

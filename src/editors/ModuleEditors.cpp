@@ -6,6 +6,7 @@
 #include "editors/frVirtM.h"
 #include "editors/hvq/DB2Mod_HVQ.h"
 #include "editors/input/InputEditors.h"
+#include "editors/keypad/KeypadEditors.h"
 #include "editors/relay/RelayEditors.h"
 #include "editors/rtc/RTCEditors.h"
 #include "editors/touch/TouchEditors.h"
@@ -22,6 +23,7 @@ void RegisterModuleEditors()
     RegisterRTCEditors();
     RegisterDimmerEditors();
     RegisterChimeEditors();
+    RegisterKeypadEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
     // The air-conditioning module memory writers, into the data module's after-post slots.

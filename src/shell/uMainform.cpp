@@ -337,6 +337,9 @@ void TMainform::FormShow()
     decoder.SafeProtocolState = TSafeProtocolState::spNull;
     // Backups that did not reach the cloud earlier go out now, in the background.
     startResend();
+    // Once: a key the installer enters later stays until the program ends.
+    if (SetDefaultSecurityString)
+        SetDefaultSecurityString();
 }
 
 void TMainform::FormActivate()
@@ -496,6 +499,8 @@ void TMainform::FormClose()
     } catch (const std::exception &e) {
         stepFailed(QStringLiteral("Writing KVSXEAppiniSettings"), e);
     }
+    if (ClearSecurityString)
+        ClearSecurityString();
     TSplashScreen::Hide();
 }
 

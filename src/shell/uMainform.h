@@ -242,6 +242,11 @@ public:
     void ShowMembersList();
     // Ends the process after FormClose (tests replace it).
     static inline std::function<void()> EndProcess;
+    // The keypad security string (editors/keypad): the default key from the
+    // window's first showing, cleared when the window closes. Set by the
+    // editors' registration.
+    static inline std::function<void()> SetDefaultSecurityString;
+    static inline std::function<void()> ClearSecurityString;
 
     void UpdateNavigation() override;
     // The project's name, client and number of members on Home.

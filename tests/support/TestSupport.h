@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace trv::test {
 
@@ -23,10 +24,16 @@ public:
     std::deque<PromptButton> buttonAnswers; // empty: PromptButton::Cancel
     std::deque<QString> fileAnswers;  // empty: "" (cancelled)
     std::deque<QString> textAnswers;  // empty: cancelled
+    std::vector<PromptButton> preselected; // the preselected button of each ask(), in order
 
     void message(const QString &text, PromptKind) override { shown << text; }
     bool confirm(const QString &text) override;
     PromptButton question(const QString &text, int, PromptKind) override;
+    PromptButton ask(const QString &text, int buttons, PromptButton pre, PromptKind kind) override
+    {
+        preselected.push_back(pre);
+        return question(text, buttons, kind);
+    }
     QString openFile(const QString &c, const QString &, const QString &) override { return nextFile(c); }
     QString saveFile(const QString &c, const QString &, const QString &) override { return nextFile(c); }
     QString chooseFolder(const QString &c, const QString &) override { return nextFile(c); }

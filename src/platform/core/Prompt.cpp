@@ -63,6 +63,10 @@ public:
     }
     PromptButton question(const QString &text, int buttons, PromptKind kind) override
     {
+        return ask(text, buttons, PromptButton::None, kind);
+    }
+    PromptButton ask(const QString &text, int buttons, PromptButton preselected, PromptKind kind) override
+    {
         static const std::pair<PromptButton, QMessageBox::StandardButton> map[] = {
             {PromptButton::Ok, QMessageBox::Ok},       {PromptButton::Cancel, QMessageBox::Cancel},
             {PromptButton::Yes, QMessageBox::Yes},     {PromptButton::No, QMessageBox::No},
@@ -74,9 +78,13 @@ public:
                 sb |= q;
         QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), displayText(text), sb, g_parent);
         dutchButtons(box);
-        // A question's safe answer is the default: No where it is offered.
+        // A question's safe answer is the default: No where it is offered,
+        // unless the caller preselects another of the offered buttons.
         if (buttons & int(PromptButton::No))
             box.setDefaultButton(QMessageBox::No);
+        for (auto &[p, q] : map)
+            if (p == preselected && (buttons & int(p)))
+                box.setDefaultButton(q);
         ModalDialogTime counted;
         const int r = box.exec();
         for (auto &[p, q] : map)

@@ -23,6 +23,15 @@ public:
     virtual bool confirm(const QString &text) = 0;
     // A question with a set of buttons (PromptButton flags); returns the one chosen.
     virtual PromptButton question(const QString &text, int buttons, PromptKind kind = PromptKind::Confirmation) = 0;
+    // The same with one of the buttons preselected (the one Enter chooses),
+    // for a question whose careless answer would lose data. A service that
+    // cannot preselect asks as question() does.
+    virtual PromptButton ask(const QString &text, int buttons, PromptButton preselected,
+                             PromptKind kind = PromptKind::Confirmation)
+    {
+        (void)preselected;
+        return question(text, buttons, kind);
+    }
     // File pickers; an empty result means cancelled.
     virtual QString openFile(const QString &caption, const QString &folder, const QString &filter) = 0;
     virtual QString saveFile(const QString &caption, const QString &folder, const QString &filter) = 0;

@@ -495,7 +495,7 @@ TEST(DecoderReadout, KeypadBlock)
     h.decoder->AQPAskBlock = true;
     h.words({{0x11, Readout(0)}, {0x22, Readout(0)}, {0x33, Readout(0)}, {0x44, Readout(0)}});
     EXPECT_EQ(h.calls, QStringList{"AQP_ProcessQuery(17,0,51,)"});
-    EXPECT_TRUE(h.decoder->AQPAskBlock); // the asker clears it
+    EXPECT_FALSE(h.decoder->AQPAskBlock); // taken with the fourth word
 }
 
 TEST(DecoderResetSet, HomeServerStateReportsUpdateTheControls)
