@@ -43,6 +43,19 @@
 // that was asked (located again in the shared cdsAQPC); when that keypad's
 // rows are no longer there (another member was opened) it changes nothing.
 //
+// What the keypad editor calls here and beside it:
+//   question buttons "?"        QueryCode(selected line, 0 / 2 / 4 / 6)
+//   header button "..."         QueryCommand(80, 8)       (AskBlock_Erased)
+//   btnAskTPVersion, Instellingen tab   QueryBackLightVersion()   (AskBlockBL_Ver)
+//   ProgTheCode, EraseCode      TAQPCSett::SendCodeBlock0 .. 3 (AQPCSett.h), with
+//                               cdsAQPC on the row of the line first
+//   typed codes                 TEnDeCryptString::EncodePWDEx(text,
+//                               TEnDeCryptString::SecurityString(), 0, 5);
+//                               shown codes DecodePWDEx (uEnDeCryptString.h)
+//   btnOpenSecretKey            TMainNavigation::Instance()->OpenScreen("TSecretKey")
+//   edCode, edMasterCode        trv::ui::PasswordEntry (platform/ui/PasswordEntry.h)
+//   questions with No preselected   trv::prompts().ask(text, buttons, PromptButton::No, kind)
+//
 // Window thread only; everything is class-level (one keypad editor).
 #include <QString>
 
