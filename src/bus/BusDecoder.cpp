@@ -636,7 +636,6 @@ void TBusDecoder::addTableRoutes()
         r.m_id = addRoute(place, QLatin1String(name), std::move(h), &flag, std::move(isOpen));
         m_tableRoutes.push_back(std::move(r));
     };
-    auto args = [](const TAnswerWord &w) { return TRouteArgs{w.lsb, w.group, 0, {}}; };
     // A row that stores the byte and calls the asker.
     auto store = [this](int &value, TRoute route) {
         return [this, &value, route](const TAnswerWord &w) {
@@ -651,7 +650,6 @@ void TBusDecoder::addTableRoutes()
             chain(next, function);
         };
     };
-    auto pass = [this, args](TRoute route) { return [this, args, route](const TAnswerWord &w) { call(route, args(w)); }; };
 
     // System, group 2 (PQNAskPins, PQNAskOC, PQNAskIO: 500-502): the input
     // module editor's own routes.
