@@ -86,8 +86,9 @@ TEST(PromptButtons, MessagesAndQuestionsShowDutchButtons)
         answerNextDialog(seen, QString::fromUtf8(c.press));
         const B answer = c.ask();
         EXPECT_EQ(seen.buttons, c.buttons);
-        if (!c.defaultButton.isEmpty())
+        if (!c.defaultButton.isEmpty()) {
             EXPECT_EQ(seen.defaultButton, c.defaultButton);
+        }
         EXPECT_EQ(answer, c.answer);
     }
     // A line of text: OK and Annuleren; cancelled gives nothing.
