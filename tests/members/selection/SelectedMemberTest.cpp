@@ -12,6 +12,7 @@
 #include "members/frMemberList.h"
 #include "members/uDeleteMember.h"
 #include "platform/dataset/RowAccess.h"
+#include "platform/ui/ElideLabel.h"
 #include "shell/BusScreens.h"
 #include "members/MemberListHarness.h"
 #include "support/QtPrinters.h"
