@@ -523,7 +523,7 @@ void ZavCreateExport::PrepareDataSets(const QString &AName, int AExportID)
 // Writing the files
 
 void ZavCreateExport::ExportDataSetToOld(DataSet &TheOldDataSet, DataSet &ADataSet, const QString &AFileName,
-                                         int AExportID)
+                                         int AExportID, const QString &order)
 {
     const QString w = QStringLiteral("ZavCreateExport.Old AddMembersDataset: ") + AFileName
                       + QStringLiteral(" ADataset: ") + ADataSet.name();
@@ -532,6 +532,8 @@ void ZavCreateExport::ExportDataSetToOld(DataSet &TheOldDataSet, DataSet &ADataS
         if (!ADataSet.active())
             structure::Open(&ADataSet, structure::Links::Off);
         std::unique_ptr<DataSet> src = ADataSet.clone(true);
+        if (!order.isEmpty())
+            src->setIndexFieldNames(order);
         resetOutput(TheOldDataSet);
         // Each output column's source column, by name; a column the source
         // does not have stays empty.
@@ -613,6 +615,10 @@ void ZavCreateExport::SaveDataSets(const QString &AName, int AExportID)
         const char *name;
         DataSet *out;
         DataSet *source;
+        // The rows' order where the table keeps none of its own: the
+        // database may hand back a changed row elsewhere, and the panel's
+        // files must not change with it.
+        const char *order = "";
     };
     auto writeFolder = [&](const QString &folder, const QString &step, std::initializer_list<File> files) {
         try {
@@ -620,7 +626,7 @@ void ZavCreateExport::SaveDataSets(const QString &AName, int AExportID)
             for (const File &f : files) {
                 const QString path = folder + QLatin1String(f.name);
                 if (f.source)
-                    ExportDataSetToOld(*f.out, *f.source, path, AExportID);
+                    ExportDataSetToOld(*f.out, *f.source, path, AExportID, QLatin1String(f.order));
                 else
                     ExportAddMembersToOld(*f.out, path, AExportID);
             }
@@ -657,7 +663,7 @@ void ZavCreateExport::SaveDataSets(const QString &AName, int AExportID)
                  {"iPhoneNav.xml", cdsOldAct, p->cdsMTAct},
                  {"RTC.xml", cdsOldRTC, p->cdsRTC},
                  {"MTAddMembers.xml", cdsOldAddMembers, nullptr},
-                 {"Members.xml", cdsOldMembers, p->cdsMembers},
+                 {"Members.xml", cdsOldMembers, p->cdsMembers, "MEMBERKEY"},
                  {"MTSpeedBut.xml", cdsOldSpeedBut, p->cdsMTSpeedBut},
                  {"MTSpeedAct.xml", cdsOldSpeedAct, p->cdsMTSpeedAct},
                  {"MTCommActS.xml", cdsOldCommBut, p->cdsMTCommBut}});

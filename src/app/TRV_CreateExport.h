@@ -116,9 +116,10 @@ private:
     void PrepareDataSets(const QString &AName, int AExportID);
     void SaveDataSets(const QString &AName, int AExportID);
     // Copies the rows of ADataSet (of the export, when it has MTEXPORTID)
-    // into the output by column name and saves it to AFileName.
+    // into the output by column name and saves it to AFileName; in the
+    // order of the fields `order` names, else in the table's own order.
     void ExportDataSetToOld(trv::DataSet &TheOldDataSet, trv::DataSet &ADataSet, const QString &AFileName,
-                            int AExportID);
+                            int AExportID, const QString &order = {});
     // Writes the members the export's MTADDMEMBERS rows name.
     void ExportAddMembersToOld(trv::DataSet &TheOldDataSet, const QString &AFileName, int AExportID);
     // Collects the app folder's files and the settings source; calls

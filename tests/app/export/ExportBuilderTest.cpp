@@ -241,6 +241,21 @@ TEST_F(ExportBuilder, NothingOfAnEarlierBuildOfAnotherExportLeaks)
     EXPECT_TRUE(trv::datapacket::loadFile(folder() + QStringLiteral("touch/Ander/MTSpeedBut.xml")).rows.empty());
 }
 
+TEST_F(ExportBuilder, ThePanelsMemberFileFollowsTheMemberKeyNotTheDatabasesRowOrder)
+{
+    // The database hands rows back in the order it keeps them, which an
+    // update can change; the file must not change with it.
+    exec(QStringLiteral("UPDATE MEMBERS SET MEMBERKEY = 20 WHERE MEMBERID = 'M2'"));
+    ASSERT_TRUE(build(id).ArchiveWritten);
+    const trv::DataPacket members = trv::datapacket::loadFile(folder() + QStringLiteral("touch/UnNamed/Members.xml"));
+    const int column = trv::indexOfField(members.fields, "MemberID");
+    ASSERT_GE(column, 0);
+    QStringList ids;
+    for (const auto &row : members.rows)
+        ids << row[size_t(column)].toString();
+    EXPECT_EQ(ids, (QStringList{"M1", "M3", "M4", "M2"}));
+}
+
 TEST_F(ExportBuilder, AnUnknownExportWritesNothing)
 {
     trv::test::LogCapture log;
