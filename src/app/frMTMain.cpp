@@ -12,6 +12,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteTask.h"
+#include "platform/ui/ElideLabel.h"
 #include "shell/MainNavigation.h"
 #include "shell/uSplashScreen.h"
 
@@ -113,13 +114,14 @@ TframeMTMain::TframeMTMain(QWidget *owner) : QWidget(owner)
     auto *bar = new QHBoxLayout;
     btnBack = trv::ui::button(this, QStringLiteral("btnBack"), QStringLiteral("<"),
                               QStringLiteral("Keer terug naar het hoofdscherm"));
-    lblMTOrigin = trv::ui::label(this, QStringLiteral("lblMTOrigin"), kTitle);
+    // The title gives way to the controls on a narrow window and ends in
+    // an ellipsis then (the whole title in its tool tip).
+    lblMTOrigin = new trv::ui::ElideLabel(this, QStringLiteral("lblMTOrigin"));
+    lblMTOrigin->setText(kTitle);
     QFont tf = lblMTOrigin->font();
     tf.setPointSize(tf.pointSize() + 3);
     tf.setBold(true);
     lblMTOrigin->setFont(tf);
-    // The title gives way to the controls on a narrow window.
-    lblMTOrigin->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lblMTOrigin->setMinimumWidth(120);
     cbeExportNr = trv::ui::comboBox(this, QStringLiteral("cbeExportNr"), {},
                                     QStringLiteral("Selecteer een mobiel en touch configuratie"));

@@ -20,6 +20,7 @@
 
 #include <QListView>
 #include <QListWidget>
+#include <QTest>
 #include <set>
 
 using namespace trv::test;
@@ -31,6 +32,22 @@ class Screens : public WholeProgram {};
 QString Join(const QStringList &l)
 {
     return l.join(QLatin1Char('\n'));
+}
+
+// A screen may open a pop-up with a cover over the rest when it is entered
+// (the app designer's extra members); the user closes it by moving the
+// mouse onto the cover. Do the same before checking what lies under it.
+void MoveOntoCovers(QWidget *scope)
+{
+    if (!scope)
+        return;
+    for (QWidget *cover : scope->findChildren<QWidget *>(QStringLiteral("rectBlurrMain"))) {
+        if (!cover->isVisible())
+            continue;
+        QTest::mouseMove(cover, QPoint(2, 2));
+        QTest::mouseMove(cover, QPoint(4, 4));
+        EXPECT_FALSE(cover->isVisible()) << "the mouse on the cover closes its pop-up";
+    }
 }
 
 } // namespace
@@ -84,6 +101,7 @@ TEST_F(Screens, EveryBuiltEditor)
         Open(row.keys.first());
         opened << row.editorClass;
         QWidget *editor = main->Navigation->Dispatcher().editor(row.editorClass);
+        MoveOntoCovers(editor);
         faults << Faults(row.editorClass);
         if (editor)
             ForEachPage(editor, [&](const QString &page) { faults << Faults(row.editorClass + QLatin1Char(' ') + page); });
