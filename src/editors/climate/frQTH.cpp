@@ -258,8 +258,11 @@ QWidget *TframeQTH::buildPresets()
 
 QWidget *TframeQTH::buildExtras()
 {
+    // The extras' tabs above their parameter boxes, not beside them: side
+    // by side they need more than the editor has beside the member list
+    // at 1024 x 768.
     auto *w = named<QWidget>(tcMain, QStringLiteral("tiExtras"));
-    auto *h = new QHBoxLayout(w);
+    auto *h = new QVBoxLayout(w);
     tcExtras = named<QTabWidget>(w, QStringLiteral("tcExtras"));
     h->addWidget(tcExtras, 1);
 
