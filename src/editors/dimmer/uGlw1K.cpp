@@ -117,13 +117,10 @@ void TGlw1K::build()
     auto *v = new QVBoxLayout(this);
     header = BuildEditorHeader(this, QStringLiteral("Dimmodule 1 Kanaal"),
                                TEditorHelp{QStringLiteral("GLW1K.html"), QString(), QStringLiteral("Stuur de gegevens naar de module"),
-                                           QStringLiteral("DataSet aanmaken"), [](const QString &id) { CreateGLW1KDataSet(id); }});
+                                           QStringLiteral("DataSet aanmaken"), [](const QString &id) { CreateGLW1KDataSet(id); },
+                                           QStringLiteral("GLW1K.pdf")});
     header.mCreateDataSet->setObjectName(QStringLiteral("mCreateDataSets"));
-    imgDataSheet = button(header.row, QStringLiteral("imgDataSheet"), QStringLiteral("PDF"), QStringLiteral("Datasheet"));
-    imgDataSheet->setFlat(true);
-    imgDataSheet->setFixedWidth(36);
-    header.row->layout()->addWidget(imgDataSheet);
-    connect(imgDataSheet, &QPushButton::clicked, this, [] { THelpFiles::ShowDataSheet(QStringLiteral("GLW1K.pdf")); });
+    imgDataSheet = header.imgDataSheet;
     connect(header.imgProgSection, &QPushButton::clicked, this, [this] { imgProgSectionClick(); });
     v->addWidget(header.row);
     lblChange14 = label(this, QStringLiteral("lblChange14"), QStringLiteral("Neem aub contact met ons op om de module te updaten."));
