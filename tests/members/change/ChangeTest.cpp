@@ -301,7 +301,8 @@ TEST_F(ChangeMember, ClosingMidWayFinishesAtOnce)
     Advance(5000);
     EXPECT_TRUE(Sent(0, 300).empty());
     EXPECT_EQ(Count("SELECT DATAGR FROM PQN WHERE MEMBERID = 'P1' AND ACTIONNR = 22"), 2);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'P1'"), 1);
+    // The sync list is stored by the offline queue's worker, which may lag behind on a busy machine.
+    EXPECT_TRUE(trv::test::waitFor([&] { return Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'P1'") == 1; }));
 }
 
 } // namespace

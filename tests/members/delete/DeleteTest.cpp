@@ -153,7 +153,8 @@ TEST_F(DeleteMember, ClearsAndReprogramsEveryLineThatTargetsIt900MsApart)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PQN WHERE ACTIONID = 'A' AND FLANK = 1 AND ON_OFF = -1"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM RGBWC WHERE MEMBERID = 'A'"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM MTADDMEMBERS WHERE MEMBERID = 'A'"), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'O2'"), 1);
+    // Stored by the offline queue's worker, which may lag behind on a busy machine.
+    EXPECT_TRUE(trv::test::waitFor([&] { return Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'O2'") == 1; }));
     // The app button keeps its row with an empty target.
     EXPECT_EQ(Count("SELECT COUNT(*) FROM MTACT WHERE NAME = 'A1' AND COALESCE(ACTIONID, '') = '' AND ON_OFF = 0"), 1);
     // Bus reactions and their like have no module: cleared, not programmed.
