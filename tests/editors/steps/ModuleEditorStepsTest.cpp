@@ -1,6 +1,8 @@
 // The shared steps of the module editors that stand on their own: the
 // member filters, the section filter, the firmware number, the timer texts
-// and a setting's track bar with its "-" and "+".
+// a setting's track bar with its "-" and "+", and the word that flips a
+// sensor's condition.
+#include "editors/ConditionInvert.h"
 #include "editors/ModuleEditorSteps.h"
 
 #include <QPushButton>
@@ -55,6 +57,20 @@ TEST(ModuleEditorTimerText, SecondsAndMinutes)
         const QString got = c.unit ? ShowTimerText(c.value, c.minutes, QLatin1String(c.unit)) : ShowTimerText(c.value, c.minutes);
         EXPECT_EQ(got, QString::fromUtf8(c.text)) << c.value << " " << c.minutes;
     }
+}
+
+TEST(ConditionInvert, AHoldingConditionIsMadeToStopAndAnotherToStart)
+{
+    const struct {
+        bool holds;
+        int function;
+        TConditionWord word;
+    } cases[] = {
+        {true, 48, TConditionWord::Reset}, {false, 16, TConditionWord::Reset}, {true, 16, TConditionWord::Set},
+        {false, 48, TConditionWord::Set},  {true, 32, TConditionWord::Set},    {false, 0, TConditionWord::Set},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(InvertingWord(c.holds, c.function), c.word) << c.holds << " " << c.function;
 }
 
 namespace {
