@@ -52,6 +52,32 @@ TBarRow BuildBarRow(QWidget *parent, const TBarNames &names, int min, int max)
     return r;
 }
 
+TPresetRow BuildPresetRow(QWidget *parent, int preset, double minC, double maxC, const QString &recallName)
+{
+    const QString n = QString::number(preset);
+    TPresetRow r;
+    r.row = named<QWidget>(parent, QStringLiteral("rectPreset") + n);
+    r.layout = new QHBoxLayout(r.row);
+    r.layout->setContentsMargins(0, 0, 0, 0);
+    r.layout->addWidget(label(r.row, QStringLiteral("lblPresetNr") + n, n + QStringLiteral(".")));
+    r.name = label(r.row, QStringLiteral("lblPreset") + n);
+    r.name->setMinimumWidth(70);
+    r.layout->addWidget(r.name);
+    r.bar = named<QSlider>(r.row, QStringLiteral("tbPreset") + n,
+                           QStringLiteral("Selecteer de gewenste temperatuur voor de verwarming van deze comfort."));
+    r.bar->setOrientation(Qt::Horizontal);
+    SetHalfDegreeRange(r.bar, minC, maxC);
+    r.layout->addWidget(r.bar, 1);
+    r.setpoint = label(r.row, QStringLiteral("lblSetpunt") + n);
+    r.setpoint->setMinimumWidth(50);
+    r.layout->addWidget(r.setpoint);
+    r.rename = EditorImage(r.row, QStringLiteral("imgRename") + n, QStringLiteral("\u270E"), QStringLiteral("Wijzig de naam van de Preset"));
+    r.recall = EditorImage(r.row, recallName + n, QStringLiteral("\u25B6"), QStringLiteral("Klik op deze kop om de Preset op te roepen"));
+    r.layout->addWidget(r.rename);
+    r.layout->addWidget(r.recall);
+    return r;
+}
+
 QVBoxLayout *BuildMainLayout(QWidget *frame, QWidget *&loMain)
 {
     auto *outer = new QVBoxLayout(frame);

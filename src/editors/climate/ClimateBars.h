@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class TSettingTrackBar;
@@ -70,6 +71,20 @@ TSettingRow BuildDeviationRow(QWidget *parent, QVBoxLayout *into, const bool &lo
                               std::function<void(const TDeviation &)> commit);
 QComboBox *BuildStartupRow(QWidget *parent, QVBoxLayout *into, const QString &hint = QString());
 void AddSettingsNote(QWidget *parent, QVBoxLayout *into);
+
+// The row of a preset of a thermostat: its number "n.", its name
+// lblPreset<n>, its setpoint bar tbPreset<n> (half degrees from minC to
+// maxC °C), the setpoint text lblSetpunt<n>, the rename image
+// imgRename<n> and the recall image (recallName + n); the editor adds its
+// own controls to layout.
+struct TPresetRow {
+    QWidget *row = nullptr;
+    QHBoxLayout *layout = nullptr;
+    QLabel *name = nullptr, *setpoint = nullptr;
+    QSlider *bar = nullptr;
+    QPushButton *rename = nullptr, *recall = nullptr;
+};
+TPresetRow BuildPresetRow(QWidget *parent, int preset, double minC, double maxC, const QString &recallName);
 
 // A round picture (state icons, section headers).
 QPixmap DotPicture(int size, const QColor &colour);

@@ -72,6 +72,11 @@ QPixmap stepPicture(bool cooling)
     return climate::DotPicture(32, cooling ? QColor(0x30, 0x80, 0xE0) : QColor(0xE0, 0x40, 0x20));
 }
 
+QPixmap conditionPicture()
+{
+    return climate::DotPicture(32, QColor(0x80, 0x60, 0xC0));
+}
+
 QPixmap outputPicture(bool on)
 {
     return climate::DotPicture(20, on ? QColor(0x20, 0xC0, 0x40) : QColor(0xB0, 0xB0, 0xB0));
@@ -231,10 +236,31 @@ QWidget *TframeHCQ::buildPresets()
 {
     auto *w = named<QWidget>(tcMain, QStringLiteral("tiPresets"));
     auto *v = new QVBoxLayout(w);
+    v->setSpacing(2);
     rectPresets = named<QWidget>(w, QStringLiteral("rectPresets"));
-    new QVBoxLayout(rectPresets);
-    rectPresets->layout()->setContentsMargins(0, 0, 0, 0);
+    auto *pv = new QVBoxLayout(rectPresets);
+    pv->setContentsMargins(0, 0, 0, 0);
+    pv->setSpacing(0);
+    for (int preset = 1; preset <= 8; ++preset)
+        buildPresetRow(rectPresets, pv, preset);
     v->addWidget(rectPresets);
+
+    loNewPreset = named<QWidget>(w, QStringLiteral("loNewPreset"));
+    auto *nl = new QHBoxLayout(loNewPreset);
+    nl->setContentsMargins(0, 0, 0, 0);
+    Image6 = EditorImage(loNewPreset, QStringLiteral("Image6"), QStringLiteral("+"), QStringLiteral("Een (standaard) Preset toevoegen"));
+    lblNOfComforts = label(loNewPreset, QStringLiteral("lblNOfComforts"));
+    imgStartHibernate = EditorImage(loNewPreset, QStringLiteral("imgStartHibernate"), QStringLiteral("\u263E"),
+                                    QStringLiteral("Hibernate functie activeren"));
+    nl->addWidget(Image6);
+    nl->addWidget(lblNOfComforts);
+    nl->addWidget(imgStartHibernate);
+    nl->addStretch();
+    connect(Image6, &QPushButton::clicked, this, [this] { Image6Click(); });
+    connect(imgStartHibernate, &QPushButton::clicked, this, [this] { imgStartHibernateClick(); });
+    v->addWidget(loNewPreset);
+
+    auto *bottom = new QHBoxLayout;
     cbParameter4 = checkBox(w, QStringLiteral("cbParameter4"), QStringLiteral("Hybride mode, dezelfde acties worden gebruikt voor verwarmen en koelen"),
                             QStringLiteral("Uit: Verwarmen aan = koelen uit en vice versa; Aan: geen invloed op het antoniem"));
     WireParameterBox(cbParameter4, 4, Loading);
@@ -244,12 +270,21 @@ QWidget *TframeHCQ::buildPresets()
     auto *ml = new QVBoxLayout(rectMasterMode);
     cbMasterSlave = checkBox(rectMasterMode, QStringLiteral("cbMasterSlave"), QStringLiteral("MasterMode actief"));
     ml->addWidget(cbMasterSlave);
-    v->addWidget(rectMasterMode);
-    rectConditions = named<QWidget>(w, QStringLiteral("rectConditions"));
-    new QVBoxLayout(rectConditions);
-    rectConditions->layout()->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(rectConditions);
+    bottom->addWidget(rectMasterMode);
+    bottom->addStretch();
+    v->addLayout(bottom);
     v->addStretch();
+
+    rectChangePresetName = new climate::TPresetNameOverlay(this, loMain);
+    rectChangePresetName->Save = [this](int preset, const QString &name) {
+        trv::DataSet *m = members();
+        page.Edit(m, QStringLiteral("btnSavePresetnameClick"),
+                  [&] { m->fieldByName(QStringLiteral("STRVAL") + QString::number(preset)).setAsString(name); });
+        FillPresetNames();
+    };
+    rectAutoStart = new climate::TPresetResendOverlay(this, loMain);
+    rectAutoStart->Recall = [this] { RecallPreset(CurrentPreset); };
+    rectAutoStart->AfterCountdown = [this] { tcMain->setCurrentWidget(tiPresets); };
     return w;
 }
 
@@ -321,11 +356,7 @@ void TframeHCQ::buildPanel()
     lblActionText = label(rectActions, QStringLiteral("lblActionText"));
     imgInsertAction = EditorImage(rectActions, QStringLiteral("imgInsertAction"), QStringLiteral("+"),
                                   QStringLiteral("Voeg een Member toe aan deze actie"));
-    connect(imgInsertAction, &QPushButton::clicked, this, [this] {
-        const int line = FirstFreeLine();
-        if (line > 0)
-            lines.InsertALine(line, TLinePick{1, TPickRequest::Line, {}, -1}, kPanel);
-    });
+    connect(imgInsertAction, &QPushButton::clicked, this, [this] { insertIntoPanel(); });
     top->addWidget(lblActionText);
     top->addWidget(imgInsertAction);
     top->addStretch();
@@ -338,11 +369,12 @@ void TframeHCQ::buildPanel()
         TLineSetup s;
         s.controls = BuildLine(rectActions, {QStringLiteral("cb") + n, n}, QString(), QString());
         s.controls.imgInsert->hide();
-        imgInvert[size_t(i - 1)] = EditorImage(s.controls.row, QStringLiteral("imgInvert") + n, QStringLiteral("\u21C4"),
-                                               QStringLiteral("Keer deze voorwaarde om"));
-        s.controls.row->layout()->addWidget(imgInvert[size_t(i - 1)]);
-        imgInvert[size_t(i - 1)]->hide();
+        imgOO[size_t(i - 1)] = EditorImage(s.controls.row, QStringLiteral("imgOO") + n, QStringLiteral("\u21C4"),
+                                           QStringLiteral("Klik op dit icoon om de voorwaarde om te keren"));
+        s.controls.row->layout()->addWidget(imgOO[size_t(i - 1)]);
+        imgOO[size_t(i - 1)]->hide();
         s.pick = {1, TPickRequest::Line, {}, -1};
+        s.afterDelete = [this, i] { deleteCondition(i); };
         col->addWidget(s.controls.row);
         setups.push_back(s);
     }
@@ -371,9 +403,13 @@ void TframeHCQ::CreateTheForm()
     header.lblOrigin->setText(QStringLiteral("Temperatuur Sensor verwarmen & koelen"));
     {
         const TLoadingScope creating(Loading);
+        for (int preset = 3; preset <= 8; ++preset)
+            setPresetHeight(preset, kPresetAbsent);
         rectConditions->hide();
         tcMain->setCurrentWidget(tiPresets);
     }
+    rectChangePresetName->HideOver();
+    rectAutoStart->HideAutoStart();
     DoRefill = false;
     ClearLiveValues();
 }
@@ -487,20 +523,22 @@ void TframeHCQ::Refill()
         rectMasterMode->setEnabled(TSelectedMemberData::GetVersion() == 56);
         barDelta->Load(memberInt(QStringLiteral("MODINFO14")));
         header.lblModuleName->setText(trv::currentText(members(), QStringLiteral("NAME")));
-        for (QPushButton *img : imgInvert)
+        for (QPushButton *img : imgOO)
             img->hide();
         if (tcMain->currentWidget() == tiSettings) {
             rectActions->hide();
             barMeetVertr->Load(memberInt(QStringLiteral("MODINFO10")));
             barAfwijking->Load(climate::DecodeDeviation(memberInt(QStringLiteral("MODINFO11")), memberInt(QStringLiteral("MODINFO12"))));
         } else if (tcMain->currentWidget() == tiPresets) {
-            FilterNr = kConditionFilter;
-            // The conditions belong to the hibernate preset.
-            rectConditions->setVisible(memberInt(QStringLiteral("PARAM1")) != 0);
+            for (QPushButton *img : imgOO)
+                img->show();
             movePanel(rectConditions);
             lblActionHeader->setText(QStringLiteral("Voor-waarden"));
-            imgActionHeader->clear();
+            imgActionHeader->setPixmap(conditionPicture());
+            imgActionHeader->setToolTip(QStringLiteral("Voeg voorwaardes toe om het inschakelen te beperken."));
             lblActionText->clear();
+            FillPresets();
+            FilterNr = kConditionFilter;
         } else if (tcActions->currentWidget() == tiSystem) {
             FilterNr = kSystemFilter;
             rectActions->hide();

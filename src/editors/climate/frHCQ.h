@@ -10,7 +10,10 @@
 //
 //   line 2   MODINFO9 + 1 start-up preset 1..8   MODINFO10 measuring delay (s)
 //   line 3   MODINFO12 deviation above zero      MODINFO11 deviation below zero
+//   line 4   presence mask of the presets: bit n-1 preset n (1, 2 always), 255 all
 //   line 5   MODINFO14 cooling - heating difference (half °C)   0
+//   8 + 2(n-1)  preset n setpoint: 2 x heating °C, 2 x heating °C + MODINFO14
+//   9 + 2(n-1)  preset n mode: bit 0 heating, bit 1 cooling      0
 //   24..43   heating steps: setpoint reached, -0.5, -1, -1.5, -2 °C (4 lines each)
 //   44..63   cooling steps: setpoint reached, +0.5, +1, +1.5, +2 °C
 //   64, 65   system lines heating, cooling
@@ -19,7 +22,15 @@
 //            4 hybrid mode
 //
 // A change of the difference sends line 5 alone: the presets' setpoint
-// lines keep the cooling setpoints they were written with.
+// lines keep the cooling setpoints they were written with until a preset's
+// setpoint is written again.
+//
+// Presets 3..8 are present when their bit of line 4 is set; the editor
+// mirrors that into MODINFO3..8 at every fill and keeps it on screen in
+// the panel heights (0 absent, 40 present, 134 preset 8 as the hibernate
+// preset with its four conditions). Names are STRVAL1..8, kept in the
+// project only. A member whose line 4 or preset lines are missing shows
+// the presets disabled and writes none of them.
 //
 // Window thread only. Made once by the main window's dispatcher.
 #include "editors/ModuleEditorSteps.h"
@@ -29,9 +40,19 @@
 
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QSlider;
 class QTabWidget;
+class QVBoxLayout;
+namespace trv {
+class DataSet;
+}
+
+namespace climate {
+class TPresetNameOverlay;
+class TPresetResendOverlay;
+} // namespace climate
 
 class TframeHCQ : public QWidget, public TEditorState {
 public:
@@ -65,6 +86,32 @@ public:
     static QString StepCaption(bool cooling, int step);
     static QString StepText(bool cooling, int step);
 
+    // ---- presets ----
+    // The Presets tab's fill: mask, panels, MODINFO3..8, hibernate, bars
+    // and mode boxes (within Refill, Loading set).
+    void FillPresets();
+    // A preset's setpoint bar committed (half degrees): its setpoint line
+    // written and programmed; a preset that neither heats nor cools is made
+    // to heat; the preset in force is resent.
+    void ChangeSetpoint(int preset, int halves);
+    // A preset's heating or cooling box changed: its mode line.
+    void ChangePresetMode(int preset);
+    void Image6Click();               // adds the first absent preset of 3..8
+    void RemovePreset(int preset);    // imgDelPreset3Click .. imgDelPreset8Click
+    void WritePresetMask();
+    void ShowPresetCount();
+    void HibernateChange();
+    void imgStartHibernateClick();
+    // The recall image: the module activates the preset.
+    void RecallPreset(int preset);
+    // The data-select function that recalls preset 1..8 (0 for another).
+    static int RecallCode(int preset);
+    // The panel height that says whether a preset is shown.
+    static constexpr int kPresetAbsent = 0, kPresetShown = 40, kPresetHibernate = 134;
+    int PresetHeight(int preset) const { return presetHeight[size_t(preset - 1)]; }
+    // Lines 4 and 8..23 all there.
+    bool PresetRowsComplete() const;
+
     int NOfComforts = 0;
     int FilterNr = 0;
     int CurrentPreset = 0;
@@ -77,7 +124,7 @@ public:
     QLabel *lblMesTemp = nullptr, *lblHeatTemp = nullptr, *lblCoolTemp = nullptr, *lblShowComf = nullptr,
            *imgHeatOut = nullptr, *imgCoolOut = nullptr;
     QPushButton *imgbtnRefresh = nullptr;
-    QCheckBox *cbParameter2 = nullptr, *cbParameter4 = nullptr, *cbMasterSlave = nullptr;
+    QCheckBox *cbParameter1 = nullptr, *cbParameter2 = nullptr, *cbParameter4 = nullptr, *cbMasterSlave = nullptr;
     QSlider *tbAfwijking = nullptr, *tbDelta = nullptr, *tbMeetVertr = nullptr;
     QLabel *lblAfwijking = nullptr, *lblDelta = nullptr, *lblMeetVertr = nullptr;
     QComboBox *cbStartupComf = nullptr;
@@ -89,9 +136,22 @@ public:
     QWidget *rectActions = nullptr, *rectInsertNew = nullptr;
     QLabel *lblActionHeader = nullptr, *imgActionHeader = nullptr, *lblActionText = nullptr;
     QPushButton *imgInsertAction = nullptr;
-    std::array<QPushButton *, 4> imgInvert{};
-    // The preset name labels the presets page shows (filled with the names).
+    // The invert images of the four conditions; their Tag (property "Tag")
+    // holds the condition's last reported state, 1 holds.
+    std::array<QPushButton *, 4> imgOO{};
+    QLabel *imgAndOut = nullptr;
+    // Presets 1..8 (index n - 1); presets 1 and 2 have no delete image.
     std::vector<QLabel *> lblPreset;
+    std::array<QWidget *, 8> rectPreset{};
+    std::array<QCheckBox *, 8> cbHeatingActive{}, cbCoolingActive{};
+    std::array<QSlider *, 8> tbPreset{};
+    std::array<QLabel *, 8> lblSetpunt{};
+    std::array<QPushButton *, 8> imgRename{}, imgbtnStartPreset{}, imgDelPreset{};
+    QWidget *loNewPreset = nullptr;
+    QPushButton *Image6 = nullptr, *imgStartHibernate = nullptr;
+    QLabel *lblNOfComforts = nullptr;
+    climate::TPresetNameOverlay *rectChangePresetName = nullptr;
+    climate::TPresetResendOverlay *rectAutoStart = nullptr;
     const TLineControls &Line(int n) const { return lines.Line(n, kPanel); }
     const TLineControls &SystemLine(int n) const { return lines.Line(n, kSystem); }
 
@@ -100,6 +160,14 @@ private:
     void build();
     QWidget *buildSettings();
     QWidget *buildPresets();
+    void buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset);
+    void setPresetHeight(int preset, int height);
+    void showSetpointText(int preset, int halves);
+    // Writes line 8 + 2(preset - 1) + offset (the preset's setpoint or mode
+    // line) and programs it; the condition lines stay the shown section.
+    bool writePresetLine(int preset, int offset, const QString &method, const std::function<void(trv::DataSet *)> &fill);
+    void insertIntoPanel();
+    void deleteCondition(int line);
     QWidget *buildActions();
     void buildPanel();
     void FillLines();
@@ -117,4 +185,6 @@ private:
     QWidget *loMain = nullptr;
     std::array<QWidget *, 5> heatPages{}, coolPages{};
     TSettingTrackBar *barAfwijking = nullptr, *barDelta = nullptr, *barMeetVertr = nullptr;
+    std::array<TSettingTrackBar *, 8> barPreset{};
+    std::array<int, 8> presetHeight{kPresetShown, kPresetShown, 0, 0, 0, 0, 0, 0};
 };

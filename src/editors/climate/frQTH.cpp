@@ -216,29 +216,13 @@ QWidget *TframeQTH::buildPresets()
     auto *v = new QVBoxLayout(w);
     v->setSpacing(2);
     for (int i = 0; i < 4; ++i) {
-        const QString n = QString::number(i + 1);
-        auto *row = named<QWidget>(w, QStringLiteral("rectPreset") + n);
-        auto *l = new QHBoxLayout(row);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(label(row, QStringLiteral("lblPresetNr") + n, n + QStringLiteral(".")));
-        lblPreset[i] = label(row, QStringLiteral("lblPreset") + n);
-        lblPreset[i]->setMinimumWidth(90);
-        l->addWidget(lblPreset[i]);
-        tbPreset[i] = named<QSlider>(row, QStringLiteral("tbPreset") + n,
-                                     QStringLiteral("Selecteer de gewenste temperatuur voor de verwarming van deze comfort."));
-        tbPreset[i]->setOrientation(Qt::Horizontal);
-        climate::SetHalfDegreeRange(tbPreset[i], 5, 35);
-        l->addWidget(tbPreset[i], 1);
-        lblSetpunt[i] = label(row, QStringLiteral("lblSetpunt") + n);
-        lblSetpunt[i]->setMinimumWidth(50);
-        l->addWidget(lblSetpunt[i]);
-        imgRename[i] = EditorImage(row, QStringLiteral("imgRename") + n, QStringLiteral("\u270E"),
-                                   QStringLiteral("Wijzig de naam van de Preset"));
-        imgRecall[i] = EditorImage(row, QStringLiteral("imgRecall") + n, QStringLiteral("\u25B6"),
-                                   QStringLiteral("Klik op deze kop om de Preset op te roepen"));
-        l->addWidget(imgRename[i]);
-        l->addWidget(imgRecall[i]);
-        v->addWidget(row);
+        const climate::TPresetRow row = climate::BuildPresetRow(w, i + 1, 5, 35, QStringLiteral("imgRecall"));
+        lblPreset[i] = row.name;
+        tbPreset[i] = row.bar;
+        lblSetpunt[i] = row.setpoint;
+        imgRename[i] = row.rename;
+        imgRecall[i] = row.recall;
+        v->addWidget(row.row);
         const int preset = i + 1;
         barPreset[i] = new TSettingTrackBar(
             tbPreset[i], Loading, [this, preset](int h) { showPresetLabels(preset, h); },
