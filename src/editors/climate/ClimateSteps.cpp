@@ -91,6 +91,13 @@ QStringList FillPresetNames(const TEditorPage &page, bool &loading, QComboBox *s
     return names;
 }
 
+bool StorePresetName(const TEditorPage &page, int preset, const QString &name)
+{
+    trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+    return page.Edit(m, QStringLiteral("btnSavePresetnameClick"),
+                     [&] { m->fieldByName(QStringLiteral("STRVAL") + QString::number(preset)).setAsString(name); });
+}
+
 // ---------------------------------------------------------------------------
 // Overlays
 

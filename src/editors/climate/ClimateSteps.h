@@ -68,6 +68,10 @@ constexpr int kPresetNameLength = 8;
 QStringList FillPresetNames(const TEditorPage &page, bool &loading, QComboBox *startup, int count,
                             const std::vector<QLabel *> &labels = {});
 
+// Stores the name of preset n (1..8) in the current member (STRVAL<n>);
+// false, logged under the page, when it cannot be written.
+bool StorePresetName(const TEditorPage &page, int preset, const QString &name);
+
 // An overlay centred over an editor's frame, in the accent colour, that
 // disables the frame's main layout while it is shown.
 class TEditorOverlay : public QFrame {

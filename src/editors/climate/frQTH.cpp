@@ -163,9 +163,7 @@ void TframeQTH::build()
 
     rectChangePresetName = new climate::TPresetNameOverlay(this, loMain);
     rectChangePresetName->Save = [this](int preset, const QString &name) {
-        trv::DataSet *m = members();
-        page.Edit(m, QStringLiteral("btnSavePresetnameClick"),
-                  [&] { m->fieldByName(QStringLiteral("STRVAL") + QString::number(preset)).setAsString(name); });
+        climate::StorePresetName(page, preset, name);
         FillPresetNames();
     };
     rectAutoStart = new climate::TPresetResendOverlay(this, loMain);
