@@ -6,6 +6,7 @@
 #include "platform/log/Log.h"
 
 #include <QHash>
+#include <QSet>
 #include <QScopeGuard>
 
 using trv::DataSet;
@@ -132,7 +133,8 @@ QList<TRoutineDef> build()
     routine(TRoutine::PQN, "CreatePQNDataSet", "PQN",
             {grid(1, 8, 1, 4, 3, 8, 2), grid(9, 9, 9, 9, 2, 0, 0), grid(10, 10, 10, 10, 67, 0, 0)})
         .then = TRoutine::ExtendPQN;
-    routine(TRoutine::ExtendPQN, "ExtendPQNDataSet", "PQN", {grid(7, 8, 5, 8, 69, 8, 2), lines(85, 127, TCells::O0)});
+    routine(TRoutine::ExtendPQN, "ExtendPQNDataSet", "PQN", {grid(7, 8, 5, 8, 69, 8, 2), lines(85, 127, TCells::O0)})
+        .onlyMissing = true;
 
     // Clock: two registers share each switch's line; 106-125 are the clock's own.
     {
@@ -376,6 +378,20 @@ bool appendAndStore(TDataModuleKVS &dm, DataSet &ds, const QString &where, TSide
     return ok;
 }
 
+// The line numbers the member holds in the table, read on a second cursor
+// of their own so that the table's filter and position stay.
+QSet<int> heldLines(DataSet &ds, const QString &memberId)
+{
+    QSet<int> held;
+    auto c = ds.clone(true);
+    c->clearMasterSource();
+    c->setFiltered(false);
+    for (c->first(); !c->eof(); c->next())
+        if (c->fieldByName(QStringLiteral("MEMBERID")).asString() == memberId)
+            held.insert(c->fieldByName(QStringLiteral("ACTIONNR")).asInteger());
+    return held;
+}
+
 bool appendLines(TDataModuleKVS &dm, const TRoutineDef &r, const QString &memberId)
 {
     const QString where = QStringLiteral("uCreateModules.") + r.name;
@@ -383,9 +399,12 @@ bool appendLines(TDataModuleKVS &dm, const TRoutineDef &r, const QString &member
     QHash<int, const TLineValues *> special;
     for (const TLineValues &l : r.lines)
         special.insert(l.actionNr, &l);
+    const QSet<int> held = r.onlyMissing ? heldLines(*ds, memberId) : QSet<int>();
     return appendAndStore(dm, *ds, where, TSideRows::Save, [&] {
         for (const TRowRun &run : r.runs)
             forEachLine(run, [&](int nr, int sw, int reg) {
+                if (held.contains(nr))
+                    return;
                 Values v = lineValues(run, nr, sw, reg);
                 if (const TLineValues *l = special.value(nr))
                     v += l->values;

@@ -11,7 +11,7 @@
 // positions cdsMembers on the member first, so that the action tables show
 // its rows. A creating routine does not look at the rows that exist: it is
 // called for a member without rows in that table; the extension routines
-// test for themselves. Failures are logged, never raised.
+// append only the lines the member lacks. Failures are logged, never raised.
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -107,6 +107,9 @@ struct TRoutineDef {
     bool holdsCreatingModule = false;
     // Runs after this one with the same member.
     TRoutine then = TRoutine::None;
+    // Appends only the lines the member does not hold yet: an extension may
+    // meet a member that already has some or all of its lines.
+    bool onlyMissing = false;
 };
 
 const QList<TRoutineDef> &Routines();

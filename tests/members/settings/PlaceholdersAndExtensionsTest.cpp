@@ -127,6 +127,42 @@ TEST_F(Placeholders, ExtendingTheWindSensor)
                       "AND ON_OFF = 0 AND \"FUNCTION\" IS NULL"), 87);
 }
 
+// The extension appends only the lines a member lacks: a member that
+// already holds some of them (an earlier extension, or lines written by a
+// newer editor) must not get them twice.
+TEST_F(Placeholders, ExtendingTheInputModuleAddsOnlyMissingLines)
+{
+    struct Case {
+        const char *id;
+        int heldUpTo;  // the member holds the short layout and every extension line up to here
+        int calls;
+    };
+    const Case cases[] = {
+        {"short", 67, 1},
+        {"twice", 67, 2},
+        {"noslots", 95, 1},  // rows 69-95 but none of 96-127
+        {"full", 127, 1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.id);
+        c.seedMember(k.id, 1, 20, 3, "PQN_24");
+        c.project.check().exec(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE N INTEGER = 3; BEGIN "
+            "INSERT INTO PQN (MEMBERID, ACTIONNR, SWITCH, REGISTER, ON_OFF) VALUES ('%1', 2, 9, 9, 0); "
+            "WHILE (N <= 65) DO BEGIN INSERT INTO PQN (MEMBERID, ACTIONNR, ON_OFF) VALUES ('%1', :N, 0); N = N + 2; END "
+            "INSERT INTO PQN (MEMBERID, ACTIONNR, SWITCH, REGISTER, ON_OFF) VALUES ('%1', 67, 10, 10, 0); "
+            "N = 69; WHILE (N <= %2 AND N < 85) DO BEGIN INSERT INTO PQN (MEMBERID, ACTIONNR, ON_OFF) VALUES ('%1', :N, 0); N = N + 2; END "
+            "N = 85; WHILE (N <= %2) DO BEGIN INSERT INTO PQN (MEMBERID, ACTIONNR, ON_OFF) VALUES ('%1', :N, 0); N = N + 1; END "
+            "END").arg(k.id).arg(k.heldUpTo));
+        TOpenDataSets::PQNOpen();
+        for (int i = 0; i < k.calls; ++i)
+            ExtendPQNDataSet(k.id);
+        EXPECT_EQ(c.rowsOf("PQN", k.id), 85);
+        EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(DISTINCT ACTIONNR) FROM PQN WHERE MEMBERID = '%1'").arg(k.id)), 85);
+        EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM PQN WHERE MEMBERID = '%1' AND ACTIONNR BETWEEN 96 AND 127").arg(k.id)), 32);
+    }
+}
+
 TEST_F(Placeholders, OldDimmerRows)
 {
     c.seedMember("dim", 8, 1, 219, "ana_163");
