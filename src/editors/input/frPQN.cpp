@@ -12,6 +12,7 @@
 #include "editors/input/PQNLines.h"
 #include "editors/input/PQNPictures.h"
 #include "editors/input/PQNReport.h"
+#include "editors/input/StandardToMulti.h"
 #include "members/uCreateModules.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
@@ -359,6 +360,7 @@ void TframePQN::buildInfoArea(QWidget *parent)
     connect(imgInsertStart, &QPushButton::clicked, this, [this] { InsertALine(FindEmptyLine(0)); });
     btnMultiPush = EditorImage(loInfo, QStringLiteral("btnMultiPush"), QStringLiteral("\u2263"),
                                QStringLiteral("Gebruik deze knop om meervoudig drukken te activeren"));
+    connect(btnMultiPush, &QPushButton::clicked, this, [this] { btnMultiPushClick(); });
     imgRegelInfo = EditorImage(loInfo, QStringLiteral("imgRegelInfo"), QStringLiteral("\u2139"), QStringLiteral("Extra knopinfo toevoegen"));
     connect(imgRegelInfo, &QPushButton::clicked, this, [this] { rectRegelInfo->setVisible(!rectRegelInfo->isVisible()); });
     top->addWidget(imgInsertStart);
@@ -452,6 +454,10 @@ QWidget *TframePQN::buildMultiPushPage()
         g->addWidget(btnMTSel[size_t(i)], i / 2, i % 2);
     }
     l->addWidget(loMTSel);
+    btnSetToStandard = button(p, QStringLiteral("btnSetToStandard"), QStringLiteral("Maak deze knop opnieuw standaard"),
+                              QStringLiteral("Maak van deze knop opnieuw eens standaard knop"));
+    connect(btnSetToStandard, &QPushButton::clicked, this, [this] { btnSetToStandardClick(); });
+    l->addWidget(btnSetToStandard, 0, Qt::AlignLeft);
     l->addStretch();
     return p;
 }
@@ -878,6 +884,8 @@ void TframePQN::LoadData()
         trv::DataSet *ds = pqn();
         DataModuleKVS->SelDataSet = ds;
         lines.FilterSection(0);
+        if (FilterNr >= pqn::FirstSlotSection)
+            CheckMultiPushRows();
         if (FilterNr <= pqn::Connections && !ds->isEmpty() && trv::currentInt(ds, QStringLiteral("FLANK")) == flank::Pulses
             && TheVersionNr > 23) {
             // The connection is in multi-push mode: its page, once the
@@ -1210,10 +1218,7 @@ void TframePQN::programMultiPushPage()
 {
     page.Guard(QStringLiteral("imgProgSectionClick"), [&] {
         const int slot = FilterNr;
-        bool ok = false;
-        int n = lblMultiPTopSwitch->text().toInt(&ok);
-        if (!ok || n < 1 || n > pqn::ShownConnections)
-            n = 1;
+        const int n = MultiPushConnection();
         trv::DataSet *ds = pqn();
         DataModuleKVS->SelDataSet = ds;
         // The connection's first row counts the presses; its other rows go.
@@ -1248,6 +1253,107 @@ void TframePQN::programMultiPushPage()
         RetLine = 1;
         ds->first();
     });
+    Refill();
+}
+
+// ---------------------------------------------------------------------------
+// Multi-push
+
+int TframePQN::MultiPushConnection() const
+{
+    bool ok = false;
+    const int n = lblMultiPTopSwitch->text().toInt(&ok);
+    return ok && n >= 1 && n <= pqn::ShownConnections ? n : 1;
+}
+
+void TframePQN::CheckMultiPushRows()
+{
+    trv::DataSet *ds = pqn();
+    ds->setFiltered(true);
+    if (!ds->isEmpty())
+        return;
+    // A project made before the slots existed: the member gets its
+    // extended rows (only those it lacks) on the spot.
+    const QString id = trv::currentText(members(), QStringLiteral("MEMBERID"));
+    ds->setFiltered(false);
+    ExtendPQNDataSet(id);
+    lines.FilterSection(0);
+}
+
+void TframePQN::btnMultiPushClick()
+{
+    const int n = FilterNr;
+    if (n < 1 || n > pqn::ShownConnections)
+        return;
+    bool ask = false;
+    page.Guard(QStringLiteral("btnMultiPushClick"), [&] {
+        trv::DataSet *ds = pqn();
+        DataModuleKVS->SelDataSet = ds;
+        lines.FilterSection(0);
+        ds->first();
+        if (!ds->isEmpty() && !trv::currentText(ds, QStringLiteral("ACTIONID")).isEmpty()) {
+            DataModuleKVS->CopyASwitchLine(pqn::ActionsPerSection);
+            ask = true;
+        }
+    });
+    lblMultiPTopSwitch->setText(QString::number(n));
+    MPPosition = n;
+    ShowPage(TPage::MultiPush, false);
+    if (!ask)
+        return;
+    if (!StandardToMulti) {
+        StandardToMulti = new TStandardToMulti(this);
+        connect(StandardToMulti, &QDialog::accepted, this, [this] { moveToSlot(StandardToMulti->ChosenIndex()); });
+        connect(StandardToMulti, &QDialog::finished, this, [this] { loBase->setEnabled(true); });
+    }
+    loBase->setEnabled(false);
+    StandardToMulti->open();
+}
+
+// "Ja": the copied actions into the chosen slot, in the database only; the
+// connection keeps its own until the page is programmed.
+void TframePQN::moveToSlot(int index)
+{
+    if (index < 0 || index >= pqn::Slots)
+        return;
+    page.Guard(QStringLiteral("TStandardToMulti.btnOKClick"), [&] {
+        tcMultiPush->setCurrentIndex(index);
+        FilterNr = pqn::FirstSlotSection + index;
+        LoadData();
+        DataModuleKVS->SelDataSet = pqn();
+        lines.FilterSection(0);
+        DataModuleKVS->PasteSwitchLines(pqn::ActionsPerSection);
+    });
+    Refill();
+}
+
+void TframePQN::btnSetToStandardClick()
+{
+    MPPosition = 0;
+    const int n = MultiPushConnection();
+    page.Guard(QStringLiteral("btnSetToStandardClick"), [&] {
+        trv::DataSet *ds = pqn();
+        DataModuleKVS->SelDataSet = ds;
+        lines.SetSectionRange(0, pqn::SlotFirst(1), pqn::SlotLast(pqn::Slots));
+        lines.FilterSection(0);
+        // Every slot line, whichever slot is shown: the row emptied and its
+        // one line written (0, 0).
+        for (int nr = pqn::SlotFirst(1); nr <= pqn::SlotLast(pqn::Slots); ++nr)
+            if (ds->locate(QStringLiteral("ACTIONNR"), {nr}))
+                link().ClearADataLine(true, true, false);
+    });
+    FilterNr = n;
+    SelectedButton = n;
+    LoadData();
+    page.Guard(QStringLiteral("btnSetToStandardClick/pulse"), [&] {
+        trv::DataSet *ds = pqn();
+        ds->first();
+        // The pulse row in the database only: its lines follow when the
+        // connection is programmed.
+        if (!ds->isEmpty() && trv::currentInt(ds, QStringLiteral("FLANK")) == flank::Pulses)
+            link().ClearADataLine(true, false, false);
+    });
+    ShowPage(TPage::Connections);
     Refill();
 }
 

@@ -53,6 +53,7 @@ class QSlider;
 class QSpinBox;
 class QStackedWidget;
 class QTabBar;
+class TStandardToMulti;
 
 class TframePQN : public QWidget, public TEditorState {
 public:
@@ -81,6 +82,19 @@ public:
     void ProgramSingleLine();
     void imgProgSectionClick();
     void mCreateDataSetClick();
+
+    // ---- multi-push ----
+    // Puts the selected connection in multi-push mode on the page; when its
+    // first action has a target, asks whether its actions move into a slot.
+    void btnMultiPushClick();
+    // Appends the member's extended rows when the shown slot has none.
+    void CheckMultiPushRows();
+    // All slots emptied and written (0, 0); the pulse row of the connection
+    // in the heading emptied in the database; the connection page shown.
+    void btnSetToStandardClick();
+    // The connection the multi-push page is for: the heading's number, 1
+    // when it holds none.
+    int MultiPushConnection() const;
 
     // ---- connections ----
     // The first of the section's four rows without a target, from row
@@ -180,6 +194,9 @@ public:
     QTabBar *tcMultiPush = nullptr;
     std::array<QPushButton *, 6> btnMTSel{};
     QWidget *loMTSel = nullptr;
+    QPushButton *btnSetToStandard = nullptr;
+    // The move dialog, made on first use and kept.
+    TStandardToMulti *StandardToMulti = nullptr;
     // Details page.
     QSlider *tbTimerVal = nullptr;
     QLabel *lblTimerVal = nullptr;
@@ -214,6 +231,7 @@ private:
     void fillTiles();
     void fillMultiPushPage();
     void programMultiPushPage();
+    void moveToSlot(int index);
     void programShownLine();
     void setTilePicture(int n, QLabel *source);
     void paintTile(int n, const QString &fill);

@@ -2,9 +2,12 @@
 // under Xvfb with TRAMVELO_SCREENSHOTS naming a folder).
 #include "InputHarness.h"
 
+#include "editors/input/StandardToMulti.h"
 #include "support/Screenshots.h"
 
+#include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 
 using namespace trv::test;
@@ -57,4 +60,14 @@ TEST_F(InputScreens, DISABLED_SavePictures)
     SaveScreenshot(main.get(), dir, "input-details");
     f->btnNikoButtons->click();
     SaveScreenshot(main.get(), dir, "input-niko-order");
+    // Connection 2 into multi-push mode, its actions moved to "2 x".
+    f->btnConnections->click();
+    f->GotoConnection(2);
+    f->btnMultiPush->click();
+    if (f->StandardToMulti) {
+        SaveScreenshot(f->StandardToMulti, dir, "input-multipush-move");
+        f->StandardToMulti->cmbStandardToMulti->setCurrentIndex(1);
+        f->StandardToMulti->btnOK->click();
+    }
+    SaveScreenshot(main.get(), dir, "input-multipush");
 }
