@@ -7,6 +7,7 @@
 #include "editors/hvq/DB2Mod_HVQ.h"
 #include "editors/input/InputEditors.h"
 #include "editors/keypad/KeypadEditors.h"
+#include "editors/legacyinput/LegacyInputEditors.h"
 #include "editors/relay/RelayEditors.h"
 #include "editors/rtc/RTCEditors.h"
 #include "editors/touch/TouchEditors.h"
@@ -24,6 +25,7 @@ void RegisterModuleEditors()
     RegisterDimmerEditors();
     RegisterChimeEditors();
     RegisterKeypadEditors();
+    RegisterLegacyInputEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
     // The air-conditioning module memory writers, into the data module's after-post slots.
