@@ -494,12 +494,6 @@ void TBusDecoder::routeValue(int group, int lsb)
         ANQValAd = lsb;
         call(TRoute::ANQ_ProcessValue);
     }
-    if (ret == QLatin1String("PHQ")) {
-        PHQValLSB = lsb;
-        PHQValMSB = group;
-    }
-    if (ret == QLatin1String("AN10V"))
-        AN10VValLSB = lsb;
     // The thermostat sensor editor listens for its own reports.
     if (ret == QLatin1String("HCQ")) {
         HCQValMSB = group;
@@ -605,19 +599,8 @@ TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
         call(TRoute::HCQ_ShowTemp);
     }
 
-    // 9: light and analogue values.
-    if (ret == QLatin1String("PHQ")) {
-        PHQValGr = group;
-        PHQValAd = lsb;
-        call(TRoute::PHQ_ProcessValue);
-    }
-    if (ret == QLatin1String("AN10V")) {
-        AN10VValGr = group;
-        AN10VValAd = lsb;
-        call(TRoute::AN10V_ProcessValue);
-    }
-
-    // Routes of editors the table does not name.
+    // 9: routes of editors the table does not name (the light sensor's and
+    // the analogue input's values among them).
     offer(11, group, lsb, TAnswerPlaces::AfterSystem.rank, INT_MAX, Offer::Every);
 
     // 10: a System word ends a series of settings answers.

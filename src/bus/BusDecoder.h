@@ -94,8 +94,6 @@ enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
     X(HVQ_PRocessDoubleQuestion)                                                                           \
     X(HVQ_ShowTemp)                                                                                        \
     X(HCQ_ShowTemp)                                                                                        \
-    X(PHQ_ProcessValue)                                                                                    \
-    X(AN10V_ProcessValue)                                                                                  \
     X(QMBR_FindType)               /* lsb, group                                                        */ \
     X(QMBR_NoResponse)                                                                                     \
     X(ChangeMember_IsBusy)                                                                                 \
@@ -403,9 +401,8 @@ public:
 
     // ---- value reports (…MSB/…GR fields hold the group nibble) -------------
     int HCQValLSB = 0, HCQValMSB = 0, HVQValLSB = 0, HVQValMSB = 0;
-    int PHQValLSB = 0, PHQValMSB = 0, AN10VValLSB = 0, ANQValAd = 0;
+    int ANQValAd = 0;
     int HCQValGR = 0, HCQValAD = 0, HVQValGR = 0, HVQValAD = 0;
-    int PHQValGr = 0, PHQValAd = 0, AN10VValGr = 0, AN10VValAd = 0;
     int ValueOrder = 0;
     int ValueOrderLSB1 = 0, ValueOrderLSB2 = 0, ValueOrderLSB3 = 0;
     int ValueOrderMSB1 = 0, ValueOrderMSB2 = 0, ValueOrderMSB3 = 0;

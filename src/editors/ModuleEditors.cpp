@@ -10,6 +10,7 @@
 #include "editors/legacyinput/LegacyInputEditors.h"
 #include "editors/relay/RelayEditors.h"
 #include "editors/rtc/RTCEditors.h"
+#include "editors/switchpoints/SwitchPointEditors.h"
 #include "editors/touch/TouchEditors.h"
 #include "shell/EditorDispatch.h"
 
@@ -26,6 +27,7 @@ void RegisterModuleEditors()
     RegisterChimeEditors();
     RegisterKeypadEditors();
     RegisterLegacyInputEditors();
+    RegisterSwitchPointEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
     // The air-conditioning module memory writers, into the data module's after-post slots.

@@ -153,14 +153,12 @@ TEST(DecoderValue, ReportsGoToTheEditorRetFormNames)
         QStringList calls;
     };
     const std::vector<Case> cases = {
-        {"PHQ", 200, 3, [](TBusDecoder &d) { return std::vector<int>{d.PHQValLSB, d.PHQValMSB}; }, {200, 3}, {}},
-        {"AN10V", 77, 1, [](TBusDecoder &d) { return std::vector<int>{d.AN10VValLSB}; }, {77}, {}},
         {"HCQ", 42, 12, [](TBusDecoder &d) { return std::vector<int>{d.HCQValLSB, d.HCQValMSB}; }, {42, 12}, {}},
         {"HVQ", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.HVQValLSB, d.HVQValMSB}; }, {43, 2}, {}},
         {"ANQ", 12, 14, [](TBusDecoder &d) { return std::vector<int>{d.ANQValAd}; }, {12}, {"ANQ_ProcessValue"}},
         {"ANQ", 12, 13, [](TBusDecoder &d) { return std::vector<int>{d.ANQValAd}; }, {0}, {}},
         {"DMX", 99, 3, [](TBusDecoder &d) { return std::vector<int>{d.DMXAskRed, d.DMXAskBlue}; }, {0, 99}, {}},
-        {"SWC", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.PHQValLSB, d.HCQValLSB, d.HVQValLSB}; }, {0, 0, 0}, {}},
+        {"SWC", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.HCQValLSB, d.HVQValLSB}; }, {0, 0}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.retForm) + " group " + std::to_string(c.group));
@@ -431,7 +429,7 @@ TEST(DecoderSystem, SignOnFrameAndInputModuleAndScan)
 TEST(DecoderSystem, TemperatureReportsAndSettingsSeries)
 {
     DecoderHarness h;
-    h.handle({TRoute::HCQ_ShowTemp, TRoute::PHQ_ProcessValue});
+    h.handle({TRoute::HCQ_ShowTemp});
     h.data.retForm = QStringLiteral("HCQ");
     h.words({{40, Settings(1)}, {41, Settings(2)}, {42, Settings(3)}, {43, Settings(4)}});
     EXPECT_EQ(h.decoder->ValueOrder, 4);
@@ -450,11 +448,6 @@ TEST(DecoderSystem, TemperatureReportsAndSettingsSeries)
     EXPECT_EQ(h.decoder->ValueOrder, 0);
     h.word(1, System(15)); // group 15 is the ask-flag table, not a temperature
     EXPECT_TRUE(h.calls.isEmpty());
-    h.data.retForm = QStringLiteral("PHQ");
-    h.word(2, System(15));
-    EXPECT_EQ(h.calls, QStringList{"PHQ_ProcessValue"});
-    EXPECT_EQ(h.decoder->PHQValGr, 15);
-    EXPECT_EQ(h.decoder->PHQValAd, 2);
 }
 
 TEST(DecoderSystem, FirstParameterByteInGroupOne)
