@@ -1,5 +1,6 @@
 #include "editors/ModuleEditors.h"
 
+#include "editors/audio/AudioEditors.h"
 #include "editors/climate/ClimateEditors.h"
 #include "editors/chime/ChimeEditors.h"
 #include "editors/dimmer/DimmerEditors.h"
@@ -28,6 +29,7 @@ void RegisterModuleEditors()
     RegisterKeypadEditors();
     RegisterLegacyInputEditors();
     RegisterSwitchPointEditors();
+    RegisterAudioEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
     // The air-conditioning module memory writers, into the data module's after-post slots.
