@@ -486,8 +486,6 @@ void TBusDecoder::routeValue(int group, int lsb)
         default: break;
         }
     };
-    if (Registered(TRoute::DMX_ProcessAskVal) && ret == QLatin1String("DMX"))
-        rgbw(DMXAskRed, DMXAskGreen, DMXAskBlue, DMXAskWhite);
     if (Registered(TRoute::DMXWSliders_ProcessAskVal) && DMXAskValSlider)
         rgbw(DMXWAskRed, DMXWAskGreen, DMXWAskBlue, DMXWAskWhite);
     if (group == 14 && ret == QLatin1String("ANQ")) {
@@ -539,9 +537,7 @@ TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
     // An answer to a question whose flag was cleared is taken by no flag.
     const TAnswerScope answer(m_asks, group);
 
-    // 1, 2: DMX forms.
-    if (ret == QLatin1String("DMX"))
-        callIfRegistered(TRoute::DMX_ProcessAskVal);
+    // 1, 2: the DMX slider form (the DMX controller editor listens at AfterSystem).
     if (DMXAskValSlider)
         callIfRegistered(TRoute::DMXWSliders_ProcessAskVal);
 

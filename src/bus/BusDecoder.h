@@ -67,7 +67,6 @@ enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
 // Arguments, where a route takes any, are given per route in TRouteArgs.
 #define TRV_BUS_ROUTES(X)                                                                                  \
     /* Value words */                                                                                      \
-    X(DMX_ProcessAskVal)           /* TDMX open; also its System-word call                             */ \
     X(DMXWSliders_ProcessAskVal)   /* TDMXWSliders open                                                 */ \
     X(ANQ_ProcessValue)            /* TframeANQ.ProcessValue                                            */ \
     /* Readout words */                                                                                    \
@@ -395,8 +394,7 @@ public:
     TAskFlag HVQAskQuestion, HVQAskDoubleQuestion1, HVQAskDoubleQuestion2;
     int HVQQuestion = 0, HVQDoubleQuestion1 = 0, HVQDoubleQuestion2 = 0;
     bool DMXAskValSlider = false;
-    // DMX controller form and slider form (groups 1..4 of Value words).
-    int DMXAskRed = 0, DMXAskGreen = 0, DMXAskBlue = 0, DMXAskWhite = 0;
+    // DMX slider form (groups 1..4 of Value words).
     int DMXWAskRed = 0, DMXWAskGreen = 0, DMXWAskBlue = 0, DMXWAskWhite = 0;
 
     // ---- value reports (…MSB/…GR fields hold the group nibble) -------------

@@ -4,6 +4,7 @@
 #include "editors/climate/ClimateEditors.h"
 #include "editors/chime/ChimeEditors.h"
 #include "editors/dimmer/DimmerEditors.h"
+#include "editors/dmx/DMXEditors.h"
 #include "editors/frVirtM.h"
 #include "editors/hvq/DB2Mod_HVQ.h"
 #include "editors/input/InputEditors.h"
@@ -25,6 +26,7 @@ void RegisterModuleEditors()
     RegisterClimateEditors();
     RegisterRTCEditors();
     RegisterDimmerEditors();
+    RegisterDMXEditors();
     RegisterChimeEditors();
     RegisterKeypadEditors();
     RegisterLegacyInputEditors();

@@ -157,13 +157,12 @@ TEST(DecoderValue, ReportsGoToTheEditorRetFormNames)
         {"HVQ", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.HVQValLSB, d.HVQValMSB}; }, {43, 2}, {}},
         {"ANQ", 12, 14, [](TBusDecoder &d) { return std::vector<int>{d.ANQValAd}; }, {12}, {"ANQ_ProcessValue"}},
         {"ANQ", 12, 13, [](TBusDecoder &d) { return std::vector<int>{d.ANQValAd}; }, {0}, {}},
-        {"DMX", 99, 3, [](TBusDecoder &d) { return std::vector<int>{d.DMXAskRed, d.DMXAskBlue}; }, {0, 99}, {}},
         {"SWC", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.HCQValLSB, d.HVQValLSB}; }, {0, 0}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.retForm) + " group " + std::to_string(c.group));
         DecoderHarness h;
-        h.handle({TRoute::ANQ_ProcessValue, TRoute::DMX_ProcessAskVal});
+        h.handle({TRoute::ANQ_ProcessValue});
         h.data.retForm = QLatin1String(c.retForm);
         h.word(c.lsb, Value(c.group));
         EXPECT_EQ(c.read(*h.decoder), c.expected);
