@@ -874,17 +874,23 @@ void TDMX::copyLoops()
         btnPasteLoops->setEnabled(!clipboard.Empty());
 }
 
-void TDMX::pasteLoops()
+// The guard of an empty table, then the installer's Yes to overwriting loops.
+bool TDMX::mayOverwriteLoops()
 {
-    trv::DataSet *ds = lines.Lines();
-    DataModuleKVS->SelDataSet = ds;
+    DataModuleKVS->SelDataSet = lines.Lines();
     if (!DataModuleKVS->IsDataSetComplete()) {
         trv::prompts().message(kIncomplete);
-        return;
+        return false;
     }
-    if (trv::prompts().question(kOverwriteLoops, int(PromptButton::Yes) | int(PromptButton::No), PromptKind::Warning)
-        != PromptButton::Yes)
+    return trv::prompts().question(kOverwriteLoops, int(PromptButton::Yes) | int(PromptButton::No), PromptKind::Warning)
+           == PromptButton::Yes;
+}
+
+void TDMX::pasteLoops()
+{
+    if (!mayOverwriteLoops())
         return;
+    trv::DataSet *ds = lines.Lines();
     // Written only: the module learns the loops when a loop tab is programmed.
     clipboard.Paste(ds, page.Where(QStringLiteral("btnPasteLoopsClick")));
     Refill();
@@ -892,15 +898,9 @@ void TDMX::pasteLoops()
 
 void TDMX::randomLoop()
 {
+    if (!mayOverwriteLoops())
+        return;
     trv::DataSet *ds = lines.Lines();
-    DataModuleKVS->SelDataSet = ds;
-    if (!DataModuleKVS->IsDataSetComplete()) {
-        trv::prompts().message(kIncomplete);
-        return;
-    }
-    if (trv::prompts().question(kOverwriteLoops, int(PromptButton::Yes) | int(PromptButton::No), PromptKind::Warning)
-        != PromptButton::Yes)
-        return;
     page.Guard(QStringLiteral("btnRandomLoopClick"), [&] {
         SetLoopFilter();
         if (dmx::FillRandom(ds, Random, page.Where(QStringLiteral("btnRandomLoopClick"))) < 0)

@@ -162,6 +162,7 @@ private:
     void paintStep(int step);
     void tabChanged();
     void loopTabChanged();
+    bool mayOverwriteLoops();
     void pasteLoops();
     void randomLoop();
     void copyLoops();
