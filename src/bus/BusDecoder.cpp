@@ -492,11 +492,7 @@ void TBusDecoder::routeValue(int group, int lsb)
         ANQValAd = lsb;
         call(TRoute::ANQ_ProcessValue);
     }
-    // The thermostat sensor editor listens for its own reports.
-    if (ret == QLatin1String("HCQ")) {
-        HCQValMSB = group;
-        HCQValLSB = lsb;
-    }
+    // The thermostat sensor editors listen for their own reports.
     if (ret == QLatin1String("HVQ")) {
         HVQValMSB = group;
         HVQValLSB = lsb;
@@ -582,17 +578,13 @@ TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
         offer(11, group, lsb, TAnswerPlaces::AskParam18Group1.rank, 799, Offer::Every);
 
     // 8: ask flags in group 15; temperature reports in the other groups
-    // (the thermostat sensor editor's at AfterSystem).
+    // (the thermostat sensor editors' at AfterSystem).
     if (group == 15) {
         offer(11, group, lsb, TAnswerPlaces::PQNAskBlock.rank, 899, Offer::Every);
     } else if (ret == QLatin1String("HVQ")) {
         HVQValGR = group;
         HVQValAD = lsb;
         call(TRoute::HVQ_ShowTemp);
-    } else if (ret == QLatin1String("HCQ")) {
-        HCQValGR = group;
-        HCQValAD = lsb;
-        call(TRoute::HCQ_ShowTemp);
     }
 
     // 9: routes of editors the table does not name (the light sensor's and
@@ -680,7 +672,8 @@ void TBusDecoder::addTableRoutes()
 void TBusDecoder::routeSettings(int group, int lsb)
 {
     const QString ret = m_data.RetForm();
-    if (ret == QLatin1String("HCQ") || ret == QLatin1String("HVQ")) {
+    // The heating and cooling sensor's editor counts its own.
+    if (ret == QLatin1String("HVQ")) {
         ++ValueOrder;
         switch (ValueOrder) {
         case 1: ValueOrderLSB1 = lsb; ValueOrderMSB1 = group; break;

@@ -14,13 +14,16 @@
 #include "shell/MainNavigation.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QTabBar>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using trv::ui::button;
 using trv::ui::checkBox;
 using trv::ui::label;
 using trv::ui::named;
@@ -77,16 +80,13 @@ QPixmap conditionPicture()
     return climate::DotPicture(32, QColor(0x80, 0x60, 0xC0));
 }
 
-QPixmap outputPicture(bool on)
-{
-    return climate::DotPicture(20, on ? QColor(0x20, 0xC0, 0x40) : QColor(0xB0, 0xB0, 0xB0));
-}
 
 } // namespace
 
 TframeHCQ::TframeHCQ(QWidget *owner) : QWidget(owner)
 {
     build();
+    wireLive();
 }
 
 TframeHCQ::~TframeHCQ() = default;
@@ -146,12 +146,12 @@ void TframeHCQ::build()
     connect(header.imgProgSection, &QPushButton::clicked, this, [this] { imgProgSectionClick(); });
     v->addWidget(header.row);
 
-    imgHeatOut = label(loMain, QStringLiteral("imgHeatOut"), QString(), QStringLiteral("Verwarmen"));
-    imgCoolOut = label(loMain, QStringLiteral("imgCoolOut"), QString(), QStringLiteral("Koelen"));
+    imgHeatOut = label(loMain, QStringLiteral("imgHeat"), QString(), QStringLiteral("Verwarmen"));
+    imgCoolOut = label(loMain, QStringLiteral("imgCool"), QString(), QStringLiteral("Koelen"));
     imgbtnRefresh = climate::BuildLiveRow(loMain, v,
-                                          {{"Gemeten:", "lblMesTemp", &lblMesTemp},
-                                           {"Verwarmen:", "lblHeatTemp", &lblHeatTemp},
-                                           {"Koelen:", "lblCoolTemp", &lblCoolTemp},
+                                          {{"Gemeten:", "lblMesTemp", &lblMesTemp, "Gementen temperatuur"},
+                                           {"Verwarmen:", "lblHeatTemp", &lblHeatTemp, "Ingestelde temperatuur voor verwarmen"},
+                                           {"Koelen:", "lblCoolTemp", &lblCoolTemp, "Ingestelde temperatuur voor koelen"},
                                            {"Preset:", "lblShowComf", &lblShowComf}},
                                           {imgHeatOut, imgCoolOut});
     connect(imgbtnRefresh, &QPushButton::clicked, this, [this] { RefreshLiveValues(); });
@@ -265,11 +265,7 @@ QWidget *TframeHCQ::buildPresets()
                             QStringLiteral("Uit: Verwarmen aan = koelen uit en vice versa; Aan: geen invloed op het antoniem"));
     WireParameterBox(cbParameter4, 4, Loading);
     v->addWidget(cbParameter4);
-    rectMasterMode = named<QGroupBox>(w, QStringLiteral("rectMasterMode"));
-    rectMasterMode->setTitle(QStringLiteral("MasterMode"));
-    auto *ml = new QVBoxLayout(rectMasterMode);
-    cbMasterSlave = checkBox(rectMasterMode, QStringLiteral("cbMasterSlave"), QStringLiteral("MasterMode actief"));
-    ml->addWidget(cbMasterSlave);
+    buildMasterMode(w);
     bottom->addWidget(rectMasterMode);
     bottom->addStretch();
     v->addLayout(bottom);
@@ -284,6 +280,46 @@ QWidget *TframeHCQ::buildPresets()
     rectAutoStart->Recall = [this] { RecallPreset(CurrentPreset); };
     rectAutoStart->AfterCountdown = [this] { tcMain->setCurrentWidget(tiPresets); };
     return w;
+}
+
+void TframeHCQ::buildMasterMode(QWidget *parent)
+{
+    rectMasterMode = named<QGroupBox>(parent, QStringLiteral("rectMasterMode"));
+    rectMasterMode->setTitle(QStringLiteral("MasterMode"));
+    auto *ml = new QHBoxLayout(rectMasterMode);
+    cbMasterSlave = checkBox(rectMasterMode, QStringLiteral("cbMasterSlave"), QStringLiteral("MasterMode actief"));
+    connect(cbMasterSlave, &QCheckBox::toggled, this, [this] { cbMasterSlaveChange(); });
+    ml->addWidget(cbMasterSlave, 0, Qt::AlignTop);
+    tcMasterMode = named<QTabWidget>(rectMasterMode, QStringLiteral("tcMasterMode"));
+    tcMasterMode->tabBar()->hide();
+    tiConnection = named<QWidget>(tcMasterMode, QStringLiteral("tiConnection"));
+    auto *cl = new QGridLayout(tiConnection);
+    cl->setContentsMargins(2, 2, 2, 2);
+    lblSlaveModule = label(tiConnection, QStringLiteral("lblSlaveModule"));
+    imgAddSlaveConnection = EditorImage(tiConnection, QStringLiteral("imgAddSlaveConnection"), QStringLiteral("+"),
+                                        QStringLiteral("Voeg een Member toe aan deze actie"));
+    imgDelSlaveConnection = EditorImage(tiConnection, QStringLiteral("imgDelSlaveConnection"), QStringLiteral("\u2716"),
+                                        QStringLiteral("Verwijder deze Member uit de actie"));
+    lblConnectionWarning = label(tiConnection, QStringLiteral("lblConnectionWarning"),
+                                 QStringLiteral("Parameter slave mogelijk zonder identiteit van een master is onmogelijk!"));
+    lblConnectionWarning->setWordWrap(true);
+    cl->addWidget(lblSlaveModule, 0, 0);
+    cl->addWidget(imgAddSlaveConnection, 0, 1);
+    cl->addWidget(imgDelSlaveConnection, 0, 2);
+    cl->addWidget(lblConnectionWarning, 1, 0, 1, 3);
+    cl->setColumnStretch(0, 1);
+    tiSlaveChoice = named<QWidget>(tcMasterMode, QStringLiteral("tiSlaveChoice"));
+    auto *sl = new QVBoxLayout(tiSlaveChoice);
+    sl->setContentsMargins(2, 2, 2, 2);
+    cbSlaves = named<QComboBox>(tiSlaveChoice, QStringLiteral("cbSlaves"));
+    sl->addWidget(cbSlaves);
+    sl->addStretch();
+    tcMasterMode->addTab(tiConnection, QStringLiteral("Verbinding"));
+    tcMasterMode->addTab(tiSlaveChoice, QStringLiteral("Keuze"));
+    ml->addWidget(tcMasterMode, 1);
+    connect(imgAddSlaveConnection, &QPushButton::clicked, this, [this] { imgAddSlaveConnectionClick(); });
+    connect(imgDelSlaveConnection, &QPushButton::clicked, this, [this] { imgDelSlaveConnectionClick(); });
+    connect(cbSlaves, &QComboBox::currentIndexChanged, this, [this](int index) { cbSlavesChange(index); });
 }
 
 QWidget *TframeHCQ::buildActions()
@@ -310,6 +346,13 @@ QWidget *TframeHCQ::buildActions()
                                 cooling ? QStringLiteral("Opgelet: als je NIET in stappen koelt, moet je  ALLE INSTELPUNTEN INVULLEN!")
                                         : QStringLiteral("Opgelet: als je NIET in stappen verwarmt, moet je  ALLE INSTELPUNTEN INVULLEN!"));
         tl->addWidget(warning);
+        if (cooling) {
+            btnAutoUnlockSlave = button(tab, QStringLiteral("btnAutoUnlockSlave"), QStringLiteral("Auto-invulling van de vrijgave"),
+                                        QStringLiteral("Gebruik deze knop om een nieuwe SoftwareMember te gebruiken als auto-vrijgave voor de koeling"));
+            btnAutoUnlockSlave->hide();
+            connect(btnAutoUnlockSlave, &QPushButton::clicked, this, [this] { btnAutoUnlockSlaveClick(); });
+            tl->addWidget(btnAutoUnlockSlave, 0, Qt::AlignLeft);
+        }
         (cooling ? tcCooling : tcHeating) = sub;
         (cooling ? lblCoolWarning : lblHeatWarning) = warning;
         return tab;
@@ -371,6 +414,8 @@ void TframeHCQ::buildPanel()
                                            QStringLiteral("Klik op dit icoon om de voorwaarde om te keren"));
         s.controls.row->layout()->addWidget(imgOO[size_t(i - 1)]);
         imgOO[size_t(i - 1)]->hide();
+        imgOO[size_t(i - 1)]->setProperty("Tag", 0);
+        connect(imgOO[size_t(i - 1)], &QPushButton::clicked, this, [this, i] { InvertCondition(i); });
         s.pick = {1, TPickRequest::Line, {}, -1};
         s.afterDelete = [this, i] { deleteCondition(i); };
         col->addWidget(s.controls.row);
@@ -378,6 +423,11 @@ void TframeHCQ::buildPanel()
     }
     col->addStretch();
     h->addLayout(col, 1);
+    // The AND of the four conditions, beside them on the Presets tab.
+    imgAndOut = label(rectActions, QStringLiteral("imgAndOut"), QString(), QStringLiteral("Alle voorwaarden voldaan"));
+    imgAndOut->setPixmap(StatePicture(false));
+    imgAndOut->hide();
+    h->addWidget(imgAndOut, 0, Qt::AlignVCenter);
     lines.AddSection(24, 27, setups, TDetailText{true, true});
     lines.Refill = [this] { Refill(); };
     lines.Writing.adjustPick = [this](int line, TLinePick &pick) {
@@ -404,6 +454,8 @@ void TframeHCQ::CreateTheForm()
         for (int preset = 3; preset <= 8; ++preset)
             setPresetHeight(preset, kPresetAbsent);
         rectConditions->hide();
+        tcMasterMode->setCurrentWidget(tiConnection);
+        tcMasterMode->hide();
         tcMain->setCurrentWidget(tiPresets);
     }
     rectChangePresetName->HideOver();
@@ -429,6 +481,7 @@ void TframeHCQ::ActivateTheForm()
         if (filterNr)
             ShowSearchedLine(filterNr, line);
     }
+    FillSlaveList();
 }
 
 void TframeHCQ::SetTheTiles()
@@ -446,21 +499,6 @@ void TframeHCQ::SelectTheMember()
     Refill();
     // Every member shown is asked for its report.
     RefreshLiveValues();
-}
-
-void TframeHCQ::ClearLiveValues()
-{
-    for (QLabel *l : {lblMesTemp, lblHeatTemp, lblCoolTemp, lblShowComf})
-        l->setText(QStringLiteral("--"));
-    imgHeatOut->setPixmap(outputPicture(false));
-    imgCoolOut->setPixmap(outputPicture(false));
-}
-
-void TframeHCQ::RefreshLiveValues()
-{
-    ClearLiveValues();
-    if (dmBusConnection)
-        dmBusConnection->SendStatus(true);
 }
 
 void TframeHCQ::ShowSearchedLine(int filterNr, int line)
@@ -523,6 +561,7 @@ void TframeHCQ::Refill()
         header.lblModuleName->setText(trv::currentText(members(), QStringLiteral("NAME")));
         for (QPushButton *img : imgOO)
             img->hide();
+        imgAndOut->hide();
         if (tcMain->currentWidget() == tiSettings) {
             rectActions->hide();
             barMeetVertr->Load(memberInt(QStringLiteral("MODINFO10")));
@@ -530,12 +569,14 @@ void TframeHCQ::Refill()
         } else if (tcMain->currentWidget() == tiPresets) {
             for (QPushButton *img : imgOO)
                 img->show();
+            imgAndOut->show();
             movePanel(rectConditions);
             lblActionHeader->setText(QStringLiteral("Voor-waarden"));
             imgActionHeader->setPixmap(conditionPicture());
             imgActionHeader->setToolTip(QStringLiteral("Voeg voorwaardes toe om het inschakelen te beperken."));
             lblActionText->clear();
             FillPresets();
+            FillMasterMode();
             FilterNr = kConditionFilter;
         } else if (tcActions->currentWidget() == tiSystem) {
             FilterNr = kSystemFilter;
@@ -556,7 +597,9 @@ void TframeHCQ::Refill()
     }
     page.Guard(QStringLiteral("Refill"), [&] {
         FillLines();
+        showAutoRelease();
         FillPresetNames();
+        SetCoolingCaptions();
         DataModuleKVS->IsDataSetComplete();
     });
 }

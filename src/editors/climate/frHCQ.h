@@ -2,9 +2,10 @@
 // The heating and cooling sensor editor (key "HCQ", member type 31): the
 // settings that hold for all presets, the five heating and five cooling
 // step sections, the two system lines and the four conditions of the
-// hibernate preset, programming, and the firmware rules of the screen.
-// The presets themselves, the live report and the master mode build on
-// this frame (FilterNr, CurrentPreset, the shared climate steps).
+// hibernate preset, programming, and the firmware rules of the screen;
+// the Presets tab (frHCQPresets.cpp), the module's live report
+// (frHCQLive.cpp) and the master mode over an air-conditioning interface
+// with its automatic release (frHCQMaster.cpp).
 //
 // Module memory as this editor writes it (line: lsb, msb):
 //
@@ -35,6 +36,7 @@
 // Window thread only. Made once by the main window's dispatcher.
 #include "editors/ModuleEditorSteps.h"
 
+#include <QPixmap>
 #include <QWidget>
 #include <array>
 
@@ -66,8 +68,22 @@ public:
     void Refill();
     void imgProgSectionClick();
     void mCreateDataSetClick();
+    // ---- the live report ----
+    // All four labels "--", both output icons off.
     void ClearLiveValues();
+    // ClearLiveValues, then the Status request (bus monitor cleared).
     void RefreshLiveValues();
+    // The report of the member shown, on its closing System word: the
+    // measured temperature, the preset and the setpoints in force, the
+    // module's difference taken over into MODINFO14 (not sent), the
+    // conditions and the outputs. Settings words of different presets
+    // make no report.
+    void ShowTemp();
+    // Invert image k (1..4): its target switched so that the condition
+    // flips, then a new report asked.
+    void InvertCondition(int condition);
+    // The on and off pictures of the state icons.
+    static QPixmap StatePicture(bool on);
     // Applies FilterNr to SelDataSet (1..8 a preset pair, 9..13 the heating
     // steps, 14..18 the cooling steps, 19 the system lines, 20 the
     // conditions; another value keeps the filter text).
@@ -112,9 +128,39 @@ public:
     // Lines 4 and 8..23 all there.
     bool PresetRowsComplete() const;
 
+    // ---- master mode over an air-conditioning interface (HVQ) ----
+    // The box: PARAM3 (unless loading), the pages shown with it.
+    void cbMasterSlaveChange();
+    // The Presets tab's fill of the master-mode panel.
+    void FillMasterMode();
+    // cbSlaves: every HVQ among all members, "group.address name".
+    void FillSlaveList();
+    void imgAddSlaveConnectionClick();
+    // Links the HVQ chosen: both members' link fields, the sensor's
+    // parameters at once, the HVQ's 2000 ms later; ends on "Start vrijgave".
+    void cbSlavesChange(int index);
+    // Unlinks: the release sections 44..51 emptied in the module, the HVQ's
+    // link fields and the target of its line 15 cleared, its parameters and
+    // its empty line 15 sent 2000 ms later.
+    void imgDelSlaveConnectionClick();
+    void SetCoolingCaptions();
+    // A new software member "Vrijgave HVQ" (group 10) set at the sensor's
+    // line 48, reset at its line 44, followed by the HVQ's line 15.
+    void btnAutoUnlockSlaveClick();
+    // The series of the HVQ's words after their pause.
+    const TBusSequence &MasterSeries() const { return m_master; }
+
     int NOfComforts = 0;
     int FilterNr = 0;
+    // The preset the module reported in force (0 manual), for the resend.
     int CurrentPreset = 0;
+    // The report as it arrives while the editor is shown: the Value word
+    // (LSB, group), the first three Settings words since the last System
+    // word, the System word's group and address.
+    int HCQValLSB = 0, HCQValMSB = 0, HCQValGR = 0, HCQValAD = 0;
+    int ValueOrder = 0;
+    int ValueOrderLSB1 = 0, ValueOrderLSB2 = 0, ValueOrderLSB3 = 0;
+    int ValueOrderMSB1 = 0, ValueOrderMSB2 = 0, ValueOrderMSB3 = 0;
 
     // ---- controls (component names) ----
     TEditorHeader header;
@@ -129,6 +175,11 @@ public:
     QLabel *lblAfwijking = nullptr, *lblDelta = nullptr, *lblMeetVertr = nullptr;
     QComboBox *cbStartupComf = nullptr;
     QGroupBox *rectMasterMode = nullptr;
+    QTabWidget *tcMasterMode = nullptr;
+    QWidget *tiConnection = nullptr, *tiSlaveChoice = nullptr;
+    QLabel *lblSlaveModule = nullptr, *lblConnectionWarning = nullptr;
+    QPushButton *imgAddSlaveConnection = nullptr, *imgDelSlaveConnection = nullptr, *btnAutoUnlockSlave = nullptr;
+    QComboBox *cbSlaves = nullptr;
     QWidget *rectPresets = nullptr, *rectConditions = nullptr;
     QLabel *lblHeatWarning = nullptr, *lblCoolWarning = nullptr;
     // The one panel of four action lines, moved into the shown sub-tab or
@@ -158,6 +209,7 @@ public:
 private:
     static constexpr int kPanel = 0, kSystem = 1;
     void build();
+    void wireLive();
     QWidget *buildSettings();
     QWidget *buildPresets();
     void buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset);
@@ -167,6 +219,13 @@ private:
     // line) and programs it; the condition lines stay the shown section.
     bool writePresetLine(int preset, int offset, const QString &method, const std::function<void(trv::DataSet *)> &fill);
     void insertIntoPanel();
+    void buildMasterMode(QWidget *parent);
+    QStringList SlaveIds();
+    void showAutoRelease();
+    void refreshShared(const QString &method);
+    // Runs steps after the 2000 ms pause on the master series (the editor
+    // disabled meanwhile), then done, however the series ended.
+    bool afterPause(const QString &method, std::vector<std::function<bool()>> steps, std::function<void()> done);
     void deleteCondition(int line);
     QWidget *buildActions();
     void buildPanel();
@@ -186,5 +245,7 @@ private:
     std::array<QWidget *, 5> heatPages{}, coolPages{};
     TSettingTrackBar *barAfwijking = nullptr, *barDelta = nullptr, *barMeetVertr = nullptr;
     std::array<TSettingTrackBar *, 8> barPreset{};
+    QStringList labelsOfSlaves;
+    TBusSequence m_master{QStringLiteral("TframeHCQ.MasterMode"), this};
     std::array<int, 8> presetHeight{kPresetShown, kPresetShown, 0, 0, 0, 0, 0, 0};
 };

@@ -173,7 +173,6 @@ void TframeHCQ::FillPresets()
         ds->first();
         NOfComforts = trv::currentInt(ds, QStringLiteral("DATAAD"));
     }
-    ShowPresetCount();
     loNewPreset->setVisible(NOfComforts != 255);
 
     trv::DataSet *m = members();
@@ -188,6 +187,8 @@ void TframeHCQ::FillPresets()
 
     cbParameter1->setChecked(memberInt(QStringLiteral("PARAM1")) != 0);
     HibernateChange();
+    // Counted from the panels just set, not from those of the member before.
+    ShowPresetCount();
 
     std::array<int, 16> data{};
     if (complete) {

@@ -153,11 +153,12 @@ TEST(DecoderValue, ReportsGoToTheEditorRetFormNames)
         QStringList calls;
     };
     const std::vector<Case> cases = {
-        {"HCQ", 42, 12, [](TBusDecoder &d) { return std::vector<int>{d.HCQValLSB, d.HCQValMSB}; }, {42, 12}, {}},
         {"HVQ", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.HVQValLSB, d.HVQValMSB}; }, {43, 2}, {}},
         {"ANQ", 12, 14, [](TBusDecoder &d) { return std::vector<int>{d.ANQValAd}; }, {12}, {"ANQ_ProcessValue"}},
         {"ANQ", 12, 13, [](TBusDecoder &d) { return std::vector<int>{d.ANQValAd}; }, {0}, {}},
         {"SWC", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.HCQValLSB, d.HVQValLSB}; }, {0, 0}, {}},
+        // The heating and cooling sensor's editor stores its own.
+        {"HCQ", 42, 12, [](TBusDecoder &d) { return std::vector<int>{d.HCQValLSB, d.HCQValMSB, d.HVQValLSB}; }, {0, 0, 0}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.retForm) + " group " + std::to_string(c.group));
@@ -428,18 +429,26 @@ TEST(DecoderSystem, SignOnFrameAndInputModuleAndScan)
 TEST(DecoderSystem, TemperatureReportsAndSettingsSeries)
 {
     DecoderHarness h;
-    h.handle({TRoute::HCQ_ShowTemp});
-    h.data.retForm = QStringLiteral("HCQ");
+    h.handle({TRoute::HVQ_ShowTemp});
+    h.data.retForm = QStringLiteral("HVQ");
     h.words({{40, Settings(1)}, {41, Settings(2)}, {42, Settings(3)}, {43, Settings(4)}});
     EXPECT_EQ(h.decoder->ValueOrder, 4);
     EXPECT_EQ((std::vector<int>{h.decoder->ValueOrderLSB1, h.decoder->ValueOrderMSB1, h.decoder->ValueOrderLSB3,
                                 h.decoder->ValueOrderMSB3}),
               (std::vector<int>{40, 1, 42, 3}));
     h.word(44, System(12));
-    EXPECT_EQ(h.calls, QStringList{"HCQ_ShowTemp"});
-    EXPECT_EQ(h.decoder->HCQValGR, 12);
-    EXPECT_EQ(h.decoder->HCQValAD, 44);
+    EXPECT_EQ(h.calls, QStringList{"HVQ_ShowTemp"});
+    EXPECT_EQ(h.decoder->HVQValGR, 12);
+    EXPECT_EQ(h.decoder->HVQValAD, 44);
     EXPECT_EQ(h.decoder->ValueOrder, 0);
+
+    // The heating and cooling sensor's editor listens for its own series.
+    h.calls.clear();
+    h.data.retForm = QStringLiteral("HCQ");
+    h.word(40, Settings(1));
+    EXPECT_EQ(h.decoder->ValueOrder, 0);
+    h.word(44, System(12));
+    EXPECT_TRUE(h.calls.isEmpty());
 
     h.calls.clear();
     h.data.retForm = QStringLiteral("QTH");

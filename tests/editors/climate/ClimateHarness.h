@@ -2,10 +2,14 @@
 // A project of temperature sensors for the climate editors' tests: a
 // thermostat sensor (QTH) at 2.20 with its lines 8..40, a second one at
 // 2.21, one without rows, heating and cooling sensors (HCQ) on firmware
-// 55, 56, 57 and without a number, and two relays to target.
+// 55, 56, 57 and without a number, two air-conditioning interfaces (HVQ)
+// with their lines 2..20, and two relays to target.
 #include "support/ModuleEditorHarness.h"
 
+#include "editors/climate/frHCQ.h"
 #include "platform/dataset/DataSet.h"
+
+#include <QTabWidget>
 
 #include <QLocale>
 
@@ -27,6 +31,8 @@ protected:
             {"H57", 3, 12, 31, "HCQ_57", "Klimaat 57", "MODINFO9 = 0, MODINFO10 = 30, MODINFO14 = 4"},
             {"HX", 3, 13, 31, "HCQ_", "Klimaat zonder nummer", "MODINFO14 = 4"},
             {"H0", 3, 14, 31, "HCQ_56", "Klimaat zonder rijen"},
+            {"V1", 4, 20, 34, "HVQ_30", "Airco living"},
+            {"V2", 4, 21, 34, "HVQ_30", "Airco slaapkamer"},
             {"R1", 1, 5, 1, "SWC_4", "Radiator"},
             {"R2", 1, 6, 1, "SWC_4", "Ventilator"},
         };
@@ -40,6 +46,9 @@ protected:
         for (const char *m : {"H55", "H56", "H57", "HX"})
             for (int n = 2; n <= 127; ++n)
                 l.push_back({"HCQ", m, n, "", 0, 0});
+        for (const char *m : {"V1", "V2"})
+            for (int n = 2; n <= 20; ++n)
+                l.push_back({"HVQ", m, n, "", 0, 0});
         // Presets 1 and 2 at 21.5 °C with a difference of 2 °C: 43, 47.
         for (const char *m : {"H56", "H57"})
             for (int n : {8, 10})
@@ -53,6 +62,14 @@ protected:
         ModuleEditorHarness::TearDown();
     }
 
+    // The heating and cooling sensor's editor on a member, on its Presets tab.
+    TframeHCQ *OpenHCQPresets(const QString &member)
+    {
+        auto *f = OpenEditor<TframeHCQ>(member, QStringLiteral("HCQ"), QStringLiteral("TframeHCQ"));
+        if (f)
+            f->tcMain->setCurrentWidget(f->tiPresets);
+        return f;
+    }
     // A line of a table as the project database holds it: "ACTIONID
     // FUNCTION ON_OFF".
     QString StoredLine(const QString &table, const QString &member, int nr)

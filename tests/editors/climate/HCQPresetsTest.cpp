@@ -23,13 +23,7 @@ namespace {
 
 class HCQPresets : public ClimateHarness {
 protected:
-    TframeHCQ *open(const QString &member = QStringLiteral("H56"))
-    {
-        auto *f = OpenEditor<TframeHCQ>(member, QStringLiteral("HCQ"), QStringLiteral("TframeHCQ"));
-        if (f)
-            f->tcMain->setCurrentWidget(f->tiPresets);
-        return f;
-    }
+    TframeHCQ *open(const QString &member = QStringLiteral("H56")) { return OpenHCQPresets(member); }
     // Rewrites a member's line in the database and reloads the table.
     void setLine(const QString &member, int nr, const QString &assignments)
     {
@@ -88,6 +82,7 @@ TEST_F(HCQPresets, AddingAndRemovingPresetsWritesTheMaskAtLineFour)
     setMember(QStringLiteral("H56"), QStringLiteral("MODINFO5 = -1"));
     f = open();
     EXPECT_EQ(heights(f), (std::vector<int>{40, 40, 40, 40, 40, 0, 0, 0}));
+    EXPECT_EQ(f->lblNOfComforts->text(), QStringLiteral("5/8 actief"));
     f->imgDelPreset[4]->click();
     EXPECT_EQ(Written(), programStep(3, 11, 15, 0, 4));
     EXPECT_EQ(Column(QStringLiteral("H56"), QStringLiteral("MODINFO5")).toInt(), 0);

@@ -1,0 +1,151 @@
+// The heating and cooling sensor's live report: the Value, Settings and
+// System words the module sends while the editor is shown, the refresh,
+// and flipping a hibernate condition.
+#include "editors/climate/frHCQ.h"
+
+#include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "editors/ConditionInvert.h"
+#include "editors/climate/ClimateBars.h"
+#include "editors/climate/ClimateSteps.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kKey = QStringLiteral("HCQ");
+constexpr int kConditionFilter = 20;
+
+trv::DataSet *members()
+{
+    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+}
+
+int memberInt(const QString &field)
+{
+    return trv::currentInt(members(), field);
+}
+
+QString degrees(int halves)
+{
+    return climate::HalfDegreeText(halves) + QStringLiteral("°C");
+}
+
+} // namespace
+
+QPixmap TframeHCQ::StatePicture(bool on)
+{
+    return climate::DotPicture(20, on ? QColor(0x20, 0xC0, 0x40) : QColor(0xB0, 0xB0, 0xB0));
+}
+
+void TframeHCQ::wireLive()
+{
+    // The report's words reach this editor while it is the one shown; the
+    // air-conditioning interface's editor takes its own.
+    auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == kKey; };
+    page.Listen(TAnswerPlaces::Value, QStringLiteral("HCQValue"), [this, shown](const TAnswerWord &w) {
+        if (!shown())
+            return;
+        HCQValMSB = w.group;
+        HCQValLSB = w.lsb;
+    });
+    page.Listen(TAnswerPlaces::Settings, QStringLiteral("HCQSettings"), [this, shown](const TAnswerWord &w) {
+        if (!shown())
+            return;
+        // Only the first three since the last System word count.
+        switch (++ValueOrder) {
+        case 1: ValueOrderLSB1 = w.lsb; ValueOrderMSB1 = w.group; break;
+        case 2: ValueOrderLSB2 = w.lsb; ValueOrderMSB2 = w.group; break;
+        case 3: ValueOrderLSB3 = w.lsb; ValueOrderMSB3 = w.group; break;
+        default: break;
+        }
+    });
+    // The closing System word names the sender; group 15 answers a question
+    // and closes no report. Every System word starts a new series.
+    const TAnswerPlace report{11, TAnswerPlaces::AnyGroup, TAnswerPlaces::AfterSystem.rank};
+    page.Listen(report, QStringLiteral("HCQShowTemp"), [this, shown](const TAnswerWord &w) {
+        if (shown() && w.group != 15) {
+            HCQValGR = w.group;
+            HCQValAD = w.lsb;
+            ShowTemp();
+        }
+        ValueOrder = 0;
+    });
+}
+
+void TframeHCQ::ClearLiveValues()
+{
+    for (QLabel *l : {lblMesTemp, lblHeatTemp, lblCoolTemp, lblShowComf})
+        l->setText(QStringLiteral("--"));
+    imgHeatOut->setPixmap(StatePicture(false));
+    imgCoolOut->setPixmap(StatePicture(false));
+}
+
+void TframeHCQ::RefreshLiveValues()
+{
+    ClearLiveValues();
+    page.Guard(QStringLiteral("RefreshLiveValues"), [] {
+        if (!dmBusConnection)
+            throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no bus link"));
+        dmBusConnection->SendStatus(true);
+    });
+}
+
+void TframeHCQ::ShowTemp()
+{
+    page.Guard(QStringLiteral("ShowTemp"), [&] {
+        if (HCQValGR != memberInt(QStringLiteral("GROUP")) || HCQValAD != memberInt(QStringLiteral("ADDRESS")))
+            return;
+        // The three Settings words of one report name the same preset.
+        if (ValueOrderMSB1 != ValueOrderMSB2 || ValueOrderMSB2 != ValueOrderMSB3)
+            return;
+        lblMesTemp->setText((HCQValMSB == 12 ? QStringLiteral("-") : QString()) + degrees(HCQValLSB));
+
+        CurrentPreset = ValueOrderMSB1;
+        if (CurrentPreset == 0)
+            lblShowComf->setText(QStringLiteral("Manueel"));
+        else if (CurrentPreset <= 8)
+            lblShowComf->setText(trv::currentText(members(), QStringLiteral("STRVAL") + QString::number(CurrentPreset)));
+
+        const int difference = memberInt(QStringLiteral("MODINFO14"));
+        lblHeatTemp->setText(ValueOrderLSB2 & 0x80 ? degrees(ValueOrderLSB1) : QStringLiteral("----"));
+        lblCoolTemp->setText(ValueOrderLSB2 & 0x40 ? degrees(ValueOrderLSB1 + difference) : QStringLiteral("----"));
+
+        // The module's difference is taken over; the module has it already.
+        const int reported = ValueOrderLSB2 & 0x3F;
+        if (reported != difference) {
+            trv::DataSet *m = members();
+            if (page.Edit(m, QStringLiteral("ShowTemp/Delta"), [&] { m->fieldByName(QStringLiteral("MODINFO14")).setAsInteger(reported); })) {
+                const TLoadingScope showing(Loading);
+                barDelta->Load(reported);
+            }
+        }
+
+        for (size_t k = 0; k < imgOO.size(); ++k) {
+            const bool holds = (ValueOrderLSB3 & (1 << k)) != 0;
+            imgOO[k]->setIcon(StatePicture(holds));
+            imgOO[k]->setProperty("Tag", holds ? 1 : 0);
+        }
+        imgAndOut->setPixmap(StatePicture((ValueOrderLSB3 & 0x0F) == 0x0F));
+        imgHeatOut->setPixmap(StatePicture((ValueOrderLSB3 & 0x10) != 0));
+        imgCoolOut->setPixmap(StatePicture((ValueOrderLSB3 & 0x20) != 0));
+    });
+}
+
+void TframeHCQ::InvertCondition(int condition)
+{
+    if (condition < 1 || condition > 4)
+        return;
+    FilterNr = kConditionFilter;
+    SetSectionFilter();
+    RetLine = condition;
+    if (!lines.FocusTheLine())
+        return;
+    const bool holds = imgOO[size_t(condition - 1)]->property("Tag").toInt() == 1;
+    if (::InvertCondition(DataModuleKVS->SelDataSet, holds, page.Where(QStringLiteral("InvertCondition"))))
+        RefreshLiveValues();
+}
