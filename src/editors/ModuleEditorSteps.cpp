@@ -640,6 +640,13 @@ bool TEditorLines::CompleteSetResetPair(int firstLine)
     return done;
 }
 
+ZavBusConnection &BusLink()
+{
+    if (!dmBusConnection)
+        throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no bus link"));
+    return *dmBusConnection;
+}
+
 void ProgramFlankedLine(trv::DataSet *ds)
 {
     if (!ds || !ds->active() || ds->isEmpty())

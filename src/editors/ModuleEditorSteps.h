@@ -355,6 +355,11 @@ private:
 // there is no row or no bus link (the caller's guard logs it).
 void ProgramFlankedLine(trv::DataSet *ds);
 
+// The shared bus link for a step inside a guard: throws when there is none
+// (the guard logs it).
+class ZavBusConnection;
+ZavBusConnection &BusLink();
+
 // ---- parameters and settings -------------------------------------------------
 // A parameter box bound to PARAM<paramNr> of the member: a change (unless
 // loading) writes it and sends the parameters (TFrameHelper::ChangeParameter);

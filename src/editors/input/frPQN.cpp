@@ -4,6 +4,7 @@
 #include "actions/frInsertMember.h"
 #include "bus/FlankCodes.h"
 #include "bus/TRV_BusConnection.h"
+#include "editors/InsertPicker.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
@@ -58,13 +59,6 @@ const QString kBlockFilter = QStringLiteral("Switch = 10 ");
 trv::DataSet *members()
 {
     return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
-ZavBusConnection &link()
-{
-    if (!dmBusConnection)
-        throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no bus link"));
-    return *dmBusConnection;
 }
 
 QColor accent()
@@ -1091,7 +1085,7 @@ void TframePQN::ProgramSingleLine()
         if (!ds || ds->isEmpty())
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no line to write"));
         const bool on = trv::currentInt(ds, QStringLiteral("ON_OFF")) != 0;
-        link().SendDataSetDetailACT(
+        BusLink().SendDataSetDetailACT(
             on ? trv::currentInt(ds, QStringLiteral("Aad")) : 0,
             on ? trv::currentInt(ds, QStringLiteral("Agr")) + trv::currentInt(ds, QStringLiteral("FUNCTION")) : 0,
             trv::currentInt(ds, QStringLiteral("ACTIONNR")));
@@ -1188,7 +1182,7 @@ void TframePQN::TestPress(int n, bool down)
     if (tiles[size_t(n - 1)].io->text() == kOutput)
         return;
     page.Guard(QString::fromLatin1(down ? "btnTestMouseDown" : "btnTestMouseUp"),
-               [&] { link().SendDS(down ? 2 * n + 1 : 2 * n + 2, false, 0); });
+               [&] { BusLink().SendDS(down ? 2 * n + 1 : 2 * n + 2, false, 0); });
 }
 
 // ---------------------------------------------------------------------------
@@ -1211,7 +1205,7 @@ void TframePQN::imgProgSectionClick()
     case TPage::MultiPush: programMultiPushPage(); break;
     case TPage::NikoOrder: break;
     }
-    page.Guard(QStringLiteral("imgProgSectionClick"), [&] { link().SendParameters(); });
+    page.Guard(QStringLiteral("imgProgSectionClick"), [&] { BusLink().SendParameters(); });
 }
 
 void TframePQN::programMultiPushPage()
@@ -1236,7 +1230,7 @@ void TframePQN::programMultiPushPage()
             ds->next();
             if (ds->eof())
                 break;
-            link().ClearADataLine(true, true, true);
+            BusLink().ClearADataLine(true, true, true);
         }
         // Then the slot shown.
         FilterNr = slot;
@@ -1340,7 +1334,7 @@ void TframePQN::btnSetToStandardClick()
         // one line written (0, 0).
         for (int nr = pqn::SlotFirst(1); nr <= pqn::SlotLast(pqn::Slots); ++nr)
             if (ds->locate(QStringLiteral("ACTIONNR"), {nr}))
-                link().ClearADataLine(true, true, false);
+                BusLink().ClearADataLine(true, true, false);
     });
     FilterNr = n;
     SelectedButton = n;
@@ -1351,7 +1345,7 @@ void TframePQN::btnSetToStandardClick()
         // The pulse row in the database only: its lines follow when the
         // connection is programmed.
         if (!ds->isEmpty() && trv::currentInt(ds, QStringLiteral("FLANK")) == flank::Pulses)
-            link().ClearADataLine(true, false, false);
+            BusLink().ClearADataLine(true, false, false);
     });
     ShowPage(TPage::Connections);
     Refill();
@@ -1364,14 +1358,14 @@ void TframePQN::AskIO()
 {
     page.Guard(QStringLiteral("AskIO"), [&] {
         PQNAskIO.Ask();
-        link().SendDS(18, false, 0);
+        BusLink().SendDS(18, false, 0);
     });
 }
 
 void TframePQN::AskPins()
 {
     page.Guard(QStringLiteral("AskPins"), [&] {
-        link().SendDS(23, false, 0);
+        BusLink().SendDS(23, false, 0);
         PQNAskPins.Ask();
     });
 }
@@ -1387,7 +1381,7 @@ void TframePQN::ProcessAskIO(int v)
             tiles[size_t(n - 1)].io->setText(kInput);
     // At once the open/closed question, right after this answer.
     page.Guard(QStringLiteral("ProcessAskIO"), [&] {
-        ZavBusConnection &l = link();
+        ZavBusConnection &l = BusLink();
         PQNAskOC.Ask();
         l.PendingRequest = 19;
         l.PendingRequestOn = true;
@@ -1461,7 +1455,7 @@ void TframePQN::ProgramTimerLine()
 {
     page.Guard(QStringLiteral("ProgramTimerLine"), [&] {
         trv::DataSet *m = members();
-        link().SendDataSetDetailACT(trv::currentInt(m, QStringLiteral("MODINFO1")), trv::currentInt(m, QStringLiteral("MODINFO2")),
+        BusLink().SendDataSetDetailACT(trv::currentInt(m, QStringLiteral("MODINFO1")), trv::currentInt(m, QStringLiteral("MODINFO2")),
                                     pqn::TimerLine);
     });
 }
@@ -1498,10 +1492,10 @@ void TframePQN::ProgramBlockLine()
         trv::DataSet *ds = pqn();
         const bool on = blockRowOn() && trv::currentInt(ds, QStringLiteral("ON_OFF")) != 0;
         if (on)
-            link().SendDataSetDetailACT(trv::currentInt(ds, QStringLiteral("Aad")), trv::currentInt(ds, QStringLiteral("Agr")) + 48,
+            BusLink().SendDataSetDetailACT(trv::currentInt(ds, QStringLiteral("Aad")), trv::currentInt(ds, QStringLiteral("Agr")) + 48,
                                         pqn::BlockLine);
         else
-            link().SendDataSetDetailACT(253, 15, pqn::BlockLine); // blocks nothing
+            BusLink().SendDataSetDetailACT(253, 15, pqn::BlockLine); // blocks nothing
     });
 }
 
@@ -1510,13 +1504,9 @@ bool TframePQN::imgInsertBlockClick()
     bool handedOver = false;
     page.Guard(QStringLiteral("imgInsertBlockClick"), [&] {
         blockRowOn();
-        if (!DataModuleKVS->IsDataSetComplete()) {
-            trv::prompts().message(QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen."));
-            return;
-        }
-        TframeInsertMember *picker = TframeInsertMember::Instance();
+        TframeInsertMember *picker = InsertPicker();
         if (!picker)
-            throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("the action-target picker is not there"));
+            return;
         trv::DataSet *ds = pqn();
         DataModuleKVS->RetForm = QStringLiteral("PQN");
         m_blockPick.Remember({"ON_OFF", "FLANK", "FUNCTION"});
@@ -1553,8 +1543,8 @@ void TframePQN::btnDeleteBlockClick()
     page.Guard(QStringLiteral("btnDeleteBlockClick"), [&] {
         if (!blockRowOn())
             return;
-        link().ClearADataLine(false, false, false); // the database only
-        link().SendDataSetDetailACT(253, 15, pqn::BlockLine);
+        BusLink().ClearADataLine(false, false, false); // the database only
+        BusLink().SendDataSetDetailACT(253, 15, pqn::BlockLine);
     });
     ShowBlockLine();
 }
@@ -1568,7 +1558,7 @@ void TframePQN::TestBlock(bool set)
             return;
         const int ad = trv::currentInt(ds, QStringLiteral("Aad"));
         const int gr = trv::currentInt(ds, QStringLiteral("Agr"));
-        link().SendData(ad, set ? (gr + 48) & 255 : gr + 16, true);
+        BusLink().SendData(ad, set ? (gr + 48) & 255 : gr + 16, true);
     });
 }
 
@@ -1576,7 +1566,7 @@ void TframePQN::btnAskBlockClick()
 {
     page.Guard(QStringLiteral("btnAskBlockClick"), [&] {
         PQNAskBlock.Ask();
-        link().SendDS(2, true, 0);
+        BusLink().SendDS(2, true, 0);
     });
 }
 
@@ -1585,8 +1575,8 @@ void TframePQN::SendID(bool on)
     page.Guard(QString::fromLatin1(on ? "btnSendIDOnClick" : "btnSendIDOffClick"), [&] {
         // Address 255 selects every module of the member's group.
         const int g = trv::currentInt(members(), QStringLiteral("GROUP"));
-        link().SendData(on ? 20 : 21, 0xE0, true);
-        link().SendData(255, 0xD0 + g, false);
+        BusLink().SendData(on ? 20 : 21, 0xE0, true);
+        BusLink().SendData(255, 0xD0 + g, false);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "editors/legacyinput/uInOld.h"
 
 #include "bus/TRV_BusConnection.h"
+#include "editors/InsertPicker.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/uFrameHelper.h"
@@ -8,7 +9,6 @@
 #include "editors/input/frPQN.h"
 #include "editors/legacyinput/InOldLines.h"
 #include "members/uCreateModules.h"
-#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
@@ -44,13 +44,6 @@ namespace {
 trv::DataSet *members()
 {
     return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
-ZavBusConnection &link()
-{
-    if (!dmBusConnection)
-        throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no bus link"));
-    return *dmBusConnection;
 }
 
 } // namespace
@@ -432,24 +425,24 @@ void TInOld::ProgramInOldLine()
             const int sw = trv::currentInt(ds, QStringLiteral("SWITCH"));
             const int reg = trv::currentInt(ds, QStringLiteral("REGISTER"));
             const int group = trv::currentInt(m, QStringLiteral("GROUP"));
-            link().SendData(trv::currentInt(m, QStringLiteral("ADDRESS")), 0xF0 + sw - 1, true);
-            link().SendData(lsb, msb, false);
-            link().SendData(128 + inold::FlankCode(fl, false), 16 * group + reg - 1, false);
+            BusLink().SendData(trv::currentInt(m, QStringLiteral("ADDRESS")), 0xF0 + sw - 1, true);
+            BusLink().SendData(lsb, msb, false);
+            BusLink().SendData(128 + inold::FlankCode(fl, false), 16 * group + reg - 1, false);
             return;
         }
         const int nr = trv::currentInt(ds, QStringLiteral("ACTIONNR"));
-        link().SendParameters();
-        link().SendDataSetDetailACT(lsb, msb, nr);
+        BusLink().SendParameters();
+        BusLink().SendDataSetDetailACT(lsb, msb, nr);
         if (!on) {
-            link().SendDataSetDetailACT(0, 0, nr + 1);
+            BusLink().SendDataSetDetailACT(0, 0, nr + 1);
             return;
         }
         const int code = inold::FlankCode(fl, true);
         if (inold::IsTimedCode(code))
-            link().SendDataSetDetailACT(128 + code + trv::currentInt(m, QStringLiteral("MODINFO1")),
+            BusLink().SendDataSetDetailACT(128 + code + trv::currentInt(m, QStringLiteral("MODINFO1")),
                                         trv::currentInt(m, QStringLiteral("MODINFO2")), nr + 1);
         else
-            link().SendDataSetDetailACT(128 + code, 0, nr + 1);
+            BusLink().SendDataSetDetailACT(128 + code, 0, nr + 1);
     });
 }
 
@@ -470,13 +463,9 @@ bool TInOld::btnInsertClick()
 {
     bool handedOver = false;
     page.Guard(QStringLiteral("btnInsertClick"), [&] {
-        if (!DataModuleKVS->IsDataSetComplete()) {
-            trv::prompts().message(QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen."));
-            return;
-        }
-        TframeInsertMember *picker = TframeInsertMember::Instance();
+        TframeInsertMember *picker = InsertPicker();
         if (!picker)
-            throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("the action-target picker is not there"));
+            return;
         trv::DataSet *ds = inOld();
         DataModuleKVS->SelDataSet = ds;
         DataModuleKVS->RetForm = QStringLiteral("in_");
@@ -508,10 +497,10 @@ void TInOld::btnEraseActionClick()
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no line %1 on switch %2").arg(RetLine).arg(ShownSwitch()));
         if (OldProtocol()) {
             // The old board takes a switch as a whole.
-            link().ClearADataLine(true, false, true);
+            BusLink().ClearADataLine(true, false, true);
             btnProgSwitchClick();
         } else {
-            link().ClearADataLine(true, true, false);
+            BusLink().ClearADataLine(true, true, false);
         }
     });
     RefillInOld();
@@ -578,15 +567,15 @@ void TInOld::storePins()
 void TInOld::TestSwitch(int n, bool down)
 {
     page.Guard(QString::fromLatin1(down ? "btnOCMouseDown" : "btnOCMouseUp"),
-               [&] { link().SendDS(down ? 6 + n : 16 + n, false, 0); });
+               [&] { BusLink().SendDS(down ? 6 + n : 16 + n, false, 0); });
 }
 
 void TInOld::SendID(bool on)
 {
     page.Guard(QString::fromLatin1(on ? "btnSendIDOnClick" : "btnSendIDOffClick"), [&] {
         // Every module of the group answers.
-        link().SendData(on ? 4 : 5, 0xE0, true);
-        link().SendData(255, 0xD0 + trv::currentInt(members(), QStringLiteral("GROUP")), false);
+        BusLink().SendData(on ? 4 : 5, 0xE0, true);
+        BusLink().SendData(255, 0xD0 + trv::currentInt(members(), QStringLiteral("GROUP")), false);
     });
 }
 

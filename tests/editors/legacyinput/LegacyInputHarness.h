@@ -1,10 +1,12 @@
 #pragma once
 // A project of legacy input boards for their editors' tests: push-button
-// boards on firmware 19 (three-word protocol), 20 and 27 (lines), with
-// their default rows, and relays to target.
+// boards on firmware 19 (three-word protocol), 20 and 27 (lines), one
+// without rows, an infrared receiver (IR at 4.20), with their default rows,
+// and relays to target.
 #include "data/DataMod.h"
 #include "editors/legacyinput/InOldLines.h"
 #include "editors/legacyinput/uInOld.h"
+#include "editors/legacyinput/uOldRC5.h"
 #include "support/ModuleEditorHarness.h"
 
 #include <QCheckBox>
@@ -25,6 +27,7 @@ protected:
             {"B20", 2, 11, 222, "in_1.20", "Print keuken", "PINS = 8, MODINFO1 = 3, MODINFO2 = 7"},
             {"B27", 2, 12, 222, "in_27", "Print zolder", "PINS = 8, MODINFO1 = 1, MODINFO2 = 3"},
             {"BX", 2, 13, 222, "in_1.27", "Print zonder regels", "PINS = 2"},
+            {"IR", 4, 20, 223, "ir_1.224", "Afstandsbediening living"},
             {"T1", 1, 5, 1, "SWC_4", "Lamp bureau"},
             {"T2", 1, 6, 1, "SWC_4", "Lamp gang"},
         };
@@ -37,17 +40,22 @@ protected:
             for (int s = 1; s <= inold::Switches; ++s)
                 for (int r = 1; r <= inold::Registers; ++r)
                     l.push_back({"InOld", b, inold::ActionLine(s, r)});
+        for (int nr = 2; nr <= 127; ++nr)
+            l.push_back({"OldRC5", "IR", nr});
         for (const TLineRow &r : MoreLines())
             setLineRow(l, r);
         return l;
     }
     // The rows a test's fixture fills (on the default rows): switch 3,
-    // register 2 (line 24) of every board to T1 with Set, on.
+    // register 2 (line 24) of every board to T1 with Set, on; infrared
+    // command 5 to T1 Set on (line 7), then T2 Toggle off (line 71).
     virtual std::vector<TLineRow> MoreLines() const
     {
         std::vector<TLineRow> l;
         for (const char *b : kBoards)
             l.push_back({"InOld", b, 24, "T1", 48, -1, "FLANK = 1"});
+        l.push_back({"OldRC5", "IR", 7, "T1", 48, -1});
+        l.push_back({"OldRC5", "IR", 71, "T2", 32, 0});
         return l;
     }
     QStringList MoreSql() const override
@@ -55,9 +63,12 @@ protected:
         return {
             QStringLiteral("UPDATE INOLD SET SWITCH = (ACTIONNR - 2) / 10 + 1, \"REGISTER\" = MOD(ACTIONNR - 2, 10) / 2 + 1"),
             QStringLiteral("UPDATE INOLD SET FLANK = 0 WHERE FLANK IS NULL"),
+            QStringLiteral("UPDATE OLDRC5 SET SWITCH = ACTIONNR - 2, \"REGISTER\" = 1 WHERE ACTIONNR <= 65"),
+            QStringLiteral("UPDATE OLDRC5 SET SWITCH = ACTIONNR - 66, \"REGISTER\" = 2 WHERE ACTIONNR >= 66"),
         };
     }
 
+    TOldRC5 *OpenOldRC5() { return OpenEditor<TOldRC5>(QStringLiteral("IR"), QStringLiteral("ir_"), QStringLiteral("TOldRC5")); }
     TInOld *OpenInOld(const QString &member) { return OpenEditor<TInOld>(member, QStringLiteral("in_"), QStringLiteral("TInOld")); }
     // Switch s shown, line n selected.
     static void Select(TInOld *f, int s, int n)

@@ -4,6 +4,8 @@
 
 #include "support/Screenshots.h"
 
+#include <QCheckBox>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace trv::test;
@@ -17,6 +19,8 @@ protected:
         auto l = LegacyInputHarness::MoreLines();
         l.push_back({"InOld", "B20", 22, "T2", 32, -1, "FLANK = 4"});
         l.push_back({"InOld", "B20", 26, "T2", 16, 0, "FLANK = 9"});
+        l.push_back({"OldRC5", "IR", 66, "T2", 16, -1});
+        l.push_back({"OldRC5", "IR", 3, "T2", 32, 0});
         return l;
     }
 };
@@ -39,4 +43,20 @@ TEST_F(LegacyInputScreens, DISABLED_SavePictures)
     SaveScreenshot(main.get(), dir, "inold-timers");
     f->pcInOld->setCurrentWidget(f->tsTest);
     SaveScreenshot(main.get(), dir, "inold-test");
+}
+
+TEST_F(LegacyInputScreens, DISABLED_SaveInfraredPictures)
+{
+    const QString dir = ScreenshotFolder();
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
+    TOldRC5 *f = OpenOldRC5();
+    ASSERT_NE(f, nullptr);
+    // Group bits 16 and 2, and a module option.
+    f->cbParameter[0]->setChecked(true);
+    f->cbParameter[3]->setChecked(true);
+    f->cbparameter[0]->setChecked(true);
+    SaveScreenshot(main.get(), dir, "oldrc5-grid");
+    f->btnOldList->click();
+    SaveScreenshot(main.get(), dir, "oldrc5-grid-by-line");
 }
