@@ -441,8 +441,9 @@ void TEditorLines::FillSection(int section)
             const TLineControls &c = setup.controls;
             const bool onRow = rows && !ds->isEmpty() && !ds->eof();
             QString text;
+            const TDetailText shows = setup.text.value_or(s.text);
             if (onRow)
-                text = DataModuleKVS->DisplayDetailTexts(s.text.function, s.text.flank);
+                text = DataModuleKVS->DisplayDetailTexts(shows.function, shows.flank);
             if (c.cbOnOff) {
                 c.cbOnOff->setChecked(onRow && trv::currentInt(ds, QStringLiteral("ON_OFF")) != 0);
                 c.cbOnOff->setVisible(onRow && nav && nav->HideShowCheckBoxes());
@@ -799,6 +800,28 @@ QWidget *TestButtonRow(QWidget *parent, std::initializer_list<TTestButton> butto
     l->setContentsMargins(0, 0, 0, 0);
     for (const TTestButton &b : buttons)
         l->addWidget(TestButton(row, b.word, b.hint, erase));
+    l->addStretch();
+    return row;
+}
+
+QWidget *DataSelectTestRow(QWidget *parent, const QString &rowName, const std::vector<TDataSelectTest> &buttons, bool erase,
+                           const QString &where)
+{
+    QWidget *row = named<QWidget>(parent, rowName);
+    auto *l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (const TDataSelectTest &t : buttons) {
+        QPushButton *b = button(row, t.name, t.caption, t.hint);
+        const auto request = t.request;
+        QObject::connect(b, &QPushButton::clicked, row, [request, erase, where] {
+            try {
+                BusLink().SendDS(request ? request() : 0, erase, 0);
+            } catch (const std::exception &e) {
+                trv::logException(where, e);
+            }
+        });
+        l->addWidget(b);
+    }
     l->addStretch();
     return row;
 }

@@ -87,6 +87,7 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -204,6 +205,11 @@ struct TLinePick {
     int presetFunction = 0;                // FUNCTION preset before the pick (48 where the editor says Set; -1: kept)
     int presetFlank = -1;                  // FLANK preset before the pick (-1: kept)
 };
+// What the detail label shows besides the target.
+struct TDetailText {
+    bool function = true;
+    bool flank = false;
+};
 // A line of a section: its controls, its pick and the editor's extra steps.
 struct TLineSetup {
     TLineControls controls;
@@ -213,11 +219,9 @@ struct TLineSetup {
     // the line is preset and handed to the picker.
     std::function<void()> beforePick;
     std::function<void()> afterDelete;  // after the line was cleared and the editor refilled
-};
-// What the detail label shows besides the target.
-struct TDetailText {
-    bool function = true;
-    bool flank = false;
+    // What this line's detail label shows, where it differs from its
+    // section's (a display's player line shows the target alone).
+    std::optional<TDetailText> text;
 };
 
 // What the activation found on its return from the picker.
@@ -417,3 +421,17 @@ struct TTestButton {
 };
 // A row of test buttons, in the order given.
 QWidget *TestButtonRow(QWidget *parent, std::initializer_list<TTestButton> buttons, bool erase);
+
+// A test button that asks the member shown for one data-select request
+// (SendDS with group 0; the bus monitor is cleared first when erase). The
+// request is read at each click (a button whose request follows a tab).
+struct TDataSelectTest {
+    QString name;    // component name
+    QString caption;
+    QString hint;
+    std::function<int()> request;
+};
+// The buttons in a row named rowName, in the order given; a failure to
+// send is logged under where.
+QWidget *DataSelectTestRow(QWidget *parent, const QString &rowName, const std::vector<TDataSelectTest> &buttons, bool erase,
+                           const QString &where);
