@@ -4,6 +4,7 @@
 #include "editors/climate/ClimateEditors.h"
 #include "editors/chime/ChimeEditors.h"
 #include "editors/dimmer/DimmerEditors.h"
+#include "editors/display/DisplayEditors.h"
 #include "editors/dmx/DMXEditors.h"
 #include "editors/frVirtM.h"
 #include "editors/hvq/DB2Mod_HVQ.h"
@@ -32,6 +33,7 @@ void RegisterModuleEditors()
     RegisterLegacyInputEditors();
     RegisterSwitchPointEditors();
     RegisterAudioEditors();
+    RegisterDisplayEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
     // The air-conditioning module memory writers, into the data module's after-post slots.

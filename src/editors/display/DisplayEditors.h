@@ -1,0 +1,4 @@
+#pragma once
+// The display editors: the thermostat display (TframeQPT) and the music
+// display (TframeQPM).
+void RegisterDisplayEditors();
