@@ -2,7 +2,6 @@
 
 #include "actions/LogicBlocks.h"
 #include "actions/VirtBlocks.h"
-#include "actions/frSelection.h"
 #include "bus/FlankCodes.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
@@ -42,17 +41,6 @@ namespace {
 
 const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
 
-QString joined(const QStringList &parts, const QString &field, const QString &glue)
-{
-    QString out;
-    for (const QString &p : parts) {
-        if (!out.isEmpty())
-            out += glue;
-        out += field + trv::filters::quoted(p);
-    }
-    return out;
-}
-
 QPushButton *image(QWidget *parent, const QString &name, const QString &glyph, const QString &hint)
 {
     return EditorImage(parent, name, glyph, hint);
@@ -70,53 +58,7 @@ QPushButton *EditorImage(QWidget *parent, const QString &name, const QString &gl
 }
 
 // ---------------------------------------------------------------------------
-// The member filter
-
-QString MemberTypeFilter(std::initializer_list<int> types)
-{
-    QStringList ids;
-    for (int t : types)
-        ids << QString::number(t);
-    return joined(ids, QStringLiteral("MemberType="), QStringLiteral("or "));
-}
-
-QString VersionFilter(const QStringList &patterns)
-{
-    return joined(patterns, QStringLiteral("Version="), QStringLiteral("or "));
-}
-
-QString VersionFilterInBrackets(const QStringList &patterns)
-{
-    if (patterns.size() == 1)
-        return QStringLiteral("version = ") + trv::filters::quoted(patterns.first());
-    QStringList parts;
-    for (const QString &p : patterns)
-        parts << QStringLiteral("(version = ") + trv::filters::quoted(p) + QLatin1Char(')');
-    return parts.join(QStringLiteral(" or "));
-}
-
-void ShowMemberFamily(const QString &filter, bool asBasicFilter)
-{
-    trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-    if (!m) {
-        trv::logError(QStringLiteral("ShowMemberFamily"), QStringLiteral("no members dataset"));
-        return;
-    }
-    m->setFilter(filter);
-    TframeSelection *s = TframeSelection::Instance();
-    if (s && asBasicFilter)
-        s->BasicFilter = filter;
-    m->setFiltered(true);
-    if (s)
-        s->SetTheLVItems();
-}
-
-void HideVersionIndicator()
-{
-    if (TMainNavigation *nav = TMainNavigation::Instance())
-        if (nav->imgledVersion)
-            nav->imgledVersion->hide();
-}
+// Action sections
 
 QString SectionFilter(int first, int last)
 {
@@ -683,55 +625,6 @@ bool StoreParameterBoxes(const std::vector<std::pair<int, QCheckBox *>> &boxes, 
         for (const auto &[n, box] : boxes)
             m->fieldByName(QStringLiteral("PARAM") + QString::number(n)).setAsInteger(box->isChecked() ? -1 : 0);
     });
-}
-
-TSettingTrackBar::TSettingTrackBar(QSlider *bar, const bool &loading, std::function<void(int)> showText,
-                                   std::function<void(int)> commit, QPushButton *minus, QPushButton *plus)
-    : QObject(bar), m_bar(bar), m_loading(loading), m_show(std::move(showText)), m_commit(std::move(commit))
-{
-    connect(bar, &QSlider::valueChanged, this, [this] { changed(); });
-    connect(bar, &QSlider::sliderReleased, this, [this] { commitIfNew(); });
-    // "-" and "+" move the bar by the button step; its change commits.
-    if (minus)
-        connect(minus, &QPushButton::clicked, this, [this] { m_bar->setValue(m_bar->value() - m_buttonStep); });
-    if (plus)
-        connect(plus, &QPushButton::clicked, this, [this] { m_bar->setValue(m_bar->value() + m_buttonStep); });
-}
-
-void TSettingTrackBar::Load(int value)
-{
-    m_committed = std::clamp(value, m_bar->minimum(), m_bar->maximum());
-    m_bar->setValue(value);
-    ShowText();
-}
-
-int TSettingTrackBar::Value() const
-{
-    return m_bar ? m_bar->value() : 0;
-}
-
-void TSettingTrackBar::ShowText()
-{
-    if (m_bar && m_show)
-        m_show(m_bar->value());
-}
-
-void TSettingTrackBar::changed()
-{
-    ShowText();
-    // While the mouse drags the bar only the text follows; the value is
-    // committed when it is released.
-    if (!m_bar->isSliderDown())
-        commitIfNew();
-}
-
-void TSettingTrackBar::commitIfNew()
-{
-    if (m_loading || !m_bar || m_bar->value() == m_committed)
-        return;
-    m_committed = m_bar->value();
-    if (m_commit)
-        m_commit(m_committed);
 }
 
 QString ShowTimerText(int value, bool minutes, const QString &minutesUnit)

@@ -78,7 +78,9 @@
 //    fake bus, the picker driven, answers scripted and time on the
 //    ManualClock.
 // ---------------------------------------------------------------------------
+#include "actions/MemberFamily.h"
 #include "actions/frInsertMember.h"
+#include "platform/ui/SettingTrackBar.h"
 #include "shell/EditorPage.h"
 
 #include <QObject>
@@ -109,22 +111,6 @@ struct TEditorState {
     bool DoRefill = false; // a line is with the picker: the next activation programs the section
     int RetLine = 1;       // the line (from 1) of the current section being edited
 };
-
-// ---- the member filter of an editor's family (SetTheTiles) ----------------
-// By type id: MemberType='1'or MemberType='32'.
-QString MemberTypeFilter(std::initializer_list<int> types);
-// By version pattern (each ends in *): Version='SWC*'or Version='SWQ*'.
-QString VersionFilter(const QStringList &patterns);
-// By version pattern in brackets: (version = 'QTH*') or (version = 'HCQ*');
-// a single pattern is written without brackets: version = 'VirtM*'.
-QString VersionFilterInBrackets(const QStringList &patterns);
-// Puts filter on the members, switched on, and refills the selection list
-// from them (it selects ZavCStuff::SelectedMember and locates it). With
-// asBasicFilter the selection list's name search builds on the filter
-// (TframeSelection::BasicFilter); the software member page leaves it.
-void ShowMemberFamily(const QString &filter, bool asBasicFilter = true);
-// Hides the main window's version indicator (SelectTheMember).
-void HideVersionIndicator();
 
 // The filter of an action section: "ActionNr >=3 and ActionNr <= 5", or
 // "ActionNr = 10" for a single line.
@@ -373,35 +359,6 @@ void WireParameterBox(QCheckBox *box, int paramNr, const bool &loading, std::fun
 // programming step of editors that keep parameters on boxes). False, logged
 // under where, when it fails.
 bool StoreParameterBoxes(const std::vector<std::pair<int, QCheckBox *>> &boxes, const QString &where);
-
-// A setting on a track bar, with "-" and "+" buttons where the editor has
-// them. Moving the bar with the mouse only shows the value's text; a
-// committed value (the bar released, a key, "-" or "+") is handed to commit
-// once, and not while loading. "-" at the minimum and "+" at the maximum
-// change nothing and send nothing.
-class TSettingTrackBar : public QObject {
-public:
-    TSettingTrackBar(QSlider *bar, const bool &loading, std::function<void(int)> showText,
-                     std::function<void(int)> commit, QPushButton *minus = nullptr, QPushButton *plus = nullptr);
-    // Shows a stored value without committing it.
-    void Load(int value);
-    int Value() const;
-    // How far "-" and "+" move the bar (1; a bar of half degrees moves a
-    // whole degree, 2).
-    void SetButtonStep(int step) { m_buttonStep = step; }
-    // Shows the text of the value shown again (a unit box changed).
-    void ShowText();
-
-private:
-    void changed();
-    void commitIfNew();
-
-    QPointer<QSlider> m_bar;
-    const bool &m_loading;
-    std::function<void(int)> m_show, m_commit;
-    int m_committed = -1;
-    int m_buttonStep = 1;
-};
 
 // The text of a timer value v (1 to 255): seconds "60 sec.", "1:01 min.";
 // minutes "60 min." (or v + minutesUnit where the editor says " minuten"),

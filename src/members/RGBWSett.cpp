@@ -227,9 +227,17 @@ qint64 TRGBWSett::LoadExampleColor(const QString &AMemberID, int AColorNr)
             return qint64(v);
         };
         const qint64 w = part("WHITE"), r = part("RED"), g = part("GREEN"), b = part("BLUE");
-        return ((255 - w) << 24) | (r << 16) | (g << 8) | b;
+        return ExampleColor(int(r), int(g), int(b), int(w));
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TRGBWSett.LoadExampleColor"), e);
         return -1;
     }
+}
+
+qint64 TRGBWSett::ExampleColor(int red, int green, int blue, int white)
+{
+    for (int part : {red, green, blue, white})
+        if (part < 0 || part > 255)
+            return -1;
+    return (qint64(255 - white) << 24) | (qint64(red) << 16) | (qint64(green) << 8) | qint64(blue);
 }

@@ -39,6 +39,8 @@ public:
     // is wider than 32 bits so that -1 is not also the colour of full RGB
     // without white.
     static qint64 LoadExampleColor(const QString &AMemberID, int AColorNr);
+    // The same packing of four colour parts; -1 when one lies outside 0-255.
+    static qint64 ExampleColor(int red, int green, int blue, int white);
 
     // Has no effect.
     static void Reset2Factory() {}

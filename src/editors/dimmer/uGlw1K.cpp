@@ -98,7 +98,7 @@ TGlw1K::~TGlw1K() = default;
 
 QString TGlw1K::MemberFilter()
 {
-    return VersionFilter({QStringLiteral("GLW1K*"), QStringLiteral("DMX*"), QStringLiteral("RGBW_*"), QStringLiteral("ana_*")});
+    return DimmingMembersFilter();
 }
 
 int TGlw1K::VersionNr(const QString &version)

@@ -110,7 +110,7 @@ TDMX::~TDMX() = default;
 
 QString TDMX::MemberFilter()
 {
-    return VersionFilter({QStringLiteral("GLW1K*"), QStringLiteral("DMX*"), QStringLiteral("RGBW_*"), QStringLiteral("ana_*")});
+    return DimmingMembersFilter();
 }
 
 int TDMX::VersionNr(const QString &version)
