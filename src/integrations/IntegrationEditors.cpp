@@ -2,6 +2,7 @@
 
 #include "integrations/nuvo/frIOT_Nuvo.h"
 #include "integrations/rgbw/DB2Mod_RGBW.h"
+#include "integrations/rgbw/frRGBW.h"
 #include "shell/EditorDispatch.h"
 
 void RegisterIntegrationEditors()
@@ -11,4 +12,5 @@ void RegisterIntegrationEditors()
     RegisterNuvoEditor();
     // The RGBW module memory writers, into the data module's after-post slots.
     RegisterRGBWWriters();
+    RegisterRGBWEditor();
 }

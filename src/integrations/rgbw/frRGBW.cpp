@@ -1,0 +1,435 @@
+#include "integrations/rgbw/frRGBW.h"
+
+#include "actions/MemberFamily.h"
+#include "bus/BusSequence.h"
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
+#include "integrations/rgbw/DB2Mod_RGBW.h"
+#include "integrations/rgbw/RGBWColours.h"
+#include "integrations/rgbw/RGBWLive.h"
+#include "integrations/rgbw/RGBWSubFrame.h"
+#include "integrations/rgbw/RGBWToggle.h"
+#include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
+#include "platform/ui/NamedWidgets.h"
+#include "shell/EditorDispatch.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kColours = 36;
+constexpr int kTestIntensityMs = 3000;
+
+// A tab page with its layout; sub-frames go on top, 12 below the tab row
+// unless they fill the page.
+QWidget *tabPage(QTabWidget *tabs, const QString &name, const QString &caption, int topMargin = 12)
+{
+    auto *page = new QWidget(tabs);
+    page->setObjectName(name);
+    auto *l = new QVBoxLayout(page);
+    l->setContentsMargins(0, topMargin, 0, 0);
+    tabs->addTab(page, caption);
+    return page;
+}
+
+QWidget *testPanel(QWidget *tab, QPushButton *start, QPushButton *off)
+{
+    auto *panel = new QWidget(tab);
+    panel->setObjectName(QStringLiteral("pnlTest") + tab->objectName().mid(2));
+    auto *l = new QHBoxLayout(panel);
+    l->setContentsMargins(0, 12, 0, 0);
+    l->addWidget(start);
+    l->addWidget(off);
+    l->addStretch(1);
+    return panel;
+}
+
+} // namespace
+
+TframeRGBW::TframeRGBW(QWidget *owner) : QWidget(owner)
+{
+    setObjectName(QStringLiteral("TframeRGBW"));
+    auto *main = new QVBoxLayout(this);
+
+    // Header
+    auto *top = new QWidget(this);
+    top->setObjectName(QStringLiteral("loTop"));
+    auto *h = new QHBoxLayout(top);
+    h->setContentsMargins(0, 0, 0, 0);
+    lblModuleName = trv::ui::label(top, QStringLiteral("lblModuleName"));
+    QFont big = lblModuleName->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    lblModuleName->setFont(big);
+    h->addWidget(lblModuleName, 1);
+    lblOrigin = trv::ui::label(top, QStringLiteral("lblOrigin"), QStringLiteral("Origin"));
+    lblOrigin->setEnabled(false);
+    h->addWidget(lblOrigin);
+    imgProgSection = trv::ui::button(top, QStringLiteral("imgProgSection"), QStringLiteral("\u21E9"),
+                                     QStringLiteral("Schrijf gegevens naar de module"));
+    imgProgSection->setFlat(true);
+    imgProgSection->setFixedWidth(32);
+    h->addWidget(imgProgSection);
+    imgHelp = trv::ui::button(top, QStringLiteral("imgHelp"), QStringLiteral("?"));
+    imgHelp->setFlat(true);
+    imgHelp->setFixedWidth(32);
+    imgHelp->setContextMenuPolicy(Qt::ActionsContextMenu);
+    mShowTest = new QAction(QStringLiteral("Testvenster tonen"), imgHelp);
+    mShowTest->setObjectName(QStringLiteral("mShowTest"));
+    imgHelp->addAction(mShowTest);
+    h->addWidget(imgHelp);
+    main->addWidget(top);
+
+    // Tabs
+    tcMain = trv::ui::named<QTabWidget>(this, QStringLiteral("tcMain"));
+    tiParams = tabPage(tcMain, QStringLiteral("tiParams"), QStringLiteral("Parameters"));
+    tiColors = tabPage(tcMain, QStringLiteral("tiColors"), QStringLiteral("Kleuren"), 0);
+    tiCameleon = tabPage(tcMain, QStringLiteral("tiCameleon"), QStringLiteral("Cameleon"));
+    tiSurprise = tabPage(tcMain, QStringLiteral("tiSurprise"), QStringLiteral("Surprise"));
+    tiFlashes = tabPage(tcMain, QStringLiteral("tiFlashes"), QStringLiteral("Flashes"));
+    tiDMX = tabPage(tcMain, QStringLiteral("tiDMX"), QStringLiteral("DMX"));
+    tiTest = tabPage(tcMain, QStringLiteral("tiTest"), QStringLiteral("Test"), 0);
+    main->addWidget(tcMain, 1);
+
+    // "Kleuren": the palette and the toggle colour above the selector.
+    auto *colors = static_cast<QVBoxLayout *>(tiColors->layout());
+    tcColors = trv::ui::named<QTabWidget>(tiColors, QStringLiteral("tcColors"));
+    tiBaseColors = tabPage(tcColors, QStringLiteral("tiBaseColors"), QStringLiteral("Kleuren"), 6);
+    tiToggle = tabPage(tcColors, QStringLiteral("tiToggle"), QStringLiteral("Basis kleur"));
+    colors->addWidget(tcColors, 1);
+    loColors_RGBWColors = new QWidget(tiBaseColors);
+    loColors_RGBWColors->setObjectName(QStringLiteral("loColors_RGBWColors"));
+    auto *centred = new QHBoxLayout(loColors_RGBWColors);
+    centred->setContentsMargins(0, 0, 0, 0);
+    static_cast<QVBoxLayout *>(tiBaseColors->layout())->addWidget(loColors_RGBWColors, 1);
+    auto *test = new QWidget(tiBaseColors);
+    test->setObjectName(QStringLiteral("loTestIntensity"));
+    auto *g = new QGridLayout(test);
+    g->setContentsMargins(0, 0, 0, 0);
+    slIntensity = trv::ui::named<QSlider>(test, QStringLiteral("slIntensity"),
+                                          QStringLiteral("Met deze schuifbalk beinvloed je de intensiteit. Deze heeft niets te maken "
+                                                         "met de kleurcomponenten, maar kan je aanpassen om te testen."));
+    slIntensity->setOrientation(Qt::Horizontal);
+    slIntensity->setRange(0, 100);
+    slIntensity->setTracking(false); // reports when released
+    g->addWidget(slIntensity, 0, 0);
+    lblShowTestIntensity = trv::ui::label(test, QStringLiteral("lblShowTestIntensity"),
+                                          QStringLiteral("Testfunctie brengt intensiteit naar 100%"));
+    lblShowTestIntensity->setAlignment(Qt::AlignCenter);
+    lblShowTestIntensity->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lblShowTestIntensity->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 255, 255, 200); font-weight: bold; }"));
+    lblShowTestIntensity->hide();
+    g->addWidget(lblShowTestIntensity, 0, 0);
+    static_cast<QVBoxLayout *>(tiBaseColors->layout())->addWidget(test);
+
+    auto *bottom = new QHBoxLayout;
+    loRGBWColorSelector = new QWidget(tiColors);
+    loRGBWColorSelector->setObjectName(QStringLiteral("loRGBWColorSelector"));
+    auto *sel = new QVBoxLayout(loRGBWColorSelector);
+    sel->setContentsMargins(0, 0, 0, 0);
+    bottom->addWidget(loRGBWColorSelector, 1);
+    Button2 = trv::ui::button(tiColors, QStringLiteral("Button2"), QStringLiteral("Test kleur "));
+    bottom->addWidget(Button2, 0, Qt::AlignBottom);
+    colors->addLayout(bottom);
+
+    // The test panels of the program tabs.
+    btnTestCameleon = trv::ui::button(tiCameleon, QStringLiteral("btnTestCameleon"), QStringLiteral("Start Cameleon"),
+                                      QStringLiteral("Start de Cameleon functie"));
+    btnTestReset = trv::ui::button(tiCameleon, QStringLiteral("btnTestReset"), QStringLiteral("Uit"), QStringLiteral("Schakel de module uit"));
+    static_cast<QVBoxLayout *>(tiCameleon->layout())->addWidget(testPanel(tiCameleon, btnTestCameleon, btnTestReset));
+    btnTestSurprise = trv::ui::button(tiSurprise, QStringLiteral("btnTestSurprise"), QStringLiteral("Start Surprise"),
+                                      QStringLiteral("Start de Surprise functie"));
+    Button3 = trv::ui::button(tiSurprise, QStringLiteral("Button3"), QStringLiteral("Uit"), QStringLiteral("Schakel de module uit"));
+    static_cast<QVBoxLayout *>(tiSurprise->layout())->addWidget(testPanel(tiSurprise, btnTestSurprise, Button3));
+    for (QWidget *tab : {tiParams, tiCameleon, tiSurprise, tiDMX, tiToggle})
+        static_cast<QVBoxLayout *>(tab->layout())->addStretch(1);
+
+    tiShowTestIntensity = new trv::Timer(this);
+    tiShowTestIntensity->setObjectName(QStringLiteral("tiShowTestIntensity"));
+    tiShowTestIntensity->setInterval(kTestIntensityMs);
+    tiShowTestIntensity->onTimeout = [this] { tiShowTestIntensityTimer(); };
+
+    connect(imgProgSection, &QPushButton::clicked, this, [this] { imgProgSectionClick(); });
+    connect(mShowTest, &QAction::triggered, this, [this] { mShowTestClick(); });
+    connect(tcMain, &QTabWidget::currentChanged, this, [this] { tcMainChange(); });
+    connect(tcColors, &QTabWidget::currentChanged, this, [this] { tcColorsChange(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(slIntensity, &QSlider::valueChanged, this, [this] { slIntensityChange(); });
+    connect(btnTestCameleon, &QPushButton::clicked, this, [this] { btnTestCameleonClick(); });
+    connect(btnTestSurprise, &QPushButton::clicked, this, [this] { btnTestSurpriseClick(); });
+    connect(btnTestReset, &QPushButton::clicked, this, [this] { btnTestResetClick(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { btnTestResetClick(); });
+}
+
+TframeRGBW::~TframeRGBW() = default;
+
+TRGBWSubFrame *TframeRGBW::placeSubFrame(const QString &className, QWidget *tab, bool fill)
+{
+    auto *l = static_cast<QVBoxLayout *>(tab->layout());
+    TRGBWSubFrame *f = MakeRGBWSubFrame(className, tab);
+    if (!f) {
+        auto *lbl = trv::ui::label(tab, QStringLiteral("lblNotAvailable"), NotAvailableText(className));
+        lbl->setAlignment(Qt::AlignCenter);
+        lbl->setWordWrap(true);
+        l->insertWidget(0, lbl, fill ? 1 : 0);
+        return nullptr;
+    }
+    l->insertWidget(0, f, fill ? 1 : 0);
+    f->CreateTheFrame();
+    return f;
+}
+
+void TframeRGBW::setTabShown(QWidget *tab, bool shown)
+{
+    tcMain->setTabVisible(tcMain->indexOf(tab), shown);
+}
+
+void TframeRGBW::CreateTheFrame()
+{
+    setTabShown(tiTest, false);
+    if (!fRGBWColorSelector) {
+        fRGBWColorSelector = new TframeRGBWColorSelector(loRGBWColorSelector);
+        loRGBWColorSelector->layout()->addWidget(fRGBWColorSelector);
+        fRGBWColorSelector->CreateTheFrame();
+    }
+    if (!frRGBWTestApplCmds)
+        frRGBWTestApplCmds = placeSubFrame(QStringLiteral("TframeRGBWTestApplCmds"), tiTest, true);
+    if (!fRGBW_Colors) {
+        fRGBW_Colors = new TframeRGBW_Colors(loColors_RGBWColors);
+        static_cast<QHBoxLayout *>(loColors_RGBWColors->layout())->addWidget(fRGBW_Colors, 0, Qt::AlignHCenter | Qt::AlignTop);
+        fRGBW_Colors->Selector = fRGBWColorSelector;
+        fRGBW_Colors->ShowTestIntensity = [this] { ShowTestIntensity(); };
+        fRGBW_Colors->ColourTaskRunning = [this] { return WritingColours(); };
+        fRGBW_Colors->CreateTheFrame();
+        colourSeries = new TBusSequence(page.Where(QStringLiteral("imgProgSectionClick")), fRGBW_Colors, nullptr, this);
+    }
+    if (!frRGBW_Flash)
+        frRGBW_Flash = placeSubFrame(QStringLiteral("TframeRGBW_Flash"), tiFlashes, true);
+    if (!frRGBW_Cameleon)
+        frRGBW_Cameleon = placeSubFrame(QStringLiteral("TframeRGBW_Cameleon"), tiCameleon, false);
+    if (!frRGBW_Surprise)
+        frRGBW_Surprise = placeSubFrame(QStringLiteral("TframeRGBW_Surprise"), tiSurprise, false);
+    if (!frRGBW_Config)
+        frRGBW_Config = placeSubFrame(QStringLiteral("TframeRGBW_Config"), tiParams, false);
+    if (!frRGBW_DMX)
+        frRGBW_DMX = placeSubFrame(QStringLiteral("TframeRGBW_DMX"), tiDMX, false);
+    if (!frRGBW_Toggle) {
+        frRGBW_Toggle = new TframeRGBW_Toggle(tiToggle);
+        static_cast<QVBoxLayout *>(tiToggle->layout())->insertWidget(0, frRGBW_Toggle);
+        frRGBW_Toggle->Selector = fRGBWColorSelector;
+        frRGBW_Toggle->CreateTheFrame();
+    }
+    {
+        const QSignalBlocker quiet(tcMain), quietColors(tcColors);
+        tcMain->setCurrentWidget(tiParams);
+        tcColors->setCurrentWidget(tiBaseColors);
+    }
+}
+
+void TframeRGBW::ActivateTheFrame()
+{
+    page.Guard(QStringLiteral("ActivateTheFrame"), [this] {
+        TDataModuleKVS *dm = DataModuleKVS;
+        dm->RetForm = QStringLiteral("RGBW"); // also for "RGBW_DMX": the picker comes back by this key
+        if (!dm->cdsRGBW->active())
+            TOpenDataSets::RGBWOpen();
+        dm->SelDataSet = dm->cdsRGBW;
+        ShowMemberFamily(DimmingMembersFilter());
+        HideVersionIndicator();
+        dm->SelDataSet->setFiltered(false);
+        lblModuleName->setText(trv::currentText(dm->cdsMembers, QStringLiteral("NAME")));
+    });
+    ActivateSubFrame();
+}
+
+void TframeRGBW::ActivateSubFrame()
+{
+    QWidget *tab = tcMain->currentWidget();
+    TRGBWSubFrame *sub = nullptr;
+    if (tab == tiParams)
+        sub = frRGBW_Config;
+    else if (tab == tiColors) {
+        if (tcColors->currentWidget() == tiBaseColors && fRGBW_Colors) {
+            if (fRGBW_Colors->parentWidget() != loColors_RGBWColors)
+                static_cast<QHBoxLayout *>(loColors_RGBWColors->layout())->addWidget(fRGBW_Colors, 0, Qt::AlignHCenter | Qt::AlignTop);
+            fRGBW_Colors->LoadTheColors();
+        } else if (tcColors->currentWidget() == tiToggle)
+            sub = frRGBW_Toggle;
+    } else if (tab == tiFlashes)
+        sub = frRGBW_Flash;
+    else if (tab == tiCameleon)
+        sub = frRGBW_Cameleon;
+    else if (tab == tiSurprise)
+        sub = frRGBW_Surprise;
+    else if (tab == tiDMX)
+        sub = frRGBW_DMX;
+    if (sub)
+        sub->ActivateTheFrame();
+}
+
+void TframeRGBW::tcMainChange()
+{
+    // What goes wrong here stays here: the tab is shown all the same.
+    page.Guard(QStringLiteral("tcMainChange"), [this] { ActivateSubFrame(); });
+}
+
+void TframeRGBW::tcColorsChange()
+{
+    page.Guard(QStringLiteral("tcColorsChange"), [this] { ActivateSubFrame(); });
+}
+
+bool TframeRGBW::WritingColours() const
+{
+    return colourSeries && colourSeries->Running();
+}
+
+void TframeRGBW::imgProgSectionClick()
+{
+    const QString where = QStringLiteral("imgProgSectionClick");
+    const QString id = RGBWMemberId();
+    QWidget *tab = tcMain->currentWidget();
+    page.Guard(where, [&] {
+        if (tab == tiParams) {
+            TDB2Mod_RGBWConfig::ProgramDB2Mod_RGBWConfig(id);
+            TDB2Mod_RGBW::ProgramDB2Mod_RGBW(id, 10);
+            TDB2Mod_RGBW::ProgramDB2Mod_RGBW(id, 16);
+        } else if (tab == tiColors) {
+            if (fRGBW_Colors)
+                writeColours(id);
+        } else if (tab == tiCameleon) {
+            TDB2Mod_RGBWCameleon::ProgramDB2Mod_RGBWCameleon(id);
+            TDB2Mod_RGBW::ProgramDB2Mod_RGBW(id, 18);
+        } else if (tab == tiSurprise) {
+            TDB2Mod_RGBWSurprise::ProgramDB2Mod_RGBWSurprise(id);
+            TDB2Mod_RGBW::ProgramDB2Mod_RGBW(id, 19);
+        } else if (tab == tiFlashes) {
+            if (!frRGBW_Flash) {
+                trv::logError(page.Where(where + QStringLiteral("/frRGBW_Flash not assigned")), id);
+                return;
+            }
+            const int n = frRGBW_Flash->ShownRecord();
+            if (n < 1 || n > 4) {
+                trv::logError(page.Where(where), QStringLiteral("no flash tab shown"));
+                return;
+            }
+            TDB2Mod_RGBWFlash::ProgramDB2Mod_RGBWFlash(id, n);
+            TDB2Mod_RGBW::ProgramDB2Mod_RGBW(id, 19 + n);
+        } else if (tab == tiDMX) {
+            TDB2Mod_RGBWDMX::ProgramDB2Mod_RGBWDMX(id);
+        }
+        // "Test": nothing to write.
+    });
+}
+
+void TframeRGBW::writeColours(const QString &memberId)
+{
+    const QString where = page.Where(QStringLiteral("imgProgSectionClick"));
+    if (WritingColours()) {
+        trv::logError(where, QStringLiteral("the colours are being written already"));
+        return;
+    }
+    fRGBW_Colors->ShowWaiting();
+    // One colour per step; between two the window handles its events.
+    for (int n = 0; n < kColours; ++n) {
+        if (n)
+            colourSeries->Wait(0);
+        colourSeries->Call(
+            [memberId, n] {
+                TDB2Mod_RGBWC::ProgramDB2Mod_RGBWC(memberId, n);
+                return true;
+            },
+            QStringLiteral("colour %1").arg(n));
+    }
+    QPointer<TframeRGBW_Colors> colours(fRGBW_Colors);
+    const bool started = colourSeries->Start([where, colours](const TBusSequence::TResult &r) {
+        if (r.end != TBusSequence::TEnd::Completed)
+            trv::logError(where, QStringLiteral("the colours were not all written: ended at %1 (%2 of %3 steps)")
+                                     .arg(r.step)
+                                     .arg(r.stepsDone)
+                                     .arg(r.steps));
+        if (colours)
+            colours->HideWaiting();
+    });
+    if (!started) {
+        trv::logError(where, QStringLiteral("the colours could not be written: no bus link"));
+        fRGBW_Colors->HideWaiting();
+    }
+}
+
+void TframeRGBW::Button2Click()
+{
+    if (!fRGBWColorSelector)
+        return;
+    const int parts[] = {fRGBWColorSelector->Red(), fRGBWColorSelector->Green(), fRGBWColorSelector->Blue(),
+                         fRGBWColorSelector->White()};
+    for (size_t i = 0; i < rgbw::kPartRegisters.size(); ++i)
+        rgbw::SendLive(rgbw::kPartRegisters[i], parts[i]);
+}
+
+void TframeRGBW::slIntensityChange()
+{
+    rgbw::SendLive(rgbw::TRegister::Intensity, slIntensity->value());
+}
+
+void TframeRGBW::btnTestCameleonClick()
+{
+    rgbw::SendLive(rgbw::TRegister::Program, rgbw::kProgramCameleon);
+}
+
+void TframeRGBW::btnTestSurpriseClick()
+{
+    rgbw::SendLive(rgbw::TRegister::Program, rgbw::kProgramSurprise);
+}
+
+void TframeRGBW::btnTestResetClick()
+{
+    rgbw::SendLive(rgbw::TRegister::Intensity, rgbw::kOff);
+}
+
+void TframeRGBW::ShowTestIntensity()
+{
+    lblShowTestIntensity->show();
+    lblShowTestIntensity->raise();
+    tiShowTestIntensity->start();
+    {
+        // Set without its signal: the handler below sends it once, also
+        // when the bar stood at 100 already.
+        const QSignalBlocker quiet(slIntensity);
+        slIntensity->setValue(100);
+    }
+    slIntensityChange();
+}
+
+void TframeRGBW::tiShowTestIntensityTimer()
+{
+    lblShowTestIntensity->hide();
+    tiShowTestIntensity->stop();
+}
+
+void TframeRGBW::mShowTestClick()
+{
+    // Shown for good: every member's editor keeps the tab while the program runs.
+    setTabShown(tiTest, true);
+}
+
+// ---------------------------------------------------------------------------
+
+void RegisterRGBWEditor()
+{
+    TEditorRegistry::Register(QStringLiteral("TframeRGBW"),
+                              TEditorRegistry::Frame<TframeRGBW>(&TframeRGBW::CreateTheFrame, &TframeRGBW::ActivateTheFrame));
+    // The sub-frames of the tabs register here as they are built:
+    //   RegisterRGBWSubFrame(QStringLiteral("TframeRGBW_Config"),
+    //                        [](QWidget *owner) { return new TframeRGBW_Config(owner); });
+}

@@ -1,0 +1,249 @@
+// The RGBW editor word for word at the fake bus: the section each tab
+// writes, the 36 colours as a series that leaves the window free, the live
+// commands of its buttons and swatches, and its tabs across members.
+#include "integrations/rgbw/RGBWHarness.h"
+#include "integrations/rgbw/RGBWSubFrame.h"
+
+#include "data/DataMod.h"
+#include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+using namespace trv::test;
+
+namespace {
+
+class RGBWEditor : public RGBWHarness {};
+
+// A flash sub-frame that shows flash 3, for the section of "Flashes".
+class FlashThree : public TRGBWSubFrame {
+public:
+    explicit FlashThree(QWidget *owner) : TRGBWSubFrame(owner, QStringLiteral("TframeRGBW_Flash"), QStringLiteral("RGBWF")) {}
+    int ShownRecord() const override { return 3; }
+};
+
+// The editor with that flash frame registered.
+class RGBWEditorWithFlash : public RGBWHarness {
+protected:
+    void RegisterEditors() override
+    {
+        RGBWHarness::RegisterEditors();
+        RegisterRGBWSubFrame(QStringLiteral("TframeRGBW_Flash"), [](QWidget *owner) { return new FlashThree(owner); });
+    }
+    void TearDown() override
+    {
+        RGBWHarness::TearDown();
+        RegisterRGBWSubFrame(QStringLiteral("TframeRGBW_Flash"), {});
+    }
+};
+
+} // namespace
+
+TEST_F(RGBWEditor, EachTabWritesItsSection)
+{
+    // Line 10 drives the relay T (3.20) with function 48; line 16 is off.
+    Db().exec(QStringLiteral("UPDATE RGBW SET ACTIONID = 'T', \"FUNCTION\" = 48, ON_OFF = -1 WHERE MEMBERID = 'R' AND ACTIONNR = 10"));
+    Db().exec(QStringLiteral("UPDATE RGBW SET ACTIONID = 'T', \"FUNCTION\" = 32, ON_OFF = 0 WHERE MEMBERID = 'R' AND ACTIONNR = 16"));
+    TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
+    ASSERT_NE(f, nullptr);
+    f->mShowTest->trigger();
+    struct TCase {
+        const char *name;
+        QWidget *tab;
+        std::vector<TWord> words;
+    };
+    const std::vector<TCase> cases = {
+        {"Parameters: configuration, relay line, night line", f->tiParams,
+         R(0, 0, 240) + R(20, 35, 242) + R(20, 51, 10, 0) + R(0, 0, 16, 0)},
+        {"Cameleon and line 18", f->tiCameleon, R(10, 10, 232) + R(80, 0, 234) + R(0, 0, 18, 0)},
+        {"Surprise and line 19", f->tiSurprise, R(80, 3, 236) + R(5, 10, 238) + R(0, 0, 19, 0)},
+        {"DMX map only", f->tiDMX, R(0x21, 0x43, 244) + R(5, 255, 246)},
+        {"Test: nothing", f->tiTest, {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowTab(f, c.tab);
+        f->imgProgSection->click();
+        EXPECT_EQ(Written(), c.words);
+    }
+}
+
+TEST_F(RGBWEditor, FlashesWriteNothingWithoutTheFlashFrame)
+{
+    LogCapture log;
+    TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
+    ShowTab(f, f->tiFlashes);
+    EXPECT_NE(f->tiFlashes->findChild<QLabel *>(QStringLiteral("lblNotAvailable")), nullptr);
+    f->imgProgSection->click();
+    EXPECT_TRUE(Written().empty());
+    EXPECT_TRUE(log.contains(QStringLiteral("TframeRGBW.imgProgSectionClick/frRGBW_Flash not assigned")));
+}
+
+TEST_F(RGBWEditorWithFlash, FlashesWriteTheFlashShownAndItsLine)
+{
+    TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
+    ASSERT_NE(f->frRGBW_Flash, nullptr);
+    EXPECT_EQ(f->tiFlashes->findChild<QLabel *>(QStringLiteral("lblNotAvailable")), nullptr);
+    ShowTab(f, f->tiFlashes);
+    f->imgProgSection->click();
+    // Flash 3 of a new member: times 1, colours 32 and 33, one flash each, 100 %.
+    EXPECT_EQ(Written(), R(1, 1, 216) + R(32, 33, 218) + R(1, 1, 220) + R(100, 100, 222) + R(0, 0, 22, 0));
+}
+
+TEST_F(RGBWEditor, TheColoursGoOutAsASeriesThatLeavesTheWindowFree)
+{
+    TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
+    ShowTab(f, f->tiColors, f->tiToggle); // on "Basis kleur" too: the colours, not the toggle colour
+    std::vector<TWord> palette;
+    for (int n = 0; n < 36; ++n)
+        palette = palette + ColourWords(n);
+
+    LogCapture log;
+    f->imgProgSection->click();
+    EXPECT_TRUE(f->WritingColours());
+    EXPECT_FALSE(f->fRGBW_Colors->rectWaiting->isHidden());
+    // A second press and a series of colours while they go out are refused.
+    f->imgProgSection->click();
+    f->fRGBW_Colors->cbStandardColors->setCurrentIndex(1);
+    EXPECT_TRUE(prompts->shown.isEmpty());
+    EXPECT_EQ(f->fRGBW_Colors->cbStandardColors->currentIndex(), -1);
+    // A timer of the window fires between two colours.
+    int wordsWhenTimerFired = -1;
+    trv::singleShot(0, f, [&] { wordsWhenTimerFired = written - taken; });
+    Advance(0);
+
+    EXPECT_FALSE(f->WritingColours());
+    EXPECT_TRUE(f->fRGBW_Colors->rectWaiting->isHidden());
+    EXPECT_GT(wordsWhenTimerFired, 0);
+    EXPECT_LT(wordsWhenTimerFired, 216);
+    const std::vector<TWord> sent = Written();
+    EXPECT_EQ(sent.size(), 216u);
+    EXPECT_EQ(sent, palette);
+    // The module holds the palette at positions 0 to 143 of bank 1.
+    const auto memory = bus.memorySnapshot(2, 17);
+    ASSERT_TRUE(memory.count(1));
+    for (int n = 0; n < 36; ++n) {
+        const auto c = Colour(n);
+        EXPECT_EQ(memory.at(1).at(4 * n), (TWord(c[0], c[1]))) << "colour " << n;
+        EXPECT_EQ(memory.at(1).at(4 * n + 2), (TWord(c[2], c[3]))) << "colour " << n;
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("the colours are being written"))) << log.lines.join('\n').toStdString();
+}
+
+TEST_F(RGBWEditor, ALinkThatDropsEndsTheColoursAndTakesThePanelAway)
+{
+    TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
+    ShowTab(f, f->tiColors);
+    LogCapture log;
+    f->imgProgSection->click();
+    ASSERT_TRUE(f->WritingColours());
+    bus.closeClients();
+    ASSERT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 3000));
+    Advance(0);
+    EXPECT_FALSE(f->WritingColours());
+    EXPECT_TRUE(f->fRGBW_Colors->rectWaiting->isHidden());
+    EXPECT_TRUE(f->fRGBW_Colors->isEnabled());
+    EXPECT_TRUE(log.contains(QStringLiteral("the colours were not all written")));
+    EXPECT_LT(written - taken, 216);
+}
+
+TEST_F(RGBWEditor, LiveCommandsFollowTheRegisterTable)
+{
+    TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
+    ShowTab(f, f->tiColors);
+    f->fRGBWColorSelector->SetColour(10, 20, 30, 40);
+    struct TCase {
+        const char *button;
+        std::vector<TWord> words;
+    };
+    const std::vector<TCase> cases = {
+        {"Button2", Live(10, 11) + Live(20, 12) + Live(30, 13) + Live(40, 14)},
+        {"btnTestCameleon", Live(8, 15)},
+        {"btnTestSurprise", Live(4, 15)},
+        {"btnTestReset", Live(254, 8)},
+        {"Button3", Live(254, 8)},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.button);
+        auto *b = f->findChild<QPushButton *>(QLatin1String(c.button));
+        ASSERT_NE(b, nullptr);
+        b->click();
+        EXPECT_EQ(Written(), c.words);
+    }
+    // The test-intensity bar sends its value when set.
+    f->slIntensity->setValue(42);
+    EXPECT_EQ(Written(), Live(42, 8));
+}
+
+TEST_F(RGBWEditor, DoubleClickingASwatchShowsItsColourAtFullIntensityForThreeSeconds)
+{
+    TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
+    ShowTab(f, f->tiColors);
+    f->slIntensity->setValue(100); // already at 100: the command goes out all the same
+    Quiet();
+    QTest::mouseDClick(f->fRGBW_Colors->rectCol[7], Qt::LeftButton);
+    EXPECT_EQ(Written(), Live(7, 9) + Live(100, 8));
+    EXPECT_EQ(f->fRGBW_Colors->lblRectExample->text(), QStringLiteral("7"));
+    EXPECT_EQ(f->fRGBW_Colors->SelectedColor, 7);
+    EXPECT_EQ(f->slIntensity->value(), 100);
+    EXPECT_TRUE(f->lblShowTestIntensity->isVisible());
+    Advance(2999);
+    EXPECT_TRUE(f->lblShowTestIntensity->isVisible());
+    Advance(1);
+    EXPECT_FALSE(f->lblShowTestIntensity->isVisible());
+    EXPECT_FALSE(f->tiShowTestIntensity->isActive());
+}
+
+TEST_F(RGBWEditor, TheDMXVariantKeepsTheKeyAndTheTestTabStaysForEveryMember)
+{
+    TframeRGBW *f = OpenRGBW(QStringLiteral("D"), QStringLiteral("RGBW_DMX"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(DataModuleKVS->RetForm, QStringLiteral("RGBW"));
+    EXPECT_EQ(DataModuleKVS->SelDataSet, DataModuleKVS->cdsRGBW);
+    EXPECT_EQ(f->lblModuleName->text(), QStringLiteral("Ledstrip tuin"));
+    EXPECT_TRUE(DataModuleKVS->cdsMembers->filtered());
+    EXPECT_EQ(DataModuleKVS->cdsMembers->filter(),
+              QStringLiteral("Version='GLW1K*'or Version='DMX*'or Version='RGBW_*'or Version='ana_*'"));
+    EXPECT_EQ(f->tcMain->currentWidget(), f->tiParams);
+    EXPECT_FALSE(f->tcMain->isTabVisible(f->tcMain->indexOf(f->tiTest)));
+
+    f->mShowTest->trigger();
+    EXPECT_TRUE(f->tcMain->isTabVisible(f->tcMain->indexOf(f->tiTest)));
+    EXPECT_EQ(OpenRGBW(QStringLiteral("R")), f);
+    EXPECT_TRUE(f->tcMain->isTabVisible(f->tcMain->indexOf(f->tiTest)));
+    EXPECT_EQ(f->lblModuleName->text(), QStringLiteral("Ledstrip keuken"));
+}
+
+TEST_F(RGBWEditor, AMemberWithoutRowsKeepsTheControlsAndWritesNothing)
+{
+    TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
+    ShowTab(f, f->tiColors);
+    const QColor shown = f->fRGBW_Colors->rectCol[3]->Fill();
+    LogCapture log;
+    f = OpenRGBW(QStringLiteral("E"));
+    EXPECT_TRUE(log.contains(QStringLiteral("TframeRGBW_Colors.LoadTheColors")));
+    EXPECT_EQ(f->fRGBW_Colors->rectCol[3]->Fill(), shown);
+    for (QWidget *tab : {f->tiParams, f->tiCameleon, f->tiSurprise, f->tiDMX}) {
+        ShowTab(f, tab);
+        f->imgProgSection->click();
+        EXPECT_TRUE(Written().empty()) << tab->objectName().toStdString();
+    }
+    ShowTab(f, f->tiColors);
+    f->imgProgSection->click();
+    Advance(0);
+    EXPECT_TRUE(Written().empty());
+    EXPECT_TRUE(f->fRGBW_Colors->rectWaiting->isHidden());
+    // The toggle colour: its row is not there, its controls stay.
+    f->fRGBWColorSelector->SetColour(1, 2, 3, 4);
+    ShowTab(f, f->tiColors, f->tiToggle);
+    EXPECT_TRUE(log.contains(QStringLiteral("TframeRGBW_Toggle.ActivateTheFrame/Locate failed")));
+    EXPECT_EQ(f->fRGBWColorSelector->Red(), 1);
+    f->frRGBW_Toggle->btnSaveToggle->click();
+    f->frRGBW_Toggle->tbIntensity.plus->click();
+    EXPECT_TRUE(Written().empty());
+}
