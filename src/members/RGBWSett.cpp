@@ -206,17 +206,9 @@ qint64 TRGBWSett::LoadExampleColor(const QString &AMemberID, int AColorNr)
 {
     try {
         // A private instance, so that the editor's cursors stay where they are.
-        auto p = TDataModuleKVS::CreatePrivate();
-        if (!p)
-            throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no data module"));
+        auto p = PrivatePalette(AMemberID);
         DataSet &c = *p->cdsRGBWC;
-        c.clearMasterSource();
-        c.open();
-        namespace f = trv::filters;
-        c.setFilter(f::allOf({f::equals(QStringLiteral("MemberID"), AMemberID),
-                              f::equals(QStringLiteral("ColorNr"), AColorNr)}));
-        c.setFiltered(true);
-        if (c.isEmpty())
+        if (!c.locate(QStringLiteral("COLORNR"), {AColorNr}))
             throw trv::Error(QStringLiteral("EDatabaseError"),
                              QStringLiteral("colour %1 of member %2 not found").arg(AColorNr).arg(AMemberID));
         auto part = [&](const char *name) {
@@ -232,6 +224,19 @@ qint64 TRGBWSett::LoadExampleColor(const QString &AMemberID, int AColorNr)
         trv::logException(QStringLiteral("TRGBWSett.LoadExampleColor"), e);
         return -1;
     }
+}
+
+std::unique_ptr<TDataModuleKVS> TRGBWSett::PrivatePalette(const QString &AMemberID)
+{
+    auto p = TDataModuleKVS::CreatePrivate();
+    if (!p)
+        throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no data module"));
+    DataSet &c = *p->cdsRGBWC;
+    c.clearMasterSource();
+    c.open();
+    c.setFilter(trv::filters::equals(QStringLiteral("MemberID"), AMemberID));
+    c.setFiltered(true);
+    return p;
 }
 
 qint64 TRGBWSett::ExampleColor(int red, int green, int blue, int white)

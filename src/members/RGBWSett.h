@@ -12,6 +12,9 @@
 // set. Failures are logged, never raised.
 #include <QString>
 #include <functional>
+#include <memory>
+
+class TDataModuleKVS;
 
 class TRGBWSett {
 public:
@@ -39,6 +42,10 @@ public:
     // is wider than 32 bits so that -1 is not also the colour of full RGB
     // without white.
     static qint64 LoadExampleColor(const QString &AMemberID, int AColorNr);
+    // A private data-module instance whose colour rows (cdsRGBWC, detached
+    // from the members) are the member's palette, open; the shared cursors
+    // stay where they are. Throws when there is no data module to copy.
+    static std::unique_ptr<TDataModuleKVS> PrivatePalette(const QString &AMemberID);
     // The same packing of four colour parts; -1 when one lies outside 0-255.
     static qint64 ExampleColor(int red, int green, int blue, int white);
 

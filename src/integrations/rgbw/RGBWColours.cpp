@@ -6,7 +6,6 @@
 #include "members/RGBWSett.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/dataset/Filter.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
@@ -57,20 +56,21 @@ void setLabelFont(QLabel *label, bool selected)
     label->setFont(f);
 }
 
-int part(DataSet *ds, const char *column)
-{
-    return ds->fieldByName(QLatin1String(column)).asInteger();
-}
+const char *const kParts[] = {"RED", "GREEN", "BLUE", "WHITE"};
 
-// The packed colour of the current colour row; -1 when a part lies outside 0-255.
-qint64 packedRow(DataSet *ds)
+int part(DataSet *ds, int i)
 {
-    return TRGBWSett::ExampleColor(part(ds, "RED"), part(ds, "GREEN"), part(ds, "BLUE"), part(ds, "WHITE"));
+    return ds->fieldByName(QLatin1String(kParts[i])).asInteger();
 }
 
 const QString kAllOverwritten = QStringLiteral("Alle kleuren worden overschreven! Ben je zeker?");
 
 } // namespace
+
+qint64 PackedRowColour(DataSet *row)
+{
+    return TRGBWSett::ExampleColor(part(row, 0), part(row, 1), part(row, 2), part(row, 3));
+}
 
 // ---------------------------------------------------------------------------
 
@@ -93,6 +93,14 @@ TColourSwatch::TColourSwatch(QWidget *parent, const QString &name, int number, i
 void TColourSwatch::SetFill(const QColor &colour)
 {
     m_fill = colour;
+    if (m_label) {
+        // The number in white on a dark swatch: the colour as it stands on
+        // the white background decides.
+        const double a = colour.alphaF();
+        auto shown = [a](int c) { return c * a + 255 * (1 - a); };
+        const double light = 0.299 * shown(colour.red()) + 0.587 * shown(colour.green()) + 0.114 * shown(colour.blue());
+        m_label->setStyleSheet(light < 110 ? QStringLiteral("color: white;") : QStringLiteral("color: black;"));
+    }
     update();
 }
 
@@ -169,6 +177,18 @@ void TframeRGBWColorSelector::SetColour(int red, int green, int blue, int white)
     tbGreen->setValue(green);
     tbBlue->setValue(blue);
     tbWhite->setValue(white);
+}
+
+void TframeRGBWColorSelector::ShowRow(DataSet *row)
+{
+    SetColour(part(row, 0), part(row, 1), part(row, 2), part(row, 3));
+}
+
+void TframeRGBWColorSelector::StoreInto(DataSet *row) const
+{
+    const int values[] = {Red(), Green(), Blue(), White()};
+    for (int i = 0; i < 4; ++i)
+        row->fieldByName(QLatin1String(kParts[i])).setAsInteger(values[i]);
 }
 
 int TframeRGBWColorSelector::Red() const { return tbRed->value(); }
@@ -271,7 +291,7 @@ void TframeRGBW_Colors::LoadTheColors()
                 trv::logError(page.Where(where), QStringLiteral("colour %1 of member %2 not found").arg(n).arg(RGBWMemberId()));
                 return;
             }
-            const qint64 packed = packedRow(ds);
+            const qint64 packed = PackedRowColour(ds);
             if (packed < 0) {
                 trv::logError(page.Where(where), QStringLiteral("ERangeError: a part of colour %1 lies outside 0-255").arg(n));
                 return;
@@ -351,12 +371,7 @@ void TframeRGBW_Colors::btnbtnSaveColorClick()
     if (!Selector || !locateExample(method))
         return;
     DataSet *ds = Table();
-    page.Edit(ds, method, [&] {
-        ds->fieldByName(QStringLiteral("RED")).setAsInteger(Selector->Red());
-        ds->fieldByName(QStringLiteral("GREEN")).setAsInteger(Selector->Green());
-        ds->fieldByName(QStringLiteral("BLUE")).setAsInteger(Selector->Blue());
-        ds->fieldByName(QStringLiteral("WHITE")).setAsInteger(Selector->White());
-    });
+    page.Edit(ds, method, [&] { Selector->StoreInto(ds); });
     reload();
 }
 
@@ -416,18 +431,12 @@ TframeRGBW_ColorPicker::TframeRGBW_ColorPicker(QWidget *owner) : QWidget(owner)
 void TframeRGBW_ColorPicker::LoadTheColors(const QString &memberId)
 {
     try {
-        auto p = TDataModuleKVS::CreatePrivate();
-        if (!p)
-            throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no data module"));
+        auto p = TRGBWSett::PrivatePalette(memberId);
         DataSet &c = *p->cdsRGBWC;
-        c.clearMasterSource();
-        c.open();
-        c.setFilter(trv::filters::equals(QStringLiteral("MemberID"), memberId));
-        c.setFiltered(true);
         for (int n = 0; n < kColours; ++n) {
             if (!c.locate(QStringLiteral("COLORNR"), {n}))
                 throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("colour %1 of member %2 not found").arg(n).arg(memberId));
-            const qint64 packed = packedRow(&c);
+            const qint64 packed = PackedRowColour(&c);
             if (packed < 0)
                 throw trv::Error(QStringLiteral("ERangeError"), QStringLiteral("a part of colour %1 lies outside 0-255").arg(n));
             rectCol[n]->setToolTip(c.fieldByName(QStringLiteral("COLORNAME")).asString());

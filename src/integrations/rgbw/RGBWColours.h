@@ -24,8 +24,15 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 
+namespace trv {
+class DataSet;
+}
+
 // The displayed colour of a packed palette colour (TRGBWSett::ExampleColor).
 QColor DisplayedColour(qint64 packed);
+// The packed colour of a row's RED, GREEN, BLUE and WHITE (a colour or a
+// scene); -1 when a part lies outside 0-255.
+qint64 PackedRowColour(trv::DataSet *row);
 
 // A square of colour over white, with its number centred on it (none for a
 // preview); reports clicks and double-clicks.
@@ -59,6 +66,10 @@ public:
     void CreateTheFrame() {}
     // Sets the four bars (their change handler refreshes the preview).
     void SetColour(int red, int green, int blue, int white);
+    // The same from a row's RED, GREEN, BLUE and WHITE.
+    void ShowRow(trv::DataSet *row);
+    // Puts the four values into RED, GREEN, BLUE and WHITE of a row being edited.
+    void StoreInto(trv::DataSet *row) const;
     int Red() const;
     int Green() const;
     int Blue() const;

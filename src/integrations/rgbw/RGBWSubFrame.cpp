@@ -66,8 +66,10 @@ bool TRGBWSubFrame::SetColumnValue(const QString &column, int value)
 TIntensityBar TRGBWSubFrame::IntensityBar(QWidget *parent, const TIntensityNames &names, const QString &caption,
                                           const QString &hint, std::function<void(int)> commit)
 {
+    // "tbStartIntensity" -> "lblStartIntensityVal", "btnStartIntensityMin" ...
+    const QString stem = names.bar.startsWith(QLatin1String("tb")) ? names.bar.mid(2) : names.bar;
     auto name = [&](const QString &given, const QString &prefix, const QString &suffix) {
-        return given.isEmpty() ? prefix + names.bar + suffix : given;
+        return given.isEmpty() ? prefix + stem + suffix : given;
     };
     TIntensityBar b;
     b.row = new QWidget(parent);

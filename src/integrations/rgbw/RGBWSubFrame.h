@@ -67,7 +67,8 @@ struct TIntensityBar {
     TSettingTrackBar *setting = nullptr;
 };
 // Component names of an intensity bar's controls; the empty ones are
-// derived from the bar's: "lbl" + bar + "Val", "btn" + bar + "Min" / "Plus".
+// derived from the bar's without its "tb": tbStartIntensity gives
+// lblStartIntensityVal, btnStartIntensityMin and btnStartIntensityPlus.
 struct TIntensityNames {
     QString bar;
     QString value = QString();

@@ -4,7 +4,6 @@
 #include "data/uOpenDataSets.h"
 #include "integrations/rgbw/DB2Mod_RGBW.h"
 #include "integrations/rgbw/RGBWColours.h"
-#include "members/RGBWSett.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/ui/NamedWidgets.h"
@@ -52,9 +51,7 @@ bool TframeRGBW_Toggle::LocateRow()
 
 void TframeRGBW_Toggle::paintExample()
 {
-    DataSet *ds = Table();
-    const qint64 packed = TRGBWSett::ExampleColor(trv::currentInt(ds, QStringLiteral("RED")), trv::currentInt(ds, QStringLiteral("GREEN")),
-                                                  trv::currentInt(ds, QStringLiteral("BLUE")), trv::currentInt(ds, QStringLiteral("WHITE")));
+    const qint64 packed = PackedRowColour(Table());
     if (packed >= 0)
         rectExampleColor->SetFill(DisplayedColour(packed));
 }
@@ -66,8 +63,7 @@ void TframeRGBW_Toggle::ActivateTheFrame()
         if (OpenAndLocate(QStringLiteral("ActivateTheFrame"))) {
             DataSet *ds = Table();
             if (Selector)
-                Selector->SetColour(trv::currentInt(ds, QStringLiteral("RED")), trv::currentInt(ds, QStringLiteral("GREEN")),
-                                    trv::currentInt(ds, QStringLiteral("BLUE")), trv::currentInt(ds, QStringLiteral("WHITE")));
+                Selector->ShowRow(ds);
             paintExample();
             tbIntensity.setting->Load(trv::currentInt(ds, QStringLiteral("INTENSITY")));
         }
@@ -85,12 +81,7 @@ void TframeRGBW_Toggle::btnSaveToggleClick()
     if (!Selector || !OpenAndLocate(method))
         return;
     DataSet *ds = Table();
-    page.Edit(ds, method, [&] {
-        ds->fieldByName(QStringLiteral("RED")).setAsInteger(Selector->Red());
-        ds->fieldByName(QStringLiteral("GREEN")).setAsInteger(Selector->Green());
-        ds->fieldByName(QStringLiteral("BLUE")).setAsInteger(Selector->Blue());
-        ds->fieldByName(QStringLiteral("WHITE")).setAsInteger(Selector->White());
-    });
+    page.Edit(ds, method, [&] { Selector->StoreInto(ds); });
     // Written once more whatever the hook did (it is silent while a
     // read-out or a creation is under way).
     TDB2Mod_RGBWS::ProgramDB2Mod_RGBWS(RGBWMemberId(), 0);
