@@ -4,6 +4,7 @@
 #include "integrations/rgbw/RGBWHarness.h"
 #include "integrations/rgbw/RGBWSubFrame.h"
 
+#include "actions/frSelection.h"
 #include "data/DataMod.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/DataSet.h"
@@ -207,8 +208,10 @@ TEST_F(RGBWEditor, TheDMXVariantKeepsTheKeyAndTheTestTabStaysForEveryMember)
     EXPECT_EQ(DataModuleKVS->SelDataSet, DataModuleKVS->cdsRGBW);
     EXPECT_EQ(f->lblModuleName->text(), QStringLiteral("Ledstrip tuin"));
     EXPECT_TRUE(DataModuleKVS->cdsMembers->filtered());
-    EXPECT_EQ(DataModuleKVS->cdsMembers->filter(),
-              QStringLiteral("Version='GLW1K*'or Version='DMX*'or Version='RGBW_*'or Version='ana_*'"));
+    const QString dimming = QStringLiteral("Version='GLW1K*'or Version='DMX*'or Version='RGBW_*'or Version='ana_*'");
+    EXPECT_EQ(DataModuleKVS->cdsMembers->filter(), dimming);
+    ASSERT_NE(TframeSelection::Instance(), nullptr);
+    EXPECT_EQ(TframeSelection::Instance()->BasicFilter, dimming);
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiParams);
     EXPECT_FALSE(f->tcMain->isTabVisible(f->tcMain->indexOf(f->tiTest)));
 
