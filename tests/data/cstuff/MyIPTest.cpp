@@ -65,6 +65,9 @@ TEST_F(MyIP, AnswersOfTheService)
         const char *status, *message, *city, *isp, *query;
         double lat;
         bool logged;
+        // Time to wait for the answer: short only where none comes, so a
+        // busy machine does not time out the answers that do.
+        int timeoutMs = 2500;
     } cases[] = {
         {"success", HttpAnswer::ok(kBrussels, "application/json"), true, "success", "success", "Brussels",
          "Proximus NV", "203.0.113.9", 50.8503, false},
@@ -84,11 +87,12 @@ TEST_F(MyIP, AnswersOfTheService)
         {"a JSON list", HttpAnswer::ok("[1,2]"), false, "", "", "", "", "", 0, true},
         {"server error", HttpAnswer::status_(503, kBrussels), false, "", "", "", "", "", 0, true},
         {"closed mid-answer", cut, false, "", "", "", "", "", 0, true},
-        {"silent", HttpAnswer::silent(), false, "", "", "", "", "", 0, true},
+        {"silent", HttpAnswer::silent(), false, "", "", "", "", "", 0, true, 400},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server.get(QStringLiteral("/json/"), c.answer);
+        TMyIP::setEndpoints({server.url(QStringLiteral("/")), c.timeoutMs});
         LogCapture log;
         QElapsedTimer t;
         t.start();
@@ -106,6 +110,7 @@ TEST_F(MyIP, AnswersOfTheService)
     QLocale::setDefault(before);
 
     // Every field of the record, and what was asked for.
+    TMyIP::setEndpoints({server.url(QStringLiteral("/")), 2500});
     server.get(QStringLiteral("/json/"), HttpAnswer::ok(kBrussels, "application/json"));
     const auto [ok, i] = ask();
     ASSERT_TRUE(ok);
