@@ -379,9 +379,10 @@ void TEditorLines::FillSection(int section)
         const bool rows = FilterSection(section);
         TMainNavigation *nav = TMainNavigation::Instance();
         const TSection &s = m_sections[size_t(section)];
+        int nr = s.first;
         for (const TLineSetup &setup : s.lines) {
             const TLineControls &c = setup.controls;
-            const bool onRow = rows && !ds->isEmpty() && !ds->eof();
+            const bool onRow = rows && !ds->isEmpty() && (ByActionNr ? ds->locate(QStringLiteral("ACTIONNR"), {nr++}) : !ds->eof());
             QString text;
             const TDetailText shows = setup.text.value_or(s.text);
             if (onRow)
@@ -396,7 +397,7 @@ void TEditorLines::FillSection(int section)
                 c.loDetail->setVisible(!text.isEmpty());
             if (c.imgInsert)
                 c.imgInsert->setVisible(text.isEmpty());
-            if (onRow)
+            if (onRow && !ByActionNr)
                 ds->next();
         }
     });
@@ -418,7 +419,11 @@ bool TEditorLines::positionOn(int line, int section)
     if (!FilterSection(section))
         return false;
     trv::DataSet *ds = Lines();
-    return line >= 1 && !ds->isEmpty() && ds->moveBy(line - 1) == line - 1;
+    if (line < 1 || ds->isEmpty())
+        return false;
+    if (ByActionNr)
+        return ds->locate(QStringLiteral("ACTIONNR"), {m_sections[size_t(section)].first + line - 1});
+    return ds->moveBy(line - 1) == line - 1;
 }
 
 bool TEditorLines::FocusTheLine()

@@ -290,6 +290,12 @@ public:
     // A detail label opens its target's where-used search on a click (the
     // button released over it) instead of a press.
     bool SearchOnClick = false;
+    // Each line stands on the row whose ACTIONNR is its section's first + line
+    // - 1, found by that number among the section's rows instead of by
+    // counting them: a member missing a row shows that line empty and edits
+    // no other in its place. With SetSectionFilter the section's rows may be
+    // a wider range that stays the table's filter throughout.
+    bool ByActionNr = false;
 
     // Hands the line to the picker: "DataSet is niet compleet. Je kan op dit
     // moment niet invoegen." without rows; otherwise DoRefill, SelDataSet,

@@ -7,7 +7,7 @@
 #include "editors/display/DisplayEditors.h"
 #include "editors/dmx/DMXEditors.h"
 #include "editors/frVirtM.h"
-#include "editors/hvq/DB2Mod_HVQ.h"
+#include "editors/hvq/HVQEditors.h"
 #include "editors/input/InputEditors.h"
 #include "editors/keypad/KeypadEditors.h"
 #include "editors/legacyinput/LegacyInputEditors.h"
@@ -34,8 +34,7 @@ void RegisterModuleEditors()
     RegisterSwitchPointEditors();
     RegisterAudioEditors();
     RegisterDisplayEditors();
+    RegisterHVQEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
-    // The air-conditioning module memory writers, into the data module's after-post slots.
-    RegisterHVQWriters();
 }

@@ -144,8 +144,8 @@ bool TEditorOverlay::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-TPresetNameOverlay::TPresetNameOverlay(QWidget *frame, QWidget *mainLayout)
-    : TEditorOverlay(frame, mainLayout, QStringLiteral("rectChangePresetName"))
+TPresetNameOverlay::TPresetNameOverlay(QWidget *frame, QWidget *mainLayout, int maxLength, bool defaultNames)
+    : TEditorOverlay(frame, mainLayout, QStringLiteral("rectChangePresetName")), m_maxLength(maxLength)
 {
     auto *v = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -159,16 +159,17 @@ TPresetNameOverlay::TPresetNameOverlay(QWidget *frame, QWidget *mainLayout)
     edPresetName = trv::ui::lineEdit(this, QStringLiteral("edPresetName"), QString(),
                                      QStringLiteral("Geef een korte, gepaste omschrijving voor deze reset (bv Dag, "
                                                     "Nacht, Afwezig,....)"));
-    edPresetName->setMaxLength(kPresetNameLength);
+    edPresetName->setMaxLength(m_maxLength);
     edPresetName->setPlaceholderText(QStringLiteral("Korte omschrijving"));
     row->addWidget(edPresetName);
     btnDefaultName = button(this, QStringLiteral("Button1"), QStringLiteral("..."),
                             QStringLiteral("Gebruik de standaard teskst voor deze preset"));
     row->addWidget(btnDefaultName);
+    btnDefaultName->setVisible(defaultNames);
     btnSavePresetname = button(this, QStringLiteral("btnSavePresetname"), QStringLiteral("OK"));
     row->addWidget(btnSavePresetname);
     v->addLayout(row);
-    v->addWidget(label(this, QStringLiteral("lblPresetNameLength"), QStringLiteral("(8 karakters)")));
+    v->addWidget(label(this, QStringLiteral("lblPresetNameLength"), QStringLiteral("(%1 karakters)").arg(m_maxLength)));
 
     connect(btnSavePresetname, &QPushButton::clicked, this, [this] { store(edPresetName->text()); });
     connect(edPresetName, &QLineEdit::returnPressed, this, [this] { store(edPresetName->text()); });
@@ -189,7 +190,7 @@ void TPresetNameOverlay::store(const QString &name)
     if (!isVisible())
         return;
     if (Save)
-        Save(m_preset, name.left(kPresetNameLength));
+        Save(m_preset, name.left(m_maxLength));
     HideOver();
 }
 

@@ -91,10 +91,12 @@ private:
 
 // The preset-name editor (rectChangePresetName): "OK" or Enter stores the
 // edit's text, "..." the preset's default name (both through Save), the
-// close image only closes. The edit takes at most eight characters.
+// close image only closes. The edit takes at most maxLength characters;
+// names without defaults (the air-conditioning presets, 20 characters)
+// have no "..." button.
 class TPresetNameOverlay : public TEditorOverlay {
 public:
-    TPresetNameOverlay(QWidget *frame, QWidget *mainLayout);
+    TPresetNameOverlay(QWidget *frame, QWidget *mainLayout, int maxLength = kPresetNameLength, bool defaultNames = true);
     // Opens for preset n with its current name, the edit focused.
     void ShowFor(int preset, const QString &name);
     int Preset() const { return m_preset; }
@@ -108,6 +110,7 @@ public:
 private:
     void store(const QString &name);
     int m_preset = 0;
+    int m_maxLength = kPresetNameLength;
 };
 
 // The resend notice (rectAutoStart) shown when the preset in force was

@@ -1,0 +1,279 @@
+// The air-conditioning interface's action lines:
+//
+//   line  role                                        stored as
+//   6     preset recalled on Reset (cmbResetComf)     ON_OFF -1, DATANAME "DATAW", DATAAD preset, DATAGR 0
+//   7     preset recalled on Set (cmbSetComf)         as line 6
+//   8-11  hibernate conditions 1-4 (preset 8)         target, FUNCTION, ON_OFF (Set or Reset picked)
+//   12    member addressed on a unit's error          target, FUNCTION 48 (Set), ON_OFF
+//   13    member addressed on a filter message        as line 12
+//   14    member addressed on a Modbus fault          as line 12
+//   15    member releasing the cooling                written by the heating and cooling sensor; shown only
+//
+// ACTIONID stays empty on lines 6 and 7, as a new member's rows have it.
+// Every post reaches the module through the table's after-post hook, so
+// the steps here post and send nothing themselves (but the clearing of a
+// line, which sends the empty line once more).
+#include "editors/hvq/frHVQ.h"
+
+#include "data/DataMod.h"
+#include "data/uFrameHelper.h"
+#include "editors/climate/ClimateBars.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
+#include "platform/ui/NamedWidgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using trv::ui::checkBox;
+using trv::ui::label;
+using trv::ui::named;
+
+namespace {
+
+constexpr int kFirstLine = 6, kLastLine = 15;
+constexpr int kFirstCondition = 8, kLastCondition = 11, kFirstSignal = 12, kLastSignal = 14, kReleaseLine = 15;
+
+} // namespace
+
+QWidget *TframeHVQ::buildConditions(QWidget *parent)
+{
+    loMainConditions = named<QWidget>(parent, QStringLiteral("loMainConditions"));
+    auto *h = new QHBoxLayout(loMainConditions);
+    h->setContentsMargins(24, 0, 0, 0);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(0);
+    col->addWidget(label(loMainConditions, QStringLiteral("lblConditions"), QStringLiteral("Voor-waarden")));
+    std::vector<TLineSetup> setups;
+    for (int k = 1; k <= 4; ++k) {
+        const QString n = QString::number(k);
+        TLineSetup s;
+        TLineControls &c = s.controls;
+        c.row = named<QWidget>(loMainConditions, QStringLiteral("rectCondition") + n);
+        auto *l = new QHBoxLayout(c.row);
+        l->setContentsMargins(0, 0, 0, 0);
+        imgOO[size_t(k - 1)] = label(c.row, QStringLiteral("imgOO") + n, QString(),
+                                     QStringLiteral("Klik op dit icoon om de voorwaarde om te keren"));
+        imgOO[size_t(k - 1)]->setPixmap(imgOff->pixmap());
+        l->addWidget(imgOO[size_t(k - 1)]);
+        c.cbOnOff = checkBox(c.row, QStringLiteral("cb") + n, QString(), QStringLiteral("Actie aan of uit"));
+        l->addWidget(c.cbOnOff);
+        c.loDetail = named<QWidget>(c.row, QStringLiteral("loDetails") + n);
+        auto *dl = new QHBoxLayout(c.loDetail);
+        dl->setContentsMargins(0, 0, 0, 0);
+        c.lblDetail = label(c.loDetail, QStringLiteral("lblDetail") + n);
+        dl->addWidget(c.lblDetail, 1);
+        c.imgEdit = EditorImage(c.loDetail, QStringLiteral("btnEdit") + n, QStringLiteral("\u270E"), QStringLiteral("Wijzig"));
+        c.imgDelete = EditorImage(c.loDetail, QStringLiteral("btnDelete") + n, QStringLiteral("\u2716"), QStringLiteral("Wis"));
+        dl->addWidget(c.imgEdit);
+        dl->addWidget(c.imgDelete);
+        l->addWidget(c.loDetail, 1);
+        s.pick.selPermission = 1;
+        s.pick.request = TPickRequest::SelectSetReset;
+        s.pick.presetFunction = -1; // the picker writes Set or Reset
+        col->addWidget(c.row);
+        setups.push_back(s);
+    }
+    loimgInsertStart = named<QWidget>(loMainConditions, QStringLiteral("loimgInsertStart"));
+    auto *il = new QHBoxLayout(loimgInsertStart);
+    il->setContentsMargins(0, 0, 0, 0);
+    imgInsertStart = EditorImage(loimgInsertStart, QStringLiteral("imgInsertStart"), QStringLiteral("\u2795"),
+                                 QStringLiteral("Voeg een Member toe aan deze actie"));
+    il->addWidget(imgInsertStart);
+    il->addStretch();
+    col->addWidget(loimgInsertStart);
+    h->addLayout(col, 1);
+    // The AND of the four conditions; a click asks the module's status.
+    imgAndOut = label(loMainConditions, QStringLiteral("imgAndOut"), QString(), QStringLiteral("Alle voorwaarden voldaan"));
+    imgAndOut->setPixmap(imgOff->pixmap());
+    h->addWidget(imgAndOut, 0, Qt::AlignVCenter);
+    imgAnd = EditorImage(loMainConditions, QStringLiteral("imgAnd"), QStringLiteral("&&"), QStringLiteral("Vraag de status"));
+    h->addWidget(imgAnd, 0, Qt::AlignVCenter);
+    connect(imgAnd, &QPushButton::clicked, this, [this] { AskStatus(); });
+    connect(imgInsertStart, &QPushButton::clicked, this, [this] { imgInsertStartClick(); });
+
+    lines.AddSection(kFirstCondition, kLastCondition, setups, TDetailText{true, true});
+    return loMainConditions;
+}
+
+void TframeHVQ::wireLines()
+{
+    lines.Refill = [this] { Refill(); };
+    // Both sections stand on their numbers within the editor's lines, whose
+    // filter then stays on the table.
+    lines.ByActionNr = true;
+    for (int section : {kConditions, kSignals})
+        lines.SetSectionFilter(section, SectionFilter(kFirstLine, kLastLine));
+    // The post of an on/off box reaches the module through the hook.
+    lines.Writing.programLine = [] {};
+    for (int nr = kFirstCondition; nr <= kLastSignal; ++nr)
+        connect(Line(nr).cbOnOff, &QCheckBox::toggled, this, [this, nr] {
+            if (!Loading)
+                HighlightRetLine(nr);
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Positioning
+
+void TframeHVQ::restoreLineFilter()
+{
+    trv::DataSet *ds = lines.Lines();
+    if (!ds || !ds->active())
+        return;
+    const QString filter = SectionFilter(kFirstLine, kLastLine);
+    if (ds->filter() != filter)
+        ds->setFilter(filter);
+    if (!ds->filtered())
+        ds->setFiltered(true);
+}
+
+bool TframeHVQ::onLine(int actionNr)
+{
+    trv::DataSet *ds = lines.Lines();
+    if (!ds || !ds->active())
+        return false;
+    DataModuleKVS->SelDataSet = ds;
+    restoreLineFilter();
+    return ds->locate(QStringLiteral("ACTIONNR"), {actionNr});
+}
+
+const TLineControls &TframeHVQ::Line(int actionNr) const
+{
+    if (actionNr >= kFirstSignal)
+        return lines.Line(actionNr - kFirstSignal + 1, kSignals);
+    return lines.Line(actionNr - kFirstCondition + 1, kConditions);
+}
+
+int TframeHVQ::ActionLine() const
+{
+    if (RetLine < 1)
+        return 0;
+    const int nr = (lines.CurrentSection() == kSignals ? kFirstSignal : kFirstCondition) + RetLine - 1;
+    const int last = lines.CurrentSection() == kSignals ? kLastSignal : kLastCondition;
+    return nr <= last ? nr : 0;
+}
+
+void TframeHVQ::HighlightRetLine(int actionNr)
+{
+    if (actionNr < kFirstCondition || actionNr > kLastSignal) {
+        for (int nr = kFirstCondition; nr <= kLastSignal; ++nr)
+            TEditorLines::HighlightLabel(Line(nr).lblDetail, false);
+        RetLine = 0;
+        return;
+    }
+    const bool signal = actionNr >= kFirstSignal;
+    lines.SetCurrentSection(signal ? kSignals : kConditions);
+    RetLine = actionNr - (signal ? kFirstSignal : kFirstCondition) + 1;
+    lines.FocusTheLine();
+}
+
+// ---------------------------------------------------------------------------
+// Fill (within Refill, Loading set)
+
+void TframeHVQ::fillLines()
+{
+    trv::DataSet *ds = lines.Lines();
+    if (!ds || !ds->active())
+        return;
+    DataModuleKVS->SelDataSet = ds;
+    restoreLineFilter();
+    if (onLine(6))
+        cmbResetComf->setCurrentIndex(trv::currentInt(ds, QStringLiteral("DATAAD")));
+    if (onLine(7))
+        cmbSetComf->setCurrentIndex(trv::currentInt(ds, QStringLiteral("DATAAD")));
+
+    lines.FillSections();
+    bool free = false;
+    for (int nr = kFirstCondition; nr <= kLastCondition; ++nr)
+        free = free || Line(nr).lblDetail->text().isEmpty();
+    loimgInsertStart->setVisible(free);
+
+    // The cooling release: its member looked up on a cursor of its own, so
+    // the members list keeps its place (and its filter, which the release
+    // member does not pass).
+    if (!onLine(kReleaseLine))
+        return;
+    const QString release = trv::currentText(ds, QStringLiteral("ACTIONID"));
+    if (release.isEmpty()) {
+        lblUnlockMember->clear();
+        return;
+    }
+    auto all = DataModuleKVS->cdsMembers->clone(true);
+    all->setFiltered(false);
+    if (!all->locate(QStringLiteral("MEMBERID"), {release})) {
+        trv::logError(page.Where(QStringLiteral("Refill/ Fail to locate HVQ.ScreenID")), release);
+        return;
+    }
+    lblUnlockMember->setText(trv::currentText(all.get(), QStringLiteral("GROUP")) + QStringLiteral(".")
+                             + trv::currentText(all.get(), QStringLiteral("ADDRESS")) + QStringLiteral(" ")
+                             + trv::currentText(all.get(), QStringLiteral("NAME")));
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+void TframeHVQ::StorePresetLine(int actionNr, int preset)
+{
+    if (Loading)
+        return;
+    trv::DataSet *ds = lines.Lines();
+    const QString method = actionNr == 6 ? QStringLiteral("cmbResetComfChange") : QStringLiteral("cmbSetComfChange");
+    bool found = false;
+    page.Guard(method, [&] { found = onLine(actionNr); });
+    if (!found)
+        return;
+    page.Edit(ds, method, [&] {
+        ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
+        ds->fieldByName(QStringLiteral("DATANAME")).setAsString(QStringLiteral("DATAW"));
+        ds->fieldByName(QStringLiteral("DATAAD")).setAsInteger(preset);
+        ds->fieldByName(QStringLiteral("DATAGR")).setAsInteger(0);
+    });
+}
+
+int TframeHVQ::FirstFreeConditionLine()
+{
+    int free = -1;
+    page.Guard(QStringLiteral("FirstFreeConditionLine"), [&] {
+        DataModuleKVS->RetForm = QStringLiteral("HVQ");
+        trv::DataSet *ds = lines.Lines();
+        for (int nr = kFirstCondition; nr <= kLastCondition && free < 0; ++nr)
+            if (onLine(nr) && trv::currentText(ds, QStringLiteral("ACTIONID")).isEmpty())
+                free = nr;
+    });
+    return free;
+}
+
+bool TframeHVQ::InsertLine(int actionNr)
+{
+    const bool signal = actionNr >= kFirstSignal && actionNr <= kLastSignal;
+    const bool condition = actionNr >= kFirstCondition && actionNr <= kLastCondition;
+    const int section = signal ? kSignals : kConditions;
+    const int line = signal ? actionNr - kFirstSignal + 1 : condition ? actionNr - kFirstCondition + 1 : -1;
+    TLinePick pick;
+    pick.selPermission = 1;
+    pick.request = signal ? TPickRequest::SelectSet : TPickRequest::SelectSetReset;
+    pick.presetFunction = -1;
+    return lines.InsertALine(line, pick, section);
+}
+
+void TframeHVQ::imgInsertStartClick()
+{
+    const int line = FirstFreeConditionLine();
+    // A condition makes preset 8 the hibernate preset; the module learns it
+    // with the parameters, so the project and the module agree.
+    if (line > 0)
+        TFrameHelper::ChangeParameter(1, true);
+    InsertLine(line);
+}
+
+void TframeHVQ::DeleteLine(int actionNr)
+{
+    const bool signal = actionNr >= kFirstSignal;
+    lines.DeleteALine(actionNr - (signal ? kFirstSignal : kFirstCondition) + 1, signal ? kSignals : kConditions);
+}

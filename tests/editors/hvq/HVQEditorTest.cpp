@@ -1,0 +1,678 @@
+// The air-conditioning interface's editor at the fake bus: what each
+// control stores and which words reach the module (through the tables'
+// after-post hooks), the whole-module image word for word, presets with
+// their re-send, the action lines with the picker, and bad input.
+#include "HVQHarness.h"
+
+#include "actions/frSelection.h"
+#include "editors/climate/ClimateSteps.h"
+#include "data/DataMod.h"
+#include "shell/MainNavigation.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace trv::test;
+
+namespace {
+
+using HVQEditor = HVQHarness;
+
+// The last n words of a series.
+std::vector<TWord> last(const std::vector<TWord> &words, size_t n)
+{
+    return words.size() < n ? words : std::vector<TWord>(words.end() - std::ptrdiff_t(n), words.end());
+}
+
+// Shown by the editor, whatever tab or panel around it is shown now.
+bool shown(const QWidget *w)
+{
+    return !w->isHidden();
+}
+
+bool highlighted(const QLabel *label)
+{
+    return label->styleSheet().contains(QStringLiteral("underline"));
+}
+
+} // namespace
+
+// ---- opening -------------------------------------------------------------------
+
+TEST_F(HVQEditor, OpeningFillsFromTheRowsAndSendsOnlyTheStatusWord)
+{
+    SelectMember(QStringLiteral("H"));
+    Open(QStringLiteral("HVQ"));
+    auto *f = Editor<TframeHVQ>(QStringLiteral("TframeHVQ"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(Written(), HVQHarness::Status());
+
+    EXPECT_EQ(f->header.lblOrigin->text(), QStringLiteral("Fujitsu Airco ModBus"));
+    EXPECT_EQ(f->header.lblModuleName->text(), QStringLiteral("Airco living"));
+    EXPECT_EQ(f->cmbUnits->currentIndex(), 1);
+    EXPECT_TRUE(f->cbMeasurement[0]->isChecked());
+    EXPECT_FALSE(f->cbMeasurement[1]->isChecked());
+    EXPECT_EQ(f->edDescription[2]->text(), QStringLiteral("Airco 3"));
+    EXPECT_EQ(f->lblLengthPreset[2]->text(), QStringLiteral("7/20"));
+    EXPECT_EQ(f->cbError[2]->text(), QStringLiteral("Airco 3"));
+    EXPECT_EQ(f->cmbModbusSend->itemText(0), QStringLiteral("All Devices"));
+    EXPECT_EQ(f->cmbModbusAsk->currentIndex(), 0);
+    EXPECT_EQ(f->lblModbusErrorTriggerTimerVal->text(), QStringLiteral("150 sec"));
+    EXPECT_EQ(f->NOfPresets, 2);
+    EXPECT_EQ(f->lblNOfPresets->text(), QStringLiteral("2  (van 8) presets zijn in gebruik"));
+    EXPECT_EQ(f->lblPreset[1]->text(), QStringLiteral("Dag"));
+    EXPECT_EQ(f->cmbSetTmpPreset[0]->currentText(), QStringLiteral("18"));
+    EXPECT_EQ(f->cmAirFlowPreset[1]->currentText(), QStringLiteral("Low"));
+    EXPECT_FALSE(shown(f->rectPreset[2]));
+    EXPECT_TRUE(shown(f->imgStartHibernate));
+    EXPECT_EQ(f->cmbResetComf->currentText(), QStringLiteral("Nacht"));
+    EXPECT_EQ(f->cmbSetComf->currentText(), QStringLiteral("Dag"));
+    EXPECT_EQ(f->lblStatusPreset->text(), QStringLiteral("--"));
+    EXPECT_EQ(f->tcMain->currentWidget(), f->tiPresets);
+    EXPECT_FALSE(f->tcMain->isTabVisible(f->tcMain->indexOf(f->tiTest)));
+    // The members list offers the climate members only.
+    QStringList listed;
+    for (int i = 0; i < TframeSelection::Instance()->lvSelection->count(); ++i)
+        listed << TframeSelection::Instance()->lvSelection->item(i)->data(TframeSelection::MemberIDRole).toString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"C", "H", "H0", "T"}));
+    // The editor's lines stay the table's filter.
+    EXPECT_EQ(DataModuleKVS->cdsHVQ->filter(), QStringLiteral("ActionNr >=6 and ActionNr <= 15"));
+    EXPECT_TRUE(DataModuleKVS->cdsHVQ->filtered());
+    EXPECT_EQ(DataModuleKVS->cdsHVQ->recordCount(), 10);
+}
+
+TEST_F(HVQEditor, ARefillWithNoUnitMeasuringSwitchesUnitOneOnAndSaysSo)
+{
+    // The editor showed unit 1 measuring; the row now has none.
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    SetSettings(QStringLiteral("MEASURE1 = 0"));
+    f->Refill();
+    EXPECT_EQ(Written(), HVQHarness::Settings(1, 1));
+    EXPECT_EQ(StoredSetting(QStringLiteral("MEASURE1")), -1);
+    EXPECT_TRUE(f->cbMeasurement[0]->isChecked());
+    EXPECT_TRUE(prompts->shown.contains(
+        QStringLiteral("Voor een meting heb je op z'n minst 1 toestel nodig. We schakelen 1 voor je in")));
+}
+
+// ---- settings ---------------------------------------------------------------------
+
+TEST_F(HVQEditor, SettingsStoreAndWriteTheirLines)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    const QString note10 = QStringLiteral("Deze timer moet groter zijn dan 10");
+    const QString noteMeasure = QStringLiteral("Voor een meting heb je op z'n minst 1 toestel nodig. We schakelen 1 voor je in");
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        std::vector<TWord> lastWords; // the last settings lines written
+        QString note;                 // the note shown, if any
+    };
+    const std::vector<Case> cases = {
+        {"three units: units 2 and 3 measure too", [&] { f->cmbUnits->setCurrentIndex(3); }, HVQHarness::Settings(3, 7), {}},
+        {"update time 5 is raised to 10", [&] { f->cmbModbusCommUpdateTime->setCurrentIndex(5); },
+         HVQHarness::Settings(3, 7, 25, 50, 10, 5), note10},
+        {"update time 12 is taken", [&] { f->cmbModbusCommUpdateTime->setCurrentIndex(12); },
+         HVQHarness::Settings(3, 7, 25, 50, 12, 5), {}},
+        {"the error timer", [&] { f->cmbModbusErrorTriggerTimer->setCurrentIndex(7); },
+         HVQHarness::Settings(3, 7, 25, 50, 12, 7), {}},
+        {"the broadcast delay", [&] { f->cmbModbusCommBroadCast->setCurrentIndex(3); },
+         HVQHarness::Settings(3, 7, 3, 50, 12, 7), {}},
+        {"the defaults", [&] { f->btnSetModbusCommDefault->click(); }, HVQHarness::Settings(3, 7), {}},
+        {"unit 2 stops measuring", [&] { f->cbMeasurement[1]->click(); }, HVQHarness::Settings(3, 5), {}},
+        {"one unit: the others stop measuring", [&] { f->cmbUnits->setCurrentIndex(1); }, HVQHarness::Settings(1, 1), {}},
+        {"the last unit measuring is kept", [&] { f->cbMeasurement[0]->click(); }, HVQHarness::Settings(1, 1), noteMeasure},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts->shown.clear();
+        c.act();
+        EXPECT_EQ(last(Written(), 9), c.lastWords);
+        EXPECT_EQ(prompts->shown, c.note.isEmpty() ? QStringList() : QStringList{c.note});
+    }
+    EXPECT_EQ(f->cmbModbusCommUpdateTime->currentIndex(), 30);
+    EXPECT_EQ(f->lblModbusErrorTriggerTimerVal->text(), QStringLiteral("150 sec"));
+    EXPECT_EQ(StoredSetting(QStringLiteral("UPDATET")), 30);
+    EXPECT_TRUE(f->cbMeasurement[0]->isChecked());
+}
+
+TEST_F(HVQEditor, TheUnitCountTicksAndEnablesTheUnitsInUse)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    f->cbMeasurement[5]->click(); // unit 6 measures, unit 1 still does
+    f->cmbUnits->setCurrentIndex(3);
+    for (int unit = 1; unit <= 8; ++unit) {
+        SCOPED_TRACE(unit);
+        const size_t i = size_t(unit - 1);
+        EXPECT_EQ(f->cbMeasurement[i]->isChecked(), unit <= 3);
+        EXPECT_EQ(StoredSetting(QStringLiteral("MEASURE%1").arg(unit)), unit <= 3 ? -1 : 0);
+        EXPECT_EQ(f->loDescription[i]->isEnabled(), unit <= 3);
+        EXPECT_EQ(f->cbFilter[i]->isEnabled(), unit <= 3);
+        EXPECT_EQ(f->cbError[i]->isEnabled(), unit <= 3);
+    }
+    // Unit 1 keeps its own state whatever the count.
+    f->cbMeasurement[0]->click();
+    f->cmbUnits->setCurrentIndex(4);
+    EXPECT_FALSE(f->cbMeasurement[0]->isChecked());
+    EXPECT_EQ(StoredSetting(QStringLiteral("UNITS")), 4);
+}
+
+TEST_F(HVQEditor, UnitNamesCountTheirLengthAndUnitsThreeAndFourStoreAtEachKey)
+{
+    SetSettings(QStringLiteral("UNITS = 4"));
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    f->tcMain->setCurrentWidget(f->tiSettings);
+    // Unit 1 stores with its button only.
+    f->edDescription[0]->clear();
+    QTest::keyClicks(f->edDescription[0], QStringLiteral("Salon"));
+    EXPECT_EQ(f->lblLengthPreset[0]->text(), QStringLiteral("5/20"));
+    EXPECT_TRUE(Written().empty());
+    f->btnChangeDescription[0]->click();
+    EXPECT_EQ(Written(), HVQHarness::Settings(4, 1));
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT DEVICE1 FROM HVQSETT WHERE MEMBERID = 'H'")).toString(), QStringLiteral("Salon"));
+
+    // Unit 3 stores at each key: one settings write per key.
+    f->edDescription[2]->clear();
+    Written();
+    QTest::keyClicks(f->edDescription[2], QStringLiteral("Bad"));
+    EXPECT_EQ(Written().size(), 27u);
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT DEVICE3 FROM HVQSETT WHERE MEMBERID = 'H'")).toString(), QStringLiteral("Bad"));
+    // Twenty characters at most.
+    f->edDescription[1]->setText(QString(25, QLatin1Char('x')));
+    EXPECT_EQ(f->lblLengthPreset[1]->text(), QStringLiteral("20/20"));
+}
+
+TEST_F(HVQEditor, SlaveModeAndTheMasterLabel)
+{
+    Db().exec(QStringLiteral("UPDATE MEMBERS SET SCREENID = 'C' WHERE MEMBERID = 'H'"));
+    DataModuleKVS->cdsMembers->refresh();
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->lblMasterModule->text(), QStringLiteral("Master: 3.10 Klimaat"));
+    f->cbParameter2->click();
+    EXPECT_EQ(Written(), HVQHarness::Parameters(2));
+    EXPECT_EQ(Column(QStringLiteral("H"), QStringLiteral("PARAM2")).toInt(), -1);
+    EXPECT_FALSE(shown(f->lblConnectionWarning));
+
+    // Without a master the warning shows.
+    f = OpenHVQ(QStringLiteral("H0"));
+    f->cbParameter2->click();
+    EXPECT_TRUE(shown(f->lblConnectionWarning));
+}
+
+// ---- presets -----------------------------------------------------------------------
+
+TEST_F(HVQEditor, PresetListsStoreTheirFieldAndWriteThePreset)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    f->cmModePreset[1]->setCurrentIndex(4);
+    EXPECT_EQ(StoredPreset(2, QStringLiteral("MODE")), 4);
+    f->cmbSetTmpPreset[1]->setCurrentIndex(43);
+    EXPECT_EQ(StoredPreset(2, QStringLiteral("SETTMP")), 43);
+    EXPECT_EQ(f->cmbSetTmpPreset[1]->currentText(), QStringLiteral("21.5"));
+    const auto preset2 = [](int mode, int setTmp) {
+        return HVQHarness::Line(2, mode, 28) + HVQHarness::Line(2 * setTmp, 3, 29) + HVQHarness::Line(1, 0, 30);
+    };
+    EXPECT_EQ(Written(), preset2(4, 44) + preset2(4, 43));
+    // No re-send: the module reported no preset.
+    EXPECT_FALSE(f->rectAutoStart->isVisible());
+}
+
+TEST_F(HVQEditor, ThePresetInForceIsResentAfterFiveTicks)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    f->imgAddPreset->click();
+    ASSERT_TRUE(shown(f->rectPreset[2]));
+    Written();
+    f->CurrentPreset = 3;
+    f->tcMain->setCurrentWidget(f->tiSettings);
+    f->cmModePreset[2]->setCurrentIndex(2);
+    EXPECT_EQ(StoredPreset(3, QStringLiteral("MODE")), 2);
+    Written();
+    EXPECT_TRUE(f->rectAutoStart->isVisible());
+    EXPECT_FALSE(f->loMain->isEnabled());
+    Advance(4000);
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(f->rectAutoStart->pbAutoStart->value(), 1);
+    Advance(1000);
+    EXPECT_EQ(Written(), HVQHarness::Recall(13));
+    EXPECT_FALSE(f->rectAutoStart->isVisible());
+    EXPECT_TRUE(f->loMain->isEnabled());
+    EXPECT_EQ(f->tcMain->currentWidget(), f->tiPresets);
+
+    // OK recalls at once; the close image only closes.
+    f->cmAirFlowPreset[2]->setCurrentIndex(4);
+    Written();
+    f->rectAutoStart->btnrectAutoStartOk->click();
+    EXPECT_EQ(Written(), HVQHarness::Recall(13));
+    EXPECT_FALSE(f->rectAutoStart->isVisible());
+}
+
+TEST_F(HVQEditor, EachPresetIsRecalledByItsCode)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    const int codes[8] = {11, 12, 13, 14, 5, 6, 7, 8};
+    for (int preset = 1; preset <= 8; ++preset) {
+        SCOPED_TRACE(preset);
+        EXPECT_EQ(TframeHVQ::RecallCode(preset), codes[preset - 1]);
+        f->RecallPreset(preset);
+        EXPECT_EQ(Written(), HVQHarness::Recall(codes[preset - 1]));
+    }
+    f->RecallPreset(0);
+    f->RecallPreset(9);
+    EXPECT_TRUE(Written().empty());
+}
+
+TEST_F(HVQEditor, AddingAndRemovingPresets)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    // Presets 1 and 2 have no remove image.
+    EXPECT_EQ(f->imgDelPreset[0], nullptr);
+    EXPECT_EQ(f->imgDelPreset[1], nullptr);
+    SetPreset(5, QStringLiteral("ACTIVE = -1"));
+    f->Refill();
+    f->imgAddPreset->click();
+    EXPECT_EQ(StoredPreset(3, QStringLiteral("ACTIVE")), -1);
+    EXPECT_EQ(last(Written(), 3), HVQHarness::Line(1, 0, 34));
+    EXPECT_EQ(f->NOfPresets, 4);
+    for (int i = 0; i < 4; ++i)
+        f->imgAddPreset->click();
+    EXPECT_EQ(f->NOfPresets, 8);
+    EXPECT_FALSE(shown(f->imgAddPreset));
+    EXPECT_FALSE(shown(f->imgStartHibernate));
+    EXPECT_EQ(f->lblNOfPresets->text(), QStringLiteral("8  (van 8) presets zijn in gebruik"));
+
+    // Removing preset 8 also ends hibernate, in the module too.
+    Db().exec(QStringLiteral("UPDATE MEMBERS SET PARAM1 = -1 WHERE MEMBERID = 'H'"));
+    DataModuleKVS->cdsMembers->refresh();
+    f->Refill();
+    EXPECT_TRUE(shown(f->loMainConditions));
+    Written();
+    f->imgDelPreset[7]->click();
+    EXPECT_EQ(Written(), HVQHarness::Line(1, 1, 52) + HVQHarness::Line(20, 1, 53) + HVQHarness::Line(0, 0, 54)
+                             + HVQHarness::Parameters(0));
+    EXPECT_EQ(Column(QStringLiteral("H"), QStringLiteral("PARAM1")).toInt(), 0);
+    EXPECT_FALSE(shown(f->rectPreset[7]));
+    EXPECT_EQ(f->NOfPresets, 7);
+    EXPECT_TRUE(shown(f->imgAddPreset));
+}
+
+TEST_F(HVQEditor, HibernateStartsPresetEightWithItsConditions)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(shown(f->rectPreset[7]));
+    f->imgStartHibernate->click();
+    EXPECT_EQ(StoredPreset(8, QStringLiteral("ACTIVE")), -1);
+    EXPECT_EQ(Column(QStringLiteral("H"), QStringLiteral("PARAM1")).toInt(), -1);
+    EXPECT_EQ(last(Written(), 3), HVQHarness::Parameters(1));
+    EXPECT_TRUE(shown(f->rectPreset[7]));
+    EXPECT_TRUE(f->cbHibernate->isChecked());
+    EXPECT_TRUE(shown(f->loMainConditions));
+    EXPECT_TRUE(f->loMainConditions->isEnabled());
+    // Hibernate off: preset 8 stays in use, its conditions go.
+    f->cbHibernate->click();
+    EXPECT_EQ(Written(), HVQHarness::Parameters(0));
+    EXPECT_TRUE(shown(f->rectPreset[7]));
+    EXPECT_FALSE(shown(f->loMainConditions));
+}
+
+TEST_F(HVQEditor, RenamingAPreset)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    f->imgChangePreset[1]->click();
+    EXPECT_EQ(f->ChangePName, 2);
+    ASSERT_TRUE(f->rectChangePresetName->isVisible());
+    EXPECT_FALSE(shown(f->rectChangePresetName->btnDefaultName));
+    EXPECT_EQ(f->rectChangePresetName->edPresetName->maxLength(), 20);
+    f->rectChangePresetName->edPresetName->setText(QStringLiteral("Overdag in de living"));
+    f->rectChangePresetName->btnSavePresetname->click();
+    EXPECT_FALSE(f->rectChangePresetName->isVisible());
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT DESCR FROM HVQPRESET WHERE MEMBERID = 'H' AND PRESETNR = 2")).toString(),
+              QStringLiteral("Overdag in de living"));
+    EXPECT_EQ(f->lblPreset[1]->text(), QStringLiteral("Overdag in de living"));
+    EXPECT_EQ(f->cmbSetComf->itemText(2), QStringLiteral("Overdag in de living"));
+    // The close image stores nothing; the edit keeps its text.
+    f->imgChangePreset[0]->click();
+    EXPECT_EQ(f->rectChangePresetName->edPresetName->text(), QStringLiteral("Overdag in de living"));
+    f->rectChangePresetName->imgCancelFlank->click();
+    EXPECT_EQ(f->lblPreset[0]->text(), QStringLiteral("Nacht"));
+}
+
+// ---- the whole module ----------------------------------------------------------------
+
+TEST_F(HVQEditor, TheWholeModuleInItsOrder)
+{
+    SetLine(9, QStringLiteral("ACTIONID = 'R1', \"FUNCTION\" = 48, ON_OFF = -1"));
+    SetLine(12, QStringLiteral("ACTIONID = 'R2', \"FUNCTION\" = 48, ON_OFF = -1"));
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    struct Preset {
+        int onOff, mode, airflow, setTmp, active;
+    };
+    const Preset presets[8] = {{2, 4, 2, 36, 1}, {2, 2, 3, 44, 1}, {1, 1, 1, 44, 0}, {1, 1, 1, 50, 0},
+                               {1, 1, 1, 38, 0}, {1, 1, 1, 34, 0}, {1, 1, 3, 32, 0}, {1, 1, 1, 10, 0}};
+    std::vector<TWord> expected = HVQHarness::Settings(1, 1);
+    for (int p = 1; p <= 8; ++p) {
+        const Preset &v = presets[p - 1];
+        expected = expected + HVQHarness::Line(v.onOff, v.mode, 4 * p + 20) + HVQHarness::Line(2 * v.setTmp, v.airflow, 4 * p + 21)
+                   + HVQHarness::Line(v.active, 0, 4 * p + 22);
+    }
+    for (int n = 6; n <= 15; ++n) {
+        const TWord data = n == 6 ? TWord{1, 0} : n == 7 ? TWord{2, 0} : n == 9 ? TWord{5, 49} : n == 12 ? TWord{6, 49} : TWord{0, 0};
+        expected = expected + HVQHarness::Line(data.first, data.second, n);
+    }
+    expected = expected + HVQHarness::Parameters(0);
+    ASSERT_EQ(expected.size(), 114u);
+    f->header.imgProgSection->click();
+    EXPECT_EQ(Written(), expected);
+    EXPECT_EQ(DataModuleKVS->cdsHVQ->filter(), QStringLiteral("ActionNr >=6 and ActionNr <= 15"));
+
+    // While members are being created nothing is written.
+    DataModuleKVS->HoldBusProgramming = true;
+    f->header.imgProgSection->click();
+    DataModuleKVS->HoldBusProgramming = false;
+    EXPECT_TRUE(Written().empty());
+}
+
+// ---- action lines ----------------------------------------------------------------------
+
+TEST_F(HVQEditor, ResetAndSetChooseAPresetAsADataLine)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(shown(f->rectSetComf));
+    QTest::mouseClick(f->lblSelectSetReset, Qt::LeftButton);
+    EXPECT_TRUE(shown(f->rectSetComf));
+    EXPECT_TRUE(shown(f->rectResetComf));
+    EXPECT_FALSE(shown(f->lblSelectSetReset));
+
+    // Line 7 held preset 2; the list's second preset stores it again.
+    f->cmbSetComf->setCurrentIndex(0);
+    Written();
+    f->cmbSetComf->setCurrentIndex(2);
+    EXPECT_EQ(Written(), HVQHarness::Line(2, 0, 7));
+    EXPECT_EQ(StoredLine(7), QStringLiteral(" 0 -1 DATAW 2 0"));
+    f->cmbResetComf->setCurrentIndex(5);
+    EXPECT_EQ(Written(), HVQHarness::Line(5, 0, 6));
+    EXPECT_EQ(StoredLine(6), QStringLiteral(" 0 -1 DATAW 5 0"));
+
+    f->btnSendTestReset->click();
+    EXPECT_EQ(Written(), (std::vector<TWord>{{10, 0x12}}));
+    f->btnSendTestSet->click();
+    EXPECT_EQ(Written(), (std::vector<TWord>{{10, 0x32}}));
+}
+
+TEST_F(HVQEditor, LinesShowTheirTargetsAndTheReleaseMember)
+{
+    SetLine(8, QStringLiteral("ACTIONID = 'R1', \"FUNCTION\" = 48, ON_OFF = -1"));
+    SetLine(10, QStringLiteral("ACTIONID = 'R2', \"FUNCTION\" = 16, ON_OFF = 0"));
+    SetLine(13, QStringLiteral("ACTIONID = 'R2', \"FUNCTION\" = 48, ON_OFF = -1"));
+    SetLine(15, QStringLiteral("ACTIONID = 'S', \"FUNCTION\" = 48, ON_OFF = -1"));
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    struct Expect {
+        int line;
+        bool target, on;
+    };
+    for (const Expect &e : {Expect{8, true, true}, Expect{9, false, false}, Expect{10, true, false}, Expect{11, false, false},
+                            Expect{12, false, false}, Expect{13, true, true}, Expect{14, false, false}}) {
+        SCOPED_TRACE(e.line);
+        const TLineControls &c = f->Line(e.line);
+        EXPECT_EQ(c.lblDetail->text().isEmpty(), !e.target);
+        EXPECT_EQ(shown(c.loDetail), e.target);
+        EXPECT_EQ(c.cbOnOff->isChecked(), e.on);
+        if (c.imgInsert) {
+            EXPECT_EQ(shown(c.imgInsert), !e.target);
+        }
+    }
+    // Conditions name the function; signals only the member.
+    EXPECT_TRUE(f->Line(8).lblDetail->text().startsWith(QStringLiteral("(1.5) Radiator -> ")));
+    EXPECT_EQ(f->Line(13).lblDetail->text(), QStringLiteral("(1.6) Ventilator"));
+    EXPECT_TRUE(shown(f->loimgInsertStart) || !shown(f->loMainConditions));
+    EXPECT_EQ(f->lblUnlockMember->text(), QStringLiteral("10.1 Vrijgave HVQ"));
+
+    // A release member that is gone: logged, the label kept.
+    LogCapture log;
+    SetLine(15, QStringLiteral("ACTIONID = 'GONE'"));
+    f->Refill();
+    EXPECT_TRUE(log.contains(QStringLiteral("TframeHVQ.Refill/ Fail to locate HVQ.ScreenID")));
+    EXPECT_EQ(f->lblUnlockMember->text(), QStringLiteral("10.1 Vrijgave HVQ"));
+}
+
+TEST_F(HVQEditor, TheOnOffBoxStoresAndWritesItsLineOnly)
+{
+    SetLine(10, QStringLiteral("ACTIONID = 'R2', \"FUNCTION\" = 48, ON_OFF = -1"));
+    SetLine(9, QStringLiteral("ACTIONID = 'R1', \"FUNCTION\" = 16, ON_OFF = -1"));
+    // The conditions are there while hibernate is on.
+    Db().exec(QStringLiteral("UPDATE MEMBERS SET PARAM1 = -1 WHERE MEMBERID = 'H'"));
+    DataModuleKVS->cdsMembers->refresh();
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    f->Line(10).cbOnOff->click();
+    EXPECT_EQ(Written(), HVQHarness::Line(0, 0, 10));
+    EXPECT_EQ(StoredLine(10), QStringLiteral("R2 48 0  0 0"));
+    EXPECT_EQ(f->ActionLine(), 10);
+    EXPECT_TRUE(highlighted(f->Line(10).lblDetail));
+    f->Line(10).cbOnOff->click();
+    EXPECT_EQ(Written(), HVQHarness::Line(6, 49, 10));
+    f->Line(9).cbOnOff->click();
+    EXPECT_EQ(Written(), HVQHarness::Line(0, 0, 9));
+    EXPECT_EQ(StoredLine(9), QStringLiteral("R1 16 0  0 0"));
+    EXPECT_EQ(StoredLine(10), QStringLiteral("R2 48 -1  0 0"));
+}
+
+TEST_F(HVQEditor, ClearingAConditionEmptiesItsLineOnly)
+{
+    SetLine(8, QStringLiteral("ACTIONID = 'R1', \"FUNCTION\" = 48, ON_OFF = -1"));
+    SetLine(9, QStringLiteral("ACTIONID = 'R2', \"FUNCTION\" = 16, ON_OFF = -1"));
+    SetLine(10, QStringLiteral("ACTIONID = 'R1', \"FUNCTION\" = 16, ON_OFF = -1"));
+    SetLine(11, QStringLiteral("ACTIONID = 'R2', \"FUNCTION\" = 48, ON_OFF = -1"));
+    Db().exec(QStringLiteral("UPDATE MEMBERS SET PARAM1 = -1 WHERE MEMBERID = 'H'"));
+    DataModuleKVS->cdsMembers->refresh();
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(shown(f->loimgInsertStart));
+    f->Line(9).imgDelete->click();
+    EXPECT_EQ(Written(), HVQHarness::Line(0, 0, 9) + HVQHarness::Line(0, 0, 9));
+    EXPECT_EQ(StoredLine(9), QStringLiteral(" 0 0  0 0"));
+    EXPECT_EQ(StoredLine(8), QStringLiteral("R1 48 -1  0 0"));
+    EXPECT_EQ(StoredLine(10), QStringLiteral("R1 16 -1  0 0"));
+    EXPECT_TRUE(f->Line(9).lblDetail->text().isEmpty());
+    EXPECT_FALSE(shown(f->Line(9).loDetail));
+    EXPECT_TRUE(shown(f->loimgInsertStart));
+
+    // A signal line: its insert image comes back.
+    SetLine(14, QStringLiteral("ACTIONID = 'R2', \"FUNCTION\" = 48, ON_OFF = -1"));
+    f->Refill();
+    f->DeleteLine(14);
+    EXPECT_EQ(Written(), HVQHarness::Line(0, 0, 14) + HVQHarness::Line(0, 0, 14));
+    EXPECT_TRUE(shown(f->Line(14).imgInsert));
+}
+
+TEST_F(HVQEditor, AddingAConditionPicksTheFirstFreeLineAndSendsHibernate)
+{
+    SetLine(8, QStringLiteral("ACTIONID = 'R1', \"FUNCTION\" = 48, ON_OFF = -1"));
+    SetLine(10, QStringLiteral("ACTIONID = 'R2', \"FUNCTION\" = 16, ON_OFF = -1"));
+    Db().exec(QStringLiteral("UPDATE MEMBERS SET PARAM1 = -1 WHERE MEMBERID = 'H'"));
+    DataModuleKVS->cdsMembers->refresh();
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FirstFreeConditionLine(), 9);
+    f->imgInsertStart->click();
+    EXPECT_TRUE(pick.IsOpen());
+    EXPECT_EQ(PickerDriver::CursorLine(), 9);
+    EXPECT_TRUE(pick->SelectSetReset);
+    EXPECT_FALSE(pick->SelectSet);
+    EXPECT_EQ(ZavCStuff::instance().SelPermission, 1);
+    EXPECT_EQ(Column(QStringLiteral("H"), QStringLiteral("PARAM1")).toInt(), -1);
+    // The parameters, then line 9 switched on (still without a target).
+    EXPECT_EQ(Written(), HVQHarness::Parameters(1) + HVQHarness::Line(0, 0, 9));
+
+    ASSERT_TRUE(pick.Choose(QStringLiteral("R2")));
+    EXPECT_EQ(pick.Functions(), (QStringList{"btnReset", "btnSet"}));
+    ASSERT_TRUE(pick.Press(QStringLiteral("btnReset")));
+    EXPECT_FALSE(pick.IsOpen());
+    // The picker's posts write line 9, the last one with the picked target;
+    // the return only refills (no Status word, no other line).
+    const std::vector<TWord> words = Written();
+    EXPECT_EQ(last(words, 3), HVQHarness::Line(6, 17, 9));
+    ASSERT_EQ(words.size() % 3, 0u);
+    for (size_t i = 0; i < words.size(); i += 3)
+        EXPECT_EQ(words[i + 2], TWord(9, 0));
+    EXPECT_EQ(StoredLine(9), QStringLiteral("R2 16 -1  0 0"));
+    EXPECT_FALSE(f->Line(9).lblDetail->text().isEmpty());
+    EXPECT_EQ(f->FirstFreeConditionLine(), 11);
+
+    // All four used: no line, no picker.
+    SetLine(11, QStringLiteral("ACTIONID = 'R1', \"FUNCTION\" = 16, ON_OFF = -1"));
+    f->Refill();
+    EXPECT_EQ(f->FirstFreeConditionLine(), -1);
+    EXPECT_FALSE(shown(f->loimgInsertStart));
+}
+
+TEST_F(HVQEditor, EachLineOpensThePickerWithItsOwnFlags)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    for (int line = 8; line <= 14; ++line) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(f->InsertLine(line));
+        EXPECT_TRUE(pick.IsOpen());
+        EXPECT_EQ(PickerDriver::CursorLine(), line);
+        EXPECT_EQ(pick->SelectSet, line >= 12);
+        EXPECT_EQ(pick->SelectSetReset, line < 12);
+        EXPECT_EQ(ZavCStuff::instance().SelPermission, 1);
+        EXPECT_TRUE(f->DoRefill);
+        // Closed without a choice: the line as it was, nothing left sent.
+        pick.Close();
+        EXPECT_FALSE(f->DoRefill);
+        EXPECT_EQ(StoredLine(line), QStringLiteral(" 0 0  0 0"));
+        Written();
+    }
+    // Line 12 takes Set at once.
+    ASSERT_TRUE(f->InsertLine(12));
+    ASSERT_TRUE(pick.Choose(QStringLiteral("R1")));
+    EXPECT_FALSE(pick.IsOpen());
+    EXPECT_EQ(StoredLine(12), QStringLiteral("R1 48 -1  0 0"));
+}
+
+TEST_F(HVQEditor, ASearchReturnHighlightsItsLineOnItsTab)
+{
+    SetLine(13, QStringLiteral("ACTIONID = 'R2', \"FUNCTION\" = 48, ON_OFF = -1"));
+    SetLine(9, QStringLiteral("ACTIONID = 'R1', \"FUNCTION\" = 48, ON_OFF = -1"));
+    struct Case {
+        int value;
+        QWidget *TframeHVQ::*tab; // null: the tab stays
+        int highlighted;          // 0: no label
+    };
+    const Case cases[] = {{13, &TframeHVQ::tiErrors, 13}, {9, &TframeHVQ::tiPresets, 9}, {5, nullptr, 0}, {15, nullptr, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        frameSearchReturn.RFSearch = true;
+        frameSearchReturn.ReturnValue = c.value;
+        TframeHVQ *f = OpenHVQ();
+        ASSERT_NE(f, nullptr);
+        if (c.tab) {
+            EXPECT_EQ(f->tcMain->currentWidget(), f->*c.tab);
+        }
+        EXPECT_EQ(f->ActionLine(), c.highlighted);
+        for (int line = 8; line <= 14; ++line)
+            EXPECT_EQ(highlighted(f->Line(line).lblDetail), line == c.highlighted) << line;
+        if (c.highlighted) {
+            EXPECT_EQ(PickerDriver::CursorLine(), c.highlighted);
+        }
+    }
+}
+
+// ---- bad input ----------------------------------------------------------------------------
+
+TEST_F(HVQEditor, MissingRowsAreLoggedAndNothingIsStored)
+{
+    Db().exec(QStringLiteral("DELETE FROM HVQPRESET WHERE MEMBERID = 'H' AND PRESETNR = 2"));
+    TOpenDataSets::Open(QStringLiteral("HVQPRESET"));
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->rectPreset[1]->isEnabled());
+    LogCapture log;
+    f->ProgramPresetItem(QStringLiteral("MODE"), 3, 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("TframeHVQ.ProgramPresetItem/Not located")));
+    EXPECT_TRUE(Written().empty());
+
+    Db().exec(QStringLiteral("DELETE FROM HVQSETT WHERE MEMBERID = 'H'"));
+    TOpenDataSets::Open(QStringLiteral("HVQSETT"));
+    f->Refill();
+    log.lines.clear();
+    f->cmbModbusCommBroadCast->setCurrentIndex(40);
+    EXPECT_TRUE(log.contains(QStringLiteral("TframeHVQ.ProgramSettingsItem")));
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM HVQSETT WHERE MEMBERID = 'H'")).toInt(), 0);
+}
+
+TEST_F(HVQEditor, AMemberWithoutRowsRefusesThePickerUntilTheyAreCreated)
+{
+    Db().exec(QStringLiteral("UPDATE MEMBERS SET PARAM1 = -1 WHERE MEMBERID = 'H0'"));
+    DataModuleKVS->cdsMembers->refresh();
+    TframeHVQ *f = OpenHVQ(QStringLiteral("H0"));
+    ASSERT_NE(f, nullptr);
+    f->imgInsertStart->click();
+    EXPECT_FALSE(pick.IsOpen());
+    EXPECT_TRUE(prompts->shown.contains(QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.")));
+    EXPECT_FALSE(f->InsertLine(12));
+
+    prompts->buttonAnswers.push_back(trv::PromptButton::Yes);
+    f->mCreateDataSetClick();
+    EXPECT_TRUE(prompts->shown.contains(QStringLiteral("DataSet ontbreekt. Anvullen??")));
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM HVQ WHERE MEMBERID = 'H0'")).toInt(), 126);
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM HVQPRESET WHERE MEMBERID = 'H0'")).toInt(), 8);
+    f = OpenHVQ(QStringLiteral("H0"));
+    EXPECT_TRUE(f->InsertLine(12));
+    EXPECT_TRUE(pick.IsOpen());
+}
+
+TEST_F(HVQEditor, WithTheLinkClosedAChangeIsStoredAndTheMemberWaitsForSync)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    link->ResetConnection(false);
+    f->cmbModbusCommResponse->setCurrentIndex(60);
+    EXPECT_EQ(StoredSetting(QStringLiteral("RESPONSE")), 60);
+    EXPECT_TRUE(Written().empty());
+    EXPECT_TRUE(waitFor([&] {
+        return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'H'")).toInt() > 0;
+    }));
+}
+
+TEST_F(HVQEditor, AdvancedTestFunctionsShowTheTestTab)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->lvDataVals2->count(), 21);
+    EXPECT_EQ(f->lvDataVals2->item(19)->text(), QStringLiteral("Geef Error"));
+    EXPECT_EQ(f->lvDataVals2->item(19)->data(Qt::UserRole).toInt(), 19);
+    f->mAdvancedTests->trigger();
+    EXPECT_TRUE(f->tcMain->isTabVisible(f->tcMain->indexOf(f->tiTest)));
+    EXPECT_TRUE(shown(f->rectModbusAsk));
+    EXPECT_TRUE(shown(f->rectModbusSend));
+    f->mAdvancedTests->trigger();
+    EXPECT_FALSE(f->tcMain->isTabVisible(f->tcMain->indexOf(f->tiTest)));
+    EXPECT_FALSE(shown(f->rectModbusAsk));
+}
