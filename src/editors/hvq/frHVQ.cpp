@@ -126,7 +126,7 @@ void TframeHVQ::build()
     help.helpPage = QStringLiteral("HVQ.html");
     help.createRows = [](const QString &id) { CreateHVQDataSet(id); };
     header = BuildEditorHeader(loMain, QStringLiteral("Fujitsu Airco ModBus"), help);
-    imgInstallationGuide = EditorImage(header.row, QStringLiteral("imgInstallationGuide"), QStringLiteral("\U0001F4D6"),
+    imgInstallationGuide = EditorImage(header.row, QStringLiteral("imgInstallationGuide"), QStringLiteral("\u2139"),
                                        QStringLiteral("Installatiehandleiding"));
     header.row->layout()->addWidget(imgInstallationGuide);
     mAdvancedTests = header.pmHelp->addAction(QStringLiteral("Geavanceerde testfuncties"));
@@ -351,11 +351,11 @@ QWidget *TframeHVQ::buildErrors()
     auto *tab = named<QWidget>(nullptr, QStringLiteral("rectErrors"));
     auto *v = new QVBoxLayout(tab);
     struct Signal {
-        const char *caption, *suffix, *detailRow, *insertRow;
+        const char *caption, *suffix, *detailRow;
     };
-    const Signal signalLines[] = {{"Error (1)", "SignError", "loDetailError", "loimgInsertSignError"},
-                                  {"Filter (1)", "SignFilter", "loDetailFilter", "loimgInsertSignFilter"},
-                                  {"Modbus comm(1)", "SignCommF", "loDetailCommF", "loimgInsertSignCommF"}};
+    const Signal signalLines[] = {{"Error (1)", "SignError", "loDetailError"},
+                                  {"Filter (1)", "SignFilter", "loDetailFilter"},
+                                  {"Modbus comm(1)", "SignCommF", "loDetailCommF"}};
     std::vector<TLineSetup> setups;
     for (const Signal &s : signalLines) {
         const QString suffix = QString::fromLatin1(s.suffix);
@@ -367,20 +367,14 @@ QWidget *TframeHVQ::buildErrors()
         c.lblCaption = label(c.row, QStringLiteral("lblCaption") + suffix, QString::fromUtf8(s.caption));
         c.lblCaption->setMinimumWidth(110);
         l->addWidget(c.lblCaption);
-        c.cbOnOff = checkBox(c.row, QStringLiteral("cb") + suffix, QString(), QStringLiteral("Actie aan of uit"));
-        l->addWidget(c.cbOnOff);
-        c.imgInsert = EditorImage(c.row, QStringLiteral("imgInsert") + suffix, QStringLiteral("\u2795"),
+        c.imgInsert = EditorImage(c.row, QStringLiteral("imgInsert") + suffix, QStringLiteral("+"),
                                   QStringLiteral("Voeg een Member toe aan deze actie"));
-        auto *insertRow = named<QWidget>(c.row, QString::fromLatin1(s.insertRow));
-        auto *il = new QHBoxLayout(insertRow);
-        il->setContentsMargins(0, 0, 0, 0);
-        c.imgInsert->setParent(insertRow);
-        il->addWidget(c.imgInsert);
-        il->addStretch();
-        l->addWidget(insertRow, 1);
+        l->addWidget(c.imgInsert);
         c.loDetail = named<QWidget>(c.row, QString::fromLatin1(s.detailRow));
         auto *dl = new QHBoxLayout(c.loDetail);
         dl->setContentsMargins(0, 0, 0, 0);
+        c.cbOnOff = checkBox(c.loDetail, QStringLiteral("cb") + suffix, QString(), QStringLiteral("Actie aan of uit"));
+        dl->addWidget(c.cbOnOff);
         c.lblDetail = label(c.loDetail, QStringLiteral("lblDetail") + suffix);
         dl->addWidget(c.lblDetail, 1);
         c.imgEdit = EditorImage(c.loDetail, QStringLiteral("btnEdit") + suffix, QStringLiteral("\u270E"), QStringLiteral("Wijzig"));
@@ -388,6 +382,7 @@ QWidget *TframeHVQ::buildErrors()
         dl->addWidget(c.imgEdit);
         dl->addWidget(c.imgDelete);
         l->addWidget(c.loDetail, 1);
+        l->addStretch();
         setup.pick.selPermission = 1;
         setup.pick.request = TPickRequest::SelectSet;
         setup.pick.presetFunction = -1; // the picker writes the function
@@ -462,7 +457,7 @@ QWidget *TframeHVQ::buildTest()
     sg->addWidget(label(send, QStringLiteral("lblModbusSendData"), QStringLiteral("Data")), 3, 0);
     edModbusSendData = trv::ui::lineEdit(send, QStringLiteral("edModbusSendData"), QStringLiteral("1"));
     sg->addWidget(edModbusSendData, 3, 1);
-    auto *guide = EditorImage(send, QStringLiteral("imgModbusGuide"), QStringLiteral("\U0001F4D6"),
+    auto *guide = EditorImage(send, QStringLiteral("imgModbusGuide"), QStringLiteral("\u2139"),
                               QStringLiteral("Interface specificaties"));
     sg->addWidget(guide, 0, 2);
     connect(guide, &QPushButton::clicked, this, [] { THelpFiles::ShowSite(THelpFiles::SiteBase + ModbusGuide); });

@@ -214,6 +214,7 @@ private:
     void fillSettings();
     void fillPresets();
     void fillLines();
+    void showReleaseMember(const QString &memberId);
     void showUnits(int units);
     void showErrorTimer();
     // cdsHVQ on the editor's lines (6..15), SelDataSet and on line nr;

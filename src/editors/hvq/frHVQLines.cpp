@@ -54,18 +54,19 @@ QWidget *TframeHVQ::buildConditions(QWidget *parent)
         const QString n = QString::number(k);
         TLineSetup s;
         TLineControls &c = s.controls;
+        // The whole row collapses while the condition has no target.
         c.row = named<QWidget>(loMainConditions, QStringLiteral("rectCondition") + n);
         auto *l = new QHBoxLayout(c.row);
         l->setContentsMargins(0, 0, 0, 0);
-        imgOO[size_t(k - 1)] = label(c.row, QStringLiteral("imgOO") + n, QString(),
-                                     QStringLiteral("Klik op dit icoon om de voorwaarde om te keren"));
-        imgOO[size_t(k - 1)]->setPixmap(imgOff->pixmap());
-        l->addWidget(imgOO[size_t(k - 1)]);
-        c.cbOnOff = checkBox(c.row, QStringLiteral("cb") + n, QString(), QStringLiteral("Actie aan of uit"));
-        l->addWidget(c.cbOnOff);
         c.loDetail = named<QWidget>(c.row, QStringLiteral("loDetails") + n);
         auto *dl = new QHBoxLayout(c.loDetail);
         dl->setContentsMargins(0, 0, 0, 0);
+        imgOO[size_t(k - 1)] = label(c.loDetail, QStringLiteral("imgOO") + n, QString(),
+                                     QStringLiteral("Klik op dit icoon om de voorwaarde om te keren"));
+        imgOO[size_t(k - 1)]->setPixmap(imgOff->pixmap());
+        dl->addWidget(imgOO[size_t(k - 1)]);
+        c.cbOnOff = checkBox(c.loDetail, QStringLiteral("cb") + n, QString(), QStringLiteral("Actie aan of uit"));
+        dl->addWidget(c.cbOnOff);
         c.lblDetail = label(c.loDetail, QStringLiteral("lblDetail") + n);
         dl->addWidget(c.lblDetail, 1);
         c.imgEdit = EditorImage(c.loDetail, QStringLiteral("btnEdit") + n, QStringLiteral("\u270E"), QStringLiteral("Wijzig"));
@@ -82,7 +83,7 @@ QWidget *TframeHVQ::buildConditions(QWidget *parent)
     loimgInsertStart = named<QWidget>(loMainConditions, QStringLiteral("loimgInsertStart"));
     auto *il = new QHBoxLayout(loimgInsertStart);
     il->setContentsMargins(0, 0, 0, 0);
-    imgInsertStart = EditorImage(loimgInsertStart, QStringLiteral("imgInsertStart"), QStringLiteral("\u2795"),
+    imgInsertStart = EditorImage(loimgInsertStart, QStringLiteral("imgInsertStart"), QStringLiteral("+"),
                                  QStringLiteral("Voeg een Member toe aan deze actie"));
     il->addWidget(imgInsertStart);
     il->addStretch();
@@ -196,10 +197,17 @@ void TframeHVQ::fillLines()
 
     // The cooling release: its member looked up on a cursor of its own, so
     // the members list keeps its place (and its filter, which the release
-    // member does not pass).
-    if (!onLine(kReleaseLine))
+    // member does not pass). The lines' cursor goes back to line 6.
+    const bool release = onLine(kReleaseLine);
+    const QString releaseId = release ? trv::currentText(ds, QStringLiteral("ACTIONID")) : QString();
+    ds->first();
+    if (!release)
         return;
-    const QString release = trv::currentText(ds, QStringLiteral("ACTIONID"));
+    showReleaseMember(releaseId);
+}
+
+void TframeHVQ::showReleaseMember(const QString &release)
+{
     if (release.isEmpty()) {
         lblUnlockMember->clear();
         return;

@@ -76,7 +76,7 @@ QWidget *TframeHVQ::buildPresets()
     auto *tab = named<QWidget>(nullptr, QStringLiteral("rectPresets"));
     auto *v = new QVBoxLayout(tab);
     auto *top = new QHBoxLayout;
-    imgAddPreset = EditorImage(tab, QStringLiteral("imgAddPreset"), QStringLiteral("\u2795"),
+    imgAddPreset = EditorImage(tab, QStringLiteral("imgAddPreset"), QStringLiteral("+"),
                                QStringLiteral("Een (standaard) Preset toevoegen"));
     top->addWidget(imgAddPreset);
     lblNOfPresets = label(tab, QStringLiteral("lblNOfPresets"));
@@ -114,7 +114,7 @@ void TframeHVQ::buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset)
     auto *row = new QHBoxLayout;
     row->addWidget(label(rectPreset[i], QStringLiteral("lblPresetNr") + n, n + QStringLiteral(".")));
     lblPreset[i] = label(rectPreset[i], QStringLiteral("lblPreset") + n);
-    lblPreset[i]->setMinimumWidth(110);
+    lblPreset[i]->setFixedWidth(90);
     row->addWidget(lblPreset[i]);
     cmbOnOffPreset[i] = comboBox(rectPreset[i], QStringLiteral("cmbOnOffPreset") + n);
     cmModePreset[i] = comboBox(rectPreset[i], QStringLiteral("cmModePreset") + n);
@@ -123,7 +123,11 @@ void TframeHVQ::buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset)
     cmbSetTmpPreset[i]->setMaxVisibleItems(20);
     const std::pair<QComboBox *, const char *> fields[] = {
         {cmbOnOffPreset[i], "ONOFF"}, {cmModePreset[i], "MODE"}, {cmAirFlowPreset[i], "AIRFLOW"}, {cmbSetTmpPreset[i], "SETTMP"}};
+    // Narrow lists, so that a preset fits on one row beside the members list.
+    const int widths[] = {88, 70, 88, 62};
+    int column = 0;
     for (const auto &[box, field] : fields) {
+        box->setFixedWidth(widths[column++]);
         row->addWidget(box);
         const QString name = QString::fromLatin1(field);
         connect(box, &QComboBox::currentIndexChanged, this,
@@ -146,10 +150,15 @@ void TframeHVQ::buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset)
         // Presets 1 and 2 always exist: room for the image, nothing to press.
         row->addSpacing(imgChangePreset[i]->sizeHint().width());
     }
+    row->addStretch();
     panel->addLayout(row);
     if (preset == 8) {
         cbHibernate = checkBox(rectPreset[i], QStringLiteral("cbHibernate"), QStringLiteral("Hibernate"));
-        row->insertWidget(2, cbHibernate);
+        auto *hibernate = new QHBoxLayout;
+        hibernate->setContentsMargins(24, 0, 0, 0);
+        hibernate->addWidget(cbHibernate);
+        hibernate->addStretch();
+        panel->addLayout(hibernate);
         connect(cbHibernate, &QCheckBox::toggled, this, [this] { cbHibernateChange(); });
         panel->addWidget(buildConditions(rectPreset[i]));
     }

@@ -458,6 +458,28 @@ TEST_F(HVQEditor, LinesShowTheirTargetsAndTheReleaseMember)
     EXPECT_EQ(f->lblUnlockMember->text(), QStringLiteral("10.1 Vrijgave HVQ"));
 }
 
+TEST_F(HVQEditor, ALineWithoutItsRowLeavesItsPlaceEmpty)
+{
+    // Line 9 is gone: line 10 stays line 10, on screen and when edited.
+    Db().exec(QStringLiteral("DELETE FROM HVQ WHERE MEMBERID = 'H' AND ACTIONNR = 9"));
+    SetLine(8, QStringLiteral("ACTIONID = 'R1', \"FUNCTION\" = 48, ON_OFF = -1"));
+    SetLine(10, QStringLiteral("ACTIONID = 'R2', \"FUNCTION\" = 48, ON_OFF = -1"));
+    Db().exec(QStringLiteral("UPDATE MEMBERS SET PARAM1 = -1 WHERE MEMBERID = 'H'"));
+    DataModuleKVS->cdsMembers->refresh();
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->Line(9).lblDetail->text().isEmpty());
+    EXPECT_TRUE(f->Line(10).lblDetail->text().startsWith(QStringLiteral("(1.6) Ventilator")));
+    EXPECT_EQ(f->FirstFreeConditionLine(), 11);
+    f->Line(10).imgDelete->click();
+    EXPECT_EQ(StoredLine(10), QStringLiteral(" 0 0  0 0"));
+    EXPECT_EQ(Written(), HVQHarness::Line(0, 0, 10) + HVQHarness::Line(0, 0, 10));
+    // The whole module writes the nine lines there are.
+    f->header.imgProgSection->click();
+    EXPECT_EQ(Written().size(), 9u + 72u + 27u + 3u);
+    EXPECT_EQ(StoredLine(8), QStringLiteral("R1 48 -1  0 0"));
+}
+
 TEST_F(HVQEditor, TheOnOffBoxStoresAndWritesItsLineOnly)
 {
     SetLine(10, QStringLiteral("ACTIONID = 'R2', \"FUNCTION\" = 48, ON_OFF = -1"));
