@@ -116,6 +116,10 @@ void BM_WholeModuleImage(benchmark::State &state)
     Project &pr = project();
     if (!pr.p.ok() || !pr.linked)
         return state.SkipWithError("no project database or no bus link");
+    // The Status word of the activation is not the image's.
+    QCoreApplication::processEvents();
+    pr.bus.waitForWords(1, 1000);
+    pr.bus.clearReceived();
     qint64 words = 0;
     for (auto _ : state) {
         pr.frame->imgProgSectionClick();

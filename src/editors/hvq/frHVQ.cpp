@@ -370,22 +370,9 @@ QWidget *TframeHVQ::buildErrors()
         c.imgInsert = EditorImage(c.row, QStringLiteral("imgInsert") + suffix, QStringLiteral("+"),
                                   QStringLiteral("Voeg een Member toe aan deze actie"));
         l->addWidget(c.imgInsert);
-        c.loDetail = named<QWidget>(c.row, QString::fromLatin1(s.detailRow));
-        auto *dl = new QHBoxLayout(c.loDetail);
-        dl->setContentsMargins(0, 0, 0, 0);
-        c.cbOnOff = checkBox(c.loDetail, QStringLiteral("cb") + suffix, QString(), QStringLiteral("Actie aan of uit"));
-        dl->addWidget(c.cbOnOff);
-        c.lblDetail = label(c.loDetail, QStringLiteral("lblDetail") + suffix);
-        dl->addWidget(c.lblDetail, 1);
-        c.imgEdit = EditorImage(c.loDetail, QStringLiteral("btnEdit") + suffix, QStringLiteral("\u270E"), QStringLiteral("Wijzig"));
-        c.imgDelete = EditorImage(c.loDetail, QStringLiteral("btnDelete") + suffix, QStringLiteral("\u2716"), QStringLiteral("Wis"));
-        dl->addWidget(c.imgEdit);
-        dl->addWidget(c.imgDelete);
-        l->addWidget(c.loDetail, 1);
+        buildLineDetail(setup, QString::fromLatin1(s.detailRow), suffix);
         l->addStretch();
-        setup.pick.selPermission = 1;
         setup.pick.request = TPickRequest::SelectSet;
-        setup.pick.presetFunction = -1; // the picker writes the function
         v->addWidget(c.row);
         setups.push_back(setup);
     }

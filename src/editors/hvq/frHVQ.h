@@ -37,6 +37,7 @@
 class QAction;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -209,6 +210,9 @@ private:
     void buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset);
     QWidget *buildConditions(QWidget *parent);
     void wireLines();
+    // The detail layout of a line (layoutName) in its row: box, label, edit
+    // and clear images, named by suffix; returns the layout.
+    QHBoxLayout *buildLineDetail(TLineSetup &setup, const QString &layoutName, const QString &suffix);
     QWidget *buildErrors();
     QWidget *buildTest();
     void fillSettings();

@@ -41,6 +41,29 @@ constexpr int kFirstCondition = 8, kLastCondition = 11, kFirstSignal = 12, kLast
 
 } // namespace
 
+QHBoxLayout *TframeHVQ::buildLineDetail(TLineSetup &setup, const QString &layoutName, const QString &suffix)
+{
+    TLineControls &c = setup.controls;
+    c.loDetail = named<QWidget>(c.row, layoutName);
+    auto *dl = new QHBoxLayout(c.loDetail);
+    dl->setContentsMargins(0, 0, 0, 0);
+    c.cbOnOff = checkBox(c.loDetail, QStringLiteral("cb") + suffix, QString(), QStringLiteral("Actie aan of uit"));
+    dl->addWidget(c.cbOnOff);
+    c.lblDetail = label(c.loDetail, QStringLiteral("lblDetail") + suffix);
+    dl->addWidget(c.lblDetail, 1);
+    c.imgEdit = EditorImage(c.loDetail, QStringLiteral("btnEdit") + suffix, QStringLiteral("\u270E"), QStringLiteral("Wijzig"));
+    c.imgDelete = EditorImage(c.loDetail, QStringLiteral("btnDelete") + suffix, QStringLiteral("\u2716"), QStringLiteral("Wis"));
+    dl->addWidget(c.imgEdit);
+    dl->addWidget(c.imgDelete);
+    c.row->layout()->addWidget(c.loDetail);
+    static_cast<QHBoxLayout *>(c.row->layout())->setStretchFactor(c.loDetail, 1);
+    // Every line goes to the picker in the selection class 1; the picker
+    // writes the function.
+    setup.pick.selPermission = 1;
+    setup.pick.presetFunction = -1;
+    return dl;
+}
+
 QWidget *TframeHVQ::buildConditions(QWidget *parent)
 {
     loMainConditions = named<QWidget>(parent, QStringLiteral("loMainConditions"));
@@ -58,25 +81,12 @@ QWidget *TframeHVQ::buildConditions(QWidget *parent)
         c.row = named<QWidget>(loMainConditions, QStringLiteral("rectCondition") + n);
         auto *l = new QHBoxLayout(c.row);
         l->setContentsMargins(0, 0, 0, 0);
-        c.loDetail = named<QWidget>(c.row, QStringLiteral("loDetails") + n);
-        auto *dl = new QHBoxLayout(c.loDetail);
-        dl->setContentsMargins(0, 0, 0, 0);
+        QHBoxLayout *dl = buildLineDetail(s, QStringLiteral("loDetails") + n, n);
         imgOO[size_t(k - 1)] = label(c.loDetail, QStringLiteral("imgOO") + n, QString(),
                                      QStringLiteral("Klik op dit icoon om de voorwaarde om te keren"));
         imgOO[size_t(k - 1)]->setPixmap(imgOff->pixmap());
-        dl->addWidget(imgOO[size_t(k - 1)]);
-        c.cbOnOff = checkBox(c.loDetail, QStringLiteral("cb") + n, QString(), QStringLiteral("Actie aan of uit"));
-        dl->addWidget(c.cbOnOff);
-        c.lblDetail = label(c.loDetail, QStringLiteral("lblDetail") + n);
-        dl->addWidget(c.lblDetail, 1);
-        c.imgEdit = EditorImage(c.loDetail, QStringLiteral("btnEdit") + n, QStringLiteral("\u270E"), QStringLiteral("Wijzig"));
-        c.imgDelete = EditorImage(c.loDetail, QStringLiteral("btnDelete") + n, QStringLiteral("\u2716"), QStringLiteral("Wis"));
-        dl->addWidget(c.imgEdit);
-        dl->addWidget(c.imgDelete);
-        l->addWidget(c.loDetail, 1);
-        s.pick.selPermission = 1;
+        dl->insertWidget(0, imgOO[size_t(k - 1)]);
         s.pick.request = TPickRequest::SelectSetReset;
-        s.pick.presetFunction = -1; // the picker writes Set or Reset
         col->addWidget(c.row);
         setups.push_back(s);
     }

@@ -7,6 +7,7 @@
 #include "actions/frSelection.h"
 #include "editors/climate/ClimateSteps.h"
 #include "data/DataMod.h"
+#include "data/uHelpFiles.h"
 #include "shell/MainNavigation.h"
 
 #include <QAction>
@@ -697,4 +698,36 @@ TEST_F(HVQEditor, AdvancedTestFunctionsShowTheTestTab)
     f->mAdvancedTests->trigger();
     EXPECT_FALSE(f->tcMain->isTabVisible(f->tcMain->indexOf(f->tiTest)));
     EXPECT_FALSE(shown(f->rectModbusAsk));
+}
+
+TEST_F(HVQEditor, ALineLabelHighlightsItsLineAndOpensItsTarget)
+{
+    SetLine(13, QStringLiteral("ACTIONID = 'R2', \"FUNCTION\" = 48, ON_OFF = -1"));
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    f->tcMain->setCurrentWidget(f->tiErrors);
+    QTest::mouseDClick(f->Line(13).lblDetail, Qt::LeftButton);
+    EXPECT_EQ(f->ActionLine(), 13);
+    EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("R2"));
+    EXPECT_TRUE(Written().empty());
+}
+
+TEST_F(HVQEditor, HelpAndTheGuidesOpenTheirPages)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    QStringList opened;
+    THelpFiles::Opener = [&](const QUrl &u) {
+        opened << u.toString(QUrl::FullyEncoded);
+        return true;
+    };
+    f->header.imgHelp->click();
+    f->imgInstallationGuide->click();
+    f->findChild<QPushButton *>(QStringLiteral("imgModbusGuide"))->click();
+    THelpFiles::Opener = nullptr;
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/HVQ.html")));
+    EXPECT_EQ(opened[1], THelpFiles::SiteBase + QStringLiteral("/DataSheet/UTY-VMSX-Installation%20guide.pdf"));
+    EXPECT_EQ(opened[2], THelpFiles::SiteBase
+                             + QStringLiteral("/DataSheet/NL-J02.135.1T-UTY-VMSX-Interface-Specifications-UTY-VMSX.pdf"));
 }
