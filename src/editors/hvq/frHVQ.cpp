@@ -157,6 +157,11 @@ void TframeHVQ::build()
     connect(imgInstallationGuide, &QPushButton::clicked, this,
             [] { THelpFiles::ShowSite(THelpFiles::SiteBase + InstallationGuide); });
     connect(mAdvancedTests, &QAction::toggled, this, [this] { mAdvancedTestsClick(); });
+    // After the missing rows were (or were not) made: the editor shows what there is.
+    connect(header.mCreateDataSet, &QAction::triggered, this, [this] {
+        openTables();
+        Refill();
+    });
 }
 
 QWidget *TframeHVQ::buildStatus()
@@ -534,12 +539,7 @@ void TframeHVQ::ActivateTheForm()
     rectChangePresetName->HideOver();
     if (!lines.OpenLines())
         return;
-    page.Guard(QStringLiteral("ActivateTheForm"), [] {
-        if (!DataModuleKVS->cdsHVQSETT->active())
-            TOpenDataSets::Open(QStringLiteral("HVQSETT"));
-        if (!DataModuleKVS->cdsHVQPRESET->active())
-            TOpenDataSets::Open(QStringLiteral("HVQPRESET"));
-    });
+    openTables();
     switch (lines.PickerReturned()) {
     case TPickerReturn::Chosen: // the post of the picked line wrote it into the module
     case TPickerReturn::Cancelled: Refill(); break;
@@ -556,6 +556,16 @@ void TframeHVQ::ActivateTheForm()
             tcMain->setCurrentWidget(tiErrors);
         HighlightRetLine(line);
     }
+}
+
+void TframeHVQ::openTables()
+{
+    page.Guard(QStringLiteral("ActivateTheForm"), [] {
+        if (!DataModuleKVS->cdsHVQSETT->active())
+            TOpenDataSets::Open(QStringLiteral("HVQSETT"));
+        if (!DataModuleKVS->cdsHVQPRESET->active())
+            TOpenDataSets::Open(QStringLiteral("HVQPRESET"));
+    });
 }
 
 void TframeHVQ::FilterClimateMembers()

@@ -215,6 +215,8 @@ private:
     QHBoxLayout *buildLineDetail(TLineSetup &setup, const QString &layoutName, const QString &suffix);
     QWidget *buildErrors();
     QWidget *buildTest();
+    // The settings and preset tables opened where they are closed.
+    void openTables();
     void fillSettings();
     void fillPresets();
     void fillLines();

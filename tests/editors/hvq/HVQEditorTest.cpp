@@ -666,7 +666,9 @@ TEST_F(HVQEditor, AMemberWithoutRowsRefusesThePickerUntilTheyAreCreated)
     EXPECT_TRUE(prompts->shown.contains(QStringLiteral("DataSet ontbreekt. Anvullen??")));
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM HVQ WHERE MEMBERID = 'H0'")).toInt(), 126);
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM HVQPRESET WHERE MEMBERID = 'H0'")).toInt(), 8);
-    f = OpenHVQ(QStringLiteral("H0"));
+    // The editor shows the new rows at once.
+    EXPECT_EQ(f->lblPreset[1]->text(), QStringLiteral("Dag"));
+    EXPECT_EQ(f->cmbUnits->currentIndex(), 1);
     EXPECT_TRUE(f->InsertLine(12));
     EXPECT_TRUE(pick.IsOpen());
 }
