@@ -1,5 +1,6 @@
 #include "editors/keypad/KeypadEditors.h"
 
+#include "editors/keypad/frAQP.h"
 #include "editors/keypad/uEnDeCryptString.h"
 #include "editors/keypad/uSecretKey.h"
 
@@ -9,6 +10,8 @@
 void RegisterKeypadEditors()
 {
     TEditorRegistry::Register(QStringLiteral("TSecretKey"), TEditorRegistry::Form<TSecretKey>(&TSecretKey::FormActivate));
+    TEditorRegistry::Register(QStringLiteral("TframeAQP"),
+                              TEditorRegistry::Frame<TframeAQP>(&TframeAQP::CreateTheForm, &TframeAQP::ActivateTheForm));
     TMainform::SetDefaultSecurityString = &TEnDeCryptString::SetDefaultSecurityString;
     TMainform::ClearSecurityString = &TEnDeCryptString::ClearSecurityString;
 }

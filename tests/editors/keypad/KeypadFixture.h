@@ -58,27 +58,31 @@ private:
     TEditorPage page{this, QStringLiteral("TRecordingKeypadView")};
 };
 
+// The keypads K1 and K2 (4.44, 4.45) and the relays R1 and R2 (2.17, 2.18).
+inline std::vector<TMemberRow> KeypadMembers()
+{
+    return {{"K1", 4, 44, 62, "AQP_44", "Voordeur"},
+            {"K2", 4, 45, 62, "AQP_44", "Poort"},
+            {"R1", 2, 17, 1, "SWC_4", "Relais keuken"},
+            {"R2", 2, 18, 1, "SWC_4", "Relais living"}};
+}
+// The code rows the default-row creator gives a new keypad, for K1 and K2.
+inline QStringList KeypadCodeRowsSql()
+{
+    QStringList sql;
+    for (const char *k : {"K1", "K2"})
+        sql << QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN"
+                              " INSERT INTO AQPC (MemberID, ActionNr, CodeDigits) VALUES ('%1', 0, '7306');"
+                              " WHILE (i <= 124) DO BEGIN"
+                              " INSERT INTO AQPC (MemberID, ActionNr) VALUES ('%1', :i); i = i + 1; END END")
+                   .arg(QLatin1String(k));
+    return sql;
+}
+
 class KeypadFixture : public EditorHarness {
 protected:
-    std::vector<TMemberRow> Members() const override
-    {
-        return {{"K1", 4, 44, 62, "AQP_44", "Voordeur"},
-                {"K2", 4, 45, 62, "AQP_44", "Poort"},
-                {"R1", 2, 17, 1, "SWC_4", "Relais keuken"},
-                {"R2", 2, 18, 1, "SWC_4", "Relais living"}};
-    }
-    QStringList MoreSql() const override
-    {
-        // The rows the default-row creator gives a new keypad.
-        QStringList sql;
-        for (const char *k : {"K1", "K2"})
-            sql << QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN"
-                                  " INSERT INTO AQPC (MemberID, ActionNr, CodeDigits) VALUES ('%1', 0, '7306');"
-                                  " WHILE (i <= 124) DO BEGIN"
-                                  " INSERT INTO AQPC (MemberID, ActionNr) VALUES ('%1', :i); i = i + 1; END END")
-                       .arg(QLatin1String(k));
-        return sql;
-    }
+    std::vector<TMemberRow> Members() const override { return KeypadMembers(); }
+    QStringList MoreSql() const override { return KeypadCodeRowsSql(); }
     void RegisterEditors() override { RegisterModuleEditors(); }
 
     void SetUp() override
