@@ -75,6 +75,14 @@ protected:
         Quiet();
         return f->codes;
     }
+    // Code line 1 as the installer fills it: "Jan", 1234, output 1.
+    static void codeForJan(TfAQPCodes *c)
+    {
+        type(c->edCodeName, QStringLiteral("Jan"));
+        QTest::keyClick(c->edCodeName, Qt::Key_Return);
+        type(c->edCode, QStringLiteral("1234"));
+        c->cbCSett[0]->click();
+    }
     // Types text into the code entry as the installer does.
     static void type(QLineEdit *e, const QString &text)
     {
@@ -109,7 +117,6 @@ protected:
         return WaitDecoded(0xA5, 0x94);
     }
     static std::vector<TWord> k1(int lsb, int msb, int line, int bank = 0) { return programStep(4, 44, lsb, msb, line, bank); }
-    // The empty slot (no condition) of code line 1 at bank 1, position 8.
     PromptScope prompts;
 };
 
@@ -273,10 +280,7 @@ TEST_F(AQPEditor, AnswersShowInTheEditor)
     TframeAQP *f = open();
     ASSERT_NE(f, nullptr);
     TfAQPCodes *c = onCode(f, 1);
-    type(c->edCodeName, QStringLiteral("Jan"));
-    QTest::keyClick(c->edCodeName, Qt::Key_Return);
-    type(c->edCode, QStringLiteral("1234"));
-    c->cbCSett[0]->click();
+    codeForJan(c);
     Quiet();
 
     // The keypad holds no code there; Cancel clears only name and digits.
@@ -494,10 +498,7 @@ TEST_F(AQPEditor, DISABLED_SavePictures)
     TframeAQP *f = open();
     ASSERT_NE(f, nullptr);
     TfAQPCodes *c = onCode(f, 1);
-    type(c->edCodeName, QStringLiteral("Jan"));
-    QTest::keyClick(c->edCodeName, Qt::Key_Return);
-    type(c->edCode, QStringLiteral("1234"));
-    c->cbCSett[0]->click();
+    codeForJan(c);
     SaveScreenshot(main.get(), dir, "keypad-codes");
     f->tcAQP->setCurrentWidget(f->tiSettings);
     SaveScreenshot(main.get(), dir, "keypad-settings");
