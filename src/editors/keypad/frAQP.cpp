@@ -170,6 +170,7 @@ QWidget *TframeAQP::buildOutputsTab()
         imgOutPicture[i]->setFixedSize(28, 28);
         btnSelImage[i] = button(gbSel, QStringLiteral("btnSelImage%1").arg(i + 1), QStringLiteral("..."),
                                 QStringLiteral("Selecteer een icoon voor deze uitgang"));
+        btnSelImage[i]->setFixedWidth(btnSelImage[i]->sizeHint().height() + 8);
         const int n = i + 1;
         connect(btnSelImage[i], &QPushButton::clicked, this, [this, n] { ShowImageChooser(n); });
         g->addWidget(imgOutPicture[i], i, 0);
@@ -229,6 +230,7 @@ QWidget *TframeAQP::buildOutputsTab()
     });
     al->addWidget(imgInsertAction);
     lblPlusHint = label(gbAct, QStringLiteral("lblPlusHint"), QStringLiteral("Voeg een nieuwe actie toe met de 'Plus'-knop"));
+    lblPlusHint->setWordWrap(true);
     al->addWidget(lblPlusHint);
     al->addStretch();
     h->addWidget(gbAct, 1);

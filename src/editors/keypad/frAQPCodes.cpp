@@ -89,7 +89,7 @@ QWidget *TfAQPCodes::buildCodePage()
     head->addWidget(btnAskErased);
     left->addLayout(head);
     lbCodes = named<QListWidget>(page, QStringLiteral("lbCodes"));
-    lbCodes->setMinimumWidth(220);
+    lbCodes->setMinimumWidth(180);
     lbCodes->setItemDelegate(new trv::ui::TwoLineItemDelegate(34, lbCodes));
     connect(lbCodes, &QListWidget::currentRowChanged, this, [this] {
         if (!Loading)
@@ -201,14 +201,23 @@ QWidget *TfAQPCodes::buildCodePage()
         b->setAttribute(Qt::WA_TransparentForMouseEvents);
     btnAskBlock2 = button(rectUserData, QStringLiteral("btnAskBlock2"), QStringLiteral("?"));
     connect(btnAskBlock2, &QPushButton::clicked, this, [this] { ask(keypad::kFlagsBlock); });
-    for (QWidget *w : std::initializer_list<QWidget *>{cbSelfErase, cbOffOnStartUp, cbUsed, cbErased, btnAskBlock2})
+    for (QWidget *w : std::initializer_list<QWidget *>{cbSelfErase, cbOffOnStartUp})
         flagsRow->addWidget(w);
     flagsRow->addStretch();
     ud->addLayout(flagsRow);
+    auto *stateRow = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{cbUsed, cbErased, btnAskBlock2})
+        stateRow->addWidget(w);
+    stateRow->addStretch();
+    ud->addLayout(stateRow);
 
     rectTimer = named<QWidget>(rectUserData, QStringLiteral("rectTimer"));
-    auto *tl = new QHBoxLayout(rectTimer);
-    tl->setContentsMargins(0, 0, 0, 0);
+    auto *tv = new QVBoxLayout(rectTimer);
+    tv->setContentsMargins(0, 0, 0, 0);
+    auto *tl = new QHBoxLayout;
+    auto *validRow = new QHBoxLayout;
+    tv->addLayout(tl);
+    tv->addLayout(validRow);
     auto *minus = button(rectTimer, QStringLiteral("btnTimerMin"), QStringLiteral("-"));
     tbSelfEraseTimer = named<QSlider>(rectTimer, QStringLiteral("tbSelfEraseTimer"),
                                       QStringLiteral("Stel de timer in voor ziczelf wissende codes"));
@@ -223,8 +232,9 @@ QWidget *TfAQPCodes::buildCodePage()
     tl->addWidget(tbSelfEraseTimer, 1);
     tl->addWidget(plus);
     tl->addWidget(label(rectTimer, QStringLiteral("lblTimerMax"), QStringLiteral("42:20 min")));
-    tl->addWidget(lblValid);
-    tl->addWidget(btnAskBlock1);
+    validRow->addWidget(lblValid);
+    validRow->addWidget(btnAskBlock1);
+    validRow->addStretch();
     timerBar = new TSettingTrackBar(
         tbSelfEraseTimer, Loading, [this](int v) { lblValid->setText(LifetimeText(v, cbSelfErase->isChecked())); },
         [this](int v) { storeTimer(v); }, minus, plus);
