@@ -11,6 +11,7 @@
 #include "support/Screenshots.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QComboBox>
@@ -58,6 +59,7 @@ protected:
     }
     void TearDown() override
     {
+        TEnDeCryptString::SetRandomSource(nullptr);
         TEnDeCryptString::ClearSecurityString();
         TAQPCQueryCmds::QueryPending = -1;
         ModuleEditorHarness::TearDown();
@@ -235,9 +237,15 @@ TEST_F(AQPEditor, ACodeOfAnotherKeyShowsDashesUntilForced)
     TframeAQP *f = open();
     ASSERT_NE(f, nullptr);
     TfAQPCodes *c = onCode(f, 1);
+    // No filler runs, and another key of the same characters: what the
+    // stored text deciphers to under it is the same every run.
+    TEnDeCryptString::SetRandomSource([](int) { return 0; });
     type(c->edCode, QStringLiteral("1234"));
+    TEnDeCryptString::SetRandomSource(nullptr);
     Written();
-    TEnDeCryptString::SetSecurityString(TEnDeCryptString::GeneratePWDSecutityString());
+    QString otherKey = TEnDeCryptString::DefaultKey;
+    std::reverse(otherKey.begin(), otherKey.end());
+    TEnDeCryptString::SetSecurityString(otherKey);
     c->lbCodes->setCurrentRow(1);
     c->lbCodes->setCurrentRow(0);
     EXPECT_EQ(c->edCode->text(), QStringLiteral("----"));
