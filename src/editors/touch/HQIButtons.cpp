@@ -559,8 +559,10 @@ void TframeHQI::ShowLedOptions()
 
 void TframeHQI::btnZetButClick()
 {
-    page.Guard(QStringLiteral("btnZetButClick"), [&] {
-        if (dmBusConnection)
-            dmBusConnection->SendDS(SubPage() == 0 ? 3 : 4, false, 0);
-    });
+    ShowScreen(SubPage() == 0 ? hqi::TScreen::Buttons1to4 : hqi::TScreen::Buttons5to8);
+}
+
+void TframeHQI::ShowScreen(hqi::TScreen screen)
+{
+    page.Guard(QStringLiteral("ShowScreen"), [&] { BusLink().SendDS(hqi::ScreenCommand(screen), false, 0); });
 }

@@ -46,6 +46,12 @@ std::vector<std::pair<int, int>> TextWords(const QString &text, int words)
     return out;
 }
 
+int ScreenCommand(TScreen screen)
+{
+    constexpr int kRequests[] = {2, 3, 4, 5, 6, 7, 8, 12, 13};
+    return kRequests[int(screen)];
+}
+
 std::optional<TSearchHit> SearchHit(int actionNr)
 {
     if (actionNr >= ButtonStart(1) && actionNr <= ButtonLine(Buttons, LedLineNr)) {

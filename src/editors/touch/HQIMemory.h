@@ -56,6 +56,21 @@ constexpr int ButtonTextRow(int n) { return 1000 + n; }
 constexpr int GlyphPairAddress(int n) { return 241 + 2 * ((n - 1) / 2); }
 constexpr int GlyphBank = 1;
 
+// Text rows: preset n (1..8), the manual-mode text, music text s (1..8
+// the sources, 9 the idle text), keypad texts, user code k (1..15).
+constexpr int PresetRow(int n) { return n <= 4 ? 1008 + n : 1023 + n; }
+constexpr int ManualRow = 1013;
+constexpr int MusicTextRow(int s) { return 1013 + s; }
+constexpr int OutputNameRow(int output) { return 1022 + output; }
+constexpr int KeypadInvalidRow = 1025, KeypadIdleRow = 1026, KeypadChoiceRow = 1027;
+constexpr int CodeSlots = 15;
+constexpr int CodeNameRow(int k) { return 1032 + 4 * (k - 1); }
+constexpr int CodeRow(int k) { return CodeNameRow(k) + 1; }
+constexpr int CodeBank = 2;
+constexpr int CodeAddress(int k) { return 192 + 4 * (k - 1); }
+// Bank 15: the clock (lines 0..3) and the settings (4..6).
+constexpr int SettingsBank = 15;
+
 constexpr int ThermoSensorRow = 120, ThermoHeatRow = 121, ThermoSpareRow = 122, MusicPlayerRow = 123,
               KeypadFirstRow = 124, KeypadLastRow = 127;
 
@@ -78,7 +93,12 @@ std::vector<std::pair<int, int>> TextWords(const QString &text, int words);
 // The five pages of the editor, in tab order.
 enum class TPage { Settings, Buttons, Thermo, Music, Keypad };
 
-// What a where-used search result (an ACTIONNR) shows.
+// The panel's screens, each shown by a data-select request to the member
+// (function, clear False, group 0).
+enum class TScreen { Menu, Buttons1to4, Buttons5to8, Thermostat, Music, Keypad, Clock, Sleep, Wake };
+int ScreenCommand(TScreen screen);
+
+// Where a where-used search result (an ACTIONNR) shows.
 struct TSearchHit {
     TPage page = TPage::Buttons;
     int button = 0; // buttons page: the button

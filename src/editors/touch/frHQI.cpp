@@ -72,13 +72,9 @@ void TframeHQI::build()
     tcMain = named<QTabWidget>(loBase, QStringLiteral("tcMain"));
     tiSettings = buildSettingsPage();
     tiButtons = buildButtonsPage();
-    tiThermo = named<QWidget>(tcMain, QStringLiteral("tiThermo"));
-    tiMusic = named<QWidget>(tcMain, QStringLiteral("tiMusic"));
-    tiKeypad = named<QWidget>(tcMain, QStringLiteral("tiKeypad"));
-    // The thermostat's sensor kind (never shown; it sets the page's layout).
-    cbParameter[3] = checkBox(tiThermo, QStringLiteral("cbParameter3"), QStringLiteral("HCQ sensor"));
-    cbParameter[3]->hide();
-    WireParameterBox(cbParameter[3], 3, Loading);
+    tiThermo = buildThermoPage();
+    tiMusic = buildMusicPage();
+    tiKeypad = buildKeypadPage();
     tcMain->addTab(tiSettings, QStringLiteral("Instellingen"));
     tcMain->addTab(tiButtons, QStringLiteral("Knoppen"));
     tcMain->addTab(tiThermo, QStringLiteral("Thermostaat"));
@@ -90,28 +86,6 @@ void TframeHQI::build()
 
     lines.Refill = [this] { Refill(); };
     buttonSteps();
-    // The thermostat's lines go to the picker as Set at once; the music
-    // player's too, from the picker's music members.
-    Steps(TPage::Thermo).pick = [](int, TLinePick &p) { p.request = TPickRequest::SelectSet; };
-    Steps(TPage::Music).pick = [](int, TLinePick &p) { p.request = TPickRequest::SelectSet; };
-    Steps(TPage::Music).afterPick = [] {
-        if (TframeInsertMember *picker = TframeInsertMember::Instance())
-            picker->btnSelMusicClick();
-    };
-}
-
-QWidget *TframeHQI::buildSettingsPage()
-{
-    auto *p = named<QWidget>(tcMain, QStringLiteral("tiSettings"));
-    auto *g = new QGridLayout(p);
-    for (int n = 4; n <= 8; ++n) {
-        cbParameter[size_t(n)] = checkBox(p, QStringLiteral("cbParameter%1").arg(n), QStringLiteral("Parameter %1").arg(n));
-        WireParameterBox(cbParameter[size_t(n)], n, Loading);
-        g->addWidget(cbParameter[size_t(n)], n - 4, 0);
-    }
-    g->setRowStretch(6, 1);
-    g->setColumnStretch(1, 1);
-    return p;
 }
 
 void TframeHQI::CreateTheForm()
@@ -137,6 +111,8 @@ void TframeHQI::CreateTheForm()
     ShowLedOptions();
     for (int n = 4; n <= 8; ++n)
         cbParameter[size_t(n)]->setText(QString::fromLatin1(kScreenSwitches[n - 4]));
+    thermoLayout();
+    CheckCodeName();
 }
 
 void TframeHQI::ActivateTheForm()

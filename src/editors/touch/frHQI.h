@@ -35,8 +35,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
+class QComboBox;
+class QListWidget;
+class QSlider;
 class QTabWidget;
 class TGlyphView;
+class TSettingTrackBar;
 class TStoredTextBox;
 
 class TframeHQI : public QWidget, public TEditorState {
@@ -142,6 +146,45 @@ public:
     void ShowLedOptions();
     // Shows the panel the button screen of the sub-page.
     void btnZetButClick();
+    // Makes the panel show one of its screens (hqi::ScreenCommand).
+    void ShowScreen(hqi::TScreen screen);
+
+    // ---- thermostat and music pages ----
+    // Saves and sends preset n's text (1..8; 0 the manual-mode text) and
+    // gives presets 1..8 to the linked sensor too.
+    void ProgramPresetText(int n);
+    // Preset n's name into StrVal<n> of the sensor SensorID; nothing
+    // without a sensor.
+    void StorePresetName(int n, const QString &text);
+    // Saves and sends music text s (1..8 the sources, 9 the idle text).
+    void ProgramSourceText(int s);
+    // The music test: source s (1..8), 0 the music off.
+    void SendMusicTest(int s);
+
+    // ---- keypad page ----
+    // The list of the fifteen codes, the selected one kept.
+    void FillCodeList();
+    // The boxes show the selected slot.
+    void ShowCode();
+    // The selected slot (1..15).
+    int CodeSlot() const;
+    void SelectCodeSlot(int k);
+    // The name check while typing: crimson and the warning when invalid.
+    void CheckCodeName();
+    // Stores the selected slot and sends its code and outputs.
+    void SaveCode();
+    // Asks, then empties the selected slot (stored and sent once).
+    void DeleteCode();
+
+    // ---- settings page ----
+    // Stores a setting of the member and sends its line of bank 15.
+    void StoreSetting(const char *field, int value);
+    // Line 4, 5 or 6 of bank 15 from the member's settings.
+    void SendSettingLine(int line);
+    // Lines 0..3 of bank 15 from the clock.
+    void SendTime();
+    // The identification test of every module of the member's group.
+    void SendIdentification(bool on);
 
     // ---- state ----
     int FilterNr = 1;
@@ -178,6 +221,40 @@ public:
     TFlankPanel *panFlank = nullptr;
     TFunctionPanel *rectFunctions = nullptr;
 
+    // Thermostat page.
+    QGroupBox *rectThermoTexts = nullptr, *rectThermoHeat = nullptr, *rectThermoSensor = nullptr;
+    // Presets 1..8 at [0..7], the manual-mode text at [8].
+    std::array<QLineEdit *, 9> edPreset{};
+    std::array<TStoredTextBox *, 9> presetText{};
+    std::array<QLabel *, 4> lblPreset58{};
+    QPushButton *btnZetTh = nullptr;
+    // Music page: sources 1..8 at [0..7], the idle text at [8]; the test
+    // buttons the same, "music off" at [8].
+    std::array<QLineEdit *, 9> edMuz{};
+    std::array<TStoredTextBox *, 9> muzText{};
+    std::array<QPushButton *, 9> btnStartMusic{};
+    QCheckBox *cbSendTestCommands = nullptr;
+    QPushButton *btnZetMusic = nullptr;
+    // Keypad page.
+    QListWidget *lbCodes = nullptr;
+    QLineEdit *edCodeName = nullptr, *edCode = nullptr;
+    TStoredTextBox *codeNameText = nullptr;
+    QLabel *imgCodeFalse = nullptr, *lblStringWarning = nullptr;
+    QFrame *rectWarning = nullptr;
+    QPushButton *imgDeleteCode = nullptr, *btnRevealCode = nullptr, *imgInsertOutput1 = nullptr, *imgInsertOutput2 = nullptr;
+    QCheckBox *cbKeypUseOut1 = nullptr, *cbKeypUseOut2 = nullptr;
+    // Idle, invalid code, output choice.
+    QLineEdit *edKeypTxtRust = nullptr, *edKeypTxtOngeldig = nullptr, *edKeypTxtKeuze = nullptr;
+    std::array<TStoredTextBox *, 3> keypText{};
+    QPushButton *btnZetKeyp = nullptr;
+    // Settings page.
+    QSlider *tbSleepDim = nullptr, *tbSleepTimer = nullptr, *tbWakeDim = nullptr, *tbBackLight = nullptr;
+    TSettingTrackBar *sleepDimBar = nullptr, *sleepTimerBar = nullptr, *wakeDimBar = nullptr, *backLightBar = nullptr;
+    QLabel *lblSleepDimVal = nullptr, *lblSleepTimerInfo = nullptr, *lblWakeDimVal = nullptr, *lblBackLightVal = nullptr;
+    QComboBox *cbSleepScreen = nullptr, *cbWakeScreen = nullptr;
+    QPushButton *btnSendAutoTime = nullptr, *btnSendIDOn = nullptr, *btnSendIDOff = nullptr;
+    QPushButton *btnZetMenu = nullptr, *btnZetklok = nullptr, *btnZetSleep = nullptr, *btnZetStart = nullptr;
+
     const TLineControls &Line(int n) const { return lines.Line(n); }
 
 protected:
@@ -194,6 +271,22 @@ private:
     void programButtons();
     void programButtonTexts();
     void paintTile(int t, const QString &fill);
+    QWidget *buildThermoPage();
+    QWidget *buildMusicPage();
+    QWidget *buildKeypadPage();
+    void fillThermo();
+    // The sensor of row 120: SensorID, the preset boxes, cbParameter3.
+    void loadSensor();
+    void thermoReturned();
+    void thermoLayout();
+    void fillMusic();
+    void fillKeypad();
+    void keypadReturned();
+    // SelDataSet filtered on rows first..last, each programmed in turn.
+    void programRows(int first, int last);
+    // A line of the thermostat, music or keypad page: its images go to the
+    // frame's InsertALine (the page's pick); the delete image stays shared.
+    TLineSetup pageLine(QWidget *parent, const QString &box, const QString &suffix, const QString &caption);
     void refillQuietly();
     void searchJump();
     trv::DataSet *hqi() const;
@@ -201,4 +294,5 @@ private:
     TEditorPage page{this, QStringLiteral("TframeHQI")};
     TEditorLines lines{page, *this, QStringLiteral("HQI"), QStringLiteral("HQI")};
     std::array<TPageSteps, 5> m_steps;
+    int m_thermoSection = -1, m_musicSection = -1, m_keypadSection = -1;
 };
