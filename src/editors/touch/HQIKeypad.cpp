@@ -71,11 +71,11 @@ QWidget *TframeHQI::buildKeypadPage()
     auto *cl = new QVBoxLayout(codes);
     lbCodes = named<QListWidget>(codes, QStringLiteral("lbCodes"));
     for (int k = 1; k <= hqi::CodeSlots; ++k) {
-        auto *item = new QListWidgetItem(QString::fromUtf8("\U0001F511"), lbCodes);
+        auto *item = new QListWidgetItem(lbCodes);
         item->setData(Qt::UserRole, k);
     }
     lbCodes->setCurrentRow(0);
-    lbCodes->setMinimumWidth(200);
+    lbCodes->setMinimumWidth(170);
     connect(lbCodes, &QListWidget::currentRowChanged, this, [this] {
         if (Loading)
             return;
@@ -117,7 +117,7 @@ QWidget *TframeHQI::buildKeypadPage()
             SaveCode();
     });
     ug->addWidget(edCode, 2, 1);
-    btnRevealCode = button(user, QStringLiteral("btnRevealCode"), QString::fromUtf8("\U0001F441"), QStringLiteral("Toon de code"));
+    btnRevealCode = button(user, QStringLiteral("btnRevealCode"), QStringLiteral("Toon"), QStringLiteral("Toon de code"));
     btnRevealCode->setCheckable(true);
     connect(btnRevealCode, &QPushButton::toggled, this,
             [this](bool shown) { edCode->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
@@ -243,7 +243,7 @@ void TframeHQI::FillCodeList()
                                  : QString();
         QListWidgetItem *item = lbCodes->item(k - 1);
         item->setData(Qt::UserRole + 1, name);
-        item->setText(QString::fromUtf8("\U0001F511  ") + name + QStringLiteral("\n      Code %1").arg(k));
+        item->setText(name + QStringLiteral("\n    Code %1").arg(k));
     }
     if (lbCodes->currentRow() < 0)
         lbCodes->setCurrentRow(0);
@@ -253,6 +253,11 @@ void TframeHQI::fillKeypad()
 {
     FillCodeList();
     lines.FillSection(m_keypadSection);
+    // An empty output line takes no room.
+    for (int n = 1; n <= 4; ++n) {
+        const TLineControls &c = lines.Line(n, m_keypadSection);
+        c.row->setVisible(!c.lblDetail->text().isEmpty());
+    }
     // An output's insert image stays while one of its two lines is free.
     auto freeLine = [this](int n) { return lines.Line(n, m_keypadSection).lblDetail->text().isEmpty(); };
     imgInsertOutput1->setVisible(freeLine(1) || freeLine(2));
@@ -302,6 +307,8 @@ void TframeHQI::CheckCodeName()
 
 void TframeHQI::SaveCode()
 {
+    // Checked again here: the editor may have put the text in the box.
+    CheckCodeName();
     if (!lblStringWarning->isHidden()) {
         trv::prompts().message(QStringLiteral("Pas de tekst van de code aan"));
         return;

@@ -66,6 +66,7 @@ QWidget *TframeHQI::buildSettingsPage()
     auto *sleep = named<QGroupBox>(p, QStringLiteral("rectSleep"));
     sleep->setTitle(QStringLiteral("Slaap en start"));
     auto *g = new QGridLayout(sleep);
+    g->setColumnStretch(2, 1);
     // A bar with "-" and "+" and its value label in row r.
     auto bar = [&](const QString &name, const QString &caption, int min, int max, QLabel *&value, int r) {
         auto *s = named<QSlider>(sleep, name);
@@ -76,7 +77,7 @@ QWidget *TframeHQI::buildSettingsPage()
         minus->setFixedWidth(26);
         plus->setFixedWidth(26);
         value = label(sleep, QStringLiteral("lbl") + name.mid(2) + QStringLiteral("Val"));
-        value->setMinimumWidth(110);
+        value->setMinimumWidth(170);
         g->addWidget(label(sleep, QStringLiteral("lblCaption") + name.mid(2), caption), r, 0);
         g->addWidget(minus, r, 1);
         g->addWidget(s, r, 2);

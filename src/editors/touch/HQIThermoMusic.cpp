@@ -66,6 +66,8 @@ TLineSetup TframeHQI::pageLine(QWidget *parent, const QString &box, const QStrin
     s.controls = BuildLine(parent, TLineNames{box, suffix}, caption, QString());
     s.controls.imgEdit->setObjectName(QStringLiteral("btnEdit") + suffix);
     s.controls.imgDelete->setObjectName(QStringLiteral("btnDelete") + suffix);
+    // A long target text (larger while in focus) must not widen the editor.
+    s.controls.lblDetail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return s;
 }
 
