@@ -72,12 +72,14 @@ QWidget *TframeHQI::buildSettingsPage()
         auto *s = named<QSlider>(sleep, name);
         s->setOrientation(Qt::Horizontal);
         s->setRange(min, max);
+        s->setMinimumWidth(60);
         auto *minus = button(sleep, name + QStringLiteral("Min"), QStringLiteral("-"));
         auto *plus = button(sleep, name + QStringLiteral("Plus"), QStringLiteral("+"));
         minus->setFixedWidth(26);
         plus->setFixedWidth(26);
         value = label(sleep, QStringLiteral("lbl") + name.mid(2) + QStringLiteral("Val"));
-        value->setMinimumWidth(170);
+        value->setMinimumWidth(70);
+        value->setWordWrap(true);
         g->addWidget(label(sleep, QStringLiteral("lblCaption") + name.mid(2), caption), r, 0);
         g->addWidget(minus, r, 1);
         g->addWidget(s, r, 2);
@@ -116,18 +118,15 @@ QWidget *TframeHQI::buildSettingsPage()
         page.Guard(QStringLiteral("tbBackLightChange"), [&] { BusLink().SendDS(v, true, 2); });
     }, minus, plus);
     backLightBar->Load(100);
-    left->addWidget(sleep);
-    left->addStretch();
-    h->addLayout(left, 1);
-
     auto *right = new QVBoxLayout;
+    right->addWidget(sleep);
+
     auto *clock = named<QGroupBox>(p, QStringLiteral("rectClock"));
     clock->setTitle(QStringLiteral("Klok"));
     auto *cl = new QVBoxLayout(clock);
     btnSendAutoTime = button(clock, QStringLiteral("btnSendAutoTime"), QStringLiteral("Tijd van deze computer versturen"));
     connect(btnSendAutoTime, &QPushButton::clicked, this, [this] { SendTime(); });
     cl->addWidget(btnSendAutoTime);
-    right->addWidget(clock);
 
     auto *ident = named<QGroupBox>(p, QStringLiteral("rectIdent"));
     ident->setTitle(QStringLiteral("Identificatie"));
@@ -140,11 +139,12 @@ QWidget *TframeHQI::buildSettingsPage()
     connect(btnSendIDOff, &QPushButton::clicked, this, [this] { SendIdentification(false); });
     il->addWidget(btnSendIDOn);
     il->addWidget(btnSendIDOff);
-    right->addWidget(ident);
+    left->addStretch();
+    h->addLayout(left);
 
     auto *screens = named<QGroupBox>(p, QStringLiteral("rectScreenCommands"));
     screens->setTitle(QStringLiteral("Scherm"));
-    auto *scl = new QVBoxLayout(screens);
+    auto *scl = new QGridLayout(screens);
     const struct {
         QPushButton *&button;
         const char *name, *caption, *hint;
@@ -155,15 +155,21 @@ QWidget *TframeHQI::buildSettingsPage()
         {btnZetSleep, "btnZetSleep", "Slaap", "Activeer de slaapfunctie van het toestel", hqi::TScreen::Sleep},
         {btnZetStart, "btnZetStart", "Start", "Haal het scherm uit slaap", hqi::TScreen::Wake},
     };
+    int at = 0;
     for (const auto &b : kButtons) {
         b.button = button(screens, QLatin1String(b.name), QLatin1String(b.caption), QLatin1String(b.hint));
         const hqi::TScreen screen = b.screen;
         connect(b.button, &QPushButton::clicked, this, [this, screen] { ShowScreen(screen); });
-        scl->addWidget(b.button);
+        scl->addWidget(b.button, at / 2, at % 2);
+        ++at;
     }
     right->addWidget(screens);
+    auto *clockAndIdent = new QHBoxLayout;
+    clockAndIdent->addWidget(clock);
+    clockAndIdent->addWidget(ident);
+    right->addLayout(clockAndIdent);
     right->addStretch();
-    h->addLayout(right);
+    h->addLayout(right, 1);
 
     Steps(TPage::Settings).fill = [this] {
         sleepDimBar->Load(memberInt("MODINFO1"));
