@@ -8,6 +8,8 @@
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/SettingTrackBar.h"
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMap>
@@ -97,6 +99,33 @@ TIntensityBar TRGBWSubFrame::IntensityBar(QWidget *parent, const TIntensityNames
         b.bar, Loading, [value](int v) { value->setText(QString::number(v) + QLatin1Char('%')); }, std::move(commit),
         b.minus, b.plus);
     return b;
+}
+
+QComboBox *TRGBWSubFrame::IndexList(QWidget *parent, const QString &name, const QStringList &entries,
+                                     const QString &hint, std::function<void(int)> chosen)
+{
+    QComboBox *list = trv::ui::comboBox(parent, name, entries, hint);
+    list->setMaxVisibleItems(16);
+    connect(list, &QComboBox::currentIndexChanged, this, [chosen = std::move(chosen)](int index) {
+        if (index >= 0)
+            chosen(index);
+    });
+    return list;
+}
+
+QStringList TRGBWSubFrame::Numbers(int first, int last)
+{
+    QStringList entries;
+    for (int n = first; n <= last; ++n)
+        entries << QString::number(n);
+    return entries;
+}
+
+QGroupBox *TRGBWSubFrame::Panel(QWidget *parent, const QString &name, const QString &title, const QString &hint)
+{
+    auto *p = trv::ui::named<QGroupBox>(parent, name, hint);
+    p->setTitle(title);
+    return p;
 }
 
 // ---------------------------------------------------------------------------

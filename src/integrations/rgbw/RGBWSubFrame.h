@@ -46,6 +46,8 @@
 #include <QWidget>
 #include <functional>
 
+class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -111,6 +113,15 @@ protected:
     // while Loading).
     TIntensityBar IntensityBar(QWidget *parent, const TIntensityNames &names, const QString &caption,
                                const QString &hint, std::function<void(int)> commit);
+    // A list whose entry index is the stored value; chosen gets each new
+    // index, also while Loading (a store from it does nothing then, an
+    // example it paints follows the fill).
+    QComboBox *IndexList(QWidget *parent, const QString &name, const QStringList &entries, const QString &hint,
+                         std::function<void(int)> chosen);
+    // Entries "first" to "last".
+    static QStringList Numbers(int first, int last);
+    // A titled panel with its hint.
+    static QGroupBox *Panel(QWidget *parent, const QString &name, const QString &title, const QString &hint);
 
     TEditorPage page;
 

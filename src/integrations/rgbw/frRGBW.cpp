@@ -5,9 +5,12 @@
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "integrations/rgbw/DB2Mod_RGBW.h"
+#include "integrations/rgbw/RGBWConfig.h"
 #include "integrations/rgbw/RGBWColours.h"
 #include "integrations/rgbw/RGBWLive.h"
+#include "integrations/rgbw/RGBWPrograms.h"
 #include "integrations/rgbw/RGBWSubFrame.h"
+#include "integrations/rgbw/RGBWTestCmds.h"
 #include "integrations/rgbw/RGBWToggle.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/DataSet.h"
@@ -429,7 +432,11 @@ void RegisterRGBWEditor()
 {
     TEditorRegistry::Register(QStringLiteral("TframeRGBW"),
                               TEditorRegistry::Frame<TframeRGBW>(&TframeRGBW::CreateTheFrame, &TframeRGBW::ActivateTheFrame));
-    // The sub-frames of the tabs register here as they are built:
-    //   RegisterRGBWSubFrame(QStringLiteral("TframeRGBW_Config"),
-    //                        [](QWidget *owner) { return new TframeRGBW_Config(owner); });
+    // The sub-frames of the tabs, by the class name the editor asks for.
+    RegisterRGBWSubFrame(QStringLiteral("TframeRGBW_Flash"), [](QWidget *owner) { return new TframeRGBW_Flash(owner); });
+    RegisterRGBWSubFrame(QStringLiteral("TframeRGBW_Cameleon"), [](QWidget *owner) { return new TframeRGBW_Cameleon(owner); });
+    RegisterRGBWSubFrame(QStringLiteral("TframeRGBW_Surprise"), [](QWidget *owner) { return new TframeRGBW_Surprise(owner); });
+    RegisterRGBWSubFrame(QStringLiteral("TframeRGBW_DMX"), [](QWidget *owner) { return new TframeRGBW_DMX(owner); });
+    RegisterRGBWSubFrame(QStringLiteral("TframeRGBW_Config"), [](QWidget *owner) { return new TframeRGBW_Config(owner); });
+    RegisterRGBWSubFrame(QStringLiteral("TframeRGBWTestApplCmds"), [](QWidget *owner) { return new TframeRGBWTestApplCmds(owner); });
 }

@@ -21,24 +21,12 @@ namespace {
 
 class RGBWEditor : public RGBWHarness {};
 
-// A flash sub-frame that shows flash 3, for the section of "Flashes".
-class FlashThree : public TRGBWSubFrame {
-public:
-    explicit FlashThree(QWidget *owner) : TRGBWSubFrame(owner, QStringLiteral("TframeRGBW_Flash"), QStringLiteral("RGBWF")) {}
-    int ShownRecord() const override { return 3; }
-};
-
-// The editor with that flash frame registered.
-class RGBWEditorWithFlash : public RGBWHarness {
+// The editor without a flash sub-frame.
+class RGBWEditorWithoutFlash : public RGBWHarness {
 protected:
     void RegisterEditors() override
     {
         RGBWHarness::RegisterEditors();
-        RegisterRGBWSubFrame(QStringLiteral("TframeRGBW_Flash"), [](QWidget *owner) { return new FlashThree(owner); });
-    }
-    void TearDown() override
-    {
-        RGBWHarness::TearDown();
         RegisterRGBWSubFrame(QStringLiteral("TframeRGBW_Flash"), {});
     }
 };
@@ -74,7 +62,7 @@ TEST_F(RGBWEditor, EachTabWritesItsSection)
     }
 }
 
-TEST_F(RGBWEditor, FlashesWriteNothingWithoutTheFlashFrame)
+TEST_F(RGBWEditorWithoutFlash, FlashesWriteNothingWithoutTheFlashFrame)
 {
     LogCapture log;
     TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
@@ -83,17 +71,6 @@ TEST_F(RGBWEditor, FlashesWriteNothingWithoutTheFlashFrame)
     f->imgProgSection->click();
     EXPECT_TRUE(Written().empty());
     EXPECT_TRUE(log.contains(QStringLiteral("TframeRGBW.imgProgSectionClick/frRGBW_Flash not assigned")));
-}
-
-TEST_F(RGBWEditorWithFlash, FlashesWriteTheFlashShownAndItsLine)
-{
-    TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
-    ASSERT_NE(f->frRGBW_Flash, nullptr);
-    EXPECT_EQ(f->tiFlashes->findChild<QLabel *>(QStringLiteral("lblNotAvailable")), nullptr);
-    ShowTab(f, f->tiFlashes);
-    f->imgProgSection->click();
-    // Flash 3 of a new member: times 1, colours 32 and 33, one flash each, 100 %.
-    EXPECT_EQ(Written(), R(1, 1, 216) + R(32, 33, 218) + R(1, 1, 220) + R(100, 100, 222) + R(0, 0, 22, 0));
 }
 
 TEST_F(RGBWEditor, TheColoursGoOutAsASeriesThatLeavesTheWindowFree)

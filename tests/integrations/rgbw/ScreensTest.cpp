@@ -2,7 +2,12 @@
 // Xvfb with TRAMVELO_SCREENSHOTS naming a folder).
 #include "integrations/rgbw/RGBWHarness.h"
 
+#include "integrations/rgbw/DMXWSliders.h"
+#include "integrations/rgbw/RGBWConfig.h"
+#include "integrations/rgbw/RGBWPrograms.h"
 #include "support/Screenshots.h"
+
+#include <QTabWidget>
 
 using namespace trv::test;
 
@@ -32,4 +37,25 @@ TEST_F(RGBWScreens, DISABLED_SavePictures)
     SaveScreenshot(main.get(), dir, "rgbw-toggle");
     ShowTab(f, f->tiCameleon);
     SaveScreenshot(main.get(), dir, "rgbw-cameleon");
+    ShowTab(f, f->tiSurprise);
+    SaveScreenshot(main.get(), dir, "rgbw-surprise");
+    ShowTab(f, f->tiFlashes);
+    if (auto *flash = dynamic_cast<TframeRGBW_Flash *>(f->frRGBW_Flash))
+        flash->tcMain->setCurrentIndex(1);
+    SaveScreenshot(main.get(), dir, "rgbw-flashes");
+    ShowTab(f, f->tiDMX);
+    SaveScreenshot(main.get(), dir, "rgbw-dmx");
+    Db().exec(QStringLiteral("UPDATE RGBW SET ACTIONID = 'T', \"FUNCTION\" = 48, ON_OFF = -1 WHERE MEMBERID = 'R' AND ACTIONNR IN (10, 16)"));
+    TOpenDataSets::RGBWOpen();
+    ShowTab(f, f->tiCameleon);
+    ShowTab(f, f->tiParams);
+    SaveScreenshot(main.get(), dir, "rgbw-parameters");
+    f->mShowTest->trigger();
+    ShowTab(f, f->tiTest);
+    SaveScreenshot(main.get(), dir, "rgbw-test");
+    TDMXWSliders *form = TDMXWSliders::Instance();
+    form->ShowModal();
+    form->slDMXG->setValue(77);
+    SaveScreenshot(form, dir, "dmx-sliders");
+    delete form;
 }
