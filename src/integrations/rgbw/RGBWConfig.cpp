@@ -30,7 +30,7 @@ QPushButton *image(QWidget *parent, const char *name, const QString &glyph, cons
 {
     QPushButton *b = trv::ui::button(parent, QLatin1String(name), glyph, QString::fromUtf8(hint));
     b->setFlat(true);
-    b->setFixedSize(24, 18);
+    b->setFixedSize(22, 16);
     return b;
 }
 
@@ -41,9 +41,9 @@ TframeRGBW_Config::TframeRGBW_Config(QWidget *owner)
 {
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    auto *columns = new QHBoxLayout;
-    auto *left = new QVBoxLayout;
-    auto *right = new QVBoxLayout;
+    // One column with "Max" beside "Parameters": the editor is narrow at 1024 x 768.
+    auto *column = new QVBoxLayout;
+    auto *pair = new QHBoxLayout;
 
     auto *start = Panel(this, QStringLiteral("pnlStart"), QStringLiteral("Opstart"),
                         QStringLiteral("Geef aann welke kleur en intensiteit moet geladen worden bij opstart van de module. "
@@ -66,7 +66,7 @@ TframeRGBW_Config::TframeRGBW_Config(QWidget *owner)
                                     QStringLiteral("Geef aan met welke intensiteit deze module moet opstarten (opkomende spanning)"),
                                     [this](int v) { SetColumnValue(QStringLiteral("STARTINTENSITY"), v); });
     sv->addWidget(tbStartIntensity.row);
-    left->addWidget(start);
+    column->addWidget(start);
 
     auto *max = Panel(this, QStringLiteral("pnlMax"), QStringLiteral("Max"), QStringLiteral("Geef aan tot welke kleur je wil scrollen"));
     auto *mh = new QHBoxLayout(max);
@@ -76,7 +76,7 @@ TframeRGBW_Config::TframeRGBW_Config(QWidget *owner)
                            [this](int index) { SetColumnValue(QStringLiteral("MAXCOLOR"), index + 1); });
     mh->addWidget(cbMaxColor);
     mh->addStretch(1);
-    left->addWidget(max);
+    pair->addWidget(max);
 
     auto *params = Panel(this, QStringLiteral("pnlParams"), QStringLiteral("Parameters"),
                          QStringLiteral("Stel de basisparameters van de module in"));
@@ -95,8 +95,8 @@ TframeRGBW_Config::TframeRGBW_Config(QWidget *owner)
                 TFrameHelper::ChangeParameter(bit, on);
         });
     }
-    left->addWidget(params);
-    left->addStretch(1);
+    pair->addWidget(params, 1);
+    column->addLayout(pair);
 
     auto *night = Panel(this, QStringLiteral("pnlNightFunction"), QStringLiteral("Nacht functie"),
                         QStringLiteral("Als de nachtfunctie actief wordt, zal de dimmer niet hoger gestuurd kunnen worden dan "
@@ -113,7 +113,7 @@ TframeRGBW_Config::TframeRGBW_Config(QWidget *owner)
                     "Voeg een Member toe die de nachtfunctie triggert"});
     NF.withFunction = true;
     NF.request = TPickRequest::SelectSetReset;
-    right->addWidget(night);
+    column->addWidget(night);
 
     auto *relay = Panel(this, QStringLiteral("pnlRelais"), QStringLiteral("Relais sturing"),
                         QStringLiteral("De relaissturing is bedoeld om een SWC aan te duiden die de spanning van de voeding zal "
@@ -123,12 +123,8 @@ TframeRGBW_Config::TframeRGBW_Config(QWidget *owner)
                        {"loDetailsRelais", "cbRelais", "lblDetailRelais", "btnDeleteRelais", "btnEditRelais",
                         "imgInsertRelais", "Verwijder de Member uit de relaissturing",
                         "Gebruik een andere Member als relaissturing", "Voeg een Member toe voor de relaissturing"});
-    right->addWidget(relay);
-    right->addStretch(1);
-
-    columns->addLayout(left, 1);
-    columns->addLayout(right, 1);
-    l->addLayout(columns);
+    column->addWidget(relay);
+    l->addLayout(column);
     loColorPicker = new QWidget(this);
     loColorPicker->setObjectName(QStringLiteral("loColorPicker"));
     auto *cp = new QVBoxLayout(loColorPicker);
@@ -146,7 +142,9 @@ TframeRGBW_Config::TLine TframeRGBW_Config::buildLine(QWidget *parent, int numbe
     auto *h = new QHBoxLayout(line.loDetails);
     h->setContentsMargins(0, 0, 0, 0);
     line.check = trv::ui::checkBox(line.loDetails, QLatin1String(names.check));
+    line.check->setMaximumHeight(kDetailsHeight);
     line.detail = trv::ui::label(line.loDetails, QLatin1String(names.detail));
+    line.detail->setMaximumHeight(kDetailsHeight);
     line.remove = image(line.loDetails, names.remove, QStringLiteral("\u2716"), names.removeHint);
     line.edit = image(line.loDetails, names.edit, QStringLiteral("\u270E"), names.editHint);
     h->addWidget(line.check);
@@ -154,6 +152,7 @@ TframeRGBW_Config::TLine TframeRGBW_Config::buildLine(QWidget *parent, int numbe
     h->addWidget(line.remove);
     h->addWidget(line.edit);
     line.loDetails->setFixedHeight(0);
+    line.loDetails->hide();
     v->addWidget(line.loDetails);
     auto *insertRow = new QHBoxLayout;
     line.insert = image(parent, names.insert, QStringLiteral("+"), names.insertHint);
@@ -246,6 +245,7 @@ void TframeRGBW_Config::fillLine(TLine &line)
     const QString text = DataModuleKVS->DisplayDetailTexts(line.withFunction, true);
     line.detail->setText(text);
     line.loDetails->setFixedHeight(text.isEmpty() ? 0 : kDetailsHeight);
+    line.loDetails->setVisible(!text.isEmpty()); // its images are not left standing on a collapsed row
 }
 
 void TframeRGBW_Config::paintStartColour()

@@ -162,30 +162,31 @@ void TframeRGBWTestApplCmds::sendColours()
         SendLive(rgbw::kPartRegisters[i], sl[i]->value());
 }
 
-void TframeRGBWTestApplCmds::slRedChange()
+void TframeRGBWTestApplCmds::copyColours(bool fromBars)
 {
     if (SyncColors)
         return;
     {
         const TLoadingScope sync(SyncColors);
-        for (size_t i = 0; i < sl.size(); ++i)
-            spb[i]->setValue(sl[i]->value());
+        for (size_t i = 0; i < sl.size(); ++i) {
+            if (fromBars)
+                spb[i]->setValue(sl[i]->value());
+            else
+                sl[i]->setValue(spb[i]->value());
+        }
         showPreview();
     }
     sendColours();
 }
 
+void TframeRGBWTestApplCmds::slRedChange()
+{
+    copyColours(true);
+}
+
 void TframeRGBWTestApplCmds::spbRedChange()
 {
-    if (SyncColors)
-        return;
-    {
-        const TLoadingScope sync(SyncColors);
-        for (size_t i = 0; i < sl.size(); ++i)
-            sl[i]->setValue(spb[i]->value());
-        showPreview();
-    }
-    sendColours();
+    copyColours(false);
 }
 
 void TframeRGBWTestApplCmds::tbDimIntensityChange()

@@ -46,6 +46,9 @@ public:
     QComboBox *cmbSferen = nullptr;
 
 private:
+    // Copies the bars into the spin boxes (or back) under SyncColors, then
+    // sends the four parts once.
+    void copyColours(bool fromBars);
     void sendColours();
     void showPreview();
     // Moves the dimmer bar without sending.

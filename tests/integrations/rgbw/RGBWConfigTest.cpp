@@ -113,7 +113,7 @@ TEST_F(RGBWConfig, TheRelayBoxSwitchesTheLineAndKeepsItsTarget)
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->Relais.check->isChecked());
     EXPECT_FALSE(c->Relais.detail->text().isEmpty());
-    EXPECT_EQ(c->Relais.loDetails->height(), TframeRGBW_Config::kDetailsHeight);
+    EXPECT_EQ(c->Relais.loDetails->maximumHeight(), TframeRGBW_Config::kDetailsHeight);
     EXPECT_TRUE(c->NF.detail->text().contains(QStringLiteral(" -> "))) << c->NF.detail->text().toStdString();
     EXPECT_FALSE(c->Relais.detail->text().contains(QStringLiteral(" -> ")));
     EXPECT_EQ(DataModuleKVS->SelDataSet, DataModuleKVS->cdsRGBW);
@@ -153,7 +153,7 @@ TEST_F(RGBWConfig, AChosenTargetSwitchesTheLineOnAndIsShown)
     Lines(QStringLiteral("UPDATE RGBW SET ACTIONID = NULL, \"FUNCTION\" = NULL, ON_OFF = 0 WHERE MEMBERID = 'R' AND ACTIONNR = 16"));
     TframeRGBW_Config *c = Open();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->NF.loDetails->height(), 0);
+    EXPECT_EQ(c->NF.loDetails->maximumHeight(), 0);
     PickerDriver pick;
     c->NF.insert->click();
     ASSERT_TRUE(pick.IsOpen());
@@ -170,22 +170,22 @@ TEST_F(RGBWConfig, AChosenTargetSwitchesTheLineOnAndIsShown)
     const std::vector<TWord> last(words.end() - 3, words.end());
     EXPECT_EQ(last, R(20, 51, 16, 0));
     EXPECT_TRUE(c->NF.check->isChecked());
-    EXPECT_EQ(c->NF.loDetails->height(), TframeRGBW_Config::kDetailsHeight);
+    EXPECT_EQ(c->NF.loDetails->maximumHeight(), TframeRGBW_Config::kDetailsHeight);
 }
 
 TEST_F(RGBWConfig, RemovingTheNightMemberCollapsesItsRowAndEmptiesTheLine)
 {
     TframeRGBW_Config *c = Open();
     ASSERT_NE(c, nullptr);
-    ASSERT_EQ(c->NF.loDetails->height(), TframeRGBW_Config::kDetailsHeight);
+    ASSERT_EQ(c->NF.loDetails->maximumHeight(), TframeRGBW_Config::kDetailsHeight);
     c->NF.remove->click();
     EXPECT_EQ(Written(), R(0, 0, 16, 0));
     EXPECT_TRUE(Line(16, "ACTIONID").toString().isEmpty());
-    EXPECT_EQ(c->NF.loDetails->height(), 0);
+    EXPECT_EQ(c->NF.loDetails->maximumHeight(), 0);
     EXPECT_TRUE(c->NF.detail->text().isEmpty());
     // The relay line is untouched.
     EXPECT_EQ(Line(10, "ACTIONID").toString(), QStringLiteral("T"));
-    EXPECT_EQ(c->Relais.loDetails->height(), TframeRGBW_Config::kDetailsHeight);
+    EXPECT_EQ(c->Relais.loDetails->maximumHeight(), TframeRGBW_Config::kDetailsHeight);
 }
 
 TEST_F(RGBWConfig, AMemberWithoutActionRowsIsToldAndNothingChanges)
