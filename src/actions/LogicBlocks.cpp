@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QStringList>
 #include <memory>
@@ -186,6 +187,23 @@ void ShowTarget(const QString &memberId, bool edit)
         nav->LaunchTheEdit(memberId);
     else
         nav->LaunchTheSearch(memberId, false);
+}
+
+QPixmap LampPixmap(bool on)
+{
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x44, 0x44, 0x44), 1.5));
+    p.setBrush(on ? QColor(0x3C, 0xD0, 0x4A) : QColor(0x9A, 0x9A, 0x9A));
+    p.drawEllipse(QRectF(2, 2, 16, 16));
+    if (on) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 150));
+        p.drawEllipse(QRectF(6, 5, 5, 4));
+    }
+    return pm;
 }
 
 void ShowEditor(const QString &key)

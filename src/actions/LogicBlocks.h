@@ -28,6 +28,7 @@
 //
 // Window thread (TLogicLines works on the shared data module).
 #include <QFont>
+#include <QPixmap>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -104,6 +105,9 @@ void Highlight(QLabel *label, bool current);
 // single one shows the target in the where-used search. Nothing for an
 // empty target or without the main window.
 void ShowTarget(const QString &memberId, bool edit);
+// The picture of a condition's or an output's state: a green lamp when on,
+// a grey one when off (20 x 20).
+QPixmap LampPixmap(bool on);
 // Shows the editor of a key ("AndLogic", "VirtSturing", ...) as the
 // navigation images between the logic editors do.
 void ShowEditor(const QString &key);

@@ -81,23 +81,6 @@ const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op 
 constexpr int MemberIdRole = Qt::UserRole;
 constexpr int VersionRole = Qt::UserRole + 1;
 
-QPixmap lampPixmap(bool on)
-{
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x44, 0x44, 0x44), 1.5));
-    p.setBrush(on ? QColor(0x3C, 0xD0, 0x4A) : QColor(0x9A, 0x9A, 0x9A));
-    p.drawEllipse(QRectF(2, 2, 16, 16));
-    if (on) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 150));
-        p.drawEllipse(QRectF(6, 5, 5, 4));
-    }
-    return pm;
-}
-
 // The function drawing: a gate with its inputs (6 on an SWC host, 5 on a
 // legacy one) and its output.
 QPixmap gatePixmap(bool isAnd, int inputs)
@@ -174,9 +157,9 @@ void TframeLogicFunction::build()
     tcMain->addWidget(tiFunction);
     tcMain->addWidget(tiWizard);
     imgOn = label(this, QStringLiteral("imgOn"));
-    imgOn->setPixmap(lampPixmap(true));
+    imgOn->setPixmap(logic::LampPixmap(true));
     imgOff = label(this, QStringLiteral("imgOff"));
-    imgOff->setPixmap(lampPixmap(false));
+    imgOff->setPixmap(logic::LampPixmap(false));
 }
 
 QWidget *TframeLogicFunction::buildFunctionPage()
@@ -259,7 +242,7 @@ QWidget *TframeLogicFunction::buildFunctionPage()
         gate->addWidget(b);
     }
     imgAndOut = label(rectArea, QStringLiteral("imgAndOut"));
-    imgAndOut->setPixmap(lampPixmap(false));
+    imgAndOut->setPixmap(logic::LampPixmap(false));
     gate->addWidget(imgAndOut);
     gate->addLayout(drawing);
     gate->addStretch(1);
@@ -374,7 +357,7 @@ void TframeLogicFunction::buildSlot(int n, QWidget *parent)
     if (n <= 6) {
         s.lamp = button(s.row, QStringLiteral("imgOO%1").arg(n), QString(), QStringLiteral("Klik op dit icoon om de voorwaarde om te keren"));
         s.lamp->setFlat(true);
-        s.lamp->setIcon(QIcon(lampPixmap(false)));
+        s.lamp->setIcon(QIcon(logic::LampPixmap(false)));
         s.lamp->setIconSize(QSize(20, 20));
         s.lamp->setFixedSize(26, 26);
         connect(s.lamp, &QPushButton::clicked, this, [this, n] { FlipCondition(n); });
