@@ -102,10 +102,8 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
     timerLastUsedFct->setObjectName(QStringLiteral("timerLastUsedFct"));
     timerLastUsedFct->setInterval(3000);
     timerLastUsedFct->onTimeout = [this] { timerLastUsedFctTimer(); };
-    for (TAskFlag *f : {&AskParam18, &AskParam916,
-                        &MVDAskAnd, &MVDAskAndIn, &ANQAskAndIn, &AKQAskUsedCode, &AKQAskUsedMember, &AKQAskETimer,
-                        &VSNAskAnd, &VSNAskAndIn, &HVQAskQuestion, &HVQAskDoubleQuestion1,
-                        &HVQAskDoubleQuestion2, &AQPAskBlock})
+    for (TAskFlag *f : {&AskParam18, &AskParam916, &ANQAskAndIn, &AKQAskUsedCode, &AKQAskUsedMember, &AKQAskETimer,
+                        &HVQAskQuestion, &HVQAskDoubleQuestion1, &HVQAskDoubleQuestion2, &AQPAskBlock})
         m_asks.Attach(*f);
     addTableRoutes();
     if (!BusDecoder)
@@ -648,16 +646,14 @@ void TBusDecoder::addTableRoutes()
     });
     row(P::AskParam18, "AskParam18", AskParam18, {}, chainTo(ParamLn1, AskParam916, 0));
     // GLW1KAskNF (816): the dimmer editor's own route.
-    row(P::MVDAskAnd, "MVDAskAnd", MVDAskAnd, {}, store(MVDAskAndVal, TRoute::MVD_ProcessAnd));
-    row(P::MVDAskAndIn, "MVDAskAndIn", MVDAskAndIn, {}, chainTo(MVDAskAndInVal, MVDAskAnd, 3));
+    // MVDAskAnd, MVDAskAndIn (817, 818): the motion detector editor's own routes.
     row(P::ANQAskAndIn, "ANQAskAndIn", ANQAskAndIn, {}, store(ANQAskAndInVal, TRoute::ANQ_ProcessAndIn));
     row(P::AKQAskUsedCode, "AKQAskUsedCode", AKQAskUsedCode, {}, store(AKQAskUsedCodeVal, TRoute::AKQ_ProcessUsedCode));
     row(P::AKQAskUsedMember, "AKQAskUsedMember", AKQAskUsedMember, {},
         store(AKQAskUsedMemberVal, TRoute::AKQ_ProcessUsedMember));
     row(P::AKQAskETimer, "AKQAskETimer", AKQAskETimer, {}, store(AKQAskETimerVal, TRoute::AKQ_ProcessETimer));
     // CJ8AskAndIn (823): the door chime editor's own route.
-    row(P::VSNAskAnd, "VSNAskAnd", VSNAskAnd, {}, store(VSNAskAndVal, TRoute::VSN_ProcessAnd));
-    row(P::VSNAskAndIn, "VSNAskAndIn", VSNAskAndIn, {}, chainTo(VSNAskAndInVal, VSNAskAnd, 3));
+    // VSNAskAnd, VSNAskAndIn (824, 825): the voltage detector editor's own routes.
     // QTHAskVW (826): the thermostat sensor editor's own route.
     row(P::HVQAskQuestion, "HVQAskQuestion", HVQAskQuestion, {}, store(HVQQuestion, TRoute::HVQ_PRocessQuestion));
     row(P::HVQAskDoubleQuestion2, "HVQAskDoubleQuestion2", HVQAskDoubleQuestion2, {},

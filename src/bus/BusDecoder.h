@@ -83,12 +83,10 @@ enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
     X(NewFloating_GotTrialVersion) /* the frame stops its tiTrialVersion first                          */ \
     X(NewFloating_GotNewFoundVersion)                                                                      \
     X(NewFloating_GotNewFoundVersionPins)                                                                  \
-    X(MVD_ProcessAnd)                                                                                      \
     X(ANQ_ProcessAndIn)                                                                                    \
     X(AKQ_ProcessUsedCode)                                                                                 \
     X(AKQ_ProcessUsedMember)                                                                               \
     X(AKQ_ProcessETimer)                                                                                   \
-    X(VSN_ProcessAnd)                                                                                      \
     X(HVQ_PRocessQuestion)                                                                                 \
     X(HVQ_PRocessDoubleQuestion)                                                                           \
     X(HVQ_ShowTemp)                                                                                        \
@@ -383,14 +381,10 @@ public:
     // The first parameter byte comes in group 1 or 15.
     TAskFlag AskParam18{std::uint16_t(G1 | G15)}, AskParam916;
     int ParamLn1 = 0, ParamLn2 = 0;
-    TAskFlag MVDAskAnd, MVDAskAndIn;
-    int MVDAskAndVal = 0, MVDAskAndInVal = 0;
     TAskFlag ANQAskAndIn;
     int ANQAskAndInVal = 0;
     TAskFlag AKQAskUsedCode, AKQAskUsedMember, AKQAskETimer;
     int AKQAskUsedCodeVal = 0, AKQAskUsedMemberVal = 0, AKQAskETimerVal = 0;
-    TAskFlag VSNAskAnd, VSNAskAndIn;
-    int VSNAskAndVal = 0, VSNAskAndInVal = 0;
     TAskFlag HVQAskQuestion, HVQAskDoubleQuestion1, HVQAskDoubleQuestion2;
     int HVQQuestion = 0, HVQDoubleQuestion1 = 0, HVQDoubleQuestion2 = 0;
     bool DMXAskValSlider = false;

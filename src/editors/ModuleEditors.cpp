@@ -3,6 +3,7 @@
 #include "editors/audio/AudioEditors.h"
 #include "editors/climate/ClimateEditors.h"
 #include "editors/chime/ChimeEditors.h"
+#include "editors/detector/DetectorEditors.h"
 #include "editors/dimmer/DimmerEditors.h"
 #include "editors/display/DisplayEditors.h"
 #include "editors/dmx/DMXEditors.h"
@@ -35,6 +36,7 @@ void RegisterModuleEditors()
     RegisterAudioEditors();
     RegisterDisplayEditors();
     RegisterHVQEditors();
+    RegisterDetectorEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
 }

@@ -22,22 +22,22 @@ TAnswerHandler record(QStringList &calls, const QString &name)
 TEST(AnswerRoutes, AnEditorsRouteRunsAtItsPlaceAmongTheTablesRows)
 {
     DecoderHarness h;
-    h.handle({TRoute::MVD_ProcessAnd});
+    h.handle({TRoute::AKQ_ProcessUsedCode});
     TAskFlag mine, block; // the AND editor's and the input editor's own flags, moved out of the decoder
     QStringList order;
     TAnswerRoute r = h.decoder->Route(P::SWCAskAnd, QStringLiteral("SWCAskAnd"), record(order, "SWCAskAnd"), &mine);
     TAnswerRoute b = h.decoder->Route(P::PQNAskBlock, QStringLiteral("PQNAskBlock"),
                                       [&](const TAnswerWord &) { order << QStringLiteral("PQNAskBlock"); }, &block);
     // Record the table's row into the same list.
-    h.decoder->Register(TRoute::MVD_ProcessAnd, [&](const TRouteArgs &) { order << QStringLiteral("MVDAskAnd"); });
+    h.decoder->Register(TRoute::AKQ_ProcessUsedCode, [&](const TRouteArgs &) { order << QStringLiteral("AKQAskUsedCode"); });
     QStringList after;
     TAnswerRoute late = h.decoder->Route(TAnswerPlace{11, TAskFlag::Group(15), P::AfterSystem.rank},
                                          QStringLiteral("Sample"), record(after, "Sample"));
-    h.decoder->MVDAskAnd = true;
+    h.decoder->AKQAskUsedCode = true;
     block = true;
     mine = true;
     h.word(9, System(15));
-    EXPECT_EQ(order, (QStringList{"PQNAskBlock", "SWCAskAnd(9,15)", "MVDAskAnd"}));
+    EXPECT_EQ(order, (QStringList{"PQNAskBlock", "SWCAskAnd(9,15)", "AKQAskUsedCode"}));
     EXPECT_EQ(after, QStringList{"Sample(9,15)"}); // no flag: every word of its groups
     EXPECT_FALSE(mine);
 
@@ -61,29 +61,29 @@ TEST(AnswerRoutes, HandlesGoWithTheirScopeAndNeverOutliveTheDecoder)
     QStringList calls;
     {
         TAnswerRoute r = h.decoder->Route(P::Value, QStringLiteral("values"), record(calls, "value"));
-        TRouteHandle t = h.decoder->Handle(TRoute::VSN_ProcessAnd, [&](const TRouteArgs &) { calls << "VSN"; });
+        TRouteHandle t = h.decoder->Handle(TRoute::AKQ_ProcessETimer, [&](const TRouteArgs &) { calls << "AKQ"; });
         EXPECT_EQ(h.decoder->RouteCount(), table + 1);
-        EXPECT_TRUE(h.decoder->Registered(TRoute::VSN_ProcessAnd));
+        EXPECT_TRUE(h.decoder->Registered(TRoute::AKQ_ProcessETimer));
         h.word(5, 0x73);
         TAnswerRoute moved = std::move(r);
         EXPECT_FALSE(r.Active());
         EXPECT_TRUE(moved.Active());
     }
     EXPECT_EQ(h.decoder->RouteCount(), table);
-    EXPECT_FALSE(h.decoder->Registered(TRoute::VSN_ProcessAnd));
+    EXPECT_FALSE(h.decoder->Registered(TRoute::AKQ_ProcessETimer));
     h.word(6, 0x73);
     EXPECT_EQ(calls, QStringList{"value(5,3)"});
 
     // A handle does not take down a handler registered after it.
-    TRouteHandle first = h.decoder->Handle(TRoute::VSN_ProcessAnd, [](const TRouteArgs &) {});
-    h.decoder->Register(TRoute::VSN_ProcessAnd, [](const TRouteArgs &) {});
+    TRouteHandle first = h.decoder->Handle(TRoute::AKQ_ProcessETimer, [](const TRouteArgs &) {});
+    h.decoder->Register(TRoute::AKQ_ProcessETimer, [](const TRouteArgs &) {});
     first.Release();
-    EXPECT_TRUE(h.decoder->Registered(TRoute::VSN_ProcessAnd));
+    EXPECT_TRUE(h.decoder->Registered(TRoute::AKQ_ProcessETimer));
 
     // Handles kept beyond the decoder are harmless.
     TAnswerRoute kept = h.decoder->Route(P::Value, QStringLiteral("kept"), record(calls, "kept"));
     TAskFlag flag;
-    TAnswerRoute withFlag = h.decoder->Route(P::MVDAskAnd, QStringLiteral("flagged"), record(calls, "f"), &flag);
+    TAnswerRoute withFlag = h.decoder->Route(P::AKQAskUsedMember, QStringLiteral("flagged"), record(calls, "f"), &flag);
     h.decoder.reset();
     EXPECT_FALSE(kept.Active());
     kept.Release();
@@ -159,8 +159,8 @@ TEST(AskFlags, StaleFlagsTakeNoAnswerOfAnotherQuestion)
             h.decoder->Route(P::SWCAskAnd, QStringLiteral("A"), [&](const TAnswerWord &w) { calls << QStringLiteral("A(%1)").arg(w.lsb); }, flagA.get()));
         TAnswerRoute routeB =
             h.decoder->Route(P::SWCAskOr, QStringLiteral("B"), [&](const TAnswerWord &w) { calls << QStringLiteral("B(%1)").arg(w.lsb); }, &flagB);
-        h.decoder->Register(TRoute::MVD_ProcessAnd, [&](const TRouteArgs &) {
-            calls << QStringLiteral("C(%1)").arg(h.decoder->MVDAskAndVal);
+        h.decoder->Register(TRoute::AKQ_ProcessUsedCode, [&](const TRouteArgs &) {
+            calls << QStringLiteral("C(%1)").arg(h.decoder->AKQAskUsedCodeVal);
         });
         for (const QString &step : c.steps) {
             const QStringList p = step.split(QLatin1Char(' '));
@@ -171,7 +171,7 @@ TEST(AskFlags, StaleFlagsTakeNoAnswerOfAnotherQuestion)
                 flagB = true;
                 ASSERT_TRUE(h.link->SendDS(5, false, 0));
             } else if (step == QLatin1String("flag C")) {
-                h.decoder->MVDAskAnd = true;
+                h.decoder->AKQAskUsedCode = true;
             } else if (step == QLatin1String("close A")) {
                 routeA.reset();
                 flagA.reset();
@@ -193,17 +193,17 @@ TEST(AskFlags, TheDecodersOwnFlagsGoStaleToo)
     trv::setClock(clock);
     {
         DecoderHarness h;
-        h.handle({TRoute::MVD_ProcessAnd});
-        h.decoder->MVDAskAndIn = true; // the chain's first question
+        h.handle({TRoute::CalculateParameters});
+        h.decoder->AskParam18 = true; // the chain's first question
         h.word(0x0A, System(15));
-        EXPECT_TRUE(h.decoder->MVDAskAnd);
+        EXPECT_TRUE(h.decoder->AskParam916);
         clock->advance(2001); // the module never answers the chained question
-        EXPECT_FALSE(h.decoder->MVDAskAnd);
+        EXPECT_FALSE(h.decoder->AskParam916);
         h.word(0x05, System(15)); // some later answer
         EXPECT_TRUE(h.calls.isEmpty());
         // A flag copied out (to look at) follows the clock as well.
-        h.decoder->VSNAskAnd = true;
-        const TAskFlag copy = h.decoder->VSNAskAnd;
+        h.decoder->AKQAskETimer = true;
+        const TAskFlag copy = h.decoder->AKQAskETimer;
         EXPECT_TRUE(copy);
         clock->advance(2001);
         EXPECT_FALSE(copy);

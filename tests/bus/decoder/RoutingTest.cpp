@@ -29,12 +29,12 @@ TEST(DecoderMonitor, WordsWithoutAProjectLeaveNoTrace)
 {
     DecoderHarness h;
     h.data.projectOpen = false;
-    h.handle({TRoute::MVD_ProcessAnd});
-    h.decoder->MVDAskAnd = true;
+    h.handle({TRoute::AKQ_ProcessUsedCode});
+    h.decoder->AKQAskUsedCode = true;
     h.words({{5, System(15)}, {1, Value(2)}});
     EXPECT_TRUE(h.view.monitor.isEmpty());
     EXPECT_TRUE(h.calls.isEmpty());
-    EXPECT_TRUE(h.decoder->MVDAskAnd);
+    EXPECT_TRUE(h.decoder->AKQAskUsedCode);
     EXPECT_EQ(h.decoder->LastUsedFct, 0);
 }
 
@@ -87,17 +87,17 @@ TEST(DecoderMonitor, LineCarriesTheTimeOfDay)
 TEST(DecoderProgramWords, ProgramWordAndTheTwoAfterItAreNeverAnswers)
 {
     DecoderHarness h;
-    h.handle({TRoute::MVD_ProcessAnd});
-    h.decoder->MVDAskAnd = true;
+    h.handle({TRoute::AKQ_ProcessUsedCode});
+    h.decoder->AKQAskUsedCode = true;
     // The step's words look like answers but are the bus echoing our programming.
     h.words({{17, Program(2)}, {48, System(15)}, {3, System(15)}});
     EXPECT_TRUE(h.calls.isEmpty());
-    EXPECT_TRUE(h.decoder->MVDAskAnd);
+    EXPECT_TRUE(h.decoder->AKQAskUsedCode);
     EXPECT_EQ(h.decoder->LastUsedFct, 0);
     EXPECT_EQ(h.decoder->ProgramWordState, 3);
     h.word(48, System(15));
-    EXPECT_EQ(h.calls, QStringList{"MVD_ProcessAnd"});
-    EXPECT_EQ(h.decoder->MVDAskAndVal, 48);
+    EXPECT_EQ(h.calls, QStringList{"AKQ_ProcessUsedCode"});
+    EXPECT_EQ(h.decoder->AKQAskUsedCodeVal, 48);
     EXPECT_EQ(h.decoder->LastUsedFct, 11);
 
     // A Program word that arrives as the second word after another is part
@@ -201,22 +201,12 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
          {}, 0, [](TBusDecoder &d) { return d.AskParam916; }},
         {"parameters 9-16", [](TBusDecoder &d) { d.AskParam916 = true; d.ParamLn1 = 5; }, [](TBusDecoder &d) { return d.ParamLn2; },
          {"CalculateParameters(5,0,77,)", "MemberList_ParamsDone(0,0,0,)", "ModToSoft_CalculateResults(0,0,0,)"}, -1, none},
-        {"MVD", [](TBusDecoder &d) { d.MVDAskAnd = true; }, [](TBusDecoder &d) { return d.MVDAskAndVal; },
-         {"MVD_ProcessAnd"}, -1, none},
-        {"MVD inputs chain 3", [](TBusDecoder &d) { d.MVDAskAndIn = true; }, [](TBusDecoder &d) { return d.MVDAskAndInVal; },
-         {}, 3, [](TBusDecoder &d) { return d.MVDAskAnd; }},
-        {"ANQ", [](TBusDecoder &d) { d.ANQAskAndIn = true; }, [](TBusDecoder &d) { return d.ANQAskAndInVal; },
-         {"ANQ_ProcessAndIn"}, -1, none},
         {"AKQ code", [](TBusDecoder &d) { d.AKQAskUsedCode = true; }, [](TBusDecoder &d) { return d.AKQAskUsedCodeVal; },
          {"AKQ_ProcessUsedCode"}, -1, none},
         {"AKQ member", [](TBusDecoder &d) { d.AKQAskUsedMember = true; }, [](TBusDecoder &d) { return d.AKQAskUsedMemberVal; },
          {"AKQ_ProcessUsedMember"}, -1, none},
         {"AKQ timer", [](TBusDecoder &d) { d.AKQAskETimer = true; }, [](TBusDecoder &d) { return d.AKQAskETimerVal; },
          {"AKQ_ProcessETimer"}, -1, none},
-        {"VSN", [](TBusDecoder &d) { d.VSNAskAnd = true; }, [](TBusDecoder &d) { return d.VSNAskAndVal; },
-         {"VSN_ProcessAnd"}, -1, none},
-        {"VSN inputs chain 3", [](TBusDecoder &d) { d.VSNAskAndIn = true; }, [](TBusDecoder &d) { return d.VSNAskAndInVal; },
-         {}, 3, [](TBusDecoder &d) { return d.VSNAskAnd; }},
         {"HVQ question", [](TBusDecoder &d) { d.HVQAskQuestion = true; }, [](TBusDecoder &d) { return d.HVQQuestion; },
          {"HVQ_PRocessQuestion"}, -1, none},
         {"HVQ second byte", [](TBusDecoder &d) { d.HVQAskDoubleQuestion2 = true; }, [](TBusDecoder &d) { return d.HVQDoubleQuestion2; },
@@ -234,9 +224,7 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
         h.handle({TRoute::CalculateParameters,
                   TRoute::MemberList_ParamsDone, TRoute::ModToSoft_CalculateResults},
                  true);
-        h.handle({TRoute::MVD_ProcessAnd, TRoute::ANQ_ProcessAndIn,
-                  TRoute::AKQ_ProcessUsedCode, TRoute::AKQ_ProcessUsedMember, TRoute::AKQ_ProcessETimer,
-                  TRoute::VSN_ProcessAnd,
+        h.handle({TRoute::AKQ_ProcessUsedCode, TRoute::AKQ_ProcessUsedMember, TRoute::AKQ_ProcessETimer,
                   TRoute::HVQ_PRocessQuestion, TRoute::HVQ_PRocessDoubleQuestion});
         c.ask(*h.decoder);
         h.word(77, System(15));
@@ -257,15 +245,15 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
 TEST(DecoderSystem, ChainedQuestionIsAnsweredByTheNextWordOnly)
 {
     DecoderHarness h;
-    h.handle({TRoute::VSN_ProcessAnd});
-    h.decoder->VSNAskAndIn = true;
+    h.handle({TRoute::CalculateParameters});
+    h.decoder->AskParam18 = true;
     h.word(0x0F, System(15));
     EXPECT_TRUE(h.calls.isEmpty());
-    EXPECT_TRUE(h.decoder->VSNAskAnd);
+    EXPECT_TRUE(h.decoder->AskParam916);
     h.word(0x21, System(15));
-    EXPECT_EQ(h.calls, QStringList{"VSN_ProcessAnd"});
-    EXPECT_EQ(h.decoder->VSNAskAndInVal, 0x0F);
-    EXPECT_EQ(h.decoder->VSNAskAndVal, 0x21);
+    EXPECT_EQ(h.calls, QStringList{"CalculateParameters"});
+    EXPECT_EQ(h.decoder->ParamLn1, 0x0F);
+    EXPECT_EQ(h.decoder->ParamLn2, 0x21);
 }
 
 TEST(DecoderSystem, ChainedQuestionLeavesRightAfterTheAnswerOnTheBus)
@@ -275,20 +263,20 @@ TEST(DecoderSystem, ChainedQuestionLeavesRightAfterTheAnswerOnTheBus)
     DecoderHarness h;
     trv::fake::FakeBus bus;
     ASSERT_TRUE(bus.listenTcp());
-    h.handle({TRoute::MVD_ProcessAnd});
+    h.handle({TRoute::CalculateParameters});
     h.link->SetConnection(QStringLiteral("127.0.0.1"), bus.tcpPort(), QStringLiteral("x"), false);
     ASSERT_TRUE(waitFor([&] { return h.link->tcpConnected(); }));
-    h.decoder->MVDAskAndIn = true;
+    h.decoder->AskParam18 = true;
     bus.inject(0x0A, System(15));
     ASSERT_TRUE(bus.waitForWords(2));
     const auto sent = bus.receivedPairs();
-    EXPECT_EQ(sent[0], (std::pair<std::uint8_t, std::uint8_t>{3, 224}));      // Data word, function 3
+    EXPECT_EQ(sent[0], (std::pair<std::uint8_t, std::uint8_t>{0, 224}));      // Data word, function 0
     EXPECT_EQ(sent[1], (std::pair<std::uint8_t, std::uint8_t>{17, 208 + 2})); // Select: member 2.17
     bus.inject(0x05, System(15));
     ASSERT_TRUE(waitFor([&] { return !h.calls.isEmpty(); }));
-    EXPECT_EQ(h.calls, QStringList{"MVD_ProcessAnd"});
-    EXPECT_EQ(h.decoder->MVDAskAndInVal, 0x0A);
-    EXPECT_EQ(h.decoder->MVDAskAndVal, 0x05);
+    EXPECT_EQ(h.calls, QStringList{"CalculateParameters"});
+    EXPECT_EQ(h.decoder->ParamLn1, 0x0A);
+    EXPECT_EQ(h.decoder->ParamLn2, 0x05);
     h.link->ResetConnection(false);
 }
 
@@ -297,11 +285,11 @@ TEST(DecoderSystem, UnregisteredHandlersArePassedOverNeverCrash)
     DecoderHarness h;
     LogCapture log;
     // A main-window flag is taken and its value stored even with no editor.
-    h.decoder->MVDAskAnd = true;
+    h.decoder->AKQAskUsedCode = true;
     h.word(48, System(15));
-    EXPECT_FALSE(h.decoder->MVDAskAnd);
-    EXPECT_EQ(h.decoder->MVDAskAndVal, 48);
-    EXPECT_TRUE(log.contains(QStringLiteral("no handler for MVD_ProcessAnd")));
+    EXPECT_FALSE(h.decoder->AKQAskUsedCode);
+    EXPECT_EQ(h.decoder->AKQAskUsedCodeVal, 48);
+    EXPECT_TRUE(log.contains(QStringLiteral("no handler for AKQ_ProcessUsedCode")));
     EXPECT_EQ(h.view.plainMonitor(), (QStringList{"System 15 48 - ", kSep}));
 }
 
@@ -309,18 +297,18 @@ TEST(DecoderSystem, HandlerFailureIsLoggedAndTheNextWordDecoded)
 {
     DecoderHarness h;
     LogCapture log;
-    h.decoder->Register(TRoute::VSN_ProcessAnd, [](const TRouteArgs &) {
+    h.decoder->Register(TRoute::AKQ_ProcessETimer, [](const TRouteArgs &) {
         throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("editor gone"));
     });
-    h.handle({TRoute::MVD_ProcessAnd});
-    h.decoder->VSNAskAnd = true;
+    h.handle({TRoute::AKQ_ProcessUsedCode});
+    h.decoder->AKQAskETimer = true;
     h.word(16, System(15));
     EXPECT_TRUE(log.contains(QStringLiteral("MainForm Translatedata: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("editor gone")));
     EXPECT_EQ(h.view.plainMonitor(), (QStringList{"System 15 16 - ", kSep}));
-    h.decoder->MVDAskAnd = true;
+    h.decoder->AKQAskUsedCode = true;
     h.word(3, System(15));
-    EXPECT_EQ(h.calls, QStringList{"MVD_ProcessAnd"});
+    EXPECT_EQ(h.calls, QStringList{"AKQ_ProcessUsedCode"});
 }
 
 TEST(DecoderSystem, NewModuleOrOldLogicInGroupZero)

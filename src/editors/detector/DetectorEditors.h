@@ -1,0 +1,3 @@
+#pragma once
+// Registers the voltage and motion detector editors with the dispatcher.
+void RegisterDetectorEditors();
