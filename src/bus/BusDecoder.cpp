@@ -102,7 +102,7 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
     timerLastUsedFct->setObjectName(QStringLiteral("timerLastUsedFct"));
     timerLastUsedFct->setInterval(3000);
     timerLastUsedFct->onTimeout = [this] { timerLastUsedFctTimer(); };
-    for (TAskFlag *f : {&AskParam18, &AskParam916, &ANQAskAndIn, &AKQAskUsedCode, &AKQAskUsedMember, &AKQAskETimer,
+    for (TAskFlag *f : {&AskParam18, &AskParam916, &AKQAskUsedCode, &AKQAskUsedMember, &AKQAskETimer,
                         &HVQAskQuestion, &HVQAskDoubleQuestion1, &HVQAskDoubleQuestion2, &AQPAskBlock})
         m_asks.Attach(*f);
     addTableRoutes();
@@ -486,10 +486,6 @@ void TBusDecoder::routeValue(int group, int lsb)
     };
     if (Registered(TRoute::DMXWSliders_ProcessAskVal) && DMXAskValSlider)
         rgbw(DMXWAskRed, DMXWAskGreen, DMXWAskBlue, DMXWAskWhite);
-    if (group == 14 && ret == QLatin1String("ANQ")) {
-        ANQValAd = lsb;
-        call(TRoute::ANQ_ProcessValue);
-    }
     // The thermostat sensor editors listen for their own reports.
     if (ret == QLatin1String("HVQ")) {
         HVQValMSB = group;
@@ -647,7 +643,7 @@ void TBusDecoder::addTableRoutes()
     row(P::AskParam18, "AskParam18", AskParam18, {}, chainTo(ParamLn1, AskParam916, 0));
     // GLW1KAskNF (816): the dimmer editor's own route.
     // MVDAskAnd, MVDAskAndIn (817, 818): the motion detector editor's own routes.
-    row(P::ANQAskAndIn, "ANQAskAndIn", ANQAskAndIn, {}, store(ANQAskAndInVal, TRoute::ANQ_ProcessAndIn));
+    // ANQAskAndIn (819): the wind sensor editor's and the legacy wind sensor form's own routes.
     row(P::AKQAskUsedCode, "AKQAskUsedCode", AKQAskUsedCode, {}, store(AKQAskUsedCodeVal, TRoute::AKQ_ProcessUsedCode));
     row(P::AKQAskUsedMember, "AKQAskUsedMember", AKQAskUsedMember, {},
         store(AKQAskUsedMemberVal, TRoute::AKQ_ProcessUsedMember));

@@ -68,7 +68,6 @@ enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
 #define TRV_BUS_ROUTES(X)                                                                                  \
     /* Value words */                                                                                      \
     X(DMXWSliders_ProcessAskVal)   /* TDMXWSliders open                                                 */ \
-    X(ANQ_ProcessValue)            /* TframeANQ.ProcessValue                                            */ \
     /* Readout words */                                                                                    \
     X(ModToSoft_Progress)          /* read-out dialog open: pbBusy + 1                                  */ \
     X(ModToSoft_ProcessReadout)                                                                            \
@@ -83,7 +82,6 @@ enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
     X(NewFloating_GotTrialVersion) /* the frame stops its tiTrialVersion first                          */ \
     X(NewFloating_GotNewFoundVersion)                                                                      \
     X(NewFloating_GotNewFoundVersionPins)                                                                  \
-    X(ANQ_ProcessAndIn)                                                                                    \
     X(AKQ_ProcessUsedCode)                                                                                 \
     X(AKQ_ProcessUsedMember)                                                                               \
     X(AKQ_ProcessETimer)                                                                                   \
@@ -381,8 +379,6 @@ public:
     // The first parameter byte comes in group 1 or 15.
     TAskFlag AskParam18{std::uint16_t(G1 | G15)}, AskParam916;
     int ParamLn1 = 0, ParamLn2 = 0;
-    TAskFlag ANQAskAndIn;
-    int ANQAskAndInVal = 0;
     TAskFlag AKQAskUsedCode, AKQAskUsedMember, AKQAskETimer;
     int AKQAskUsedCodeVal = 0, AKQAskUsedMemberVal = 0, AKQAskETimerVal = 0;
     TAskFlag HVQAskQuestion, HVQAskDoubleQuestion1, HVQAskDoubleQuestion2;
@@ -393,7 +389,6 @@ public:
 
     // ---- value reports (…MSB/…GR fields hold the group nibble) -------------
     int HCQValLSB = 0, HCQValMSB = 0, HVQValLSB = 0, HVQValMSB = 0;
-    int ANQValAd = 0;
     int HCQValGR = 0, HCQValAD = 0, HVQValGR = 0, HVQValAD = 0;
     int ValueOrder = 0;
     int ValueOrderLSB1 = 0, ValueOrderLSB2 = 0, ValueOrderLSB3 = 0;

@@ -16,6 +16,7 @@
 #include "editors/rtc/RTCEditors.h"
 #include "editors/switchpoints/SwitchPointEditors.h"
 #include "editors/touch/TouchEditors.h"
+#include "editors/wind/WindEditors.h"
 #include "shell/EditorDispatch.h"
 
 void RegisterModuleEditors()
@@ -37,6 +38,7 @@ void RegisterModuleEditors()
     RegisterDisplayEditors();
     RegisterHVQEditors();
     RegisterDetectorEditors();
+    RegisterWindEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
 }

@@ -298,7 +298,12 @@ void TDetectorEditor::Activate()
     }
     switch (lines.PickerReturned()) {
     case TPickerReturn::Chosen: pickerReturned(); return;
-    case TPickerReturn::Cancelled: Refill(); return;
+    case TPickerReturn::Cancelled:
+        // The line is as it was; nothing goes to the module, not even a question.
+        DoRefill = true;
+        Refill();
+        DoRefill = false;
+        return;
     case TPickerReturn::None: break;
     }
     SetTheTiles();

@@ -154,8 +154,6 @@ TEST(DecoderValue, ReportsGoToTheEditorRetFormNames)
     };
     const std::vector<Case> cases = {
         {"HVQ", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.HVQValLSB, d.HVQValMSB}; }, {43, 2}, {}},
-        {"ANQ", 12, 14, [](TBusDecoder &d) { return std::vector<int>{d.ANQValAd}; }, {12}, {"ANQ_ProcessValue"}},
-        {"ANQ", 12, 13, [](TBusDecoder &d) { return std::vector<int>{d.ANQValAd}; }, {0}, {}},
         {"SWC", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.HCQValLSB, d.HVQValLSB}; }, {0, 0}, {}},
         // The heating and cooling sensor's editor stores its own.
         {"HCQ", 42, 12, [](TBusDecoder &d) { return std::vector<int>{d.HCQValLSB, d.HCQValMSB, d.HVQValLSB}; }, {0, 0, 0}, {}},
@@ -163,7 +161,6 @@ TEST(DecoderValue, ReportsGoToTheEditorRetFormNames)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.retForm) + " group " + std::to_string(c.group));
         DecoderHarness h;
-        h.handle({TRoute::ANQ_ProcessValue});
         h.data.retForm = QLatin1String(c.retForm);
         h.word(c.lsb, Value(c.group));
         EXPECT_EQ(c.read(*h.decoder), c.expected);

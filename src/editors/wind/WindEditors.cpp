@@ -1,0 +1,12 @@
+#include "editors/wind/WindEditors.h"
+
+#include "editors/wind/frANQ.h"
+#include "editors/wind/uANQ.h"
+#include "shell/EditorDispatch.h"
+
+void RegisterWindEditors()
+{
+    TEditorRegistry::Register(QStringLiteral("TframeANQ"),
+                              TEditorRegistry::Frame<TframeANQ>(&TframeANQ::CreateTheForm, &TframeANQ::ActivateTheForm));
+    TEditorRegistry::Register(QStringLiteral("TANQ"), TEditorRegistry::Form<TANQ>(&TANQ::FormActivate));
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the wind sensor editor and the legacy wind sensor form.
+void RegisterWindEditors();
