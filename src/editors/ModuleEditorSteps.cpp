@@ -60,6 +60,23 @@ QPushButton *EditorImage(QWidget *parent, const QString &name, const QString &gl
 // ---------------------------------------------------------------------------
 // Action sections
 
+void BeginSelectTheMember(const TEditorPage &page, trv::DataSet *ds)
+{
+    HideVersionIndicator();
+    if (ds && ds->active())
+        page.Guard(QStringLiteral("SelectTheMember"), [ds] { ds->setFiltered(false); });
+}
+
+bool SetMemberFlag(const TEditorPage &page, const QString &field, bool on, const QString &method)
+{
+    trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+    if (!m || !m->active() || m->isEmpty())
+        return false;
+    if ((trv::currentInt(m, field) != 0) == on)
+        return false;
+    return page.Edit(m, method, [m, field, on] { m->fieldByName(field).setAsInteger(on ? -1 : 0); });
+}
+
 QString SectionFilter(int first, int last)
 {
     if (first == last)

@@ -47,7 +47,7 @@
 //          case TPickerReturn::None: break;
 //          }
 //          ShowMemberFamily(MemberTypeFilter({5, 17}));   // SetTheTiles
-//          HideVersionIndicator();                         // SelectTheMember
+//          BeginSelectTheMember(page, lines.Lines());      // SelectTheMember
 //          Refill();
 //      }
 //
@@ -111,6 +111,13 @@ struct TEditorState {
     bool DoRefill = false; // a line is with the picker: the next activation programs the section
     int RetLine = 1;       // the line (from 1) of the current section being edited
 };
+
+// SelectTheMember's common start: the version light off and every row of the
+// editor's table in view again (a search or a picker may have left a filter).
+void BeginSelectTheMember(const TEditorPage &page, trv::DataSet *ds);
+// Stores a yes/no field of the member shown as -1/0 when it differs; true
+// when it was changed and posted.
+bool SetMemberFlag(const TEditorPage &page, const QString &field, bool on, const QString &method);
 
 // The filter of an action section: "ActionNr >=3 and ActionNr <= 5", or
 // "ActionNr = 10" for a single line.

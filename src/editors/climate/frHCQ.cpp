@@ -492,9 +492,7 @@ void TframeHCQ::SetTheTiles()
 
 void TframeHCQ::SelectTheMember()
 {
-    HideVersionIndicator();
-    if (trv::DataSet *ds = lines.Lines())
-        ds->setFiltered(false);
+    BeginSelectTheMember(page, lines.Lines());
     RetLine = 1;
     Refill();
     // Every member shown is asked for its report.

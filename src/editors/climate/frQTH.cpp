@@ -478,9 +478,7 @@ void TframeQTH::SetTheTiles()
 
 void TframeQTH::SelectTheMember()
 {
-    HideVersionIndicator();
-    if (trv::DataSet *ds = lines.Lines())
-        ds->setFiltered(false);
+    BeginSelectTheMember(page, lines.Lines());
     RetLine = 1;
     Refill();
 }

@@ -222,7 +222,7 @@ QGroupBox *TDetectorEditor::buildBlock(const QString &name, const QString &title
     connect(insert, &QPushButton::clicked, this, [this, blockStart] {
         if (blockStart == kFirstCondition - 1) {
             // The conditions are in use before the picker opens.
-            writeParam1(true);
+            SetMemberFlag(page, QStringLiteral("PARAM1"), true, QStringLiteral("Refill"));
         }
         insertInBlock(blockStart);
     });
@@ -324,21 +324,9 @@ void TDetectorEditor::SetTheTiles()
 
 void TDetectorEditor::SelectTheMember()
 {
-    HideVersionIndicator();
-    if (trv::DataSet *ds = lines.Lines(); ds && ds->active())
-        page.Guard(QStringLiteral("SelectTheMember"), [ds] { ds->setFiltered(false); });
+    BeginSelectTheMember(page, lines.Lines());
     RetLine = 1;
     Refill();
-}
-
-bool TDetectorEditor::writeParam1(bool on)
-{
-    trv::DataSet *m = members();
-    if (!m || !m->active() || m->isEmpty())
-        return false;
-    if ((trv::currentInt(m, QStringLiteral("PARAM1")) != 0) == on)
-        return false;
-    return page.Edit(m, QStringLiteral("Refill"), [m, on] { m->fieldByName(QStringLiteral("PARAM1")).setAsInteger(on ? -1 : 0); });
 }
 
 void TDetectorEditor::Refill()
@@ -358,7 +346,7 @@ void TDetectorEditor::Refill()
         imgInsertAnd->setVisible(used[2] < 4);
         rectInsertNew->setVisible(used[0] == 0);
         // The module uses its conditions exactly when a condition line has a target.
-        m_param1Changed = writeParam1(used[2] > 0);
+        m_param1Changed = SetMemberFlag(page, QStringLiteral("PARAM1"), used[2] > 0, QStringLiteral("Refill"));
         cbparameter1->setChecked(trv::currentInt(m, QStringLiteral("PARAM1")) != 0);
         if (cbparameter2)
             cbparameter2->setChecked(trv::currentInt(m, QStringLiteral("PARAM2")) != 0);

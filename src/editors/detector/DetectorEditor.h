@@ -123,7 +123,6 @@ private:
     void showTimerRange();
     void showBlockCaptions();
     void showTimerArea();
-    bool writeParam1(bool on);
 
     const TDetectorTraits &T;
     TSettingTrackBar *timerBar = nullptr;

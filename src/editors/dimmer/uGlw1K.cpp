@@ -353,9 +353,7 @@ void TGlw1K::SetTheTiles()
 
 void TGlw1K::SelectTheMember()
 {
-    HideVersionIndicator();
-    if (trv::DataSet *ds = lines.Lines(); ds && ds->active())
-        page.Guard(QStringLiteral("SelectTheMember"), [ds] { ds->setFiltered(false); });
+    BeginSelectTheMember(page, lines.Lines());
     RetLine = 1;
     Refill();
 }

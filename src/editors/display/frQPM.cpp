@@ -385,9 +385,7 @@ void TframeQPM::SetTheTiles()
 
 void TframeQPM::SelectTheMember()
 {
-    HideVersionIndicator();
-    if (trv::DataSet *ds = lines.Lines(); ds && ds->active())
-        page.Guard(QStringLiteral("SelectTheMember"), [ds] { ds->setFiltered(false); });
+    BeginSelectTheMember(page, lines.Lines());
     Refill();
 }
 

@@ -222,9 +222,7 @@ void TframeQPT::SetTheTiles()
 
 void TframeQPT::SelectTheMember()
 {
-    HideVersionIndicator();
-    if (trv::DataSet *ds = lines.Lines(); ds && ds->active())
-        page.Guard(QStringLiteral("SelectTheMember"), [ds] { ds->setFiltered(false); });
+    BeginSelectTheMember(page, lines.Lines());
     Refill();
 }
 

@@ -309,9 +309,7 @@ void TOldDim::SetTheTiles()
 
 void TOldDim::SelectTheMember()
 {
-    HideVersionIndicator();
-    if (trv::DataSet *ds = lines.Lines(); ds && ds->active())
-        page.Guard(QStringLiteral("SelectTheMember"), [ds] { ds->setFiltered(false); });
+    BeginSelectTheMember(page, lines.Lines());
     Refill();
 }
 

@@ -174,9 +174,7 @@ void TOldRC5::SetTheRC5Tiles()
 
 void TOldRC5::SelectRC5Member()
 {
-    HideVersionIndicator();
-    if (trv::DataSet *ds = rc5(); ds && ds->active())
-        ds->setFiltered(false);
+    BeginSelectTheMember(page, rc5());
     RefillRC5Grid();
 }
 

@@ -207,9 +207,7 @@ void TframeSWQ::SetTheTiles()
 
 void TframeSWQ::SelectTheMember()
 {
-    HideVersionIndicator();
-    if (trv::DataSet *ds = lines.Lines(); ds && ds->active())
-        page.Guard(QStringLiteral("SelectTheMember"), [ds] { ds->setFiltered(false); });
+    BeginSelectTheMember(page, lines.Lines());
     Refill();
 }
 

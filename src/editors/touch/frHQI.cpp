@@ -154,9 +154,7 @@ void TframeHQI::SetTheTiles()
 
 void TframeHQI::SelectTheMember()
 {
-    HideVersionIndicator();
-    if (trv::DataSet *ds = hqi())
-        ds->setFiltered(false);
+    BeginSelectTheMember(page, hqi());
     Refill();
 }
 

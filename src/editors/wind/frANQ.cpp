@@ -269,7 +269,7 @@ QWidget *TframeANQ::buildConditions()
     l->addLayout(row);
     connect(imgInsertAnd, &QPushButton::clicked, this, [this] {
         // The conditions are in use before the picker opens.
-        writeParam1(true);
+        SetMemberFlag(page, QStringLiteral("PARAM1"), true, QStringLiteral("Refill"));
         insertInBlock(8);
     });
     cbparameter1 = checkBox(gb, QStringLiteral("cbparameter1"), QStringLiteral("Param1 - voorwaardes gebruiken"));
@@ -384,21 +384,9 @@ void TframeANQ::SetTheTiles()
 
 void TframeANQ::SelectTheMember()
 {
-    HideVersionIndicator();
-    if (trv::DataSet *ds = lines.Lines(); ds && ds->active())
-        page.Guard(QStringLiteral("SelectTheMember"), [ds] { ds->setFiltered(false); });
+    BeginSelectTheMember(page, lines.Lines());
     RetLine = 1;
     Refill();
-}
-
-bool TframeANQ::writeParam1(bool on)
-{
-    trv::DataSet *m = members();
-    if (!m || !m->active() || m->isEmpty())
-        return false;
-    if ((trv::currentInt(m, QStringLiteral("PARAM1")) != 0) == on)
-        return false;
-    return page.Edit(m, QStringLiteral("Refill"), [m, on] { m->fieldByName(QStringLiteral("PARAM1")).setAsInteger(on ? -1 : 0); });
 }
 
 void TframeANQ::showCaptions()
@@ -440,7 +428,7 @@ void TframeANQ::Refill()
         imgInsertAnd->setVisible(used[2] < 4);
         rectInsertNew->setVisible(used[0] == 0);
         if (first)
-            m_param1Changed = writeParam1(used[2] > 0);
+            m_param1Changed = SetMemberFlag(page, QStringLiteral("PARAM1"), used[2] > 0, QStringLiteral("Refill"));
         cbparameter1->setChecked(trv::currentInt(m, QStringLiteral("PARAM1")) != 0);
         setpointBar->Load(trv::currentInt(m, first ? QStringLiteral("MODINFO1") : QStringLiteral("MODINFO2")));
         timerBar->Load(trv::currentInt(m, QStringLiteral("MODINFO5"), 1));

@@ -94,7 +94,6 @@ private:
     void conditionDeleted();
     void storeSetpoint(int value);
     void storeTimer(int value);
-    bool writeParam1(bool on);
     void showCaptions();
     int tab() const;
 

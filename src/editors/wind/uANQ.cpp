@@ -338,9 +338,7 @@ void TANQ::SetTheTiles()
 
 void TANQ::SelectTheMember()
 {
-    HideVersionIndicator();
-    if (trv::DataSet *ds = anq(); ds && ds->active())
-        page.Guard(QStringLiteral("SelectTheMember"), [ds] { ds->setFiltered(false); });
+    BeginSelectTheMember(page, anq());
     Refill();
 }
 
