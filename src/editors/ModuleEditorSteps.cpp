@@ -443,6 +443,22 @@ bool TEditorLines::positionOn(int line, int section)
     return ds->moveBy(line - 1) == line - 1;
 }
 
+int TEditorLines::FirstFreeLine(int after, int last, int section)
+{
+    int found = -1;
+    m_page.Guard(QStringLiteral("FirstFreeLine"), [&] {
+        trv::DataSet *ds = Lines();
+        if (!FilterSection(section))
+            return;
+        for (int n = 1; n <= last && !ds->eof(); ++n, ds->next())
+            if (n > after && trv::currentText(ds, QStringLiteral("ACTIONID")).isEmpty()) {
+                found = n;
+                return;
+            }
+    });
+    return found;
+}
+
 bool TEditorLines::FocusTheLine()
 {
     for (int s = 0; s < SectionCount(); ++s)

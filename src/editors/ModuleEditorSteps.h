@@ -288,6 +288,9 @@ public:
     // SelDataSet on that line of the current section; false (logged) when
     // that line is not there.
     bool FocusTheLine();
+    // The first line n of the section with after < n <= last whose row has
+    // no target yet; -1 when all are used or the rows are not there.
+    int FirstFreeLine(int after, int last, int section = 0);
     static void HighlightLabel(QLabel *label, bool inFocus);
     // The section the line operations work in; an editor that shows one
     // of its sections at a time names the shown one (FocusTheLine then

@@ -72,7 +72,7 @@ public:
     void mCreateDataSetClick();
     // The first line (1..12) of a block (start 0, 4 or 8) without a target;
     // -1 when all four have one.
-    int FirstFreeLine(int blockStart);
+    int FirstFreeLine(int blockStart) { return lines.FirstFreeLine(blockStart, blockStart + 4); }
     // The state of the conditions: asked (never while loading or while a
     // line is with the picker), and shown when the chain is answered.
     void AskCondition();

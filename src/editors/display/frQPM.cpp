@@ -472,25 +472,6 @@ void TframeQPM::SetActionFilter()
     });
 }
 
-int TframeQPM::FirstFreeLine()
-{
-    int found = -1;
-    page.Guard(QStringLiteral("FirstFreeLine"), [&] {
-        if (!lines.FilterSection(0))
-            return;
-        trv::DataSet *ds = lines.Lines();
-        // The rows after the player's.
-        int line = 1;
-        for (; !ds->eof() && line <= 3; ds->next(), ++line) {
-            if (line > 1 && trv::currentText(ds, QStringLiteral("ACTIONID")).isEmpty()) {
-                found = line;
-                return;
-            }
-        }
-    });
-    return found;
-}
-
 void TframeQPM::CopyTextBlock(int t)
 {
     const std::vector<int> blocks = TextBlocks();

@@ -76,7 +76,7 @@ public:
     // has rows but lacks row 2 gets it.
     void SetActionFilter();
     // The first of the tab's action lines (2, 3) without a target; -1.
-    int FirstFreeLine();
+    int FirstFreeLine() { return lines.FirstFreeLine(1, 3); }
     void CopyTextBlock(int t);
     void PasteTextBlock(int t);
     void btnCopyLinksClick();

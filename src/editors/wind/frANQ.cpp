@@ -442,22 +442,6 @@ void TframeANQ::Refill()
         AskCondition();
 }
 
-int TframeANQ::FirstFreeLine(int blockStart)
-{
-    int found = -1;
-    page.Guard(QStringLiteral("FirstFreeLine"), [&] {
-        trv::DataSet *ds = lines.Lines();
-        if (!lines.FilterSection(0))
-            return;
-        for (int n = 1; n <= blockStart + 4 && !ds->eof(); ++n, ds->next())
-            if (n > blockStart && trv::currentText(ds, QStringLiteral("ACTIONID")).isEmpty()) {
-                found = n;
-                return;
-            }
-    });
-    return found;
-}
-
 void TframeANQ::insertInBlock(int blockStart)
 {
     const int line = FirstFreeLine(blockStart);

@@ -47,7 +47,7 @@ public:
     void imgProgSectionClick();
     // The first line (1..12) of a section (start 0, 4 or 8) of the tab
     // shown without a target; -1 when all four have one.
-    int FirstFreeLine(int blockStart);
+    int FirstFreeLine(int blockStart) { return lines.FirstFreeLine(blockStart, blockStart + 4); }
     void AskCondition();
     void InvertCondition(int k);
     void ProcessAndIn();
