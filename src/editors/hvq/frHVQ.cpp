@@ -575,9 +575,7 @@ void TframeHVQ::FilterClimateMembers()
 
 void TframeHVQ::ReloadAndAskStatus()
 {
-    HideVersionIndicator();
-    if (trv::DataSet *ds = lines.Lines())
-        ds->setFiltered(false);
+    BeginSelectTheMember(page, lines.Lines());
     Refill();
     ClearStatus();
     AskStatus();
