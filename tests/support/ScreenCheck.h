@@ -202,8 +202,10 @@ inline QStringList ScreenFaults(QWidget *scope, QRect area = QRect())
                        .arg(global.height());
             continue;
         }
-        // A click reaches it: no other control lies over all of it.
-        if (IsInteractive(w) && !scrolled) {
+        // A click reaches it: no other control lies over all of it. A control
+        // that lets clicks through on purpose (a state shown as a check box)
+        // needs no click.
+        if (IsInteractive(w) && !w->testAttribute(Qt::WA_TransparentForMouseEvents) && !scrolled) {
             const QRect own = QRect(QPoint(0, 0), w->size()).adjusted(2, 2, -2, -2);
             bool reached = false;
             for (const QPoint &p : {own.center(), own.topLeft(), own.topRight(), own.bottomLeft(), own.bottomRight()}) {
