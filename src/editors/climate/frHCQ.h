@@ -245,7 +245,7 @@ private:
     std::array<QWidget *, 5> heatPages{}, coolPages{};
     TSettingTrackBar *barAfwijking = nullptr, *barDelta = nullptr, *barMeetVertr = nullptr;
     std::array<TSettingTrackBar *, 8> barPreset{};
-    QStringList labelsOfSlaves;
+    QStringList labelsOfSlaves, idsOfSlaves;
     TBusSequence m_master{QStringLiteral("TframeHCQ.MasterMode"), this};
     std::array<int, 8> presetHeight{kPresetShown, kPresetShown, 0, 0, 0, 0, 0, 0};
 };

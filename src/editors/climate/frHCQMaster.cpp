@@ -23,6 +23,7 @@
 #include "shell/MainNavigation.h"
 #include "shell/StructureData.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -119,15 +120,29 @@ void TframeHCQ::FillMasterMode()
 
 QStringList TframeHCQ::SlaveIds()
 {
-    QStringList ids;
-    labelsOfSlaves.clear();
+    // By group and address: the rows' own order is the database's, which
+    // changes from one opening to the next.
+    struct Slave {
+        int group, address;
+        QString id, label;
+    };
+    std::vector<Slave> slaves;
     std::unique_ptr<trv::DataSet> all = members()->clone(true);
     all->setFiltered(false);
     for (all->first(); !all->eof(); all->next()) {
         if (trv::currentInt(all.get(), QStringLiteral("MEMBERTYPE")) != kHVQType)
             continue;
-        ids << trv::currentText(all.get(), QStringLiteral("MEMBERID"));
-        labelsOfSlaves << memberLabel(all.get());
+        slaves.push_back({trv::currentInt(all.get(), QStringLiteral("GROUP")), trv::currentInt(all.get(), QStringLiteral("ADDRESS")),
+                          trv::currentText(all.get(), QStringLiteral("MEMBERID")), memberLabel(all.get())});
+    }
+    std::stable_sort(slaves.begin(), slaves.end(), [](const Slave &a, const Slave &b) {
+        return std::pair(a.group, a.address) < std::pair(b.group, b.address);
+    });
+    QStringList ids;
+    labelsOfSlaves.clear();
+    for (const Slave &s : slaves) {
+        ids << s.id;
+        labelsOfSlaves << s.label;
     }
     return ids;
 }
@@ -137,7 +152,7 @@ void TframeHCQ::FillSlaveList()
     page.Guard(QStringLiteral("FillSlaveList"), [&] {
         const TLoadingScope filling(Loading);
         cbSlaves->clear();
-        SlaveIds();
+        idsOfSlaves = SlaveIds();
         cbSlaves->addItems(labelsOfSlaves);
         cbSlaves->setCurrentIndex(-1);
     });
@@ -237,10 +252,10 @@ void TframeHCQ::cbSlavesChange(int index)
     std::vector<std::function<bool()>> later;
     page.Guard(method, [&] {
         openHVQ();
-        const QStringList ids = SlaveIds();
-        if (index >= ids.size())
+        // The member whose label was chosen, as the list was filled.
+        if (index >= idsOfSlaves.size())
             throw trv::Error(QStringLiteral("ERangeError"), QStringLiteral("no air-conditioning interface at %1").arg(index));
-        const QString slave = ids[index];
+        const QString slave = idsOfSlaves[index];
         const QString self = memberText(QStringLiteral("MEMBERID"));
         trv::DataSet *m = members();
         if (!page.Edit(m, method, [&] {

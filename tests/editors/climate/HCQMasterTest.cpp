@@ -105,6 +105,25 @@ TEST_F(HCQMaster, LinkingSetsBothMembersAndSendsTheHVQsParametersTwoSecondsLater
     EXPECT_FALSE(f->imgAddSlaveConnection->isVisibleTo(f));
 }
 
+TEST_F(HCQMaster, TheInterfacesStandByGroupAndAddressAndTheChosenOneIsLinked)
+{
+    // V1 moves behind V2: the list follows the addresses, not the rows.
+    exec(QStringLiteral("UPDATE MEMBERS SET ADDRESS = 22 WHERE MEMBERID = 'V1'"));
+    TframeHCQ *f = open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->cbSlaves->count(), 2);
+    EXPECT_EQ(f->cbSlaves->itemText(0), QStringLiteral("4.21 Airco slaapkamer"));
+    EXPECT_EQ(f->cbSlaves->itemText(1), QStringLiteral("4.22 Airco living"));
+    f->cbMasterSlave->click();
+    f->imgAddSlaveConnection->click();
+    f->cbSlaves->setCurrentIndex(0);
+    EXPECT_EQ(field("H56", "SCREENID"), QStringLiteral("V2"));
+    EXPECT_EQ(field("V2", "SCREENID"), QStringLiteral("H56"));
+    EXPECT_EQ(field("V1", "SCREENID"), QString());
+    Advance(2000);
+    ASSERT_TRUE(trv::test::waitFor([&] { return !f->MasterSeries().Running(); }, 3000));
+}
+
 TEST_F(HCQMaster, MasterModeOffShowsTheCoolingStepsAgainAndTheWarningNeedsAMaster)
 {
     linked();
