@@ -124,10 +124,14 @@ TEST_F(HeartBeat, LostConnectionTurnsOrangeThenRedWithThePanelAndPongGreen)
     EXPECT_FALSE(main->ConnectionToHGWIsLost);
     EXPECT_FALSE(main->DyingBusConnection);
     EXPECT_TRUE(main->btnHeartBeat->isVisibleTo(main.get()));
-    // The bus reconnects on the fourth tick without a link.
-    tick();
-    tick();
-    EXPECT_TRUE(waitFor([&] { return link->tcpConnected(); }, 10000));
+    // The bus reconnects on the fourth tick without a link. Which tick that
+    // is depends on when the link noticed its own reset (the close runs on
+    // the event loop), so tick until it is back, at most one round more.
+    for (int n = 0; n < 6 && !link->tcpConnected(); ++n) {
+        tick();
+        waitFor([&] { return link->tcpConnected(); }, 1500);
+    }
+    EXPECT_TRUE(link->tcpConnected());
 }
 
 TEST_F(HeartBeat, AnswersWhileTheServerLinkIsUp)
