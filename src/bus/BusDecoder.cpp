@@ -475,17 +475,6 @@ void TBusDecoder::routeResetSet(int fct, const QString &memberId)
 void TBusDecoder::routeValue(int group, int lsb)
 {
     const QString ret = m_data.RetForm();
-    auto rgbw = [&](int &r, int &g, int &b, int &w) {
-        switch (group) {
-        case 1: r = lsb; break;
-        case 2: g = lsb; break;
-        case 3: b = lsb; break;
-        case 4: w = lsb; break;
-        default: break;
-        }
-    };
-    if (Registered(TRoute::DMXWSliders_ProcessAskVal) && DMXAskValSlider)
-        rgbw(DMXWAskRed, DMXWAskGreen, DMXWAskBlue, DMXWAskWhite);
     // The thermostat sensor editors listen for their own reports.
     if (ret == QLatin1String("HVQ")) {
         HVQValMSB = group;
@@ -528,8 +517,7 @@ TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
     const TAnswerScope answer(m_asks, group);
 
     // 1, 2: the DMX slider form (the DMX controller editor listens at AfterSystem).
-    if (DMXAskValSlider)
-        callIfRegistered(TRoute::DMXWSliders_ProcessAskVal);
+    offer(11, group, lsb, TAnswerPlaces::BeforeSystem.rank, TAnswerPlaces::BeforeSystem.rank, Offer::Every);
 
     // 3: the bus scan collects the addresses that answer in its group.
     if (FindModulesCheck4Modules && FindModulesGroup == group)

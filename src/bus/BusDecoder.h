@@ -67,7 +67,6 @@ enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
 // Arguments, where a route takes any, are given per route in TRouteArgs.
 #define TRV_BUS_ROUTES(X)                                                                                  \
     /* Value words */                                                                                      \
-    X(DMXWSliders_ProcessAskVal)   /* TDMXWSliders open                                                 */ \
     /* Readout words */                                                                                    \
     X(ModToSoft_Progress)          /* read-out dialog open: pbBusy + 1                                  */ \
     X(ModToSoft_ProcessReadout)                                                                            \
@@ -140,6 +139,9 @@ struct TAnswerPlace {
 namespace TAnswerPlaces {
 constexpr std::uint16_t AnyGroup = 0xFFFF;
 constexpr std::uint16_t G(int g) { return TAskFlag::Group(g); }
+// A System word of any group, before the decoder's own handling: the DMX
+// slider form, which takes the colour values asked of its module.
+constexpr TAnswerPlace BeforeSystem{11, AnyGroup, 100};
 // System words of group 2: the input module's questions; the first route
 // whose flag is set takes the word (only while no version question waits).
 constexpr TAnswerPlace PQNAskPins{11, G(2), 500}, PQNAskOC{11, G(2), 501}, PQNAskIO{11, G(2), 502};
@@ -383,9 +385,7 @@ public:
     int AKQAskUsedCodeVal = 0, AKQAskUsedMemberVal = 0, AKQAskETimerVal = 0;
     TAskFlag HVQAskQuestion, HVQAskDoubleQuestion1, HVQAskDoubleQuestion2;
     int HVQQuestion = 0, HVQDoubleQuestion1 = 0, HVQDoubleQuestion2 = 0;
-    bool DMXAskValSlider = false;
     // DMX slider form (groups 1..4 of Value words).
-    int DMXWAskRed = 0, DMXWAskGreen = 0, DMXWAskBlue = 0, DMXWAskWhite = 0;
 
     // ---- value reports (…MSB/…GR fields hold the group nibble) -------------
     int HCQValLSB = 0, HCQValMSB = 0, HVQValLSB = 0, HVQValMSB = 0;

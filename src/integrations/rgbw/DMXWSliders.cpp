@@ -86,29 +86,24 @@ void TDMXWSliders::showEvent(QShowEvent *event)
 
 void TDMXWSliders::FormShow()
 {
-    TBusDecoder *decoder = BusDecoder;
-    if (!decoder) {
+    if (!BusDecoder) {
         trv::logError(page.Where(QStringLiteral("FormShow")), QStringLiteral("no bus decoder"));
         return;
     }
-    // The decoder keeps the Value answers of groups 1-4 while the flag
-    // stands and calls this form on the System word. Both are held only
-    // while the form is open: closing releases the route and clears the
-    // flag, so later answers of any module never reach the hidden form.
-    page.Handle(TRoute::DMXWSliders_ProcessAskVal, [this](const TRouteArgs &) {
-        if (TBusDecoder *d = BusDecoder) {
-            AskRed = d->DMXWAskRed;
-            AskGreen = d->DMXWAskGreen;
-            AskBlue = d->DMXWAskBlue;
-            AskWhite = d->DMXWAskWhite;
+    // The module's answer, heard only while the form is open (closing
+    // releases both routes, so later answers of any module never reach the
+    // hidden form): the Value words of groups 1-4 carry the channels, the
+    // System word that follows moves the sliders.
+    page.Listen(TAnswerPlaces::Value, QStringLiteral("AskValue"), [this](const TAnswerWord &w) {
+        switch (w.group) {
+        case 1: AskRed = w.lsb; break;
+        case 2: AskGreen = w.lsb; break;
+        case 3: AskBlue = w.lsb; break;
+        case 4: AskWhite = w.lsb; break;
+        default: break;
         }
-        ProcessAskVal();
     });
-    page.OnClose([] {
-        if (TBusDecoder *d = BusDecoder)
-            d->DMXAskValSlider = false;
-    });
-    decoder->DMXAskValSlider = true;
+    page.Listen(TAnswerPlaces::BeforeSystem, QStringLiteral("ProcessAskVal"), [this](const TAnswerWord &) { ProcessAskVal(); });
     if (ZavBusConnection *link = dmBusConnection)
         link->SendDS(kAskValues, false, 0);
 }

@@ -11,9 +11,8 @@
 // monitor's erase request, then the member's (address, 0x60 + group), on
 // which the module takes it.
 //
-// The form's route is held by its page: closing the form releases it and
-// clears the decoder's DMXAskValSlider, so later answers of any module never
-// reach the hidden form. One instance for the program run (Instance), shown
+// The form's routes are held by its page: closing the form releases them,
+// so later answers of any module never reach the hidden form. One instance for the program run (Instance), shown
 // window-modal without blocking the window thread. Window thread only.
 #include "shell/EditorPage.h"
 

@@ -168,18 +168,6 @@ TEST(DecoderValue, ReportsGoToTheEditorRetFormNames)
     }
 }
 
-TEST(DecoderValue, DmxSlidersTakeGroupsOneToFourWhileAsked)
-{
-    DecoderHarness h;
-    h.handle({TRoute::DMXWSliders_ProcessAskVal});
-    h.decoder->DMXAskValSlider = true;
-    h.words({{10, Value(1)}, {20, Value(2)}, {30, Value(3)}, {40, Value(4)}, {50, Value(5)}, {0, System(0)}});
-    EXPECT_EQ((std::vector<int>{h.decoder->DMXWAskRed, h.decoder->DMXWAskGreen, h.decoder->DMXWAskBlue,
-                                h.decoder->DMXWAskWhite}),
-              (std::vector<int>{10, 20, 30, 40}));
-    EXPECT_EQ(h.calls, QStringList{"DMXWSliders_ProcessAskVal"});
-}
-
 // The ask flags answered by a System word in group 15: one word, the flag
 // set beforehand, the editor(s) registered.
 TEST(DecoderSystem, AskFlagsOfGroup15)

@@ -144,7 +144,6 @@ TEST_F(DMXSliders, OpeningAsksTheModuleAndItsAnswerMovesTheSlidersWithNoWordBack
     ASSERT_EQ(TDMXWSliders::Instance(), form) << "one instance";
     form->ShowModal();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Stel DMX in"));
-    EXPECT_TRUE(BusDecoder->DMXAskValSlider);
     EXPECT_EQ(Written(), (std::vector<TWord>{{3, 0xE0}, {12, 0xD5}}));
 
     Value(1, 10);
@@ -197,7 +196,6 @@ TEST_F(DMXSliders, AfterClosingAnswersReachTheFormNoMore)
     Quiet();
     form->btnOK->click();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(BusDecoder->DMXAskValSlider);
     Value(1, 99);
     System();
     ASSERT_TRUE(WaitDecoded(12, 0xB5));
