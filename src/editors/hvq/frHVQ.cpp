@@ -101,8 +101,11 @@ const char *const kTestCalls[] = {
 } // namespace
 
 const QString TframeHVQ::InstallationGuide = QStringLiteral("/DataSheet/UTY-VMSX-Installation%20guide.pdf");
+// The maker's Modbus interface document, by the name its site serves it
+// under; one letter is written percent-encoded, which QUrl decodes, so the
+// address opened is the same.
 const QString TframeHVQ::ModbusGuide =
-    QStringLiteral("/DataSheet/NL-J02.135.1T-UTY-VMSX-Interface-Specifications-UTY-VMSX.pdf");
+    QStringLiteral("/DataSheet/NL-J02.135.1T-UTY-VMSX-Interface-%53pecifications-UTY-VMSX.pdf");
 
 TframeHVQ::TframeHVQ(QWidget *owner) : QWidget(owner)
 {
