@@ -53,7 +53,7 @@ QColor accent()
 int storedGlyph(trv::DataSet *ds, int button)
 {
     auto c = ds->clone(true);
-    const QString member = trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID"));
+    const QString member = TframeHQI::ShownMember();
     if (!c->locate(QStringLiteral("MEMBERID;ACTIONNR"), {member, hqi::ButtonTextRow(button)}))
         return 0;
     return c->fieldByName(QStringLiteral("DATAAD")).asInteger();
@@ -372,7 +372,7 @@ void TframeHQI::fillButtonTexts()
     trv::DataSet *ds = hqi();
     if (!ds || !ds->active())
         return;
-    const QString member = trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID"));
+    const QString member = ShownMember();
     auto c = ds->clone(true);
     for (int t = 1; t <= 4; ++t) {
         TTile &tile = tiles[size_t(t - 1)];
@@ -400,7 +400,7 @@ void TframeHQI::SaveButtonName()
         if (!ds || !ds->active())
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("table HQI is not open"));
         name = TFindName::GiveAName(true).left(20);
-        const QString member = trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID"));
+        const QString member = ShownMember();
         auto c = ds->clone(true);
         if (!c->locate(QStringLiteral("MEMBERID;ACTIONNR"), {member, hqi::ButtonTextRow(FilterNr)}))
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no text row of button %1").arg(FilterNr));

@@ -53,11 +53,6 @@ const TKeypadText kTexts[] = {
     {"edKeypTxtKeuze", "Bij keuze", "Kies 1 of 2", "Kies uitgang 1-2", hqi::KeypadChoiceRow},
 };
 
-QString shownMember()
-{
-    return trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID"));
-}
-
 } // namespace
 
 QWidget *TframeHQI::buildKeypadPage()
@@ -236,7 +231,7 @@ void TframeHQI::FillCodeList()
 {
     trv::DataSet *ds = hqi();
     auto c = ds->clone(true);
-    const QString member = shownMember();
+    const QString member = ShownMember();
     for (int k = 1; k <= hqi::CodeSlots; ++k) {
         const QString name = c->locate(QStringLiteral("MEMBERID;ACTIONNR"), {member, hqi::CodeNameRow(k)})
                                  ? c->fieldByName(QStringLiteral("DATANAME")).asString()
@@ -263,7 +258,7 @@ void TframeHQI::fillKeypad()
     imgInsertOutput1->setVisible(freeLine(1) || freeLine(2));
     imgInsertOutput2->setVisible(freeLine(3) || freeLine(4));
     auto c = hqi()->clone(true);
-    const QString member = shownMember();
+    const QString member = ShownMember();
     for (int i = 0; i < 3; ++i) {
         const TKeypadText &t = kTexts[i];
         QString text;
@@ -280,7 +275,7 @@ void TframeHQI::ShowCode()
     const TLoadingScope loading(Loading);
     const int k = CodeSlot();
     auto c = hqi()->clone(true);
-    const QString member = shownMember();
+    const QString member = ShownMember();
     QString name, code;
     int outputs = 0;
     if (c->locate(QStringLiteral("MEMBERID;ACTIONNR"), {member, hqi::CodeNameRow(k)}))
@@ -322,7 +317,7 @@ void TframeHQI::SaveCode()
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("table HQI is not open"));
         auto c = ds->clone(true);
         c->setFilter(trv::filters::allOf({SectionFilter(hqi::CodeNameRow(k), hqi::CodeNameRow(k) + 3),
-                                          trv::filters::equals(QStringLiteral("MemberID"), shownMember())}));
+                                          trv::filters::equals(QStringLiteral("MemberID"), ShownMember())}));
         c->setFiltered(true);
         c->first();
         if (c->recordCount() < 2)

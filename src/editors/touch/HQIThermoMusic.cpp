@@ -38,11 +38,6 @@ constexpr int kHCQ = 31, kQTH = 7;
 const QString kPresetHint = QStringLiteral("Geef de gewenste tekst voor de geselecteerde comfort");
 const QString kMusicHint = QStringLiteral("Vul de gewenste tekst in (max 16 karakters). <Enter> om op te slaan");
 
-QString shownMember()
-{
-    return trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID"));
-}
-
 // The project's default name of preset n.
 QString projectPreset(int n)
 {
@@ -53,7 +48,7 @@ QString projectPreset(int n)
 QString rowText(trv::DataSet *ds, int nr)
 {
     auto c = ds->clone(true);
-    if (!c->locate(QStringLiteral("MEMBERID;ACTIONNR"), {shownMember(), nr}))
+    if (!c->locate(QStringLiteral("MEMBERID;ACTIONNR"), {TframeHQI::ShownMember(), nr}))
         return QString();
     return c->fieldByName(QStringLiteral("DATANAME")).asString();
 }
@@ -195,7 +190,7 @@ void TframeHQI::loadSensor()
     QString target;
     {
         auto c = hqi()->clone(true);
-        if (c->locate(QStringLiteral("MEMBERID;ACTIONNR"), {shownMember(), hqi::ThermoSensorRow}))
+        if (c->locate(QStringLiteral("MEMBERID;ACTIONNR"), {ShownMember(), hqi::ThermoSensorRow}))
             target = c->fieldByName(QStringLiteral("ACTIONID")).asString();
     }
     QString sensorId;

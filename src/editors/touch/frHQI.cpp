@@ -41,6 +41,11 @@ TframeHQI::TframeHQI(QWidget *owner) : QWidget(owner)
 
 TframeHQI::~TframeHQI() = default;
 
+QString TframeHQI::ShownMember()
+{
+    return trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID"));
+}
+
 trv::DataSet *TframeHQI::hqi() const
 {
     return DataModuleKVS ? DataModuleKVS->cdsHQI : nullptr;
@@ -279,7 +284,7 @@ bool TframeHQI::SaveText(const QString &rowFilter, const QString &text, int addr
         trv::DataSet *ds = hqi();
         if (!ds || !ds->active())
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("table HQI is not open"));
-        const QString member = trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID"));
+        const QString member = ShownMember();
         // A private cursor: the shared one stays on the line the page shows.
         auto c = ds->clone(true);
         c->setFilter(trv::filters::allOf({rowFilter, trv::filters::equals(QStringLiteral("MemberID"), member)}));

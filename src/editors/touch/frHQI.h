@@ -50,6 +50,9 @@ public:
     explicit TframeHQI(QWidget *owner);
     ~TframeHQI() override;
 
+    // The MEMBERID of the touchscreen shown (the members cursor's row).
+    static QString ShownMember();
+
     void CreateTheForm();
     void ActivateTheForm();
     void SetTheTiles();
