@@ -66,7 +66,10 @@ void TframeInsertMember::NoteLineWritten(DataSet &ds)
     try {
         if (trv::Field *f = ds.findField(QStringLiteral("MEMBERID")))
             w.member = f->asString();
-        w.line = ds.fieldByName(QStringLiteral("ACTIONNR")).asInteger();
+        // A table without line numbers (the notifications' picked action,
+        // the bus reactions) has its rows told apart by key, not by line.
+        if (trv::Field *nr = ds.findField(QStringLiteral("ACTIONNR")))
+            w.line = nr->asInteger();
     } catch (const std::exception &e) {
         // Counted all the same: the caller sees that something was written.
         trv::logException(page.Where(QStringLiteral("NoteLineWritten")), e);

@@ -81,3 +81,15 @@ void LoadEndpointSettings(const QString &fileName)
     geo.service = address(ini, "GeoIP", geo.service);
     TMyIP::setEndpoints(geo);
 }
+
+trv::net::SmtpServer MailEndpoint()
+{
+    const ZavCStuff::Endpoints ep = ZavCStuff::endpoints();
+    trv::net::SmtpServer server;
+    server.host = ep.mailHost;
+    server.port = ep.mailPort;
+    server.user = ep.mailUser;
+    server.password = ep.mailPassword;
+    server.caFile = ep.mailCaFile;
+    return server;
+}

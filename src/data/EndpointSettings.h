@@ -16,6 +16,13 @@
 // The program reads the file at start and never writes it; a missing file
 // or key keeps the default, a key that is no http(s) address is logged and
 // skipped. Tests and test installations point the look-ups at loopback.
+#include "platform/net/SmtpMail.h"
+
 #include <QString>
 
 void LoadEndpointSettings(const QString &fileName);
+
+// The mail server and account the settings name (host, port, login and the
+// certificates to trust), with the sender's default time-outs: every mail
+// the program sends goes through it.
+trv::net::SmtpServer MailEndpoint();

@@ -1,5 +1,7 @@
 #include "integrations/IntegrationEditors.h"
 
+#include "integrations/notifications/frNotifications.h"
+#include "integrations/notifications/uBusReactions.h"
 #include "integrations/nuvo/frIOT_Nuvo.h"
 #include "integrations/rgbw/DB2Mod_RGBW.h"
 #include "integrations/rgbw/frRGBW.h"
@@ -13,4 +15,6 @@ void RegisterIntegrationEditors()
     // The RGBW module memory writers, into the data module's after-post slots.
     RegisterRGBWWriters();
     RegisterRGBWEditor();
+    RegisterNotificationsEditor();
+    RegisterBusReactionsEditor();
 }

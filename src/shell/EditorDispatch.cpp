@@ -88,6 +88,7 @@ std::vector<TEditorKey> buildTable()
     t.push_back(row(k({"MTReact"}), "TframeMTReact", K::Frame, P::Mobile, "tiMTReact", O::SetupFirst, true));
     t.push_back(row(k({"MTSpeedBut"}), "TframeMTSpeedButtons", K::Frame, P::Mobile, "tiMTSpeedBut", O::SetupFirst));
     t.push_back(row(k({"Notifications"}), "TframeNotifications", K::Frame, P::Page, "tiNotifications", O::Normal, true));
+    t.push_back(row(k({"BusReactions"}), "TBusReactions", K::Form, P::Page, "tiBusReactions"));
     t.push_back(row(k({"IOT"}), "", K::Frame, P::Page, "tiIOT"));
     t.push_back(row(k({"IOT_HUE"}), "TframeIOT_Hue", K::Frame, P::IoT, "tiIOT_Hue"));
     t.push_back(row(k({"IOT_NOVU"}), "TframeIOT_Nuvo", K::Frame, P::IoT, "tiIOT_Nuvo"));

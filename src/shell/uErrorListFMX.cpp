@@ -2,6 +2,7 @@
 
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
+#include "data/EndpointSettings.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uHelpFiles.h"
@@ -497,13 +498,7 @@ void TErrorListFMX::SendData()
     QString copyError;
     const bool copied = copyProject(scratch, &copyError);
     const trv::net::MailMessage mail = message(clientData());
-    const ZavCStuff::Endpoints ep = ZavCStuff::endpoints();
-    trv::net::SmtpServer server;
-    server.host = ep.mailHost;
-    server.port = ep.mailPort;
-    server.user = ep.mailUser;
-    server.password = ep.mailPassword;
-    server.caFile = ep.mailCaFile;
+    trv::net::SmtpServer server = MailEndpoint();
     server.connectTimeoutMs = 15000;
     server.totalTimeoutMs = 10 * 60 * 1000;
     server.stallTimeoutMs = 60000;
