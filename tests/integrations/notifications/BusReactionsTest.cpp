@@ -214,6 +214,45 @@ TEST_F(BusReactions, DeletingAndEmptyingTouchExactlyOneReaction)
     EXPECT_TRUE(Written().empty()) << "nothing is programmed anywhere";
 }
 
+TEST_F(BusReactions, DeletingTakesTheReactionsOwnRowsWhereverTheyStand)
+{
+    // Two receiving reactions whose lines alternate in the file, and a
+    // sending one between them.
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                     "<FIELD attrname=\"EXTMSGID\" fieldtype=\"i4\"/><FIELD attrname=\"ACTIONID\" fieldtype=\"string\" WIDTH=\"20\"/>"
+                     "<FIELD attrname=\"ON_OFF\" fieldtype=\"i4\"/><FIELD attrname=\"FUNCTION\" fieldtype=\"i4\"/>"
+                     "<FIELD attrname=\"SelectionID\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"Register\" fieldtype=\"i4\"/>"
+                     "<FIELD attrname=\"InOut\" fieldtype=\"string\" WIDTH=\"10\"/></FIELDS><PARAMS/></METADATA><ROWDATA>";
+    const struct {
+        int key;
+        const char *id;
+        int reg;
+        const char *inOut;
+    } rows[] = {{1, "111", 1, "Receive"}, {2, "222", 1, "Receive"}, {3, "111", 2, "Receive"}, {4, "333", 1, "Send"},
+                {5, "222", 2, "Receive"}, {6, "111", 3, "Receive"}, {7, "222", 3, "Receive"}, {8, "111", 4, "Receive"},
+                {9, "222", 4, "Receive"}};
+    for (const auto &r : rows)
+        xml += QStringLiteral("<ROW EXTMSGID=\"%1\" ON_OFF=\"0\" FUNCTION=\"0\" SelectionID=\"%2\" Register=\"%3\" InOut=\"%4\"/>")
+                   .arg(r.key)
+                   .arg(QLatin1String(r.id))
+                   .arg(r.reg)
+                   .arg(QLatin1String(r.inOut))
+                   .toUtf8();
+    xml += "</ROWDATA></DATAPACKET>";
+    ASSERT_TRUE(writeFile(File(), xml));
+    TBusReactions *f = OpenScreen();
+    ASSERT_NE(f, nullptr);
+    f->rbReceiveMsg->setChecked(true);
+    ASSERT_EQ(f->Grid1->rowCount(), 8);
+    ASSERT_NO_FATAL_FAILURE(SelectLine(f, QStringLiteral("111"), 3));
+    f->btnDeleteAction->click();
+    std::vector<int> keys;
+    for (const TReactionRow &r : Stored())
+        keys.push_back(r.key);
+    EXPECT_EQ(keys, (std::vector<int>{2, 4, 5, 7, 9}));
+    EXPECT_EQ(f->Grid1->rowCount(), 4);
+}
+
 TEST_F(BusReactions, IdsStayUniqueAtOneClockReading)
 {
     TBusReactions *f = OpenScreen();
