@@ -11,6 +11,7 @@
 #include "editors/hvq/HVQEditors.h"
 #include "editors/input/InputEditors.h"
 #include "editors/keypad/KeypadEditors.h"
+#include "editors/legacy/LegacyEditors.h"
 #include "editors/legacyinput/LegacyInputEditors.h"
 #include "editors/relay/RelayEditors.h"
 #include "editors/rtc/RTCEditors.h"
@@ -39,6 +40,7 @@ void RegisterModuleEditors()
     RegisterHVQEditors();
     RegisterDetectorEditors();
     RegisterWindEditors();
+    RegisterLegacyEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
 }

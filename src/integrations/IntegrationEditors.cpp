@@ -5,6 +5,7 @@
 #include "integrations/nuvo/frIOT_Nuvo.h"
 #include "integrations/rgbw/DB2Mod_RGBW.h"
 #include "integrations/rgbw/frRGBW.h"
+#include "integrations/scenes/frSferen.h"
 #include "shell/EditorDispatch.h"
 
 void RegisterIntegrationEditors()
@@ -17,4 +18,5 @@ void RegisterIntegrationEditors()
     RegisterRGBWEditor();
     RegisterNotificationsEditor();
     RegisterBusReactionsEditor();
+    RegisterSceneEditor();
 }
