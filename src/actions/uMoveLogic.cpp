@@ -1,6 +1,7 @@
 #include "actions/uMoveLogic.h"
 
 #include "actions/LogicBlocks.h"
+#include "actions/MemberFamily.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
@@ -78,19 +79,10 @@ trv::DataSet *members()
     return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
 }
 
-// Puts the members dataset (and with it the host's lines) on a member. A
-// filter left on the members by a list does not hide it.
+// Puts the members dataset (and with it the host's lines) on a member.
 bool locateMember(const QString &id)
 {
-    trv::DataSet *m = members();
-    if (!m || !m->active() || id.isEmpty())
-        return false;
-    if (m->locate(QStringLiteral("MEMBERID"), {id}))
-        return true;
-    if (!m->filtered())
-        return false;
-    m->setFiltered(false);
-    return m->locate(QStringLiteral("MEMBERID"), {id});
+    return LocateMemberAnyFilter(id);
 }
 
 // The host's line table in line order, limited by filter ("" = all lines).

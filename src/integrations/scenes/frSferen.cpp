@@ -1,5 +1,6 @@
 #include "integrations/scenes/frSferen.h"
 
+#include "actions/MemberFamily.h"
 #include "bus/BusSequence.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
@@ -97,19 +98,10 @@ void filterSceneLines(trv::DataSet *lines)
     setFilter(lines, filters::between(QStringLiteral("ActionNr"), kFirstSceneLine, kLastSceneLine));
 }
 
-// Puts the shared members cursor on a member; one that the editor's filter
-// hides is found with the filter off. False when it is not in the project.
+// The shared members cursor on a member, whatever the editor's filter.
 bool locateMember(const QString &id)
 {
-    trv::DataSet *m = members();
-    if (!m || !m->active() || id.isEmpty())
-        return false;
-    if (m->locate(QStringLiteral("MEMBERID"), {id}))
-        return true;
-    if (!m->filtered())
-        return false;
-    m->setFiltered(false);
-    return m->locate(QStringLiteral("MEMBERID"), {id});
+    return LocateMemberAnyFilter(id);
 }
 
 // The member at an address of the group (a second cursor), or none.
