@@ -63,9 +63,12 @@ TframeOldMd::TframeOldMd(QWidget *owner) : QWidget(owner)
     v->addWidget(gbTest);
 
     tcMain = trv::ui::named<QTabWidget>(this, QStringLiteral("tcMain"));
+    // Seven tabs side by side in the editor's width.
+    tcMain->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 6px; }"));
     for (const TTextTab &t : TextTabs()) {
         QWidget *tab = trv::ui::named<QWidget>(tcMain, QLatin1String(t.name));
-        new QVBoxLayout(tab);
+        auto *l = new QVBoxLayout(tab);
+        l->addStretch();
         tcMain->addTab(tab, QLatin1String(t.caption));
     }
     // One text row, shown on the tab in front; the tab says where it goes.
@@ -91,7 +94,7 @@ TframeOldMd::TframeOldMd(QWidget *owner) : QWidget(owner)
     gbPlayer = trv::ui::named<QGroupBox>(this, QStringLiteral("gbPlayer"));
     gbPlayer->setTitle(QStringLiteral("Player / versterker"));
     auto *pl = new QVBoxLayout(gbPlayer);
-    const TLineControls line = BuildLine(gbPlayer, {QStringLiteral("cbOnOff1"), QStringLiteral("1")}, QStringLiteral("1"), QString());
+    const TLineControls line = BuildLine(gbPlayer, {QStringLiteral("cbOnOff1"), QStringLiteral("1")}, QString(), QString());
     pl->addWidget(line.row);
     gbPlayer->setEnabled(false);
     v->addWidget(gbPlayer);
@@ -115,7 +118,7 @@ void TframeOldMd::showTextOn(int tab)
     QWidget *page = tcMain->widget(tab);
     if (!page || !page->layout())
         return;
-    page->layout()->addWidget(loText);
+    static_cast<QVBoxLayout *>(page->layout())->insertWidget(0, loText);
     loText->show();
 }
 

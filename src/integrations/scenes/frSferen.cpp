@@ -541,7 +541,7 @@ void TframeSferen::addMemberRow(QWidget *area, const TSceneMember &m)
         else
             b->setIcon(i);
         b->setProperty("iconName", icon);
-        b->setFixedWidth(44);
+        b->setFixedWidth(qMax(44, b->fontMetrics().horizontalAdvance(b->text()) + 20));
         return b;
     };
     auto press = [this](QPushButton *b, TMemberButton kind) {
