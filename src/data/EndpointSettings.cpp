@@ -80,6 +80,18 @@ void LoadEndpointSettings(const QString &fileName)
     TMyIP::Endpoints geo = TMyIP::endpoints();
     geo.service = address(ini, "GeoIP", geo.service);
     TMyIP::setEndpoints(geo);
+    RadioDirectoryEndpoints &radio = RadioDirectoryEndpoints::current();
+    radio.root = address(ini, "RadioRoot", radio.root);
+    radio.searchPage = address(ini, "RadioSearch", radio.searchPage);
+    const QString video = ini.readString(kSection, QStringLiteral("SonosVideo")).trimmed();
+    if (!video.isEmpty())
+        radio.sonosVideo = video;
+}
+
+RadioDirectoryEndpoints &RadioDirectoryEndpoints::current()
+{
+    static RadioDirectoryEndpoints endpoints;
+    return endpoints;
 }
 
 trv::net::SmtpServer MailEndpoint()

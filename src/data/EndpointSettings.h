@@ -9,6 +9,9 @@
 //   UpdateCheck    the update check's release page
 //   UpdatePatch    the new program file (https; plain http only on loopback)
 //   NuvoIcons      the folder of the Nuvo players' icon set
+//   RadioRoot      the internet-radio directory's root level (OPML)
+//   RadioSearch    the directory's web search page ("Meer...")
+//   SonosVideo     the identifier of the Sonos linking video (a text)
 // and in its section [Mail] the server that takes the problem reports:
 //   Host, Port, User, Password, From, To, CAFile (a PEM file to trust)
 // and in its section [Cloud] the cloud service of the backups:
@@ -19,6 +22,7 @@
 #include "platform/net/SmtpMail.h"
 
 #include <QString>
+#include <QUrl>
 
 void LoadEndpointSettings(const QString &fileName);
 
@@ -26,3 +30,15 @@ void LoadEndpointSettings(const QString &fileName);
 // certificates to trust), with the sender's default time-outs: every mail
 // the program sends goes through it.
 trv::net::SmtpServer MailEndpoint();
+
+// The internet-radio directory that the Sonos editor browses, and that
+// editor's instruction video. Window thread only.
+struct RadioDirectoryEndpoints {
+    QUrl root = QUrl(QStringLiteral("http://opml.radiotime.com/"));
+    QUrl searchPage = QUrl(QStringLiteral("https://tunein.com/search/"));
+    QString sonosVideo = QStringLiteral("tramvelo-sonos");
+    // Time-out of one directory level or one station picture.
+    int timeoutMs = 10000;
+
+    static RadioDirectoryEndpoints &current();
+};

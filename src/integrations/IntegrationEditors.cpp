@@ -6,6 +6,7 @@
 #include "integrations/rgbw/DB2Mod_RGBW.h"
 #include "integrations/rgbw/frRGBW.h"
 #include "integrations/scenes/frSferen.h"
+#include "integrations/sonos/frIOT_Sonos.h"
 #include "shell/EditorDispatch.h"
 
 void RegisterIntegrationEditors()
@@ -19,4 +20,5 @@ void RegisterIntegrationEditors()
     RegisterNotificationsEditor();
     RegisterBusReactionsEditor();
     RegisterSceneEditor();
+    RegisterSonosEditor();
 }

@@ -137,6 +137,7 @@ TEST(EndpointSettingsFile, ReplacesTheAddressesItNames)
 {
     const ZavCStuff::Endpoints webBefore = ZavCStuff::endpoints();
     const TMyIP::Endpoints geoBefore = TMyIP::endpoints();
+    const RadioDirectoryEndpoints radioBefore = RadioDirectoryEndpoints::current();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Endpoints.ini"));
 
@@ -163,7 +164,8 @@ TEST(EndpointSettingsFile, ReplacesTheAddressesItNames)
     LoadEndpointSettings(file);
     for (const QUrl &u : {ZavCStuff::endpoints().publicIpUrl, ZavCStuff::endpoints().internetCheckUrl,
                           ZavCStuff::endpoints().installerListUrl, ZavCStuff::endpoints().nuvoIconFolder,
-                          TMyIP::endpoints().service})
+                          TMyIP::endpoints().service, RadioDirectoryEndpoints::current().root,
+                          RadioDirectoryEndpoints::current().searchPage})
         EXPECT_EQ(u.host(), QStringLiteral("127.0.0.1")) << u.toString().toStdString();
     EXPECT_EQ(ZavCStuff::endpoints().mailHost, QStringLiteral("127.0.0.1"));
 
@@ -180,8 +182,20 @@ TEST(EndpointSettingsFile, ReplacesTheAddressesItNames)
     LoadEndpointSettings(file);
     EXPECT_EQ(ZavCStuff::endpoints().mailPort, 2525);
     EXPECT_TRUE(log.contains(QStringLiteral("Port: 99999")));
+
+    // The radio directory and the Sonos video: an address key that is no
+    // address keeps the one before; the video is a plain text.
+    ASSERT_TRUE(trv::test::writeFile(file, "[Web]\r\nRadioRoot=http://radio.test/opml\r\nRadioSearch=mailto:x\r\n"
+                                           "SonosVideo= abc123 \r\n"));
+    const QUrl searchBefore = RadioDirectoryEndpoints::current().searchPage;
+    LoadEndpointSettings(file);
+    EXPECT_EQ(RadioDirectoryEndpoints::current().root, QUrl(QStringLiteral("http://radio.test/opml")));
+    EXPECT_EQ(RadioDirectoryEndpoints::current().searchPage, searchBefore);
+    EXPECT_EQ(RadioDirectoryEndpoints::current().sonosVideo, QStringLiteral("abc123"));
+    EXPECT_TRUE(log.contains(QStringLiteral("RadioSearch: mailto:x")));
     ZavCStuff::setEndpoints(webBefore);
     TMyIP::setEndpoints(geoBefore);
+    RadioDirectoryEndpoints::current() = radioBefore;
 }
 
 } // namespace
