@@ -9,6 +9,7 @@
 #include "data/TRV_CStuff.h"
 #include "data/TRV_Pictures.h"
 #include "data/uOpenDataSets.h"
+#include "integrations/ChannelCopyButtons.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Filter.h"
@@ -437,18 +438,9 @@ QWidget *TframeIOT_Nuvo::buildLinkPanel()
     }
     grid->setColumnStretch(2, 1);
     l->addLayout(grid);
-    auto *copy = new QHBoxLayout;
-    btnCopyLinks = button(rectLink, QStringLiteral("btnCopyLinks"), QStringLiteral("Kopieer"),
-                          QStringLiteral("Kopieer de gegevens van de 8 kanalen"));
-    btnPasteLinks = button(rectLink, QStringLiteral("btnPasteLinks"), QStringLiteral("Plak"),
-                           QStringLiteral("Plak de gegevens voor 8 kanalen"));
-    btnPasteLinks->setEnabled(false);
+    l->addLayout(ChannelCopyButtons(rectLink, btnCopyLinks, btnPasteLinks));
     connect(btnCopyLinks, &QPushButton::clicked, this, [this] { btnCopyLinksClick(); });
     connect(btnPasteLinks, &QPushButton::clicked, this, [this] { btnPasteLinksClick(); });
-    copy->addWidget(btnCopyLinks);
-    copy->addWidget(btnPasteLinks);
-    copy->addStretch();
-    l->addLayout(copy);
     l->addStretch();
     return rectLink;
 }

@@ -9,6 +9,7 @@
 #include "data/TRV_Pictures.h"
 #include "data/uHelpFiles.h"
 #include "data/uOpenDataSets.h"
+#include "integrations/ChannelCopyButtons.h"
 #include "integrations/sonos/frRadioTime.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/DataSet.h"
@@ -285,18 +286,9 @@ QWidget *TframeIOT_Sonos::buildLinkTab()
     sl->addWidget(btnSaveLinkActions, 0, Qt::AlignRight);
     l->addWidget(rectSettings);
 
-    auto *copy = new QHBoxLayout;
-    btnCopyLinks = button(rectLink, QStringLiteral("btnCopyLinks"), QStringLiteral("Kopieer"),
-                          QStringLiteral("Kopieer de gegevens van de 8 kanalen"));
-    btnPasteLinks = button(rectLink, QStringLiteral("btnPasteLinks"), QStringLiteral("Plak"),
-                           QStringLiteral("Plak de gegevens voor 8 kanalen"));
-    btnPasteLinks->setEnabled(false);
+    l->addLayout(ChannelCopyButtons(rectLink, btnCopyLinks, btnPasteLinks));
     connect(btnCopyLinks, &QPushButton::clicked, this, [this] { btnCopyLinksClick(); });
     connect(btnPasteLinks, &QPushButton::clicked, this, [this] { btnPasteLinksClick(); });
-    copy->addWidget(btnCopyLinks);
-    copy->addWidget(btnPasteLinks);
-    copy->addStretch();
-    l->addLayout(copy);
     l->addStretch();
     tl->addWidget(rectLink);
     // The directory browser takes the rest of the tab (CreateTheForm).

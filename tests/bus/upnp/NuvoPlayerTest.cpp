@@ -5,9 +5,9 @@
 #include "fakes/http/FakeHttpServer.h"
 #include "fakes/nuvo/FakeNuvoPlayer.h"
 #include "platform/core/Clock.h"
+#include "support/TestPictures.h"
 #include "support/TestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
@@ -21,17 +21,6 @@ using namespace trv::test;
 
 namespace {
 
-
-QByteArray png(int w, int h)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
-}
 
 class NuvoPlayer : public ::testing::Test {
 protected:
@@ -109,7 +98,7 @@ TEST_F(NuvoPlayer, PreviewFillsTitleAndPicture)
 {
     FakeHttpServer web;
     ASSERT_TRUE(web.listen());
-    web.get(QStringLiteral("/art.png"), HttpAnswer::ok(png(12, 8), "image/png"));
+    web.get(QStringLiteral("/art.png"), HttpAnswer::ok(trv::test::pngBytes(12, 8), "image/png"));
     FakeNuvoPlayer player;
     ASSERT_TRUE(player.listen());
     player.answerLine = FakeNuvoPlayer::answerFor(QStringLiteral("Radio Één"), web.url(QStringLiteral("/art.png")).toString());
@@ -195,7 +184,7 @@ TEST_F(NuvoPlayer, AnItemOrFrameGoneBeforeTheAnswerIsLeftAlone)
 {
     FakeHttpServer web;
     ASSERT_TRUE(web.listen());
-    web.get(QStringLiteral("/art.png"), HttpAnswer::ok(png(4, 4), "image/png"));
+    web.get(QStringLiteral("/art.png"), HttpAnswer::ok(trv::test::pngBytes(4, 4), "image/png"));
     FakeNuvoPlayer player;
     ASSERT_TRUE(player.listen());
     player.answerLine = FakeNuvoPlayer::answerFor(QStringLiteral("Jazz"), web.url(QStringLiteral("/art.png")).toString());

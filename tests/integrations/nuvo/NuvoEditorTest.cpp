@@ -19,8 +19,8 @@
 #include "support/EditorHarness.h"
 #include "support/PickerDriver.h"
 #include "support/Screenshots.h"
+#include "support/TestPictures.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,17 +46,6 @@ namespace {
 const QString kMac1 = QStringLiteral("00:11:22:33:44:01"); // at 127.0.0.1, the fake player
 const QString kMac2 = QStringLiteral("00:11:22:33:44:02"); // one favourite row
 const QString kMac3 = QStringLiteral("00:11:22:33:44:03"); // three favourite rows
-
-QByteArray png(int w, int h, Qt::GlobalColor colour)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
-}
 
 struct TFavourite {
     int channel = 0;
@@ -94,10 +83,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(web.listen());
-        web.get(QStringLiteral("/een.png"), HttpAnswer::ok(png(64, 64, Qt::red), "image/png"));
-        web.get(QStringLiteral("/rock.png"), HttpAnswer::ok(png(64, 64, Qt::blue), "image/png"));
+        web.get(QStringLiteral("/een.png"), HttpAnswer::ok(pngBytes(64, 64, Qt::red), "image/png"));
+        web.get(QStringLiteral("/rock.png"), HttpAnswer::ok(pngBytes(64, 64, Qt::blue), "image/png"));
         web.get(QStringLiteral("/bad.png"), HttpAnswer::ok("this is no picture", "image/png"));
-        web.get(QStringLiteral("/art.png"), HttpAnswer::ok(png(40, 40, Qt::green), "image/png"));
+        web.get(QStringLiteral("/art.png"), HttpAnswer::ok(pngBytes(40, 40, Qt::green), "image/png"));
         ASSERT_TRUE(player.listen());
         TNuVoPlayerSett::Endpoints e;
         e.playerPort = player.port();

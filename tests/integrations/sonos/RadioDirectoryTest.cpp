@@ -9,9 +9,9 @@
 #include "integrations/sonos/frRadioTime.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/TwoLineItemDelegate.h"
+#include "support/TestPictures.h"
 #include "support/TestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,17 +41,6 @@ QByteArray link(const QByteArray &text, const QString &url)
 {
     return "  <outline type=\"link\" text=\"" + text + "\" URL=\"" + url.toUtf8() + "\" guide_id=\"c" + text.left(3)
         + "\"/>\n";
-}
-
-QByteArray png(Qt::GlobalColor colour)
-{
-    QImage img(16, 16, QImage::Format_ARGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
 }
 
 class RadioDirectory : public ::testing::Test {
@@ -294,7 +283,7 @@ TEST_F(RadioDirectory, ChoosingGoingBackAndStartingOver)
 
 TEST_F(RadioDirectory, StationPicturesFollowTheList)
 {
-    web.get(QStringLiteral("/red.png"), HttpAnswer::ok(png(Qt::red), "image/png"));
+    web.get(QStringLiteral("/red.png"), HttpAnswer::ok(pngBytes(16, 16, Qt::red), "image/png"));
     web.get(QStringLiteral("/text.png"), HttpAnswer::ok("no picture here", "image/png"));
     const QByteArray stations = audio("Rood", "s1", " image=\"" + url("/red.png").toUtf8() + "\"")
         + audio("Weg", "s2", " image=\"" + url("/missing.png").toUtf8() + "\"")
