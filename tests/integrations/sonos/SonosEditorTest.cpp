@@ -4,6 +4,7 @@
 // station linked from the directory, the member through the picker, the
 // Misc words of the tests, and players the editor cannot show.
 #include "actions/ActionEditors.h"
+#include "actions/frSelection.h"
 #include "data/EndpointSettings.h"
 #include "data/uHelpFiles.h"
 #include "fakes/http/FakeHttpServer.h"
@@ -190,6 +191,8 @@ TEST_F(SonosEditor, APlayerWithItsMemberIsShown)
     EXPECT_EQ(f->lvZones->item(0)->data(TframeIOT_Sonos::MemberIdRole).toString(), QStringLiteral("SP1"));
     EXPECT_EQ(DataModuleKVS->cdsMembers->filter(), QStringLiteral("Version='SON*'"));
     EXPECT_TRUE(DataModuleKVS->cdsMembers->filtered());
+    ASSERT_NE(TframeSelection::Instance(), nullptr);
+    EXPECT_EQ(TframeSelection::Instance()->BasicFilter, QStringLiteral("Version='SON*'"));
     // The first player, shown: its member current, its rows filled.
     EXPECT_EQ(f->lvZones->currentRow(), 0);
     EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("SP1"));
