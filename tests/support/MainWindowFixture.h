@@ -5,7 +5,6 @@
 // under tests/shell/ and above link. The editor harness (EditorHarness.h) builds
 // on it.
 #include "data/DataMod.h"
-#include "data/EndpointSettings.h"
 #include "data/KVD_DSConnection.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
@@ -70,9 +69,6 @@ protected:
         web.timeoutMs = 2000;
         ZavCStuff::setEndpoints(web);
         TMyIP::setEndpoints({quietWeb.url(), 2000});
-        // The radio directory (the Sonos editor loads its root when made).
-        RadioDirectoryEndpoints::current().root = RadioDirectoryEndpoints::current().searchPage = quietWeb.url();
-        RadioDirectoryEndpoints::current().timeoutMs = 2000;
         // A project closed with changes is backed up to a cloud on loopback.
         ASSERT_TRUE(quietCloud.listen());
         ZavDSConnectionRemote::CloudHost = QStringLiteral("127.0.0.1");
@@ -91,7 +87,6 @@ protected:
         TdbLogin::ConnectHook = nullptr;
         TdbLogin::RunModal = nullptr;
         TMainform::EndProcess = nullptr;
-        RadioDirectoryEndpoints::current() = RadioDirectoryEndpoints();
     }
 
     // A new main window, created as the program creates it.

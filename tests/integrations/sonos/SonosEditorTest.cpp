@@ -11,6 +11,7 @@
 #include "integrations/IntegrationEditors.h"
 #include "integrations/sonos/frIOT_Sonos.h"
 #include "integrations/sonos/frRadioTime.h"
+#include "members/MemberEditors.h"
 #include "support/EditorHarness.h"
 #include "support/PickerDriver.h"
 #include "support/Screenshots.h"
@@ -71,6 +72,7 @@ protected:
     }
     void RegisterEditors() override
     {
+        RegisterMemberEditors(); // the where-used search the editor starts
         RegisterActionEditors();
         RegisterIntegrationEditors();
     }
@@ -86,8 +88,13 @@ protected:
         web.get(QStringLiteral("/music"), HttpAnswer::ok(opml("<outline type=\"audio\" text=\"Jazz FM\" guide_id=\"s1\"/>"),
                                                          "text/xml"));
         ASSERT_NO_FATAL_FAILURE(EditorHarness::SetUp());
-        // After the harness, which points the directory at its quiet page.
         RadioDirectoryEndpoints::current().root = web.url(QStringLiteral("/root"));
+        RadioDirectoryEndpoints::current().searchPage = web.url(QStringLiteral("/search"));
+    }
+    void TearDown() override
+    {
+        EditorHarness::TearDown();
+        RadioDirectoryEndpoints::current() = RadioDirectoryEndpoints();
     }
 
     TframeIOT_Sonos *OpenEditor()
@@ -182,6 +189,7 @@ protected:
 
 TEST_F(SonosEditor, APlayerWithItsMemberIsShown)
 {
+    LogCapture log;
     TframeIOT_Sonos *f = OpenEditor();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(DataModuleKVS->RetForm, QStringLiteral("IOT_SONOS"));
@@ -198,6 +206,7 @@ TEST_F(SonosEditor, APlayerWithItsMemberIsShown)
     EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("SP1"));
     EXPECT_EQ(trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID")), QStringLiteral("SP1"));
     EXPECT_EQ(frameSearchReturn.FindMemberID, QStringLiteral("SP1"));
+    EXPECT_TRUE(log.errorLines.isEmpty()) << log.errorLines.join('\n').toStdString();
     EXPECT_EQ(f->lblDetail1->text(), QStringLiteral("7.30 Sonos keuken"));
     EXPECT_FALSE(f->imgInsertStart->isVisibleTo(f->rectMember));
     EXPECT_EQ(Shown(f->lblAction), Numbered("Kanaal %1"));

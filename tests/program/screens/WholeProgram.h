@@ -11,6 +11,7 @@
 // (where every control must be reachable without scrolling).
 #include "actions/ActionEditors.h"
 #include "app/AppEditors.h"
+#include "data/EndpointSettings.h"
 #include "data/TRV_CStuff.h"
 #include "editors/ModuleEditors.h"
 #include "integrations/IntegrationEditors.h"
@@ -57,6 +58,8 @@ protected:
         EditorHarness::SetUp();
         if (HasFatalFailure())
             return;
+        // The Sonos editor loads the radio directory when it is made.
+        RadioDirectoryEndpoints::current().root = RadioDirectoryEndpoints::current().searchPage = quietWeb.url();
         trv::ui::KeepWindowsOnScreen();
         area = QGuiApplication::primaryScreen()->availableGeometry();
         // Room for the program's start size: every control must be there
@@ -67,6 +70,11 @@ protected:
         main->show();
         settle(100);
         ASSERT_NO_FATAL_FAILURE(createEveryKind());
+    }
+    void TearDown() override
+    {
+        EditorHarness::TearDown();
+        RadioDirectoryEndpoints::current() = RadioDirectoryEndpoints();
     }
 
     // One box of every tile, named after the tile; the first member of
