@@ -1,7 +1,8 @@
 #pragma once
-// A project database of 1,000 members with 100 relay lines each (100,000
-// action lines), set up like a real project (forced writes on), and the
-// shared data module connected to it. Made once per benchmark program.
+// A project database of 1,000 members (or as many as asked) with 100 relay
+// lines each (100,000 action lines), set up like a real project (forced
+// writes on), and the shared data module connected to it. Made once per
+// benchmark program.
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
 #include "data/TRV_TheLocations.h"
@@ -27,7 +28,7 @@ struct Project {
 
     // connect: the shared data module is made and connected to it (else
     // the file is left for the program to open).
-    explicit Project(bool connect = true)
+    explicit Project(bool connect = true, int members = kMembers)
     {
         if (!tdb.ok()) {
             std::cerr << "no database: " << tdb.error().toStdString() << "\n";
@@ -41,7 +42,7 @@ struct Project {
                                  " VALUES (?, ?, ?, ?, 'SWC_7', 1)"));
         l.prepare(QStringLiteral("INSERT INTO SWC (MEMBERID, ACTIONID, \"FUNCTION\", ON_OFF, ACTIONNR)"
                                  " VALUES (?, ?, 48, -1, ?)"));
-        for (int mi = 0; mi < kMembers; ++mi) {
+        for (int mi = 0; mi < members; ++mi) {
             m.bindValue(0, memberId(mi));
             m.bindValue(1, QStringLiteral("Member %1").arg(mi));
             m.bindValue(2, mi / 250);
@@ -49,7 +50,7 @@ struct Project {
             m.exec();
             for (int li = 0; li < kLinesPerMember; ++li) {
                 l.bindValue(0, memberId(mi));
-                l.bindValue(1, memberId((mi + li) % kMembers));
+                l.bindValue(1, memberId((mi + li) % members));
                 l.bindValue(2, li);
                 l.exec();
             }
