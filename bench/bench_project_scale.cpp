@@ -16,6 +16,9 @@
 //    SQLite (peer_sqlite).
 //
 //   bench_project_scale [--rounds=5] [--sizes=100000,1000000] [--no-startup]
+//                       [--keep-projects=DIR]
+// --keep-projects copies each project file made into DIR (lines.fdb), for a
+// profile of one open: bench_project_scale --child-open DIR/1000000.fdb
 //
 // The processes it starts are this program itself (the program's side) and
 // the peers beside it in the bench folder. Not a Google Benchmark program:
@@ -303,6 +306,7 @@ int driver(int argc, char **argv)
     int rounds = 5;
     std::vector<int> sizes = {100000, 1000000};
     bool startup = true;
+    QString keepIn;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a.startsWith(QLatin1String("--rounds=")))
@@ -311,8 +315,11 @@ int driver(int argc, char **argv)
             sizes.clear();
             for (const QString &s : a.mid(8).split(QLatin1Char(','), Qt::SkipEmptyParts))
                 sizes.push_back(s.toInt());
-        } else if (a == QLatin1String("--no-startup"))
+        } else if (a == QLatin1String("--no-startup")) {
             startup = false;
+        } else if (a.startsWith(QLatin1String("--keep-projects="))) {
+            keepIn = a.mid(16);
+        }
     }
     trv::test::ProgramEnvironment environment;
     QApplication app(argc, argv); // the template database is made with a form
@@ -358,6 +365,8 @@ int driver(int argc, char **argv)
         printTable(table);
         if (lines == 100000)
             startProject = p->tdb.path();
+        if (!keepIn.isEmpty())
+            QFile::copy(p->tdb.path(), keepIn + QStringLiteral("/%1.fdb").arg(lines));
         projects[lines] = std::move(p);
     }
 

@@ -7,6 +7,7 @@
 #include "data/TRV_CStuff.h"
 #include "data/ToSyncWriter.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/FetchSink.h"
 #include "platform/dataset/FirebirdProvider.h"
 #include "platform/log/Log.h"
 
@@ -36,7 +37,7 @@ QHash<QString, quint64> &tableWrites()
     return w;
 }
 
-class TWriteTrackingProvider : public trv::DataProvider {
+class TWriteTrackingProvider : public trv::DataProvider, public trv::StreamingProvider {
 public:
     TWriteTrackingProvider(std::shared_ptr<trv::DataProvider> inner, QString table)
         : m_inner(std::move(inner)), m_table(std::move(table))
@@ -49,6 +50,12 @@ public:
         trv::FetchResult r = m_inner->fetch(request);
         m_seen = now;
         return r;
+    }
+    void fetchInto(const trv::FetchRequest &request, trv::FetchSink &sink) override
+    {
+        const quint64 now = tableWrites().value(m_table);
+        trv::fetchRows(*m_inner, request, sink);
+        m_seen = now;
     }
     std::vector<trv::UpdateResult> applyUpdates(const trv::FieldDefList &fields, int keyField,
                                                 const std::vector<trv::UpdateRecord> &records) override

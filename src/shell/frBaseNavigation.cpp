@@ -37,6 +37,8 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,6 +46,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -73,6 +76,24 @@ struct TrainingData {
     const char *installer = "Korvanel Opleidingen";
 };
 
+// A standard picture of the application's style, made once per style: the
+// style reads and converts its picture file at every call, which for a data
+// folder of many projects was most of the chooser's start.
+QIcon standardIcon(QStyle::StandardPixmap sp)
+{
+    static QPointer<QStyle> madeFor;
+    static QHash<int, QIcon> icons;
+    QStyle *style = QApplication::style();
+    if (madeFor != style) {
+        icons.clear();
+        madeFor = style;
+    }
+    auto it = icons.find(int(sp));
+    if (it == icons.end())
+        it = icons.insert(int(sp), style->standardIcon(sp));
+    return *it;
+}
+
 // The picture of a list entry (ImageRole) and, for a folder with a
 // problem, its detail line in red.
 void setImage(QListWidgetItem *item, int image)
@@ -81,7 +102,7 @@ void setImage(QListWidgetItem *item, int image)
     const QStyle::StandardPixmap sp = image == TframeBaseNavigation::ImgProblem ? QStyle::SP_MessageBoxWarning
         : image == TframeBaseNavigation::ImgXmlProject                          ? QStyle::SP_FileIcon
                                                                                 : QStyle::SP_DirIcon;
-    item->setIcon(QApplication::style()->standardIcon(sp));
+    item->setIcon(standardIcon(sp));
     if (image == TframeBaseNavigation::ImgProblem)
         item->setData(TframeBaseNavigation::DetailColorRole, QColor(0xB0, 0x20, 0x20));
 }

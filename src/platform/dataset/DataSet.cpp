@@ -1,14 +1,19 @@
 #include "platform/dataset/DataSet.h"
 
 #include "platform/dataset/DataSetTable.h"
+#include "platform/dataset/FetchSink.h"
 #include "platform/dataset/Filter.h"
+#include "platform/core/Memory.h"
 #include "platform/log/Log.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 namespace trv {
 
@@ -635,46 +640,61 @@ void DataSet::detach()
     m_table.reset();
 }
 
-bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant>> &&rows, const QString &source,
-                       bool refuseLoss)
-{
-    FieldDefList defs = m_persistentFields ? m_defs : src;
-    if (!m_persistentFields) {
-        FieldDefList clean;
-        for (const FieldDef &d : defs)
-            addFieldDef(clean, d);
-        defs = clean;
-    }
-    auto table = std::make_shared<DataSetTable>(defs);
-    const int n = defs.size();
-    std::vector<int> map(size_t(src.size()), -1);
-    bool identity = src.size() == n;
-    for (int j = 0; j < src.size(); ++j) {
-        const int i = indexOfField(defs, src[j].name);
-        if (i >= 0 && defs[i].kind != FieldKind::Calculated)
-            map[size_t(j)] = i;
-        // A provider that fetched in this layout leaves the calculated
-        // fields empty in their places: its rows are taken as they are.
-        const bool samePlace = map[size_t(j)] == j || (i == j && defs[i].kind == FieldKind::Calculated);
-        if (!samePlace || (i >= 0 && defs[i].type != src[j].type))
-            identity = false;
-    }
+struct DataSetTable::Loader {
     // What does not make it into the rows, per field: the first row and how many.
     struct Loss {
         qint64 firstRow = 0, count = 0;
         QString why;
     };
-    std::vector<Loss> notConverted(static_cast<size_t>(n));
-    std::vector<Loss> notKept(size_t(src.size()));
-    table->reserve(rows.size());
-    RowLayout &layout = table->layout;
+
+    DataSet &ds;
+    FieldDefList src, defs;
+    QString source;
+    bool refuseLoss;
+    std::shared_ptr<DataSetTable> table;
+    int n = 0;
+    std::vector<int> map;
+    bool identity = false;
+    std::vector<Loss> notConverted, notKept;
     int maxAuto = 0;
     qint64 rowNo = 0;
     // Text repeated from the row before (the member of a run of its action
     // lines, say) shares the earlier copy.
-    std::vector<QString> lastText(static_cast<size_t>(n));
-    for (auto &in : rows) {
+    std::vector<QString> lastText;
+
+    Loader(DataSet &d, const FieldDefList &srcFields, const QString &src_, bool refuse)
+        : ds(d), src(srcFields), source(src_), refuseLoss(refuse)
+    {
+        defs = ds.m_persistentFields ? ds.m_defs : src;
+        if (!ds.m_persistentFields) {
+            FieldDefList clean;
+            for (const FieldDef &x : defs)
+                addFieldDef(clean, x);
+            defs = clean;
+        }
+        table = std::make_shared<DataSetTable>(defs);
+        n = defs.size();
+        map.assign(size_t(src.size()), -1);
+        identity = src.size() == n;
+        for (int j = 0; j < src.size(); ++j) {
+            const int i = indexOfField(defs, src[j].name);
+            if (i >= 0 && defs[i].kind != FieldKind::Calculated)
+                map[size_t(j)] = i;
+            // A provider that fetched in this layout leaves the calculated
+            // fields empty in their places: its rows are taken as they are.
+            const bool samePlace = map[size_t(j)] == j || (i == j && defs[i].kind == FieldKind::Calculated);
+            if (!samePlace || (i >= 0 && defs[i].type != src[j].type))
+                identity = false;
+        }
+        notConverted.resize(size_t(n));
+        notKept.resize(size_t(src.size()));
+        lastText.resize(size_t(n));
+    }
+
+    void add(std::vector<QVariant> &in)
+    {
         ++rowNo;
+        RowLayout &layout = table->layout;
         DataSetRow *row = table->newRow();
         if (identity && int(in.size()) == n) {
             for (int i = 0; i < n; ++i) {
@@ -725,54 +745,110 @@ bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant
         row->order = table->nextOrder++;
         row->slot = quint32(table->rows.size());
         table->rows.push_back(row);
+    }
+
+    // Opens the dataset on the rows; see openWith.
+    bool finish()
+    {
+        const QString from = source.isEmpty() ? QString() : QStringLiteral("'%1' ").arg(source);
+        auto rowsText = [](const Loss &l) {
+            return l.count > 1 ? QStringLiteral("row %1 and %2 more").arg(l.firstRow).arg(l.count - 1)
+                               : QStringLiteral("row %1").arg(l.firstRow);
+        };
+        // What would not be kept, per field: the class a log line names, what,
+        // and what becomes of it when the source is opened all the same.
+        struct Lost {
+            QString cls, what, then;
+        };
+        std::vector<Lost> losses;
+        for (int i = 0; i < n; ++i) {
+            const Loss &l = notConverted[size_t(i)];
+            if (l.count > 0)
+                losses.push_back({QStringLiteral("EConvertError"),
+                                  QStringLiteral("field '%1': %2 (%3)").arg(defs[i].name, l.why, rowsText(l)),
+                                  QStringLiteral("left empty")});
+        }
+        if (!source.isEmpty())
+            for (int j = 0; j < src.size(); ++j) {
+                const Loss &l = notKept[size_t(j)];
+                if (l.count > 0)
+                    losses.push_back({QStringLiteral("EDatabaseError"),
+                                      QStringLiteral("field '%1' is not a field of this dataset (%2)").arg(src[j].name, rowsText(l)),
+                                      QStringLiteral("its values are not kept")});
+            }
+        if (refuseLoss && !losses.empty()) {
+            // The rows made so far go with the table; the dataset stays as it was.
+            QStringList what;
+            for (const Lost &l : losses)
+                what << l.what;
+            ds.raise(QStringLiteral("%1is not opened, it cannot be kept whole: %2").arg(from, what.join(QStringLiteral("; "))),
+                     QStringLiteral("EDataPacketError"));
+        }
+        for (const Lost &l : losses)
+            logError(ds.name() + QStringLiteral(".Open"), QStringLiteral("%1: %2%3; %4").arg(l.cls, from, l.what, l.then));
+        const bool lost = !losses.empty();
+        lastText.clear();
+        ds.m_fileInStep.clear();
+        table->nextAutoInc = qint64(maxAuto) + 1;
+        table->logChanges = ds.m_logChanges;
+        table->provider = ds.m_provider;
+        table->owner = &ds;
+        const size_t rows = table->rows.size();
+        ds.attach(std::move(table));
+        ds.finishOpen();
+        if (rows >= kGiveBackRows) {
+            const qint64 back = memory::giveBackFreed();
+            logInfo(QStringLiteral("%1.Open: %2 rows, %3 KiB freed by the read given back to the system")
+                        .arg(ds.name()).arg(rows).arg(back / 1024));
+        }
+        return lost;
+    }
+
+    // From this many rows on, an open gives what its reading freed back to
+    // the system (the time that takes is small beside the read's).
+    static constexpr size_t kGiveBackRows = 20000;
+};
+
+bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant>> &&rows, const QString &source,
+                       bool refuseLoss)
+{
+    DataSetTable::Loader loader(*this, src, source, refuseLoss);
+    loader.table->reserve(rows.size());
+    for (auto &in : rows) {
+        loader.add(in);
         // What was read is let go as it is stored, not all at the end.
         std::vector<QVariant>().swap(in);
     }
-    const QString from = source.isEmpty() ? QString() : QStringLiteral("'%1' ").arg(source);
-    auto rowsText = [](const Loss &l) {
-        return l.count > 1 ? QStringLiteral("row %1 and %2 more").arg(l.firstRow).arg(l.count - 1)
-                           : QStringLiteral("row %1").arg(l.firstRow);
-    };
-    // What would not be kept, per field: the class a log line names, what,
-    // and what becomes of it when the source is opened all the same.
-    struct Lost {
-        QString cls, what, then;
-    };
-    std::vector<Lost> losses;
-    for (int i = 0; i < n; ++i) {
-        const Loss &l = notConverted[size_t(i)];
-        if (l.count > 0)
-            losses.push_back({QStringLiteral("EConvertError"),
-                              QStringLiteral("field '%1': %2 (%3)").arg(defs[i].name, l.why, rowsText(l)),
-                              QStringLiteral("left empty")});
-    }
-    if (!source.isEmpty())
-        for (int j = 0; j < src.size(); ++j) {
-            const Loss &l = notKept[size_t(j)];
-            if (l.count > 0)
-                losses.push_back({QStringLiteral("EDatabaseError"),
-                                  QStringLiteral("field '%1' is not a field of this dataset (%2)").arg(src[j].name, rowsText(l)),
-                                  QStringLiteral("its values are not kept")});
+    return loader.finish();
+}
+
+void DataSetTable::openFromProvider(DataSet &ds, bool closeFirst)
+{
+    struct Sink : FetchSink {
+        DataSet &ds;
+        std::optional<Loader> loader;
+        bool inIndexOrderOnly = false;
+        explicit Sink(DataSet &d) : ds(d) {}
+        void begin(const FieldDefList &fields, bool inOrder, size_t rowsExpected) override
+        {
+            loader.emplace(ds, fields, QString(), false);
+            inIndexOrderOnly = inOrder;
+            if (rowsExpected)
+                loader->table->reserve(rowsExpected);
         }
-    if (refuseLoss && !losses.empty()) {
-        // The rows made so far go with the table; the dataset stays as it was.
-        QStringList what;
-        for (const Lost &l : losses)
-            what << l.what;
-        raise(QStringLiteral("%1is not opened, it cannot be kept whole: %2").arg(from, what.join(QStringLiteral("; "))),
-              QStringLiteral("EDataPacketError"));
-    }
-    for (const Lost &l : losses)
-        logError(name() + QStringLiteral(".Open"), QStringLiteral("%1: %2%3; %4").arg(l.cls, from, l.what, l.then));
-    const bool lost = !losses.empty();
-    m_fileInStep.clear();
-    table->nextAutoInc = qint64(maxAuto) + 1;
-    table->logChanges = m_logChanges;
-    table->provider = m_provider;
-    table->owner = this;
-    attach(table);
-    finishOpen();
-    return lost;
+        void row(std::vector<QVariant> &values) override { loader->add(values); }
+    } sink(ds);
+    FetchRequest req;
+    req.indexFieldNames = ds.indexFieldNames();
+    if (ds.m_persistentFields)
+        req.fields = ds.m_defs;
+    fetchRows(*ds.m_provider, req, sink);
+    if (!sink.loader)
+        sink.begin(req.fields.isEmpty() ? ds.m_defs : req.fields, false, 0);
+    if (closeFirst)
+        ds.close();
+    ds.m_orderFromIndex = sink.inIndexOrderOnly && !ds.indexFieldNames().isEmpty();
+    sink.loader->finish();
 }
 
 void DataSet::finishOpen()
@@ -812,27 +888,13 @@ void DataSet::finishOpen()
     afterMove(true);
 }
 
-FetchResult DataSet::fetchFromProvider() const
-{
-    FetchRequest req;
-    req.indexFieldNames = indexFieldNames();
-    if (m_persistentFields)
-        req.fields = m_defs;
-    return m_provider->fetch(req);
-}
-
-void DataSet::openFetched(FetchResult &&fr)
-{
-    m_orderFromIndex = fr.inIndexOrderOnly && !indexFieldNames().isEmpty();
-    openWith(fr.fields, std::move(fr.rows));
-}
-
 void DataSet::open()
 {
     if (active())
         return;
     if (m_provider) {
-        openFetched(fetchFromProvider());
+        // The rows go into the new table as they are read.
+        DataSetTable::openFromProvider(*this, false);
         return;
     }
     if (!m_fileName.isEmpty() && QFile::exists(m_fileName)) {
@@ -955,9 +1017,7 @@ void DataSet::reload()
     }
     // Read before closing: when the read fails the rows on screen stay, with
     // nothing pending, and a later read can try again.
-    FetchResult fr = fetchFromProvider();
-    close();
-    openFetched(std::move(fr));
+    DataSetTable::openFromProvider(*this, true);
 }
 
 // ---------------------------------------------------------------- ordering and views
@@ -1083,6 +1143,108 @@ bool DataSet::passes(const DataSetRow *r) const
     return true;
 }
 
+namespace {
+
+struct RankKey {
+    int field;
+    bool desc, ci;
+};
+
+// Sorts many rows by index fields of whole numbers and texts through one
+// number per field and row: a text's rank among the field's distinct texts
+// (repeated texts share their buffer, so the distinct ones are few and are
+// compared once), a number itself. The order is the one lessRow gives
+// (NULL first, texts compared as it compares them, the unindexed order
+// last); false, with the rows untouched, when a field holds anything else.
+bool sortByRanks(const RowLayout &layout, const std::vector<RankKey> &keys, std::vector<DataSetRow *> &rows)
+{
+    constexpr size_t kMaxKeys = 3;
+    if (keys.empty() || keys.size() > kMaxKeys)
+        return false;
+    for (const RankKey &k : keys)
+        if (layout.kind(k.field) != SlotKind::Int && layout.kind(k.field) != SlotKind::Text)
+            return false;
+    struct Entry {
+        std::array<quint64, kMaxKeys> k{};
+        double order;
+        DataSetRow *row;
+    };
+    std::vector<Entry> entries(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        entries[i].order = rows[i]->order;
+        entries[i].row = rows[i];
+    }
+    for (size_t n = 0; n < keys.size(); ++n) {
+        const RankKey &key = keys[n];
+        const int f = key.field;
+        if (layout.kind(f) == SlotKind::Int) {
+            for (Entry &e : entries) {
+                const auto tag = layout.tag(e.row, f);
+                if (tag == RowLayout::Boxed)
+                    return false;
+                e.k[n] = tag == RowLayout::Null ? 0 : 1 + quint64(qint64(layout.intAt(e.row, f)) + (qint64(1) << 31));
+            }
+        } else {
+            // The distinct texts by their buffer, then their ranks.
+            struct Buffer {
+                const QChar *data;
+                qsizetype size;
+                bool operator==(const Buffer &o) const { return data == o.data && size == o.size; }
+            };
+            struct BufferHash {
+                size_t operator()(const Buffer &b) const { return std::hash<const void *>()(b.data) ^ size_t(b.size); }
+            };
+            std::unordered_map<Buffer, quint32, BufferHash> distinct;
+            std::vector<const QString *> texts;
+            std::vector<quint32> of(entries.size());
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const DataSetRow *r = entries[i].row;
+                const auto tag = layout.tag(r, f);
+                if (tag == RowLayout::Boxed)
+                    return false;
+                if (tag == RowLayout::Null) {
+                    of[i] = 0;
+                    continue;
+                }
+                const QString &t = layout.textAt(r, f);
+                auto [it, added] = distinct.try_emplace(Buffer{t.constData(), t.size()}, quint32(texts.size() + 1));
+                if (added)
+                    texts.push_back(&t);
+                of[i] = it->second;
+            }
+            const Qt::CaseSensitivity cs = key.ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            std::vector<quint32> byText(texts.size());
+            for (size_t i = 0; i < byText.size(); ++i)
+                byText[i] = quint32(i);
+            std::sort(byText.begin(), byText.end(),
+                      [&](quint32 a, quint32 b) { return QString::compare(*texts[a], *texts[b], cs) < 0; });
+            // Texts that compare equal share a rank.
+            std::vector<quint32> rank(texts.size() + 1, 0);
+            quint32 next = 0;
+            for (size_t i = 0; i < byText.size(); ++i) {
+                if (i == 0 || QString::compare(*texts[byText[i - 1]], *texts[byText[i]], cs) != 0)
+                    ++next;
+                rank[byText[i] + 1] = next;
+            }
+            for (size_t i = 0; i < entries.size(); ++i)
+                entries[i].k[n] = rank[of[i]];
+        }
+        if (key.desc)
+            for (Entry &e : entries)
+                e.k[n] = ~e.k[n];
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.k != b.k)
+            return a.k < b.k;
+        return a.order < b.order;
+    });
+    for (size_t i = 0; i < entries.size(); ++i)
+        rows[i] = entries[i].row;
+    return true;
+}
+
+} // namespace
+
 void DataSet::rebuildSorted()
 {
     m_sorted.clear();
@@ -1091,8 +1253,15 @@ void DataSet::rebuildSorted()
     // Rows a store read in the index's order (ORDER BY) need no sort: one
     // look along them costs far less.
     const auto less = [this](const DataSetRow *a, const DataSetRow *b) { return lessRow(a, b); };
-    if (!std::is_sorted(m_sorted.begin(), m_sorted.end(), less))
-        std::sort(m_sorted.begin(), m_sorted.end(), less);
+    if (!std::is_sorted(m_sorted.begin(), m_sorted.end(), less)) {
+        // Many rows sort faster by ranks than by comparing their values.
+        constexpr size_t kRankFrom = 4096;
+        std::vector<RankKey> keys;
+        for (const IndexKey &k : m_index)
+            keys.push_back({k.field, k.desc, k.ci});
+        if (m_sorted.size() < kRankFrom || !sortByRanks(m_table->layout, keys, m_sorted))
+            std::sort(m_sorted.begin(), m_sorted.end(), less);
+    }
     m_sortedValid = true;
 }
 

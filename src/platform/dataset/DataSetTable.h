@@ -131,6 +131,14 @@ struct DataSetTable {
     void clearRows();
     void resetCursors();
 
+    // Builds the table of a dataset's open from rows handed one at a time
+    // (DataSet.cpp); the dataset is left as it is until it finishes.
+    struct Loader;
+    // Opens ds on its provider's rows, read into the new table as they come;
+    // closeFirst: closes ds once they are all read (a reload), not before,
+    // so a read that fails leaves it as it was.
+    static void openFromProvider(DataSet &ds, bool closeFirst);
+
 private:
     void releaseAll();
     std::vector<std::unique_ptr<char[]>> m_chunks;

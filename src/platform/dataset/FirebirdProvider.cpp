@@ -271,22 +271,36 @@ QString FirebirdProvider::orderClause(const QString &fieldNames) const
 
 FetchResult FirebirdProvider::fetch(const FetchRequest &request)
 {
+    struct Collect : FetchSink {
+        FetchResult r;
+        void begin(const FieldDefList &fields, bool inIndexOrderOnly, size_t rowsExpected) override
+        {
+            r.fields = fields;
+            r.inIndexOrderOnly = inIndexOrderOnly;
+            r.rows.reserve(rowsExpected);
+        }
+        void row(std::vector<QVariant> &values) override { r.rows.push_back(std::move(values)); }
+    } all;
+    fetchInto(request, all);
+    return std::move(all.r);
+}
+
+void FirebirdProvider::fetchInto(const FetchRequest &request, FetchSink &sink)
+{
     resolve();
-    FetchResult r;
     // The rows come in the dataset's own field layout when it gives one, so
     // it can take them as they are.
-    r.fields = request.fields.isEmpty() ? m_fields : request.fields;
+    const FieldDefList fields = request.fields.isEmpty() ? m_fields : request.fields;
     // A dataset that sorts its rows by the same columns itself gets them
     // unsorted: its own sort is cheaper than the database's.
     const bool ownOrder = !request.indexFieldNames.isEmpty()
         && request.indexFieldNames.compare(m_orderBy, Qt::CaseInsensitive) == 0;
     const QString sql = QStringLiteral("SELECT * FROM ") + quote(m_storedTable) + (ownOrder ? QString() : orderClause(m_orderBy));
-    r.inIndexOrderOnly = ownOrder;
     if (!m_db.isOpen())
         throw Error(QStringLiteral("EDatabaseError"), QStringLiteral("%1: the database is not open").arg(m_providerName));
     // Inside an open transaction the rows must be read in it: Qt's driver.
-    if (!m_db.inTransaction() && fetchDirect(sql, r))
-        return r;
+    if (!m_db.inTransaction() && fetchDirect(sql, fields, ownOrder, sink))
+        return;
     QSqlQuery q(m_db.handle());
     q.setForwardOnly(true);
     if (!q.exec(sql))
@@ -295,28 +309,29 @@ FetchResult FirebirdProvider::fetch(const FetchRequest &request)
     const QSqlRecord rec = q.record();
     std::vector<int> map(size_t(rec.count()), -1);
     for (int i = 0; i < rec.count(); ++i) {
-        const int f = indexOfField(r.fields, rec.fieldName(i));
-        map[size_t(i)] = f >= 0 && !r.fields[f].isCalculated() ? f : -1;
+        const int f = indexOfField(fields, rec.fieldName(i));
+        map[size_t(i)] = f >= 0 && !fields[f].isCalculated() ? f : -1;
     }
-    const int n = r.fields.size();
+    sink.begin(fields, ownOrder, 0);
+    const size_t n = size_t(fields.size());
+    std::vector<QVariant> row;
     while (q.next()) {
-        std::vector<QVariant> row(static_cast<size_t>(n));
+        row.assign(n, QVariant());
         for (int i = 0; i < rec.count(); ++i) {
             const int f = map[size_t(i)];
             if (f < 0 || q.isNull(i))
                 continue;
             QVariant v;
-            if (coerceValue(r.fields[f], q.value(i), v))
+            if (coerceValue(fields[f], q.value(i), v))
                 row[size_t(f)] = std::move(v);
         }
-        r.rows.push_back(std::move(row));
+        sink.row(row);
     }
     if (q.lastError().isValid())
         throw Error(kNative, QStringLiteral("%1: %2").arg(m_providerName, sqlErrorText(q.lastError())));
-    return r;
 }
 
-bool FirebirdProvider::fetchDirect(const QString &sql, FetchResult &r)
+bool FirebirdProvider::fetchDirect(const QString &sql, const FieldDefList &fields, bool ownOrder, FetchSink &sink)
 {
     isc_db_handle db = db::nativeAttachment(m_db);
     if (!db)
@@ -354,20 +369,23 @@ bool FirebirdProvider::fetchDirect(const QString &sql, FetchResult &r)
         if ((v.sqltype & ~1) == SQL_ARRAY)
             return false; // Qt's driver reads those
         const QString name = QString::fromUtf8(v.aliasname, v.aliasname_length);
-        const int f = indexOfField(r.fields, name);
-        map[size_t(i)] = f >= 0 && !r.fields[f].isCalculated() ? f : -1;
+        const int f = indexOfField(fields, name);
+        map[size_t(i)] = f >= 0 && !fields[f].isCalculated() ? f : -1;
     }
     if (isc_dsql_execute(st, &tr, &stmt, SQL_DIALECT_V6, nullptr))
         failed();
-    const size_t n = size_t(r.fields.size());
+    sink.begin(fields, ownOrder, 0);
+    const size_t n = size_t(fields.size());
     QByteArray blob;
+    // One row's values, handed on and used again for the next.
+    std::vector<QVariant> row;
     for (;;) {
         const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, q.sqlda());
         if (fetched == 100)
             break;
         if (fetched)
             failed();
-        std::vector<QVariant> row(n);
+        row.assign(n, QVariant());
         for (int i = 0; i < cols; ++i) {
             const int f = map[size_t(i)];
             if (f < 0 || q.isNull(i))
@@ -379,13 +397,13 @@ bool FirebirdProvider::fetchDirect(const QString &sql, FetchResult &r)
                     failed();
                 // Text blobs read as texts, the others as bytes, as Qt's
                 // driver gives them.
-                if (coerceValue(r.fields[f], v.sqlsubtype == 1 ? QVariant(QString::fromUtf8(blob)) : QVariant(blob), value))
+                if (coerceValue(fields[f], v.sqlsubtype == 1 ? QVariant(QString::fromUtf8(blob)) : QVariant(blob), value))
                     row[size_t(f)] = std::move(value);
-            } else if (fieldValue(v, r.fields[f], texts[size_t(i)], value)) {
+            } else if (fieldValue(v, fields[f], texts[size_t(i)], value)) {
                 row[size_t(f)] = std::move(value);
             }
         }
-        r.rows.push_back(std::move(row));
+        sink.row(row);
     }
     isc_dsql_free_statement(st, &stmt, DSQL_drop);
     stmt = 0;

@@ -14,12 +14,12 @@
 // A table without a key (DBVERSIE) is updated where all old values match.
 //
 // The Database must outlive the provider and be open on the calling thread.
-#include "platform/dataset/DataProvider.h"
+#include "platform/dataset/FetchSink.h"
 #include "platform/db/Database.h"
 
 namespace trv {
 
-class FirebirdProvider : public DataProvider {
+class FirebirdProvider : public DataProvider, public StreamingProvider {
 public:
     // orderBy: columns of the query's own ORDER BY ("MEMBERID;ACTIONNR"),
     // the order of a dataset without an index; empty: the table's order.
@@ -27,6 +27,7 @@ public:
 
     QString providerName() const override { return m_providerName; }
     FetchResult fetch(const FetchRequest &request) override;
+    void fetchInto(const FetchRequest &request, FetchSink &sink) override;
     std::vector<UpdateResult> applyUpdates(const FieldDefList &fields, int keyField,
                                            const std::vector<UpdateRecord> &records) override;
 
@@ -46,7 +47,7 @@ private:
     // The rows through the client library on the connection's own
     // attachment (read-only, its own transaction); false when that can't
     // be done here (Qt's driver then reads them).
-    bool fetchDirect(const QString &sql, FetchResult &r);
+    bool fetchDirect(const QString &sql, const FieldDefList &fields, bool ownOrder, FetchSink &sink);
     const Column *columnOf(const QString &fieldName) const;
     QString orderClause(const QString &fieldNames) const;
 

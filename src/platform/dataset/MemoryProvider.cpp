@@ -36,6 +36,19 @@ FetchResult MemoryProvider::fetch(const FetchRequest &)
     return r;
 }
 
+void MemoryProvider::fetchInto(const FetchRequest &, FetchSink &sink)
+{
+    if (unreachable)
+        throw Error(QStringLiteral("EIdSocketError"), QStringLiteral("%1: store not reachable").arg(m_name));
+    // One row's copy at a time: the store keeps its own.
+    sink.begin(m_fields, false, m_rows.size());
+    std::vector<QVariant> row;
+    for (const std::vector<QVariant> &stored : m_rows) {
+        row = stored;
+        sink.row(row);
+    }
+}
+
 std::vector<UpdateResult> MemoryProvider::applyUpdates(const FieldDefList &fields, int keyField,
                                                        const std::vector<UpdateRecord> &records)
 {

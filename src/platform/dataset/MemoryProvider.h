@@ -3,13 +3,13 @@
 // and benchmarks, with the same rules as the database (keys assigned on
 // insert, where-key-only updates and deletes, one all-or-nothing batch per
 // failed store) and injectable failures.
-#include "platform/dataset/DataProvider.h"
+#include "platform/dataset/FetchSink.h"
 
 #include <functional>
 
 namespace trv {
 
-class MemoryProvider : public DataProvider {
+class MemoryProvider : public DataProvider, public StreamingProvider {
 public:
     // keyField: the column whose values the provider assigns on insert
     // (1, 2, 3 ... above the largest present), -1 for none.
@@ -17,6 +17,7 @@ public:
 
     QString providerName() const override { return m_name; }
     FetchResult fetch(const FetchRequest &request) override;
+    void fetchInto(const FetchRequest &request, FetchSink &sink) override;
     std::vector<UpdateResult> applyUpdates(const FieldDefList &fields, int keyField,
                                            const std::vector<UpdateRecord> &records) override;
 

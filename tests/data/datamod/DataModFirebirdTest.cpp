@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 
 #include <QMap>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 using trv::DataSet;
@@ -188,4 +189,99 @@ TEST_F(DataModFirebird, ProjectSaveReadsAgainOnlyWhatChangedAroundIt)
     opened.clear();
     TOpenDataSets::SaveAllXML(false);
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// A project of many action lines, every name its own (nothing to share),
+// through the paths a large project takes: opened as a detail of the
+// members, filtered, edited, added to and deleted from, saved (read again)
+// and closed; the file and a second open hold exactly what was done.
+TEST_F(DataModFirebird, ManyLinesOpenFilterEditSaveAndCloseWithNothingLost)
+{
+    constexpr int kMembers = 12, kLines = 100;
+    auto id = [](int m) { return QString::number(700000 + m * 31); };
+    auto lineName = [](int m, int l) { return QStringLiteral("lijn %1/%2").arg(m).arg(l); };
+    // What each line is expected to hold: member id and number -> name.
+    QMap<QPair<QString, int>, QString> expected;
+    {
+        trv::db::Database &d = db();
+        d.startTransaction();
+        for (int m = 0; m < kMembers; ++m) {
+            d.exec(QStringLiteral("INSERT INTO MEMBERS (MEMBERID, NAME, \"GROUP\", ADDRESS, VERSION, MEMBERTYPE)"
+                                  " VALUES (?, ?, 1, ?, 'SWC_7', 1)"),
+                   {id(m), QStringLiteral("Lid %1").arg(m), m + 1});
+            for (int l = 0; l < kLines; ++l) {
+                d.exec(QStringLiteral("INSERT INTO SWC (MEMBERID, ACTIONID, \"FUNCTION\", ON_OFF, ACTIONNR, DATANAME)"
+                                      " VALUES (?, ?, 48, -1, ?, ?)"),
+                       {id(m), id((m + l) % kMembers), l, lineName(m, l)});
+                expected[{id(m), l}] = lineName(m, l);
+            }
+        }
+        d.commit();
+    }
+    auto lines = [this] {
+        QMap<QPair<QString, int>, QString> got;
+        for (const QSqlRecord &r : db().select(QStringLiteral("SELECT MEMBERID, ACTIONNR, DATANAME FROM SWC")))
+            got[{r.value(0).toString(), r.value(1).toInt()}] = r.value(2).toString();
+        return got;
+    };
+    // Every member's lines as the dataset shows them, walked as a detail.
+    auto shown = [this] {
+        QMap<QPair<QString, int>, QString> got;
+        DataSet &members = *dm->cdsMembers;
+        DataSet &swc = *dm->cdsSWC;
+        for (members.first(); !members.eof(); members.next())
+            for (swc.first(); !swc.eof(); swc.next()) {
+                EXPECT_EQ(swc.fieldByName(QStringLiteral("MEMBERID")).asString(),
+                          members.fieldByName(QStringLiteral("MEMBERID")).asString());
+                got[{swc.fieldByName(QStringLiteral("MEMBERID")).asString(), swc.fieldByName(QStringLiteral("ACTIONNR")).asInteger()}] =
+                    swc.fieldByName(QStringLiteral("DATANAME")).asString();
+            }
+        return got;
+    };
+
+    TOpenDataSets::MembersOpen();
+    dm->CreateDictionaries();
+    TOpenDataSets::SWCOpen();
+    EXPECT_EQ(shown(), expected);
+
+    // Filtered: only the later lines, each still the right one.
+    DataSet &swc = *dm->cdsSWC;
+    ASSERT_TRUE(dm->cdsMembers->locate(QStringLiteral("MEMBERID"), {id(5)}));
+    ASSERT_TRUE(swc.setFilter(QStringLiteral("ActionNr >= 90")));
+    swc.setFiltered(true);
+    EXPECT_EQ(swc.recordCount(), 10);
+    for (swc.first(); !swc.eof(); swc.next()) {
+        const QPair<QString, int> key(id(5), swc.fieldByName(QStringLiteral("ACTIONNR")).asInteger());
+        EXPECT_EQ(swc.fieldByName(QStringLiteral("DATANAME")).asString(), expected.value(key));
+    }
+    swc.setFiltered(false);
+
+    // Edits, a new line and a deleted one, each written through.
+    for (int m : {0, 5, kMembers - 1}) {
+        ASSERT_TRUE(dm->cdsMembers->locate(QStringLiteral("MEMBERID"), {id(m)}));
+        ASSERT_TRUE(swc.locate(QStringLiteral("MemberID;ActionNr"), {id(m), 7}));
+        swc.edit();
+        swc.fieldByName(QStringLiteral("DATANAME")).setAsString(QStringLiteral("nieuw %1").arg(m));
+        swc.post();
+        expected[{id(m), 7}] = QStringLiteral("nieuw %1").arg(m);
+    }
+    ASSERT_TRUE(dm->cdsMembers->locate(QStringLiteral("MEMBERID"), {id(3)}));
+    ASSERT_TRUE(swc.locate(QStringLiteral("MemberID;ActionNr"), {id(3), 50}));
+    swc.remove();
+    expected.remove({id(3), 50});
+    swc.append();
+    swc.fieldByName(QStringLiteral("ACTIONNR")).setValue(kLines);
+    swc.fieldByName(QStringLiteral("DATANAME")).setAsString(QStringLiteral("erbij"));
+    swc.post();
+    expected[{id(3), kLines}] = QStringLiteral("erbij");
+    EXPECT_EQ(swc.changeCount(), 0);
+    EXPECT_EQ(lines(), expected);
+
+    // Saved with its query (read again), then closed and opened afresh.
+    TOpenDataSets::SWCSave(true);
+    EXPECT_EQ(shown(), expected);
+    TOpenDataSets::SWCClose();
+    EXPECT_EQ(lines(), expected);
+    TOpenDataSets::SWCOpen();
+    EXPECT_EQ(shown(), expected);
 }

@@ -1,0 +1,46 @@
+#pragma once
+// Fetching row by row: a provider that reads its rows one at a time hands
+// each to a sink, so that a dataset stores each row where it stays and no
+// copy of all of them is held on the way. A dataset reads through it when
+// its provider offers it, and through DataProvider::fetch otherwise.
+#include "platform/dataset/DataProvider.h"
+
+namespace trv {
+
+class FetchSink {
+public:
+    virtual ~FetchSink() = default;
+    // Once, before the first row: the columns of every row (see FetchResult),
+    // and how many rows come when that is known (0: unknown).
+    virtual void begin(const FieldDefList &fields, bool inIndexOrderOnly, size_t rowsExpected) = 0;
+    // One row, one value per column; the sink may move the values out.
+    virtual void row(std::vector<QVariant> &values) = 0;
+};
+
+// Implemented beside DataProvider by providers that read row by row.
+class StreamingProvider {
+public:
+    virtual ~StreamingProvider() = default;
+    // The rows fetch() would give, handed to the sink as they are read.
+    // Throws like fetch; the rows handed before a failure are then to be
+    // dropped.
+    virtual void fetchInto(const FetchRequest &request, FetchSink &sink) = 0;
+};
+
+// Through the provider's own fetchInto when it has one; else all rows are
+// fetched first and handed on one by one.
+inline void fetchRows(DataProvider &provider, const FetchRequest &request, FetchSink &sink)
+{
+    if (auto *streaming = dynamic_cast<StreamingProvider *>(&provider)) {
+        streaming->fetchInto(request, sink);
+        return;
+    }
+    FetchResult r = provider.fetch(request);
+    sink.begin(r.fields, r.inIndexOrderOnly, r.rows.size());
+    for (std::vector<QVariant> &row : r.rows) {
+        sink.row(row);
+        std::vector<QVariant>().swap(row);
+    }
+}
+
+} // namespace trv

@@ -1,0 +1,252 @@
+// Opening from a provider: rows stored as they are read, texts kept exactly
+// (repeats shared, neighbours that differ never merged), a read that fails
+// part way, and memory that stays flat over many open/change/close rounds.
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/FetchSink.h"
+#include "platform/dataset/MemoryProvider.h"
+#include "support/TestSupport.h"
+
+#include <QRandomGenerator>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+using namespace trv;
+
+namespace {
+
+FieldDefList lineFields()
+{
+    return {FieldDef::integer("SWCID"), FieldDef::string("MEMBERID", 20), FieldDef::integer("ACTIONNR"),
+            FieldDef::string("DATANAME", 20), FieldDef::string("AName", 40).calculated()};
+}
+
+std::shared_ptr<MemoryProvider> lineStore()
+{
+    return std::make_shared<MemoryProvider>(QStringLiteral("dspSWC"), lineFields());
+}
+
+std::unique_ptr<DataSet> openLines(const std::shared_ptr<DataProvider> &store, const QString &index = QString())
+{
+    auto ds = std::make_unique<DataSet>(QStringLiteral("cdsSWC"));
+    ds->setFieldDefs(lineFields());
+    ds->setIndexFieldNames(index);
+    ds->setProvider(store);
+    ds->afterPost = [](DataSet &d) { d.applyUpdates(0); };
+    ds->open();
+    return ds;
+}
+
+// Hands some rows of an inner store, then fails as a dropped connection does.
+class FailingPartWay : public DataProvider, public StreamingProvider {
+public:
+    FailingPartWay(std::shared_ptr<MemoryProvider> inner, int rowsBeforeFailing)
+        : m_inner(std::move(inner)), m_rows(rowsBeforeFailing)
+    {
+    }
+    QString providerName() const override { return m_inner->providerName(); }
+    FetchResult fetch(const FetchRequest &request) override { return m_inner->fetch(request); }
+    void fetchInto(const FetchRequest &request, FetchSink &sink) override
+    {
+        if (!failing) {
+            fetchRows(*m_inner, request, sink);
+            return;
+        }
+        FetchResult r = m_inner->fetch(request);
+        sink.begin(r.fields, r.inIndexOrderOnly, r.rows.size());
+        for (int i = 0; i < m_rows && i < int(r.rows.size()); ++i)
+            sink.row(r.rows[size_t(i)]);
+        throw Error(QStringLiteral("EIBNativeException"), QStringLiteral("connection lost"));
+    }
+    std::vector<UpdateResult> applyUpdates(const FieldDefList &fields, int keyField,
+                                           const std::vector<UpdateRecord> &records) override
+    {
+        return m_inner->applyUpdates(fields, keyField, records);
+    }
+    bool failing = false;
+
+private:
+    std::shared_ptr<MemoryProvider> m_inner;
+    int m_rows;
+};
+
+size_t heapInUse()
+{
+    malloc_trim(0);
+    const struct mallinfo2 mi = mallinfo2();
+    return mi.uordblks + mi.hblkhd;
+}
+
+} // namespace
+
+TEST(DataSetLoading, TextsComeBackExactlyAsStoredWhereNeighboursDifferOrRepeat)
+{
+    // One column's values in row order; an invalid QVariant is NULL.
+    const QVariantList values = {QVariant(), QString(""), QString(""), QVariant(), QStringLiteral("x"), QStringLiteral("X"),
+                                 QStringLiteral("x"), QStringLiteral("x "), QStringLiteral("x"), QStringLiteral("é"),
+                                 QStringLiteral("e"), QStringLiteral("twintig tekens lang!"), QString("")};
+    for (const QString &index : {QString(), QStringLiteral("DATANAME;SWCID")}) {
+        SCOPED_TRACE(index.toStdString());
+        auto store = lineStore();
+        for (int i = 0; i < values.size(); ++i)
+            store->addRow({i + 1, QStringLiteral("M%1").arg(i / 4), i, values[i]});
+        auto ds = openLines(store);
+        ASSERT_EQ(ds->recordCount(), values.size());
+        for (int i = 0; i < values.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(ds->locate(QStringLiteral("SWCID"), {i + 1}));
+            Field &f = ds->fieldByName(QStringLiteral("DATANAME"));
+            EXPECT_EQ(f.isNull(), !values[i].isValid());
+            EXPECT_EQ(f.asString(), values[i].toString());
+            EXPECT_EQ(ds->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("M%1").arg(i / 4));
+        }
+        // A shared text changed in one row stays as it was in the others.
+        ASSERT_TRUE(ds->locate(QStringLiteral("SWCID"), {8}));
+        ds->edit();
+        ds->fieldByName(QStringLiteral("MEMBERID")).setAsString(QStringLiteral("ander"));
+        ds->post();
+        ASSERT_TRUE(ds->locate(QStringLiteral("SWCID"), {7}));
+        EXPECT_EQ(ds->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("M1"));
+        ASSERT_TRUE(ds->locate(QStringLiteral("SWCID"), {8}));
+        EXPECT_EQ(ds->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("ander"));
+    }
+}
+
+TEST(DataSetLoading, AReadThatFailsPartWayLeavesTheDataSetAsItWas)
+{
+    auto store = lineStore();
+    for (int i = 1; i <= 10; ++i)
+        store->addRow({i, QStringLiteral("M1"), i, QStringLiteral("lijn %1").arg(i)});
+    auto failing = std::make_shared<FailingPartWay>(store, 4);
+    auto ds = openLines(failing, QStringLiteral("ACTIONNR"));
+    ASSERT_EQ(ds->recordCount(), 10);
+    ds->last();
+
+    // Reading again: the rows on screen stay, where they were.
+    store->addRow({11, QStringLiteral("M1"), 11, QStringLiteral("lijn 11")});
+    failing->failing = true;
+    EXPECT_THROW(ds->reload(), Error);
+    EXPECT_TRUE(ds->active());
+    EXPECT_EQ(ds->recordCount(), 10);
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("DATANAME")).asString(), QStringLiteral("lijn 10"));
+
+    // Opening: it stays closed, with none of the rows read before the failure.
+    ds->close();
+    EXPECT_THROW(ds->open(), Error);
+    EXPECT_FALSE(ds->active());
+
+    // Once the store answers again, every row is there.
+    failing->failing = false;
+    ds->open();
+    EXPECT_EQ(ds->recordCount(), 11);
+}
+
+TEST(DataSetLoading, OpenChangeAndCloseAThousandTimesHoldsNoMoreMemoryAndLosesNothing)
+{
+    // Every text different from every other: nothing to share.
+    auto store = lineStore();
+    for (int i = 1; i <= 2000; ++i)
+        store->addRow({i, QStringLiteral("lid %1").arg(i), i % 100, QStringLiteral("naam %1").arg(i * 7919)});
+    auto round = [&](int n) {
+        auto ds = openLines(store, QStringLiteral("MEMBERID;ACTIONNR"));
+        ASSERT_EQ(ds->recordCount(), 2000);
+        const int key = 1 + n % 2000;
+        ASSERT_TRUE(ds->locate(QStringLiteral("SWCID"), {key}));
+        ds->edit();
+        ds->fieldByName(QStringLiteral("DATANAME")).setAsString(QStringLiteral("ronde %1").arg(n));
+        ds->post();
+        EXPECT_EQ(ds->changeCount(), 0);
+        ds->close();
+    };
+    for (int n = 0; n < 50; ++n)
+        round(n);
+    const size_t before = heapInUse();
+    for (int n = 50; n < 1000; ++n)
+        round(n);
+    const size_t after = heapInUse();
+    // The store's own texts are as long as they were (same digits); a leak
+    // of even a few bytes a round would show well above this.
+    EXPECT_LT(after, before + 32 * 1024) << "heap grew from " << before << " to " << after;
+
+    // The last change of each row is in the store.
+    auto ds = openLines(store);
+    for (int n : {998, 999}) {
+        ASSERT_TRUE(ds->locate(QStringLiteral("SWCID"), {1 + n % 2000}));
+        EXPECT_EQ(ds->fieldByName(QStringLiteral("DATANAME")).asString(), QStringLiteral("ronde %1").arg(n));
+    }
+    ASSERT_TRUE(ds->locate(QStringLiteral("SWCID"), {1500}));
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("DATANAME")).asString(), QStringLiteral("naam %1").arg(1500 * 7919));
+}
+
+TEST(DataSetLoading, ManyRowsComeInTheOrderOfTheirIndexLikeFewDo)
+{
+    // Enough rows for the open to sort them its faster way; values that
+    // repeat, differ in case only, are NULL or negative, in no order.
+    constexpr int kRows = 6000;
+    struct Line {
+        int key;
+        QVariant member, nr;
+    };
+    std::vector<Line> lines;
+    QRandomGenerator random(81);
+    auto store = lineStore();
+    for (int i = 1; i <= kRows; ++i) {
+        const int m = int(random.bounded(300));
+        QVariant member = m % 37 == 0 ? QVariant() : QVariant(QString::fromLatin1(m % 2 ? "lid %1" : "LID %1").arg(m / 2));
+        QVariant nr = m % 41 == 0 ? QVariant() : QVariant(int(random.bounded(-50, 50)));
+        store->addRow({i, member, nr, QStringLiteral("lijn %1").arg(i)});
+        lines.push_back({i, member, nr});
+    }
+    auto compareText = [](const QVariant &a, const QVariant &b, Qt::CaseSensitivity cs) {
+        if (!a.isValid() || !b.isValid())
+            return int(a.isValid()) - int(b.isValid());
+        return QString::compare(a.toString(), b.toString(), cs);
+    };
+    auto compareNumber = [](const QVariant &a, const QVariant &b) {
+        if (!a.isValid() || !b.isValid())
+            return int(a.isValid()) - int(b.isValid());
+        return a.toInt() < b.toInt() ? -1 : (a.toInt() > b.toInt() ? 1 : 0);
+    };
+    const struct {
+        const char *fields;
+        IndexOptions options;
+        const char *desc;
+        Qt::CaseSensitivity cs;
+        bool memberFirst, nrDescending;
+    } cases[] = {
+        {"MEMBERID;ACTIONNR", {}, "", Qt::CaseSensitive, true, false},
+        {"MEMBERID;ACTIONNR", IndexOption::CaseInsensitive, "", Qt::CaseInsensitive, true, false},
+        {"ACTIONNR;MEMBERID", {}, "ACTIONNR", Qt::CaseSensitive, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.fields) + " " + c.desc);
+        auto ds = std::make_unique<DataSet>(QStringLiteral("cdsSWC"));
+        ds->setFieldDefs(lineFields());
+        ds->addIndex(QStringLiteral("order"), QString::fromLatin1(c.fields), c.options, QString::fromLatin1(c.desc));
+        ds->setIndexName(QStringLiteral("order"));
+        ds->setProvider(store);
+        ds->open();
+        std::vector<Line> want = lines;
+        std::stable_sort(want.begin(), want.end(), [&](const Line &a, const Line &b) {
+            int byMember = compareText(a.member, b.member, c.cs);
+            int byNr = compareNumber(a.nr, b.nr);
+            if (c.nrDescending)
+                byNr = -byNr;
+            const int first = c.memberFirst ? byMember : byNr, second = c.memberFirst ? byNr : byMember;
+            return first != 0 ? first < 0 : second < 0;
+        });
+        ASSERT_EQ(ds->recordCount(), kRows);
+        int at = 0;
+        for (ds->first(); !ds->eof(); ds->next(), ++at)
+            ASSERT_EQ(ds->fieldByName(QStringLiteral("SWCID")).asInteger(), want[size_t(at)].key) << "row " << at;
+        // A search by the index finds the first of equal keys as before.
+        const Line &probe = want[size_t(kRows / 3)];
+        if (c.memberFirst && c.cs == Qt::CaseSensitive && probe.member.isValid() && probe.nr.isValid()) {
+            ASSERT_TRUE(ds->locate(QStringLiteral("MEMBERID;ACTIONNR"), {probe.member, probe.nr}));
+            const auto first = std::find_if(want.begin(), want.end(), [&](const Line &l) {
+                return l.member == probe.member && l.nr == probe.nr;
+            });
+            EXPECT_EQ(ds->fieldByName(QStringLiteral("SWCID")).asInteger(), first->key);
+        }
+    }
+}
