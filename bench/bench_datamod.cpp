@@ -40,6 +40,7 @@
 #include <malloc.h>
 
 #include "BenchProject.h"
+#include "peers/RawFetch.h"
 
 namespace {
 
@@ -86,61 +87,11 @@ void setForcedWrites(Project &p, bool on)
 
 const char *const kLinesSql = "SELECT * FROM SWC";
 
-// The same rows through the client library alone: one statement, every
-// column described into its own buffer, fetched row by row.
+// The same rows through the client library alone.
 long long rawFetch(const QString &path, long long *checksum)
 {
-    ISC_STATUS_ARRAY st;
-    isc_db_handle db = 0;
-    isc_tr_handle tr = 0;
-    isc_stmt_handle stmt = 0;
-    const QByteArray file = path.toUtf8(), user = FBUser.toUtf8(), pw = FBPassword.toUtf8();
-    QByteArray dpb;
-    dpb.append(char(isc_dpb_version1));
-    dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
-    dpb.append(char(isc_dpb_password)).append(char(pw.size())).append(pw);
-    if (isc_attach_database(st, 0, file.constData(), &db, short(dpb.size()), dpb.constData()))
-        return -1;
-    static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
-    isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
-    isc_dsql_allocate_statement(st, &db, &stmt);
-    XSQLDA *out = static_cast<XSQLDA *>(malloc(XSQLDA_LENGTH(1)));
-    out->version = SQLDA_VERSION1;
-    out->sqln = 1;
-    isc_dsql_prepare(st, &tr, &stmt, 0, kLinesSql, SQL_DIALECT_V6, out);
-    const int n = out->sqld;
-    out = static_cast<XSQLDA *>(realloc(out, XSQLDA_LENGTH(n)));
-    out->sqln = short(n);
-    isc_dsql_describe(st, &stmt, SQL_DIALECT_V6, out);
-    std::vector<std::vector<char>> bufs(static_cast<size_t>(n));
-    std::vector<short> nulls(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        XSQLVAR &v = out->sqlvar[i];
-        bufs[size_t(i)].resize(size_t(v.sqllen) + 2);
-        v.sqldata = bufs[size_t(i)].data();
-        v.sqlind = &nulls[size_t(i)];
-    }
-    isc_dsql_execute(st, &tr, &stmt, SQL_DIALECT_V6, nullptr);
-    long long rows = 0, sum = 0;
-    while (isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, out) == 0) {
-        ++rows;
-        for (int i = 0; i < n; ++i) {
-            const XSQLVAR &v = out->sqlvar[i];
-            if (nulls[size_t(i)] < 0)
-                continue;
-            switch (v.sqltype & ~1) {
-            case SQL_LONG: sum += *reinterpret_cast<const ISC_LONG *>(v.sqldata); break;
-            case SQL_VARYING: sum += *reinterpret_cast<const short *>(v.sqldata); break;
-            default: break;
-            }
-        }
-    }
-    isc_dsql_free_statement(st, &stmt, DSQL_drop);
-    isc_commit_transaction(st, &tr);
-    isc_detach_database(st, &db);
-    free(out);
-    *checksum = sum;
-    return rows;
+    return peers::rawFetch(path.toUtf8().constData(), FBUser.toUtf8().constData(), FBPassword.toUtf8().constData(), kLinesSql,
+                           checksum);
 }
 
 void BM_OpenStartDataSets(benchmark::State &state)

@@ -36,6 +36,7 @@
 
 #include "BenchMemory.h"
 #include "BenchProject.h"
+#include "peers/PeerSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,21 +109,6 @@ int childOpen(int argc, char **argv, const QString &path)
     return 0;
 }
 
-template <class F>
-double medianNsPerOp(int ops, F &&op)
-{
-    std::vector<double> rounds;
-    for (int r = 0; r < 5; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < ops; ++i)
-            op(i);
-        rounds.push_back(double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count())
-                         / ops);
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[2];
-}
-
 // Locate by key and master-detail scroll on the engine alone, the action
 // table's shape (9 columns, 4 calculated, index MemberID;ActionNr), 50
 // lines per member like peer_sqlite's.
@@ -159,7 +145,7 @@ int childLookups(int argc, char **argv, int lines)
     ds.open();
     store.reset();
     long long found = 0;
-    const double locate = medianNsPerOp(200000, [&](int i) {
+    const double locate = peers::medianNsPerOp(200000, [&](int i) {
         found += ds.locate(QStringLiteral("MemberID;ActionNr"), {ids[size_t((i * 37) % members)], i % kPerMember});
     });
     DataSet master(QStringLiteral("cdsMembers"));
@@ -170,7 +156,7 @@ int childLookups(int argc, char **argv, int lines)
     ds.setMasterSource(&master, QStringLiteral("MEMBERID"), QStringLiteral("MEMBERID"));
     master.first();
     long long rows = 0;
-    const double scroll = medianNsPerOp(20000, [&](int) {
+    const double scroll = peers::medianNsPerOp(20000, [&](int) {
         master.next();
         if (master.eof())
             master.first();

@@ -1,83 +1,21 @@
 // Peer of opening a project: a process that attaches to the project file
-// through the Firebird client library and fetches every action line, one
-// statement with every column described into its own buffer. Prints
-// "done <realtime ns> rows <n>" on standard output when the last row is in.
+// through the Firebird client library and fetches every action line (see
+// peers::rawFetch). Prints "done <realtime ns> rows <n>" on standard output
+// when the last row is in.
 //   peer_raw_fetch <database file> <user> <password>
-#include <ibase.h>
+#include "RawFetch.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <vector>
-
-namespace {
-
-long long realtimeNs()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 4)
         return 2;
-    ISC_STATUS_ARRAY st;
-    isc_db_handle db = 0;
-    isc_tr_handle tr = 0;
-    isc_stmt_handle stmt = 0;
-    std::vector<char> dpb{char(isc_dpb_version1)};
-    for (auto [tag, text] : {std::pair{isc_dpb_user_name, argv[2]}, std::pair{isc_dpb_password, argv[3]}}) {
-        dpb.push_back(char(tag));
-        dpb.push_back(char(std::strlen(text)));
-        dpb.insert(dpb.end(), text, text + std::strlen(text));
-    }
-    if (isc_attach_database(st, 0, argv[1], &db, short(dpb.size()), dpb.data())) {
-        isc_print_status(st);
-        return 1;
-    }
-    static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
-    isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
-    isc_dsql_allocate_statement(st, &db, &stmt);
-    XSQLDA *out = static_cast<XSQLDA *>(std::malloc(XSQLDA_LENGTH(1)));
-    out->version = SQLDA_VERSION1;
-    out->sqln = 1;
-    isc_dsql_prepare(st, &tr, &stmt, 0, "SELECT * FROM SWC", SQL_DIALECT_V6, out);
-    const int n = out->sqld;
-    out = static_cast<XSQLDA *>(std::realloc(out, XSQLDA_LENGTH(n)));
-    out->sqln = short(n);
-    isc_dsql_describe(st, &stmt, SQL_DIALECT_V6, out);
-    std::vector<std::vector<char>> bufs(static_cast<size_t>(n));
-    std::vector<short> nulls(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        XSQLVAR &v = out->sqlvar[i];
-        bufs[size_t(i)].resize(size_t(v.sqllen) + 2);
-        v.sqldata = bufs[size_t(i)].data();
-        v.sqlind = &nulls[size_t(i)];
-    }
-    isc_dsql_execute(st, &tr, &stmt, SQL_DIALECT_V6, nullptr);
-    long long rows = 0, sum = 0;
-    while (isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, out) == 0) {
-        ++rows;
-        for (int i = 0; i < n; ++i) {
-            const XSQLVAR &v = out->sqlvar[i];
-            if (nulls[size_t(i)] < 0)
-                continue;
-            if ((v.sqltype & ~1) == SQL_LONG)
-                sum += *reinterpret_cast<const ISC_LONG *>(v.sqldata);
-            else if ((v.sqltype & ~1) == SQL_VARYING)
-                sum += *reinterpret_cast<const short *>(v.sqldata);
-        }
-    }
-    std::printf("done %lld rows %lld sum %lld\n", realtimeNs(), rows, sum);
-    std::fflush(stdout);
-    isc_dsql_free_statement(st, &stmt, DSQL_drop);
-    isc_commit_transaction(st, &tr);
-    isc_detach_database(st, &db);
-    std::free(out);
-    return 0;
+    long long sum = 0;
+    const long long rows = peers::rawFetch(argv[1], argv[2], argv[3], "SELECT * FROM SWC", &sum);
+    timespec ts {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::printf("done %lld\nrows %lld\nsum %lld\n", ts.tv_sec * 1000000000LL + ts.tv_nsec, rows, sum);
+    return rows < 0 ? 1 : 0;
 }

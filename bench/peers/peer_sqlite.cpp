@@ -7,6 +7,8 @@
 //   peer_sqlite lookups <lines>  ns per locate by key and per master-detail
 //                                step (50 lines per member, as the engine's
 //                                own benchmark), medians of 5 rounds
+#include "PeerSupport.h"
+
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -69,21 +71,6 @@ sqlite3 *makeLines(int lines, int perMember)
     return db;
 }
 
-template <class F>
-double medianNsPerOp(int ops, F &&op)
-{
-    std::vector<double> rounds;
-    for (int r = 0; r < 5; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < ops; ++i)
-            op(i);
-        rounds.push_back(double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count())
-                         / ops);
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,14 +96,14 @@ int main(int argc, char **argv)
     sqlite3_prepare_v2(db, "SELECT * FROM SWC WHERE MEMBERID = ? AND ACTIONNR = ?", -1, &loc, nullptr);
     sqlite3_prepare_v2(db, "SELECT * FROM SWC WHERE MEMBERID = ? ORDER BY ACTIONNR", -1, &detail, nullptr);
     long long found = 0, rows = 0;
-    const double locate = medianNsPerOp(200000, [&](int i) {
+    const double locate = peers::medianNsPerOp(200000, [&](int i) {
         const std::string &id = ids[size_t((i * 37) % members)];
         sqlite3_bind_text(loc, 1, id.c_str(), int(id.size()), SQLITE_STATIC);
         sqlite3_bind_int(loc, 2, i % kPerMember);
         found += sqlite3_step(loc) == SQLITE_ROW;
         sqlite3_reset(loc);
     });
-    const double scroll = medianNsPerOp(20000, [&](int i) {
+    const double scroll = peers::medianNsPerOp(20000, [&](int i) {
         const std::string &id = ids[size_t(i % members)];
         sqlite3_bind_text(detail, 1, id.c_str(), int(id.size()), SQLITE_STATIC);
         while (sqlite3_step(detail) == SQLITE_ROW)
