@@ -1,5 +1,6 @@
 #include "app/AppEditors.h"
 
+#include "app/frMTButtons.h"
 #include "app/frMTMain.h"
 #include "app/frMTReact.h"
 #include "shell/EditorDispatch.h"
@@ -9,6 +10,9 @@ void RegisterAppEditors()
     // The designer's frame: set up once, entered with its export list.
     TEditorRegistry::Register(QStringLiteral("TframeMTMain"),
                               TEditorRegistry::Frame<TframeMTMain>(&TframeMTMain::CreateTheForm, &TframeMTMain::EnterDesigner));
+    TEditorRegistry::Register(QStringLiteral("TframeMTButtons"),
+                              TEditorRegistry::Frame<TframeMTButtons>(&TframeMTButtons::CreateTheForm,
+                                                                      &TframeMTButtons::ActivateTheForm));
     TEditorRegistry::Register(QStringLiteral("TframeMTReact"),
                               TEditorRegistry::Frame<TframeMTReact>(&TframeMTReact::CreateTheForm, &TframeMTReact::ActivateTheForm));
 }

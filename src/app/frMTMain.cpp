@@ -468,21 +468,26 @@ void TframeMTMain::cbeExportNrChange()
     applyExport(id);
 }
 
+void TframeMTMain::ShowExport(int id)
+{
+    page.Guard(QStringLiteral("ShowExport"), [&] {
+        const QList<TMTExportRow> rows = mtexports::Exports();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].id == id) {
+                const TLoadingScope loading(Loading);
+                cbeExportNr->setCurrentIndex(i);
+                selectExport(id, mtexports::ShownName(rows[i].name));
+            }
+        mtexports::LocateExport(ExportNr);
+    });
+}
+
 void TframeMTMain::applyExport(int id)
 {
+    // The shared export table stands on the current export: the designer's
+    // datasets show its rows.
+    ShowExport(id);
     page.Guard(QStringLiteral("cbeExportNrChange"), [&] {
-        if (id) {
-            const QList<TMTExportRow> rows = mtexports::Exports();
-            for (int i = 0; i < rows.size(); ++i)
-                if (rows[i].id == id) {
-                    const TLoadingScope loading(Loading);
-                    cbeExportNr->setCurrentIndex(i);
-                    selectExport(id, mtexports::ShownName(rows[i].name));
-                }
-        }
-        // The shared export table stands on the current export: the
-        // designer's datasets show its rows.
-        mtexports::LocateExport(ExportNr);
         if (id) {
             QWidget *shown = tcTouchMob->currentWidget();
             if (shown == tiMTButtons)

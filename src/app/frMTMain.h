@@ -66,6 +66,9 @@ public:
     void GetExports();
     // Applies the export box: the export it names becomes current.
     void cbeExportNrChange();
+    // Makes export id current in the box and the shared export table
+    // without showing a page again (an editor that is being shown asks).
+    void ShowExport(int id);
     // The home server's copy of the current export (a task; the window goes on).
     void CreateHGWExport();
     // The export page: builds the export, serves it and shows its code.
