@@ -1326,14 +1326,19 @@ void TframeMTButtons::ButtonReleased(Qt::MouseButton)
 
 void TframeMTButtons::butGlyphChange()
 {
-    if (Loading)
-        return;
+    if (!Loading)
+        editClickedButton(QStringLiteral("gpButImageChange"),
+                          [this](DataSet *but) { but->fieldByName(QStringLiteral("DIM")).setAsInteger(gpButImage->Glyph()); });
+}
+
+void TframeMTButtons::editClickedButton(const QString &method, const std::function<void(trv::DataSet *)> &fill)
+{
     DataSet *but = buts();
     bool found = false;
-    page.Guard(QStringLiteral("gpButImageChange"), [&] { found = but->locate(QStringLiteral("NAME"), {ClickButName}); });
+    page.Guard(method, [&] { found = but->locate(QStringLiteral("NAME"), {ClickButName}); });
     if (!found)
         return;
-    page.Edit(but, QStringLiteral("gpButImageChange"), [&] { but->fieldByName(QStringLiteral("DIM")).setAsInteger(gpButImage->Glyph()); });
+    page.Edit(but, method, [&] { fill(but); });
     SetButtons();
 }
 
@@ -1404,29 +1409,18 @@ void TframeMTButtons::imgEditButClick()
 
 void TframeMTButtons::SaveButCap()
 {
-    DataSet *but = buts();
-    bool found = false;
-    page.Guard(QStringLiteral("Image8Click"), [&] { found = but->locate(QStringLiteral("NAME"), {ClickButName}); });
-    if (!found)
-        return;
-    page.Edit(but, QStringLiteral("Image8Click"), [&] {
+    editClickedButton(QStringLiteral("Image8Click"), [this](DataSet *but) {
         if (edButCap->text().isEmpty())
             but->fieldByName(QStringLiteral("BUTCAP")).clear();
         else
             but->fieldByName(QStringLiteral("BUTCAP")).setAsString(edButCap->text());
     });
-    SetButtons();
 }
 
 void TframeMTButtons::SaveActivateFile()
 {
-    DataSet *but = buts();
-    bool found = false;
-    page.Guard(QStringLiteral("Image9Click"), [&] { found = but->locate(QStringLiteral("NAME"), {ClickButName}); });
-    if (!found)
-        return;
-    page.Edit(but, QStringLiteral("Image9Click"), [&] { but->fieldByName(QStringLiteral("STARTIT")).setAsString(edActivateFile->text()); });
-    SetButtons();
+    editClickedButton(QStringLiteral("Image9Click"),
+                      [this](DataSet *but) { but->fieldByName(QStringLiteral("STARTIT")).setAsString(edActivateFile->text()); });
 }
 
 void TframeMTButtons::btnActivateFileClick()

@@ -37,6 +37,9 @@ class QScrollArea;
 class QSlider;
 class QFrame;
 class TMTGlyph;
+namespace trv {
+class DataSet;
+}
 class TframeMTMain;
 
 // A page or button tile: a rounded rectangle with a glyph and a text, named
@@ -215,6 +218,9 @@ private:
     void navTextChange();
     void navGlyphChange();
     void butGlyphChange();
+    // Edits the selected button's row (fill sets its fields), posts it and
+    // draws the buttons again; nothing when the button is gone.
+    void editClickedButton(const QString &method, const std::function<void(trv::DataSet *)> &fill);
     void openPicker(TMTGlyph *glyph);
     void tilePressed(TMTTile *t, QMouseEvent *e);
     void tileReleased(TMTTile *t, QMouseEvent *e);

@@ -2,15 +2,6 @@
 
 #include "data/TRV_CStuff.h"
 #include "data/TRV_Pictures.h"
-#include "shell/uMainform.h"
-
-#include <QPointer>
-
-namespace {
-
-QPointer<TImageSelecter> g_picker;
-
-} // namespace
 
 TMTGlyph::TMTGlyph(QWidget *parent, int side)
     : TGlyphControl(parent, side, ZavPictures::instance().ilTouchMob, ZavCStuff::instance().imgToucMobList)
@@ -24,11 +15,7 @@ void TMTGlyph::SetGlyphOrNone(int i)
 
 TImageSelecter *TImageSelecter::Instance()
 {
-    if (!g_picker) {
-        QWidget *owner = TMainform::Instance() ? static_cast<QWidget *>(TMainform::Instance()) : nullptr;
-        g_picker = new TImageSelecter(owner);
-    }
-    return g_picker;
+    return ProgramGlyphPicker<TImageSelecter>();
 }
 
 TImageSelecter::TImageSelecter(QWidget *parent)

@@ -3,6 +3,7 @@
 #include "data/TRV_Pictures.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
+#include "shell/uMainform.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -53,6 +54,11 @@ void TGlyphControl::SetGlyph(int i)
 }
 
 // ---------------------------------------------------------------------------
+
+QWidget *GlyphPickerOwner()
+{
+    return TMainform::Instance();
+}
 
 TGlyphPicker::TGlyphPicker(QWidget *parent, const TImageList &images, const QStringList &names,
                            const QString &objectName, const QString &title, const QString &searchHint)

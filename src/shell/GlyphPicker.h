@@ -48,6 +48,20 @@ private:
     const QStringList &m_names;
 };
 
+// The main window, over which the program's pickers open (null without one).
+QWidget *GlyphPickerOwner();
+
+// The program's picker of class P (one for the program run), made on first
+// use over the main window.
+template <class P>
+P *ProgramGlyphPicker()
+{
+    static QPointer<P> picker;
+    if (!picker)
+        picker = new P(GlyphPickerOwner());
+    return picker;
+}
+
 class TGlyphPicker : public QDialog {
     Q_OBJECT
 public:

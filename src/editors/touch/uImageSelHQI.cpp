@@ -2,15 +2,6 @@
 
 #include "data/TRV_CStuff.h"
 #include "data/TRV_Pictures.h"
-#include "shell/uMainform.h"
-
-#include <QPointer>
-
-namespace {
-
-QPointer<TImageSelHQI> g_picker;
-
-} // namespace
 
 TGlyphView::TGlyphView(QWidget *parent, int side)
     : TGlyphControl(parent, side, ZavPictures::instance().ilHQI, ZavCStuff::instance().imgHQIList)
@@ -19,11 +10,7 @@ TGlyphView::TGlyphView(QWidget *parent, int side)
 
 TImageSelHQI *TImageSelHQI::Instance()
 {
-    if (!g_picker) {
-        QWidget *owner = TMainform::Instance() ? static_cast<QWidget *>(TMainform::Instance()) : nullptr;
-        g_picker = new TImageSelHQI(owner);
-    }
-    return g_picker;
+    return ProgramGlyphPicker<TImageSelHQI>();
 }
 
 TImageSelHQI::TImageSelHQI(QWidget *parent)

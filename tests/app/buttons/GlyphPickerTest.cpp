@@ -3,12 +3,17 @@
 #include "app/uImageSelecter.h"
 #include "data/TRV_CStuff.h"
 
+#include "support/GlyphPickerItems.h"
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using trv::test::ListedGlyphs;
+using trv::test::SelectedGlyph;
 
 namespace {
 
@@ -18,20 +23,6 @@ QStringList listedNames(const TImageSelecter &p)
     for (int i = 0; i < p.lvSelection->count(); ++i)
         out << p.lvSelection->item(i)->text();
     return out;
-}
-
-std::vector<int> listed(const TImageSelecter &p)
-{
-    std::vector<int> out;
-    for (int i = 0; i < p.lvSelection->count(); ++i)
-        out.push_back(TImageSelecter::IndexOf(p.lvSelection->item(i)));
-    return out;
-}
-
-int current(const TImageSelecter &p)
-{
-    QListWidgetItem *i = p.lvSelection->currentItem();
-    return i && i->isSelected() ? TImageSelecter::IndexOf(i) : -1;
 }
 
 } // namespace
@@ -48,7 +39,7 @@ TEST(ImageSelecter, ListsAsManyGlyphsAsTheListNamesBothWasplaatsIncluded)
     // A name that two glyphs bear lists both.
     p.edSearchName->setText(QStringLiteral("wasp"));
     p.ShowImages(0);
-    EXPECT_EQ(listed(p), (std::vector<int>{66, 68}));
+    EXPECT_EQ(ListedGlyphs(p), (std::vector<int>{66, 68}));
     EXPECT_EQ(listedNames(p), (QStringList{"Wasplaats", "Wasplaats"}));
 }
 
@@ -65,7 +56,7 @@ TEST(ImageSelecter, TheSearchListsTheNamesThatBeginWithItWhateverTheCase)
         for (const QString &n : names)
             EXPECT_TRUE(n.startsWith(QStringLiteral("Sfeer"))) << n.toStdString();
         // Each keystroke shows glyph 0 and selects the first item.
-        EXPECT_EQ(current(p), 8);
+        EXPECT_EQ(SelectedGlyph(p), 8);
         EXPECT_EQ(p.gpExample->Glyph(), 0);
     }
     // "Sfeer" inside a name does not count: only the beginning.
@@ -97,7 +88,7 @@ TEST(ImageSelecter, ShowImagesSelectsByListPositionAndPreviewsByIndex)
         SCOPED_TRACE(std::string(c.search) + " " + std::to_string(c.selected));
         p.edSearchName->setText(QString::fromLatin1(c.search));
         p.ShowImages(c.selected);
-        EXPECT_EQ(current(p), c.item);
+        EXPECT_EQ(SelectedGlyph(p), c.item);
         EXPECT_EQ(p.gpExample->Glyph(), c.sample);
     }
 }
@@ -130,12 +121,12 @@ TEST(ImageSelecter, EnterAndClickReturnTheIndexClosingWithoutOneChangesNothing)
     p.edSearchName->setText(QStringLiteral("rolluik"));
     p.ShowImages(0);
     p.show();
-    ASSERT_EQ(listed(p), (std::vector<int>{5, 6}));
+    ASSERT_EQ(ListedGlyphs(p), (std::vector<int>{5, 6}));
     QTest::keyClick(p.edSearchName, Qt::Key_Down);
     QTest::keyClick(p.edSearchName, Qt::Key_Down); // at the end: stays
-    EXPECT_EQ(current(p), 6);
+    EXPECT_EQ(SelectedGlyph(p), 6);
     QTest::keyClick(p.edSearchName, Qt::Key_Up);
-    EXPECT_EQ(current(p), 5);
+    EXPECT_EQ(SelectedGlyph(p), 5);
     QTest::keyClick(p.edSearchName, Qt::Key_Down);
     QTest::keyClick(p.edSearchName, Qt::Key_Return);
     ASSERT_EQ(chosen.count(), 1);
@@ -146,7 +137,7 @@ TEST(ImageSelecter, EnterAndClickReturnTheIndexClosingWithoutOneChangesNothing)
     // A click returns the item's own index, not its list position.
     p.edSearchName->setText(QStringLiteral("zon"));
     p.ShowImages(0);
-    ASSERT_EQ(listed(p), (std::vector<int>{46, 47}));
+    ASSERT_EQ(ListedGlyphs(p), (std::vector<int>{46, 47}));
     p.show();
     const QRect second = p.lvSelection->visualItemRect(p.lvSelection->item(1));
     QTest::mouseClick(p.lvSelection->viewport(), Qt::LeftButton, {}, second.center());

@@ -2,6 +2,8 @@
 // and the choice, without a person (it reports the choice by signal).
 #include "editors/touch/uImageSelHQI.h"
 
+#include "support/GlyphPickerItems.h"
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -9,23 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
-
-std::vector<int> listed(const TImageSelHQI &p)
-{
-    std::vector<int> out;
-    for (int i = 0; i < p.lvSelection->count(); ++i)
-        out.push_back(TImageSelHQI::IndexOf(p.lvSelection->item(i)));
-    return out;
-}
-
-int current(const TImageSelHQI &p)
-{
-    QListWidgetItem *i = p.lvSelection->currentItem();
-    return i && i->isSelected() ? TImageSelHQI::IndexOf(i) : -1;
-}
-
-} // namespace
+using trv::test::ListedGlyphs;
+using trv::test::SelectedGlyph;
 
 TEST(GlyphPicker, TheSearchListsTheGlyphsWhoseNameBeginsWithItInAnyCase)
 {
@@ -35,22 +22,22 @@ TEST(GlyphPicker, TheSearchListsTheGlyphsWhoseNameBeginsWithItInAnyCase)
         p.edSearchName->clear();
         p.edSearchName->setFocus();
         QTest::keyClicks(p.edSearchName, QString::fromLatin1(typed));
-        EXPECT_EQ(listed(p), (std::vector<int>{23, 24}));
+        EXPECT_EQ(ListedGlyphs(p), (std::vector<int>{23, 24}));
         EXPECT_EQ(p.lvSelection->item(0)->text(), QStringLiteral("Rol af"));
         // Each keystroke shows glyph 0 and selects the first item.
-        EXPECT_EQ(current(p), 23);
+        EXPECT_EQ(SelectedGlyph(p), 23);
         EXPECT_EQ(p.gpExample->Glyph(), 0);
     }
     p.edSearchName->setText(QStringLiteral("xyz"));
     p.gpExample->SetGlyph(9);
     p.ShowImages(0);
-    EXPECT_TRUE(listed(p).empty());
+    EXPECT_TRUE(ListedGlyphs(p).empty());
     EXPECT_EQ(p.gpExample->Glyph(), 0);
-    EXPECT_EQ(current(p), -1);
+    EXPECT_EQ(SelectedGlyph(p), -1);
     // The clear button lists all 33 again.
     emit p.btnClearSearch->released();
     EXPECT_TRUE(p.edSearchName->text().isEmpty());
-    EXPECT_EQ(listed(p).size(), 33u);
+    EXPECT_EQ(ListedGlyphs(p).size(), 33u);
 }
 
 TEST(GlyphPicker, TheSelectedRules)
@@ -75,7 +62,7 @@ TEST(GlyphPicker, TheSelectedRules)
         SCOPED_TRACE(std::string(c.search) + " " + std::to_string(c.selected));
         p.edSearchName->setText(QString::fromLatin1(c.search));
         p.ShowImages(c.selected);
-        EXPECT_EQ(current(p), c.item);
+        EXPECT_EQ(SelectedGlyph(p), c.item);
         EXPECT_EQ(p.gpExample->Glyph(), c.sample);
     }
     p.edSearchName->clear();
@@ -103,13 +90,13 @@ TEST(GlyphPicker, EnterChoosesTheSelectedItemArrowsMoveAndTheSearchStays)
 
     p.edSearchName->setText(QStringLiteral("pijl"));
     p.ShowImages(0);
-    ASSERT_EQ(listed(p), (std::vector<int>{20, 21}));
+    ASSERT_EQ(ListedGlyphs(p), (std::vector<int>{20, 21}));
     QTest::keyClick(p.edSearchName, Qt::Key_Down);
-    EXPECT_EQ(current(p), 21);
+    EXPECT_EQ(SelectedGlyph(p), 21);
     QTest::keyClick(p.edSearchName, Qt::Key_Down); // at the end: stays
-    EXPECT_EQ(current(p), 21);
+    EXPECT_EQ(SelectedGlyph(p), 21);
     QTest::keyClick(p.edSearchName, Qt::Key_Up);
-    EXPECT_EQ(current(p), 20);
+    EXPECT_EQ(SelectedGlyph(p), 20);
     QTest::keyClick(p.edSearchName, Qt::Key_Down);
     QTest::keyClick(p.edSearchName, Qt::Key_Return);
     ASSERT_EQ(chosen.count(), 1);
@@ -122,5 +109,5 @@ TEST(GlyphPicker, EnterChoosesTheSelectedItemArrowsMoveAndTheSearchStays)
     // The search text stays for the next use, whose ShowImages applies it.
     p.ShowImages(0);
     EXPECT_EQ(p.edSearchName->text(), QStringLiteral("pijl"));
-    EXPECT_EQ(listed(p), (std::vector<int>{20, 21}));
+    EXPECT_EQ(ListedGlyphs(p), (std::vector<int>{20, 21}));
 }
