@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -417,6 +418,15 @@ void TframeMTButtons::buildButtonSide(QWidget *parent)
     v->addLayout(bottom);
 
     connect(imgHelpBut, &QPushButton::clicked, this, [] { THelpFiles::ShowHelp(QStringLiteral("Bedieningsknoppen.html")); });
+    // The help icon's pop-up menu: the function icons of the lines.
+    auto *helpMenu = new QMenu(imgHelpBut);
+    mFunctieAanpassen = helpMenu->addAction(QStringLiteral("Functie aanpassen"));
+    mFunctieAanpassen->setObjectName(QStringLiteral("mFunctieAanpassen"));
+    mFunctieAanpassen->setCheckable(true);
+    imgHelpBut->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imgHelpBut, &QPushButton::customContextMenuRequested, this,
+            [this, helpMenu](const QPoint &at) { helpMenu->popup(imgHelpBut->mapToGlobal(at)); });
+    connect(mFunctieAanpassen, &QAction::toggled, this, [this](bool on) { Actions->SetFunctionsAllowed(on); });
     connect(imgNewButton, &QPushButton::clicked, this, [this] { imgNewButtonClick(); });
     connect(imgDeleteBut, &QPushButton::clicked, this, [this] { imgDeleteButClick(); });
     connect(imgEditBut, &QPushButton::clicked, this, [this] { imgEditButClick(); });
@@ -446,15 +456,11 @@ void TframeMTButtons::buildDetails(QWidget *parent)
     rectSwitchData->setFixedWidth(240);
     auto *v = new QVBoxLayout(rectSwitchData);
     v->addWidget(boldLabel(rectSwitchData, QStringLiteral("Acties")));
-    for (int i = 0; i < 4; ++i) {
-        lblAction[size_t(i)] = trv::ui::label(rectSwitchData, QStringLiteral("lblAction%1").arg(i + 1));
-        lblAction[size_t(i)]->setWordWrap(true);
-        v->addWidget(lblAction[size_t(i)]);
-    }
-    lblNoActions = trv::ui::label(rectSwitchData, QStringLiteral("lblNoActions"),
-                                  QStringLiteral("Voeg een nieuwe actie toe met de 'Plus'-knop"));
-    lblNoActions->setWordWrap(true);
-    v->addWidget(lblNoActions);
+    Actions = new TMTActionPanel(this, loMain, page,
+                                 {QStringLiteral("MTButtons"), [] { return acts(); }, kPressFilter, false, true});
+    Actions->setParent(rectSwitchData);
+    v->addWidget(Actions);
+    Actions->OnChanged = [this] { SetButtonDetails(); };
     auto *glyphRow = new QHBoxLayout;
     gpButImage = new TMTGlyph(rectSwitchData, 44);
     gpButImage->setObjectName(QStringLiteral("gpButImage"));
@@ -600,6 +606,8 @@ void TframeMTButtons::ActivateTheForm()
             if (!ds->active())
                 TOpenDataSets::Open(QLatin1String(table));
     });
+    // Back from the picker: a line it did not fill is put back.
+    Actions->Returned();
     if (frameSearchReturn.RFSearch)
         enterFromSearch();
     SetNavigation();
@@ -1235,7 +1243,7 @@ void TframeMTButtons::SetButtonDetails()
         rectSwitchData->show();
     highlightButtons();
     page.Guard(QStringLiteral("SetButtonDetails/Fill"), [&] {
-        showLineTexts();
+        Actions->Fill();
         const int dim = but->fieldByName(QStringLiteral("DIM")).asInteger();
         gpButImage->SetGlyphOrNone(dim);
         const QString startIt = text(but, "STARTIT");
@@ -1256,60 +1264,12 @@ void TframeMTButtons::highlightButtons()
             t->SetFill(t == ClickBut ? accent() : kGainsboro);
 }
 
-void TframeMTButtons::showLineTexts()
-{
-    DataSet *act = acts();
-    act->setFiltered(false);
-    act->first();
-    int used = 0;
-    for (int i = 0; i < 4; ++i) {
-        QString line;
-        if (!act->eof() && i < act->recordCount()) {
-            line = TMainNavigation::DisplayDetailTexts(text(act, "ACTIONID"), text(act, "Agr"), text(act, "Aad"),
-                                                       text(act, "AName"), text(act, "AFct"), text(act, "AFlank"));
-            act->next();
-        }
-        lblAction[size_t(i)]->setText(line);
-        // An empty line collapses.
-        lblAction[size_t(i)]->setVisible(!line.isEmpty());
-        if (!line.isEmpty()) {
-            lblAction[size_t(i)]->setMinimumHeight(18);
-            ++used;
-        }
-    }
-    lblNoActions->setVisible(used == 0);
-    SelectLine(RetLine);
-}
-
-void TframeMTButtons::SelectLine(int n)
-{
-    RetLine = std::clamp(n, 1, 4);
-    for (int i = 0; i < 4; ++i) {
-        QLabel *l = lblAction[size_t(i)];
-        QFont f = font();
-        QPalette p = palette();
-        if (i + 1 == RetLine) {
-            f.setBold(true);
-            f.setUnderline(true);
-            f.setPointSize(14);
-            p.setColor(QPalette::WindowText, accent());
-        }
-        l->setFont(f);
-        l->setPalette(p);
-    }
-    page.Guard(QStringLiteral("SelectLine"), [&] {
-        DataSet *act = acts();
-        act->first();
-        act->moveBy(RetLine - 1);
-    });
-}
-
 void TframeMTButtons::ButtonPressed(const QString &name, Qt::MouseButton button)
 {
     TMTTile *t = ButTile(name);
     ClickBut = t;
     ClickButName = name;
-    RetLine = 1;
+    Actions->RetLine = 1;
     if (!m_butMove)
         for (TMTTile *o : ButTiles())
             if (o != t)
@@ -1317,10 +1277,14 @@ void TframeMTButtons::ButtonPressed(const QString &name, Qt::MouseButton button)
     if (t && button == Qt::LeftButton)
         t->SetFill(accent());
     page.Guard(QStringLiteral("btnButButtonMouseDown"), [&] { buts()->locate(QStringLiteral("NAME"), {name}); });
+    if (cbUse->isChecked() && button == Qt::LeftButton)
+        Actions->LivePress(name);
 }
 
-void TframeMTButtons::ButtonReleased(Qt::MouseButton)
+void TframeMTButtons::ButtonReleased(Qt::MouseButton button)
 {
+    if (ClickBut && cbUse->isChecked() && button == Qt::LeftButton)
+        Actions->LiveRelease(ClickButName);
     SetButtonDetails();
 }
 
@@ -1391,6 +1355,8 @@ void TframeMTButtons::imgNewButtonClick()
     SetNavigation();
     // The glyph shown before, stored through the glyph's change (glyph 0 gives 1).
     gpButImage->SetGlyphOrNone(remembered == 0 ? 1 : remembered);
+    // Its first line's target.
+    Actions->NewAction();
 }
 
 void TframeMTButtons::imgDeleteButClick()

@@ -20,6 +20,7 @@
 // Shown on tiMTButtons of the designer by the key "MTButtons"; the
 // dispatcher runs CreateTheForm once and ActivateTheForm each time. Window
 // thread only.
+#include "app/MTActionPanel.h"
 #include "app/MTButtonLayout.h"
 #include "platform/core/Clock.h"
 #include "shell/EditorPage.h"
@@ -29,6 +30,7 @@
 #include <array>
 #include <functional>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -138,15 +140,16 @@ public:
     // The drop of the tile with INDEXER s on the tile with INDEXER t.
     void btnNavButtonDragDrop(int s, int t);
     void btnButButtonDragDrop(int s, int t);
-    // Highlight of line n (1..4) of the selected button: RetLine := n.
-    void SelectLine(int n);
+    // Highlight of line n (1..4) of the selected button.
+    void SelectLine(int n) { Actions->SelectLine(n); }
+    // The press filter of the page buttons' live test.
+    static inline const QString kPressFilter = QStringLiteral("(On_Off <> 0) and ((Flank = 1)or(Flank = 2))");
 
     // ---- frame state ----
     QString View;
     QPointer<TMTTile> ClickNav, FirstNavigation, ClickBut, FirstButton;
     QString ClickNavName, ClickButName;
     QString StartDragNav, StopDragNav, StartDragBut, StopDragBut;
-    int RetLine = 1;
     bool Loading = false;
 
     // The tiles now shown, in order.
@@ -178,8 +181,9 @@ public:
     QLabel *lblScale;
     // Details panel.
     QFrame *rectSwitchData;
-    std::array<QLabel *, 4> lblAction{};
-    QLabel *lblNoActions;
+    // The four lines of the selected button (RetLine is its selected line).
+    TMTActionPanel *Actions;
+    QAction *mFunctieAanpassen;
     TMTGlyph *gpButImage;
     QPushButton *btnButImage;
     QWidget *rectButCap, *rectActivateFile;
@@ -229,7 +233,6 @@ private:
     void startDragDelay(QWidget *area);
     void dragDelayDone();
     void placeOverlays();
-    void showLineTexts();
 
     TEditorPage page{this, QStringLiteral("TframeMTButtons")};
     trv::Timer timerDragDrop;
