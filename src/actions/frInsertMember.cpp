@@ -4,6 +4,7 @@
 // return modes in frInsertMemberWrite.cpp.
 #include "actions/frInsertMember.h"
 
+#include "actions/MemberListItems.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_Pictures.h"
@@ -39,8 +40,6 @@ namespace {
 constexpr int kFamilyWide = 260;
 constexpr int kFamilyNarrow = 40;
 constexpr int kPanelWidth = 500;
-const QColor kOrange = QColor::fromRgba(0xFFFFA500);
-const QColor kRed = QColor::fromRgba(0xFFFF0000);
 
 const char *const kLevelTexts[] = {
     "Standaard selectieniveau",
@@ -589,29 +588,8 @@ bool TframeInsertMember::ownMemberAllowed(DataSet &row) const
 
 QListWidgetItem *TframeInsertMember::addItem(DataSet &row, bool permissionColours)
 {
-    const QString name = text(row, "NAME");
-    const QString detail = QString::number(number(row, "GROUP")) + QLatin1Char('.') + QString::number(number(row, "ADDRESS"))
-        + QStringLiteral(" (") + text(row, "VERSION") + QLatin1Char(')');
-    auto *item = new QListWidgetItem(name + QLatin1Char('\n') + detail);
-    item->setData(MemberIDRole, text(row, "MEMBERID"));
-    item->setData(NameRole, name);
-    item->setData(DetailRole, detail);
-    const int s = number(row, "SELECTABLE");
-    if (permissionColours && ZavCStuff::instance().SelPermission == 0 && s >= 1 && s <= 99)
-        item->setForeground(kOrange);
-    if (s >= 100)
-        item->setForeground(kRed);
-    try {
-        const int at = ZavPictures::instance().FindModuleBitmap(ZavPictures::GetImage(number(row, "MEMBERTYPE"), &row));
-        auto it = m_icons.find(at);
-        if (it == m_icons.end()) {
-            const QImage img = ZavPictures::instance().ilModules.Bitmap(at);
-            it = m_icons.insert(at, img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
-        }
-        item->setIcon(*it);
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("TframeInsertMember.FillMembersGrid/Picture"), e);
-    }
+    QListWidgetItem *item =
+        MemberListItems::Make(row, permissionColours, QStringLiteral("TframeInsertMember.FillMembersGrid/Picture"), m_icons);
     lvMembers->addItem(item);
     return item;
 }

@@ -2,6 +2,7 @@
 
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/TRV_CStuff.h"
+#include "data/TimeServices.h"
 #include "data/uMyIP.h"
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
@@ -86,6 +87,15 @@ void LoadEndpointSettings(const QString &fileName)
     const QString video = ini.readString(kSection, QStringLiteral("SonosVideo")).trimmed();
     if (!video.isEmpty())
         radio.sonosVideo = video;
+    // The time look-ups.
+    TTimeServices time = TTimeServices::get();
+    time.worldTime = address(ini, "WorldTime", time.worldTime);
+    const QString sntp = QStringLiteral("Sntp");
+    const QString sntpHost = ini.readString(sntp, QStringLiteral("Host")).trimmed();
+    if (!sntpHost.isEmpty())
+        time.sntpHost = sntpHost;
+    time.sntpPort = port(ini, sntp, "Port", time.sntpPort);
+    TTimeServices::set(time);
 }
 
 RadioDirectoryEndpoints &RadioDirectoryEndpoints::current()

@@ -12,10 +12,13 @@
 //   RadioRoot      the internet-radio directory's root level (OPML)
 //   RadioSearch    the directory's web search page ("Meer...")
 //   SonosVideo     the identifier of the Sonos linking video (a text)
+//   WorldTime      the world-time service (scheme, host and port)
 // and in its section [Mail] the server that takes the problem reports:
 //   Host, Port, User, Password, From, To, CAFile (a PEM file to trust)
 // and in its section [Cloud] the cloud service of the backups:
 //   Host, TcpPort, HttpPort
+// and in its section [Sntp] the time server of the astro clock's check:
+//   Host, Port
 // The program reads the file at start and never writes it; a missing file
 // or key keeps the default, a key that is no http(s) address is logged and
 // skipped. Tests and test installations point the look-ups at loopback.

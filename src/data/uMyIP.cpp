@@ -1,5 +1,6 @@
 #include "data/uMyIP.h"
 
+#include "platform/core/JsonFields.h"
 #include "platform/core/Threads.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpGet.h"
@@ -39,23 +40,8 @@ QUrl requestUrl(const QUrl &service)
     return url;
 }
 
-QJsonValue required(const QJsonObject &o, const char *key)
-{
-    const auto it = o.constFind(QLatin1String(key));
-    if (it == o.constEnd())
-        throw trv::Error(QStringLiteral("EJSONException"), QStringLiteral("key \"%1\" missing").arg(QLatin1String(key)));
-    return *it;
-}
-
-QString text(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = required(o, key);
-    if (v.isString())
-        return v.toString();
-    if (v.isNull())
-        return QString();
-    return v.toVariant().toString();
-}
+using trv::json::required;
+using trv::json::text;
 
 // JSON numbers carry their own '.' whatever the regional settings; a
 // number sent as text is read the same way.
@@ -74,12 +60,7 @@ double number(const QJsonObject &o, const char *key)
 
 void parseAnswer(const QByteArray &answer, TIPInfo &info)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(answer, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw trv::Error(QStringLiteral("EJSONException"),
-                         QStringLiteral("the answer is no JSON object: %1").arg(QString::fromUtf8(answer.left(200))));
-    const QJsonObject o = doc.object();
+    const QJsonObject o = trv::json::object(answer);
     info.status = text(o, "status");
     if (info.status == QLatin1String("success")) {
         info.message = QStringLiteral("success");

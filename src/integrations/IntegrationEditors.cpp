@@ -1,5 +1,7 @@
 #include "integrations/IntegrationEditors.h"
 
+#include "integrations/astro/frAstro.h"
+#include "integrations/iot/frIOT_VoiceCtrl.h"
 #include "integrations/notifications/frNotifications.h"
 #include "integrations/notifications/uBusReactions.h"
 #include "integrations/nuvo/frIOT_Nuvo.h"
@@ -21,4 +23,6 @@ void RegisterIntegrationEditors()
     RegisterBusReactionsEditor();
     RegisterSceneEditor();
     RegisterSonosEditor();
+    RegisterAstroEditor();
+    RegisterIoTEditors();
 }

@@ -178,7 +178,8 @@ QByteArray loopbackEndpoints()
     const QByteArray nowhere = "http://127.0.0.1:" + QByteArray::number(unusedPort()) + "/";
     return "[Web]\r\nPublicIP=" + nowhere + "\r\nInternetCheck=" + nowhere + "\r\nInstallerList=" + nowhere
         + "\r\nGeoIP=" + nowhere + "\r\nUpdateCheck=" + nowhere + "\r\nUpdatePatch=" + nowhere + "\r\nNuvoIcons=" + nowhere
-        + "\r\nRadioRoot=" + nowhere + "\r\nRadioSearch=" + nowhere + "\r\n[Cloud]\r\nHost=127.0.0.1\r\nTcpPort=" + QByteArray::number(unusedPort())
+        + "\r\nRadioRoot=" + nowhere + "\r\nRadioSearch=" + nowhere + "\r\nWorldTime=" + nowhere + "\r\n[Sntp]\r\nHost=127.0.0.1\r\nPort=" + QByteArray::number(unusedPort())
+        + "\r\n[Cloud]\r\nHost=127.0.0.1\r\nTcpPort=" + QByteArray::number(unusedPort())
         + "\r\nHttpPort=" + QByteArray::number(unusedPort()) + "\r\n[Mail]\r\nHost=127.0.0.1\r\nPort=" + QByteArray::number(unusedPort())
         + "\r\n";
 }

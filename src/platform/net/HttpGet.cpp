@@ -13,31 +13,41 @@ namespace trv::net {
 
 namespace {
 
-QNetworkReply *startGet(QNetworkAccessManager &nam, const QUrl &url, int timeoutMs)
+QNetworkReply *startGet(QNetworkAccessManager &nam, const QUrl &url, int timeoutMs,
+                        const HttpGetOptions &options = {})
 {
     QNetworkRequest req(url);
+    if (!options.user.isEmpty()) {
+        const QByteArray pair = options.user.toUtf8() + ':' + options.password.toUtf8();
+        req.setRawHeader("Authorization", "Basic " + pair.toBase64());
+    }
     req.setTransferTimeout(qMax(1, timeoutMs));
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     req.setMaximumRedirectsAllowed(10);
     return nam.get(req);
 }
 
-HttpResult resultOf(QNetworkReply *reply, const QUrl &url, bool timedOut)
+HttpResult resultOf(QNetworkReply *reply, const QUrl &url, bool timedOut, bool tooLarge = false)
 {
     HttpResult r;
+    const QString where = url.toString(QUrl::RemovePassword); // error texts reach the logs
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->isOpen())
         r.body = reply->readAll();
-    if (timedOut) {
+    if (tooLarge) {
+        r.errorClass = QStringLiteral("EHTTPProtocolException");
+        r.error = QStringLiteral("%1: the answer is larger than allowed").arg(where);
+        r.body.clear();
+    } else if (timedOut) {
         r.errorClass = QStringLiteral("ETimeout");
-        r.error = QStringLiteral("%1: no answer in time").arg(url.toString());
+        r.error = QStringLiteral("%1: no answer in time").arg(where);
         r.body.clear();
     } else if (r.status != 0 && (r.status < 200 || r.status > 299)) {
         r.errorClass = QStringLiteral("EHTTPProtocolException");
-        r.error = QStringLiteral("%1: HTTP status %2").arg(url.toString()).arg(r.status);
+        r.error = QStringLiteral("%1: HTTP status %2").arg(where).arg(r.status);
     } else if (reply->error() != QNetworkReply::NoError || r.status == 0) {
         r.errorClass = QStringLiteral("ENetworkError");
-        r.error = QStringLiteral("%1: %2").arg(url.toString(), reply->errorString());
+        r.error = QStringLiteral("%1: %2").arg(where, reply->errorString());
     } else {
         r.ok = true;
     }
@@ -48,8 +58,14 @@ HttpResult resultOf(QNetworkReply *reply, const QUrl &url, bool timedOut)
 
 void httpGet(const QUrl &url, int timeoutMs, QObject *context, std::function<void(const HttpResult &)> done)
 {
+    httpGet(url, timeoutMs, HttpGetOptions{}, context, std::move(done));
+}
+
+void httpGet(const QUrl &url, int timeoutMs, const HttpGetOptions &options, QObject *context,
+             std::function<void(const HttpResult &)> done)
+{
     auto *nam = new QNetworkAccessManager();
-    QNetworkReply *reply = startGet(*nam, url, timeoutMs);
+    QNetworkReply *reply = startGet(*nam, url, timeoutMs, options);
     auto *timer = new trv::Timer(nam);
     timer->setSingleShot(true);
     auto timedOut = std::make_shared<bool>(false);
@@ -58,6 +74,16 @@ void httpGet(const QUrl &url, int timeoutMs, QObject *context, std::function<voi
         reply->abort(); // finishes the reply at once
     };
     timer->start(qMax(1, timeoutMs));
+    auto tooLarge = std::make_shared<bool>(false);
+    if (options.maxBodyBytes > 0) {
+        const qint64 limit = options.maxBodyBytes;
+        QObject::connect(reply, &QNetworkReply::downloadProgress, nam, [reply, tooLarge, limit](qint64 received, qint64 total) {
+            if (!*tooLarge && (received > limit || total > limit)) {
+                *tooLarge = true;
+                reply->abort();
+            }
+        });
+    }
     const bool hasContext = context != nullptr;
     QPointer<QObject> ctx(context);
     // A request whose context goes stops there: nothing of it (its
@@ -68,9 +94,9 @@ void httpGet(const QUrl &url, int timeoutMs, QObject *context, std::function<voi
             reply->abort();
         });
     QObject::connect(reply, &QNetworkReply::finished, nam,
-                     [nam, reply, timer, url, hasContext, ctx, timedOut, done = std::move(done)] {
+                     [nam, reply, timer, url, hasContext, ctx, timedOut, tooLarge, done = std::move(done)] {
                          timer->stop();
-                         const HttpResult r = resultOf(reply, url, *timedOut);
+                         const HttpResult r = resultOf(reply, url, *timedOut, *tooLarge);
                          reply->deleteLater();
                          nam->deleteLater();
                          if (!hasContext || ctx)

@@ -22,10 +22,23 @@ struct HttpResult {
     QString error;      // names the URL
 };
 
+// What a caller may add to a GET.
+struct HttpGetOptions {
+    // Basic authentication sent with the request (not only after a
+    // challenge) when user is not empty.
+    QString user;
+    QString password;
+    // An answer whose body grows past this many bytes is cut off and fails
+    // ("EHTTPProtocolException"); 0: no limit.
+    qint64 maxBodyBytes = 0;
+};
+
 // done runs once, on the calling thread, unless context was given and is
 // gone by then (then nothing runs and the request is dropped: a request
 // still under way is aborted when its context goes).
 void httpGet(const QUrl &url, int timeoutMs, QObject *context, std::function<void(const HttpResult &)> done);
+void httpGet(const QUrl &url, int timeoutMs, const HttpGetOptions &options, QObject *context,
+             std::function<void(const HttpResult &)> done);
 
 HttpResult httpGetBlocking(const QUrl &url, int timeoutMs);
 

@@ -3,6 +3,7 @@
 // error, silence), and the addresses a settings file gives the look-ups.
 #include "data/EndpointSettings.h"
 #include "data/TRV_CStuff.h"
+#include "data/TimeServices.h"
 #include "data/uMyIP.h"
 
 #include "fakes/http/FakeHttpServer.h"
@@ -138,6 +139,7 @@ TEST(EndpointSettingsFile, ReplacesTheAddressesItNames)
     const ZavCStuff::Endpoints webBefore = ZavCStuff::endpoints();
     const TMyIP::Endpoints geoBefore = TMyIP::endpoints();
     const RadioDirectoryEndpoints radioBefore = RadioDirectoryEndpoints::current();
+    const TTimeServices timeBefore = TTimeServices::get();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Endpoints.ini"));
 
@@ -165,9 +167,12 @@ TEST(EndpointSettingsFile, ReplacesTheAddressesItNames)
     for (const QUrl &u : {ZavCStuff::endpoints().publicIpUrl, ZavCStuff::endpoints().internetCheckUrl,
                           ZavCStuff::endpoints().installerListUrl, ZavCStuff::endpoints().nuvoIconFolder,
                           TMyIP::endpoints().service, RadioDirectoryEndpoints::current().root,
-                          RadioDirectoryEndpoints::current().searchPage})
+                          RadioDirectoryEndpoints::current().searchPage,
+                          TTimeServices::get().worldTime})
         EXPECT_EQ(u.host(), QStringLiteral("127.0.0.1")) << u.toString().toStdString();
     EXPECT_EQ(ZavCStuff::endpoints().mailHost, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(TTimeServices::get().sntpHost, QStringLiteral("127.0.0.1"));
+    EXPECT_NE(TTimeServices::get().sntpPort, timeBefore.sntpPort);
 
     // The mail server: keys given replace the defaults, a bad port keeps its default.
     ASSERT_TRUE(trv::test::writeFile(file, "[mail]\r\nhost=smtp.test\r\nport=2525\r\nTo=a@b.test\r\n"
@@ -196,6 +201,7 @@ TEST(EndpointSettingsFile, ReplacesTheAddressesItNames)
     ZavCStuff::setEndpoints(webBefore);
     TMyIP::setEndpoints(geoBefore);
     RadioDirectoryEndpoints::current() = radioBefore;
+    TTimeServices::set(timeBefore);
 }
 
 } // namespace

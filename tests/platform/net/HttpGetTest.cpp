@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using trv::fake::FakeHttpServer;
 using trv::fake::HttpAnswer;
@@ -35,4 +36,57 @@ TEST(HttpGet, ARequestGoesWithItsContext)
         EXPECT_EQ(calls, 0);
     }
     trv::setClock(nullptr);
+}
+
+// What a caller may add: basic authentication sent with the request, and a
+// cap on the size of the answer.
+TEST(HttpGet, CredentialsAndTheSizeOfTheAnswer)
+{
+    FakeHttpServer web;
+    ASSERT_TRUE(web.listen());
+    const QByteArray big(100 * 1024, 'x');
+    web.get(QStringLiteral("/small"), HttpAnswer::ok("fine"));
+    web.get(QStringLiteral("/big"), HttpAnswer::ok(big));
+    const struct {
+        const char *name;
+        const char *path;
+        QString user, password;
+        qint64 max;
+        bool ok;
+        QByteArray authorization;
+    } cases[] = {
+        {"no options", "/small", {}, {}, 0, true, {}},
+        {"user and password", "/small", "app_user", "p@ss:wörd", 0, true, "Basic " + QByteArray("app_user:p@ss:w\xc3\xb6rd").toBase64()},
+        {"an empty password", "/small", "u", {}, 0, true, "Basic " + QByteArray("u:").toBase64()},
+        {"no user: nothing sent", "/small", {}, "secret", 0, true, {}},
+        {"under the cap", "/big", {}, {}, 200 * 1024, true, {}},
+        {"over the cap", "/big", {}, {}, 1024, false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        trv::net::HttpGetOptions o;
+        o.user = c.user;
+        o.password = c.password;
+        o.maxBodyBytes = c.max;
+        std::optional<trv::net::HttpResult> r;
+        QObject context;
+        trv::net::httpGet(web.url(QString::fromUtf8(c.path)), 5000, o, &context,
+                          [&](const trv::net::HttpResult &x) { r = x; });
+        ASSERT_TRUE(waitFor([&] { return r.has_value(); }));
+        EXPECT_EQ(r->ok, c.ok) << r->error.toStdString();
+        if (!c.ok) {
+            EXPECT_EQ(r->errorClass, QStringLiteral("EHTTPProtocolException"));
+            EXPECT_TRUE(r->body.isEmpty());
+        }
+        EXPECT_EQ(web.requests().constLast().headers.value("authorization"), c.authorization);
+    }
+    // A password in the address never reaches an error text.
+    std::optional<trv::net::HttpResult> r;
+    QUrl url = web.url(QStringLiteral("/missing"));
+    url.setUserName(QStringLiteral("u"));
+    url.setPassword(QStringLiteral("secret"));
+    trv::net::httpGet(url, 5000, nullptr, [&](const trv::net::HttpResult &x) { r = x; });
+    ASSERT_TRUE(waitFor([&] { return r.has_value(); }));
+    EXPECT_FALSE(r->ok);
+    EXPECT_FALSE(r->error.contains(QStringLiteral("secret"))) << r->error.toStdString();
 }

@@ -1,0 +1,317 @@
+// The voice-control frame in the running program: the members it offers,
+// the address it builds, and the test of that address against a home
+// server's REST interface faked on loopback HTTP. And the Hue placeholder.
+#include "data/KVD_DSConnectionRemote.h"
+#include "data/TRV_CStuff.h"
+#include "data/uMyIP.h"
+#include "fakes/http/FakeHttpServer.h"
+#include "fakes/remote/FakeHomeServer.h"
+#include "integrations/IntegrationEditors.h"
+#include "integrations/iot/frIOT_VoiceCtrl.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Filter.h"
+#include "platform/remote/RemoteConnection.h"
+#include "support/EditorHarness.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using trv::fake::FakeHttpServer;
+using trv::fake::HttpAnswer;
+using namespace trv::test;
+
+namespace {
+
+const QString kPath = QStringLiteral("/datasnap/rest/TServerMethodsHGW/CommandMemberID/");
+
+class VoiceCtrl : public EditorHarness {
+protected:
+    std::vector<TMemberRow> Members() const override
+    {
+        return {
+            {"R1", 2, 5, 1, "SWC_4", "Relais keuken"},
+            {"R3", 2, 6, 1, "SWC_4", "Relais hal"},
+            {"L1", 0, 40, 4, "Soft_1", "Lus avond"},
+            {"S2", 1, 2, 19, "SDim", "Sfeer twee", "SELECTABLE = 50"},
+            {"S3", 1, 3, 19, "SDim", "Adres drie"},
+            {"S5", 1, 5, 19, "SDim", "Sfeer vijf"},
+            {"S12", 1, 12, 19, "SDim", "Adres twaalf"},
+            {"S225", 1, 225, 19, "SDim", "Ontbijt", "SELECTABLE = 100"},
+            {"S230", 1, 230, 19, "SDim", "Adres 230"},
+        };
+    }
+    // R1's line 42 names a logic loop, and one whose member is gone.
+    std::vector<TLineRow> Lines() const override
+    {
+        return {{"SWC", "R1", 42, "L1", 0, 0}, {"SWC", "R3", 42, "GONE", 0, 0}};
+    }
+    void RegisterEditors() override { RegisterIntegrationEditors(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(hgw.listen());
+        ASSERT_NO_FATAL_FAILURE(EditorHarness::SetUp());
+        // Every look-up of the frame stays on this machine.
+        for (const QUrl &u : {ZavCStuff::endpoints().internetCheckUrl, TMyIP::endpoints().service})
+            ASSERT_EQ(u.host(), QStringLiteral("127.0.0.1"));
+    }
+    void TearDown() override
+    {
+        EditorHarness::TearDown();
+        trv::remote::RemoteConnection &c = ZavDSConnectionRemote::instance().sqlHGW;
+        c.close();
+        c.clearParams();
+    }
+
+    TframeIOT_VoiceCtrl *OpenVoice()
+    {
+        Open(QStringLiteral("IOT_VoiceCtrl"));
+        return Editor<TframeIOT_VoiceCtrl>(QStringLiteral("TframeIOT_VoiceCtrl"));
+    }
+    static QStringList ids(const QListWidget *l)
+    {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->data(TframeIOT_VoiceCtrl::MemberIDRole).toString();
+        return out;
+    }
+    static void Choose(TframeIOT_VoiceCtrl *f, const QString &id)
+    {
+        for (int i = 0; i < f->lvMembers->count(); ++i)
+            if (f->lvMembers->item(i)->data(TframeIOT_VoiceCtrl::MemberIDRole).toString() == id) {
+                f->lvMembers->setCurrentRow(i);
+                f->lvMembersItemClick();
+                return;
+            }
+        ADD_FAILURE() << "no item " << id.toStdString();
+    }
+    // The frame pointed at the fake server, S5 and "Set" chosen.
+    TframeIOT_VoiceCtrl *ReadyToTest()
+    {
+        TframeIOT_VoiceCtrl *f = OpenVoice();
+        f->ThePort = hgw.port();
+        f->edExternIP->setText(QStringLiteral("127.0.0.1"));
+        Choose(f, QStringLiteral("S5"));
+        return f;
+    }
+    QString RunTest(TframeIOT_VoiceCtrl *f)
+    {
+        f->btnSendTest->click();
+        EXPECT_FALSE(f->btnSendTest->isEnabled());
+        EXPECT_EQ(f->lblTestResult->text(), QStringLiteral("Een ogenblik geduld. De test wordt uitgevoerd..."));
+        EXPECT_TRUE(waitFor([&] { return !f->Testing(); }));
+        EXPECT_TRUE(f->btnSendTest->isEnabled());
+        return f->lblTestResult->text();
+    }
+
+    FakeHttpServer hgw; // the home server's REST port
+};
+
+TEST_F(VoiceCtrl, TheMembersOffered)
+{
+    LogCapture log;
+    TframeIOT_VoiceCtrl *f = OpenVoice();
+    ASSERT_NE(f, nullptr);
+    // The loops first, then the scene members at 2, 4 to 11 and 221 to 229.
+    QStringList shown = ids(f->lvMembers);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.takeFirst(), QStringLiteral("L1"));
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"S2", "S225", "S5"}));
+    EXPECT_TRUE(log.contains(QStringLiteral("TframeIOT_VoiceCtrl.FillMembersGrid/Locate cdsLoopList failed: GONE")))
+        << log.lines.join('\n').toStdString();
+    EXPECT_EQ(f->lvMembers->item(0)->text(), QStringLiteral("Lus avond"));
+    EXPECT_EQ(f->lvMembers->item(0)->data(MemberListItems::DetailRole).toString(), QStringLiteral("0.40 (Soft_1)"));
+
+    // The colours of the selection classes.
+    auto colourOf = [&](const char *id) {
+        for (int i = 0; i < f->lvMembers->count(); ++i)
+            if (f->lvMembers->item(i)->data(TframeIOT_VoiceCtrl::MemberIDRole).toString() == QLatin1String(id))
+                return f->lvMembers->item(i)->foreground().color();
+        return QColor();
+    };
+    EXPECT_EQ(colourOf("S2"), QColor(0xFF, 0xA5, 0x00));
+    EXPECT_EQ(colourOf("S225"), QColor(0xFF, 0x00, 0x00));
+
+    // Every member, under the filter another screen left; the filter goes at the end.
+    trv::DataSet *members = DataModuleKVS->cdsMembers;
+    members->setFilter(trv::filters::equals(QStringLiteral("GROUP"), 1));
+    members->setFiltered(true);
+    f->cbShowAll->setChecked(true);
+    EXPECT_EQ(f->lvMembers->count(), 6);
+    EXPECT_FALSE(members->filtered());
+    f->cbShowAll->setChecked(false);
+    EXPECT_EQ(f->lvMembers->count(), 4);
+    members->setFiltered(true);
+    OpenVoice();
+    EXPECT_EQ(f->lvMembers->count(), 4) << "the list ignores the filter left";
+    EXPECT_FALSE(members->filtered());
+}
+
+TEST_F(VoiceCtrl, TheAddress)
+{
+    TframeIOT_VoiceCtrl *f = OpenVoice();
+    QStringList functions;
+    for (int i = 0; i < f->cbeFunction->count(); ++i)
+        functions << f->cbeFunction->itemText(i);
+    EXPECT_EQ(functions, QStringList({"Set", "Dimmer", "Reset", "Toggle", "Timer/Direct", "Misc"}));
+    EXPECT_EQ(f->cbeFunction->currentIndex(), 0);
+    EXPECT_TRUE(f->rbExternIP->isChecked());
+
+    // Nothing chosen: the message, the memo keeps its text.
+    f->memURL->setPlainText(QStringLiteral("kept"));
+    f->rbInternIP->click();
+    EXPECT_EQ(prompts->shown, QStringList({"Selecteer een Member"}));
+    EXPECT_EQ(f->memURL->toPlainText(), QStringLiteral("kept"));
+
+    f->edInternIP->setText(QStringLiteral("192.168.1.20"));
+    f->edExternIP->setText(QStringLiteral("203.0.113.9"));
+    f->rbExternIP->click();
+    prompts->shown.clear();
+    Choose(f, QStringLiteral("S5"));
+    // No home server: the port is 0.
+    EXPECT_EQ(f->memURL->toPlainText(), QStringLiteral("http://app_user:VOSKUL@203.0.113.9:0") + kPath + "S5/Set");
+    EXPECT_EQ(DataModuleKVS->cdsMembers->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("S5"));
+    f->rbInternIP->click();
+    EXPECT_EQ(f->memURL->toPlainText(), QStringLiteral("http://app_user:VOSKUL@192.168.1.20:0") + kPath + "S5/Set");
+    f->cbeFunction->setCurrentIndex(4);
+    EXPECT_TRUE(f->memURL->toPlainText().endsWith(QStringLiteral("/S5/Timer")));
+    f->cbeFunction->setCurrentIndex(1);
+    EXPECT_TRUE(f->memURL->toPlainText().endsWith(QStringLiteral("/S5/Dimmer")));
+    // The user and password edits are the address's.
+    f->edUser->setText(QStringLiteral("installateur"));
+    f->edPassword->setText(QStringLiteral("ge@heim:1"));
+    f->rbInternIP->click();
+    EXPECT_TRUE(f->memURL->toPlainText().startsWith(QStringLiteral("http://installateur:ge%40heim%3A1@192.168.1.20:0/")))
+        << f->memURL->toPlainText().toStdString();
+    EXPECT_TRUE(prompts->shown.isEmpty());
+}
+
+TEST_F(VoiceCtrl, HomeServerAndPublicAddress)
+{
+    FakeHttpServer web;
+    web.get(QStringLiteral("/json/"),
+            HttpAnswer::ok(R"({"status":"success","country":"Belgium","countryCode":"BE","region":"BRU","regionName":"B",
+"city":"Brussels","zip":"1000","lat":50.8,"lon":4.3,"timezone":"Europe/Brussels","isp":"x","org":"y","as":"z",
+"query":"203.0.113.77"})"));
+    ASSERT_TRUE(web.listen());
+    TMyIP::setEndpoints({web.url(), 3000});
+    trv::fake::FakeHomeServer server;
+    ASSERT_TRUE(server.listen());
+    trv::remote::RemoteConnection &c = ZavDSConnectionRemote::instance().sqlHGW;
+    c.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+    c.setParam(QStringLiteral("Port"), QString::number(server.port()));
+    c.setParam(QStringLiteral("DSAuthenticationUser"), QStringLiteral("HGW"));
+    c.setParam(QStringLiteral("DSAuthenticationPassword"), trv::remote::md5Hex(QStringLiteral("QZT8264")));
+    ASSERT_NO_THROW(c.open());
+    TframeIOT_VoiceCtrl *f = OpenVoice();
+    EXPECT_EQ(f->edInternIP->text(), QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(waitFor([&] { return f->ThePort != 0; }));
+    EXPECT_EQ(f->ThePort, server.serverBusPort + 2);
+    ASSERT_TRUE(waitFor([&] { return !f->edExternIP->text().isEmpty(); }));
+    EXPECT_EQ(f->edExternIP->text(), QStringLiteral("203.0.113.77"));
+}
+
+TEST_F(VoiceCtrl, TheAnswersOfTheTest)
+{
+    TframeIOT_VoiceCtrl *f = ReadyToTest();
+    const QString set = kPath + QStringLiteral("S5/Set");
+    const struct {
+        const char *name;
+        HttpAnswer answer;
+        const char *result; // "" : the body
+        bool startsOnly = false;
+    } cases[] = {
+        {"the member itself", HttpAnswer::ok(R"({"S5": "Set"})"), "1.5 Sfeer vijf(OK)"},
+        {"another member", HttpAnswer::ok(R"({"S2": "Set"})"), "1.2 Sfeer twee(NOK)"},
+        {"another function", HttpAnswer::ok(R"({"S5": "Dimmer"})"), "Wrong function: {\"S5\": \"Dimmer\"}"},
+        {"no such member", HttpAnswer::ok(R"({"NOPE": "Set"})"), "Wrong Member: {\"NOPE\": \"Set\"}"},
+        {"no separator", HttpAnswer::ok(R"({"S5":"Set"})"), "Wrong answer: {\"S5\":\"Set\"}"},
+        {"an HTML page", HttpAnswer::ok("<html><body>Not here</body></html>", "text/html"),
+         "Test failed: <html><body>Not here</body></html>"},
+        {"two quotes in braces", HttpAnswer::ok(R"({""})"), "Wrong answer: {\"\"}"},
+        {"one quote in braces", HttpAnswer::ok(R"({"})"), "Test failed: {\"}"},
+        {"a refusal", HttpAnswer::status_(401, "Unauthorized"), "Test failed: ", true},
+        {"a server error", HttpAnswer::status_(500, "<html>boom</html>"), "Test failed: ", true},
+        {"a huge answer", HttpAnswer::ok("{\"" + QByteArray(300 * 1024, 'x') + "\"}"), "Test failed: ", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        hgw.get(set, c.answer);
+        const QString got = RunTest(f);
+        if (c.startsOnly)
+            EXPECT_TRUE(got.startsWith(QString::fromUtf8(c.result)) && got.size() > 13) << got.toStdString();
+        else
+            EXPECT_EQ(got, QString::fromUtf8(c.result));
+    }
+    // The request carried the edits' user and password.
+    const auto request = hgw.requests().constLast();
+    EXPECT_EQ(request.path, set);
+    EXPECT_EQ(request.headers.value("authorization"), "Basic " + QByteArray("app_user:VOSKUL").toBase64());
+}
+
+TEST_F(VoiceCtrl, TimerAndEditedCredentials)
+{
+    TframeIOT_VoiceCtrl *f = ReadyToTest();
+    f->edUser->setText(QStringLiteral("installateur"));
+    f->edPassword->setText(QStringLiteral("ge@heim:1"));
+    f->cbeFunction->setCurrentIndex(f->cbeFunction->findText(QStringLiteral("Timer/Direct")));
+    hgw.get(kPath + QStringLiteral("S5/Timer"), HttpAnswer::ok(R"({"S5": "Timer"})"));
+    EXPECT_EQ(RunTest(f), QStringLiteral("1.5 Sfeer vijf(OK)"));
+    ASSERT_EQ(hgw.requestCount(kPath + QStringLiteral("S5/Timer")), 1);
+    EXPECT_EQ(hgw.requests().constLast().headers.value("authorization"),
+              "Basic " + QByteArray("installateur:ge@heim:1").toBase64());
+}
+
+TEST_F(VoiceCtrl, AFailedRequestSaysSo)
+{
+    TframeIOT_VoiceCtrl *f = ReadyToTest();
+    // Nobody listens.
+    f->ThePort = unusedPort();
+    Choose(f, QStringLiteral("S5"));
+    LogCapture log;
+    EXPECT_TRUE(RunTest(f).startsWith(QStringLiteral("Test failed: ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("TframeIOT_VoiceCtrl.btnSendTestClick: ENetworkError")));
+
+    // A home server that never answers: the time-out ends the wait (the
+    // manual clock's; the transfer's own lies far beyond).
+    ZavCStuff::Endpoints web = ZavCStuff::endpoints();
+    web.timeoutMs = 60000;
+    ZavCStuff::setEndpoints(web);
+    f->ThePort = hgw.port();
+    Choose(f, QStringLiteral("S5"));
+    hgw.get(kPath + QStringLiteral("S5/Set"), HttpAnswer::silent());
+    f->btnSendTest->click();
+    ASSERT_TRUE(waitFor([&] { return hgw.requestCount() > 0; }));
+    EXPECT_TRUE(f->Testing());
+    f->btnSendTest->click(); // disabled: no second request
+    Advance(60000);
+    ASSERT_TRUE(waitFor([&] { return !f->Testing(); }));
+    EXPECT_TRUE(f->lblTestResult->text().startsWith(QStringLiteral("Test failed: "))) << f->lblTestResult->text().toStdString();
+    EXPECT_EQ(hgw.requestCount(), 1);
+
+    // An address that is no web address is not requested.
+    f->memURL->setPlainText(QStringLiteral("file:///etc/passwd"));
+    f->btnSendTest->click();
+    EXPECT_TRUE(f->lblTestResult->text().startsWith(QStringLiteral("Test failed: ")));
+    EXPECT_FALSE(f->Testing());
+}
+
+TEST_F(VoiceCtrl, HuePlaceholder)
+{
+    ZavCStuff::instance().SelectedMember = QStringLiteral("R1");
+    Open(QStringLiteral("IOT_HUE"));
+    auto *h = Editor<TframeIOT_Hue>(QStringLiteral("TframeIOT_Hue"));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->lblNotActive->text(), QStringLiteral("Dit scherm is nog niet actief"));
+    EXPECT_EQ(h->imgHue->toolTip(), QStringLiteral("Open het scherm van de Philips Hue toestellen"));
+    EXPECT_FALSE(h->imgHue->pixmap().isNull());
+    EXPECT_TRUE(ZavCStuff::instance().SelectedMember.isEmpty());
+}
+
+} // namespace
