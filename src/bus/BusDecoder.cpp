@@ -102,8 +102,8 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
     timerLastUsedFct->setObjectName(QStringLiteral("timerLastUsedFct"));
     timerLastUsedFct->setInterval(3000);
     timerLastUsedFct->onTimeout = [this] { timerLastUsedFctTimer(); };
-    for (TAskFlag *f : {&AskParam18, &AskParam916, &AKQAskUsedCode, &AKQAskUsedMember, &AKQAskETimer,
-                        &HVQAskQuestion, &HVQAskDoubleQuestion1, &HVQAskDoubleQuestion2, &AQPAskBlock})
+    for (TAskFlag *f :
+         {&AskParam18, &AskParam916, &HVQAskQuestion, &HVQAskDoubleQuestion1, &HVQAskDoubleQuestion2, &AQPAskBlock})
         m_asks.Attach(*f);
     addTableRoutes();
     if (!BusDecoder)
@@ -632,10 +632,7 @@ void TBusDecoder::addTableRoutes()
     // GLW1KAskNF (816): the dimmer editor's own route.
     // MVDAskAnd, MVDAskAndIn (817, 818): the motion detector editor's own routes.
     // ANQAskAndIn (819): the wind sensor editor's and the legacy wind sensor form's own routes.
-    row(P::AKQAskUsedCode, "AKQAskUsedCode", AKQAskUsedCode, {}, store(AKQAskUsedCodeVal, TRoute::AKQ_ProcessUsedCode));
-    row(P::AKQAskUsedMember, "AKQAskUsedMember", AKQAskUsedMember, {},
-        store(AKQAskUsedMemberVal, TRoute::AKQ_ProcessUsedMember));
-    row(P::AKQAskETimer, "AKQAskETimer", AKQAskETimer, {}, store(AKQAskETimerVal, TRoute::AKQ_ProcessETimer));
+    // AKQAskUsedCode, AKQAskUsedMember, AKQAskETimer (820-822): the code keyboard editor's own routes.
     // CJ8AskAndIn (823): the door chime editor's own route.
     // VSNAskAnd, VSNAskAndIn (824, 825): the voltage detector editor's own routes.
     // QTHAskVW (826): the thermostat sensor editor's own route.

@@ -898,8 +898,10 @@ bool ZavBusConnection::progCode(const char *where, const QString &str, int Posit
         if (!m)
             return false;
         const TAQPCodeBytes c = GetLSBMSBFromAQPCode(str);
+        // An access code never stands in the log in clear: one star per
+        // character tells what went out without giving the code away.
         if (logCode)
-            trv::logInfo(QStringLiteral("Code to program: ") + str);
+            trv::logInfo(QStringLiteral("Code to program: ") + QString(str.size(), QLatin1Char('*')));
         return SendProgramStep(*m, c._LSB, c._MSB, Position, Bank);
     });
 }

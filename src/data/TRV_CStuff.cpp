@@ -59,6 +59,8 @@ const MemberTypeRow kMemberTypes[] = {
     {  32, "SWQ",        true,  true,  51, "SWQ",      "Relaismodule sturing"},
     {  33, "AN10V",      true,  true,   2, "AN10V",    "Analoge Ingang 0-10VDC"},
     {  34, "HVQ",        true,  true,   0, "HVQ",      "Fujitsu Airco ModBus"},
+    // AKJ, the code keyboard with a BTicino front: made as "AKQ_42", edited as one.
+    {  61, "",           false, false,  0, "AKQ",      ""},
     {  62, "AQP",        true,  true,  44, "AQP",      "Keypad voor toegangscontrole"},
     { 121, "RGBW",       true,  false,  0, "RGBW",     "RGBW led dimmer"},
     { 122, "EID",        true,  false,  0, "EID",      ""},

@@ -10,6 +10,7 @@
 #include "members/uCreateModules.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/PressFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,24 +50,6 @@ int firstLineOf(int output)
     return 8 + 4 * (output - 1);
 }
 
-// A label that reports a click to its editor.
-class TClickFilter : public QObject {
-public:
-    TClickFilter(QObject *parent, std::function<void()> click) : QObject(parent), m_click(std::move(click)) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_click();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_click;
-};
 
 } // namespace
 
@@ -163,7 +146,7 @@ QWidget *TframeAQP::buildOutputsTab()
         lblOutput[i] = label(gbSel, QStringLiteral("lblOutput%1").arg(i + 1), kOutputTexts[i], hints[i]);
         lblOutput[i]->setCursor(Qt::PointingHandCursor);
         const int n = i + 1;
-        lblOutput[i]->installEventFilter(new TClickFilter(lblOutput[i], [this, n] { SelectOutput(n); }));
+        trv::ui::onPress(lblOutput[i], [this, n] { SelectOutput(n); });
     }
     for (int i = 0; i < 4; ++i) {
         imgOutPicture[i] = label(gbSel, QStringLiteral("imgOutPicture%1").arg(i + 1));

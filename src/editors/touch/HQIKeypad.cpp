@@ -2,6 +2,7 @@
 // outputs (output 1 driven on Set, output 2 on Reset), the keypad's three
 // texts and fifteen user codes of four digits, each with a name and the
 // outputs it may drive. Codes are stored and sent as typed.
+#include "editors/CodeNameCheck.h"
 #include "editors/StoredTextBox.h"
 #include "editors/touch/frHQI.h"
 
@@ -35,7 +36,6 @@ using trv::ui::named;
 namespace {
 
 constexpr int kCodeLength = 4, kTextLength = 16;
-const QString kCrimson = QStringLiteral("#FFDC143C");
 const QString kOutputHint = QStringLiteral("Stel in welke Member moet aangestuurd worden om deze module te volgen bij %1");
 
 // A keypad text with what its box shows while its row is empty.
@@ -294,10 +294,7 @@ void TframeHQI::ShowCode()
 
 void TframeHQI::CheckCodeName()
 {
-    const bool valid = ZavCStuff::ValidString(edCodeName->text(), QStringLiteral("MemberName"));
-    rectWarning->setProperty("fill", valid ? QString() : kCrimson);
-    rectWarning->setStyleSheet(valid ? QString() : QStringLiteral("QFrame#rectWarning { background-color: #DC143C; }"));
-    lblStringWarning->setVisible(!valid);
+    ShowCodeNameCheck(rectWarning, lblStringWarning, edCodeName->text());
 }
 
 void TframeHQI::SaveCode()

@@ -10,6 +10,7 @@
 #include "platform/remote/RemoteConnection.h"
 #include "shell/uSplashScreen.h"
 #include "support/EditorHarness.h"
+#include "support/HomeServerLink.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -386,13 +387,7 @@ protected:
     {
         ASSERT_TRUE(server.listen());
         ASSERT_NO_FATAL_FAILURE(MTMainExports::SetUp());
-        hgw.setParam(QStringLiteral("CommunicationProtocol"), QStringLiteral("tcp/ip"));
-        hgw.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        hgw.setParam(QStringLiteral("Port"), QString::number(server.port()));
-        hgw.setParam(QStringLiteral("DSAuthenticationUser"), QStringLiteral("HGW"));
-        hgw.setParam(QStringLiteral("DSAuthenticationPassword"), trv::remote::md5Hex(QStringLiteral("QZT8264")));
-        hgw.setParam(QStringLiteral("CommunicationTimeout"), QStringLiteral("800"));
-        hgw.open();
+        OpenHomeServerLink(hgw, server.port());
         ASSERT_NO_FATAL_FAILURE(Enter());
         f->HomeServerLink = [this] { return &hgw; };
         f->OnHGWExportEnded = [this](bool ok) { ended << ok; };

@@ -22,22 +22,22 @@ TAnswerHandler record(QStringList &calls, const QString &name)
 TEST(AnswerRoutes, AnEditorsRouteRunsAtItsPlaceAmongTheTablesRows)
 {
     DecoderHarness h;
-    h.handle({TRoute::AKQ_ProcessUsedCode});
+    h.handle({TRoute::CalculateParameters});
     TAskFlag mine, block; // the AND editor's and the input editor's own flags, moved out of the decoder
     QStringList order;
     TAnswerRoute r = h.decoder->Route(P::SWCAskAnd, QStringLiteral("SWCAskAnd"), record(order, "SWCAskAnd"), &mine);
     TAnswerRoute b = h.decoder->Route(P::PQNAskBlock, QStringLiteral("PQNAskBlock"),
                                       [&](const TAnswerWord &) { order << QStringLiteral("PQNAskBlock"); }, &block);
     // Record the table's row into the same list.
-    h.decoder->Register(TRoute::AKQ_ProcessUsedCode, [&](const TRouteArgs &) { order << QStringLiteral("AKQAskUsedCode"); });
+    h.decoder->Register(TRoute::CalculateParameters, [&](const TRouteArgs &) { order << QStringLiteral("AskParam916"); });
     QStringList after;
     TAnswerRoute late = h.decoder->Route(TAnswerPlace{11, TAskFlag::Group(15), P::AfterSystem.rank},
                                          QStringLiteral("Sample"), record(after, "Sample"));
-    h.decoder->AKQAskUsedCode = true;
+    h.decoder->AskParam916 = true;
     block = true;
     mine = true;
     h.word(9, System(15));
-    EXPECT_EQ(order, (QStringList{"PQNAskBlock", "SWCAskAnd(9,15)", "AKQAskUsedCode"}));
+    EXPECT_EQ(order, (QStringList{"PQNAskBlock", "SWCAskAnd(9,15)", "AskParam916"}));
     EXPECT_EQ(after, QStringList{"Sample(9,15)"}); // no flag: every word of its groups
     EXPECT_FALSE(mine);
 
@@ -61,24 +61,24 @@ TEST(AnswerRoutes, HandlesGoWithTheirScopeAndNeverOutliveTheDecoder)
     QStringList calls;
     {
         TAnswerRoute r = h.decoder->Route(P::Value, QStringLiteral("values"), record(calls, "value"));
-        TRouteHandle t = h.decoder->Handle(TRoute::AKQ_ProcessETimer, [&](const TRouteArgs &) { calls << "AKQ"; });
+        TRouteHandle t = h.decoder->Handle(TRoute::CalculateParameters, [&](const TRouteArgs &) { calls << "parameters"; });
         EXPECT_EQ(h.decoder->RouteCount(), table + 1);
-        EXPECT_TRUE(h.decoder->Registered(TRoute::AKQ_ProcessETimer));
+        EXPECT_TRUE(h.decoder->Registered(TRoute::CalculateParameters));
         h.word(5, 0x73);
         TAnswerRoute moved = std::move(r);
         EXPECT_FALSE(r.Active());
         EXPECT_TRUE(moved.Active());
     }
     EXPECT_EQ(h.decoder->RouteCount(), table);
-    EXPECT_FALSE(h.decoder->Registered(TRoute::AKQ_ProcessETimer));
+    EXPECT_FALSE(h.decoder->Registered(TRoute::CalculateParameters));
     h.word(6, 0x73);
     EXPECT_EQ(calls, QStringList{"value(5,3)"});
 
     // A handle does not take down a handler registered after it.
-    TRouteHandle first = h.decoder->Handle(TRoute::AKQ_ProcessETimer, [](const TRouteArgs &) {});
-    h.decoder->Register(TRoute::AKQ_ProcessETimer, [](const TRouteArgs &) {});
+    TRouteHandle first = h.decoder->Handle(TRoute::CalculateParameters, [](const TRouteArgs &) {});
+    h.decoder->Register(TRoute::CalculateParameters, [](const TRouteArgs &) {});
     first.Release();
-    EXPECT_TRUE(h.decoder->Registered(TRoute::AKQ_ProcessETimer));
+    EXPECT_TRUE(h.decoder->Registered(TRoute::CalculateParameters));
 
     // Handles kept beyond the decoder are harmless.
     TAnswerRoute kept = h.decoder->Route(P::Value, QStringLiteral("kept"), record(calls, "kept"));
@@ -159,8 +159,8 @@ TEST(AskFlags, StaleFlagsTakeNoAnswerOfAnotherQuestion)
             h.decoder->Route(P::SWCAskAnd, QStringLiteral("A"), [&](const TAnswerWord &w) { calls << QStringLiteral("A(%1)").arg(w.lsb); }, flagA.get()));
         TAnswerRoute routeB =
             h.decoder->Route(P::SWCAskOr, QStringLiteral("B"), [&](const TAnswerWord &w) { calls << QStringLiteral("B(%1)").arg(w.lsb); }, &flagB);
-        h.decoder->Register(TRoute::AKQ_ProcessUsedCode, [&](const TRouteArgs &) {
-            calls << QStringLiteral("C(%1)").arg(h.decoder->AKQAskUsedCodeVal);
+        h.decoder->Register(TRoute::CalculateParameters, [&](const TRouteArgs &a) {
+            calls << QStringLiteral("C(%1)").arg(a.value2);
         });
         for (const QString &step : c.steps) {
             const QStringList p = step.split(QLatin1Char(' '));
@@ -171,7 +171,7 @@ TEST(AskFlags, StaleFlagsTakeNoAnswerOfAnotherQuestion)
                 flagB = true;
                 ASSERT_TRUE(h.link->SendDS(5, false, 0));
             } else if (step == QLatin1String("flag C")) {
-                h.decoder->AKQAskUsedCode = true;
+                h.decoder->AskParam916 = true;
             } else if (step == QLatin1String("close A")) {
                 routeA.reset();
                 flagA.reset();
@@ -202,8 +202,8 @@ TEST(AskFlags, TheDecodersOwnFlagsGoStaleToo)
         h.word(0x05, System(15)); // some later answer
         EXPECT_TRUE(h.calls.isEmpty());
         // A flag copied out (to look at) follows the clock as well.
-        h.decoder->AKQAskETimer = true;
-        const TAskFlag copy = h.decoder->AKQAskETimer;
+        h.decoder->AskParam916 = true;
+        const TAskFlag copy = h.decoder->AskParam916;
         EXPECT_TRUE(copy);
         clock->advance(2001);
         EXPECT_FALSE(copy);

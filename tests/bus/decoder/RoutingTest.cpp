@@ -29,12 +29,12 @@ TEST(DecoderMonitor, WordsWithoutAProjectLeaveNoTrace)
 {
     DecoderHarness h;
     h.data.projectOpen = false;
-    h.handle({TRoute::AKQ_ProcessUsedCode});
-    h.decoder->AKQAskUsedCode = true;
+    h.handle({TRoute::CalculateParameters});
+    h.decoder->AskParam916 = true;
     h.words({{5, System(15)}, {1, Value(2)}});
     EXPECT_TRUE(h.view.monitor.isEmpty());
     EXPECT_TRUE(h.calls.isEmpty());
-    EXPECT_TRUE(h.decoder->AKQAskUsedCode);
+    EXPECT_TRUE(h.decoder->AskParam916);
     EXPECT_EQ(h.decoder->LastUsedFct, 0);
 }
 
@@ -87,17 +87,17 @@ TEST(DecoderMonitor, LineCarriesTheTimeOfDay)
 TEST(DecoderProgramWords, ProgramWordAndTheTwoAfterItAreNeverAnswers)
 {
     DecoderHarness h;
-    h.handle({TRoute::AKQ_ProcessUsedCode});
-    h.decoder->AKQAskUsedCode = true;
+    h.handle({TRoute::CalculateParameters});
+    h.decoder->AskParam916 = true;
     // The step's words look like answers but are the bus echoing our programming.
     h.words({{17, Program(2)}, {48, System(15)}, {3, System(15)}});
     EXPECT_TRUE(h.calls.isEmpty());
-    EXPECT_TRUE(h.decoder->AKQAskUsedCode);
+    EXPECT_TRUE(h.decoder->AskParam916);
     EXPECT_EQ(h.decoder->LastUsedFct, 0);
     EXPECT_EQ(h.decoder->ProgramWordState, 3);
     h.word(48, System(15));
-    EXPECT_EQ(h.calls, QStringList{"AKQ_ProcessUsedCode"});
-    EXPECT_EQ(h.decoder->AKQAskUsedCodeVal, 48);
+    EXPECT_EQ(h.calls, QStringList{"CalculateParameters"});
+    EXPECT_EQ(h.decoder->ParamLn2, 48);
     EXPECT_EQ(h.decoder->LastUsedFct, 11);
 
     // A Program word that arrives as the second word after another is part
@@ -186,12 +186,6 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
          {}, 0, [](TBusDecoder &d) { return d.AskParam916; }},
         {"parameters 9-16", [](TBusDecoder &d) { d.AskParam916 = true; d.ParamLn1 = 5; }, [](TBusDecoder &d) { return d.ParamLn2; },
          {"CalculateParameters(5,0,77,)", "MemberList_ParamsDone(0,0,0,)", "ModToSoft_CalculateResults(0,0,0,)"}, -1, none},
-        {"AKQ code", [](TBusDecoder &d) { d.AKQAskUsedCode = true; }, [](TBusDecoder &d) { return d.AKQAskUsedCodeVal; },
-         {"AKQ_ProcessUsedCode"}, -1, none},
-        {"AKQ member", [](TBusDecoder &d) { d.AKQAskUsedMember = true; }, [](TBusDecoder &d) { return d.AKQAskUsedMemberVal; },
-         {"AKQ_ProcessUsedMember"}, -1, none},
-        {"AKQ timer", [](TBusDecoder &d) { d.AKQAskETimer = true; }, [](TBusDecoder &d) { return d.AKQAskETimerVal; },
-         {"AKQ_ProcessETimer"}, -1, none},
         {"HVQ question", [](TBusDecoder &d) { d.HVQAskQuestion = true; }, [](TBusDecoder &d) { return d.HVQQuestion; },
          {"HVQ_PRocessQuestion"}, -1, none},
         {"HVQ second byte", [](TBusDecoder &d) { d.HVQAskDoubleQuestion2 = true; }, [](TBusDecoder &d) { return d.HVQDoubleQuestion2; },
@@ -209,8 +203,7 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
         h.handle({TRoute::CalculateParameters,
                   TRoute::MemberList_ParamsDone, TRoute::ModToSoft_CalculateResults},
                  true);
-        h.handle({TRoute::AKQ_ProcessUsedCode, TRoute::AKQ_ProcessUsedMember, TRoute::AKQ_ProcessETimer,
-                  TRoute::HVQ_PRocessQuestion, TRoute::HVQ_PRocessDoubleQuestion});
+        h.handle({TRoute::HVQ_PRocessQuestion, TRoute::HVQ_PRocessDoubleQuestion});
         c.ask(*h.decoder);
         h.word(77, System(15));
         EXPECT_EQ(h.calls, c.calls);
@@ -270,11 +263,11 @@ TEST(DecoderSystem, UnregisteredHandlersArePassedOverNeverCrash)
     DecoderHarness h;
     LogCapture log;
     // A main-window flag is taken and its value stored even with no editor.
-    h.decoder->AKQAskUsedCode = true;
+    h.decoder->AskParam916 = true;
     h.word(48, System(15));
-    EXPECT_FALSE(h.decoder->AKQAskUsedCode);
-    EXPECT_EQ(h.decoder->AKQAskUsedCodeVal, 48);
-    EXPECT_TRUE(log.contains(QStringLiteral("no handler for AKQ_ProcessUsedCode")));
+    EXPECT_FALSE(h.decoder->AskParam916);
+    EXPECT_EQ(h.decoder->ParamLn2, 48);
+    EXPECT_TRUE(log.contains(QStringLiteral("no handler for CalculateParameters")));
     EXPECT_EQ(h.view.plainMonitor(), (QStringList{"System 15 48 - ", kSep}));
 }
 
@@ -282,18 +275,23 @@ TEST(DecoderSystem, HandlerFailureIsLoggedAndTheNextWordDecoded)
 {
     DecoderHarness h;
     LogCapture log;
-    h.decoder->Register(TRoute::AKQ_ProcessETimer, [](const TRouteArgs &) {
-        throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("editor gone"));
+    // The handler fails on its first answer only.
+    QStringList calls;
+    h.decoder->Register(TRoute::CalculateParameters, [&calls](const TRouteArgs &a) {
+        if (calls.isEmpty()) {
+            calls << QStringLiteral("failed");
+            throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("editor gone"));
+        }
+        calls << QString::number(a.value2);
     });
-    h.handle({TRoute::AKQ_ProcessUsedCode});
-    h.decoder->AKQAskETimer = true;
+    h.decoder->AskParam916 = true;
     h.word(16, System(15));
     EXPECT_TRUE(log.contains(QStringLiteral("MainForm Translatedata: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("editor gone")));
     EXPECT_EQ(h.view.plainMonitor(), (QStringList{"System 15 16 - ", kSep}));
-    h.decoder->AKQAskUsedCode = true;
+    h.decoder->AskParam916 = true;
     h.word(3, System(15));
-    EXPECT_EQ(h.calls, QStringList{"AKQ_ProcessUsedCode"});
+    EXPECT_EQ(calls, (QStringList{"failed", "3"}));
 }
 
 TEST(DecoderSystem, NewModuleOrOldLogicInGroupZero)

@@ -168,11 +168,15 @@ TEST(BusBuilders, SideEffectsOfTheBuilders)
     EXPECT_EQ(prompts->shown.last(),
               QStringLiteral("Wacht 20 seconden tot de module terug opstart met 'System 2.17'"));
 
-    // ProgCode4D_AQP logs the code between its words; ClearADataLine
+    // ProgCode4D_AQP logs that a code goes out between its words, masked:
+    // the access code itself never reaches the log; ClearADataLine
     // records the cleared line, and a failing post is logged and the words
     // still go out.
     h.link->ProgCode4D_AQP(QStringLiteral("4321"), 1, 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("Code to program: 4321")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Code to program: ****")));
+    EXPECT_FALSE(log.contains(QStringLiteral("4321")));
+    h.link->ProgCode4Digits(QStringLiteral("98765"), 23);
+    EXPECT_FALSE(log.contains(QStringLiteral("9876")));
     h.link->ClearADataLine(true, false, false);
     ASSERT_EQ(h.data.cleared.size(), 1u);
     EXPECT_EQ(h.data.cleared[0], (std::pair<int, bool>{3, true}));

@@ -84,9 +84,9 @@ TEST(Catalogue, TextById)
         {1, "SWC"},   {19, "Link"}, {219, "ana"}, {222, "in"}, {223, "ir"}, {228, "P"},
         {229, "P_2"}, {266, "SonosP"}, {323, "RFJ"}, {10, "XKP"},
         // no code given by id
-        {121, ""},    {122, ""},    {123, ""},    {230, ""},
+        {121, ""},    {122, ""},    {123, ""},    {230, ""},    {61, ""},
         // ids the catalogue does not hold
-        {0, ""},      {30, ""},     {35, ""},     {61, ""},   {4097, ""}, {-5, ""},
+        {0, ""},      {30, ""},     {35, ""},     {4097, ""}, {-5, ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(cs().FindMemberTypeTextBymemberTypeType(c.id), QString::fromLatin1(c.code)) << c.id;
@@ -98,7 +98,9 @@ TEST(Catalogue, EditorKeys)
         {10, "AKQ"},   {20, "SWC"},  {21, "PQN"},  {24, "PQN"},  {1, "SWC"},
         {123, "RGBW_DMX"}, {219, "ana_"}, {222, "in_"}, {223, "ir_"}, {228, "P_1"},
         {229, "P_2"},  {230, "md"},  {321, "PW2"}, {122, "EID"},
-        {14, ""},      {19, ""},     {25, ""},     {61, ""},     {0, ""},   {4097, ""},
+        // AKJ, made as "AKQ_42", opens the code keyboard's editor.
+        {61, "AKQ"},
+        {14, ""},      {19, ""},     {25, ""},     {0, ""},   {4097, ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(cs().GetRetForm(c.id), QString::fromLatin1(c.key)) << c.id;
