@@ -102,8 +102,7 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
     timerLastUsedFct->setObjectName(QStringLiteral("timerLastUsedFct"));
     timerLastUsedFct->setInterval(3000);
     timerLastUsedFct->onTimeout = [this] { timerLastUsedFctTimer(); };
-    for (TAskFlag *f :
-         {&AskParam18, &AskParam916, &HVQAskQuestion, &HVQAskDoubleQuestion1, &HVQAskDoubleQuestion2, &AQPAskBlock})
+    for (TAskFlag *f : {&AskParam18, &AskParam916, &AQPAskBlock})
         m_asks.Attach(*f);
     addTableRoutes();
     if (!BusDecoder)
@@ -399,10 +398,8 @@ void TBusDecoder::TranslateData(std::uint8_t LSB, std::uint8_t MSB)
             case BusFraming::fNull: routeNull(lsb); break;
             case BusFraming::fReset:
             case BusFraming::fSet: routeResetSet(fct, m_senderId); break;
-            case BusFraming::fValue: routeValue(group, lsb); break;
             case BusFraming::fReadout: routeReadout(lsb); break;
             case BusFraming::fSystem: leave = routeSystem(group, lsb) == Step::Leave; break;
-            case BusFraming::fSettings: routeSettings(group, lsb); break;
             default: break;
             }
             if (leave)
@@ -472,16 +469,6 @@ void TBusDecoder::routeResetSet(int fct, const QString &memberId)
     }
 }
 
-void TBusDecoder::routeValue(int group, int lsb)
-{
-    const QString ret = m_data.RetForm();
-    // The thermostat sensor editors listen for their own reports.
-    if (ret == QLatin1String("HVQ")) {
-        HVQValMSB = group;
-        HVQValLSB = lsb;
-    }
-}
-
 void TBusDecoder::routeReadout(int lsb)
 {
     if (DownloadRO && ReadData % 2 == 1) {
@@ -512,7 +499,6 @@ void TBusDecoder::routeReadout(int lsb)
 
 TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
 {
-    const QString ret = m_data.RetForm();
     // An answer to a question whose flag was cleared is taken by no flag.
     const TAnswerScope answer(m_asks, group);
 
@@ -559,22 +545,14 @@ TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
     if (group == 1)
         offer(11, group, lsb, TAnswerPlaces::AskParam18Group1.rank, 799, Offer::Every);
 
-    // 8: ask flags in group 15; temperature reports in the other groups
-    // (the thermostat sensor editors' at AfterSystem).
-    if (group == 15) {
+    // 8: ask flags in group 15 (the climate editors' temperature reports
+    // in the other groups listen at AfterSystem).
+    if (group == 15)
         offer(11, group, lsb, TAnswerPlaces::PQNAskBlock.rank, 899, Offer::Every);
-    } else if (ret == QLatin1String("HVQ")) {
-        HVQValGR = group;
-        HVQValAD = lsb;
-        call(TRoute::HVQ_ShowTemp);
-    }
 
     // 9: routes of editors the table does not name (the light sensor's and
     // the analogue input's values among them).
     offer(11, group, lsb, TAnswerPlaces::AfterSystem.rank, INT_MAX, Offer::Every);
-
-    // 10: a System word ends a series of settings answers.
-    ValueOrder = 0;
     return Step::Continue;
 }
 
@@ -636,29 +614,8 @@ void TBusDecoder::addTableRoutes()
     // CJ8AskAndIn (823): the door chime editor's own route.
     // VSNAskAnd, VSNAskAndIn (824, 825): the voltage detector editor's own routes.
     // QTHAskVW (826): the thermostat sensor editor's own route.
-    row(P::HVQAskQuestion, "HVQAskQuestion", HVQAskQuestion, {}, store(HVQQuestion, TRoute::HVQ_PRocessQuestion));
-    row(P::HVQAskDoubleQuestion2, "HVQAskDoubleQuestion2", HVQAskDoubleQuestion2, {},
-        store(HVQDoubleQuestion2, TRoute::HVQ_PRocessDoubleQuestion));
-    row(P::HVQAskDoubleQuestion1, "HVQAskDoubleQuestion1", HVQAskDoubleQuestion1, {}, [this](const TAnswerWord &w) {
-        // The module sends the second byte without a new question.
-        HVQDoubleQuestion1 = w.lsb;
-        HVQAskDoubleQuestion2.Ask();
-    });
-}
-
-void TBusDecoder::routeSettings(int group, int lsb)
-{
-    const QString ret = m_data.RetForm();
-    // The heating and cooling sensor's editor counts its own.
-    if (ret == QLatin1String("HVQ")) {
-        ++ValueOrder;
-        switch (ValueOrder) {
-        case 1: ValueOrderLSB1 = lsb; ValueOrderMSB1 = group; break;
-        case 2: ValueOrderLSB2 = lsb; ValueOrderMSB2 = group; break;
-        case 3: ValueOrderLSB3 = lsb; ValueOrderMSB3 = group; break;
-        default: break;
-        }
-    }
+    // HVQAskQuestion .. HVQAskDoubleQuestion1 (827-829): the air-conditioning
+    // interface editor's own routes.
 }
 
 // ---------------------------------------------------------------------------

@@ -27,6 +27,16 @@ using trv::ui::named;
 
 namespace climate {
 
+void TReportSeries::AddSettingsWord(int lsb, int group)
+{
+    switch (++ValueOrder) {
+    case 1: ValueOrderLSB1 = lsb; ValueOrderMSB1 = group; break;
+    case 2: ValueOrderLSB2 = lsb; ValueOrderMSB2 = group; break;
+    case 3: ValueOrderLSB3 = lsb; ValueOrderMSB3 = group; break;
+    default: break;
+    }
+}
+
 void SetHalfDegreeRange(QSlider *bar, double minC, double maxC)
 {
     bar->setRange(int(std::lround(minC * kWholeDegree)), int(std::lround(maxC * kWholeDegree)));

@@ -33,6 +33,20 @@ class Timer;
 
 namespace climate {
 
+// A climate module's report as it reaches the editor shown: a Value word,
+// Settings words, then the sender's System word. The first three Settings
+// words since the last System word count (data byte and group of each);
+// a System word starts a new series.
+struct TReportSeries {
+    int ValueOrder = 0;
+    int ValueOrderLSB1 = 0, ValueOrderLSB2 = 0, ValueOrderLSB3 = 0;
+    int ValueOrderMSB1 = 0, ValueOrderMSB2 = 0, ValueOrderMSB3 = 0;
+    // A Settings word: the fourth and later of a series are not kept.
+    void AddSettingsWord(int lsb, int group);
+    // The three words carry one preset number in their groups.
+    bool OnePreset() const { return ValueOrderMSB1 == ValueOrderMSB2 && ValueOrderMSB2 == ValueOrderMSB3; }
+};
+
 // Half degrees in a degree: the step of "-" and "+" on a bar of half degrees.
 constexpr int kWholeDegree = 2;
 

@@ -35,6 +35,7 @@
 //
 // Window thread only. Made once by the main window's dispatcher.
 #include "editors/ModuleEditorSteps.h"
+#include "editors/climate/ClimateSteps.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -56,7 +57,7 @@ class TPresetNameOverlay;
 class TPresetResendOverlay;
 } // namespace climate
 
-class TframeHCQ : public QWidget, public TEditorState {
+class TframeHCQ : public QWidget, public TEditorState, public climate::TReportSeries {
 public:
     explicit TframeHCQ(QWidget *owner);
     ~TframeHCQ() override;
@@ -155,12 +156,9 @@ public:
     // The preset the module reported in force (0 manual), for the resend.
     int CurrentPreset = 0;
     // The report as it arrives while the editor is shown: the Value word
-    // (LSB, group), the first three Settings words since the last System
-    // word, the System word's group and address.
+    // (LSB, group), the System word's group and address (the Settings
+    // words: TReportSeries).
     int HCQValLSB = 0, HCQValMSB = 0, HCQValGR = 0, HCQValAD = 0;
-    int ValueOrder = 0;
-    int ValueOrderLSB1 = 0, ValueOrderLSB2 = 0, ValueOrderLSB3 = 0;
-    int ValueOrderMSB1 = 0, ValueOrderMSB2 = 0, ValueOrderMSB3 = 0;
 
     // ---- controls (component names) ----
     TEditorHeader header;

@@ -56,13 +56,7 @@ void TframeHCQ::wireLive()
     page.Listen(TAnswerPlaces::Settings, QStringLiteral("HCQSettings"), [this, shown](const TAnswerWord &w) {
         if (!shown())
             return;
-        // Only the first three since the last System word count.
-        switch (++ValueOrder) {
-        case 1: ValueOrderLSB1 = w.lsb; ValueOrderMSB1 = w.group; break;
-        case 2: ValueOrderLSB2 = w.lsb; ValueOrderMSB2 = w.group; break;
-        case 3: ValueOrderLSB3 = w.lsb; ValueOrderMSB3 = w.group; break;
-        default: break;
-        }
+        AddSettingsWord(w.lsb, w.group);
     });
     // The closing System word names the sender; group 15 answers a question
     // and closes no report. Every System word starts a new series.
@@ -101,7 +95,7 @@ void TframeHCQ::ShowTemp()
         if (HCQValGR != memberInt(QStringLiteral("GROUP")) || HCQValAD != memberInt(QStringLiteral("ADDRESS")))
             return;
         // The three Settings words of one report name the same preset.
-        if (ValueOrderMSB1 != ValueOrderMSB2 || ValueOrderMSB2 != ValueOrderMSB3)
+        if (!OnePreset())
             return;
         lblMesTemp->setText((HCQValMSB == 12 ? QStringLiteral("-") : QString()) + degrees(HCQValLSB));
 

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -71,6 +72,14 @@ QStringList numberedItems(const QString &caption, int last)
     for (int i = 1; i <= last; ++i)
         items << QString::number(i);
     return items;
+}
+
+// The "?" of a settings read-back.
+QPushButton *readBackButton(QWidget *parent, const QString &name)
+{
+    QPushButton *b = button(parent, name, QStringLiteral("?"), QStringLiteral("Vraag de waarde aan de module"));
+    b->setFixedWidth(32);
+    return b;
 }
 
 // A tab's page whose content scrolls, so every control stays reachable on
@@ -148,6 +157,7 @@ void TframeHVQ::build()
     tcMain->addTab(tiErrors, QStringLiteral("Errors/Filters"));
     tcMain->addTab(tiTest, QStringLiteral("Test"));
     v->addWidget(tcMain, 1);
+    connect(tcMain, &QTabWidget::currentChanged, this, [this] { tcMainChange(); });
     wireLines();
 
     rectChangePresetName = new climate::TPresetNameOverlay(this, loMain, kNameLength, false);
@@ -228,7 +238,10 @@ QWidget *TframeHVQ::buildSettings()
     unitsRow->addWidget(label(tab, QStringLiteral("lblUnits"), QStringLiteral("Aantal toestellen:")));
     cmbUnits = comboBox(tab, QStringLiteral("cmbUnits"), numberedItems(QStringLiteral("Selecteer:"), kUnits));
     unitsRow->addWidget(cmbUnits);
+    btnGetUnits_Measurement = readBackButton(tab, QStringLiteral("btnGetUnits_Measurement"));
+    unitsRow->addWidget(btnGetUnits_Measurement);
     unitsRow->addStretch();
+    connect(btnGetUnits_Measurement, &QPushButton::clicked, this, [this] { AskReadBack(20); });
     v->addLayout(unitsRow);
     connect(cmbUnits, &QComboBox::currentIndexChanged, this, [this] { cmbUnitsChange(); });
 
@@ -291,6 +304,18 @@ QWidget *TframeHVQ::buildSettings()
     mg->addWidget(lblModbusErrorTriggerTimerVal, 4, 2);
     btnSetModbusCommDefault = button(rectModbusComm, QStringLiteral("btnSetModbusCommDefault"), QStringLiteral("Standaardwaardes gebruiken"));
     mg->addWidget(btnSetModbusCommDefault, 5, 1);
+    btnGetBroadCast_Response = readBackButton(rectModbusComm, QStringLiteral("btnGetBroadCast_Response"));
+    mg->addWidget(btnGetBroadCast_Response, 1, 2);
+    btnGetUpdateTime = readBackButton(rectModbusComm, QStringLiteral("btnGetUpdateTime"));
+    mg->addWidget(btnGetUpdateTime, 3, 2);
+    mg->addWidget(label(rectModbusComm, QStringLiteral("lblAskTPVersion"), QStringLiteral("Vraag de versie van de TP Processor")), 6, 0);
+    btnAskTPVersion = readBackButton(rectModbusComm, QStringLiteral("btnAskTPVersion"));
+    mg->addWidget(btnAskTPVersion, 6, 1, Qt::AlignLeft);
+    lblAskTPVersionInfo = label(rectModbusComm, QStringLiteral("lblAskTPVersionInfo"));
+    mg->addWidget(lblAskTPVersionInfo, 6, 2);
+    connect(btnGetBroadCast_Response, &QPushButton::clicked, this, [this] { AskReadBack(21); });
+    connect(btnGetUpdateTime, &QPushButton::clicked, this, [this] { AskReadBack(22); });
+    connect(btnAskTPVersion, &QPushButton::clicked, this, [this] { AskReadBack(19); });
     v->addWidget(rectModbusComm);
     connect(cmbModbusCommBroadCast, &QComboBox::currentIndexChanged, this,
             [this](int i) { ProgramSettingsItem(QStringLiteral("BROADCAST"), i); });
@@ -360,10 +385,12 @@ QWidget *TframeHVQ::buildErrors()
     auto *v = new QVBoxLayout(tab);
     struct Signal {
         const char *caption, *suffix, *detailRow;
+        int askTag; // the test-list question of the line's "?"; 0: none
+        const char *askName;
     };
-    const Signal signalLines[] = {{"Error (1)", "SignError", "loDetailError"},
-                                  {"Filter (1)", "SignFilter", "loDetailFilter"},
-                                  {"Modbus comm(1)", "SignCommF", "loDetailCommF"}};
+    const Signal signalLines[] = {{"Error (1)", "SignError", "loDetailError", 19, "btnAskErrors"},
+                                  {"Filter (1)", "SignFilter", "loDetailFilter", 20, "btnAskFilters"},
+                                  {"Modbus comm(1)", "SignCommF", "loDetailCommF", 0, ""}};
     std::vector<TLineSetup> setups;
     for (const Signal &s : signalLines) {
         const QString suffix = QString::fromLatin1(s.suffix);
@@ -380,6 +407,14 @@ QWidget *TframeHVQ::buildErrors()
         l->addWidget(c.imgInsert);
         buildLineDetail(setup, QString::fromLatin1(s.detailRow), suffix);
         l->addStretch();
+        // The error and filter lines ask the module which units report one.
+        if (s.askTag) {
+            QPushButton *ask = button(c.row, QLatin1String(s.askName), QStringLiteral("?"), QStringLiteral("Vraag de toestand op"));
+            ask->setFixedWidth(32);
+            l->addWidget(ask);
+            connect(ask, &QPushButton::clicked, this, [this, tag = s.askTag] { AskErrorsOrFilters(tag); });
+            (s.askTag == 19 ? btnAskErrors : btnAskFilters) = ask;
+        }
         setup.pick.request = TPickRequest::SelectSet;
         v->addWidget(c.row);
         setups.push_back(setup);
@@ -420,6 +455,9 @@ QWidget *TframeHVQ::buildTest()
     lvDataVals2 = named<QListWidget>(loTest, QStringLiteral("lvDataVals2"));
     lvDataVals2->setMinimumHeight(160);
     tl->addWidget(lvDataVals2);
+    btnAskDataVal1 = button(loTest, QStringLiteral("btnAskDataVal1"), QStringLiteral("Ask"), QStringLiteral("Stuur de test"));
+    tl->addWidget(btnAskDataVal1, 0, Qt::AlignLeft);
+    connect(btnAskDataVal1, &QPushButton::clicked, this, [this] { btnAskDataVal1Click(); });
 
     auto modbus = [&](const char *caption, const char *name, QComboBox *&units, const char *unitsName) {
         auto *box = new QGroupBox(QString::fromUtf8(caption), loTest);
@@ -438,6 +476,9 @@ QWidget *TframeHVQ::buildTest()
     edModbusAskData = trv::ui::lineEdit(ask, QStringLiteral("edModbusAskData"));
     edModbusAskData->setEnabled(false);
     ag->addWidget(edModbusAskData, 2, 1);
+    btnSendModbusAsk = button(ask, QStringLiteral("btnSendModbusAsk"), QStringLiteral("Ask"));
+    ag->addWidget(btnSendModbusAsk, 1, 2);
+    connect(btnSendModbusAsk, &QPushButton::clicked, this, [this] { btnSendModbusAskClick(); });
 
     auto [send, sg] = modbus("Modbus adressen versturen:", "rectModbusSend", cmbModbusSend, "cmbModbusSend");
     rectModbusSend = send;
@@ -452,6 +493,25 @@ QWidget *TframeHVQ::buildTest()
     sg->addWidget(label(send, QStringLiteral("lblModbusSendData"), QStringLiteral("Data")), 3, 0);
     edModbusSendData = trv::ui::lineEdit(send, QStringLiteral("edModbusSendData"), QStringLiteral("1"));
     sg->addWidget(edModbusSendData, 3, 1);
+    btnSendModbusSend = button(send, QStringLiteral("btnSendModbusSend"), QStringLiteral("Send"));
+    sg->addWidget(btnSendModbusSend, 3, 2);
+    connect(btnSendModbusSend, &QPushButton::clicked, this, [this] { btnSendModbusSendClick(); });
+    // Sent only to a unit chosen (or to all of them).
+    connect(cmbModbusSend, &QComboBox::currentIndexChanged, this, [this](int i) { btnSendModbusSend->setEnabled(i >= 0); });
+
+    rectTestTemp = new QGroupBox(QStringLiteral("Test set temperatuur:"), loTest);
+    rectTestTemp->setObjectName(QStringLiteral("rectTestTemp"));
+    auto *tt = new QHBoxLayout(rectTestTemp);
+    tbSendTestSettTemp = named<QSlider>(rectTestTemp, QStringLiteral("tbSendTestSettTemp"));
+    tbSendTestSettTemp->setOrientation(Qt::Horizontal);
+    tbSendTestSettTemp->setRange(1, 30);
+    tt->addWidget(tbSendTestSettTemp, 1);
+    btnSendTestSettTemp = button(rectTestTemp, QStringLiteral("btnSendTestSettTemp"), QString());
+    tt->addWidget(btnSendTestSettTemp);
+    tl->addWidget(rectTestTemp);
+    connect(tbSendTestSettTemp, &QSlider::valueChanged, this,
+            [this](int v) { btnSendTestSettTemp->setText(QStringLiteral("Send ") + QString::number(v) + QStringLiteral("°C")); });
+    connect(btnSendTestSettTemp, &QPushButton::clicked, this, [this] { btnSendTestSettTempClick(); });
     auto *guide = EditorImage(send, QStringLiteral("imgModbusGuide"), QStringLiteral("\u2139"),
                               QStringLiteral("Interface specificaties"));
     sg->addWidget(guide, 0, 2);
@@ -534,7 +594,11 @@ void TframeHVQ::CreateTheForm()
         auto *item = new QListWidgetItem(QString::fromLatin1(kTestCalls[tag]), lvDataVals2);
         item->setData(Qt::UserRole, tag);
     }
+    tbSendTestSettTemp->setValue(20);
+    btnSendTestSettTemp->setText(QStringLiteral("Send 20°C"));
+    btnSendModbusSend->setEnabled(cmbModbusSend->currentIndex() >= 0);
     tcMain->setCurrentWidget(tiPresets);
+    wireLive();
 }
 
 void TframeHVQ::ActivateTheForm()

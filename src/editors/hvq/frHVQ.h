@@ -24,12 +24,15 @@
 // each line stands on its ACTIONNR. RetLine (TEditorState) is a line of
 // the current section; ActionLine() is the ACTIONNR highlighted.
 //
-// The live status (its decoding), the questions to the module and the
-// Test tab's actions are added on top of this frame: the status area, the
-// Test tab's lists and result panels are built here and filled by Refill.
+// Live (frHVQLive.cpp): the module's status report, shown in the status
+// area; the questions to the module (settings read back, errors and
+// filters, the test list, a Modbus register) and their answers, which this
+// editor's own ask flags take from the window's decoder; the test set
+// temperature and the Modbus register write.
 //
 // Window thread only. Made once by the main window's dispatcher.
 #include "editors/ModuleEditorSteps.h"
+#include "editors/climate/ClimateSteps.h"
 
 #include <QWidget>
 #include <array>
@@ -41,6 +44,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QSlider;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -49,7 +53,7 @@ class TPresetNameOverlay;
 class TPresetResendOverlay;
 } // namespace climate
 
-class TframeHVQ : public QWidget, public TEditorState {
+class TframeHVQ : public QWidget, public TEditorState, public climate::TReportSeries {
 public:
     explicit TframeHVQ(QWidget *owner);
     ~TframeHVQ() override;
@@ -128,6 +132,37 @@ public:
     int ActionLine() const;
     const TLineControls &Line(int actionNr) const;
 
+    // ---- live status and questions (frHVQLive.cpp) ----
+    // The answer to the one-byte question of Question: 3 the Modbus
+    // register read, 1244 the test list (errors and filters shown).
+    void PRocessQuestion();
+    // The two-byte answer of a settings read-back (Question 19 to 22).
+    void PRocessDoubleQuestion();
+    // The status report, once the member's own System word closed it.
+    void ShowTemp();
+    void ArmQuestion();
+    void ArmDoubleQuestion();
+    // A settings read-back (19 the processor version, 20 units and
+    // measurement, 21 broadcast and response delay, 22 update time).
+    void AskReadBack(int question);
+    // btnAskErrors (19) and btnAskFilters (20): the test list's item of that
+    // tag asked.
+    void AskErrorsOrFilters(int tag);
+    void btnAskDataVal1Click();
+    void btnSendModbusAskClick();
+    void btnSendModbusSendClick();
+    void btnSendTestSettTempClick();
+    // The result panels go to the tab that asks (tiErrors or tiTest).
+    void tcMainChange();
+
+    // The editor's own ask flags (their answers: System words of group 15)
+    // and the answers they took; -1 while none came.
+    TAskFlag HVQAskQuestion, HVQAskDoubleQuestion1, HVQAskDoubleQuestion2;
+    int HVQQuestion = -1, HVQDoubleQuestion1 = -1, HVQDoubleQuestion2 = -1;
+    // The status report: the Value word (data byte, group) and the closing
+    // System word's group and address (the Settings words: TReportSeries).
+    int HVQValLSB = 0, HVQValMSB = 0, HVQValGR = 0, HVQValAD = 0;
+
     // ---- fields ----
     int NOfPresets = 0;
     int CurrentPreset = 0; // the preset the module reported in force; 0 none
@@ -148,6 +183,10 @@ public:
     QComboBox *cbStatusOnOff = nullptr, *cbStatusMode = nullptr, *cbStatusAirFlow = nullptr;
     QLabel *imgLocked = nullptr, *imgUnlocked = nullptr, *imgSlaveMode = nullptr, *imgOn = nullptr, *imgOff = nullptr;
     QPushButton *imgbtnGetStatus = nullptr;
+    // Settings read-backs.
+    QPushButton *btnGetUnits_Measurement = nullptr, *btnGetBroadCast_Response = nullptr, *btnGetUpdateTime = nullptr,
+                *btnAskTPVersion = nullptr;
+    QLabel *lblAskTPVersionInfo = nullptr;
 
     QTabWidget *tcMain = nullptr;
     QWidget *tiSettings = nullptr, *tiPresets = nullptr, *tiErrors = nullptr, *tiTest = nullptr;
@@ -197,6 +236,10 @@ public:
     QComboBox *cmbModbusAsk = nullptr, *cmbModbusSend = nullptr;
     QLineEdit *edModbusAskRegister = nullptr, *edModbusAskData = nullptr, *edModbusSendRegister = nullptr,
               *edModbusSendData = nullptr;
+    QPushButton *btnAskErrors = nullptr, *btnAskFilters = nullptr, *btnAskDataVal1 = nullptr, *btnSendModbusAsk = nullptr,
+                *btnSendModbusSend = nullptr, *btnSendTestSettTemp = nullptr;
+    QGroupBox *rectTestTemp = nullptr;
+    QSlider *tbSendTestSettTemp = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -210,6 +253,10 @@ private:
     void buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset);
     QWidget *buildConditions(QWidget *parent);
     void wireLines();
+    // The decoder's routes of the status report and the questions.
+    void wireLive();
+    // The result panel of a test-list answer, its boxes ticked by bits.
+    void showResult(QGroupBox *panel, const std::array<QCheckBox *, 8> &boxes, QLabel *text, const QString &noun, int bits);
     // The detail layout of a line (layoutName) in its row: box, label, edit
     // and clear images, named by suffix; returns the layout.
     QHBoxLayout *buildLineDetail(TLineSetup &setup, const QString &layoutName, const QString &suffix);

@@ -143,28 +143,28 @@ TEST(DecoderSafeProtocol, EchoInOrderClearsTheMonitor)
     }
 }
 
-TEST(DecoderValue, ReportsGoToTheEditorRetFormNames)
+// Value and Settings words are the climate editors' reports: the decoder
+// keeps none of them and offers each to the routes at its place, whichever
+// editor RetForm names (each editor tests that itself is shown).
+TEST(DecoderValue, ReportsReachTheRoutesOfTheirPlace)
 {
     struct Case {
         const char *retForm;
-        int lsb, group;
-        std::function<std::vector<int>(TBusDecoder &)> read;
-        std::vector<int> expected;
-        QStringList calls;
+        int msb;
+        TAnswerPlace place;
     };
-    const std::vector<Case> cases = {
-        {"HVQ", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.HVQValLSB, d.HVQValMSB}; }, {43, 2}, {}},
-        {"SWC", 43, 2, [](TBusDecoder &d) { return std::vector<int>{d.HCQValLSB, d.HVQValLSB}; }, {0, 0}, {}},
-        // The heating and cooling sensor's editor stores its own.
-        {"HCQ", 42, 12, [](TBusDecoder &d) { return std::vector<int>{d.HCQValLSB, d.HCQValMSB, d.HVQValLSB}; }, {0, 0, 0}, {}},
-    };
+    const Case cases[] = {{"HVQ", Value(2), TAnswerPlaces::Value}, {"SWC", Value(2), TAnswerPlaces::Value},
+                          {"HCQ", Settings(12), TAnswerPlaces::Settings}, {"HVQ", Settings(3), TAnswerPlaces::Settings}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.retForm) + " group " + std::to_string(c.group));
+        SCOPED_TRACE(std::string(c.retForm) + " " + std::to_string(c.msb));
         DecoderHarness h;
         h.data.retForm = QLatin1String(c.retForm);
-        h.word(c.lsb, Value(c.group));
-        EXPECT_EQ(c.read(*h.decoder), c.expected);
-        EXPECT_EQ(h.calls, c.calls);
+        std::vector<std::pair<int, int>> heard;
+        const TAnswerRoute r = h.decoder->Route(c.place, QStringLiteral("report"),
+                                                [&](const TAnswerWord &w) { heard.emplace_back(w.lsb, w.group); });
+        h.word(43, c.msb);
+        EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{43, c.msb & 15}}));
+        EXPECT_TRUE(h.calls.isEmpty());
     }
 }
 
@@ -186,12 +186,6 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
          {}, 0, [](TBusDecoder &d) { return d.AskParam916; }},
         {"parameters 9-16", [](TBusDecoder &d) { d.AskParam916 = true; d.ParamLn1 = 5; }, [](TBusDecoder &d) { return d.ParamLn2; },
          {"CalculateParameters(5,0,77,)", "MemberList_ParamsDone(0,0,0,)", "ModToSoft_CalculateResults(0,0,0,)"}, -1, none},
-        {"HVQ question", [](TBusDecoder &d) { d.HVQAskQuestion = true; }, [](TBusDecoder &d) { return d.HVQQuestion; },
-         {"HVQ_PRocessQuestion"}, -1, none},
-        {"HVQ second byte", [](TBusDecoder &d) { d.HVQAskDoubleQuestion2 = true; }, [](TBusDecoder &d) { return d.HVQDoubleQuestion2; },
-         {"HVQ_PRocessDoubleQuestion"}, -1, none},
-        {"HVQ first byte waits for the second", [](TBusDecoder &d) { d.HVQAskDoubleQuestion1 = true; },
-         [](TBusDecoder &d) { return d.HVQDoubleQuestion1; }, {}, -1, [](TBusDecoder &d) { return d.HVQAskDoubleQuestion2; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,7 +197,6 @@ TEST(DecoderSystem, AskFlagsOfGroup15)
         h.handle({TRoute::CalculateParameters,
                   TRoute::MemberList_ParamsDone, TRoute::ModToSoft_CalculateResults},
                  true);
-        h.handle({TRoute::HVQ_PRocessQuestion, TRoute::HVQ_PRocessDoubleQuestion});
         c.ask(*h.decoder);
         h.word(77, System(15));
         EXPECT_EQ(h.calls, c.calls);
@@ -397,35 +390,27 @@ TEST(DecoderSystem, SignOnFrameAndInputModuleAndScan)
     EXPECT_FALSE(oc);
 }
 
-TEST(DecoderSystem, TemperatureReportsAndSettingsSeries)
+// A System word outside group 15 ends a climate module's report: it goes to
+// the routes after the table (the climate editors' own), in every group and
+// whichever editor is shown; group 15 also reaches the ask-flag table first.
+TEST(DecoderSystem, TemperatureReportsReachTheRoutesAfterTheTable)
 {
     DecoderHarness h;
-    h.handle({TRoute::HVQ_ShowTemp});
-    h.data.retForm = QStringLiteral("HVQ");
-    h.words({{40, Settings(1)}, {41, Settings(2)}, {42, Settings(3)}, {43, Settings(4)}});
-    EXPECT_EQ(h.decoder->ValueOrder, 4);
-    EXPECT_EQ((std::vector<int>{h.decoder->ValueOrderLSB1, h.decoder->ValueOrderMSB1, h.decoder->ValueOrderLSB3,
-                                h.decoder->ValueOrderMSB3}),
-              (std::vector<int>{40, 1, 42, 3}));
-    h.word(44, System(12));
-    EXPECT_EQ(h.calls, QStringList{"HVQ_ShowTemp"});
-    EXPECT_EQ(h.decoder->HVQValGR, 12);
-    EXPECT_EQ(h.decoder->HVQValAD, 44);
-    EXPECT_EQ(h.decoder->ValueOrder, 0);
-
-    // The heating and cooling sensor's editor listens for its own series.
-    h.calls.clear();
-    h.data.retForm = QStringLiteral("HCQ");
-    h.word(40, Settings(1));
-    EXPECT_EQ(h.decoder->ValueOrder, 0);
-    h.word(44, System(12));
-    EXPECT_TRUE(h.calls.isEmpty());
-
-    h.calls.clear();
-    h.data.retForm = QStringLiteral("QTH");
-    h.word(7, Settings(9)); // the thermostat sensor's editor listens for its own
-    EXPECT_EQ(h.decoder->ValueOrder, 0);
-    h.word(1, System(15)); // group 15 is the ask-flag table, not a temperature
+    QStringList heard;
+    TAskFlag asked;
+    const TAnswerRoute table = h.decoder->Route(TAnswerPlaces::HVQAskQuestion, QStringLiteral("question"),
+                                                [&](const TAnswerWord &w) { heard << QStringLiteral("question %1").arg(w.lsb); },
+                                                &asked);
+    const TAnswerRoute after = h.decoder->Route(TAnswerPlaces::AfterSystem, QStringLiteral("report"), [&](const TAnswerWord &w) {
+        heard << QStringLiteral("report %1.%2").arg(w.group).arg(w.lsb);
+    });
+    for (const char *ret : {"HVQ", "HCQ", "QTH"}) {
+        h.data.retForm = QLatin1String(ret);
+        h.words({{40, Settings(1)}, {44, System(12)}});
+    }
+    asked = true;
+    h.word(1, System(15));
+    EXPECT_EQ(heard, (QStringList{"report 12.44", "report 12.44", "report 12.44", "question 1", "report 15.1"}));
     EXPECT_TRUE(h.calls.isEmpty());
 }
 

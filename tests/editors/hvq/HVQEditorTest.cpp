@@ -29,12 +29,6 @@ namespace {
 
 using HVQEditor = HVQHarness;
 
-// The last n words of a series.
-std::vector<TWord> last(const std::vector<TWord> &words, size_t n)
-{
-    return words.size() < n ? words : std::vector<TWord>(words.end() - std::ptrdiff_t(n), words.end());
-}
-
 // Shown by the editor, whatever tab or panel around it is shown now.
 bool shown(const QWidget *w)
 {

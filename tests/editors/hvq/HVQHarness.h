@@ -82,6 +82,12 @@ protected:
         return Db().scalar(QStringLiteral("SELECT %1 FROM HVQPRESET WHERE MEMBERID = 'H' AND PRESETNR = ?").arg(field), {preset}).toInt();
     }
 
+    // The last n words of a series.
+    static std::vector<TWord> last(const std::vector<TWord> &words, size_t n)
+    {
+        return words.size() < n ? words : std::vector<TWord>(words.end() - std::ptrdiff_t(n), words.end());
+    }
+
     // H's words: one memory line, the recall of a preset, the Status word,
     // the parameters (PARAM1..8, PARAM9..16, then (0, 0)).
     static std::vector<TWord> Line(int lsb, int msb, int line, int bank = 0) { return programStep(2, 10, lsb, msb, line, bank); }

@@ -4,6 +4,9 @@
 
 #include "support/Screenshots.h"
 
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace trv::test;
@@ -39,4 +42,19 @@ TEST_F(HVQScreens, DISABLED_SavePictures)
     SaveScreenshot(main.get(), dir, "hvq-settings");
     f->tcMain->setCurrentWidget(f->tiErrors);
     SaveScreenshot(main.get(), dir, "hvq-errors");
+
+    // The module's report (preset 2, 21.5 and 22 degrees, a released slave,
+    // conditions 1 and 3) and two units with an error, on the Test tab.
+    bus.inject(43, 0x70);
+    for (int lsb : {44, 227, 37})
+        bus.inject(std::uint8_t(lsb), 0xC2);
+    bus.inject(10, 0xB2);
+    ASSERT_TRUE(WaitDecoded(10, 0xB2));
+    f->mAdvancedTests->trigger();
+    f->tcMain->setCurrentWidget(f->tiTest);
+    f->lvDataVals2->setCurrentRow(19);
+    f->btnAskDataVal1->click();
+    bus.inject(5, 0xBF);
+    ASSERT_TRUE(WaitDecoded(5, 0xBF));
+    SaveScreenshot(main.get(), dir, "hvq-status-test");
 }
