@@ -13,6 +13,7 @@
 #include "editors/keypad/KeypadEditors.h"
 #include "editors/legacy/LegacyEditors.h"
 #include "editors/legacyinput/LegacyInputEditors.h"
+#include "editors/qsx/QSXEditors.h"
 #include "editors/relay/RelayEditors.h"
 #include "editors/rtc/RTCEditors.h"
 #include "editors/switchpoints/SwitchPointEditors.h"
@@ -41,6 +42,7 @@ void RegisterModuleEditors()
     RegisterDetectorEditors();
     RegisterWindEditors();
     RegisterLegacyEditors();
+    RegisterQSXEditors();
     TEditorRegistry::Register(QStringLiteral("TframeVirtM"),
                               TEditorRegistry::Frame<TframeVirtM>(&TframeVirtM::CreateTheForm, &TframeVirtM::ActivateTheForm));
 }

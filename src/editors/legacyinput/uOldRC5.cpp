@@ -2,6 +2,7 @@
 
 #include "bus/TRV_BusConnection.h"
 #include "editors/InsertPicker.h"
+#include "editors/LineGrid.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "members/uCreateModules.h"
@@ -70,14 +71,7 @@ void TOldRC5::build()
     v->addWidget(lblManual);
 
     auto *body = new QHBoxLayout;
-    grdData = named<QTableWidget>(this, QStringLiteral("grdData"));
-    grdData->setColumnCount(colCount);
-    grdData->setColumnHidden(colActionNr, true);
-    grdData->verticalHeader()->hide();
-    grdData->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdData->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdData->verticalHeader()->setDefaultSectionSize(20);
+    grdData = BuildLineGrid(this, colCount, colActionNr);
     connect(grdData, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (!Loading)
             grdDataSelectCell(row);
