@@ -567,13 +567,6 @@ void TBusDecoder::addTableRoutes()
         r.m_id = addRoute(place, QLatin1String(name), std::move(h), &flag, std::move(isOpen));
         m_tableRoutes.push_back(std::move(r));
     };
-    // A row that stores the byte and calls the asker.
-    auto store = [this](int &value, TRoute route) {
-        return [this, &value, route](const TAnswerWord &w) {
-            value = w.lsb;
-            call(route);
-        };
-    };
     // A row that stores the byte and asks the chain's next question.
     auto chainTo = [this](int &value, TAskFlag &next, int function) {
         return [this, &value, &next, function](const TAnswerWord &w) {

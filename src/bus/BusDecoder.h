@@ -81,13 +81,6 @@ enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
     X(NewFloating_GotTrialVersion) /* the frame stops its tiTrialVersion first                          */ \
     X(NewFloating_GotNewFoundVersion)                                                                      \
     X(NewFloating_GotNewFoundVersionPins)                                                                  \
-    X(AKQ_ProcessUsedCode)                                                                                 \
-    X(AKQ_ProcessUsedMember)                                                                               \
-    X(AKQ_ProcessETimer)                                                                                   \
-    X(HVQ_PRocessQuestion)                                                                                 \
-    X(HVQ_PRocessDoubleQuestion)                                                                           \
-    X(HVQ_ShowTemp)                                                                                        \
-    X(HCQ_ShowTemp)                                                                                        \
     X(QMBR_FindType)               /* lsb, group                                                        */ \
     X(QMBR_NoResponse)                                                                                     \
     X(ChangeMember_IsBusy)                                                                                 \
@@ -381,18 +374,6 @@ public:
     // The first parameter byte comes in group 1 or 15.
     TAskFlag AskParam18{std::uint16_t(G1 | G15)}, AskParam916;
     int ParamLn1 = 0, ParamLn2 = 0;
-    TAskFlag AKQAskUsedCode, AKQAskUsedMember, AKQAskETimer;
-    int AKQAskUsedCodeVal = 0, AKQAskUsedMemberVal = 0, AKQAskETimerVal = 0;
-    TAskFlag HVQAskQuestion, HVQAskDoubleQuestion1, HVQAskDoubleQuestion2;
-    int HVQQuestion = 0, HVQDoubleQuestion1 = 0, HVQDoubleQuestion2 = 0;
-    // DMX slider form (groups 1..4 of Value words).
-
-    // ---- value reports (…MSB/…GR fields hold the group nibble) -------------
-    int HCQValLSB = 0, HCQValMSB = 0, HVQValLSB = 0, HVQValMSB = 0;
-    int HCQValGR = 0, HCQValAD = 0, HVQValGR = 0, HVQValAD = 0;
-    int ValueOrder = 0;
-    int ValueOrderLSB1 = 0, ValueOrderLSB2 = 0, ValueOrderLSB3 = 0;
-    int ValueOrderMSB1 = 0, ValueOrderMSB2 = 0, ValueOrderMSB3 = 0;
     int NewFoundAd = 0;
 
     // Version questions still waiting for their answer (newest last).
