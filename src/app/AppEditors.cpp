@@ -1,6 +1,8 @@
 #include "app/AppEditors.h"
 
+#include "app/MTSideButtons.h"
 #include "app/frMTButtons.h"
+#include "app/frMTCommButtons.h"
 #include "app/frMTMain.h"
 #include "app/frMTReact.h"
 #include "shell/EditorDispatch.h"
@@ -13,6 +15,13 @@ void RegisterAppEditors()
     TEditorRegistry::Register(QStringLiteral("TframeMTButtons"),
                               TEditorRegistry::Frame<TframeMTButtons>(&TframeMTButtons::CreateTheForm,
                                                                       &TframeMTButtons::ActivateTheForm));
+    // The export's speed and communication buttons.
+    TEditorRegistry::Register(QStringLiteral("TframeMTSpeedButtons"),
+                              TEditorRegistry::Frame<TframeMTSpeedButtons>(&TframeMTSpeedButtons::CreateTheForm,
+                                                                           &TframeMTSpeedButtons::ActivateTheForm));
+    TEditorRegistry::Register(QStringLiteral("TframeMTCommButtons"),
+                              TEditorRegistry::Frame<TframeMTCommButtons>(&TframeMTCommButtons::CreateTheForm,
+                                                                          &TframeMTCommButtons::ActivateTheForm));
     TEditorRegistry::Register(QStringLiteral("TframeMTReact"),
                               TEditorRegistry::Frame<TframeMTReact>(&TframeMTReact::CreateTheForm, &TframeMTReact::ActivateTheForm));
 }

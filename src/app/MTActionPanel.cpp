@@ -29,7 +29,9 @@ namespace {
 QPushButton *lineIcon(QWidget *parent, QHBoxLayout *l, const QString &name, const QString &glyph, const QString &hint)
 {
     QPushButton *b = trv::ui::button(parent, name, glyph, hint);
-    b->setFixedSize(22, 22);
+    b->setFixedSize(24, 24);
+    // The glyph needs the whole of the small button.
+    b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
     l->addWidget(b);
     return b;
 }
@@ -85,7 +87,7 @@ TMTActionPanel::TMTActionPanel(QWidget *owner, QWidget *layout, TEditorPage &pag
         h->addWidget(lblAction[size_t(i)], 1);
         imgFunction[size_t(i)] = lineIcon(rectLine[size_t(i)], h, QStringLiteral("imgFunction") + nr, QStringLiteral("f"),
                                           QStringLiteral("Pas de functie van deze actie aan"));
-        imgFlank[size_t(i)] = lineIcon(rectLine[size_t(i)], h, QStringLiteral("imgFlank") + nr, QStringLiteral("\u238D"),
+        imgFlank[size_t(i)] = lineIcon(rectLine[size_t(i)], h, QStringLiteral("imgFlank") + nr, QStringLiteral("\u2195"),
                                        QStringLiteral("Pas de flank van deze actie aan"));
         cbOnOff[size_t(i)] = trv::ui::checkBox(rectLine[size_t(i)], QStringLiteral("cbOnOff") + nr);
         h->addWidget(cbOnOff[size_t(i)]);
@@ -101,6 +103,7 @@ TMTActionPanel::TMTActionPanel(QWidget *owner, QWidget *layout, TEditorPage &pag
     auto *nl = new QHBoxLayout;
     imgNewAction = trv::ui::button(this, QStringLiteral("imgNewAction"), QStringLiteral("+"), QStringLiteral("Nieuwe actie toevoegen"));
     imgNewAction->setFixedSize(26, 26);
+    imgNewAction->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
     nl->addWidget(imgNewAction);
     lblNoActions = trv::ui::label(this, QStringLiteral("lblNoActions"), kNoLines);
     lblNoActions->setWordWrap(true);
@@ -221,7 +224,14 @@ void TMTActionPanel::Fill()
             lblAction[size_t(i)]->setText(text);
             // A line without a target collapses.
             rectLine[size_t(i)]->setVisible(!text.isEmpty());
-            rectLine[size_t(i)]->setFixedHeight(text.isEmpty() ? 0 : std::max(18, rectLine[size_t(i)]->sizeHint().height()));
+            // A used line is at least 18 high and grows with its text (the
+            // selected line's is larger).
+            if (text.isEmpty()) {
+                rectLine[size_t(i)]->setFixedHeight(0);
+            } else {
+                rectLine[size_t(i)]->setMinimumHeight(18);
+                rectLine[size_t(i)]->setMaximumHeight(QWIDGETSIZE_MAX);
+            }
             if (!text.isEmpty())
                 ++used;
         }

@@ -37,10 +37,10 @@
 
 using trv::DataSet;
 
+using namespace mtbuttons;
+
 namespace {
 
-const QColor kGainsboro(0xDC, 0xDC, 0xDC);
-const QColor kDimGrey(0x69, 0x69, 0x69);
 const QColor kCrimson(0xDC, 0x14, 0x3C);
 
 DataSet *navs()
@@ -56,68 +56,6 @@ DataSet *acts()
     return DataModuleKVS ? DataModuleKVS->cdsMTAct : nullptr;
 }
 
-QColor accent()
-{
-    return TMainform::Instance() ? TMainform::Instance()->TheAccentColor : QColor(0x00, 0xA5, 0x7D);
-}
-
-QString text(DataSet *ds, const char *field)
-{
-    return ds->fieldByName(QLatin1String(field)).asString();
-}
-
-int randomNumber()
-{
-    return QRandomGenerator::global()->bounded(2147483647);
-}
-
-// A text within the size of its column (the dataset would cut it as well;
-// cut here so that what is stored is what was meant).
-QString fitted(DataSet *ds, const char *field, const QString &value)
-{
-    const int size = ds->fieldByName(QLatin1String(field)).size();
-    return size > 0 ? value.left(size) : value;
-}
-
-// The keys of the rows ds shows, in their order.
-QList<QVariant> rowKeys(DataSet *ds, const QString &key)
-{
-    QList<QVariant> out;
-    for (ds->first(); !ds->eof(); ds->next())
-        out << ds->fieldByName(key).value();
-    return out;
-}
-
-// Every tile drawn is named after its row; an empty or repeated name is a
-// row that must be repaired (it would make two tiles one).
-void checkTileName(QSet<QString> &seen, const QString &name)
-{
-    if (name.isEmpty())
-        throw trv::Error(QStringLiteral("EComponentError"), QStringLiteral("A component named '' is not allowed"));
-    if (seen.contains(name))
-        throw trv::Error(QStringLiteral("EComponentError"),
-                         QStringLiteral("A component named %1 already exists").arg(name));
-    seen.insert(name);
-}
-
-QPushButton *icon(QWidget *parent, QBoxLayout *l, const char *name, const QString &glyph, const QString &hint)
-{
-    QPushButton *b = trv::ui::button(parent, QLatin1String(name), glyph, hint);
-    b->setFixedSize(30, 30);
-    l->addWidget(b);
-    return b;
-}
-
-QLabel *boldLabel(QWidget *parent, const QString &caption)
-{
-    auto *l = new QLabel(caption, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 1);
-    l->setFont(f);
-    return l;
-}
-
 bool darkStyle()
 {
     const QString style = TMainform::Instance() ? TMainform::Instance()->StyleBookName() : QString();
@@ -125,118 +63,6 @@ bool darkStyle()
 }
 
 } // namespace
-
-// =================================================================== tile
-
-TMTTile::TMTTile(QWidget *parent, TKind kind, const QString &name, int indexer)
-    : QWidget(parent), m_kind(kind), m_tag(indexer), m_fill(kGainsboro)
-{
-    setObjectName(name);
-    setAttribute(Qt::WA_Hover);
-    m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("lblTile"));
-    m_label->setWordWrap(true);
-    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette p = m_label->palette();
-    QColor ink(Qt::black);
-    if (kind != TKind::Page)
-        ink.setAlphaF(0.5);
-    p.setColor(QPalette::WindowText, ink);
-    m_label->setPalette(p);
-    if (kind == TKind::Page)
-        setFixedHeight(40);
-}
-
-void TMTTile::SetGlyph(int glyph)
-{
-    m_glyph = glyph;
-    update();
-}
-
-void TMTTile::SetFill(const QColor &fill)
-{
-    if (m_fill == fill)
-        return;
-    m_fill = fill;
-    update();
-}
-
-QRectF TMTTile::glyphRect() const
-{
-    switch (m_kind) {
-    case TKind::Page: return {2, 2, 50, qreal(height() - 4)};
-    case TKind::Button: return {8 * m_scale, 48 * m_scale, 48 * m_scale, 48 * m_scale};
-    case TKind::MonitorButton: return {2, 10, qreal(width() - 4), 40};
-    }
-    return {};
-}
-
-void TMTTile::Arrange(double scale)
-{
-    m_scale = scale;
-    QFont f = m_label->font();
-    f.setPixelSize(std::max(6, int(std::lround(13 * 1.33 * scale))));
-    m_label->setFont(f);
-    switch (m_kind) {
-    case TKind::Page:
-        m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_label->setGeometry(2 + 50 + 1, 1, std::max(0, width() - 56), height() - 2);
-        break;
-    case TKind::Button:
-        m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_label->setGeometry(int(8 * scale), int(12 * scale), std::max(0, width() - int(16 * scale)), int(36 * scale));
-        break;
-    case TKind::MonitorButton:
-        m_label->setAlignment(Qt::AlignCenter);
-        m_label->setGeometry(1, 53, std::max(0, width() - 2), std::max(0, height() - 54));
-        break;
-    }
-}
-
-void TMTTile::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    path.addRoundedRect(r, 15, 15);
-    p.fillPath(path, m_fill);
-    if (m_kind != TKind::MonitorButton) {
-        p.setPen(QPen(QColor(0, 0, 0, 90), 0.1));
-        p.drawPath(path);
-    }
-    const QImage img = ZavPictures::instance().ilTouchMob.Bitmap(m_glyph);
-    if (!img.isNull()) {
-        const QRectF g = glyphRect();
-        const QSizeF s = QSizeF(img.size()).scaled(g.size(), Qt::KeepAspectRatio);
-        p.setOpacity(0.5);
-        p.drawImage(QRectF(g.center().x() - s.width() / 2, g.center().y() - s.height() / 2, s.width(), s.height()), img);
-    }
-}
-
-void TMTTile::mousePressEvent(QMouseEvent *e)
-{
-    if (OnPress)
-        OnPress(this, e);
-}
-
-void TMTTile::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (OnRelease)
-        OnRelease(this, e);
-}
-
-void TMTTile::enterEvent(QEnterEvent *)
-{
-    if (OnHover)
-        OnHover(this, true);
-}
-
-void TMTTile::leaveEvent(QEvent *)
-{
-    if (OnHover)
-        OnHover(this, false);
-}
 
 // ================================================================== frame
 
@@ -272,16 +98,16 @@ void TframeMTButtons::buildNavigationSide(QWidget *parent)
     auto *v = new QVBoxLayout(rectNavigation);
     v->setContentsMargins(0, 0, 0, 0);
     auto *title = new QHBoxLayout;
-    title->addWidget(boldLabel(rectNavigation, QStringLiteral("Navigatieknoppen")), 1);
-    imgHelpNav = icon(rectNavigation, title, "imgHelpNav", QStringLiteral("?"), QStringLiteral("Help"));
+    title->addWidget(BoldLabel(rectNavigation, QStringLiteral("Navigatieknoppen")), 1);
+    imgHelpNav = Icon(rectNavigation, title, "imgHelpNav", QStringLiteral("?"), QStringLiteral("Help"));
     v->addLayout(title);
     auto *icons = new QHBoxLayout;
-    imgNewNav = icon(rectNavigation, icons, "imgNewNav", QStringLiteral("+"), QStringLiteral("Nieuwe navigatieknop toevoegen"));
-    imgDeleteNav = icon(rectNavigation, icons, "imgDeleteNav", QStringLiteral("\u2212"), QStringLiteral("Navigatieknop verwijderen"));
-    imgEditNav = icon(rectNavigation, icons, "imgEditNav", QStringLiteral("\u270E"), QStringLiteral("Navigatieknop wijzigen"));
-    imgCopyNav = icon(rectNavigation, icons, "imgCopyNav", QStringLiteral("\u229E"),
+    imgNewNav = Icon(rectNavigation, icons, "imgNewNav", QStringLiteral("+"), QStringLiteral("Nieuwe navigatieknop toevoegen"));
+    imgDeleteNav = Icon(rectNavigation, icons, "imgDeleteNav", QStringLiteral("\u2212"), QStringLiteral("Navigatieknop verwijderen"));
+    imgEditNav = Icon(rectNavigation, icons, "imgEditNav", QStringLiteral("\u270E"), QStringLiteral("Navigatieknop wijzigen"));
+    imgCopyNav = Icon(rectNavigation, icons, "imgCopyNav", QStringLiteral("\u229E"),
                       QStringLiteral("Navigatieknop kopieren (en plakken)"));
-    imgMoveNav = icon(rectNavigation, icons, "imgMoveNav", QStringLiteral("\u21C5"), QStringLiteral("Navigatieknoppen verplaatsen "));
+    imgMoveNav = Icon(rectNavigation, icons, "imgMoveNav", QStringLiteral("\u21C5"), QStringLiteral("Navigatieknoppen verplaatsen "));
     icons->addStretch();
     v->addLayout(icons);
     auto *move = new QHBoxLayout;
@@ -305,7 +131,7 @@ void TframeMTButtons::buildNavigationSide(QWidget *parent)
     auto *ev = new QVBoxLayout(rectNavEdit);
     auto *et = new QHBoxLayout;
     et->addWidget(new QLabel(QStringLiteral("Navigatieknop"), rectNavEdit), 1);
-    Image5 = icon(rectNavEdit, et, "Image5", QStringLiteral("\u2715"),
+    Image5 = Icon(rectNavEdit, et, "Image5", QStringLiteral("\u2715"),
                   QStringLiteral("Sluit het bewerkingsscherm als je te weinig ruimte hebt voor de navigatieknoppen"));
     ev->addLayout(et);
     auto *capRow = new QHBoxLayout;
@@ -317,22 +143,14 @@ void TframeMTButtons::buildNavigationSide(QWidget *parent)
     edNavText->setMaxLength(40);
     st->addWidget(edNavText);
     capRow->addWidget(rectNavText, 1);
-    imgNavTextSave = icon(rectNavEdit, capRow, "imgNavTextSave", QStringLiteral("\u2714"),
+    imgNavTextSave = Icon(rectNavEdit, capRow, "imgNavTextSave", QStringLiteral("\u2714"),
                           QStringLiteral("Sla de aangepaste tekst op"));
     ev->addLayout(capRow);
     lblNavTextWarning = trv::ui::label(rectNavEdit, QStringLiteral("lblNavTextWarning"), kCaptionWarning);
     lblNavTextWarning->setWordWrap(true);
     lblNavTextWarning->setStyleSheet(QStringLiteral("color: #dc143c;"));
     ev->addWidget(lblNavTextWarning);
-    auto *glyphRow = new QHBoxLayout;
-    gpNavImage = new TMTGlyph(rectNavEdit, 44);
-    gpNavImage->setObjectName(QStringLiteral("gpNavImage"));
-    btnNavImage = trv::ui::button(rectNavEdit, QStringLiteral("btnNavImage"), QStringLiteral("Kies..."),
-                                  QStringLiteral("Kies een afbeelding"));
-    glyphRow->addWidget(gpNavImage);
-    glyphRow->addWidget(btnNavImage);
-    glyphRow->addStretch();
-    ev->addLayout(glyphRow);
+    gpNavImage = GlyphRow(rectNavEdit, ev, "gpNavImage", "btnNavImage", btnNavImage);
     v->addWidget(rectNavEdit);
 
     connect(imgHelpNav, &QPushButton::clicked, this, [] { THelpFiles::ShowHelp(QStringLiteral("Navigatieknoppen.html")); });
@@ -345,7 +163,6 @@ void TframeMTButtons::buildNavigationSide(QWidget *parent)
     connect(edNavText, &QLineEdit::textChanged, this, [this] { navTextChange(); });
     connect(edNavText, &QLineEdit::returnPressed, this, [this] { SaveNavigation(); });
     connect(imgNavTextSave, &QPushButton::clicked, this, [this] { SaveNavigation(); });
-    connect(btnNavImage, &QPushButton::clicked, this, [this] { openPicker(gpNavImage); });
     gpNavImage->Changed = [this](int) { navGlyphChange(); };
 }
 
@@ -355,39 +172,23 @@ void TframeMTButtons::buildButtonSide(QWidget *parent)
     auto *v = new QVBoxLayout(rectButtons);
     v->setContentsMargins(0, 0, 0, 0);
     auto *title = new QHBoxLayout;
-    title->addWidget(boldLabel(rectButtons, QStringLiteral("Bedieningsknoppen")), 1);
-    imgHelpBut = icon(rectButtons, title, "imgHelpBut", QStringLiteral("?"), QStringLiteral("Help"));
+    title->addWidget(BoldLabel(rectButtons, QStringLiteral("Bedieningsknoppen")), 1);
+    imgHelpBut = Icon(rectButtons, title, "imgHelpBut", QStringLiteral("?"), QStringLiteral("Help"));
     v->addLayout(title);
     auto *icons = new QHBoxLayout;
-    imgNewButton = icon(rectButtons, icons, "imgNewButton", QStringLiteral("+"), QStringLiteral("Nieuwe bedieningsknop toevoegen"));
-    imgDeleteBut = icon(rectButtons, icons, "imgDeleteBut", QStringLiteral("\u2212"), QStringLiteral("Bedieningsknop verwijderen"));
-    imgEditBut = icon(rectButtons, icons, "imgEditBut", QStringLiteral("\u270E"), QStringLiteral("Bedieningsknop wijzigen"));
-    imgMoveBut = icon(rectButtons, icons, "imgMoveBut", QStringLiteral("\u21C6"),
+    imgNewButton = Icon(rectButtons, icons, "imgNewButton", QStringLiteral("+"), QStringLiteral("Nieuwe bedieningsknop toevoegen"));
+    imgDeleteBut = Icon(rectButtons, icons, "imgDeleteBut", QStringLiteral("\u2212"), QStringLiteral("Bedieningsknop verwijderen"));
+    imgEditBut = Icon(rectButtons, icons, "imgEditBut", QStringLiteral("\u270E"), QStringLiteral("Bedieningsknop wijzigen"));
+    imgMoveBut = Icon(rectButtons, icons, "imgMoveBut", QStringLiteral("\u21C6"),
                       QStringLiteral("Bedieningsknoppen verplaatsen (dat betekent dat ze niet bediend kunnen worden."));
-    imgUseButton = icon(rectButtons, icons, "imgUseButton", QStringLiteral("\u25B6"),
+    imgUseButton = Icon(rectButtons, icons, "imgUseButton", QStringLiteral("\u25B6"),
                         QStringLiteral("Bediening van de knoppen inschakelen"));
-    imgViewPhone = icon(rectButtons, icons, "imgViewPhone", QStringLiteral("\u260E"), QStringLiteral("Selecteer een ander type"));
-    imgCBVisible = icon(rectButtons, icons, "imgCBVisible", QStringLiteral("\u2610"), QStringLiteral("Toon checkboxes"));
-    imgCBInvisible = icon(rectButtons, icons, "imgCBInvisible", QStringLiteral("\u2612"), QStringLiteral("Verberg de checkboxes"));
-    cbDragDropBut = trv::ui::checkBox(rectButtons, QStringLiteral("cbDragDropBut"), QStringLiteral("Verplaatsen"));
-    cbUse = trv::ui::checkBox(rectButtons, QStringLiteral("cbUse"), QStringLiteral("Bediening"));
-    cbDragDropBut->setEnabled(false);
-    cbUse->setEnabled(false);
+    imgViewPhone = Icon(rectButtons, icons, "imgViewPhone", QStringLiteral("\u260E"), QStringLiteral("Selecteer een ander type"));
+    imgCBVisible = Icon(rectButtons, icons, "imgCBVisible", QStringLiteral("\u2610"), QStringLiteral("Toon checkboxes"));
+    imgCBInvisible = Icon(rectButtons, icons, "imgCBInvisible", QStringLiteral("\u2612"), QStringLiteral("Verberg de checkboxes"));
     icons->addStretch();
     v->addLayout(icons);
-    auto *modes = new QHBoxLayout;
-    modes->addWidget(cbDragDropBut);
-    modes->addWidget(cbUse);
-    lblUse = trv::ui::label(rectButtons, QStringLiteral("lblUse"), kUseStart);
-    lblUse->setWordWrap(true);
-    modes->addWidget(lblUse, 1);
-    v->addLayout(modes);
-    lblBadButton = trv::ui::label(rectButtons, QStringLiteral("lblBadButton"), kBadButton);
-    lblBadButton->setStyleSheet(QStringLiteral("color: #dc143c; font-weight: bold;"));
-    v->addWidget(lblBadButton);
-    lblButStart = trv::ui::label(rectButtons, QStringLiteral("lblButStart"), kButStart);
-    lblButStart->setWordWrap(true);
-    v->addWidget(lblButStart);
+    buildModes(rectButtons, v, kButStart);
 
     rectPreviewArea = trv::ui::named<QWidget>(rectButtons, QStringLiteral("rectPreviewArea"));
     rectPreviewArea->setMinimumSize(200, 200);
@@ -455,21 +256,13 @@ void TframeMTButtons::buildDetails(QWidget *parent)
     rectSwitchData->setFrameShape(QFrame::StyledPanel);
     rectSwitchData->setFixedWidth(240);
     auto *v = new QVBoxLayout(rectSwitchData);
-    v->addWidget(boldLabel(rectSwitchData, QStringLiteral("Acties")));
+    v->addWidget(BoldLabel(rectSwitchData, QStringLiteral("Acties")));
     Actions = new TMTActionPanel(this, loMain, page,
                                  {QStringLiteral("MTButtons"), [] { return acts(); }, kPressFilter, false, true});
     Actions->setParent(rectSwitchData);
     v->addWidget(Actions);
     Actions->OnChanged = [this] { SetButtonDetails(); };
-    auto *glyphRow = new QHBoxLayout;
-    gpButImage = new TMTGlyph(rectSwitchData, 44);
-    gpButImage->setObjectName(QStringLiteral("gpButImage"));
-    btnButImage = trv::ui::button(rectSwitchData, QStringLiteral("btnButImage"), QStringLiteral("Kies..."),
-                                  QStringLiteral("Kies een afbeelding"));
-    glyphRow->addWidget(gpButImage);
-    glyphRow->addWidget(btnButImage);
-    glyphRow->addStretch();
-    v->addLayout(glyphRow);
+    gpButImage = GlyphRow(rectSwitchData, v, "gpButImage", "btnButImage", btnButImage);
 
     rectButCap = trv::ui::named<QWidget>(rectSwitchData, QStringLiteral("rectButCap"));
     auto *cv = new QVBoxLayout(rectButCap);
@@ -482,7 +275,7 @@ void TframeMTButtons::buildDetails(QWidget *parent)
                                  QStringLiteral("Een zelf gekozen tekst wordt niet meer automatisch aangepast"));
     edButCap->setMaxLength(50);
     cr->addWidget(edButCap, 1);
-    Image8 = icon(rectButCap, cr, "Image8", QStringLiteral("\u2714"), QStringLiteral("Sla de aangepaste tekst op"));
+    Image8 = Icon(rectButCap, cr, "Image8", QStringLiteral("\u2714"), QStringLiteral("Sla de aangepaste tekst op"));
     cv->addLayout(cr);
     v->addWidget(rectButCap);
 
@@ -492,13 +285,12 @@ void TframeMTButtons::buildDetails(QWidget *parent)
     edActivateFile = trv::ui::lineEdit(rectActivateFile, QStringLiteral("edActivateFile"));
     edActivateFile->setMaxLength(100);
     fr->addWidget(edActivateFile, 1);
-    btnActivateFile = icon(rectActivateFile, fr, "btnActivateFile", QStringLiteral("..."), QStringLiteral("Selecteer een bestand"));
-    Image9 = icon(rectActivateFile, fr, "Image9", QStringLiteral("\u2714"), QStringLiteral("Sla het nieuwe pad van het bestand op"));
+    btnActivateFile = Icon(rectActivateFile, fr, "btnActivateFile", QStringLiteral("..."), QStringLiteral("Selecteer een bestand"));
+    Image9 = Icon(rectActivateFile, fr, "Image9", QStringLiteral("\u2714"), QStringLiteral("Sla het nieuwe pad van het bestand op"));
     v->addWidget(rectActivateFile);
     v->addStretch();
 
-    connect(btnButImage, &QPushButton::clicked, this, [this] { openPicker(gpButImage); });
-    gpButImage->Changed = [this](int) { butGlyphChange(); };
+    gpButImage->Changed = [this](int glyph) { storeButtonGlyph(glyph); };
     connect(Image8, &QPushButton::clicked, this, [this] { SaveButCap(); });
     connect(Image9, &QPushButton::clicked, this, [this] { SaveActivateFile(); });
     connect(btnActivateFile, &QPushButton::clicked, this, [this] { btnActivateFileClick(); });
@@ -510,7 +302,7 @@ void TframeMTButtons::buildOverlays()
     rectWaiting->setFrameShape(QFrame::StyledPanel);
     rectWaiting->setAutoFillBackground(true);
     auto *wl = new QVBoxLayout(rectWaiting);
-    wl->addWidget(boldLabel(rectWaiting, QStringLiteral("Even geduld...")), 0, Qt::AlignCenter);
+    wl->addWidget(BoldLabel(rectWaiting, QStringLiteral("Even geduld...")), 0, Qt::AlignCenter);
     rectWaiting->setFixedSize(220, 70);
 
     rectViews = trv::ui::named<QFrame>(this, QStringLiteral("rectViews"));
@@ -518,8 +310,8 @@ void TframeMTButtons::buildOverlays()
     rectViews->setAutoFillBackground(true);
     auto *vl = new QVBoxLayout(rectViews);
     auto *vt = new QHBoxLayout;
-    vt->addWidget(boldLabel(rectViews, QStringLiteral("Toestellen")), 1);
-    imgCloseViews = icon(rectViews, vt, "imgCloseViews", QStringLiteral("\u2715"), QStringLiteral("Sluiten"));
+    vt->addWidget(BoldLabel(rectViews, QStringLiteral("Toestellen")), 1);
+    imgCloseViews = Icon(rectViews, vt, "imgCloseViews", QStringLiteral("\u2715"), QStringLiteral("Sluiten"));
     vl->addLayout(vt);
     struct V {
         QPushButton *TframeMTButtons::*button;
@@ -564,12 +356,7 @@ void TframeMTButtons::placeOverlays()
 
 TframeMTMain *TframeMTButtons::mtMain() const
 {
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (auto *m = dynamic_cast<TframeMTMain *>(w))
-            return m;
-    if (TMainNavigation *n = TMainNavigation::Instance())
-        return dynamic_cast<TframeMTMain *>(n->Dispatcher().editor(QStringLiteral("TframeMTMain")));
-    return nullptr;
+    return MTMain(this);
 }
 
 int TframeMTButtons::exportNr() const
@@ -594,7 +381,7 @@ void TframeMTButtons::CreateTheForm()
 
 void TframeMTButtons::ActivateTheForm()
 {
-    rectViews->setStyleSheet(QStringLiteral("QFrame#rectViews { background: %1; }").arg(accent().name()));
+    rectViews->setStyleSheet(QStringLiteral("QFrame#rectViews { background: %1; }").arg(Accent().name()));
     page.Guard(QStringLiteral("ActivateTheForm"), [&] {
         DataModuleKVS->RetForm = QStringLiteral("MTButtons");
         DataModuleKVS->SelDataSet = acts();
@@ -615,63 +402,15 @@ void TframeMTButtons::ActivateTheForm()
 
 void TframeMTButtons::enterFromSearch()
 {
-    frameSearchReturn.RFSearch = false;
-    page.Guard(QStringLiteral("ActivateTheForm/Search"), [&] {
-        bool ok = false;
-        const int id = frameSearchReturn.RFMTExport.toInt(&ok);
-        if (!ok || !mtexports::LocateExport(id))
-            return;
-        if (TframeMTMain *m = mtMain()) {
-            m->GetExports();
-            m->ShowExport(id);
-        }
-        ClickNavName = frameSearchReturn.RFMTScreen;
-        ClickButName = frameSearchReturn.RFMTButton;
-    });
+    EnterFromSearch(page, mtMain(), ClickNavName, ClickButName);
 }
 
 void TframeMTButtons::makeCurrentExport()
 {
-    TframeMTMain *m = mtMain();
-    if (!m)
-        return;
-    const int id = mtexports::FindExport(m->ActiveExport, Qt::CaseSensitive);
-    mtexports::LocateExport(id ? id : m->ExportNr);
+    MakeCurrentExport(mtMain());
 }
 
 // ------------------------------------------------------------- the pages
-
-QScrollArea *TframeMTButtons::newScrollBox(QWidget *holder, const char *name, QScrollArea *old)
-{
-    if (old) {
-        // The box may hold the tile whose press or drop brought us here: it
-        // goes when that event is over.
-        old->hide();
-        old->setObjectName(QString());
-        old->setParent(nullptr);
-        old->deleteLater();
-    }
-    auto *box = new QScrollArea(holder);
-    box->setObjectName(QLatin1String(name));
-    box->setFrameShape(QFrame::NoFrame);
-    box->setWidgetResizable(false);
-    box->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("content"));
-    content->setAutoFillBackground(false);
-    box->setWidget(content);
-    // The preview's background shows through the box.
-    QPalette clear = box->palette();
-    clear.setColor(QPalette::Window, Qt::transparent);
-    clear.setColor(QPalette::Base, Qt::transparent);
-    box->setPalette(clear);
-    box->viewport()->setPalette(clear);
-    content->setPalette(clear);
-    if (holder->layout())
-        holder->layout()->addWidget(box);
-    box->show();
-    return box;
-}
 
 TMTTile *TframeMTButtons::newTile(QWidget *parent, TMTTile::TKind kind, const QString &name, int indexer)
 {
@@ -684,35 +423,17 @@ TMTTile *TframeMTButtons::newTile(QWidget *parent, TMTTile::TKind kind, const QS
 
 QList<TMTTile *> TframeMTButtons::NavTiles() const
 {
-    return fsbNavigation ? fsbNavigation->widget()->findChildren<TMTTile *>(QString(), Qt::FindDirectChildrenOnly)
-                         : QList<TMTTile *>{};
-}
-
-QList<TMTTile *> TframeMTButtons::ButTiles() const
-{
-    return fsbButtons ? fsbButtons->widget()->findChildren<TMTTile *>(QString(), Qt::FindDirectChildrenOnly)
-                      : QList<TMTTile *>{};
+    return Tiles(fsbNavigation);
 }
 
 TMTTile *TframeMTButtons::NavTile(const QString &name) const
 {
-    for (TMTTile *t : NavTiles())
-        if (t->objectName() == name)
-            return t;
-    return nullptr;
+    return FindTile(fsbNavigation, name);
 }
 
-TMTTile *TframeMTButtons::ButTile(const QString &name) const
+trv::DataSet *TframeMTButtons::buttonSet() const
 {
-    for (TMTTile *t : ButTiles())
-        if (t->objectName() == name)
-            return t;
-    return nullptr;
-}
-
-void TframeMTButtons::showUseLabel()
-{
-    lblUse->setText(cbUse->isChecked() ? kUseOn : kUseOff);
+    return buts();
 }
 
 void TframeMTButtons::setPageIcons(bool enabled)
@@ -738,7 +459,7 @@ void TframeMTButtons::SetNavigation()
     if (!nav)
         return;
     page.Guard(QStringLiteral("SetNavigation/Export"), [&] { makeCurrentExport(); });
-    fsbNavigation = newScrollBox(rectNavHolder, "fsbNavigation", fsbNavigation);
+    fsbNavigation = NewScrollBox(rectNavHolder, "fsbNavigation", fsbNavigation);
     QWidget *content = fsbNavigation->widget();
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(4, 0, 4, 4);
@@ -760,7 +481,7 @@ void TframeMTButtons::SetNavigation()
     // Renumbered in the order shown, then one tile per page.
     try {
         const QString key = QStringLiteral("MTNAVID");
-        const QList<QVariant> keys = rowKeys(nav, key);
+        const QList<QVariant> keys = RowKeys(nav, key);
         for (int i = 0; i < keys.size(); ++i) {
             if (!nav->locate(key, {keys[i]}))
                 continue;
@@ -774,28 +495,18 @@ void TframeMTButtons::SetNavigation()
         nav->cancel();
         trv::logException(page.Where(QStringLiteral("SetNavigation")), e);
     }
-    QSet<QString> seen;
-    try {
-        for (nav->first(); !nav->eof(); nav->next()) {
-            const QString name = text(nav, "NAME");
-            checkTileName(seen, name);
-            TMTTile *t = newTile(content, TMTTile::TKind::Page, name, nav->fieldByName(QStringLiteral("INDEXER")).asInteger());
+    const bool whole = DrawTiles(
+        page, QStringLiteral("SetNavigation"), nav, column,
+        [&](const QString &name, int indexer) { return newTile(content, TMTTile::TKind::Page, name, indexer); },
+        [&](TMTTile *t) {
             bool isNumber = false;
-            const int glyph = text(nav, "IMAGE").toInt(&isNumber);
+            const int glyph = Text(nav, "IMAGE").toInt(&isNumber);
             t->SetGlyph(isNumber ? glyph : 0);
-            t->Label()->setText(text(nav, "CAPTION"));
-            t->DragAuto = m_navMove;
-            column->addWidget(t);
-            t->show();
-            t->Arrange(1.0);
-            if (!FirstNavigation)
-                FirstNavigation = t;
-        }
-        column->addStretch();
-    } catch (const std::exception &e) {
+            t->Label()->setText(Text(nav, "CAPTION"));
+        },
+        FirstNavigation, m_navMove);
+    if (!whole) {
         // The tiles drawn so far stay; nothing else of this run.
-        column->addStretch();
-        trv::logException(page.Where(QStringLiteral("SetNavigation")), e);
         lblBadButton->show();
         return;
     }
@@ -816,17 +527,15 @@ void TframeMTButtons::SetNavigation()
 void TframeMTButtons::highlightNavigation()
 {
     ClickNav = NavTile(ClickNavName);
-    if (!m_navMove)
-        for (TMTTile *t : NavTiles())
-            t->SetFill(t == ClickNav ? accent() : kGainsboro);
+    Highlight(NavTiles(), ClickNav, m_navMove);
     DataSet *nav = navs();
     page.Guard(QStringLiteral("SetNavigation/Highlight"), [&] {
         if (!nav->locate(QStringLiteral("NAME"), {ClickNavName}))
             return;
         const TLoadingScope loading(Loading);
-        edNavText->setText(text(nav, "CAPTION"));
+        edNavText->setText(Text(nav, "CAPTION"));
         bool isNumber = false;
-        const int glyph = text(nav, "IMAGE").toInt(&isNumber);
+        const int glyph = Text(nav, "IMAGE").toInt(&isNumber);
         if (!isNumber) {
             // A glyph that is no number is repaired to the first glyph.
             page.Edit(nav, QStringLiteral("SetNavigation/Image"), [&] { nav->fieldByName(QStringLiteral("IMAGE")).setAsString(QStringLiteral("1")); });
@@ -887,18 +596,18 @@ void TframeMTButtons::imgNewNavClick()
     page.Guard(QStringLiteral("imgNewNavClick"), [&] {
         makeCurrentExport();
         const int n = nav->recordCount();
-        name = QStringLiteral("Nav") + QString::number(n + 1) + QString::number(randomNumber());
+        name = QStringLiteral("Nav") + QString::number(n + 1) + QString::number(RandomNumber());
         const int glyph = gpNavImage->Glyph();
         page.Append(nav, QStringLiteral("imgNewNavClick"), [&] {
-            nav->fieldByName(QStringLiteral("NAME")).setAsString(fitted(nav, "NAME", name));
-            nav->fieldByName(QStringLiteral("SCREEN")).setAsString(fitted(nav, "SCREEN", name));
+            nav->fieldByName(QStringLiteral("NAME")).setAsString(Fitted(nav, "NAME", name));
+            nav->fieldByName(QStringLiteral("SCREEN")).setAsString(Fitted(nav, "SCREEN", name));
             nav->fieldByName(QStringLiteral("CAPTION")).setAsString(QStringLiteral("Navigation ") + QString::number(n + 1));
             nav->fieldByName(QStringLiteral("INDEXER")).setAsInteger(n + 1);
             nav->fieldByName(QStringLiteral("IMAGE")).setAsString(QString::number(glyph));
             nav->fieldByName(QStringLiteral("MTEXPORTID")).setAsInteger(exportNr());
         });
         TOpenDataSets::MTNavSave();
-        name = fitted(nav, "NAME", name);
+        name = Fitted(nav, "NAME", name);
     });
     if (name.isEmpty())
         return;
@@ -921,7 +630,7 @@ void TframeMTButtons::imgDeleteNavClick()
     page.Guard(QStringLiteral("imgDeleteNavClick"), [&] {
         found = nav->locate(QStringLiteral("NAME"), {ClickNavName});
         if (found)
-            caption = text(nav, "CAPTION");
+            caption = Text(nav, "CAPTION");
     });
     if (!found)
         return;
@@ -937,7 +646,7 @@ void TframeMTButtons::imgDeleteNavClick()
         QStringList names;
         if (nav->locate(QStringLiteral("NAME"), {ClickNavName}))
             for (but->first(); !but->eof(); but->next())
-                names << text(but, "NAME");
+                names << Text(but, "NAME");
         for (const QString &b : names)
             ZavCStuff::DeleteButtonNActions(*acts(), *but, b);
         if (nav->locate(QStringLiteral("NAME"), {ClickNavName}))
@@ -966,8 +675,8 @@ void TframeMTButtons::imgCopyNavClick()
         makeCurrentExport();
         if (!nav->locate(QStringLiteral("NAME"), {ClickNavName}))
             return;
-        const QString source = text(nav, "NAME");
-        const QString caption = text(nav, "CAPTION");
+        const QString source = Text(nav, "NAME");
+        const QString caption = Text(nav, "CAPTION");
         const QVariant image = nav->fieldByName(QStringLiteral("IMAGE")).value();
         const QVariant indexer = nav->fieldByName(QStringLiteral("INDEXER")).value();
         QList<Button> buttons;
@@ -982,11 +691,11 @@ void TframeMTButtons::imgCopyNavClick()
             buttons << b;
         }
 
-        const QString name = fitted(nav, "NAME", source.left(5) + QString::number(randomNumber()));
+        const QString name = Fitted(nav, "NAME", source.left(5) + QString::number(RandomNumber()));
         if (!page.Append(nav, QStringLiteral("imgCopyNavClick"), [&] {
                 nav->fieldByName(QStringLiteral("NAME")).setAsString(name);
                 nav->fieldByName(QStringLiteral("SCREEN")).setAsString(name);
-                nav->fieldByName(QStringLiteral("CAPTION")).setAsString(fitted(nav, "CAPTION", caption + QStringLiteral("copy")));
+                nav->fieldByName(QStringLiteral("CAPTION")).setAsString(Fitted(nav, "CAPTION", caption + QStringLiteral("copy")));
                 nav->fieldByName(QStringLiteral("IMAGE")).setValue(image);
                 nav->fieldByName(QStringLiteral("INDEXER")).setValue(indexer);
                 nav->fieldByName(QStringLiteral("MTEXPORTID")).setAsInteger(exportNr());
@@ -995,8 +704,8 @@ void TframeMTButtons::imgCopyNavClick()
         TOpenDataSets::MTNavSave();
         nav->locate(QStringLiteral("NAME"), {name}); // the new page's buttons follow
         for (const Button &b : buttons) {
-            const QString bname = fitted(but, "NAME", QStringLiteral("btn_") + QString::number(buttons.size() + 1)
-                                                          + QString::number(randomNumber()));
+            const QString bname = Fitted(but, "NAME", QStringLiteral("btn_") + QString::number(buttons.size() + 1)
+                                                          + QString::number(RandomNumber()));
             if (!page.Append(but, QStringLiteral("imgCopyNavClick/Button"), [&] {
                     but->fieldByName(QStringLiteral("NAME")).setAsString(bname);
                     but->fieldByName(QStringLiteral("SCREEN")).setAsString(name);
@@ -1021,7 +730,7 @@ void TframeMTButtons::imgCopyNavClick()
                 page.Append(act, QStringLiteral("imgCopyNavClick/Action"), [&] {
                     act->fieldByName(QStringLiteral("BUTTON")).setAsString(bname);
                     act->fieldByName(QStringLiteral("SCREEN")).setAsString(name);
-                    act->fieldByName(QStringLiteral("NAME")).setAsString(fitted(act, "NAME", name + bname));
+                    act->fieldByName(QStringLiteral("NAME")).setAsString(Fitted(act, "NAME", name + bname));
                     act->fieldByName(QStringLiteral("REGISTER")).setAsInteger(reg);
                     if (!src)
                         return;
@@ -1084,7 +793,7 @@ void TframeMTButtons::SetButtons()
     paintPreview();
     FirstButton = nullptr;
     const TLoadingScope loading(Loading);
-    fsbButtons = newScrollBox(rectPreview, "fsbButtons", fsbButtons);
+    fsbButtons = NewScrollBox(rectPreview, "fsbButtons", fsbButtons);
     placeOverlays();
 
     DataSet *but = buts();
@@ -1106,58 +815,18 @@ void TframeMTButtons::SetButtons()
     const QString where = view == mtlayout::TView::TC ? QStringLiteral("SetButtonsTC") : QStringLiteral("SetButtons");
     QWidget *content = fsbButtons->widget();
     // Renumbered in the order shown; each button's automatic name posted.
-    try {
-        const QString key = QStringLiteral("MTBUTID");
-        const QList<QVariant> keys = rowKeys(but, key);
-        for (int i = 0; i < keys.size(); ++i) {
-            if (!but->locate(key, {keys[i]}))
-                continue;
-            act->first();
-            const QString name = TFindName::GiveAName(*act, true);
-            const QString actionId = FoundActionID;
-            const trv::Field &idx = but->fieldByName(QStringLiteral("INDEXER"));
-            // A row whose order and name stand already is left as it is.
-            if (idx.isNull() || idx.asInteger() != i || text(but, "BTNNAME") != fitted(but, "BTNNAME", name)
-                || text(but, "ACTIONID") != actionId) {
-                but->edit();
-                but->fieldByName(QStringLiteral("INDEXER")).setAsInteger(i);
-                but->fieldByName(QStringLiteral("BTNNAME")).setAsString(name);
-                but->fieldByName(QStringLiteral("ACTIONID")).setAsString(actionId);
-                but->post();
-            }
-        }
-    } catch (const std::exception &e) {
-        but->cancel();
-        trv::logException(page.Where(where), e);
-    }
-    QSet<QString> seen;
+    Renumber(page, where, *but, *act, QStringLiteral("MTBUTID"));
     const TMTTile::TKind kind = view == mtlayout::TView::TC ? TMTTile::TKind::MonitorButton : TMTTile::TKind::Button;
-    try {
-        for (but->first(); !but->eof(); but->next()) {
-            const QString name = text(but, "NAME");
-            checkTileName(seen, name);
-            TMTTile *t = newTile(content, kind, name, but->fieldByName(QStringLiteral("INDEXER")).asInteger());
-            const int dim = but->fieldByName(QStringLiteral("DIM")).asInteger();
-            t->SetGlyph(dim >= 0 && dim < ZavCStuff::instance().imgToucMobList.size() ? dim : 0);
-            const QString butCap = text(but, "BUTCAP");
-            QString caption;
-            if (text(but, "ACTIONID").isEmpty())
-                caption = kNoData;
-            else if (!butCap.isEmpty())
-                caption = butCap;
-            else if (!text(but, "BTNNAME").isEmpty())
-                caption = text(but, "BTNNAME");
-            else
-                caption = text(but, "ActionCapt");
-            t->Label()->setText(caption);
-            t->DragAuto = m_butMove;
+    const bool whole = DrawTiles(
+        page, where, but, nullptr, [&](const QString &name, int indexer) { return newButTile(content, kind, name, indexer); },
+        [&](TMTTile *t) {
+            t->SetGlyph(GlyphOf(but));
+            t->Label()->setText(TileCaption(but));
             // An "EmptyButton" keeps its place in the grid, unseen.
-            t->setVisible(butCap != kEmptyButton);
-            if (!FirstButton)
-                FirstButton = t;
-        }
-    } catch (const std::exception &e) {
-        trv::logException(page.Where(where), e);
+            t->setVisible(Text(but, "BUTCAP") != kEmptyButton);
+        },
+        FirstButton, m_butMove);
+    if (!whole) {
         lblBadButton->show();
         layoutPreview();
         return;
@@ -1224,153 +893,38 @@ void TframeMTButtons::SetButtonDetails()
     imgCBInvisible->hide();
     imgCBVisible->show();
     DataSet *but = buts();
-    bool exists = false;
-    page.Guard(QStringLiteral("SetButtonDetails"), [&] {
-        if (!but->active() || but->isEmpty() || !navs()->locate(QStringLiteral("NAME"), {ClickNavName}))
-            return;
-        if (ClickButName.isEmpty() || !but->locate(QStringLiteral("NAME"), {ClickButName})) {
-            but->first();
-            ClickButName = text(but, "NAME");
-        }
-        exists = !but->isEmpty();
-    });
-    if (!exists) {
-        ClickBut = nullptr;
-        rectSwitchData->hide();
+    bool listed = false;
+    page.Guard(QStringLiteral("SetButtonDetails"), [&] { listed = navs()->locate(QStringLiteral("NAME"), {ClickNavName}); });
+    if (!fillDetails(listed, gpButImage))
         return;
-    }
-    if (!m_butMove)
-        rectSwitchData->show();
-    highlightButtons();
     page.Guard(QStringLiteral("SetButtonDetails/Fill"), [&] {
-        Actions->Fill();
-        const int dim = but->fieldByName(QStringLiteral("DIM")).asInteger();
-        gpButImage->SetGlyphOrNone(dim);
-        const QString startIt = text(but, "STARTIT");
+        const QString startIt = Text(but, "STARTIT");
         edActivateFile->setText(startIt);
         rectActivateFile->setVisible(!startIt.isEmpty());
-        lblAutoCaption->setText(QStringLiteral("Automatisch: (") + text(but, "ActionCapt") + QLatin1Char(')'));
-        const QString cap = text(but, "BUTCAP");
+        lblAutoCaption->setText(QStringLiteral("Automatisch: (") + Text(but, "ActionCapt") + QLatin1Char(')'));
+        const QString cap = Text(but, "BUTCAP");
         edButCap->setText(cap);
         rectButCap->setVisible(!cap.isEmpty());
     });
 }
 
-void TframeMTButtons::highlightButtons()
-{
-    ClickBut = ButTile(ClickButName);
-    if (!m_butMove)
-        for (TMTTile *t : ButTiles())
-            t->SetFill(t == ClickBut ? accent() : kGainsboro);
-}
-
-void TframeMTButtons::ButtonPressed(const QString &name, Qt::MouseButton button)
-{
-    TMTTile *t = ButTile(name);
-    ClickBut = t;
-    ClickButName = name;
-    Actions->RetLine = 1;
-    if (!m_butMove)
-        for (TMTTile *o : ButTiles())
-            if (o != t)
-                o->SetFill(kGainsboro);
-    if (t && button == Qt::LeftButton)
-        t->SetFill(accent());
-    page.Guard(QStringLiteral("btnButButtonMouseDown"), [&] { buts()->locate(QStringLiteral("NAME"), {name}); });
-    if (cbUse->isChecked() && button == Qt::LeftButton)
-        Actions->LivePress(name);
-}
-
-void TframeMTButtons::ButtonReleased(Qt::MouseButton button)
-{
-    if (ClickBut && cbUse->isChecked() && button == Qt::LeftButton)
-        Actions->LiveRelease(ClickButName);
-    SetButtonDetails();
-}
-
-void TframeMTButtons::butGlyphChange()
-{
-    if (!Loading)
-        editClickedButton(QStringLiteral("gpButImageChange"),
-                          [this](DataSet *but) { but->fieldByName(QStringLiteral("DIM")).setAsInteger(gpButImage->Glyph()); });
-}
-
-void TframeMTButtons::editClickedButton(const QString &method, const std::function<void(trv::DataSet *)> &fill)
-{
-    DataSet *but = buts();
-    bool found = false;
-    page.Guard(method, [&] { found = but->locate(QStringLiteral("NAME"), {ClickButName}); });
-    if (!found)
-        return;
-    page.Edit(but, method, [&] { fill(but); });
-    SetButtons();
-}
-
-void TframeMTButtons::openPicker(TMTGlyph *glyph)
-{
-    TImageSelecter *picker = TImageSelecter::Instance();
-    picker->ReturnVal = glyph;
-    picker->ShowImages(glyph->Glyph());
-    picker->ShowModal();
-}
-
 void TframeMTButtons::imgNewButtonClick()
 {
-    DataSet *nav = navs();
-    DataSet *but = buts();
-    DataSet *act = acts();
     const int remembered = gpButImage->Glyph();
-    QString name;
+    QString screen;
     page.Guard(QStringLiteral("imgNewButtonClick"), [&] {
         makeCurrentExport();
-        if (!nav->locate(QStringLiteral("NAME"), {ClickNavName}))
-            return;
-        const QString screen = text(nav, "SCREEN");
-        but->setFiltered(false);
-        const int n = but->recordCount();
-        const QString candidate = fitted(but, "NAME", QStringLiteral("bt_") + QString::number(n + 1) + QString::number(randomNumber()));
-        if (!page.Append(but, QStringLiteral("imgNewButtonClick"), [&] {
-                but->fieldByName(QStringLiteral("NAME")).setAsString(candidate);
-                but->fieldByName(QStringLiteral("SCREEN")).setAsString(screen);
-                but->fieldByName(QStringLiteral("INDEXER")).setAsInteger(n + 1);
-            }))
-            return;
-        TOpenDataSets::MTButSave();
-        but->locate(QStringLiteral("NAME"), {candidate}); // its action rows follow
-        for (int reg = 1; reg <= 4; ++reg)
-            page.Append(act, QStringLiteral("imgNewButtonClick/Action"), [&] {
-                act->fieldByName(QStringLiteral("REGISTER")).setAsInteger(reg);
-                act->fieldByName(QStringLiteral("SCREEN")).setAsString(screen);
-                act->fieldByName(QStringLiteral("BUTTON")).setAsString(candidate);
-                // The page and the button together may pass the column's
-                // size; nothing reads the name, so it is kept cut.
-                act->fieldByName(QStringLiteral("NAME")).setAsString(fitted(act, "NAME", screen + candidate));
-            });
-        TOpenDataSets::MTActSave();
-        name = candidate;
+        if (navs()->locate(QStringLiteral("NAME"), {ClickNavName}))
+            screen = Text(navs(), "SCREEN");
     });
+    if (screen.isEmpty())
+        return;
+    const QString name = NewButton(page, buts(), acts(), screen, QStringLiteral("MTBut"), QStringLiteral("MTAct"));
     if (name.isEmpty())
         return;
     ClickButName = name;
     SetNavigation();
-    // The glyph shown before, stored through the glyph's change (glyph 0 gives 1).
-    gpButImage->SetGlyphOrNone(remembered == 0 ? 1 : remembered);
-    // Its first line's target.
-    Actions->NewAction();
-}
-
-void TframeMTButtons::imgDeleteButClick()
-{
-    if (trv::prompts().ask(QStringLiteral("Bevestig dat je deze knop wil wissen."),
-                           int(trv::PromptButton::Yes) | int(trv::PromptButton::No), trv::PromptButton::Yes)
-        == trv::PromptButton::Yes)
-        page.Guard(QStringLiteral("imgDeleteButClick"), [&] { ZavCStuff::DeleteButtonNActions(*acts(), *buts(), ClickButName); });
-    SetButtons();
-}
-
-void TframeMTButtons::imgEditButClick()
-{
-    rectSwitchData->setVisible(rectSwitchData->isHidden());
+    newButtonShown(gpButImage, remembered);
 }
 
 void TframeMTButtons::SaveButCap()
@@ -1394,12 +948,6 @@ void TframeMTButtons::btnActivateFileClick()
     const QString file = trv::prompts().openFile(QStringLiteral("Selecteer een bestand"), QString(), QStringLiteral("*.*"));
     if (!file.isEmpty())
         edActivateFile->setText(file);
-}
-
-void TframeMTButtons::imgUseButtonClick()
-{
-    cbUse->setChecked(!cbUse->isChecked());
-    showUseLabel();
 }
 
 // ------------------------------------------------------ views and scale
@@ -1444,75 +992,31 @@ void TframeMTButtons::imgMoveNavClick()
 
 void TframeMTButtons::imgMoveButClick()
 {
-    m_butMove = !m_butMove;
-    cbDragDropBut->setChecked(m_butMove);
-    if (m_butMove) {
-        rectSwitchData->hide();
-        for (TMTTile *t : ButTiles()) {
-            t->DragAuto = true;
-            t->SetFill(kGainsboro);
-        }
-        lblUse->setText(kMoveBut);
+    switchButMove();
+    if (m_butMove)
         setButtonIcons(true);
-        return;
-    }
-    for (TMTTile *t : ButTiles())
-        t->DragAuto = false;
-    showUseLabel();
-    SetButtons();
 }
 
 void TframeMTButtons::tilePressed(TMTTile *t, QMouseEvent *e)
 {
-    const bool page_ = t->Kind() == TMTTile::TKind::Page;
-    if (t->DragAuto && e->button() == Qt::LeftButton) {
-        // A drag starts instead of a press.
-        (page_ ? StartDragNav : StartDragBut) = t->TagString();
-        t->setCursor(Qt::ClosedHandCursor);
-        return;
-    }
-    if (page_)
-        NavigationPressed(t->objectName());
-    else
-        ButtonPressed(t->objectName(), e->button());
-}
-
-TMTTile *TframeMTButtons::tileAt(TMTTile *from, const QPointF &globalPos) const
-{
-    const QList<TMTTile *> tiles = from->Kind() == TMTTile::TKind::Page ? NavTiles() : ButTiles();
-    for (TMTTile *t : tiles)
-        if (t->isVisible() && t->rect().contains(t->mapFromGlobal(globalPos.toPoint())))
-            return t;
-    return nullptr;
+    if (DragStart(t, e, StartDragNav))
+        return; // a drag starts instead of a press
+    NavigationPressed(t->objectName());
 }
 
 void TframeMTButtons::tileReleased(TMTTile *t, QMouseEvent *e)
 {
-    const bool page_ = t->Kind() == TMTTile::TKind::Page;
-    if (t->DragAuto && e->button() == Qt::LeftButton) {
-        t->unsetCursor();
-        // Dropped only on a tile of the same list.
-        TMTTile *target = tileAt(t, e->globalPosition());
-        const QString start = page_ ? StartDragNav : StartDragBut;
-        if (!target || start.isEmpty())
-            return;
-        (page_ ? StopDragNav : StopDragBut) = target->TagString();
-        if (page_)
-            btnNavButtonDragDrop(start.toInt(), target->Tag());
-        else
-            btnButButtonDragDrop(start.toInt(), target->Tag());
+    if (!t->DragAuto || e->button() != Qt::LeftButton)
         return;
-    }
-    if (!page_ && ClickBut)
-        ButtonReleased(e->button());
+    // Dropped only on a tile of the same list.
+    TMTTile *target = DropTarget(NavTiles(), t, e, StopDragNav);
+    if (target && !StartDragNav.isEmpty())
+        btnNavButtonDragDrop(StartDragNav.toInt(), target->Tag());
 }
 
 void TframeMTButtons::tileHover(TMTTile *t, bool entered)
 {
-    const bool page_ = t->Kind() == TMTTile::TKind::Page;
-    if ((page_ ? m_navMove : m_butMove) || t == (page_ ? ClickNav.data() : ClickBut.data()))
-        return;
-    t->SetFill(entered ? kDimGrey : kGainsboro);
+    Hover(t, entered, m_navMove, ClickNav);
 }
 
 void TframeMTButtons::btnButButtonDragDrop(int s, int t)

@@ -122,12 +122,12 @@ TframeMTMain::TframeMTMain(QWidget *owner) : QWidget(owner)
     tf.setPointSize(tf.pointSize() + 3);
     tf.setBold(true);
     lblMTOrigin->setFont(tf);
-    lblMTOrigin->setMinimumWidth(120);
+    lblMTOrigin->setMinimumWidth(60);
     cbeExportNr = trv::ui::comboBox(this, QStringLiteral("cbeExportNr"), {},
                                     QStringLiteral("Selecteer een mobiel en touch configuratie"));
     cbeExportNr->setEditable(true);
     cbeExportNr->setInsertPolicy(QComboBox::NoInsert);
-    cbeExportNr->setMinimumWidth(150);
+    cbeExportNr->setMinimumWidth(120);
     lblExportNr = trv::ui::label(this, QStringLiteral("lblExportNr"));
     btnAddMembers = trv::ui::button(this, QStringLiteral("btnAddMembers"), QStringLiteral("Extra modules"),
                                     QStringLiteral("Extra modules (Klok, thermostaat of DMX) toevoegen of verwijderen"));

@@ -46,16 +46,24 @@ protected:
     static QStringList button(int exp, const QString &screen, const QString &name, int indexer, const QString &butcap = {},
                               const QString &target = {}, int dim = 2)
     {
-        QStringList s{QStringLiteral("INSERT INTO MTBUT (MTEXPORTID, \"NAME\", SCREEN, BUTCAP, INDEXER, DIM) VALUES (%1, '%2', "
+        return buttonIn(QStringLiteral("MTBUT"), QStringLiteral("MTACT"), exp, screen, name, indexer, butcap, target, dim);
+    }
+    // The same in another pair of button and action tables.
+    static QStringList buttonIn(const QString &butTable, const QString &actTable, int exp, const QString &screen,
+                                const QString &name, int indexer, const QString &butcap = {}, const QString &target = {},
+                                int dim = 2)
+    {
+        QStringList s{QStringLiteral("INSERT INTO %7 (MTEXPORTID, \"NAME\", SCREEN, BUTCAP, INDEXER, DIM) VALUES (%1, '%2', "
                                      "'%3', %4, %5, %6)")
                           .arg(exp)
                           .arg(name, screen)
                           .arg(butcap.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + butcap + QLatin1Char('\''))
                           .arg(indexer)
-                          .arg(dim)};
+                          .arg(dim)
+                          .arg(butTable)};
         for (int reg = 1; reg <= 4; ++reg) {
             const bool used = reg == 1 && !target.isEmpty();
-            s << QStringLiteral("INSERT INTO MTACT (MTEXPORTID, \"NAME\", BUTTON, SCREEN, REGISTER, ACTIONID, \"FUNCTION\", FLANK, "
+            s << QStringLiteral("INSERT INTO %10 (MTEXPORTID, \"NAME\", BUTTON, SCREEN, REGISTER, ACTIONID, \"FUNCTION\", FLANK, "
                                 "ON_OFF) VALUES (%1, '%2', '%3', '%4', %5, %6, %7, %8, %9)")
                      .arg(exp)
                      .arg(screen + name, name, screen)
@@ -63,7 +71,8 @@ protected:
                      .arg(used ? QLatin1Char('\'') + target + QLatin1Char('\'') : QStringLiteral("NULL"))
                      .arg(used ? 32 : 0)
                      .arg(used ? 1 : 0)
-                     .arg(used ? -1 : 0);
+                     .arg(used ? -1 : 0)
+                     .arg(actTable);
         }
         return s;
     }
