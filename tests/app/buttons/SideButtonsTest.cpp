@@ -305,6 +305,16 @@ TEST_F(SideButtons, TheListSurvivesBadRowsAndATargetDeletedFromTheProject)
     e->ButtonReleased();
     EXPECT_TRUE(prompts->shown.isEmpty());
 
+    // A button whose lines are missing: the message, no picker.
+    Db().exec(QStringLiteral("DELETE FROM MTSPEEDACT WHERE BUTTON = 's1'"));
+    TOpenDataSets::MTSpeedActOpen();
+    e->ButtonPressed(QStringLiteral("s1"));
+    e->ButtonReleased();
+    PickerDriver pick;
+    e->Actions->NewAction();
+    EXPECT_FALSE(pick.IsOpen());
+    EXPECT_EQ(prompts->shown, QStringList{"DataSet is niet compleet. Je kan op dit moment niet invoegen."});
+
     // A repeated name: the tiles before it stay, the warning shows.
     Db().exec(QStringLiteral("UPDATE MTSPEEDBUT SET \"NAME\" = 's0' WHERE \"NAME\" = 's2'"));
     TOpenDataSets::MTSpeedButOpen();
