@@ -92,7 +92,7 @@ ContentCheck iniSections(const QStringList &knownSections)
     };
 }
 
-FileState CheckSettingsFile(const QString &path, const ContentCheck &check, const QString &where)
+FileState CheckSettingsFile(const QString &path, const ContentCheck &check, const QString &where, const FileKind &kind)
 {
     const QFileInfo fi(path);
     const QString id = key(path);
@@ -109,7 +109,7 @@ FileState CheckSettingsFile(const QString &path, const ContentCheck &check, cons
         logClass = QStringLiteral("EFOpenError");
     } else if (fi.size() == 0) {
         return FileState::Missing;
-    } else if (fi.size() > kMaxSettingsFileBytes) {
+    } else if (fi.size() > kind.maxBytes) {
         reason = QStringLiteral("te groot voor een instellingenbestand: %1 bytes").arg(fi.size());
     } else {
         QFile f(path);
@@ -131,10 +131,10 @@ FileState CheckSettingsFile(const QString &path, const ContentCheck &check, cons
     if (moved) {
         trv::logError(where, logClass + QStringLiteral(": %1 %2; kept as %3, defaults used").arg(path, reason, aside));
         if (firstTime)
-            trv::prompts().message(QStringLiteral("Het instellingenbestand %1 is beschadigd (%2).\n"
-                                                  "Het is bewaard als %3.\n"
-                                                  "De standaardinstellingen worden gebruikt.")
-                                       .arg(fileName(path), reason, aside),
+            trv::prompts().message(kind.what
+                                       + QStringLiteral(" %1 is beschadigd (%2).\nHet is bewaard als %3.\n")
+                                             .arg(fileName(path), reason, aside)
+                                       + kind.fallback + QLatin1Char('.'),
                                    trv::PromptKind::Warning);
         return FileState::MovedAside;
     }
@@ -142,10 +142,10 @@ FileState CheckSettingsFile(const QString &path, const ContentCheck &check, cons
     trv::logError(where, logClass + QStringLiteral(": %1 %2; cannot be moved aside, left as it is and not written")
                                         .arg(path, reason));
     if (firstTime)
-        trv::prompts().message(QStringLiteral("Het instellingenbestand %1 is beschadigd (%2) en kan niet opzij gezet "
-                                              "worden.\nDe standaardinstellingen worden gebruikt; het bestand blijft "
-                                              "zoals het is en wordt niet overschreven.")
-                                   .arg(path, reason),
+        trv::prompts().message(kind.what
+                                   + QStringLiteral(" %1 is beschadigd (%2) en kan niet opzij gezet worden.\n").arg(path, reason)
+                                   + kind.fallback
+                                   + QStringLiteral("; het bestand blijft zoals het is en wordt niet overschreven."),
                                trv::PromptKind::Warning);
     return FileState::LeftAlone;
 }

@@ -50,8 +50,17 @@ bool LooksLikeText(const QByteArray &raw);
 // holds at least one of the sections.
 ContentCheck iniSections(const QStringList &knownSections);
 
+// How the user is told about a damaged file of a kind, and how large one
+// may be; the defaults are the settings files'.
+struct FileKind {
+    QString what = QStringLiteral("Het instellingenbestand");
+    QString fallback = QStringLiteral("De standaardinstellingen worden gebruikt");
+    qint64 maxBytes = kMaxSettingsFileBytes;
+};
+
 // Checks `path` as described above; `where` is "Class.Method" for the log.
-FileState CheckSettingsFile(const QString &path, const ContentCheck &check, const QString &where);
+FileState CheckSettingsFile(const QString &path, const ContentCheck &check, const QString &where,
+                            const FileKind &kind = {});
 
 // True while writes to `path` are skipped (a damaged file left alone).
 bool WritesBlocked(const QString &path);

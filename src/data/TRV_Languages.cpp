@@ -1,4 +1,5 @@
 #include "data/TRV_Languages.h"
+#include "data/SettingsFileGuard.h"
 #include "data/TRV_TheLocations.h"
 #include "platform/core/Paths.h"
 #include "platform/log/Log.h"
@@ -135,6 +136,8 @@ struct TextAccess {
     std::function<void(const QString &)> setHint;
 };
 
+// Fills a with the control's text (true) when it is of a kind whose text
+// is translated; its tool tip is filled for every kind.
 bool accessOf(QWidget *w, TextAccess *a)
 {
     a->hint = w->toolTip();
@@ -174,11 +177,60 @@ bool accessOf(QWidget *w, TextAccess *a)
     return false;
 }
 
+ZavLanguages::ScreenNamer &screenNamer()
+{
+    static ZavLanguages::ScreenNamer namer;
+    return namer;
+}
+
+void walkTexts(QWidget *parent, const QString &formName, const std::function<void(const TScreenText &)> &visit)
+{
+    const QObjectList children = parent->children();
+    for (QObject *o : children) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w)
+            continue;
+        QString form = formName;
+        if (const ZavLanguages::ScreenNamer &namer = screenNamer()) {
+            const QString nested = namer(w);
+            if (!nested.isEmpty())
+                form = nested;
+        }
+        TextAccess a;
+        const bool hasText = accessOf(w, &a);
+        TScreenText t;
+        t.formName = form;
+        t.control = w;
+        t.objName = w->objectName();
+        t.objType = QString::fromLatin1(w->metaObject()->className());
+        if (hasText && !a.text.isEmpty()) {
+            t.text = a.text;
+            t.isHint = false;
+            t.set = a.set;
+            visit(t);
+        }
+        if (!a.hint.isEmpty()) {
+            t.text = a.hint;
+            t.isHint = true;
+            t.set = a.setHint;
+            visit(t);
+        }
+        walkTexts(w, form, visit);
+    }
+}
+
 } // namespace
 
 ZavLanguages::ZavLanguages(const QString &fileName) : cdsLanguages(QStringLiteral("cdsLanguages")), m_fileName(fileName)
 {
     s_instance = this;
+    // Any change of the table (the editor, a reload, collected rows) is
+    // seen by the next translation.
+    const auto stale = [this] { m_indexStale = true; };
+    QObject::connect(&cdsLanguages, &DataSet::viewReset, &cdsLanguages, stale);
+    QObject::connect(&cdsLanguages, &DataSet::rowChanged, &cdsLanguages, stale);
+    QObject::connect(&cdsLanguages, &DataSet::rowsInserted, &cdsLanguages, stale);
+    QObject::connect(&cdsLanguages, &DataSet::rowsRemoved, &cdsLanguages, stale);
     DataModuleCreate();
 }
 
@@ -220,20 +272,70 @@ trv::FieldDefList ZavLanguages::LanguageFields()
     };
 }
 
+namespace {
+
+const QStringList kLanguages = {QStringLiteral("nl"), QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("ge")};
+
+// Why content is no translation table, or empty when it is one.
+QString tableProblem(const QString &, const QByteArray &content)
+{
+    try {
+        DataSet probe(QStringLiteral("cdsLanguagesProbe"));
+        probe.setFieldDefs(ZavLanguages::LanguageFields());
+        probe.loadFromXml(content);
+        return {};
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+// The key of a row: form, object and hint flag, and for a control without
+// a name its text as well.
+QString rowKey(DataSet &ds)
+{
+    const QString obj = ds.fieldByName(QStringLiteral("ObjName")).asString();
+    QString key = ds.fieldByName(QStringLiteral("FormName")).asString() + QChar(0x1f) + obj + QChar(0x1f)
+                  + (ds.fieldByName(QStringLiteral("isHint")).asBoolean() ? QLatin1Char('1') : QLatin1Char('0'));
+    if (obj.isEmpty())
+        key += QChar(0x1f) + ds.fieldByName(QStringLiteral("Text")).asString();
+    return key;
+}
+
+} // namespace
+
 void ZavLanguages::DataModuleCreate()
 {
     const QString where = QStringLiteral("ZavLanguages.DataModuleCreate");
     if (m_fileName.isEmpty())
         m_fileName = DefaultFileName();
     trv::logInfo(where + QStringLiteral(": ") + m_fileName);
+    const QString shipped = trv::paths::resourceFile(QStringLiteral("Languages.xml"));
+    const bool ownShipped = QFileInfo(shipped).absoluteFilePath() == QFileInfo(m_fileName).absoluteFilePath();
     try {
         cdsLanguages.setFieldDefs(LanguageFields());
         trv::paths::ensureFolder(QFileInfo(m_fileName).absolutePath(), where);
-        if (!QFileInfo::exists(m_fileName)) {
+        // A file that is no table is moved aside as the settings files are
+        // and told once; one that can't be moved is left alone, never
+        // written, and the screens stay Dutch.
+        trv::settings::FileKind kind;
+        kind.what = QStringLiteral("Het vertaalbestand");
+        kind.fallback = QFileInfo::exists(shipped) && !ownShipped
+                            ? QStringLiteral("De vertalingen die met het programma meekomen worden gebruikt")
+                            : QStringLiteral("De teksten blijven in het Nederlands");
+        kind.maxBytes = 64 * 1024 * 1024;
+        const trv::settings::FileState state = trv::settings::CheckSettingsFile(m_fileName, tableProblem, where, kind);
+        if (state == trv::settings::FileState::LeftAlone)
+            return;
+        bool seeded = false;
+        if (state != trv::settings::FileState::Usable && !ownShipped) {
             // The table shipped with the program seeds the writable copy.
-            const QString shipped = trv::paths::resourceFile(QStringLiteral("Languages.xml"));
-            if (QFileInfo::exists(shipped) && !QFile::copy(shipped, m_fileName))
-                trv::logError(where, QStringLiteral("cannot copy %1 to %2").arg(shipped, m_fileName));
+            QFile::remove(m_fileName); // an empty file
+            if (QFileInfo::exists(shipped)) {
+                if (QFile::copy(shipped, m_fileName))
+                    seeded = true;
+                else
+                    trv::logError(where, QStringLiteral("cannot copy %1 to %2").arg(shipped, m_fileName));
+            }
         }
         if (QFileInfo::exists(m_fileName)) {
             cdsLanguages.loadFromFile(m_fileName);
@@ -245,6 +347,8 @@ void ZavLanguages::DataModuleCreate()
         }
         cdsLanguages.setLogChanges(false);
         cdsLanguages.setIndexFieldNames(kIndex);
+        if (!seeded && !ownShipped)
+            TakeShippedRows(shipped);
     } catch (const std::exception &e) {
         // The file stays as it is; the translator leaves the Dutch texts.
         trv::logException(where, e);
@@ -254,6 +358,74 @@ void ZavLanguages::DataModuleCreate()
             trv::logException(where + QStringLiteral("/close"), e2);
         }
     }
+}
+
+int ZavLanguages::TakeShippedRows(const QString &shipped)
+{
+    const QString where = QStringLiteral("ZavLanguages.TakeShippedRows");
+    if (!cdsLanguages.active() || !QFileInfo::exists(shipped))
+        return 0;
+    DataSet ship(QStringLiteral("cdsShippedLanguages"));
+    try {
+        ship.setFieldDefs(LanguageFields());
+        ship.loadFromFile(shipped);
+    } catch (const std::exception &e) {
+        trv::logException(where + QStringLiteral("/") + shipped, e);
+        return 0;
+    }
+    int changed = 0;
+    try {
+        QHash<QString, int> shippedRows;
+        for (ship.first(); !ship.eof(); ship.next())
+            shippedRows.insert(rowKey(ship), ship.recNo());
+        QSet<QString> present;
+        // A row the user has keeps every text it holds; what it lacks comes
+        // from the shipped row with the same Dutch source text.
+        cdsLanguages.setFiltered(false);
+        for (cdsLanguages.first(); !cdsLanguages.eof(); cdsLanguages.next()) {
+            const QString key = rowKey(cdsLanguages);
+            present.insert(key);
+            const auto it = shippedRows.constFind(key);
+            if (it == shippedRows.constEnd())
+                continue;
+            ship.setRecNo(*it);
+            const QString text = cdsLanguages.fieldByName(QStringLiteral("Text")).asString();
+            if (ship.fieldByName(QStringLiteral("Text")).asString() != text)
+                continue;
+            QStringList fill;
+            for (const QString &l : kLanguages)
+                if (cdsLanguages.fieldByName(l).asString().isEmpty() && !ship.fieldByName(l).asString().isEmpty())
+                    fill << l;
+            if (fill.isEmpty())
+                continue;
+            cdsLanguages.edit();
+            for (const QString &l : fill)
+                cdsLanguages.fieldByName(l).setAsString(ship.fieldByName(l).asString());
+            cdsLanguages.post();
+            ++changed;
+        }
+        // The shipped rows it lacks (new screens, a copy made from an older
+        // program), in the shipped order.
+        for (ship.first(); !ship.eof(); ship.next()) {
+            if (present.contains(rowKey(ship)))
+                continue;
+            QVariantList values;
+            for (int i = 0; i < ship.fieldCount(); ++i)
+                values << ship.field(i).value();
+            values[0] = cdsLanguages.recordCount() + 1;
+            cdsLanguages.appendRecord(values);
+            ++changed;
+        }
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+        try {
+            cdsLanguages.cancel();
+        } catch (const std::exception &) {
+        }
+    }
+    if (changed > 0)
+        trv::logInfo(where + QStringLiteral(": %1 rows from %2").arg(changed).arg(shipped));
+    return changed;
 }
 
 bool ZavLanguages::SaveTable()
@@ -322,6 +494,143 @@ QString ZavLanguages::GetTranslatedHint(const QString &Form, const QString &Obje
     return lookup(QStringLiteral("ZavLanguages.GetTranslatedHint"), Form, Object, Lang, true);
 }
 
+void ZavLanguages::SetScreenNamer(ScreenNamer namer)
+{
+    screenNamer() = std::move(namer);
+}
+
+void ZavLanguages::ForEachText(QWidget *root, const QString &formName,
+                               const std::function<void(const TScreenText &)> &visit)
+{
+    if (root)
+        walkTexts(root, formName, visit);
+}
+
+bool ZavLanguages::IsUntranslatable(const QString &value)
+{
+    return isUntranslatable(value);
+}
+
+QString ZavLanguages::TRowTexts::in(const QString &lang) const
+{
+    if (lang == QLatin1String("nl"))
+        return nl;
+    if (lang == QLatin1String("en"))
+        return en;
+    if (lang == QLatin1String("fr"))
+        return fr;
+    if (lang == QLatin1String("ge"))
+        return ge;
+    return {};
+}
+
+bool ZavLanguages::TRowTexts::holds(const QString &shown) const
+{
+    for (const QString *t : {&text, &nl, &en, &fr, &ge})
+        if (!t->isEmpty() && *t == shown)
+            return true;
+    return false;
+}
+
+namespace {
+QString indexKey(const QString &form, const QString &object, bool hint)
+{
+    // Text rows are found regardless of case, hint rows exactly.
+    const QChar sep(0x1f);
+    return hint ? form + sep + object + sep + QLatin1Char('1')
+                : form.toLower() + sep + object.toLower() + sep + QLatin1Char('0');
+}
+} // namespace
+
+const ZavLanguages::TIndex &ZavLanguages::index()
+{
+    if (!m_indexStale)
+        return m_index;
+    m_index = TIndex();
+    m_indexStale = false;
+    try {
+        auto cur = lookupCursor(cdsLanguages);
+        const auto value = [&cur](const char *name) { return cur->fieldByName(QLatin1String(name)).asString(); };
+        for (cur->first(); !cur->eof(); cur->next()) {
+            TRowTexts r{value("Text"), value("nl"), value("en"), value("fr"), value("ge")};
+            const int at = int(m_index.rows.size());
+            m_index.byKey.insert(indexKey(value("FormName"), value("ObjName"),
+                                          cur->fieldByName(QStringLiteral("isHint")).asBoolean()),
+                                 at);
+            m_index.rows.push_back(std::move(r));
+        }
+        // A text leads to the first row that holds it as its Dutch source,
+        // else to the first that holds it in a language column (a control
+        // shown in another language).
+        for (int i = 0; i < int(m_index.rows.size()); ++i)
+            if (!m_index.rows[size_t(i)].text.isEmpty() && !m_index.byText.contains(m_index.rows[size_t(i)].text))
+                m_index.byText.insert(m_index.rows[size_t(i)].text, i);
+        for (int i = 0; i < int(m_index.rows.size()); ++i) {
+            const TRowTexts &r = m_index.rows[size_t(i)];
+            if (r.text.isEmpty())
+                continue;
+            for (const QString *t : {&r.nl, &r.en, &r.fr, &r.ge})
+                if (!t->isEmpty() && !m_index.byText.contains(*t))
+                    m_index.byText.insert(*t, i);
+        }
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("ZavLanguages.TranslateMyObject"), e);
+        m_indexStale = true;
+    }
+    return m_index;
+}
+
+const ZavLanguages::TRowTexts *ZavLanguages::rowFor(const QString &formName, const QString &objName,
+                                                    const QString &text, bool isHint)
+{
+    const TIndex &ix = index();
+    const TRowTexts *row = nullptr;
+    // The control's own row, while it shows one of that row's texts.
+    const auto own = ix.byKey.constFind(indexKey(formName, objName, isHint));
+    if (!objName.isEmpty() && own != ix.byKey.constEnd() && ix.rows[size_t(*own)].holds(text))
+        row = &ix.rows[size_t(*own)];
+    // Else the row of the same text (a control without a name, a text the
+    // program put in after the form was made).
+    if (!row) {
+        const auto same = ix.byText.constFind(text);
+        if (same != ix.byText.constEnd())
+            row = &ix.rows[size_t(*same)];
+    }
+    return row && !row->text.isEmpty() ? row : nullptr;
+}
+
+QString ZavLanguages::Translation(const QString &formName, const QString &objName, const QString &text, bool isHint,
+                                  const QString &Lang)
+{
+    const TRowTexts *row = rowFor(formName, objName, text, isHint);
+    return row ? row->in(Lang) : QString();
+}
+
+void ZavLanguages::translateText(const TScreenText &t, const QString &lang)
+{
+    const TRowTexts *row = rowFor(t.formName, t.objName, t.text, t.isHint);
+    if (!row) {
+        if (lang != QLatin1String("nl") && !isUntranslatable(t.text) && !m_missingLogged.contains(t.text)) {
+            m_missingLogged.insert(t.text);
+            trv::logInfo(QStringLiteral("ZavLanguages.TranslateMyObject: Not Found --> ") + t.formName
+                         + QStringLiteral(", ") + t.objName + QStringLiteral(": ") + t.text);
+        }
+        return;
+    }
+    QString shown = row->in(lang);
+    if (shown.isEmpty()) {
+        // No translation: the Dutch text, never an empty caption.
+        if (lang != QLatin1String("nl") && !m_missingLogged.contains(row->text)) {
+            m_missingLogged.insert(row->text);
+            trv::logInfo(QStringLiteral("ZavLanguages.TranslateMyObject: no \"%1\" text --> ").arg(lang)
+                         + t.formName + QStringLiteral(", ") + t.objName + QStringLiteral(": ") + row->text);
+        }
+        shown = row->nl.isEmpty() ? row->text : row->nl;
+    }
+    if (shown != t.text)
+        t.set(shown);
+}
+
 void ZavLanguages::TranslateMyObject(QObject *MyObject, const QString &MyObjectName, const QString &Lang)
 {
     trv::logInfo((MyObject ? MyObject->objectName() : QStringLiteral("nil")) + QStringLiteral(", ") + MyObjectName);
@@ -332,23 +641,13 @@ void ZavLanguages::TranslateMyObject(QObject *MyObject, const QString &MyObjectN
         trv::logInfo(QStringLiteral("No LanguageFile present"));
         return;
     }
-    const auto widgets = root->findChildren<QWidget *>();
-    for (QWidget *w : widgets) {
-        const QString name = w->objectName();
-        TextAccess a;
-        if (name.isEmpty() || !accessOf(w, &a))
-            continue;
-        if (!a.text.isEmpty()) {
-            const QString t = GetTranslatedText(MyObjectName, name, Lang);
-            if (!t.isEmpty())
-                a.set(t);
-        }
-        if (!a.hint.isEmpty()) {
-            const QString h = GetTranslatedHint(MyObjectName, name, Lang);
-            if (!h.isEmpty())
-                a.setHint(h);
-        }
+    static const QStringList known = {QStringLiteral("nl"), QStringLiteral("en"), QStringLiteral("fr"),
+                                      QStringLiteral("ge")};
+    if (!known.contains(Lang)) {
+        trv::logError(QStringLiteral("ZavLanguages.TranslateMyObject"), QStringLiteral("no language \"%1\"").arg(Lang));
+        return;
     }
+    walkTexts(root, MyObjectName, [&](const TScreenText &t) { translateText(t, Lang); });
 }
 
 void ZavLanguages::addString(const QString &formName, const QString &objType, const QString &objName,
@@ -358,7 +657,10 @@ void ZavLanguages::addString(const QString &formName, const QString &objType, co
         return;
     try {
         cdsLanguages.setFiltered(false);
-        const bool found = cdsLanguages.locate(kLookupKey, {formName, objName, isHint});
+        // Controls without a name share the empty name: one row per text.
+        const bool found = objName.isEmpty()
+                               ? cdsLanguages.locate(kLookupKey + QStringLiteral(";Text"), {formName, objName, isHint, value})
+                               : cdsLanguages.locate(kLookupKey, {formName, objName, isHint});
         int langId = 0;
         if (found) {
             cdsLanguages.edit();
@@ -425,7 +727,8 @@ void ZavLanguages::AddStringsToXml(const QString &TheFile)
     }
 }
 
-void ZavLanguages::AddStringsToXml(QWidget *form, const QString &formName)
+void ZavLanguages::AddStringsToXml(QWidget *form, const QString &formName,
+                                   const std::function<bool(const TScreenText &)> &keep)
 {
     if (!form)
         return;
@@ -433,17 +736,10 @@ void ZavLanguages::AddStringsToXml(QWidget *form, const QString &formName)
         trv::logInfo(QStringLiteral("ZavLanguages.AddStringsToXml: Languages.xml does not exist"));
         return;
     }
-    const auto widgets = form->findChildren<QWidget *>();
-    for (QWidget *w : widgets) {
-        TextAccess a;
-        if (w->objectName().isEmpty() || !accessOf(w, &a))
-            continue;
-        const QString type = QString::fromLatin1(w->metaObject()->className());
-        if (!a.text.isEmpty())
-            addString(formName, type, w->objectName(), a.text, false);
-        if (!a.hint.isEmpty())
-            addString(formName, type, w->objectName(), a.hint, true);
-    }
+    walkTexts(form, formName, [&](const TScreenText &t) {
+        if (!keep || keep(t))
+            addString(t.formName, t.objType, t.objName, t.text, t.isHint);
+    });
 }
 
 void ZavLanguages::FindPreExistingString(bool)

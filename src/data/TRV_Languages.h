@@ -18,10 +18,24 @@
 // GUI thread only.
 #include "platform/dataset/DataSet.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <functional>
 
 class QObject;
 class QWidget;
+
+// One text or hint of a control as the translator reads and writes it.
+struct TScreenText {
+    QString formName; // the screen whose rows hold it
+    QWidget *control = nullptr;
+    QString objName;  // empty for a control without a name
+    QString objType;  // its class ("QPushButton")
+    QString text;
+    bool isHint = false;
+    std::function<void(const QString &)> set;
+};
 
 class ZavLanguages {
 public:
@@ -41,8 +55,15 @@ public:
 
     QString FileName() const { return m_fileName; }
 
+    // Loads the table. A file that is no table is moved aside (told once)
+    // and the shipped table takes its place; a table the user has gains the
+    // shipped rows it lacks and the translations its rows lack.
     void DataModuleCreate();
     void DataModuleDestroy();
+    // Takes the rows of the table file shipped that this table lacks, and
+    // the texts its rows with the same Dutch source lack (the user's own
+    // texts stay). Returns the rows added or completed.
+    int TakeShippedRows(const QString &shipped);
 
     // Merges pending changes and writes the table to its file (through a
     // temporary file, so a failed write leaves the old file). Logs and
@@ -51,7 +72,32 @@ public:
 
     // Translates the texts and hints of the controls below MyObject, whose
     // rows are stored under the form name MyObjectName, into language Lang.
+    // A control gets a translation only while it shows one of its row's
+    // texts (the Dutch source or a translation): a text the program set to
+    // live data (a name, a count) stays. A control without a name, or whose
+    // text its own row does not hold, takes the row of the same text. A text
+    // with no translation stays as it is, logged once per run.
     void TranslateMyObject(QObject *MyObject, const QString &MyObjectName, const QString &Lang);
+
+    // What the translator shows in language Lang for a control (or its
+    // hint) of form formName named objName that shows text: the row's text
+    // of that language; empty when the table has no row for it or the row
+    // no text of that language (the control then keeps its text).
+    QString Translation(const QString &formName, const QString &objName, const QString &text, bool isHint,
+                        const QString &Lang);
+
+    // Names the screen a widget is the root of (a window, an editor), empty
+    // for a plain control. The shell registers it at start; without it a
+    // form's controls are all stored under the form's own name.
+    using ScreenNamer = std::function<QString(const QWidget *)>;
+    static void SetScreenNamer(ScreenNamer namer);
+    // Every text and hint of the controls below root that the translator
+    // reaches: buttons, labels, tab pages, group boxes, check boxes, radio
+    // buttons with their text, and any control's tool tip. The controls of
+    // a screen inside root come under that screen's name.
+    static void ForEachText(QWidget *root, const QString &formName, const std::function<void(const TScreenText &)> &visit);
+    // Whether a text is no word to translate (fillers, numbers, times).
+    static bool IsUntranslatable(const QString &value);
 
     // The text (hint) of control Object of form Form in language Lang, or
     // empty when the table has none. The object name must match exactly
@@ -63,8 +109,12 @@ public:
     // text form, or refreshes the row that exists (translations stay).
     // A file that cannot be read raises trv::Error to the caller.
     void AddStringsToXml(const QString &TheFile);
-    // The same for the controls of a live form, stored under formName.
-    void AddStringsToXml(QWidget *form, const QString &formName);
+    // The same for the controls of a live form, stored under formName
+    // (the controls of a screen inside it under that screen's name); keep,
+    // when given, chooses the texts that get a row. A control without a
+    // name gets one row per distinct text of its form.
+    void AddStringsToXml(QWidget *form, const QString &formName,
+                         const std::function<bool(const TScreenText &)> &keep = {});
 
     // Copies into the current row the translations of the first other row,
     // in index order, with the same Dutch source text, and posts it.
@@ -74,9 +124,28 @@ public:
     trv::DataSet cdsLanguages;
 
 private:
+    // The table's texts as the translator looks them up; rebuilt after the
+    // table changed.
+    struct TRowTexts {
+        QString text, nl, en, fr, ge;
+        QString in(const QString &lang) const;
+        bool holds(const QString &shown) const;
+    };
+    struct TIndex {
+        std::vector<TRowTexts> rows;
+        QHash<QString, int> byKey;  // form, object, hint flag
+        QHash<QString, int> byText; // any of a row's texts: its first row
+    };
+    const TIndex &index();
+    const TRowTexts *rowFor(const QString &formName, const QString &objName, const QString &text, bool isHint);
+    void translateText(const TScreenText &t, const QString &lang);
+
     QString lookup(const QString &where, const QString &Form, const QString &Object, const QString &Lang, bool hint);
     void addString(const QString &formName, const QString &objType, const QString &objName, const QString &value,
                    bool isHint);
 
     QString m_fileName;
+    TIndex m_index;
+    bool m_indexStale = true;
+    QSet<QString> m_missingLogged;
 };

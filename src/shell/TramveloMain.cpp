@@ -9,7 +9,6 @@
 #include "data/KVD_DSConnection.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/TRV_CStuff.h"
-#include "data/TRV_Languages.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uFirebirdSettings.h"
 #include "data/uKVSXEAppIniSettings.h"
@@ -20,6 +19,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/ScreenFit.h"
 #include "shell/MainNavigation.h"
+#include "shell/ScreenTranslator.h"
 #include "shell/uMainform.h"
 #include "platform/core/Termination.h"
 #include "shell/uSplashScreen.h"
@@ -159,7 +159,6 @@ int RunTramvelo(int argc, char **argv)
     TBusDataKVS busData;
     std::unique_ptr<TDataModuleKVS> dm;
     std::unique_ptr<TMainform> mainform;
-    std::unique_ptr<ZavLanguages> languages;
     try {
         // The modules in their order; the later ones join as they are built.
         ZavCStuff::instance();
@@ -179,7 +178,8 @@ int RunTramvelo(int argc, char **argv)
                                        .arg(base),
                                    trv::PromptKind::Error);
         mainform->FormCreate();
-        languages = std::make_unique<ZavLanguages>();
+        // Screens in the configured language; the table loads on first use.
+        trv::shell::InstallScreenTranslator();
 
         mainform->show();
         TSplashScreen::Hide();
@@ -192,7 +192,7 @@ int RunTramvelo(int argc, char **argv)
     }
     // The translation table is saved when its module goes; the window and
     // the data modules after it, while the application still exists.
-    languages.reset();
+    trv::shell::ReleaseLanguageTable();
     trv::setPromptParent(nullptr);
     // The discovery goes with the window and the link, before the tables.
     mainform.reset();

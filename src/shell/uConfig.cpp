@@ -17,6 +17,7 @@
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
 #include "shell/NavigationTiles.h"
+#include "shell/ScreenTranslator.h"
 #include "shell/frDosGeg.h"
 #include "shell/uMainform.h"
 
@@ -525,6 +526,8 @@ void TConfig::SetLanguage(const QString &code)
     TKVSXEAppIniSettings::SetLanguage(code);
     const TLoadingScope loading(Loading);
     ShowLanguage();
+    // Every open window in the new language at once.
+    trv::shell::TranslateOpenWindows();
 }
 
 void TConfig::ShowLanguage()

@@ -7,6 +7,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/FlowLayout.h"
 #include "platform/ui/NamedWidgets.h"
+#include "shell/ScreenTranslator.h"
 #include "shell/uMainform.h"
 
 #include <QAbstractTableModel>
@@ -256,7 +257,7 @@ TLanguages::~TLanguages() = default;
 
 ZavLanguages *TLanguages::languages() const
 {
-    return Languages ? Languages : ZavLanguages::Instance();
+    return Languages ? Languages : trv::shell::LanguageTable();
 }
 
 QString TLanguages::ColumnName(int column)

@@ -1,6 +1,7 @@
 // The translation table: loading and saving "Languages.xml", lookups, the
 // form translator on live widgets, and collecting texts from forms.
 #include "data/TRV_Languages.h"
+#include "data/SettingsFileGuard.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -144,28 +145,76 @@ TEST_F(Languages, OlderFileWithFewerColumnsLoadsAndGainsThem)
     EXPECT_TRUE(readFile(tableFile()).contains("attrname=\"ge\""));
 }
 
-TEST_F(Languages, DamagedFileLeavesDutchTextsAndIsKept)
+TEST_F(Languages, DamagedFileIsMovedAsideAndTheShippedTableTakesItsPlace)
 {
     const QByteArray garbage = "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrn";
-    writeFile(tableFile(), garbage);
     QWidget form;
     auto *btn = new QPushButton(QStringLiteral("Opslaan"), &form);
     btn->setObjectName(QStringLiteral("btnSave"));
-    {
-        LogCapture log;
-        ZavLanguages lang(tableFile());
-        EXPECT_FALSE(lang.cdsLanguages.active());
-        EXPECT_TRUE(log.contains(QStringLiteral("ZavLanguages.DataModuleCreate")));
-
-        lang.TranslateMyObject(&form, QStringLiteral("uTest"), QStringLiteral("en"));
-        EXPECT_EQ(btn->text(), QStringLiteral("Opslaan"));
-        EXPECT_TRUE(log.contains(QStringLiteral("No LanguageFile present")));
-        EXPECT_TRUE(lang.GetTranslatedText("uTest", "btnSave", "en").isEmpty());
+    const QDir data = QFileInfo(tableFile()).dir();
+    const QStringList asideFilter = {QStringLiteral("Languages.xml.damaged-*")};
+    for (const bool withShipped : {false, true}) {
+        SCOPED_TRACE(withShipped ? "with a shipped table" : "without a shipped table");
+        QFile::remove(shippedFolder() + QStringLiteral("/Languages.xml"));
+        if (withShipped) {
+            ZavLanguages shipped(shippedFolder() + QStringLiteral("/Languages.xml"));
+            addRows(shipped, {{"uTest", "btnSave", false, "Opslaan", "Opslaan", "Save", "Enregistrer", "Speichern"}});
+        }
+        for (const QString &f : data.entryList(asideFilter, QDir::Files))
+            QFile::remove(data.filePath(f));
+        trv::settings::ResetSettingsFileReports();
+        PromptScope prompts;
+        for (int run = 1; run <= 2; ++run) {
+            writeFile(tableFile(), garbage);
+            LogCapture log;
+            ZavLanguages lang(tableFile());
+            EXPECT_TRUE(lang.cdsLanguages.active());
+            EXPECT_TRUE(log.contains(QStringLiteral("ZavLanguages.DataModuleCreate")));
+            btn->setText(QStringLiteral("Opslaan"));
+            lang.TranslateMyObject(&form, QStringLiteral("uTest"), QStringLiteral("en"));
+            EXPECT_EQ(btn->text(), withShipped ? QStringLiteral("Save") : QStringLiteral("Opslaan"));
+        }
+        // Each damaged file kept beside, told once in the run.
+        const QStringList aside = data.entryList(asideFilter, QDir::Files);
+        ASSERT_EQ(aside.size(), 2);
+        EXPECT_EQ(readFile(data.filePath(aside.first())), garbage);
+        ASSERT_EQ(prompts->shown.size(), 1);
+        EXPECT_TRUE(prompts->shown.first().contains(aside.first()));
+        EXPECT_TRUE(prompts->shown.first().contains(withShipped ? QStringLiteral("meekomen")
+                                                                : QStringLiteral("in het Nederlands")));
     }
-    // The damaged file stays as it is, and this run writes no empty table
-    // over the translations it may still hold.
-    EXPECT_EQ(readFile(tableFile()), garbage);
-    EXPECT_EQ(QFileInfo(tableFile()).dir().entryList(QDir::Files), QStringList{QStringLiteral("Languages.xml")});
+}
+
+TEST_F(Languages, UsersTableGainsTheShippedRowsItLacksAndKeepsItsOwnTexts)
+{
+    {
+        // An older program shipped one row; the user's copy was made from it
+        // and edited, and holds a row of the user's own.
+        ZavLanguages user(tableFile());
+        addRows(user, {{"uTest", "btnOK", false, "Goed", "Goed", "Fine", "", ""},
+                       {"uTest", "lblOwn", false, "Eigen", "Eigen", "Own", "", ""}});
+    }
+    {
+        ZavLanguages shipped(shippedFolder() + QStringLiteral("/Languages.xml"));
+        addRows(shipped, {{"uTest", "btnOK", false, "Goed", "Goed", "Good", "Bon", "Gut"},
+                          {"uTest", "lblNew", false, "Nieuw", "Nieuw", "New", "Nouveau", "Neu"},
+                          {"uTest", "", false, "Zonder naam", "Zonder naam", "Without a name", "Sans nom", "Ohne Namen"},
+                          {"uTest", "lblOwn", true, "Eigen hint", "Eigen hint", "Own hint", "", ""}});
+    }
+    {
+        ZavLanguages lang(tableFile());
+        EXPECT_EQ(lang.cdsLanguages.recordCount(), 5);
+        EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "en"), QStringLiteral("Fine")); // the user's edit stays
+        EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "fr"), QStringLiteral("Bon"));  // what it lacked
+        EXPECT_EQ(lang.GetTranslatedText("uTest", "lblNew", "ge"), QStringLiteral("Neu"));
+        EXPECT_EQ(lang.GetTranslatedText("uTest", "lblOwn", "en"), QStringLiteral("Own"));
+        EXPECT_EQ(lang.GetTranslatedHint("uTest", "lblOwn", "en"), QStringLiteral("Own hint"));
+        EXPECT_EQ(lang.Translation("uTest", "", "Zonder naam", false, "fr"), QStringLiteral("Sans nom"));
+    }
+    // Saved, and nothing more to take at the next start.
+    ZavLanguages again(tableFile());
+    EXPECT_EQ(again.cdsLanguages.recordCount(), 5);
+    EXPECT_EQ(again.TakeShippedRows(shippedFolder() + QStringLiteral("/Languages.xml")), 0);
 }
 
 // ---------------------------------------------------------------- lookups
@@ -299,17 +348,17 @@ TEST_F(Languages, FormTranslatesToEveryLanguageAndBack)
     TestForm f;
 
     struct Expect {
-        QString lang, saveHint, saveToFile, title, logo, all, one, options, tab, tabHint, longText;
+        QString lang, saveHint, saveToFile, title, logo, all, one, options, tab, tabHint, longText, edHint;
     };
     const std::vector<Expect> expects = {
         {"en", "Save all", "Save to file", "Title", "Installer's logo", "All", "One", "Options", "General", "General settings",
-         "Always clear all"},
+         "Always clear all", "Enter the name"},
         {"fr", "Tout enregistrer", "Enregistrer dans un fichier", "Titre", "Logo de l'installateur", "Tout", "Un",
-         "Options", "Général", "Réglages généraux", "Toujours tout effacer"},
+         "Options", "Général", "Réglages généraux", "Toujours tout effacer", "Entrez le nom"},
         {"ge", "Alles speichern", "In Datei speichern", "Titel", "Logo des Installateurs", "Alle", "Eins", "Optionen",
-         "Allgemein", "Allgemeine Einstellungen", "Immer alles leeren"},
+         "Allgemein", "Allgemeine Einstellungen", "Immer alles leeren", "Namen eingeben"},
         {"nl", "Bewaar alles", "Opslaan naar bestand", "Titel", "Logo van de installateur", "Alles", "Eén", "Opties",
-         "Algemeen", "Algemene instellingen", "Altijd alles leegmaken"},
+         "Algemeen", "Algemene instellingen", "Altijd alles leegmaken", "Vul de naam in"},
     };
     for (const auto &e : expects) {
         SCOPED_TRACE(e.lang.toStdString());
@@ -330,10 +379,130 @@ TEST_F(Languages, FormTranslatesToEveryLanguageAndBack)
         EXPECT_EQ(f.gbOptions->title(), e.options);
         EXPECT_EQ(f.tabs->tabText(0), e.tab);
         EXPECT_EQ(f.tabs->tabToolTip(0), e.tabHint);
-        // Edit boxes are not translated.
+        // An edit box keeps what it holds; its hint is translated.
         EXPECT_EQ(f.edName->text(), QStringLiteral("Naam"));
-        EXPECT_EQ(f.edName->toolTip(), QStringLiteral("Vul de naam in"));
+        EXPECT_EQ(f.edName->toolTip(), e.edHint);
     }
+}
+
+TEST_F(Languages, ControlsShowingLiveDataKeepItAndProgramTextsFollowTheLanguage)
+{
+    ZavLanguages lang(tableFile());
+    addRows(lang, {
+                      {"uTest", "lblStatus", false, "Verbonden", "Verbonden", "Connected", "Connecté", "Verbunden"},
+                      {"uTest", "lblName", false, "Naam", "Naam", "Name", "Nom", "Name"},
+                      {"uOther", "lblState", false, "Niet verbonden", "", "Not connected", "Non connecté", "Nicht verbunden"},
+                      {"uTest", "btnSave", false, "&Opslaan", "&Opslaan", "&Save", "&Enregistrer", "&Speichern"},
+                      {"uTest", "lblTwo", false, "Twee\nregels", "Twee\nregels", "Two\nlines", "Deux\nlignes", "Zwei\nZeilen"},
+                  });
+    QWidget form;
+    auto label = [&](const char *name, const char *text) {
+        auto *l = new QLabel(QString::fromUtf8(text), &form);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    QLabel *status = label("lblStatus", "Verbonden");
+    QLabel *name = label("lblName", "Familie Peeters"); // a name the program put in
+    QLabel *unnamed = label("", "Niet verbonden");     // another form's text, no name
+    QLabel *save = label("btnSave", "&Opslaan");
+    QLabel *two = label("lblTwo", "Twee\nregels");
+
+    struct Step {
+        const char *what;
+        std::function<void()> before;
+        QString lang, status, name, unnamed, save, two;
+    };
+    const std::vector<Step> steps = {
+        {"to English", {}, "en", "Connected", "Familie Peeters", "Not connected", "&Save", "Two\nlines"},
+        {"on to French", {}, "fr", "Connect\u00e9", "Familie Peeters", "Non connect\u00e9", "&Enregistrer", "Deux\nlignes"},
+        {"the program puts another row's text in", [&] { status->setText(QStringLiteral("Niet verbonden")); }, "fr",
+         "Non connect\u00e9", "Familie Peeters", "Non connect\u00e9", "&Enregistrer", "Deux\nlignes"},
+        {"back to Dutch (a row without its nl text gives its source)", {}, "nl", "Niet verbonden", "Familie Peeters",
+         "Niet verbonden", "&Opslaan", "Twee\nregels"},
+        {"the program puts the row's own Dutch text back",
+         [&] { name->setText(QStringLiteral("Familie Peeters")); status->setText(QStringLiteral("Verbonden")); }, "ge",
+         "Verbunden", "Familie Peeters", "Nicht verbunden", "&Speichern", "Zwei\nZeilen"},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.before)
+            st.before();
+        lang.TranslateMyObject(&form, QStringLiteral("uTest"), st.lang);
+        EXPECT_EQ(status->text(), st.status);
+        EXPECT_EQ(name->text(), st.name);
+        EXPECT_EQ(unnamed->text(), st.unnamed);
+        EXPECT_EQ(save->text(), st.save);
+        EXPECT_EQ(two->text(), st.two);
+    }
+    // The texts read back from the file as they were written: the line
+    // break and the accelerator stay.
+    ASSERT_TRUE(lang.SaveTable());
+    ZavLanguages again(path(QStringLiteral("copy/Languages.xml")));
+    again.cdsLanguages.loadFromFile(tableFile());
+    EXPECT_EQ(again.Translation("uTest", "lblTwo", "Twee\nregels", false, "en"), QStringLiteral("Two\nlines"));
+    EXPECT_EQ(again.Translation("uTest", "btnSave", "&Opslaan", false, "fr"), QStringLiteral("&Enregistrer"));
+}
+
+TEST_F(Languages, WithoutATranslationTheDutchTextStaysLoggedOncePerText)
+{
+    ZavLanguages lang(tableFile());
+    addRows(lang, {{"uTest", "lblHalf", false, "Half", "Half", "", "Moiti\u00e9", ""},
+                   {"uTest", "lblEmpty", false, "", "", "Empty", "", ""}});
+    QWidget form;
+    const struct {
+        const char *name, *text;
+        QString en, fr;
+    } controls[] = {
+        {"lblHalf", "Half", "Half", "Moiti\u00e9"},       // an empty column: the Dutch text
+        {"lblHalf2", "Half", "Half", "Moiti\u00e9"},      // the same text elsewhere
+        {"lblNone", "Geen rij", "Geen rij", "Geen rij"},   // no row at all
+        {"lblNone2", "Geen rij", "Geen rij", "Geen rij"},
+        {"lblEmpty", "Leeg", "Leeg", "Leeg"},               // a row without a source text
+    };
+    std::vector<QLabel *> labels;
+    for (const auto &c : controls) {
+        labels.push_back(new QLabel(QString::fromUtf8(c.text), &form));
+        labels.back()->setObjectName(QString::fromLatin1(c.name));
+    }
+    LogCapture log;
+    for (int shown = 0; shown < 3; ++shown)
+        for (const QString &l : {QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("en")}) {
+            lang.TranslateMyObject(&form, QStringLiteral("uTest"), l);
+            for (size_t i = 0; i < labels.size(); ++i) {
+                EXPECT_FALSE(labels[i]->text().isEmpty());
+                EXPECT_EQ(labels[i]->text(), l == QLatin1String("en") ? controls[i].en : controls[i].fr) << controls[i].name;
+            }
+        }
+    const auto count = [&](const QString &needle) {
+        return std::count_if(log.lines.begin(), log.lines.end(), [&](const QString &line) { return line.contains(needle); });
+    };
+    EXPECT_EQ(count(QStringLiteral(": Half")), 1);
+    EXPECT_EQ(count(QStringLiteral(": Geen rij")), 1);
+    EXPECT_EQ(count(QStringLiteral(": Leeg")), 1);
+}
+
+TEST_F(Languages, ScreensInsideAFormKeepTheirOwnRows)
+{
+    ZavLanguages lang(tableFile());
+    addRows(lang, {{"uOuter", "lblTitle", false, "Titel", "Titel", "Title", "", ""},
+                   {"TframeInner", "lblTitle", false, "Titel", "Titel", "Heading", "", ""}});
+    QWidget outer;
+    auto *outerTitle = new QLabel(QStringLiteral("Titel"), &outer);
+    outerTitle->setObjectName(QStringLiteral("lblTitle"));
+    auto *inner = new QWidget(&outer);
+    inner->setObjectName(QStringLiteral("TframeInner"));
+    auto *innerTitle = new QLabel(QStringLiteral("Titel"), inner);
+    innerTitle->setObjectName(QStringLiteral("lblTitle"));
+    ZavLanguages::SetScreenNamer([](const QWidget *w) {
+        return w->objectName().startsWith(QLatin1String("Tframe")) ? w->objectName() : QString();
+    });
+    lang.TranslateMyObject(&outer, QStringLiteral("uOuter"), QStringLiteral("en"));
+    QStringList forms;
+    ZavLanguages::ForEachText(&outer, QStringLiteral("uOuter"), [&](const TScreenText &t) { forms << t.formName; });
+    ZavLanguages::SetScreenNamer({});
+    EXPECT_EQ(outerTitle->text(), QStringLiteral("Title"));
+    EXPECT_EQ(innerTitle->text(), QStringLiteral("Heading"));
+    EXPECT_EQ(forms, (QStringList{QStringLiteral("uOuter"), QStringLiteral("TframeInner")}));
 }
 
 TEST_F(Languages, TranslatingLeavesTheTablesCursorAndFilterAlone)
@@ -438,8 +607,9 @@ TEST_F(Languages, CollectingAnUnreadableFileRaisesAndMissingTableOnlyLogs)
         ZavLanguages lang(tableFile());
         EXPECT_THROW(lang.AddStringsToXml(path(QStringLiteral("missing.fmx"))), trv::Error);
     }
-    writeFile(tableFile(), "not a packet");
+    // The table's file gone while the program runs.
     ZavLanguages broken(tableFile());
+    QFile::remove(tableFile());
     LogCapture log;
     broken.AddStringsToXml(path(QStringLiteral("missing.fmx")));
     EXPECT_TRUE(log.contains(QStringLiteral("ZavLanguages.AddStringsToXml: Languages.xml does not exist")));

@@ -34,22 +34,6 @@ QString Join(const QStringList &l)
     return l.join(QLatin1Char('\n'));
 }
 
-// A screen may open a pop-up with a cover over the rest when it is entered
-// (the app designer's extra members); the user closes it by moving the
-// mouse onto the cover. Do the same before checking what lies under it.
-void MoveOntoCovers(QWidget *scope)
-{
-    if (!scope)
-        return;
-    for (QWidget *cover : scope->findChildren<QWidget *>(QStringLiteral("rectBlurrMain"))) {
-        if (!cover->isVisible())
-            continue;
-        QTest::mouseMove(cover, QPoint(2, 2));
-        QTest::mouseMove(cover, QPoint(4, 4));
-        EXPECT_FALSE(cover->isVisible()) << "the mouse on the cover closes its pop-up";
-    }
-}
-
 } // namespace
 
 TEST_F(Screens, MainWindowHomeAndMemberList)
@@ -85,27 +69,14 @@ TEST_F(Screens, MainWindowHomeAndMemberList)
 
 TEST_F(Screens, EveryBuiltEditor)
 {
-    std::vector<TEditorKey> rows = EditorKeyTable();
-    for (const TEditorKey &r : TEditorRegistry::Rows())
-        rows.push_back(r);
     QStringList faults, opened;
-    const QString host = MemberFor({QStringLiteral("SWC")});
-    ASSERT_FALSE(host.isEmpty());
-    for (const TEditorKey &row : rows) {
-        if (row.editorClass.isEmpty() || !TEditorRegistry::IsRegistered(row.editorClass))
-            continue;
-        // A member the editor edits; an editor of no member type (logic,
-        // building, ...) opens on the relay, as from the relay's editor.
-        QString member = MemberFor(row.keys);
-        SelectMember(member.isEmpty() ? host : member);
-        Open(row.keys.first());
-        opened << row.editorClass;
-        QWidget *editor = main->Navigation->Dispatcher().editor(row.editorClass);
-        MoveOntoCovers(editor);
-        faults << Faults(row.editorClass);
+    ASSERT_FALSE(MemberFor({QStringLiteral("SWC")}).isEmpty());
+    VisitEveryEditor([&](const QString &editorClass, QWidget *editor) {
+        opened << editorClass;
+        faults << Faults(editorClass);
         if (editor)
-            ForEachPage(editor, [&](const QString &page) { faults << Faults(row.editorClass + QLatin1Char(' ') + page); });
-    }
+            ForEachPage(editor, [&](const QString &page) { faults << Faults(editorClass + QLatin1Char(' ') + page); });
+    });
     // The logic editors are built: the test covers what is built.
     EXPECT_TRUE(opened.contains(QStringLiteral("TframeAndLogic"))) << Join(opened).toStdString();
     faults.removeDuplicates();
@@ -168,49 +139,11 @@ TEST_F(Screens, SettingsAndProjectChooser)
 TEST_F(Screens, EveryDialog)
 {
     QStringList faults;
-    WindowCatcher catcher([&](QWidget *w) {
-        const QString what = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    const QStringList forms = VisitEveryDialog([&](const QString &what, QWidget *w) {
         faults << Faults(what, w);
         ForEachPage(w, [&](const QString &page) { faults << Faults(what + QLatin1Char(' ') + page, w); });
-        // "Wijzig Member" with its group and address rows and its version
-        // list and factory addresses open.
-        if (auto *more = w->findChild<QPushButton *>(QStringLiteral("imgShowMemberDetails"))) {
-            more->click();
-            if (auto *advanced = w->findChild<QAction *>(QStringLiteral("mShowAdvanced")))
-                advanced->trigger();
-            faults << Faults(what + QStringLiteral(" opened further"), w);
-        }
-    }, {main.get()});
-    const QString member = MemberFor({QStringLiteral("SWC")});
-    SelectMember(member);
-
-    // The forms of every folder (a frame's class begins "Tframe", a data
-    // module's "Zav"; the settings form is a page of the main window).
-    std::set<QString> inTable;
-    for (const TEditorKey &r : EditorKeyTable())
-        inTable.insert(r.editorClass);
-    for (const TEditorKey &r : TEditorRegistry::Rows())
-        inTable.insert(r.editorClass);
-    QStringList forms;
-    for (const QString &cls : TEditorRegistry::Classes())
-        if (!inTable.count(cls) && !cls.startsWith(QLatin1String("Tframe")) && !cls.startsWith(QLatin1String("Zav"))
-            && cls != QLatin1String("TConfig"))
-            forms << cls;
-    for (const QString &cls : forms) {
-        const int before = int(catcher.seen.size());
-        main->Navigation->ScreenArgument = member;
-        main->Navigation->OpenScreen(cls);
-        waitFor([&] { return catcher.seen.size() > before; }, 2000);
-        settle(60);
-    }
-    // The utility windows.
-    TOpenForms::OpenAbout();
-    TOpenForms::OpenErrorList();
-    TOpenForms::OpenHardwareVersions(false);
-    TOpenForms::OpenAssistant(false);
-    TOpenForms::OpenTestStrings(false);
-    settle(200);
-    EXPECT_GE(catcher.seen.size(), forms.size()) << Join(catcher.seen).toStdString();
+    });
+    EXPECT_GE(dialogsSeen.size(), forms.size()) << Join(dialogsSeen).toStdString();
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
     TOpenForms::DestroyAll();

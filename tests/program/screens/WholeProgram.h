@@ -17,16 +17,95 @@
 #include "integrations/IntegrationEditors.h"
 #include "members/MemberEditors.h"
 #include "members/uAddNewMember.h"
+#include "actions/frInsertMember.h"
+#include "shell/MainNavigation.h"
+#include "shell/ScreenTranslator.h"
+#include "shell/uMainform.h"
+#include "shell/uConfig.h"
+#include "shell/frBaseNavigation.h"
+#include "shell/uOpenForms.h"
+#include "data/TRV_Languages.h"
+#include "data/uKVSXEAppIniSettings.h"
+#include "support/PickerDriver.h"
 #include "platform/ui/ScreenFit.h"
 #include "shell/ShellEditors.h"
 #include "support/EditorHarness.h"
 #include "support/ScreenCheck.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTest>
+#include <set>
 
 namespace trv::test {
+
+// Every string literal of the program's sources, unescaped: a text on a
+// control that is one of them is a program text (to translate); any other
+// text there is data (a name, a count).
+inline const QSet<QString> &ProgramTexts()
+{
+    static const QSet<QString> texts = [] {
+        QSet<QString> found;
+        static const QRegularExpression charLiteral(QStringLiteral(R"re('(?:[^'\\\n]|\\.)+')re"));
+        static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
+        QDirIterator it(sourcePath(QStringLiteral("src")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+                line.replace(charLiteral, QStringLiteral("' '"));
+                for (const QRegularExpressionMatch &m : literal.globalMatch(line)) {
+                    const QString raw = m.captured(1);
+                    QString text;
+                    for (int i = 0; i < raw.size(); ++i) {
+                        if (raw[i] != QLatin1Char('\\') || i + 1 == raw.size()) {
+                            text += raw[i];
+                            continue;
+                        }
+                        const QChar e = raw[++i];
+                        if (e == QLatin1Char('n'))
+                            text += QLatin1Char('\n');
+                        else if (e == QLatin1Char('t'))
+                            text += QLatin1Char('\t');
+                        else if (e == QLatin1Char('u') && i + 4 < raw.size()) {
+                            text += QChar(char16_t(raw.mid(i + 1, 4).toUShort(nullptr, 16)));
+                            i += 4;
+                        } else
+                            text += e;
+                    }
+                    if (!text.isEmpty())
+                        found.insert(text);
+                }
+            }
+        }
+        return found;
+    }();
+    return texts;
+}
+
+// A program text on a control of scope that the table would translate.
+struct TShownText {
+    QString formName, objName, text;
+    bool isHint = false;
+    QWidget *control = nullptr;
+};
+inline QList<TShownText> ProgramTextsOn(QWidget *scope)
+{
+    QList<TShownText> found;
+    const QString form = trv::shell::ScreenName(scope).isEmpty() ? scope->objectName() : trv::shell::ScreenName(scope);
+    ZavLanguages::ForEachText(scope, form, [&](const TScreenText &t) {
+        if (!ZavLanguages::IsUntranslatable(t.text) && ProgramTexts().contains(t.text))
+            found.append({t.formName, t.objName, t.text, t.isHint, t.control});
+    });
+    return found;
+}
 
 class WholeProgram : public EditorHarness {
 protected:
@@ -61,6 +140,12 @@ protected:
         // The Sonos editor loads the radio directory when it is made.
         RadioDirectoryEndpoints::current().root = RadioDirectoryEndpoints::current().searchPage = quietWeb.url();
         trv::ui::KeepWindowsOnScreen();
+        // The screens in the language the run names (TRAMVELO_LANGUAGE:
+        // en, fr or ge), as the program shows them; Dutch without it.
+        trv::shell::InstallScreenTranslator();
+        const QString lang = qEnvironmentVariable("TRAMVELO_LANGUAGE");
+        if (!lang.isEmpty())
+            TKVSXEAppIniSettings::SetLanguage(lang);
         area = QGuiApplication::primaryScreen()->availableGeometry();
         // Room for the program's start size: every control must be there
         // without scrolling. A smaller screen scrolls.
@@ -74,6 +159,7 @@ protected:
     void TearDown() override
     {
         EditorHarness::TearDown();
+        trv::shell::ReleaseLanguageTable();
         RadioDirectoryEndpoints::current() = RadioDirectoryEndpoints();
     }
 
@@ -160,6 +246,135 @@ protected:
                 s->setCurrentIndex(i);
                 check(s->objectName() + QLatin1Char('/') + s->widget(i)->objectName());
             }
+        }
+    }
+
+    // Every screen of the program shown in turn, with visit run on each
+    // (what names the screen and its state; scope is the window it is on):
+    // the main window's home and member list with its pages, every built
+    // editor with its pages, the action-target picker with another relay's
+    // functions, the settings and the project chooser with their pages, and
+    // every dialog the program opens with its pages.
+    void VisitEveryScreen(const std::function<void(const QString &what, QWidget *scope)> &visit)
+    {
+        const auto withPages = [&](const QString &what, QWidget *scope, QWidget *pages) {
+            visit(what, scope);
+            if (pages)
+                ForEachPage(pages, [&](const QString &page) { visit(what + QLatin1Char(' ') + page, scope); });
+        };
+        main->Navigation->btnHomeClick();
+        visit(QStringLiteral("home"), main.get());
+        main->Navigation->ShowMembersList();
+        withPages(QStringLiteral("member list"), main.get(),
+                  main->Navigation->Dispatcher().editor(QStringLiteral("TframeMemberList")));
+        VisitEveryEditor([&](const QString &editorClass, QWidget *editor) { withPages(editorClass, main.get(), editor); });
+
+        const QString host = MemberFor({QStringLiteral("SWC")});
+        SelectMember(host);
+        Open(QStringLiteral("AndLogic"));
+        if (TframeInsertMember *picker = TframeInsertMember::Instance()) {
+            PickerDriver pick;
+            if (pick.StandOn(QStringLiteral("SWC"), host, 14, QStringLiteral("AndLogic"))) {
+                picker->Pick(TPickRequest::Line);
+                settle(50);
+                visit(QStringLiteral("picker"), picker);
+                if (pick.Choose(MembersFor({QStringLiteral("SWC")}).value(1))) {
+                    settle(30);
+                    visit(QStringLiteral("picker, functions"), picker);
+                }
+                picker->CloseTheForm();
+                settle(30);
+            }
+        }
+        if (QWidget *config = main->Navigation->OpenConfig())
+            withPages(QStringLiteral("settings"), main.get(), config);
+        main->OpenBaseNavigation();
+        withPages(QStringLiteral("project chooser"), main.get(), main->fBaseNavigation);
+        VisitEveryDialog([&](const QString &what, QWidget *w) { withPages(what, w, w); });
+    }
+
+    // Every editor the key table names that is built, opened on a member it
+    // edits (an editor of no member type on the first relay).
+    void VisitEveryEditor(const std::function<void(const QString &editorClass, QWidget *editor)> &visit)
+    {
+        std::vector<TEditorKey> rows = EditorKeyTable();
+        for (const TEditorKey &r : TEditorRegistry::Rows())
+            rows.push_back(r);
+        const QString host = MemberFor({QStringLiteral("SWC")});
+        for (const TEditorKey &row : rows) {
+            if (row.editorClass.isEmpty() || !TEditorRegistry::IsRegistered(row.editorClass))
+                continue;
+            const QString member = MemberFor(row.keys);
+            SelectMember(member.isEmpty() ? host : member);
+            Open(row.keys.first());
+            QWidget *editor = main->Navigation->Dispatcher().editor(row.editorClass);
+            MoveOntoCovers(editor);
+            visit(row.editorClass, editor);
+        }
+    }
+
+    // Every form of every folder that is no editor of the key table (a
+    // frame's class begins "Tframe", a data module's "Zav"; the settings
+    // form is a page of the main window) and the utility windows, each
+    // shown once settled; "Wijzig Member" also with its details opened.
+    // Returns the forms asked for.
+    QStringList VisitEveryDialog(const std::function<void(const QString &what, QWidget *window)> &visit)
+    {
+        WindowCatcher catcher([&](QWidget *w) {
+            const QString what = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+            visit(what, w);
+            if (auto *more = w->findChild<QPushButton *>(QStringLiteral("imgShowMemberDetails"))) {
+                more->click();
+                if (auto *advanced = w->findChild<QAction *>(QStringLiteral("mShowAdvanced")))
+                    advanced->trigger();
+                visit(what + QStringLiteral(" opened further"), w);
+            }
+        }, {main.get()});
+        const QString member = MemberFor({QStringLiteral("SWC")});
+        SelectMember(member);
+        std::set<QString> inTable;
+        for (const TEditorKey &r : EditorKeyTable())
+            inTable.insert(r.editorClass);
+        for (const TEditorKey &r : TEditorRegistry::Rows())
+            inTable.insert(r.editorClass);
+        QStringList forms;
+        for (const QString &cls : TEditorRegistry::Classes())
+            if (!inTable.count(cls) && !cls.startsWith(QLatin1String("Tframe")) && !cls.startsWith(QLatin1String("Zav"))
+                && cls != QLatin1String("TConfig"))
+                forms << cls;
+        for (const QString &cls : forms) {
+            const int before = int(catcher.seen.size());
+            main->Navigation->ScreenArgument = member;
+            main->Navigation->OpenScreen(cls);
+            waitFor([&] { return catcher.seen.size() > before; }, 2000);
+            settle(60);
+        }
+        TOpenForms::OpenAbout();
+        TOpenForms::OpenErrorList();
+        TOpenForms::OpenHardwareVersions(false);
+        TOpenForms::OpenAssistant(false);
+        TOpenForms::OpenTestStrings(false);
+        settle(200);
+        dialogsSeen = catcher.seen;
+        return forms;
+    }
+    // The windows VisitEveryDialog saw.
+    QStringList dialogsSeen;
+
+    // A screen may open a pop-up with a cover over the rest when it is
+    // entered (the app designer's extra members); the user closes it by
+    // moving the mouse onto the cover. Do the same before checking what
+    // lies under it.
+    static void MoveOntoCovers(QWidget *scope)
+    {
+        if (!scope)
+            return;
+        for (QWidget *cover : scope->findChildren<QWidget *>(QStringLiteral("rectBlurrMain"))) {
+            if (!cover->isVisible())
+                continue;
+            QTest::mouseMove(cover, QPoint(2, 2));
+            QTest::mouseMove(cover, QPoint(4, 4));
+            EXPECT_FALSE(cover->isVisible()) << "the mouse on the cover closes its pop-up";
         }
     }
 

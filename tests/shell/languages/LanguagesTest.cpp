@@ -255,19 +255,15 @@ TEST(LanguagesWithoutTable, SaysTheTableIsUnavailable)
 {
     trv::test::PromptScope prompts;
     QTemporaryDir dir;
-    const QString file = dir.filePath("Languages.xml");
-    ASSERT_TRUE(trv::test::writeFile(file, "<?xml version=\"1.0\"?><DATAPACKET><METADATA><FIELDS>"));
-    {
-        ZavLanguages damaged(file);
-        EXPECT_FALSE(damaged.cdsLanguages.active());
-        TLanguages w;
-        w.Languages = &damaged;
-        w.FormActivate();
-        EXPECT_EQ(prompts->shown, QStringList{"Language dataset seems unavailable"});
-        EXPECT_EQ(w.btnSave->text(), "btnSave");
-    }
-    // The damaged file is kept as it was: nothing writes over it.
-    EXPECT_EQ(trv::test::readFile(file), "<?xml version=\"1.0\"?><DATAPACKET><METADATA><FIELDS>");
+    ZavLanguages table(dir.filePath("Languages.xml"));
+    // A table that could not be loaded (a damaged file that could not be
+    // moved aside is left closed).
+    table.cdsLanguages.close();
+    TLanguages w;
+    w.Languages = &table;
+    w.FormActivate();
+    EXPECT_EQ(prompts->shown, QStringList{"Language dataset seems unavailable"});
+    EXPECT_EQ(w.btnSave->text(), "btnSave");
 }
 
 } // namespace

@@ -1,0 +1,130 @@
+#include "shell/ScreenTranslator.h"
+#include "data/TRV_Languages.h"
+#include "data/uKVSXEAppIniSettings.h"
+#include "shell/EditorDispatch.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+namespace trv::shell {
+
+namespace {
+
+const QString kControlsHolder = QStringLiteral("_controls");
+
+std::unique_ptr<ZavLanguages> &ownTable()
+{
+    static std::unique_ptr<ZavLanguages> table;
+    return table;
+}
+
+bool isDutch(const QString &lang)
+{
+    return lang.isEmpty() || lang == QLatin1String("nl");
+}
+
+// The language to show and the table to take it from; null when nothing
+// needs to run (Dutch, and no other language was shown this run).
+ZavLanguages *tableFor(const QString &lang)
+{
+    if (isDutch(lang) && !ZavLanguages::Instance())
+        return nullptr;
+    return LanguageTable();
+}
+
+class TTranslatorFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Show || !o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (!w->isWindow() && ScreenName(w).isEmpty())
+            return false;
+        const QString lang = TKVSXEAppIniSettings::Language();
+        if (isDutch(lang) && !ZavLanguages::Instance())
+            return false;
+        TranslateScreen(w);
+        // Once more when what runs after the show (an editor loading its
+        // member, a form's activation) has put its texts in.
+        m_pending.append(w);
+        if (m_pending.size() == 1)
+            QTimer::singleShot(0, this, [this] {
+                const QList<QPointer<QWidget>> pending = std::exchange(m_pending, {});
+                for (const QPointer<QWidget> &p : pending)
+                    if (p)
+                        TranslateScreen(p);
+            });
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_pending;
+};
+
+} // namespace
+
+QString ScreenName(const QWidget *w)
+{
+    if (!w)
+        return {};
+    const QString name = w->objectName();
+    if (w->isWindow())
+        return name.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : name;
+    if (name.endsWith(kControlsHolder))
+        return name.chopped(kControlsHolder.size());
+    if (name.startsWith(QLatin1String("Tframe")) || TEditorRegistry::IsRegistered(name))
+        return name;
+    return {};
+}
+
+void InstallScreenTranslator()
+{
+    static QPointer<TTranslatorFilter> filter;
+    ZavLanguages::SetScreenNamer(&ScreenName);
+    if (!filter && qApp) {
+        filter = new TTranslatorFilter(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+ZavLanguages *LanguageTable()
+{
+    if (ZavLanguages *l = ZavLanguages::Instance())
+        return l;
+    ZavLanguages::SetScreenNamer(&ScreenName);
+    ownTable() = std::make_unique<ZavLanguages>();
+    return ownTable().get();
+}
+
+void ReleaseLanguageTable()
+{
+    ownTable().reset();
+}
+
+void TranslateScreen(QWidget *root)
+{
+    if (!root)
+        return;
+    const QString lang = TKVSXEAppIniSettings::Language();
+    ZavLanguages *table = tableFor(lang);
+    if (!table || !table->cdsLanguages.active())
+        return;
+    table->TranslateMyObject(root, ScreenName(root).isEmpty() ? root->objectName() : ScreenName(root), lang);
+}
+
+void TranslateOpenWindows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        TranslateScreen(w);
+}
+
+} // namespace trv::shell

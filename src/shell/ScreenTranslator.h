@@ -1,0 +1,40 @@
+#pragma once
+// Every screen of the program in the language of the setting Language.
+//
+// One application-wide filter puts the translation table's texts into a
+// window when it is shown and into an editor when its page is shown, and
+// once more when the event loop turns after that (the editor has loaded its
+// member by then, and the texts the program put in are translated too).
+// The rows of a screen are stored under its name (ScreenName). With Dutch,
+// the language the program is written in, nothing runs and the table is not
+// even loaded; it is loaded on first use.
+//
+// GUI thread only.
+#include <QString>
+
+class QWidget;
+class ZavLanguages;
+
+namespace trv::shell {
+
+// The name under which the rows of the screen w is the root of are stored:
+// a window's or a form's or frame's object name ("Mainform", "TConfig",
+// "TframeSWC"; a form whose controls were moved onto a page of the main
+// window by the holder's "<form>_controls"); empty for a plain control.
+QString ScreenName(const QWidget *w);
+
+// Installs the filter (once) and tells the table how screens are named.
+void InstallScreenTranslator();
+
+// The table, loaded on first use.
+ZavLanguages *LanguageTable();
+// Saves and releases the table loaded by LanguageTable (program end).
+void ReleaseLanguageTable();
+
+// Translates root, and every screen inside it, into the configured language
+// (nothing for Dutch when the table was never loaded).
+void TranslateScreen(QWidget *root);
+// The same for every window of the program (after the language changed).
+void TranslateOpenWindows();
+
+} // namespace trv::shell
