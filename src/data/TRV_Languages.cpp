@@ -261,7 +261,7 @@ trv::FieldDefList ZavLanguages::LanguageFields()
         FieldDef::string(QStringLiteral("FormName"), 50),
         FieldDef::string(QStringLiteral("ObjType"), 20),
         FieldDef::string(QStringLiteral("ObjName"), 50),
-        FieldDef::string(QStringLiteral("Text"), 75),
+        FieldDef::string(QStringLiteral("Text"), 175),
         FieldDef::integer(QStringLiteral("Condition")),
         FieldDef::string(QStringLiteral("nl"), 175),
         FieldDef::string(QStringLiteral("en"), 175),
@@ -631,6 +631,37 @@ void ZavLanguages::translateText(const TScreenText &t, const QString &lang)
         t.set(shown);
 }
 
+void ZavLanguages::TranslateControl(QWidget *control, const QString &Lang)
+{
+    if (!control || !cdsLanguages.active() || !kLanguages.contains(Lang))
+        return;
+    QString form;
+    for (QWidget *p = control->parentWidget(); p && form.isEmpty(); p = p->parentWidget()) {
+        if (const ScreenNamer &namer = screenNamer())
+            form = namer(p);
+        if (form.isEmpty() && p->isWindow())
+            form = p->objectName();
+        if (p->isWindow())
+            break;
+    }
+    TextAccess a;
+    TScreenText t;
+    t.formName = form;
+    t.control = control;
+    t.objName = control->objectName();
+    if (accessOf(control, &a) && !a.text.isEmpty()) {
+        t.text = a.text;
+        t.set = a.set;
+        translateText(t, Lang);
+    }
+    if (!a.hint.isEmpty()) {
+        t.text = a.hint;
+        t.isHint = true;
+        t.set = a.setHint;
+        translateText(t, Lang);
+    }
+}
+
 void ZavLanguages::TranslateMyObject(QObject *MyObject, const QString &MyObjectName, const QString &Lang)
 {
     trv::logInfo((MyObject ? MyObject->objectName() : QStringLiteral("nil")) + QStringLiteral(", ") + MyObjectName);
@@ -650,7 +681,7 @@ void ZavLanguages::TranslateMyObject(QObject *MyObject, const QString &MyObjectN
     walkTexts(root, MyObjectName, [&](const TScreenText &t) { translateText(t, Lang); });
 }
 
-void ZavLanguages::addString(const QString &formName, const QString &objType, const QString &objName,
+void ZavLanguages::AddStringToXml(const QString &formName, const QString &objType, const QString &objName,
                              const QString &value, bool isHint)
 {
     if (isUntranslatable(value))
@@ -722,7 +753,7 @@ void ZavLanguages::AddStringsToXml(const QString &TheFile)
             const QString key = hint ? QStringLiteral(" Hint = ") : QStringLiteral(" Text = ");
             const int at = line.indexOf(key);
             if (at >= 0)
-                addString(formName, objType, objName, formFileValue(line.mid(at + key.size())), hint);
+                AddStringToXml(formName, objType, objName, formFileValue(line.mid(at + key.size())), hint);
         }
     }
 }
@@ -738,7 +769,7 @@ void ZavLanguages::AddStringsToXml(QWidget *form, const QString &formName,
     }
     walkTexts(form, formName, [&](const TScreenText &t) {
         if (!keep || keep(t))
-            addString(t.formName, t.objType, t.objName, t.text, t.isHint);
+            AddStringToXml(t.formName, t.objType, t.objName, t.text, t.isHint);
     });
 }
 

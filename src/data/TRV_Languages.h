@@ -79,6 +79,10 @@ public:
     // with no translation stays as it is, logged once per run.
     void TranslateMyObject(QObject *MyObject, const QString &MyObjectName, const QString &Lang);
 
+    // The same for one control (its text and hint), stored under the
+    // screen it is on (the nearest screen above it, else its window).
+    void TranslateControl(QWidget *control, const QString &Lang);
+
     // What the translator shows in language Lang for a control (or its
     // hint) of form formName named objName that shows text: the row's text
     // of that language; empty when the table has no row for it or the row
@@ -116,6 +120,14 @@ public:
     void AddStringsToXml(QWidget *form, const QString &formName,
                          const std::function<bool(const TScreenText &)> &keep = {});
 
+    // Adds a row for one text or hint of a control of form formName, or
+    // refreshes the row that exists (a control without a name: the row of
+    // its form with that text); a new row takes the translations of an
+    // earlier row with the same Dutch text. Fillers, numbers and times get
+    // no row.
+    void AddStringToXml(const QString &formName, const QString &objType, const QString &objName,
+                        const QString &value, bool isHint);
+
     // Copies into the current row the translations of the first other row,
     // in index order, with the same Dutch source text, and posts it.
     // OverWrite is accepted and has no effect.
@@ -141,8 +153,6 @@ private:
     void translateText(const TScreenText &t, const QString &lang);
 
     QString lookup(const QString &where, const QString &Form, const QString &Object, const QString &Lang, bool hint);
-    void addString(const QString &formName, const QString &objType, const QString &objName, const QString &value,
-                   bool isHint);
 
     QString m_fileName;
     TIndex m_index;

@@ -3,7 +3,10 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "shell/EditorDispatch.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +18,8 @@ namespace trv::shell {
 namespace {
 
 const QString kControlsHolder = QStringLiteral("_controls");
+const char *const kOwnTranslation = "trvOwnTranslation";
+const char *const kScreenName = "trvScreenName";
 
 std::unique_ptr<ZavLanguages> &ownTable()
 {
@@ -36,6 +41,13 @@ ZavLanguages *tableFor(const QString &lang)
     return LanguageTable();
 }
 
+// A window that shows itself in a language of its own choice (the
+// translation editor trying a language out) is left to itself.
+bool ownTranslation(const QWidget *w)
+{
+    return w->window()->property(kOwnTranslation).toBool();
+}
+
 class TTranslatorFilter : public QObject {
 public:
     using QObject::QObject;
@@ -43,13 +55,27 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            // A text the program put into a control after its screen was
+            // shown (a selection's details, a status): translated before it
+            // is drawn. One look-up when it is translated already.
+            if (!qobject_cast<QLabel *>(o) && !qobject_cast<QAbstractButton *>(o) && !qobject_cast<QGroupBox *>(o))
+                return false;
+            const QString lang = TKVSXEAppIniSettings::Language();
+            ZavLanguages *table = ZavLanguages::Instance();
+            auto *w = static_cast<QWidget *>(o);
+            if (table && !isDutch(lang) && !ownTranslation(w))
+                table->TranslateControl(w, lang);
+            return false;
+        }
         if (e->type() != QEvent::Show || !o->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(o);
         if (!w->isWindow() && ScreenName(w).isEmpty())
             return false;
-        const QString lang = TKVSXEAppIniSettings::Language();
-        if (isDutch(lang) && !ZavLanguages::Instance())
+        // Dutch is what the screens are made in; a switch back to it
+        // translates every window at once (TranslateOpenWindows).
+        if (isDutch(TKVSXEAppIniSettings::Language()) || ownTranslation(w))
             return false;
         TranslateScreen(w);
         // Once more when what runs after the show (an editor loading its
@@ -76,6 +102,8 @@ QString ScreenName(const QWidget *w)
     if (!w)
         return {};
     const QString name = w->objectName();
+    if (const QVariant own = w->property(kScreenName); own.isValid())
+        return own.toString();
     if (w->isWindow())
         return name.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : name;
     if (name.endsWith(kControlsHolder))
@@ -95,6 +123,12 @@ void InstallScreenTranslator()
     }
 }
 
+void KeepOwnTranslation(QWidget *window, const QString &screenName)
+{
+    window->setProperty(kOwnTranslation, true);
+    window->setProperty(kScreenName, screenName);
+}
+
 ZavLanguages *LanguageTable()
 {
     if (ZavLanguages *l = ZavLanguages::Instance())
@@ -111,7 +145,7 @@ void ReleaseLanguageTable()
 
 void TranslateScreen(QWidget *root)
 {
-    if (!root)
+    if (!root || ownTranslation(root))
         return;
     const QString lang = TKVSXEAppIniSettings::Language();
     ZavLanguages *table = tableFor(lang);

@@ -26,6 +26,10 @@ QString ScreenName(const QWidget *w);
 // Installs the filter (once) and tells the table how screens are named.
 void InstallScreenTranslator();
 
+// Leaves window to translate itself (the translation editor), its rows
+// stored under screenName.
+void KeepOwnTranslation(QWidget *window, const QString &screenName);
+
 // The table, loaded on first use.
 ZavLanguages *LanguageTable();
 // Saves and releases the table loaded by LanguageTable (program end).

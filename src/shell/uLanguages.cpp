@@ -115,6 +115,8 @@ TLanguages::TLanguages(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Languages"));
     setWindowTitle(QStringLiteral("Languages"));
+    // It shows itself in the language the user tries out.
+    trv::shell::KeepOwnTranslation(this, FormName);
     resize(1180, 720);
     auto *lay = new QVBoxLayout(this);
 

@@ -128,17 +128,19 @@ TframeAudioDevice::TframeAudioDevice(QWidget *owner, const TAudioPage &row)
         });
         buttons.push_back(btn);
         if (b.code >= 1 && b.code <= kSources && QByteArray(b.name).startsWith("btnBron")) {
-            // The sources in a row, on the player page each over its title.
-            grid->addWidget(btn, 0, sources);
+            // The sources in two rows of four (room for longer captions),
+            // on the player page each over its title.
+            const int sourceRow = (sources / 4) * 2;
+            grid->addWidget(btn, sourceRow, sources % 4);
             if (row.player) {
                 lblSource[size_t(sources)] = label(test, QStringLiteral("lblSource") + QString::number(sources + 1), kNoTitle);
                 lblSource[size_t(sources)]->setWordWrap(true);
                 lblSource[size_t(sources)]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-                grid->addWidget(lblSource[size_t(sources)], 1, sources);
+                grid->addWidget(lblSource[size_t(sources)], sourceRow + 1, sources % 4);
             }
             ++sources;
         } else {
-            grid->addWidget(btn, 2 + others / 4, others % 4);
+            grid->addWidget(btn, 4 + others / 4, others % 4);
             ++others;
         }
     }

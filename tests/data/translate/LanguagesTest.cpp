@@ -86,9 +86,10 @@ TEST_F(Languages, StartingWithoutTheFileCreatesAnEmptyTableAtOnce)
     EXPECT_EQ(again.cdsLanguages.recordCount(), 0);
 }
 
-TEST_F(Languages, ShippedTableIsAnEmptyTableWithTheColumns)
+TEST_F(Languages, ShippedTableIsWrittenAsTheProgramWritesIt)
 {
-    // The table shipped with the program is what a fresh start would write.
+    // The table shipped with the program is what a fresh start writes back:
+    // it loads whole and nothing of it is lost or changed.
     const QString shipped = sourcePath(QStringLiteral("resources/Languages.xml"));
     ASSERT_TRUE(QFileInfo::exists(shipped));
     {
@@ -388,6 +389,9 @@ TEST_F(Languages, FormTranslatesToEveryLanguageAndBack)
 TEST_F(Languages, ControlsShowingLiveDataKeepItAndProgramTextsFollowTheLanguage)
 {
     ZavLanguages lang(tableFile());
+    // A source text as long as a label's explanation can be.
+    const QString longText = QStringLiteral("Deze uitleg is langer dan vijfenzeventig tekens, zodat ze vroeger werd afgekapt en nooit meer gevonden");
+    addRows(lang, {{"uTest", "lblLong", false, longText, longText, "Long", "Longue", "Lang"}});
     addRows(lang, {
                       {"uTest", "lblStatus", false, "Verbonden", "Verbonden", "Connected", "Connecté", "Verbunden"},
                       {"uTest", "lblName", false, "Naam", "Naam", "Name", "Nom", "Name"},
@@ -441,6 +445,7 @@ TEST_F(Languages, ControlsShowingLiveDataKeepItAndProgramTextsFollowTheLanguage)
     again.cdsLanguages.loadFromFile(tableFile());
     EXPECT_EQ(again.Translation("uTest", "lblTwo", "Twee\nregels", false, "en"), QStringLiteral("Two\nlines"));
     EXPECT_EQ(again.Translation("uTest", "btnSave", "&Opslaan", false, "fr"), QStringLiteral("&Enregistrer"));
+    EXPECT_EQ(again.Translation("uTest", "lblLong", longText, false, "ge"), QStringLiteral("Lang"));
 }
 
 TEST_F(Languages, WithoutATranslationTheDutchTextStaysLoggedOncePerText)

@@ -35,6 +35,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
+#include <QListView>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
@@ -194,6 +195,8 @@ protected:
         // At the start size every text reads whole.
         if (strict)
             faults << CutTexts(screen);
+        // In another language no Dutch text is left.
+        faults << DutchLeft(screen);
         if (!strict)
             faults.removeIf([](const QString &f) {
                 return f.contains(QLatin1String(" needs "));
@@ -201,6 +204,33 @@ protected:
         for (QString &f : faults)
             f.prepend(what + QStringLiteral(": "));
         return faults;
+    }
+
+    // The program texts on the shown controls of scope that are not in the
+    // configured language: Dutch texts the table translates otherwise, and
+    // texts the table has no translation for. Nothing in Dutch.
+    static QStringList DutchLeft(QWidget *scope)
+    {
+        const QString lang = TKVSXEAppIniSettings::Language();
+        if (lang.isEmpty() || lang == QLatin1String("nl"))
+            return {};
+        QStringList left;
+        ZavLanguages *table = trv::shell::LanguageTable();
+        for (const TShownText &t : ProgramTextsOn(scope)) {
+            // What can't be seen (hidden, or wholly outside its parent's
+            // room) is drawn, and so translated, once it comes into view.
+            if (!t.control->isVisible() || t.control->visibleRegion().isEmpty())
+                continue;
+            const QString translated = table->Translation(t.formName, t.objName, t.text, t.isHint, lang);
+            if (translated.isEmpty())
+                left << QStringLiteral("%1/%2 %3 has no %4 text: \"%5\"")
+                            .arg(t.formName, t.objName, t.isHint ? QStringLiteral("hint") : QStringLiteral("text"), lang, t.text);
+            else if (translated != t.text)
+                left << QStringLiteral("%1/%2 %3 left in Dutch: \"%4\" (%5: \"%6\")")
+                            .arg(t.formName, t.objName, t.isHint ? QStringLiteral("hint") : QStringLiteral("text"), t.text, lang,
+                                 translated);
+        }
+        return left;
     }
 
     // What is on its way arrives and every layout that was asked for has
@@ -265,8 +295,17 @@ protected:
         main->Navigation->btnHomeClick();
         visit(QStringLiteral("home"), main.get());
         main->Navigation->ShowMembersList();
-        withPages(QStringLiteral("member list"), main.get(),
-                  main->Navigation->Dispatcher().editor(QStringLiteral("TframeMemberList")));
+        QWidget *list = main->Navigation->Dispatcher().editor(QStringLiteral("TframeMemberList"));
+        // Each member selected in turn: the details of every kind.
+        if (auto *lv = list ? list->findChild<QListView *>(QStringLiteral("lvMembers")) : nullptr)
+            for (int r = 0; r < lv->model()->rowCount(); ++r) {
+                lv->setCurrentIndex(lv->model()->index(r, 0));
+                visit(QStringLiteral("member list, row %1").arg(r), main.get());
+            }
+        withPages(QStringLiteral("member list"), main.get(), list);
+        // The where-used results beside the list.
+        main->Navigation->LaunchTheSearch(MemberFor({QStringLiteral("SWC")}), false);
+        visit(QStringLiteral("where-used search"), main.get());
         VisitEveryEditor([&](const QString &editorClass, QWidget *editor) { withPages(editorClass, main.get(), editor); });
 
         const QString host = MemberFor({QStringLiteral("SWC")});

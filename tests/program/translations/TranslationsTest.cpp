@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
+#include <array>
+#include <iostream>
 #include <map>
 
 using namespace trv::test;
@@ -74,4 +77,131 @@ TEST_F(Translations, DISABLED_ListTexts)
     f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     ASSERT_TRUE(f.commit());
     EXPECT_GT(found.size(), 100u);
+}
+
+namespace {
+
+// The translators' dictionaries: one text a line, Dutch TAB English TAB
+// French TAB German, a line break in a text written "\n".
+using TDictionary = std::map<QString, std::array<QString, 3>>;
+TDictionary ReadDictionaries(const QStringList &files, QStringList *problems)
+{
+    TDictionary dict;
+    const auto unescape = [](QString t) {
+        t.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        return t;
+    };
+    for (const QString &file : files) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *problems << file + QStringLiteral(": ") + f.errorString();
+            continue;
+        }
+        int n = 0;
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+            ++n;
+            if (line.trimmed().isEmpty())
+                continue;
+            const QStringList cols = line.split(QLatin1Char('\t'));
+            if (cols.size() < 4 || cols[1].trimmed().isEmpty() || cols[2].trimmed().isEmpty() || cols[3].trimmed().isEmpty()) {
+                *problems << QStringLiteral("%1:%2: not four texts: %3").arg(file).arg(n).arg(line);
+                continue;
+            }
+            dict[unescape(cols[0])] = {unescape(cols[1].trimmed()), unescape(cols[2].trimmed()), unescape(cols[3].trimmed())};
+        }
+    }
+    return dict;
+}
+
+} // namespace
+
+// Not a test: writes the shipped table. Walks every screen, gives every
+// program text a row under its screen and control (a control that shows
+// several texts in turn: its first under its name, the others as texts of
+// its screen), and fills English, French and German from the dictionaries
+// (else from the shipped table as it stands). Run by hand:
+//   TRAMVELO_DICTIONARIES=/path/dict-1.tsv:/path/dict-2.tsv test_program_translations
+//       --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_WriteTable*
+// (TRAMVELO_TABLE names another file to write than resources/Languages.xml.)
+TEST_F(Translations, DISABLED_WriteTable)
+{
+    const QStringList files = qEnvironmentVariable("TRAMVELO_DICTIONARIES").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (files.isEmpty())
+        GTEST_SKIP() << "TRAMVELO_DICTIONARIES names no file";
+    const QString out = qEnvironmentVariable("TRAMVELO_TABLE", sourcePath(QStringLiteral("resources/Languages.xml")));
+    QStringList problems;
+    const TDictionary dict = ReadDictionaries(files, &problems);
+
+    struct TSpot {
+        QString form, type, obj, text;
+        bool isHint;
+    };
+    std::vector<TSpot> spots;
+    QSet<QString> seen;
+    VisitEveryScreen([&](const QString &, QWidget *scope) {
+        Settled();
+        const QString form = trv::shell::ScreenName(scope).isEmpty() ? scope->objectName() : trv::shell::ScreenName(scope);
+        ZavLanguages::ForEachText(scope, form, [&](const TScreenText &t) {
+            if (ZavLanguages::IsUntranslatable(t.text) || !ProgramTexts().contains(t.text))
+                return;
+            const QString key = t.formName + QChar(0x1f) + t.objName + QChar(0x1f) + QString::number(t.isHint) + QChar(0x1f) + t.text;
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                spots.push_back({t.formName, t.objType, t.objName, t.text, t.isHint});
+            }
+        });
+    });
+    TOpenForms::DestroyAll();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ZavLanguages table(dir.filePath(QStringLiteral("Languages.xml"))); // seeded from the shipped table
+    trv::DataSet &ds = table.cdsLanguages;
+    ASSERT_TRUE(ds.active());
+    TDictionary shipped;
+    for (ds.first(); !ds.eof(); ds.next())
+        if (!ds.fieldByName(QStringLiteral("en")).asString().isEmpty())
+            shipped[ds.fieldByName(QStringLiteral("Text")).asString()] = {ds.fieldByName(QStringLiteral("en")).asString(),
+                                                                         ds.fieldByName(QStringLiteral("fr")).asString(),
+                                                                         ds.fieldByName(QStringLiteral("ge")).asString()};
+    ds.emptyDataSet();
+    QHash<QString, QString> named; // a control's row: the text it holds
+    for (const TSpot &s : spots) {
+        const QString key = s.form + QChar(0x1f) + s.obj + QChar(0x1f) + QString::number(s.isHint);
+        QString obj = s.obj;
+        if (!obj.isEmpty()) {
+            if (named.contains(key) && named.value(key) != s.text)
+                obj.clear();
+            else
+                named.insert(key, s.text);
+        }
+        table.AddStringToXml(s.form, s.type, obj, s.text, s.isHint);
+    }
+    QStringList missing;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const QString text = ds.fieldByName(QStringLiteral("Text")).asString();
+        const std::array<QString, 3> *texts = nullptr;
+        if (auto d = dict.find(text); d != dict.end())
+            texts = &d->second;
+        else if (auto sh = shipped.find(text); sh != shipped.end())
+            texts = &sh->second;
+        if (!texts) {
+            missing << text;
+            continue;
+        }
+        ds.edit();
+        ds.fieldByName(QStringLiteral("nl")).setAsString(text);
+        ds.fieldByName(QStringLiteral("en")).setAsString((*texts)[0]);
+        ds.fieldByName(QStringLiteral("fr")).setAsString((*texts)[1]);
+        ds.fieldByName(QStringLiteral("ge")).setAsString((*texts)[2]);
+        ds.post();
+    }
+    ASSERT_TRUE(table.SaveTable());
+    QFile::remove(out);
+    ASSERT_TRUE(QFile::copy(table.FileName(), out)) << out.toStdString();
+    missing.removeDuplicates();
+    std::cout << ds.recordCount() << " rows written to " << out.toStdString() << ", " << missing.size()
+              << " texts without a translation\n";
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
 }
