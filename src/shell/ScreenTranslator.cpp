@@ -27,9 +27,10 @@ std::unique_ptr<ZavLanguages> &ownTable()
     return table;
 }
 
+// Dutch, or a language the table has no column for: the screens as made.
 bool isDutch(const QString &lang)
 {
-    return lang.isEmpty() || lang == QLatin1String("nl");
+    return lang != QLatin1String("en") && lang != QLatin1String("fr") && lang != QLatin1String("ge");
 }
 
 // The language to show and the table to take it from; null when nothing

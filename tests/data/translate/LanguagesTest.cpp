@@ -91,9 +91,10 @@ TEST_F(Languages, ShippedTableIsWrittenAsTheProgramWritesIt)
     // The table shipped with the program is what a fresh start writes back:
     // it loads whole and nothing of it is lost or changed.
     const QString shipped = sourcePath(QStringLiteral("resources/Languages.xml"));
-    ASSERT_TRUE(QFileInfo::exists(shipped));
+    ASSERT_TRUE(QFile::copy(shipped, shippedFolder() + QStringLiteral("/Languages.xml")));
     {
         ZavLanguages lang(tableFile());
+        EXPECT_GT(lang.cdsLanguages.recordCount(), 1000);
     }
     EXPECT_EQ(readFile(tableFile()), readFile(shipped));
 }

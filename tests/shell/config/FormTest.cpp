@@ -5,7 +5,9 @@
 #include "ConfigHarness.h"
 
 #include "data/KVD_DSConnection.h"
+#include "data/TRV_Languages.h"
 #include "data/uHelpFiles.h"
+#include "shell/ScreenTranslator.h"
 #include "shell/BusMonitorList.h"
 #include "shell/NavigationTiles.h"
 #include "shell/frDosGeg.h"
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -252,6 +256,69 @@ TEST_F(Form, LoggingAndLanguageAreStoredAtOnce)
     c = Config();
     for (QRadioButton *rb : {c->rbDutch, c->rbGerman, c->rbFrench, c->rbEnglish})
         EXPECT_FALSE(rb->isChecked()) << rb->objectName().toStdString();
+}
+
+TEST_F(Form, ChosenLanguageReachesEveryWindowAtOnceAndEveryWindowShownAfter)
+{
+    QTemporaryDir dir;
+    ZavLanguages table(dir.filePath(QStringLiteral("Languages.xml")));
+    trv::DataSet &t = table.cdsLanguages;
+    t.emptyDataSet();
+    const char *rows[][5] = {{"rectLanguage", "Taal instellingen", "Language settings", "Langue", "Sprache"},
+                             {"lblState", "Verbonden", "Connected", "Connect\u00e9", "Verbunden"}};
+    for (const auto &r : rows) {
+        t.append();
+        t.fieldByName(QStringLiteral("LangID")).setAsInteger(t.recordCount() + 1);
+        t.fieldByName(QStringLiteral("FormName")).setAsString(QStringLiteral("TConfig"));
+        t.fieldByName(QStringLiteral("ObjName")).setAsString(QString::fromLatin1(r[0]));
+        t.fieldByName(QStringLiteral("isHint")).setAsBoolean(false);
+        t.fieldByName(QStringLiteral("Text")).setAsString(QString::fromUtf8(r[1]));
+        t.fieldByName(QStringLiteral("nl")).setAsString(QString::fromUtf8(r[1]));
+        t.fieldByName(QStringLiteral("en")).setAsString(QString::fromUtf8(r[2]));
+        t.fieldByName(QStringLiteral("fr")).setAsString(QString::fromUtf8(r[3]));
+        t.fieldByName(QStringLiteral("ge")).setAsString(QString::fromUtf8(r[4]));
+        t.post();
+    }
+    trv::shell::InstallScreenTranslator();
+    TConfig *c = Config();
+    const auto shows = [&](QWidget *scope, const QString &text) {
+        for (QLabel *l : scope->findChildren<QLabel *>())
+            if (l->text() == text)
+                return true;
+        return false;
+    };
+    // A window opened later, with a status the program sets after showing it.
+    QWidget later;
+    later.setObjectName(QStringLiteral("TLater"));
+    auto *status = new QLabel(QStringLiteral("Verbonden"), &later);
+    status->setObjectName(QStringLiteral("lblState"));
+    auto *name = new QLabel(QStringLiteral("Familie Peeters"), &later);
+    name->setObjectName(QStringLiteral("lblName"));
+
+    const struct {
+        QRadioButton *choice;
+        QString tile, state;
+    } steps[] = {{c->rbEnglish, "Language settings", "Connected"},
+                 {c->rbFrench, "Langue", "Connect\u00e9"},
+                 {c->rbDutch, "Taal instellingen", "Verbonden"},
+                 {c->rbGerman, "Sprache", "Verbunden"}};
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.choice->objectName().toStdString());
+        s.choice->click();
+        EXPECT_TRUE(shows(c, s.tile));
+        later.hide();
+        status->setText(QStringLiteral("Verbonden"));
+        later.show();
+        EXPECT_EQ(status->text(), s.state);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+        trv::test::settle(30);
+        // Put in once the window shows: translated before it is drawn.
+        status->setText(QStringLiteral("Verbonden"));
+        status->update();
+        EXPECT_TRUE(trv::test::waitFor([&] { return status->text() == s.state; }, 3000)) << status->text().toStdString();
+        EXPECT_EQ(name->text(), QStringLiteral("Familie Peeters"));
+    }
+    c->rbDutch->click();
 }
 
 TEST_F(Form, HelpPicturesAndButtonsOpenTheirPages)
