@@ -121,6 +121,26 @@ TframeInsertMember::~TframeInsertMember()
         s_instance = nullptr;
 }
 
+void TframeInsertMember::showEvent(QShowEvent *event)
+{
+    loadFamilyPictures();
+    QWidget::showEvent(event);
+}
+
+void TframeInsertMember::loadFamilyPictures()
+{
+    if (m_familyPictures)
+        return;
+    m_familyPictures = true;
+    ZavPictures &pics = ZavPictures::instance();
+    for (QPushButton *b : std::as_const(m_families)) {
+        const int at = pics.ilModules.IndexOfExact(b->property("picture").toString());
+        const QImage img = at >= 0 ? pics.ilModules.Bitmap(at) : QImage();
+        if (!img.isNull())
+            b->setIcon(QIcon(QPixmap::fromImage(img)));
+    }
+}
+
 void TframeInsertMember::buildMembersTab(QWidget *pg)
 {
     auto *tab = new QVBoxLayout(pg);
@@ -156,17 +176,11 @@ void TframeInsertMember::buildMembersTab(QWidget *pg)
         {&btnSelHQI, "btnSelHQI", "Touchscreen display's (HQI)", "HQI"},
         {&btnSelAllOff, "btnSelAllOff", "Alles voor de Alles uit", "SWC"},
     };
-    ZavPictures &pics = ZavPictures::instance();
     for (const Family &f : families) {
         QPushButton *b = button(rectFamilies, QString::fromLatin1(f.name), QString::fromUtf8(f.caption),
                                 QString::fromUtf8(f.caption));
         b->setProperty("caption", QString::fromUtf8(f.caption));
-        const int at = pics.ilModules.IndexOfExact(QLatin1String(f.picture));
-        if (at >= 0) {
-            const QImage img = pics.ilModules.Bitmap(at);
-            if (!img.isNull())
-                b->setIcon(QIcon(QPixmap::fromImage(img)));
-        }
+        b->setProperty("picture", QString::fromLatin1(f.picture));
         b->setStyleSheet(QStringLiteral("text-align: left;"));
         *f.button = b;
         m_families << b;

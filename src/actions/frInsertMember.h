@@ -308,8 +308,14 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // The families' pictures, decoded when the picker is first shown (the
+    // picker is made with the main window, long before it is used).
+    void loadFamilyPictures();
+    bool m_familyPictures = false;
+
     // The kinds of member list: the list dataset as filtered, or one of the
     // two lists built by walking every member.
     enum class TListKind { Filtered, Shutters, Loops };

@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 
 #include <QString>
+#include <type_traits>
 
 namespace trv::settings {
 
@@ -49,6 +50,23 @@ template <typename T>
 T loadValue(const IniFile &ini, bool useFile, const QString &section, const QString &key, const T &def)
 {
     return useFile ? readValue(ini, section, key, def) : def;
+}
+
+// The same, for a default that costs something to make (the system's
+// first serial port): it is made only when the file does not give the
+// value.
+template <typename MakeDefault>
+    requires std::is_invocable_v<MakeDefault>
+std::decay_t<std::invoke_result_t<MakeDefault>> loadValue(const IniFile &ini, bool useFile, const QString &section,
+                                                          const QString &key, MakeDefault &&makeDefault)
+{
+    using T = std::decay_t<std::invoke_result_t<MakeDefault>>;
+    if (!useFile || !ini.valueExists(section, key))
+        return makeDefault();
+    if constexpr (std::is_same_v<T, QString>)
+        return ini.readString(section, key);
+    else
+        return readValue(ini, section, key, T(makeDefault()));
 }
 
 } // namespace trv::settings

@@ -45,10 +45,12 @@ void TKVSXEAppIniSettings::LoadKVSXEAppSettings()
     // Every value goes through its setter, so a file that lacks keys (or
     // does not exist yet) is completed with the defaults as it is read;
     // keys whose text is in the file already are not written again.
-    // The keys the file lacks are completed in one write of the file.
+    // The keys the file lacks are completed in one write of the file. A
+    // default is made only for a key the file lacks: the serial-port scan
+    // behind ConnUSBName's takes longer than the whole file.
     trv::IniFile::Batch batch(*ini);
 #define TRV_LOAD_APP_KEY(section, Name, key, Type, def) \
-    Set##Name(trv::settings::loadValue(*ini, useFile, QStringLiteral(#section), QStringLiteral(key), Type(def)));
+    Set##Name(trv::settings::loadValue(*ini, useFile, QStringLiteral(#section), QStringLiteral(key), [] { return Type(def); }));
     TRV_APP_INI_KEYS(TRV_LOAD_APP_KEY)
 #undef TRV_LOAD_APP_KEY
 }

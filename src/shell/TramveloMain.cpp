@@ -169,6 +169,7 @@ int RunTramvelo(int argc, char **argv)
         bus = std::make_unique<ZavBusConnection>(); // dmBusConnection while it lives
         WireBusLink(*bus, busData);
 
+        TMainform::ApplyStartStyle();
         mainform = std::make_unique<TMainform>();
         CloseOnSignals(mainform);
         trv::setPromptParent(mainform.get());

@@ -193,6 +193,15 @@ public:
 
     // ---- styles, sun panel, background picture (uMainformStyle.cpp) ----
     void SetCurrentStyle();
+    // The style book the settings ask for now: the desktop's dark mode, the
+    // day's sunrise and sunset, or the fixed book ("" while the sun times
+    // of today are not known).
+    static QString ChosenStyleName();
+    // Applies that book to the application before the window is built, so
+    // each widget is styled once, as it is made, instead of every widget
+    // again when the book comes after them (the window's own tick keeps it
+    // from then on).
+    static void ApplyStartStyle();
     // The window's style book ("" while it has none) and the book to use
     // from now on (an unknown name changes nothing).
     QString StyleBookName() const { return m_styleBook; }

@@ -104,29 +104,39 @@ void TMainform::buildStyleWidgets()
     imgBackGnd->hide();
 }
 
+QString TMainform::ChosenStyleName()
+{
+    if (TKVSXEAppIniSettings::Auto())
+        return ZavCStuff::DarkModeIsEnabled() ? TKVSXEAppIniSettings::StyleDark() : TKVSXEAppIniSettings::StyleLight();
+    if (!TKVSXEAppIniSettings::SunTime())
+        return TKVSXEAppIniSettings::Startup();
+    const QDateTime now = trv::clock().now();
+    trv::DataSet *sun = sunRow(now.date());
+    if (!sun)
+        return QString();
+    const QTime rise = sun->fieldByName(QStringLiteral("SunRise")).asTime();
+    const QTime set = sun->fieldByName(QStringLiteral("SunSet")).asTime();
+    // A day without sunrise or sunset (far north) keeps the book in place.
+    if (!rise.isValid() || !set.isValid())
+        return QString();
+    const QTime t = now.time();
+    return t <= rise || t >= set ? TKVSXEAppIniSettings::StyleDark() : TKVSXEAppIniSettings::StyleLight();
+}
+
+void TMainform::ApplyStartStyle()
+{
+    try {
+        if (const TStyleBook *book = TStyleBooks::Find(ChosenStyleName()))
+            TStyleBooks::Apply(*book);
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.ApplyStartStyle"), e);
+    }
+}
+
 void TMainform::SetCurrentStyle()
 {
     try {
-        QString name;
-        if (TKVSXEAppIniSettings::Auto()) {
-            name = ZavCStuff::DarkModeIsEnabled() ? TKVSXEAppIniSettings::StyleDark() : TKVSXEAppIniSettings::StyleLight();
-        } else if (TKVSXEAppIniSettings::SunTime()) {
-            const QDateTime now = trv::clock().now();
-            if (trv::DataSet *sun = sunRow(now.date())) {
-                const QTime rise = sun->fieldByName(QStringLiteral("SunRise")).asTime();
-                const QTime set = sun->fieldByName(QStringLiteral("SunSet")).asTime();
-                // A day without sunrise or sunset (far north) keeps the book in place.
-                if (rise.isValid() && set.isValid()) {
-                    const QTime t = now.time();
-                    if (t <= rise || t >= set)
-                        name = TKVSXEAppIniSettings::StyleDark();
-                    else
-                        name = TKVSXEAppIniSettings::StyleLight();
-                }
-            }
-        } else {
-            name = TKVSXEAppIniSettings::Startup();
-        }
+        const QString name = ChosenStyleName();
         // What the style follows changed since the last tick: the desktop
         // switched, a sunrise or sunset passed, or the settings now follow
         // something else. Only then does a tick replace the book in place,

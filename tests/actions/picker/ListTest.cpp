@@ -114,6 +114,9 @@ TEST_F(MemberList, FamilyGroupAndNameFilters)
     EXPECT_TRUE(pick->btnSelSWC->font().bold() && pick->btnSelSWC->font().underline());
     EXPECT_TRUE(pick.Listed().contains(QStringLiteral("P1")));
     EXPECT_FALSE(pick.Listed().contains(QStringLiteral("SWQ")));
+    // On screen, the families show their module pictures.
+    for (QPushButton *b : {pick->btnSelSWC, pick->btnSelDim, pick->btnSelRol, pick->btnSelHQI})
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
 
     struct Case {
         const char *button;

@@ -125,6 +125,46 @@ TEST_F(Styles, ChoiceOfATick)
     }
 }
 
+// The program sets the book before it builds the window, so that the
+// widgets are styled once: the window then starts with that same book and
+// changes neither the palette nor the style sheet.
+TEST_F(Styles, TheBookSetBeforeTheWindowIsTheBookItStartsWith)
+{
+    trv::desktop::setDarkModeProbe([] { return true; });
+    TKVSXEAppIniSettings::SetStyleLight(QStringLiteral("Calypso"));
+    TKVSXEAppIniSettings::SetStyleDark(QStringLiteral("EmeraldDark"));
+    const struct {
+        const char *name;
+        bool autoOn, sunTime;
+        const char *startup, *expected;
+        QTime at;
+    } cases[] = {
+        {"following the desktop", true, false, "", "EmeraldDark", QTime(12, 0)},
+        {"a fixed book", false, false, "Copper", "Copper", QTime(12, 0)},
+        {"the sun at noon", false, true, "", "Calypso", QTime(12, 0)},
+        {"the sun at night", false, true, "", "EmeraldDark", QTime(23, 0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        main.reset();
+        TStyleBooks::Remove();
+        TKVSXEAppIniSettings::SetAuto(c.autoOn);
+        TKVSXEAppIniSettings::SetSunTime(c.sunTime);
+        TKVSXEAppIniSettings::SetStartup(QString::fromLatin1(c.startup));
+        clock->setNow(QDateTime(QDate(2026, 1, 5), c.at));
+
+        TMainform::ApplyStartStyle();
+        EXPECT_EQ(windowColour(), TStyleBooks::Find(QString::fromLatin1(c.expected))->Window);
+        const QPalette palette = QApplication::palette();
+        const QString sheet = qApp->styleSheet();
+        EXPECT_FALSE(sheet.isEmpty());
+        start();
+        EXPECT_EQ(main->StyleBookName(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(QApplication::palette(), palette);
+        EXPECT_EQ(qApp->styleSheet(), sheet);
+    }
+}
+
 // The day/night button's choice holds: the clock's ticks leave it until
 // what the style follows changes (the desktop's dark mode; a sunrise or
 // sunset), or until the next click.
