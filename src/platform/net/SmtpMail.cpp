@@ -1,5 +1,6 @@
 #include "platform/net/SmtpMail.h"
 
+#include "platform/core/LazyLibrary.h"
 #include "platform/core/Threads.h"
 #include "platform/log/Log.h"
 
@@ -9,6 +10,9 @@
 #include <QLocale>
 #include <QUuid>
 
+// The functions are called through pointers looked up when the first mail
+// goes (the library and what it pulls in are not mapped at start).
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 #include <algorithm>
 #include <cstdlib>
@@ -87,25 +91,47 @@ int progressAbort(void *clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return abort && abort->load() ? 1 : 0;
 }
 
-void globalInit()
+#define TRV_CURL_FUNCTIONS(X)                                                                         \
+    X(global_init) X(easy_init) X(easy_setopt) X(easy_perform) X(easy_strerror) X(easy_cleanup)          \
+        X(slist_append) X(slist_free_all) X(mime_init) X(mime_addpart) X(mime_data) X(mime_filedata)     \
+            X(mime_filename) X(mime_type) X(mime_encoder) X(mime_free)
+
+struct CurlApi {
+#define TRV_CURL_POINTER(name) decltype(&::curl_##name) name = nullptr;
+    TRV_CURL_FUNCTIONS(TRV_CURL_POINTER)
+#undef TRV_CURL_POINTER
+};
+
+// The library, opened and set up once, from the first sending thread;
+// nullptr (and the reason) when it cannot be used.
+const CurlApi *curlApi(QString *why)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static CurlApi api;
+    static trv::LazyLibrary library(QStringLiteral("curl"), 4, [](trv::LazyLibrary &l) {
+#define TRV_CURL_RESOLVE(name) l.resolve(api.name, "curl_" #name);
+        TRV_CURL_FUNCTIONS(TRV_CURL_RESOLVE)
+#undef TRV_CURL_RESOLVE
+        if (api.global_init)
+            api.global_init(CURL_GLOBAL_DEFAULT);
+    });
+    return library.ready(why) ? &api : nullptr;
 }
 
 struct Easy {
-    CURL *h = curl_easy_init();
+    explicit Easy(const CurlApi &api) : cu(api), h(api.easy_init()) {}
+    const CurlApi &cu;
+    CURL *h;
     curl_slist *rcpt = nullptr;
     curl_slist *headers = nullptr;
     curl_mime *mime = nullptr;
     ~Easy()
     {
         if (mime)
-            curl_mime_free(mime);
-        curl_slist_free_all(rcpt);
-        curl_slist_free_all(headers);
+            cu.mime_free(mime);
+        cu.slist_free_all(rcpt);
+        cu.slist_free_all(headers);
         if (h)
-            curl_easy_cleanup(h);
+            cu.easy_cleanup(h);
     }
 };
 
@@ -157,8 +183,14 @@ SmtpResult sendMail(const SmtpServer &server, const MailMessage &message, const 
             return failure(QStringLiteral("EArgumentError"), QStringLiteral("cannot read the attachment %1").arg(a.path));
     }
 
-    globalInit();
-    Easy c;
+    QString noLibrary;
+    const CurlApi *api = curlApi(&noLibrary);
+    if (!api) {
+        trv::logError(kWhere, QStringLiteral("ESmtpError: the mail library cannot be used: ") + noLibrary);
+        return failure(QStringLiteral("ESmtpError"), QStringLiteral("the mail library cannot be used: ") + noLibrary);
+    }
+    const CurlApi &cu = *api;
+    Easy c(cu);
     if (!c.h)
         return failure(QStringLiteral("ESmtpError"), QStringLiteral("the mail library could not start"));
     char errbuf[CURL_ERROR_SIZE] = {0};
@@ -168,43 +200,43 @@ SmtpResult sendMail(const SmtpServer &server, const MailMessage &message, const 
     const QByteArray caFile = server.caFile.toUtf8();
     const QByteArray from = angle(message.from);
 
-    curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(c.h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
+    cu.easy_setopt(c.h, CURLOPT_ERRORBUFFER, errbuf);
+    cu.easy_setopt(c.h, CURLOPT_URL, url.constData());
+    cu.easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
     // STARTTLS is required: without it neither the login nor the mail goes.
-    curl_easy_setopt(c.h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYHOST, 2L);
+    cu.easy_setopt(c.h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    cu.easy_setopt(c.h, CURLOPT_SSL_VERIFYPEER, 1L);
+    cu.easy_setopt(c.h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty())
-        curl_easy_setopt(c.h, CURLOPT_CAINFO, caFile.constData());
+        cu.easy_setopt(c.h, CURLOPT_CAINFO, caFile.constData());
     if (!user.isEmpty()) {
-        curl_easy_setopt(c.h, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(c.h, CURLOPT_PASSWORD, password.constData());
+        cu.easy_setopt(c.h, CURLOPT_USERNAME, user.constData());
+        cu.easy_setopt(c.h, CURLOPT_PASSWORD, password.constData());
     }
-    curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1, server.connectTimeoutMs)));
-    curl_easy_setopt(c.h, CURLOPT_TIMEOUT_MS, long(std::max(1, server.totalTimeoutMs)));
-    curl_easy_setopt(c.h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c.h, CURLOPT_LOW_SPEED_TIME, long(std::max(1, (server.stallTimeoutMs + 999) / 1000)));
+    cu.easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1, server.connectTimeoutMs)));
+    cu.easy_setopt(c.h, CURLOPT_TIMEOUT_MS, long(std::max(1, server.totalTimeoutMs)));
+    cu.easy_setopt(c.h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    cu.easy_setopt(c.h, CURLOPT_LOW_SPEED_TIME, long(std::max(1, (server.stallTimeoutMs + 999) / 1000)));
     // Every wait for a server's answer is bounded too, the one for the
     // closing QUIT included: that one runs after a time-out has already
     // ended the transfer and would otherwise wait two minutes more.
     const int answerMs = std::max(1000, std::min(server.stallTimeoutMs, server.totalTimeoutMs));
-    curl_easy_setopt(c.h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((answerMs + 999) / 1000));
-    curl_easy_setopt(c.h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c.h, CURLOPT_XFERINFOFUNCTION, progressAbort);
-    curl_easy_setopt(c.h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(abort));
+    cu.easy_setopt(c.h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((answerMs + 999) / 1000));
+    cu.easy_setopt(c.h, CURLOPT_NOPROGRESS, 0L);
+    cu.easy_setopt(c.h, CURLOPT_XFERINFOFUNCTION, progressAbort);
+    cu.easy_setopt(c.h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(abort));
 
-    curl_easy_setopt(c.h, CURLOPT_MAIL_FROM, from.constData());
+    cu.easy_setopt(c.h, CURLOPT_MAIL_FROM, from.constData());
     QList<QByteArray> toHeader, ccHeader;
     for (const QString &t : message.to) {
-        c.rcpt = curl_slist_append(c.rcpt, angle(t).constData());
+        c.rcpt = cu.slist_append(c.rcpt, angle(t).constData());
         toHeader << angle(t);
     }
     for (const QString &t : message.cc) {
-        c.rcpt = curl_slist_append(c.rcpt, angle(t).constData());
+        c.rcpt = cu.slist_append(c.rcpt, angle(t).constData());
         ccHeader << angle(t);
     }
-    curl_easy_setopt(c.h, CURLOPT_MAIL_RCPT, c.rcpt);
+    cu.easy_setopt(c.h, CURLOPT_MAIL_RCPT, c.rcpt);
 
     const QByteArray domain = message.from.section(QLatin1Char('@'), 1).trimmed().toUtf8();
     const QDateTime now = QDateTime::currentDateTime();
@@ -221,38 +253,38 @@ SmtpResult sendMail(const SmtpServer &server, const MailMessage &message, const 
         "Subject: " + encodeHeaderText(message.subject),
     };
     for (const QByteArray &h : headerLines)
-        c.headers = curl_slist_append(c.headers, h.constData());
+        c.headers = cu.slist_append(c.headers, h.constData());
     if (!ccHeader.isEmpty())
-        c.headers = curl_slist_append(c.headers, ("Cc: " + ccHeader.join(", ")).constData());
-    curl_easy_setopt(c.h, CURLOPT_HTTPHEADER, c.headers);
+        c.headers = cu.slist_append(c.headers, ("Cc: " + ccHeader.join(", ")).constData());
+    cu.easy_setopt(c.h, CURLOPT_HTTPHEADER, c.headers);
 
-    c.mime = curl_mime_init(c.h);
-    curl_mimepart *text = curl_mime_addpart(c.mime);
+    c.mime = cu.mime_init(c.h);
+    curl_mimepart *text = cu.mime_addpart(c.mime);
     QString body = message.body;
     body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     body.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     const QByteArray bodyBytes = body.toUtf8();
-    curl_mime_data(text, bodyBytes.constData(), size_t(bodyBytes.size()));
-    curl_mime_type(text, "text/plain; charset=UTF-8");
-    curl_mime_encoder(text, "quoted-printable");
+    cu.mime_data(text, bodyBytes.constData(), size_t(bodyBytes.size()));
+    cu.mime_type(text, "text/plain; charset=UTF-8");
+    cu.mime_encoder(text, "quoted-printable");
     std::vector<QByteArray> keep; // the file names and paths live until the transfer ends
     for (const MailAttachment &a : message.attachments) {
-        curl_mimepart *part = curl_mime_addpart(c.mime);
+        curl_mimepart *part = cu.mime_addpart(c.mime);
         keep.push_back(QFile::encodeName(a.path));
-        curl_mime_filedata(part, keep.back().constData());
+        cu.mime_filedata(part, keep.back().constData());
         keep.push_back(oneLine(a.fileName.isEmpty() ? QFileInfo(a.path).fileName() : a.fileName).toUtf8());
-        curl_mime_filename(part, keep.back().constData());
-        curl_mime_type(part, "application/octet-stream");
-        curl_mime_encoder(part, "base64");
+        cu.mime_filename(part, keep.back().constData());
+        cu.mime_type(part, "application/octet-stream");
+        cu.mime_encoder(part, "base64");
     }
-    curl_easy_setopt(c.h, CURLOPT_MIMEPOST, c.mime);
+    cu.easy_setopt(c.h, CURLOPT_MIMEPOST, c.mime);
 
-    const CURLcode code = curl_easy_perform(c.h);
+    const CURLcode code = cu.easy_perform(c.h);
     if (code == CURLE_OK)
         return SmtpResult{true, {}, {}};
     QString why = QString::fromUtf8(errbuf).trimmed();
     if (why.isEmpty())
-        why = QString::fromUtf8(curl_easy_strerror(code));
+        why = QString::fromUtf8(cu.easy_strerror(code));
     if (code == CURLE_ABORTED_BY_CALLBACK)
         why = QStringLiteral("sending was stopped");
     SmtpResult r = failure(classOf(code), QStringLiteral("%1: %2").arg(hostText, why));

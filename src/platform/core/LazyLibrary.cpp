@@ -1,0 +1,26 @@
+#include "platform/core/LazyLibrary.h"
+
+namespace trv {
+
+LazyLibrary::LazyLibrary(const QString &name, int version, Bind bind) : m_lib(name, version), m_bind(std::move(bind)) {}
+
+bool LazyLibrary::ready(QString *error)
+{
+    std::call_once(m_once, [this] {
+        if (!m_lib.load()) {
+            m_error = m_lib.errorString();
+            return;
+        }
+        m_bind(*this);
+        if (!m_missing.isEmpty()) {
+            m_error = QStringLiteral("%1 lacks %2").arg(m_lib.fileName(), m_missing.join(QStringLiteral(", ")));
+            return;
+        }
+        m_ok = true;
+    });
+    if (!m_ok && error)
+        *error = m_error;
+    return m_ok;
+}
+
+} // namespace trv
