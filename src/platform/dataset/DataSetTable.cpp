@@ -33,9 +33,9 @@ size_t slotSize(SlotKind k)
 {
     switch (k) {
     case SlotKind::None: return 0;
-    case SlotKind::Text: return sizeof(QString);
+    case SlotKind::Double: return 8;
     case SlotKind::Variant: return sizeof(QVariant);
-    default: return 8; // a number, or the pointer of a boxed value
+    default: return 4; // an integer, a boolean, a text's number, or a boxed value's number
     }
 }
 
@@ -55,23 +55,78 @@ constexpr size_t align8(size_t n) { return (n + 7) & ~size_t(7); }
 
 } // namespace
 
+// ---------------------------------------------------------------- texts
+
+TextStore::TextStore() : m_texts(2), m_refs(2, 0) {}
+
+template <class S>
+quint32 TextStore::add(S &&text)
+{
+    if (text.isEmpty()) {
+        const quint32 n = text.isNull() ? kNull : kEmpty;
+        if (n == kEmpty && m_texts[n].isNull())
+            m_texts[n] = std::forward<S>(text);
+        return n;
+    }
+    const void *storage = text.constData();
+    const auto found = m_byStorage.find(storage);
+    if (found != m_byStorage.end() && m_texts[found->second].size() == text.size()) {
+        ++m_refs[found->second];
+        return found->second;
+    }
+    quint32 n;
+    if (!m_free.empty()) {
+        n = m_free.back();
+        m_free.pop_back();
+        m_texts[n] = std::forward<S>(text);
+        m_refs[n] = 1;
+    } else {
+        n = quint32(m_texts.size());
+        m_texts.emplace_back(std::forward<S>(text));
+        m_refs.push_back(1);
+    }
+    // Found again by its storage only while the store holds it: the
+    // storage can't be reused for another text until then.
+    if (found == m_byStorage.end() && m_byStorage.size() < kShared && m_texts[n].constData() == storage)
+        m_byStorage.emplace(storage, n);
+    return n;
+}
+
+void TextStore::release(quint32 n)
+{
+    if (n <= kEmpty || --m_refs[n] > 0)
+        return;
+    const auto it = m_byStorage.find(m_texts[n].constData());
+    if (it != m_byStorage.end() && it->second == n)
+        m_byStorage.erase(it);
+    m_texts[n] = QString();
+    m_free.push_back(n);
+}
+
+// ---------------------------------------------------------------- layout
+
 RowLayout::RowLayout(const FieldDefList &defs)
 {
-    static_assert(sizeof(QString) % 8 == 0 && sizeof(QVariant) % 8 == 0 && sizeof(DataSetRow) % 8 == 0);
-    size_t offset = align8(sizeof(DataSetRow) + size_t(defs.size()));
+    static_assert(sizeof(QVariant) % 8 == 0 && sizeof(DataSetRow) % 8 == 0);
+    size_t offset = sizeof(DataSetRow) + size_t(defs.size());
     m_slots.resize(size_t(defs.size()));
     for (int i = 0; i < defs.size(); ++i)
         m_slots[size_t(i)].kind = slotKind(defs[i]);
     // Numbers first, right after the tags: a filter or a sort on them then
-    // reads the start of the row only.
-    for (const bool numbers : {true, false})
+    // reads the start of the row only. Each size in its own run, so that
+    // every slot is aligned with no gaps between them.
+    const SlotKind order[] = {SlotKind::Double, SlotKind::Int, SlotKind::Bool, SlotKind::Text, SlotKind::Variant};
+    for (const SlotKind kind : order) {
+        const size_t size = slotSize(kind);
+        const size_t align = size >= 8 ? 8 : size;
+        offset = (offset + align - 1) & ~(align - 1);
         for (Slot &s : m_slots) {
-            const bool number = s.kind == SlotKind::Int || s.kind == SlotKind::Double || s.kind == SlotKind::Bool;
-            if (s.kind == SlotKind::None || number != numbers)
+            if (s.kind != kind)
                 continue;
             s.offset = quint32(offset);
-            offset += slotSize(s.kind);
+            offset += size;
         }
+    }
     m_rowSize = align8(offset);
 }
 
@@ -81,22 +136,25 @@ void RowLayout::construct(void *mem) const
     std::fill_n(tags(r), m_slots.size(), quint8(Null));
 }
 
-void RowLayout::clearValue(DataSetRow *r, int f) const
+void RowLayout::clearValue(DataSetRow *r, int f)
 {
     quint8 &t = tags(r)[f];
     if (t == Null)
         return;
     void *p = at(r, f);
-    if (t == Boxed)
-        delete *static_cast<QVariant **>(p);
-    else if (m_slots[size_t(f)].kind == SlotKind::Text)
-        static_cast<QString *>(p)->~QString();
-    else if (m_slots[size_t(f)].kind == SlotKind::Variant)
+    if (t == Boxed) {
+        const quint32 n = *static_cast<const quint32 *>(p);
+        m_boxed[n] = QVariant();
+        m_freeBoxes.push_back(n);
+    } else if (m_slots[size_t(f)].kind == SlotKind::Text) {
+        m_texts.release(*static_cast<const quint32 *>(p));
+    } else if (m_slots[size_t(f)].kind == SlotKind::Variant) {
         static_cast<QVariant *>(p)->~QVariant();
+    }
     t = Null;
 }
 
-void RowLayout::destroy(DataSetRow *r) const
+void RowLayout::destroy(DataSetRow *r)
 {
     for (int f = 0; f < int(m_slots.size()); ++f)
         clearValue(r, f);
@@ -120,7 +178,16 @@ void RowLayout::store(DataSetRow *r, int f, V &&v)
         return;
     }
     if (v.typeId() != nativeType(k)) {
-        *static_cast<QVariant **>(p) = new QVariant(std::forward<V>(v));
+        quint32 n;
+        if (!m_freeBoxes.empty()) {
+            n = m_freeBoxes.back();
+            m_freeBoxes.pop_back();
+            m_boxed[n] = std::forward<V>(v);
+        } else {
+            n = quint32(m_boxed.size());
+            m_boxed.emplace_back(std::forward<V>(v));
+        }
+        *static_cast<quint32 *>(p) = n;
         t = Boxed;
         return;
     }
@@ -130,9 +197,9 @@ void RowLayout::store(DataSetRow *r, int f, V &&v)
     case SlotKind::Bool: *static_cast<bool *>(p) = *static_cast<const bool *>(v.constData()); break;
     case SlotKind::Text:
         if constexpr (std::is_rvalue_reference_v<V &&>)
-            new (p) QString(std::move(*static_cast<QString *>(v.data())));
+            *static_cast<quint32 *>(p) = m_texts.add(std::move(*static_cast<QString *>(v.data())));
         else
-            new (p) QString(*static_cast<const QString *>(v.constData()));
+            *static_cast<quint32 *>(p) = m_texts.add(*static_cast<const QString *>(v.constData()));
         break;
     default: break;
     }
@@ -149,12 +216,12 @@ QVariant RowLayout::value(const DataSetRow *r, int f) const
         return QVariant();
     const void *p = at(r, f);
     if (t == Boxed)
-        return **static_cast<QVariant *const *>(p);
+        return m_boxed[*static_cast<const quint32 *>(p)];
     switch (m_slots[size_t(f)].kind) {
     case SlotKind::Int: return QVariant(*static_cast<const int *>(p));
     case SlotKind::Double: return QVariant(*static_cast<const double *>(p));
     case SlotKind::Bool: return QVariant(*static_cast<const bool *>(p));
-    case SlotKind::Text: return QVariant(*static_cast<const QString *>(p));
+    case SlotKind::Text: return QVariant(m_texts.text(*static_cast<const quint32 *>(p)));
     case SlotKind::Variant: return *static_cast<const QVariant *>(p);
     case SlotKind::None: break;
     }

@@ -2,17 +2,21 @@
 // Internal: the rows and change log that a dataset shares with its clones.
 //
 // A row is one block of memory: a small header, one tag byte per stored
-// field (null, a value in its slot, or a value of another type boxed on the
-// heap), then the values in typed slots: 8 bytes for numbers and booleans, a
-// QString for text, a QVariant for dates, times and blobs. Calculated fields
-// have no slot: they are computed when read. The blocks are cut from chunks
-// of the table's own, in the order rows are added, so a walk over the rows
-// reads memory in long runs.
+// field (null, a value in its slot, or a value of another type boxed in the
+// table's store), then the values in typed slots: 4 bytes for integers and
+// booleans, 8 for floating-point numbers, 4 for a text (its number in the
+// table's text store, where rows with the same text share one copy), a
+// QVariant for dates, times and blobs. Calculated fields have no slot: they
+// are computed when read. The blocks are cut from chunks of the table's
+// own, in the order rows are added, so a walk over the rows reads memory in
+// long runs.
 #include "platform/dataset/DataProvider.h"
 #include "platform/dataset/FieldDefs.h"
 
 #include <QVariant>
+#include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace trv {
@@ -30,6 +34,31 @@ struct DataSetRow {
 
 enum class SlotKind : quint8 { None, Int, Double, Bool, Text, Variant };
 
+// The texts of a table's rows, each held once per number however many slots
+// hold that number: a text added again while it is still held (the same
+// string, as a provider hands out a repeated member id) gets the number it
+// has. The two empty texts, null and not null, have fixed numbers. A number
+// is free again, and its text released, when no slot holds it any more.
+class TextStore {
+public:
+    TextStore();
+    template <class S> quint32 add(S &&text);
+    void release(quint32 n);
+    const QString &text(quint32 n) const { return m_texts[n]; }
+    size_t held() const { return m_texts.size() - m_free.size(); }
+
+private:
+    static constexpr quint32 kNull = 0, kEmpty = 1;
+    // Texts are found again by their string's storage, for as many distinct
+    // ones as this: a table of texts that are all different has no use for
+    // a longer list.
+    static constexpr size_t kShared = 1 << 16;
+    std::deque<QString> m_texts; // a deque: a text read stays where it is while others are added
+    std::vector<quint32> m_refs;
+    std::vector<quint32> m_free;
+    std::unordered_map<const void *, quint32> m_byStorage;
+};
+
 // Where each field of a table lives in its rows, and the reading and writing
 // of values there. A value is kept exactly as given: a value of a type its
 // slot does not hold natively (a qlonglong in an integer field, say) is
@@ -43,6 +72,8 @@ public:
     };
 
     explicit RowLayout(const FieldDefList &defs);
+    RowLayout(const RowLayout &) = delete;
+    RowLayout &operator=(const RowLayout &) = delete;
 
     int fieldCount() const { return int(m_slots.size()); }
     size_t rowSize() const { return m_rowSize; }
@@ -55,7 +86,9 @@ public:
     int intAt(const DataSetRow *r, int f) const { return *reinterpret_cast<const int *>(at(r, f)); }
     double doubleAt(const DataSetRow *r, int f) const { return *reinterpret_cast<const double *>(at(r, f)); }
     bool boolAt(const DataSetRow *r, int f) const { return *reinterpret_cast<const bool *>(at(r, f)); }
-    const QString &textAt(const DataSetRow *r, int f) const { return *reinterpret_cast<const QString *>(at(r, f)); }
+    const QString &textAt(const DataSetRow *r, int f) const { return m_texts.text(numberAt(r, f)); }
+    // Texts held by the store (for the memory figures).
+    size_t textsHeld() const { return m_texts.held(); }
 
     QVariant value(const DataSetRow *r, int f) const; // invalid for NULL and calculated fields
     void set(DataSetRow *r, int f, const QVariant &v);
@@ -67,18 +100,23 @@ public:
     void write(DataSetRow *r, std::vector<QVariant> &&values);
 
     void construct(void *mem) const; // a row with every value NULL
-    void destroy(DataSetRow *r) const;
+    void destroy(DataSetRow *r);
 
 private:
     static quint8 *tags(DataSetRow *r) { return reinterpret_cast<quint8 *>(r + 1); }
     static const quint8 *tags(const DataSetRow *r) { return reinterpret_cast<const quint8 *>(r + 1); }
     void *at(DataSetRow *r, int f) const { return reinterpret_cast<char *>(r) + m_slots[size_t(f)].offset; }
     const void *at(const DataSetRow *r, int f) const { return reinterpret_cast<const char *>(r) + m_slots[size_t(f)].offset; }
-    void clearValue(DataSetRow *r, int f) const;
+    quint32 numberAt(const DataSetRow *r, int f) const { return *reinterpret_cast<const quint32 *>(at(r, f)); }
+    void clearValue(DataSetRow *r, int f);
     template <class V> void store(DataSetRow *r, int f, V &&v);
 
     std::vector<Slot> m_slots;
     size_t m_rowSize = 0;
+    TextStore m_texts;
+    // Values of a type their slot does not hold natively, by number.
+    std::deque<QVariant> m_boxed;
+    std::vector<quint32> m_freeBoxes;
 };
 
 struct ChangeEntry {

@@ -304,3 +304,73 @@ TEST(RowLayout, FiltersOnTheRowsSelectWhatTheyDoOnPlainValues)
         EXPECT_EQ(got, want);
     }
 }
+
+TEST(RowLayout, RowsSharingATextEachKeepTheirOwnThroughEditsDeletesAndReuse)
+{
+    // A store hands one string to many rows (a member's id on each of its
+    // lines), and the rows keep it once. A row's text changed, emptied or
+    // deleted leaves the other rows' texts as they were, also after the
+    // places of released texts went to new ones; and a value boxed for its
+    // odd type does the same.
+    const FieldDefList defs = {FieldDef::integer("ID"), FieldDef::string("MEMBERID", 20), FieldDef::string("NOTE", 20),
+                               FieldDef::integer("NR")};
+    auto store = std::make_shared<MemoryProvider>(QStringLiteral("dsp"), defs, -1);
+    const QString member = QStringLiteral("M1");
+    std::map<int, QVariantList> model;
+    for (int i = 0; i < 40; ++i) {
+        const QVariant note = i % 3 == 0 ? QVariant() : QVariant(i % 3 == 1 ? QString(QStringLiteral("")) : member);
+        const QVariant nr = i % 5 == 0 ? QVariant(qlonglong(i) << 33) : QVariant(i);
+        model[i] = {i, member, note, nr};
+        store->rows().push_back({i, member, note, nr});
+    }
+    DataSet ds(QStringLiteral("cds"));
+    ds.setProvider(store);
+    ds.open();
+    store.reset();
+
+    auto check = [&](int step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(ds.recordCount(), int(model.size()));
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            const auto it = model.find(ds.valueAt(r, 0).toInt());
+            ASSERT_NE(it, model.end());
+            for (int f = 1; f < 4; ++f) {
+                const QVariant got = ds.valueAt(r, f), &want = it->second[f];
+                EXPECT_EQ(got, want) << it->first << "/" << f;
+                EXPECT_EQ(got.typeId(), want.typeId()) << it->first << "/" << f;
+                if (want.typeId() == QMetaType::QString) {
+                    EXPECT_EQ(got.toString().isNull(), want.toString().isNull()) << it->first << "/" << f;
+                }
+            }
+        }
+    };
+    check(0);
+    int next = 40;
+    for (int step = 1; step <= 300; ++step) {
+        const int id = (step * 7) % next;
+        const bool there = model.count(id) > 0 && ds.locate(QStringLiteral("ID"), {id});
+        if (there && step % 4 == 0) {
+            ds.remove();
+            model.erase(id);
+        } else if (there) {
+            // A new string each time: some equal to texts held, some not.
+            const QVariant text = step % 3 == 0 ? QVariant() : QVariant(QStringLiteral("M%1").arg(step % 6));
+            ds.edit();
+            ds.fieldByName("MEMBERID").setValue(text);
+            if (step % 2)
+                ds.fieldByName("NR").setValue(step);
+            ds.post();
+            model[id][1] = text;
+            if (step % 2)
+                model[id][3] = step;
+        } else {
+            const QVariant text(QStringLiteral("N%1").arg(step % 4));
+            ds.appendRecord({next, text, member, step});
+            model[next] = {next, text, member, step};
+            ++next;
+        }
+        if (step % 25 == 0)
+            check(step);
+    }
+    check(301);
+}
