@@ -105,6 +105,9 @@ TEditorHeader BuildEditorHeader(QWidget *parent, const QString &origin, const TE
     f.setPointSize(f.pointSize() + 4);
     f.setBold(true);
     h.lblOrigin->setFont(f);
+    // A long title wraps rather than widen the window (in another language
+    // it can be longer).
+    h.lblOrigin->setWordWrap(true);
     // A long member name ends in "…" rather than widen the window.
     h.lblModuleName = new trv::ui::ElideLabel(h.row, QStringLiteral("lblModuleName"));
     texts->addWidget(h.lblOrigin);

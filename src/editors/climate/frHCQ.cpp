@@ -345,6 +345,7 @@ QWidget *TframeHCQ::buildActions()
         QLabel *warning = label(tab, cooling ? QStringLiteral("lblCoolWarning") : QStringLiteral("lblHeatWarning"),
                                 cooling ? QStringLiteral("Opgelet: als je NIET in stappen koelt, moet je  ALLE INSTELPUNTEN INVULLEN!")
                                         : QStringLiteral("Opgelet: als je NIET in stappen verwarmt, moet je  ALLE INSTELPUNTEN INVULLEN!"));
+        warning->setWordWrap(true);
         tl->addWidget(warning);
         if (cooling) {
             btnAutoUnlockSlave = button(tab, QStringLiteral("btnAutoUnlockSlave"), QStringLiteral("Auto-invulling van de vrijgave"),

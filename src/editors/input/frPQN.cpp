@@ -435,6 +435,8 @@ QWidget *TframePQN::buildMultiPushPage()
     auto *acts = new QHBoxLayout;
     acts->addWidget(label(p, QStringLiteral("lblMultipushCaption"), QStringLiteral("Uit te voeren acties:")));
     lblMultipush = label(p, QStringLiteral("lblMultipush"));
+    // A long list of actions wraps rather than widen the window.
+    lblMultipush->setWordWrap(true);
     acts->addWidget(lblMultipush, 1);
     l->addLayout(acts);
     l->addWidget(label(p, QStringLiteral("lblMTSel"), QStringLiteral("Ga naar een andere aansluiting:")));

@@ -12,6 +12,7 @@
 #include "platform/net/HttpGet.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteTask.h"
+#include "platform/ui/NamedWidgets.h"
 #include "platform/ui/PasswordEntry.h"
 #include "platform/ui/TwoLineItemDelegate.h"
 
@@ -37,6 +38,15 @@ constexpr int kFunctions[] = {3, 8, 1, 2, 6, 4};
 constexpr qint64 kMaxAnswer = 64 * 1024;
 const QString kWaiting = QStringLiteral("Een ogenblik geduld. De test wordt uitgevoerd...");
 
+// A question over its answer; it wraps rather than widen the window (in
+// another language it can be longer).
+QLabel *question(QWidget *parent, const QString &name, const QString &text)
+{
+    QLabel *l = trv::ui::label(parent, name, text);
+    l->setWordWrap(true);
+    return l;
+}
+
 } // namespace
 
 TframeIOT_VoiceCtrl::TframeIOT_VoiceCtrl(QWidget *owner) : QWidget(owner)
@@ -60,11 +70,11 @@ TframeIOT_VoiceCtrl::TframeIOT_VoiceCtrl(QWidget *owner) : QWidget(owner)
     auto *box = trv::ui::named<QGroupBox>(this, QStringLiteral("gbVoiceCtrl"));
     box->setTitle(QStringLiteral("Genereer een URL voor voice control"));
     auto *v = new QVBoxLayout(box);
-    v->addWidget(new QLabel(QStringLiteral("Welke functie wil je gebruiken?"), box));
+    v->addWidget(question(box, QStringLiteral("lblFunction"), QStringLiteral("Welke functie wil je gebruiken?")));
     cbeFunction = trv::ui::named<QComboBox>(box, QStringLiteral("cbeFunction"));
     v->addWidget(cbeFunction);
 
-    v->addWidget(new QLabel(QStringLiteral("Hoe wil je de HGW bereiken?"), box));
+    v->addWidget(question(box, QStringLiteral("lblHost"), QStringLiteral("Hoe wil je de HGW bereiken?")));
     auto *g = new QGridLayout;
     rbInternIP = trv::ui::withText<QRadioButton>(box, QStringLiteral("rbInternIP"), QStringLiteral("Intern IP gebruiken"));
     rbExternIP = trv::ui::withText<QRadioButton>(box, QStringLiteral("rbExternIP"), QStringLiteral("Extern IP gebruiken"));
@@ -80,7 +90,7 @@ TframeIOT_VoiceCtrl::TframeIOT_VoiceCtrl(QWidget *owner) : QWidget(owner)
     g->addWidget(edExternIP, 1, 1);
     v->addLayout(g);
 
-    v->addWidget(new QLabel(QStringLiteral("Welke gebruikersnaam en wachtwoord gebruik je?"), box));
+    v->addWidget(question(box, QStringLiteral("lblCredentials"), QStringLiteral("Welke gebruikersnaam en wachtwoord gebruik je?")));
     edUser = trv::ui::lineEdit(box, QStringLiteral("edUser"), QStringLiteral("app_user"));
     auto *password = new trv::ui::PasswordEntry(box, QStringLiteral("edPassword"));
     edPassword = password->edit;
