@@ -149,9 +149,10 @@ TEST_F(Screens, EveryDialog)
     TOpenForms::DestroyAll();
 }
 
-// Not a test: the pictures of the main window with the member list, the AND
-// editor with the picker opened a second time, "Toevoegen Member" and
-// "Logica verplaatsen", run by hand under Xvfb at the start size:
+// Not a test: the pictures of the main window with the member list, the
+// settings form's language page, the AND editor with the picker opened a
+// second time, "Toevoegen Member" and "Logica verplaatsen", run by hand
+// under Xvfb at the start size (TRAMVELO_LANGUAGE=en: in English):
 //   Xvfb :88 -screen 0 1024x768x24 &
 //   DISPLAY=:88 QT_QPA_PLATFORM=xcb TRAMVELO_SCREENSHOTS=/tmp/shots
 //       test_program_screens --gtest_also_run_disabled_tests --gtest_filter=*Pictures*
@@ -163,6 +164,12 @@ TEST_F(Screens, DISABLED_Pictures)
         GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
     main->Navigation->ShowMembersList();
     SaveScreenshot(main.get(), dir, "member-list");
+    // The settings form on its language page.
+    if (TConfig *config = main->Navigation->OpenConfig()) {
+        config->rectLanguageClick();
+        settle(300);
+        SaveScreenshot(main.get(), dir, "settings-language");
+    }
 
     // A relay that holds an AND function, shown in the AND editor.
     const QString host = MembersFor({QStringLiteral("SWC")}).value(2);
