@@ -5,6 +5,7 @@
 #include "data/TRV_Pictures.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "platform/ui/ElideLabel.h"
 
 #include <QEnterEvent>
 #include <QEvent>
@@ -375,15 +376,16 @@ void TNavigationTiles::SetNavigation()
                     sl->addWidget(si, 1);
                 }
                 if (stripTile - 4 >= captionHeight) {
-                    auto *sc = new QLabel(s);
-                    sc->setObjectName(QStringLiteral("lblStrip"));
+                    // The whole name, cut short as it is drawn: a translation
+                    // of it is cut as well.
+                    auto *sc = new trv::ui::ElideLabel(s, QStringLiteral("lblStrip"));
                     sc->setFont(small);
                     sc->setAlignment(Qt::AlignCenter);
                     sc->setAttribute(Qt::WA_TransparentForMouseEvents);
                     sc->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
                     // Cut short on purpose; the tile's hint holds the whole name.
                     sc->setProperty("trvElided", true);
-                    sc->setText(QFontMetrics(small).elidedText(name, Qt::ElideRight, kStripWidth - 16));
+                    sc->setText(name);
                     sl->addWidget(sc);
                 }
                 s->OnClick = [this](int tg) { NavigationTileClick(tg); };
