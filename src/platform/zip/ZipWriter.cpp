@@ -1,5 +1,7 @@
 #include "platform/zip/ZipWriter.h"
 
+#include "platform/zip/ZipApi.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,23 +11,22 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <zip.h>
 
 namespace trv {
 
 namespace {
 
-QString zipError(zip_t *za)
+QString zipError(const zip::ZipApi &z, zip_t *za)
 {
-    return QString::fromLocal8Bit(zip_error_strerror(zip_get_error(za)));
+    return QString::fromLocal8Bit(z.error_strerror(z.get_error(za)));
 }
 
-QString openError(int code)
+QString openError(const zip::ZipApi &z, int code)
 {
     zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
-    zip_error_fini(&e);
+    z.error_init_with_code(&e, code);
+    const QString text = QString::fromLocal8Bit(z.error_strerror(&e));
+    z.error_fini(&e);
     return text;
 }
 
@@ -156,12 +157,17 @@ bool ZipWriter::writeTemp(const QString &temp)
         f.close();
         return true;
     }
+    QString noLibrary;
+    const zip::ZipApi *api = zip::zipApi(&noLibrary);
+    if (!api)
+        return fail(QStringLiteral("cannot write '%1': the zip library cannot be used: %2").arg(temp, noLibrary));
+    const zip::ZipApi &z = *api;
     int code = 0;
-    zip_t *za = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_EXCL, &code);
+    zip_t *za = z.open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_EXCL, &code);
     if (!za)
-        return fail(QStringLiteral("cannot create '%1': %2").arg(temp, openError(code)));
+        return fail(QStringLiteral("cannot create '%1': %2").arg(temp, openError(z, code)));
     auto abandon = [&](const QString &why) {
-        zip_discard(za);
+        z.discard(za);
         QFile::remove(temp);
         return fail(why);
     };
@@ -169,74 +175,80 @@ bool ZipWriter::writeTemp(const QString &temp)
         const QByteArray name = i.name.toUtf8();
         zip_int64_t idx;
         if (i.name.endsWith(QLatin1Char('/'))) {
-            idx = zip_dir_add(za, name.constData(), ZIP_FL_ENC_UTF_8);
+            idx = z.dir_add(za, name.constData(), ZIP_FL_ENC_UTF_8);
         } else {
-            zip_source_t *src = i.path.isEmpty() ? zip_source_buffer(za, i.bytes.constData(), zip_uint64_t(i.bytes.size()), 0)
-                                                 : zip_source_file(za, QFile::encodeName(i.path).constData(), 0, 0);
+            zip_source_t *src = i.path.isEmpty() ? z.source_buffer(za, i.bytes.constData(), zip_uint64_t(i.bytes.size()), 0)
+                                                 : z.source_file(za, QFile::encodeName(i.path).constData(), 0, 0);
             if (!src)
-                return abandon(QStringLiteral("cannot read '%1': %2").arg(i.path.isEmpty() ? i.name : i.path, zipError(za)));
-            idx = zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8);
+                return abandon(QStringLiteral("cannot read '%1': %2").arg(i.path.isEmpty() ? i.name : i.path, zipError(z, za)));
+            idx = z.file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8);
             if (idx < 0) {
-                zip_source_free(src);
-                return abandon(QStringLiteral("cannot add '%1': %2").arg(i.name, zipError(za)));
+                z.source_free(src);
+                return abandon(QStringLiteral("cannot add '%1': %2").arg(i.name, zipError(z, za)));
             }
             const zip_int32_t method = m_method == Method::Deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
-            if (zip_set_file_compression(za, zip_uint64_t(idx), method, 0) != 0)
-                return abandon(QStringLiteral("cannot set the compression of '%1': %2").arg(i.name, zipError(za)));
+            if (z.set_file_compression(za, zip_uint64_t(idx), method, 0) != 0)
+                return abandon(QStringLiteral("cannot set the compression of '%1': %2").arg(i.name, zipError(z, za)));
         }
         if (idx < 0)
-            return abandon(QStringLiteral("cannot add '%1': %2").arg(i.name, zipError(za)));
+            return abandon(QStringLiteral("cannot add '%1': %2").arg(i.name, zipError(z, za)));
     }
     if (onProgress)
-        zip_register_progress_callback_with_state(za, 0.01, &progressThunk, nullptr, &onProgress);
+        z.register_progress_callback_with_state(za, 0.01, &progressThunk, nullptr, &onProgress);
     // The sources are read and the file written here.
-    if (zip_close(za) != 0)
-        return abandon(QStringLiteral("cannot write '%1': %2").arg(m_target, zipError(za)));
+    if (z.close(za) != 0)
+        return abandon(QStringLiteral("cannot write '%1': %2").arg(m_target, zipError(z, za)));
     return true;
 }
 
 bool ZipWriter::verify(const QString &temp)
 {
+    QString noLibrary;
+    const zip::ZipApi *api = zip::zipApi(&noLibrary);
+    if (!api)
+        return fail(QStringLiteral("the written archive cannot be read back: the zip library cannot be used: %1").arg(noLibrary));
+    const zip::ZipApi &z = *api;
     int code = 0;
-    zip_t *za = zip_open(QFile::encodeName(temp).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t *za = z.open(QFile::encodeName(temp).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!za) {
         if (m_items.empty() && QFileInfo(temp).size() == 22)
             return true; // libzip refuses to open what it would not write
-        return fail(QStringLiteral("the written archive cannot be opened: %1").arg(openError(code)));
+        return fail(QStringLiteral("the written archive cannot be opened: %1").arg(openError(z, code)));
     }
     struct Closer {
+        const zip::ZipApi &z;
         zip_t *za;
-        ~Closer() { zip_discard(za); }
-    } closer{za};
-    if (zip_get_num_entries(za, 0) != zip_int64_t(m_items.size()))
+        ~Closer() { z.discard(za); }
+    } closer{z, za};
+    if (z.get_num_entries(za, 0) != zip_int64_t(m_items.size()))
         return fail(QStringLiteral("the written archive holds %1 entries instead of %2")
-                        .arg(zip_get_num_entries(za, 0))
+                        .arg(z.get_num_entries(za, 0))
                         .arg(m_items.size()));
     QByteArray got(1 << 16, Qt::Uninitialized), want(1 << 16, Qt::Uninitialized);
     for (size_t n = 0; n < m_items.size(); ++n) {
         const Item &i = m_items[n];
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(za, n, 0, &st) != 0 || QString::fromUtf8(st.name) != i.name)
+        z.stat_init(&st);
+        if (z.stat_index(za, n, 0, &st) != 0 || QString::fromUtf8(st.name) != i.name)
             return fail(QStringLiteral("entry %1 of the written archive is not '%2'").arg(n).arg(i.name));
         if (i.name.endsWith(QLatin1Char('/')))
             continue;
-        zip_file_t *zf = zip_fopen_index(za, n, 0);
+        zip_file_t *zf = z.fopen_index(za, n, 0);
         if (!zf)
-            return fail(QStringLiteral("entry '%1' cannot be read back: %2").arg(i.name, zipError(za)));
+            return fail(QStringLiteral("entry '%1' cannot be read back: %2").arg(i.name, zipError(z, za)));
         QFile src(i.path);
         if (!i.path.isEmpty() && !src.open(QIODevice::ReadOnly)) {
-            zip_fclose(zf);
+            z.fclose(zf);
             return fail(QStringLiteral("'%1' cannot be read again: %2").arg(i.path, src.errorString()));
         }
         qint64 offset = 0;
         bool same = true;
         for (;;) {
             // Reading to the end makes libzip check the entry's CRC.
-            const zip_int64_t n1 = zip_fread(zf, got.data(), zip_uint64_t(got.size()));
+            const zip_int64_t n1 = z.fread(zf, got.data(), zip_uint64_t(got.size()));
             if (n1 < 0) {
-                const QString why = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(zf)));
-                zip_fclose(zf);
+                const QString why = QString::fromLocal8Bit(z.error_strerror(z.file_get_error(zf)));
+                z.fclose(zf);
                 return fail(QStringLiteral("entry '%1' is damaged: %2").arg(i.name, why));
             }
             qint64 n2;
@@ -254,7 +266,7 @@ bool ZipWriter::verify(const QString &temp)
             if (n1 == 0)
                 break;
         }
-        zip_fclose(zf);
+        z.fclose(zf);
         const bool longer = i.path.isEmpty() ? offset != i.bytes.size() : !src.atEnd();
         if (!same || longer)
             return fail(QStringLiteral("entry '%1' differs from its source").arg(i.name));
