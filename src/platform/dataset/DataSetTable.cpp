@@ -57,10 +57,10 @@ constexpr size_t align8(size_t n) { return (n + 7) & ~size_t(7); }
 
 // ---------------------------------------------------------------- texts
 
-TextStore::TextStore() : m_texts(2), m_refs(2, 0) {}
+TextStore::TextStore(int fields) : m_texts(2), m_refs(2, 0), m_byStorage(size_t(std::max(fields, 0))) {}
 
 template <class S>
-quint32 TextStore::add(S &&text)
+quint32 TextStore::add(int field, S &&text)
 {
     if (text.isEmpty()) {
         const quint32 n = text.isNull() ? kNull : kEmpty;
@@ -69,8 +69,9 @@ quint32 TextStore::add(S &&text)
         return n;
     }
     const void *storage = text.constData();
-    const auto found = m_byStorage.find(storage);
-    if (found != m_byStorage.end() && m_texts[found->second].size() == text.size()) {
+    auto &byStorage = m_byStorage[size_t(field)];
+    const auto found = byStorage.find(storage);
+    if (found != byStorage.end() && m_texts[found->second].size() == text.size()) {
         ++m_refs[found->second];
         return found->second;
     }
@@ -87,25 +88,26 @@ quint32 TextStore::add(S &&text)
     }
     // Found again by its storage only while the store holds it: the
     // storage can't be reused for another text until then.
-    if (found == m_byStorage.end() && m_byStorage.size() < kShared && m_texts[n].constData() == storage)
-        m_byStorage.emplace(storage, n);
+    if (found == byStorage.end() && byStorage.size() < kShared && m_texts[n].constData() == storage)
+        byStorage.emplace(storage, n);
     return n;
 }
 
-void TextStore::release(quint32 n)
+void TextStore::release(int field, quint32 n)
 {
     if (n <= kEmpty || --m_refs[n] > 0)
         return;
-    const auto it = m_byStorage.find(m_texts[n].constData());
-    if (it != m_byStorage.end() && it->second == n)
-        m_byStorage.erase(it);
+    auto &byStorage = m_byStorage[size_t(field)];
+    const auto it = byStorage.find(m_texts[n].constData());
+    if (it != byStorage.end() && it->second == n)
+        byStorage.erase(it);
     m_texts[n] = QString();
     m_free.push_back(n);
 }
 
 // ---------------------------------------------------------------- layout
 
-RowLayout::RowLayout(const FieldDefList &defs)
+RowLayout::RowLayout(const FieldDefList &defs) : m_texts(int(defs.size()))
 {
     static_assert(sizeof(QVariant) % 8 == 0 && sizeof(DataSetRow) % 8 == 0);
     size_t offset = sizeof(DataSetRow) + size_t(defs.size());
@@ -147,7 +149,7 @@ void RowLayout::clearValue(DataSetRow *r, int f)
         m_boxed[n] = QVariant();
         m_freeBoxes.push_back(n);
     } else if (m_slots[size_t(f)].kind == SlotKind::Text) {
-        m_texts.release(*static_cast<const quint32 *>(p));
+        m_texts.release(f, *static_cast<const quint32 *>(p));
     } else if (m_slots[size_t(f)].kind == SlotKind::Variant) {
         static_cast<QVariant *>(p)->~QVariant();
     }
@@ -197,9 +199,9 @@ void RowLayout::store(DataSetRow *r, int f, V &&v)
     case SlotKind::Bool: *static_cast<bool *>(p) = *static_cast<const bool *>(v.constData()); break;
     case SlotKind::Text:
         if constexpr (std::is_rvalue_reference_v<V &&>)
-            *static_cast<quint32 *>(p) = m_texts.add(std::move(*static_cast<QString *>(v.data())));
+            *static_cast<quint32 *>(p) = m_texts.add(f, std::move(*static_cast<QString *>(v.data())));
         else
-            *static_cast<quint32 *>(p) = m_texts.add(*static_cast<const QString *>(v.constData()));
+            *static_cast<quint32 *>(p) = m_texts.add(f, *static_cast<const QString *>(v.constData()));
         break;
     default: break;
     }

@@ -35,28 +35,30 @@ struct DataSetRow {
 enum class SlotKind : quint8 { None, Int, Double, Bool, Text, Variant };
 
 // The texts of a table's rows, each held once per number however many slots
-// hold that number: a text added again while it is still held (the same
-// string, as a provider hands out a repeated member id) gets the number it
-// has. The two empty texts, null and not null, have fixed numbers. A number
-// is free again, and its text released, when no slot holds it any more.
+// hold that number: a text added to a field again while that field still
+// holds it (the same string, as a provider hands out a repeated member id)
+// gets the number it has. The two empty texts, null and not null, have
+// fixed numbers. A number is free again, and its text released, when no
+// slot holds it any more.
 class TextStore {
 public:
-    TextStore();
-    template <class S> quint32 add(S &&text);
-    void release(quint32 n);
+    explicit TextStore(int fields);
+    template <class S> quint32 add(int field, S &&text);
+    void release(int field, quint32 n);
     const QString &text(quint32 n) const { return m_texts[n]; }
     size_t held() const { return m_texts.size() - m_free.size(); }
 
 private:
     static constexpr quint32 kNull = 0, kEmpty = 1;
-    // Texts are found again by their string's storage, for as many distinct
-    // ones as this: a table of texts that are all different has no use for
-    // a longer list.
+    // Texts are found again by their string's storage, per field for as
+    // many distinct ones as this: a field whose texts are all different has
+    // no use for a longer list, and does not crowd out the fields that
+    // repeat theirs.
     static constexpr size_t kShared = 1 << 16;
     std::deque<QString> m_texts; // a deque: a text read stays where it is while others are added
     std::vector<quint32> m_refs;
     std::vector<quint32> m_free;
-    std::unordered_map<const void *, quint32> m_byStorage;
+    std::vector<std::unordered_map<const void *, quint32>> m_byStorage;
 };
 
 // Where each field of a table lives in its rows, and the reading and writing
