@@ -52,6 +52,25 @@ QString OneLine(QString text)
 
 } // namespace
 
+// Every program text on every screen (a text of the program's own, not a
+// name or a count) has a translation in the shipped table for each language,
+// found as the translator finds it.
+TEST_F(Translations, EveryProgramTextHasATranslationInEveryLanguage)
+{
+    const std::map<QString, TFound> found = CollectTexts();
+    EXPECT_GT(found.size(), 1000u);
+    ZavLanguages *table = trv::shell::LanguageTable();
+    ASSERT_TRUE(table && table->cdsLanguages.active());
+    for (const QString &lang : {QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("ge")}) {
+        QStringList missing;
+        for (const auto &[text, f] : found)
+            if (table->Translation(f.form, f.obj, text, f.isHint, lang).isEmpty())
+                missing << QStringLiteral("%1/%2: %3").arg(f.form, f.obj, OneLine(text));
+        EXPECT_TRUE(missing.isEmpty()) << lang.toStdString() << ": " << missing.size() << " texts without a translation\n"
+                                       << missing.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // Not a test: the list of texts for the translators, one line per distinct
 // text: the text (a line break as "\n"), the form and control it was found
 // on first, "text" or "hint", and the width in pixels of the narrowest
