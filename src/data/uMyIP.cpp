@@ -16,6 +16,11 @@ namespace {
 
 const QString kWhere = QStringLiteral("TMyIP.GetInfo");
 
+// The answer is one small JSON object (a few hundred bytes); anything far
+// larger is no answer of the service, and a peer that never stops sending
+// must not make the program's memory grow without end.
+constexpr qint64 kMaxAnswerBytes = 64 * 1024;
+
 QMutex &endpointsMutex()
 {
     static QMutex m;
@@ -123,7 +128,9 @@ bool TMyIP::GetInfo(TIPInfo &Info)
     }
     try {
         const Endpoints e = endpoints();
-        const trv::net::HttpResult r = trv::net::httpGetBlocking(requestUrl(e.service), e.timeoutMs);
+        trv::net::HttpGetOptions options;
+        options.maxBodyBytes = kMaxAnswerBytes;
+        const trv::net::HttpResult r = trv::net::httpGetBlocking(requestUrl(e.service), e.timeoutMs, options);
         if (!r.ok)
             throw trv::Error(r.errorClass, r.error);
         parseAnswer(r.body, Info);

@@ -27,6 +27,21 @@ QNetworkReply *startGet(QNetworkAccessManager &nam, const QUrl &url, int timeout
     return nam.get(req);
 }
 
+// Aborts the reply once its body grows (or is announced) past the cap;
+// tooLarge tells resultOf why it ended. No cap: nothing watches.
+void capBody(QNetworkReply *reply, QObject *context, qint64 limit, std::shared_ptr<bool> tooLarge)
+{
+    if (limit <= 0)
+        return;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, context,
+                     [reply, tooLarge = std::move(tooLarge), limit](qint64 received, qint64 total) {
+                         if (!*tooLarge && (received > limit || total > limit)) {
+                             *tooLarge = true;
+                             reply->abort();
+                         }
+                     });
+}
+
 HttpResult resultOf(QNetworkReply *reply, const QUrl &url, bool timedOut, bool tooLarge = false)
 {
     HttpResult r;
@@ -75,15 +90,7 @@ void httpGet(const QUrl &url, int timeoutMs, const HttpGetOptions &options, QObj
     };
     timer->start(qMax(1, timeoutMs));
     auto tooLarge = std::make_shared<bool>(false);
-    if (options.maxBodyBytes > 0) {
-        const qint64 limit = options.maxBodyBytes;
-        QObject::connect(reply, &QNetworkReply::downloadProgress, nam, [reply, tooLarge, limit](qint64 received, qint64 total) {
-            if (!*tooLarge && (received > limit || total > limit)) {
-                *tooLarge = true;
-                reply->abort();
-            }
-        });
-    }
+    capBody(reply, nam, options.maxBodyBytes, tooLarge);
     const bool hasContext = context != nullptr;
     QPointer<QObject> ctx(context);
     // A request whose context goes stops there: nothing of it (its
@@ -106,13 +113,20 @@ void httpGet(const QUrl &url, int timeoutMs, const HttpGetOptions &options, QObj
 
 HttpResult httpGetBlocking(const QUrl &url, int timeoutMs)
 {
+    return httpGetBlocking(url, timeoutMs, HttpGetOptions{});
+}
+
+HttpResult httpGetBlocking(const QUrl &url, int timeoutMs, const HttpGetOptions &options)
+{
     QNetworkAccessManager nam;
     QEventLoop loop;
-    QNetworkReply *reply = startGet(nam, url, timeoutMs);
+    QNetworkReply *reply = startGet(nam, url, timeoutMs, options);
+    auto tooLarge = std::make_shared<bool>(false);
+    capBody(reply, &loop, options.maxBodyBytes, tooLarge);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
-    HttpResult r = resultOf(reply, url, false);
+    HttpResult r = resultOf(reply, url, false, *tooLarge);
     delete reply;
     return r;
 }

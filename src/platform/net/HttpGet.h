@@ -41,6 +41,7 @@ void httpGet(const QUrl &url, int timeoutMs, const HttpGetOptions &options, QObj
              std::function<void(const HttpResult &)> done);
 
 HttpResult httpGetBlocking(const QUrl &url, int timeoutMs);
+HttpResult httpGetBlocking(const QUrl &url, int timeoutMs, const HttpGetOptions &options);
 
 // Like httpGetBlocking, but the body goes into `out` as it arrives (result
 // body stays empty), for files too large to hold. ok also needs every byte

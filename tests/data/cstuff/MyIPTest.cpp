@@ -124,6 +124,33 @@ TEST_F(MyIP, AnswersOfTheService)
                                     "lon,timezone,isp,org,as,query"));
 }
 
+// The answer is a few hundred bytes: a body far past that is refused,
+// whether announced (Content-Length) or sent without end, and the look-up
+// ends at once instead of holding all of it in memory.
+TEST_F(MyIP, RefusesAnOversizedAnswer)
+{
+    const struct {
+        const char *name;
+        HttpAnswer answer;
+    } cases[] = {
+        // Valid JSON once the padding is skipped: only the cap refuses it.
+        {"announced", HttpAnswer::ok(kBrussels + QByteArray(200 * 1024, ' '), "application/json")},
+        {"without end", HttpAnswer::endless(QByteArray(16 * 1024, ' '))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.get(QStringLiteral("/json/"), c.answer);
+        TMyIP::setEndpoints({server.url(QStringLiteral("/")), 2500});
+        LogCapture log;
+        const auto [ok, info] = ask();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(info.status, QString());
+        EXPECT_TRUE(log.contains(QStringLiteral("TMyIP.GetInfo: EHTTPProtocolException")))
+            << log.lines.join('\n').toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("larger than allowed"))) << log.lines.join('\n').toStdString();
+    }
+}
+
 TEST_F(MyIP, RefusesTheWindowThread)
 {
     server.get(QStringLiteral("/json/"), HttpAnswer::ok(kBrussels, "application/json"));

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <memory>
 
 namespace trv::fake {
 
@@ -37,6 +38,14 @@ HttpAnswer HttpAnswer::silent()
 {
     HttpAnswer a;
     a.mode = Mode::Silent;
+    return a;
+}
+
+HttpAnswer HttpAnswer::endless(QByteArray chunk)
+{
+    HttpAnswer a;
+    a.body = std::move(chunk);
+    a.mode = Mode::Endless;
     return a;
 }
 
@@ -189,7 +198,8 @@ void FakeHttpServer::sendAnswer(QTcpSocket *s, const HttpAnswer &a)
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reason(a.status) + "\r\n";
     out += "Content-Type: " + a.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+    if (a.mode != HttpAnswer::Mode::Endless)
+        out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
     out += "Connection: close\r\n";
     for (const auto &h : a.headers)
         out += h.first + ": " + h.second + "\r\n";
@@ -201,9 +211,33 @@ void FakeHttpServer::sendAnswer(QTcpSocket *s, const HttpAnswer &a)
         s->disconnectFromHost(); // sends what was written, then closes
         return;
     }
+    if (a.mode == HttpAnswer::Mode::Endless) {
+        s->write(out);
+        sendEndless(s, a.body.isEmpty() ? QByteArray(1024, 'x') : a.body);
+        return;
+    }
     out += a.body;
     s->write(out);
     s->disconnectFromHost();
+}
+
+void FakeHttpServer::sendEndless(QTcpSocket *s, const QByteArray &chunk)
+{
+    // Keeps a few chunks queued and tops up as they leave, so the pace is
+    // the client's and the fake itself holds little.
+    auto sent = std::make_shared<qint64>(0);
+    auto topUp = [s, chunk, sent] {
+        if (s->state() != QAbstractSocket::ConnectedState)
+            return;
+        while (s->bytesToWrite() < 4 * chunk.size() && *sent < HttpAnswer::kEndlessCeiling) {
+            s->write(chunk);
+            *sent += chunk.size();
+        }
+        if (*sent >= HttpAnswer::kEndlessCeiling)
+            s->disconnectFromHost();
+    };
+    connect(s, &QTcpSocket::bytesWritten, s, topUp);
+    topUp();
 }
 
 } // namespace trv::fake

@@ -26,6 +26,10 @@ struct HttpAnswer {
         CloseMidBody, // headers (with the full Content-Length) and the first
                       // bytesBeforeClose bytes of the body, then close
         CloseAtOnce,  // close as soon as the request has arrived
+        Endless,      // headers without Content-Length, then the body over
+                      // and over as fast as the client reads, until the
+                      // client closes (or kEndlessCeiling bytes went out,
+                      // so a client without a cap fails instead of hanging)
     };
     int status = 200;
     QByteArray body;
@@ -39,6 +43,8 @@ struct HttpAnswer {
     static HttpAnswer status_(int status, QByteArray body = {});
     static HttpAnswer redirect(const QString &location, int status = 302);
     static HttpAnswer silent();
+    static HttpAnswer endless(QByteArray chunk);
+    static constexpr qint64 kEndlessCeiling = 64ll * 1024 * 1024;
 };
 
 struct HttpRequestRecord {
@@ -78,6 +84,7 @@ private:
     void onReadyRead(QTcpSocket *s);
     void answer(QTcpSocket *s, const HttpRequestRecord &req);
     void sendAnswer(QTcpSocket *s, const HttpAnswer &a);
+    void sendEndless(QTcpSocket *s, const QByteArray &chunk);
 
     QTcpServer *m_server = nullptr;
     QMap<QPair<QByteArray, QString>, HttpAnswer> m_routes;
