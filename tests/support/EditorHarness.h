@@ -230,6 +230,31 @@ protected:
     {
         return Db().scalar(QStringLiteral("SELECT %1 FROM MEMBERS WHERE MEMBERID = ?").arg(column), {member});
     }
+    // A line of a member's table as the project database holds it:
+    // "ACTIONID FUNCTION ON_OFF", or "missing".
+    QString StoredLine(const QString &table, const QString &member, int nr)
+    {
+        const auto r = Db().select(
+            QStringLiteral("SELECT ACTIONID, \"FUNCTION\", ON_OFF FROM %1 WHERE MEMBERID = ? AND ACTIONNR = ?").arg(table),
+            {member, nr});
+        if (r.size() != 1)
+            return QStringLiteral("missing");
+        return QStringLiteral("%1 %2 %3").arg(r[0].value(0).toString()).arg(r[0].value(1).toInt()).arg(r[0].value(2).toInt());
+    }
+    // The data word of such a line: "DATAAD DATAGR", or "missing".
+    QString StoredData(const QString &table, const QString &member, int nr)
+    {
+        const auto r = Db().select(QStringLiteral("SELECT DATAAD, DATAGR FROM %1 WHERE MEMBERID = ? AND ACTIONNR = ?").arg(table),
+                                   {member, nr});
+        if (r.size() != 1)
+            return QStringLiteral("missing");
+        return QStringLiteral("%1 %2").arg(r[0].value(0).toInt()).arg(r[0].value(1).toInt());
+    }
+    // A data-select request (function) to the module at group.address.
+    static std::vector<TWord> dataSelect(int function, int group, int address)
+    {
+        return {{std::uint8_t(function), 0xE0}, {std::uint8_t(address), std::uint8_t(0xD0 + group)}};
+    }
     // A connection of the test's own to the project database, to look at
     // what was written through.
     db::Database &Db()

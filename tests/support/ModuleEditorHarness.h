@@ -25,6 +25,8 @@
 #include "support/PickerDriver.h"
 #include "support/ProgramWords.h"
 
+#include <QLocale>
+
 namespace trv::test {
 
 class ModuleEditorHarness : public EditorHarness {
@@ -43,6 +45,7 @@ protected:
     void TearDown() override
     {
         ZavCStuff::instance().SelPermission = 0;
+        QLocale::setDefault(QLocale::c()); // regional settings a test chose
         EditorHarness::TearDown();
     }
 

@@ -55,12 +55,6 @@ protected:
                 setLineRow(l, {"HCQ", m, n, "DATAW", 0, -1, "DATAAD = 43, DATAGR = 47"});
         return l;
     }
-    void TearDown() override
-    {
-        QLocale::setDefault(QLocale::c());
-        frameSearchReturn = TMainSearch();
-        ModuleEditorHarness::TearDown();
-    }
 
     // The heating and cooling sensor's editor on a member, on its Presets tab.
     TframeHCQ *OpenHCQPresets(const QString &member)
@@ -69,31 +63,6 @@ protected:
         if (f)
             f->tcMain->setCurrentWidget(f->tiPresets);
         return f;
-    }
-    // A line of a table as the project database holds it: "ACTIONID
-    // FUNCTION ON_OFF".
-    QString StoredLine(const QString &table, const QString &member, int nr)
-    {
-        const auto r = Db().select(
-            QStringLiteral("SELECT ACTIONID, \"FUNCTION\", ON_OFF FROM %1 WHERE MEMBERID = ? AND ACTIONNR = ?").arg(table),
-            {member, nr});
-        if (r.size() != 1)
-            return QStringLiteral("missing");
-        return QStringLiteral("%1 %2 %3").arg(r[0].value(0).toString()).arg(r[0].value(1).toInt()).arg(r[0].value(2).toInt());
-    }
-    // The data word of a line: "DATAAD DATAGR".
-    QString StoredData(const QString &table, const QString &member, int nr)
-    {
-        const auto r = Db().select(QStringLiteral("SELECT DATAAD, DATAGR FROM %1 WHERE MEMBERID = ? AND ACTIONNR = ?").arg(table),
-                                   {member, nr});
-        if (r.size() != 1)
-            return QStringLiteral("missing");
-        return QStringLiteral("%1 %2").arg(r[0].value(0).toInt()).arg(r[0].value(1).toInt());
-    }
-    // A data-select request to the member at group.address.
-    static std::vector<TWord> dataSelect(int function, int group, int address)
-    {
-        return {{std::uint8_t(function), 0xE0}, {std::uint8_t(address), std::uint8_t(0xD0 + group)}};
     }
     static TWord statusWord(int group, int address) { return {std::uint8_t(address), std::uint8_t(0x50 + group)}; }
     static TWord parameterWord(int lo, int hi) { return {std::uint8_t(lo), std::uint8_t(hi)}; }

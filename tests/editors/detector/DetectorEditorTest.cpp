@@ -27,7 +27,7 @@ protected:
     // right after the first answer, before any other word.
     void AnswerChain(int group, int address, int first, int second)
     {
-        EXPECT_EQ(Written(), Ask(group, address, 2));
+        EXPECT_EQ(Written(), dataSelect(2, group, address));
         const size_t from = decoded.size();
         bus.inject(std::uint8_t(first), 0xBF);
         ASSERT_TRUE(WaitDecoded(std::uint8_t(first), 0xBF));
@@ -38,7 +38,7 @@ protected:
             ++at;
         ASSERT_LT(at + 1, decoded.size());
         EXPECT_EQ(decoded[at + 1], TWord(3, 0xE0));
-        EXPECT_EQ(Written(), Ask(group, address, 3));
+        EXPECT_EQ(Written(), dataSelect(3, group, address));
         bus.inject(std::uint8_t(second), 0xBF);
         ASSERT_TRUE(WaitDecoded(std::uint8_t(second), 0xBF));
     }
@@ -97,7 +97,7 @@ TEST_F(DetectorEditor, OpensWithItsBlocksAndTakesParam1FromTheConditionLines)
     // With conditions PARAM1 stays on and every refill asks their state.
     SelectMember(QStringLiteral("D2"));
     Open(QStringLiteral("VSN"));
-    EXPECT_EQ(Written(), Ask(5, 2, 2));
+    EXPECT_EQ(Written(), dataSelect(2, 5, 2));
     EXPECT_TRUE(f->Line(9).lblDetail->text().startsWith(QStringLiteral("(2.17) Relais keuken")));
     EXPECT_TRUE(f->lamps->imgOO[0]->isVisibleTo(f->rectBody));
     EXPECT_TRUE(f->rectInsertNew->isHidden());
@@ -140,7 +140,7 @@ TEST_F(DetectorEditor, ASilentModuleKeepsTheIconsAndItsFlagsGoStale)
 
     // No first answer: the flag goes stale, a late word is nobody's answer.
     f->imgAnd->click();
-    EXPECT_EQ(Written(), Ask(5, 2, 2));
+    EXPECT_EQ(Written(), dataSelect(2, 5, 2));
     EXPECT_TRUE(f->AskAndIn);
     Advance(TAskFlag::AnswerWindowMs + 1);
     EXPECT_FALSE(f->AskAndIn);
@@ -151,7 +151,7 @@ TEST_F(DetectorEditor, ASilentModuleKeepsTheIconsAndItsFlagsGoStale)
 
     // The first answer comes, the second not: the icons wait for the chain.
     f->imgAnd->click();
-    EXPECT_EQ(Written(), Ask(5, 2, 2));
+    EXPECT_EQ(Written(), dataSelect(2, 5, 2));
     bus.inject(0x0C, 0xBF);
     ASSERT_TRUE(WaitDecoded(3, 0xE0));
     EXPECT_TRUE(f->AskAnd);
@@ -181,10 +181,10 @@ TEST_F(DetectorEditor, TheFirstStartLineWithASetFillsTheStopLineAndProgramsTheSe
         lines.insert(lines.end(), w.begin(), w.end());
     }
     EXPECT_EQ(Written(), programStep(5, 1, 0, 0, 0) + programStep(5, 1, 30, 0, 2) + lines + std::vector<TWord>({{1, 0x15}}));
-    EXPECT_EQ(Stored(QStringLiteral("VSN"), QStringLiteral("D1"), 4), QStringLiteral("R1 48 -1"));
-    EXPECT_EQ(Stored(QStringLiteral("VSN"), QStringLiteral("D1"), 8), QStringLiteral("R1 16 -1"));
+    EXPECT_EQ(StoredLine(QStringLiteral("VSN"), QStringLiteral("D1"), 4), QStringLiteral("R1 48 -1"));
+    EXPECT_EQ(StoredLine(QStringLiteral("VSN"), QStringLiteral("D1"), 8), QStringLiteral("R1 16 -1"));
     for (int nr : {5, 6, 7, 9, 10, 11})
-        EXPECT_EQ(Stored(QStringLiteral("VSN"), QStringLiteral("D1"), nr), QStringLiteral(" 0 0")) << nr;
+        EXPECT_EQ(StoredLine(QStringLiteral("VSN"), QStringLiteral("D1"), nr), QStringLiteral(" 0 0")) << nr;
     EXPECT_TRUE(f->Line(5).lblDetail->text().startsWith(QStringLiteral("(2.17) Relais keuken")));
 }
 
@@ -220,12 +220,12 @@ TEST_F(DetectorEditor, AnyOtherLineIsProgrammedAloneThreeHundredMillisecondsAfte
         EXPECT_TRUE(f->rectBody->isEnabled());
         EXPECT_EQ(Written(), programStep(5, c.address, 18, 0x32, c.nr) + programStep(5, c.address, c.params, 0, 0)
                                  + std::vector<TWord>({{std::uint8_t(c.address), 0x15}}));
-        EXPECT_EQ(Stored(QLatin1String(c.key), QLatin1String(c.member), c.nr), QStringLiteral("R2 48 -1"));
+        EXPECT_EQ(StoredLine(QLatin1String(c.key), QLatin1String(c.member), c.nr), QStringLiteral("R2 48 -1"));
         EXPECT_TRUE(f->Line(c.line).lblDetail->text().startsWith(QStringLiteral("(2.18) Relais living")));
     }
     // Nothing else was cleared or written.
-    EXPECT_EQ(Stored(QStringLiteral("MVD"), QStringLiteral("M1"), 8), QStringLiteral(" 0 0"));
-    EXPECT_EQ(Stored(QStringLiteral("VSN"), QStringLiteral("D1"), 8), QStringLiteral("R3 16 -1"));
+    EXPECT_EQ(StoredLine(QStringLiteral("MVD"), QStringLiteral("M1"), 8), QStringLiteral(" 0 0"));
+    EXPECT_EQ(StoredLine(QStringLiteral("VSN"), QStringLiteral("D1"), 8), QStringLiteral("R3 16 -1"));
 }
 
 TEST_F(DetectorEditor, APickerClosedWithoutAChoiceSendsNothing)
@@ -239,7 +239,7 @@ TEST_F(DetectorEditor, APickerClosedWithoutAChoiceSendsNothing)
     pick.Close();
     Advance(1000);
     EXPECT_TRUE(Written().empty());
-    EXPECT_EQ(Stored(QStringLiteral("VSN"), QStringLiteral("D1"), 12), QStringLiteral(" 0 0"));
+    EXPECT_EQ(StoredLine(QStringLiteral("VSN"), QStringLiteral("D1"), 12), QStringLiteral(" 0 0"));
     EXPECT_EQ(Column(QStringLiteral("D1"), QStringLiteral("PARAM1")).toInt(), 0); // the refill puts it back
     EXPECT_TRUE(f->rectBody->isEnabled());
 }
@@ -253,8 +253,8 @@ TEST_F(DetectorEditor, ANewFirstConditionSendsParam1WithTheLine)
     EXPECT_EQ(pick.Functions(), (QStringList{"btnReset", "btnSet"}));
     ASSERT_TRUE(pick.Press(QStringLiteral("btnReset")));
     Advance(300);
-    EXPECT_EQ(Written(), programStep(5, 1, 1, 0x14, 12) + programStep(5, 1, 0x01, 0, 0) + Ask(5, 1, 2) + std::vector<TWord>({{1, 0x15}}));
-    EXPECT_EQ(Stored(QStringLiteral("VSN"), QStringLiteral("D1"), 12), QStringLiteral("V 16 -1"));
+    EXPECT_EQ(Written(), programStep(5, 1, 1, 0x14, 12) + programStep(5, 1, 0x01, 0, 0) + dataSelect(2, 5, 1) + std::vector<TWord>({{1, 0x15}}));
+    EXPECT_EQ(StoredLine(QStringLiteral("VSN"), QStringLiteral("D1"), 12), QStringLiteral("V 16 -1"));
 }
 
 TEST_F(DetectorEditor, DeletingAConditionKeepsParam1TrueToTheLinesLeft)
@@ -265,9 +265,9 @@ TEST_F(DetectorEditor, DeletingAConditionKeepsParam1TrueToTheLinesLeft)
     QPushButton *del9 = f->Line(9).imgDelete;
     ASSERT_EQ(del9->objectName(), QStringLiteral("btnDelete9"));
     del9->click();
-    EXPECT_EQ(Written(), programStep(5, 2, 0, 0, 12) + Ask(5, 2, 2));
+    EXPECT_EQ(Written(), programStep(5, 2, 0, 0, 12) + dataSelect(2, 5, 2));
     EXPECT_EQ(Column(QStringLiteral("D2"), QStringLiteral("PARAM1")).toInt(), -1);
-    EXPECT_EQ(Stored(QStringLiteral("VSN"), QStringLiteral("D2"), 12), QStringLiteral(" 0 0"));
+    EXPECT_EQ(StoredLine(QStringLiteral("VSN"), QStringLiteral("D2"), 12), QStringLiteral(" 0 0"));
     // The last condition goes: PARAM1 off, posted and sent.
     f->Line(10).imgDelete->click();
     EXPECT_EQ(Written(), programStep(5, 2, 0, 0, 13) + programStep(5, 2, 0, 0, 0));
@@ -298,7 +298,7 @@ TEST_F(DetectorEditor, FlippingAConditionSwitchesItsTargetTheOtherWay)
         f->lamps->imgOO[size_t(c.k - 1)]->click();
         EXPECT_EQ(frameSearchReturn.FindMemberID, QLatin1String(c.target));
         EXPECT_EQ(f->RetLine, 8 + c.k);
-        EXPECT_EQ(Written(), std::vector<TWord>(1, c.word) + Ask(5, 2, 2));
+        EXPECT_EQ(Written(), std::vector<TWord>(1, c.word) + dataSelect(2, 5, 2));
         Advance(TAskFlag::AnswerWindowMs + 1); // that question stays unanswered
     }
 }

@@ -45,21 +45,6 @@ protected:
 
     TVSN *openVSN(const QString &member) { return OpenEditor<TVSN>(member, QStringLiteral("VSN"), QStringLiteral("TVSN")); }
     TframeMVD *openMVD(const QString &member) { return OpenEditor<TframeMVD>(member, QStringLiteral("MVD"), QStringLiteral("TframeMVD")); }
-
-    // An action line as the project database holds it: ACTIONID, FUNCTION, ON_OFF.
-    QString Stored(const QString &table, const QString &member, int nr)
-    {
-        const auto r = Db().select(
-            QStringLiteral("SELECT ACTIONID, \"FUNCTION\", ON_OFF FROM %1 WHERE MEMBERID = ? AND ACTIONNR = ?").arg(table), {member, nr});
-        if (r.size() != 1)
-            return QStringLiteral("missing");
-        return QStringLiteral("%1 %2 %3").arg(r[0].value(0).toString()).arg(r[0].value(1).toInt()).arg(r[0].value(2).toInt());
-    }
-    // A data-select question to the module at group.address.
-    static std::vector<TWord> Ask(int group, int address, int request)
-    {
-        return {{std::uint8_t(request), 0xE0}, {std::uint8_t(address), std::uint8_t(0xD0 + group)}};
-    }
 };
 
 } // namespace trv::test

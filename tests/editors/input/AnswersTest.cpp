@@ -55,7 +55,7 @@ TEST_F(InputAnswers, OpeningAsksInputsAndOpenClosedRightAfterTheFirstAnswer)
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(WaitDecoded(196, Group2));
     // The open/closed question left right after the input/output answer.
-    EXPECT_EQ(Written(), question(18, 3, 5) + question(19, 3, 5));
+    EXPECT_EQ(Written(), dataSelect(18, 3, 5) + dataSelect(19, 3, 5));
     EXPECT_EQ(ioTexts(f), (QStringList{I, O, I, O, O, O}));
     // 192 + 4: the top bits are no connection; bit 2 is connection 3.
     EXPECT_EQ(ocTexts(f), (QStringList{"Open", "Led aan", "Gesloten", "Led aan", "Led aan", "Led aan"}));
@@ -85,7 +85,7 @@ TEST_F(InputAnswers, TheInputOutputAnswerSetsEachConnection)
         ASSERT_NO_FATAL_FAILURE(answerIO(f, c.v));
         EXPECT_EQ(ioTexts(f), c.io);
         // The open/closed question follows each answer.
-        EXPECT_EQ(Written(), question(19, 3, 5));
+        EXPECT_EQ(Written(), dataSelect(19, 3, 5));
         EXPECT_TRUE(f->PQNAskOC);
     }
 }
@@ -111,7 +111,7 @@ TEST_F(InputAnswers, ATestButtonPressesAndReleasesAnInputAndSendsNothingForAnOut
     Quiet();
     emit f->tiles[0].btnTest->pressed();
     emit f->tiles[0].btnTest->released();
-    EXPECT_EQ(Written(), question(3, 3, 5) + question(4, 3, 5));
+    EXPECT_EQ(Written(), dataSelect(3, 3, 5) + dataSelect(4, 3, 5));
     for (int n : {2, 6}) {
         emit f->tiles[size_t(n - 1)].btnTest->pressed();
         emit f->tiles[size_t(n - 1)].btnTest->released();
@@ -130,7 +130,7 @@ TEST_F(InputAnswers, TheBlockStateAnswer)
         SCOPED_TRACE(v);
         Quiet();
         f->btnAskBlock->click();
-        EXPECT_EQ(Written(), question(2, 3, 5));
+        EXPECT_EQ(Written(), dataSelect(2, 3, 5));
         bus.inject(std::uint8_t(v), Group15);
         ASSERT_TRUE(WaitDecoded(std::uint8_t(v), Group15));
         EXPECT_EQ(f->lblBlockActive->text(), QLatin1String(text));
@@ -146,7 +146,7 @@ TEST_F(InputAnswers, APinAnswerCorrectsTheMemberOrSaysItIsRight)
     f->btnModuleDetails->click();
     Quiet();
     f->btnPinsCheck->click();
-    EXPECT_EQ(Written(), question(23, 3, 5));
+    EXPECT_EQ(Written(), dataSelect(23, 3, 5));
     prompts->shown.clear();
     bus.inject(4, Group2);
     ASSERT_TRUE(WaitDecoded(4, Group2));
@@ -182,7 +182,7 @@ TEST_F(InputAnswers, APinAnswerThatIsNoPinCountOrABoxWithoutANumberChangesNothin
         ASSERT_TRUE(WaitDecoded(std::uint8_t(v), Group2));
         EXPECT_TRUE(prompts->shown.isEmpty());
         EXPECT_EQ(Column(QStringLiteral("P6"), QStringLiteral("PINS")).toInt(), 6);
-        EXPECT_EQ(Written(), question(23, 3, 5)); // its own question only: no round of messages
+        EXPECT_EQ(Written(), dataSelect(23, 3, 5)); // its own question only: no round of messages
     }
     EXPECT_TRUE(log.contains(QStringLiteral("TframePQN.ProcessAskPins: ERangeError")));
 

@@ -112,11 +112,6 @@ protected:
     {
         return programStep(3, 5, lsb, msb, nr) + programStep(3, 5, flankByte, 0, nr + 1);
     }
-    // The data-select request (function, 0xE0) then (address, 0xD0 + group).
-    static std::vector<TWord> question(int function, int group, int address)
-    {
-        return {{std::uint8_t(function), 0xE0}, {std::uint8_t(address), std::uint8_t(0xD0 + group)}};
-    }
 
 };
 

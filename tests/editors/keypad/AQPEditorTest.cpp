@@ -102,14 +102,8 @@ protected:
         ASSERT_TRUE(c.locate(QStringLiteral("ActionNr"), {line}));
         trv::writeRow(c, trv::RowWrite::Edit, [&] { fill(c); });
     }
-    QString StoredLine(const QString &member, int nr)
-    {
-        const auto r = Db().select(QStringLiteral("SELECT ACTIONID, \"FUNCTION\", ON_OFF FROM AQP WHERE MEMBERID = ? AND ACTIONNR = ?"),
-                                   {member, nr});
-        if (r.size() != 1)
-            return QStringLiteral("missing");
-        return QStringLiteral("%1 %2 %3").arg(r[0].value(0).toString()).arg(r[0].value(1).toInt()).arg(r[0].value(2).toInt());
-    }
+    using ModuleEditorHarness::StoredLine;
+    QString StoredLine(const QString &member, int nr) { return StoredLine(QStringLiteral("AQP"), member, nr); }
     bool Answer(int lsb, int msb)
     {
         bus.inject(std::uint8_t(lsb), 0x94);

@@ -34,14 +34,7 @@ protected:
     {
         f->grdData->setCurrentCell(RowOf(f, nr), TOldRC5::colModule);
     }
-    QString StoredLine(int nr)
-    {
-        const auto r = Db().select(
-            QStringLiteral("SELECT ACTIONID, \"FUNCTION\", ON_OFF FROM OLDRC5 WHERE MEMBERID = 'IR' AND ACTIONNR = ?"), {nr});
-        if (r.size() != 1)
-            return QStringLiteral("missing");
-        return QStringLiteral("%1 %2 %3").arg(r[0].value(0).toString()).arg(r[0].value(1).toInt()).arg(r[0].value(2).toInt());
-    }
+    QString StoredLine(int nr) { return ModuleEditorHarness::StoredLine(QStringLiteral("OLDRC5"), QStringLiteral("IR"), nr); }
 };
 
 } // namespace

@@ -35,15 +35,9 @@ protected:
             l.push_back({"OLDLOGIC", "P1", n, "", 0, 0});
         return l;
     }
-    // A relay line as the project database holds it: ACTIONID, FUNCTION, ON_OFF.
-    QString StoredLine(const QString &member, int nr)
-    {
-        const auto r = Db().select(QStringLiteral("SELECT ACTIONID, \"FUNCTION\", ON_OFF FROM SWC WHERE MEMBERID = ? AND ACTIONNR = ?"),
-                                   {member, nr});
-        if (r.size() != 1)
-            return QStringLiteral("missing");
-        return QStringLiteral("%1 %2 %3").arg(r[0].value(0).toString()).arg(r[0].value(1).toInt()).arg(r[0].value(2).toInt());
-    }
+    // A relay line as the project database holds it: "ACTIONID FUNCTION ON_OFF".
+    using ModuleEditorHarness::StoredLine;
+    QString StoredLine(const QString &member, int nr) { return StoredLine(QStringLiteral("SWC"), member, nr); }
 };
 
 } // namespace trv::test

@@ -38,12 +38,6 @@ protected:
         setLineRow(l, {"AN10V", "A1", 26, "DATAW", 0, -1, "DATAAD = 90, DATAGR = 1"});
         return l;
     }
-    void TearDown() override
-    {
-        QLocale::setDefault(QLocale::c());
-        frameSearchReturn = TMainSearch();
-        ModuleEditorHarness::TearDown();
-    }
 
     TframePHQ *openPHQ(const QString &member = QStringLiteral("L1"))
     {
@@ -54,31 +48,6 @@ protected:
         return OpenEditor<TframeAN10V>(member, QStringLiteral("AN10V"), QStringLiteral("TframeAN10V"));
     }
 
-    // A line of a table as the project database holds it: "ACTIONID
-    // FUNCTION ON_OFF".
-    QString StoredLine(const QString &table, const QString &member, int nr)
-    {
-        const auto r = Db().select(
-            QStringLiteral("SELECT ACTIONID, \"FUNCTION\", ON_OFF FROM %1 WHERE MEMBERID = ? AND ACTIONNR = ?").arg(table),
-            {member, nr});
-        if (r.size() != 1)
-            return QStringLiteral("missing");
-        return QStringLiteral("%1 %2 %3").arg(r[0].value(0).toString()).arg(r[0].value(1).toInt()).arg(r[0].value(2).toInt());
-    }
-    // The data word of a line: "DATAAD DATAGR".
-    QString StoredData(const QString &table, const QString &member, int nr)
-    {
-        const auto r = Db().select(QStringLiteral("SELECT DATAAD, DATAGR FROM %1 WHERE MEMBERID = ? AND ACTIONNR = ?").arg(table),
-                                   {member, nr});
-        if (r.size() != 1)
-            return QStringLiteral("missing");
-        return QStringLiteral("%1 %2").arg(r[0].value(0).toInt()).arg(r[0].value(1).toInt());
-    }
-    // A data-select request to the member at group.address.
-    static std::vector<TWord> dataSelect(int function, int group, int address)
-    {
-        return {{std::uint8_t(function), 0xE0}, {std::uint8_t(address), std::uint8_t(0xD0 + group)}};
-    }
     // The module's report: a Value word (group nibble, LSB), then its own
     // System word; waits until the decoder had both.
     void report(int valueGroup, int lsb, int group, int address)

@@ -112,7 +112,7 @@ protected:
         return out;
     }
     // The data-select request (function, 0xE0) then (address, 0xD0 + group) of T1.
-    static std::vector<TWord> question(int function) { return {{std::uint8_t(function), 0xE0}, {20, 0xD0 + 5}}; }
+    static std::vector<TWord> question(int function) { return dataSelect(function, 5, 20); }
     // Whether part stands in words as one run.
     static bool holds(const std::vector<TWord> &words, const std::vector<TWord> &part)
     {

@@ -163,7 +163,7 @@ TEST_F(LegacyWind, TheConditionImageShowsTheFormsOwnAnswer)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bits);
         f->imgCondition->click();
-        EXPECT_EQ(Written(), Ask(6, 2, 2));
+        EXPECT_EQ(Written(), dataSelect(2, 6, 2));
         bus.inject(std::uint8_t(c.bits), 0xBF);
         ASSERT_TRUE(WaitDecoded(std::uint8_t(c.bits), 0xBF));
         QStringList shown;
@@ -176,7 +176,7 @@ TEST_F(LegacyWind, TheConditionImageShowsTheFormsOwnAnswer)
         EXPECT_FALSE(frame->lamps->OutputOn());
     }
     f->btnNextMeasure->click();
-    EXPECT_EQ(Written(), Ask(6, 2, 4));
+    EXPECT_EQ(Written(), dataSelect(4, 6, 2));
 }
 
 TEST_F(LegacyWind, ALineIsSelectedSwitchedFilledAndCleared)

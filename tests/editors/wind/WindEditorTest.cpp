@@ -32,7 +32,7 @@ protected:
     void Answer(TframeANQ *f, int bits)
     {
         f->imgAnd->click();
-        EXPECT_EQ(Written(), Ask(6, 1, 3));
+        EXPECT_EQ(Written(), dataSelect(3, 6, 1));
         bus.inject(std::uint8_t(bits), 0xBF);
         ASSERT_TRUE(WaitDecoded(std::uint8_t(bits), 0xBF));
     }
@@ -48,7 +48,7 @@ TEST_F(WindEditor, OpensOnSetpointOneWithTheOlderRowsExtendedOnce)
     auto *f = Editor<TframeANQ>(QStringLiteral("TframeANQ"));
     ASSERT_NE(f, nullptr);
     // Every showing asks the states of the conditions and setpoints.
-    EXPECT_EQ(Written(), Ask(6, 1, 3));
+    EXPECT_EQ(Written(), dataSelect(3, 6, 1));
     EXPECT_EQ(Rows(QStringLiteral("W1")), 126);
     EXPECT_EQ(Stored(QStringLiteral("W1"), 127), QStringLiteral(" 0 0"));
     EXPECT_EQ(DataModuleKVS->cdsMembers->filter(), QStringLiteral("Version='PHQ*'or Version='ANQ*'or Version='HGQ*'or Version='AN10V*'"));
@@ -118,12 +118,12 @@ TEST_F(WindEditor, TheMeasuredValueAsksTheStatesAndCanBecomeTheSetpoint)
     TframeANQ *f = openSilent(QStringLiteral("W1"), 1);
     ASSERT_NE(f, nullptr);
     f->btnAskValue->click();
-    EXPECT_EQ(Written(), Ask(6, 1, 2));
+    EXPECT_EQ(Written(), dataSelect(2, 6, 1));
     bus.inject(60, 0x7E); // a Value word of group 14
     ASSERT_TRUE(WaitDecoded(60, 0x7E));
     EXPECT_EQ(f->tbAsked->value(), 60);
     EXPECT_EQ(f->lblAskedVal->text(), QStringLiteral("Gemeten windsnelheid 30 km/u."));
-    EXPECT_EQ(Written(), Ask(6, 1, 3));
+    EXPECT_EQ(Written(), dataSelect(3, 6, 1));
     bus.inject(150, 0x7E); // above the bar's maximum
     ASSERT_TRUE(WaitDecoded(150, 0x7E));
     EXPECT_EQ(f->tbAsked->value(), 100);
@@ -205,11 +205,11 @@ TEST_F(WindEditor, DeletingAConditionKeepsParam1TrueToTheLinesLeft)
     TframeANQ *f = openSilent(QStringLiteral("W1"), 1);
     ASSERT_NE(f, nullptr);
     f->Line(9).imgDelete->click(); // line 10 still holds a condition
-    EXPECT_EQ(Written(), programStep(6, 1, 0, 0, 16) + Ask(6, 1, 3));
+    EXPECT_EQ(Written(), programStep(6, 1, 0, 0, 16) + dataSelect(3, 6, 1));
     EXPECT_EQ(Column(QStringLiteral("W1"), QStringLiteral("PARAM1")).toInt(), -1);
     Advance(TAskFlag::AnswerWindowMs + 1);
     f->Line(10).imgDelete->click(); // the last one: the refill asks, then PARAM1 off goes out
-    EXPECT_EQ(Written(), programStep(6, 1, 0, 0, 17) + Ask(6, 1, 3) + programStep(6, 1, 0, 0, 0));
+    EXPECT_EQ(Written(), programStep(6, 1, 0, 0, 17) + dataSelect(3, 6, 1) + programStep(6, 1, 0, 0, 0));
     EXPECT_EQ(Column(QStringLiteral("W1"), QStringLiteral("PARAM1")).toInt(), 0);
 }
 
@@ -227,7 +227,7 @@ TEST_F(WindEditor, FlippingAConditionSwitchesItsTargetTheOtherWay)
         ASSERT_NO_FATAL_FAILURE(Answer(f, c.bits));
         f->lamps->imgOO[size_t(c.k - 1)]->click();
         EXPECT_EQ(f->RetLine, 8 + c.k);
-        EXPECT_EQ(Written(), std::vector<TWord>(1, c.word) + Ask(6, 1, 3));
+        EXPECT_EQ(Written(), std::vector<TWord>(1, c.word) + dataSelect(3, 6, 1));
         Advance(TAskFlag::AnswerWindowMs + 1);
     }
 }

@@ -67,10 +67,6 @@ protected:
     {
         return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM ANQ WHERE MEMBERID = ?"), {member}).toInt();
     }
-    static std::vector<TWord> Ask(int group, int address, int request)
-    {
-        return {{std::uint8_t(request), 0xE0}, {std::uint8_t(address), std::uint8_t(0xD0 + group)}};
-    }
 };
 
 } // namespace trv::test

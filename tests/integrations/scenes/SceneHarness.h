@@ -101,15 +101,6 @@ protected:
         Quiet();
     }
     QPushButton *Button(TframeSferen *f, const QString &name) { return f->findChild<QPushButton *>(name); }
-    // A scene-action line as the project database holds it: ACTIONID, FUNCTION, ON_OFF.
-    QString StoredLine(const QString &table, const QString &member, int nr)
-    {
-        const auto r = Db().select(
-            QStringLiteral("SELECT ACTIONID, \"FUNCTION\", ON_OFF FROM %1 WHERE MEMBERID = ? AND ACTIONNR = ?").arg(table), {member, nr});
-        if (r.size() != 1)
-            return QStringLiteral("missing");
-        return QStringLiteral("%1 %2 %3").arg(r[0].value(0).toString()).arg(r[0].value(1).toInt()).arg(r[0].value(2).toInt());
-    }
     int Param(const QString &member, int nr) { return Column(member, QStringLiteral("PARAM%1").arg(nr)).toInt(); }
     // The MEMBERIDs of a group's group-control members, sorted.
     QStringList PseudoMembers(int group)
