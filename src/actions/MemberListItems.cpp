@@ -19,20 +19,31 @@ const QColor kRed = QColor::fromRgba(0xFFFF0000);
 QListWidgetItem *MemberListItems::Make(trv::DataSet &row, bool permissionColours, const QString &where,
                                         QHash<int, QIcon> &icons)
 {
+    Look look;
+    look.permissionColours = permissionColours;
+    return Make(row, look, where, icons);
+}
+
+QListWidgetItem *MemberListItems::Make(trv::DataSet &row, const Look &look, const QString &where, QHash<int, QIcon> &icons)
+{
     auto field = [&row](const char *name) -> trv::Field & { return row.fieldByName(QLatin1String(name)); };
     const QString name = field("NAME").asString();
     const QString detail = QString::number(field("GROUP").asInteger()) + QLatin1Char('.')
         + QString::number(field("ADDRESS").asInteger()) + QStringLiteral(" (") + field("VERSION").asString()
-        + QLatin1Char(')');
+        + look.detailTail + QLatin1Char(')');
     auto *item = new QListWidgetItem(name + QLatin1Char('\n') + detail);
     item->setData(MemberIDRole, field("MEMBERID").asString());
     item->setData(NameRole, name);
     item->setData(DetailRole, detail);
-    const int s = field("SELECTABLE").asInteger();
-    if (permissionColours && ZavCStuff::instance().SelPermission == 0 && s >= 1 && s <= 99)
-        item->setForeground(kOrange);
-    if (s >= 100)
-        item->setForeground(kRed);
+    if (look.classColours) {
+        const int s = field("SELECTABLE").asInteger();
+        if (look.permissionColours && ZavCStuff::instance().SelPermission == 0 && s >= 1 && s <= 99)
+            item->setForeground(kOrange);
+        if (s >= 100)
+            item->setForeground(kRed);
+    }
+    if (!look.standardIcon)
+        return item;
     try {
         const int at = ZavPictures::instance().FindModuleBitmap(ZavPictures::GetImage(field("MEMBERTYPE").asInteger(), &row));
         auto it = icons.find(at);

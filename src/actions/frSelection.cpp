@@ -162,37 +162,22 @@ void TframeSelection::SetTheLVItems()
             trv::logException(QStringLiteral("TframeSelection.SetTheLVItems MemberState data"), e);
         }
 
-        ZavPictures &pics = ZavPictures::instance();
         const QSignalBlocker quiet(lvSelection);
         for (; !m->eof(); m->next()) {
             const QString id = m->fieldByName(QStringLiteral("MEMBERID")).asString();
-            const QString name = m->fieldByName(QStringLiteral("NAME")).asString();
             const int type = m->fieldByName(QStringLiteral("MEMBERTYPE")).asInteger();
             const bool variant = type == 3 || type == 21 || type == 24;
-            const QString detail = QString::number(m->fieldByName(QStringLiteral("GROUP")).asInteger()) + QLatin1Char('.')
-                + QString::number(m->fieldByName(QStringLiteral("ADDRESS")).asInteger()) + QStringLiteral(" (")
-                + m->fieldByName(QStringLiteral("VERSION")).asString() + QStringLiteral(", ")
-                + (variant ? TPQNSett::GetPQNTypeSettings(*m) : QString()) + QLatin1Char(')');
-            auto *item = new QListWidgetItem(name + QLatin1Char('\n') + detail);
-            item->setData(MemberIDRole, id);
-            item->setData(TheNameRole, name);
-            item->setData(TheDetailRole, detail);
             const QByteArray custom = m->fieldByName(QStringLiteral("IMAGE")).asBytes();
+            // This list shows no selection-class colours; a member with a
+            // picture of its own shows that instead of its module's.
+            MemberListItems::Look look;
+            look.classColours = false;
+            look.standardIcon = custom.isEmpty();
+            look.detailTail = QStringLiteral(", ") + (variant ? TPQNSett::GetPQNTypeSettings(*m) : QString());
+            auto *item = MemberListItems::Make(*m, look, QStringLiteral("TframeSelection.SetTheLVItems standard icon"), m_icons);
             if (custom.isEmpty()) {
-                try {
-                    const int at = pics.FindModuleBitmap(ZavPictures::GetImage(type, m));
-                    auto it = m_icons.find(at);
-                    if (it == m_icons.end()) {
-                        const QImage img = pics.ilModules.Bitmap(at);
-                        it = m_icons.insert(at, img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
-                    }
-                    if (!it->isNull()) {
-                        item->setIcon(*it);
-                        item->setData(TheImgRole, QStringLiteral("standard"));
-                    }
-                } catch (const std::exception &e) {
-                    trv::logException(QStringLiteral("TframeSelection.SetTheLVItems standard icon"), e);
-                }
+                if (!item->icon().isNull())
+                    item->setData(TheImgRole, QStringLiteral("standard"));
             } else {
                 try {
                     QImage img;

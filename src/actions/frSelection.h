@@ -14,6 +14,7 @@
 //   if (TframeSelection *s = TframeSelection::Instance()) s->BasicFilter = filter;
 //   DataModuleKVS->cdsMembers->setFiltered(true);
 //   if (s) s->SetTheLVItems();   // opens on ZavCStuff::SelectedMember
+#include "actions/MemberListItems.h"
 #include "shell/EditorPage.h"
 
 #include <QHash>
@@ -61,9 +62,9 @@ public:
 
     // Item data: "MemberID", "TheName", "TheDetail"; "TheOnOff" holds "set",
     // "reset" or nothing.
-    static constexpr int MemberIDRole = Qt::UserRole;
-    static constexpr int TheNameRole = Qt::UserRole + 1;
-    static constexpr int TheDetailRole = Qt::UserRole + 2;
+    static constexpr int MemberIDRole = MemberListItems::MemberIDRole;
+    static constexpr int TheNameRole = MemberListItems::NameRole;
+    static constexpr int TheDetailRole = MemberListItems::DetailRole;
     static constexpr int TheOnOffRole = Qt::UserRole + 3;
     static constexpr int TheImgRole = Qt::UserRole + 4; // "standard", "custom" or nothing
 

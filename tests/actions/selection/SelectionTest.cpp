@@ -36,8 +36,8 @@ protected:
         return {
             {"R3", 0, 3, 1, "SWC_4", "Relais keuken"},
             {"R4", 0, 4, 1, "SWC_4", "Relais hal"},
-            {"R5", 0, 5, 1, "SWC_4", "Relais 50% zolder"},
-            {"IN", 2, 7, 3, "PQN_24", "Drukknop", "PINS = 4"},
+            {"R5", 0, 5, 1, "SWC_4", "Relais 50% zolder", "SELECTABLE = 100"},
+            {"IN", 2, 7, 3, "PQN_24", "Drukknop", "PINS = 4, SELECTABLE = 5"},
             {"G220", 0, 220, 19, "SDim", "Stop Dim"},
         };
     }
@@ -119,6 +119,9 @@ TEST_F(SelectionList, ItemsShowAddressVersionVariantAndPicture)
         EXPECT_EQ(i->data(TframeSelection::TheImgRole).toString(), QStringLiteral("standard"));
         EXPECT_FALSE(i->icon().isNull());
     }
+    // Unlike the picker's lists, this one shows no selection-class colours.
+    for (const char *id : {"R5", "IN"})
+        EXPECT_FALSE(item(QLatin1String(id))->data(Qt::ForegroundRole).isValid()) << id;
     // It opens on the member being edited, and the members stand on it.
     EXPECT_EQ(sel->lvSelection->currentItem(), item(QStringLiteral("R4")));
     EXPECT_EQ(trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID")), QStringLiteral("R4"));
