@@ -6,7 +6,6 @@
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
-#include "data/uFrameHelper.h"
 #include "data/uHelpFiles.h"
 #include "data/uOpenDataSets.h"
 #include "platform/core/Prompt.h"
@@ -647,17 +646,6 @@ void ProgramFlankedLine(trv::DataSet *ds)
 
 // ---------------------------------------------------------------------------
 // Parameters and settings
-
-void WireParameterBox(QCheckBox *box, int paramNr, const bool &loading, std::function<void()> after)
-{
-    QObject::connect(box, &QCheckBox::toggled, box, [box, paramNr, &loading, after] {
-        if (loading)
-            return;
-        TFrameHelper::ChangeParameter(paramNr, box->isChecked());
-        if (after)
-            after();
-    });
-}
 
 bool StoreParameterBoxes(const std::vector<std::pair<int, QCheckBox *>> &boxes, const QString &where)
 {

@@ -367,10 +367,7 @@ class ZavBusConnection;
 ZavBusConnection &BusLink();
 
 // ---- parameters and settings -------------------------------------------------
-// A parameter box bound to PARAM<paramNr> of the member: a change (unless
-// loading) writes it and sends the parameters (TFrameHelper::ChangeParameter);
-// then after runs, when given.
-void WireParameterBox(QCheckBox *box, int paramNr, const bool &loading, std::function<void()> after = {});
+// WireParameterBox (shell/EditorPage.h) binds a box to PARAM<n>.
 // Writes the boxes into PARAM<n> of the current member and posts (the
 // programming step of editors that keep parameters on boxes). False, logged
 // under where, when it fails.

@@ -1,7 +1,9 @@
 #include "shell/EditorPage.h"
 
+#include "data/uFrameHelper.h"
 #include "platform/log/Log.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
 #include <QWidget>
@@ -128,4 +130,15 @@ void TEditorPage::close()
             trv::logException(Where(QStringLiteral("Close")), e);
         }
     }
+}
+
+void WireParameterBox(QCheckBox *box, int paramNr, const bool &loading, std::function<void()> after)
+{
+    QObject::connect(box, &QCheckBox::toggled, box, [box, paramNr, &loading, after] {
+        if (loading)
+            return;
+        TFrameHelper::ChangeParameter(paramNr, box->isChecked());
+        if (after)
+            after();
+    });
 }

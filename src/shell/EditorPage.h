@@ -127,6 +127,7 @@
 #include <functional>
 #include <vector>
 
+class QCheckBox;
 class QWidget;
 
 namespace trv {
@@ -146,6 +147,11 @@ private:
     bool &m_flag;
     bool m_was;
 };
+
+// A parameter box bound to PARAM<paramNr> of the member: a change (unless
+// loading) writes it and sends the parameters (TFrameHelper::ChangeParameter);
+// then after runs, when given.
+void WireParameterBox(QCheckBox *box, int paramNr, const bool &loading, std::function<void()> after = {});
 
 class TEditorPage : public QObject {
 public:

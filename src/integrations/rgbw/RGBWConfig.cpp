@@ -2,7 +2,6 @@
 
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
-#include "data/uFrameHelper.h"
 #include "data/uOpenDataSets.h"
 #include "integrations/rgbw/RGBWColours.h"
 #include "members/RGBWSett.h"
@@ -89,11 +88,7 @@ TframeRGBW_Config::TframeRGBW_Config(QWidget *owner)
                                   QStringLiteral("De knoppen OP en AF dimmen kunnen ook omschakelen"));
     for (auto [box, bit] : {std::pair{cbParam7, 7}, std::pair{cbParam5, 5}, std::pair{cbParam10, 10}}) {
         pv->addWidget(box);
-        // The bit is posted and the member's parameters go to the module.
-        connect(box, &QCheckBox::toggled, this, [this, bit](bool on) {
-            if (!Loading)
-                TFrameHelper::ChangeParameter(bit, on);
-        });
+        WireParameterBox(box, bit, Loading);
     }
     pair->addWidget(params, 1);
     column->addLayout(pair);
