@@ -26,26 +26,51 @@ struct TRead {
     std::vector<TModuleMemoryWriter::TMemoryWord> words;
 };
 
-TRead readRecord(const QString &memberId, const TModuleMemoryWriter::TRecord &r, std::optional<int> number)
+// The instance the calls of a batch share (window thread only).
+struct TBatchState {
+    int depth = 0;
+    std::unique_ptr<TDataModuleKVS> local;
+    bool dictionaries = false;
+
+    void drop()
+    {
+        local.reset();
+        dictionaries = false;
+    }
+};
+
+TBatchState &batchState()
 {
-    TRead out;
-    // Freed when this returns, also after an error: the words are sent
-    // without holding an attachment of its own.
-    const std::unique_ptr<TDataModuleKVS> local = TDataModuleKVS::CreatePrivate();
+    static TBatchState b;
+    return b;
+}
+
+std::unique_ptr<TDataModuleKVS> makePrivate()
+{
+    std::unique_ptr<TDataModuleKVS> local = TDataModuleKVS::CreatePrivate();
     if (!local)
         throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no data module"));
-    if (r.dictionaries)
-        local->CreateDictionaries();
-    DataSet &members = *local->cdsMembers;
-    members.open();
+    return local;
+}
+
+TRead readFrom(TDataModuleKVS &local, const QString &memberId, const TModuleMemoryWriter::TRecord &r,
+               std::optional<int> number)
+{
+    TRead out;
+    DataSet &members = *local.cdsMembers;
+    if (!members.active())
+        members.open();
     if (!members.locate(QStringLiteral("MEMBERID"), {memberId})) {
         trv::logError(r.writer + QStringLiteral("/MembersMemberID not located"), memberId);
         return out;
     }
-    DataSet *rows = local->DataSetByName(r.table);
+    DataSet *rows = local.DataSetByName(r.table);
     if (!rows)
         throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no dataset ") + r.table);
-    // A detail of the members dataset: the located member's rows only.
+    // A detail of the members dataset: the located member's rows only, as
+    // stored now (a batch's instance may have read them before).
+    if (rows->active())
+        rows->close();
     rows->open();
     if (r.exactlyOneRow && rows->recordCount() != 1) {
         trv::logError(r.writer + QStringLiteral(".Recordcount <> 1"),
@@ -65,10 +90,36 @@ TRead readRecord(const QString &memberId, const TModuleMemoryWriter::TRecord &r,
         return out;
     }
     out.words = r.words(*rows, number.value_or(0));
-    out.member = TBusDataKVS(local.get()).CurrentMember();
+    out.member = TBusDataKVS(&local).CurrentMember();
     if (!out.member)
         throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the member's row could not be read"));
     return out;
+}
+
+TRead readRecord(const QString &memberId, const TModuleMemoryWriter::TRecord &r, std::optional<int> number)
+{
+    TBatchState &b = batchState();
+    if (b.depth == 0) {
+        // Freed when this returns, also after an error: the words are sent
+        // without holding an attachment of its own.
+        const std::unique_ptr<TDataModuleKVS> local = makePrivate();
+        if (r.dictionaries)
+            local->CreateDictionaries();
+        return readFrom(*local, memberId, r, number);
+    }
+    try {
+        if (!b.local)
+            b.local = makePrivate();
+        if (r.dictionaries && !b.dictionaries) {
+            b.local->CreateDictionaries();
+            b.dictionaries = true;
+        }
+        return readFrom(*b.local, memberId, r, number);
+    } catch (...) {
+        // Whatever state the failure left the instance in is not reused.
+        b.drop();
+        throw;
+    }
 }
 
 void send(const QString &memberId, const TModuleMemoryWriter::TRecord &r, const TRead &read)
@@ -100,6 +151,18 @@ void send(const QString &memberId, const TModuleMemoryWriter::TRecord &r, const 
 }
 
 } // namespace
+
+TModuleMemoryWriter::TBatch::TBatch()
+{
+    ++batchState().depth;
+}
+
+TModuleMemoryWriter::TBatch::~TBatch()
+{
+    TBatchState &b = batchState();
+    if (--b.depth == 0)
+        b.drop();
+}
 
 QString TModuleMemoryWriter::Program(const QString &memberId, const TRecord &r, std::optional<int> number)
 {

@@ -15,7 +15,11 @@
 //     every path, so it sees what the database holds and never moves the
 //     shared cursors: the member by MEMBERID, then its row by number (or its
 //     single row); the action writers build the instance's lookup
-//     dictionaries first, so that a row's target group and address resolve;
+//     dictionaries first, so that a row's target group and address resolve.
+//     Within a TBatch (a whole module written in one go) the calls share
+//     one such instance, made and given its dictionaries once: opening a
+//     connection and reading every member for each of a module's hundred
+//     and more records is what made a whole-module write slow;
 //   - checks every byte of the record before the first word goes out: a
 //     record with a value that does not fit its byte is not written at all;
 //   - sends each data word as ZavBusConnection::SendProgramStep (Program
@@ -88,6 +92,26 @@ public:
     // an action table ("cdsRGBW"): its row located by ACTIONNR, the
     // instance's dictionaries built first, the data word its LineWord.
     static TRecord ActionLine(const QString &writer, const QString &table);
+
+    // While one lives, the writer calls on this thread read through one
+    // private instance (made at the first call, its dictionaries built at
+    // the first call that needs them) instead of one each; it is freed
+    // when the outermost batch ends. Each call still reads its record
+    // afresh; the members are read once, so a batch spans one programming
+    // action (no member changes inside it), e.g.
+    //
+    //   const TModuleMemoryWriter::TBatch batch;
+    //   TDB2Mod_HVQSETT::ProgramDB2Mod_HVQSETT(id);
+    //   for (int p = 1; p <= 8; ++p) TDB2Mod_HVQPRESET::ProgramDB2Mod_HVQPRESET(id, p);
+    //
+    // A call that fails drops the shared instance; the next makes a new one.
+    class TBatch {
+    public:
+        TBatch();
+        ~TBatch();
+        TBatch(const TBatch &) = delete;
+        TBatch &operator=(const TBatch &) = delete;
+    };
 
     // One writer call. number: the record's number, or nullopt for a table
     // with one row per member. Always "OK".

@@ -3,6 +3,7 @@
 // the action lines in frHVQLines.cpp.
 #include "editors/hvq/frHVQ.h"
 
+#include "bus/ModuleMemoryWriter.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/uFrameHelper.h"
@@ -856,6 +857,8 @@ void TframeHVQ::imgProgSectionClick()
     }
     page.Guard(QStringLiteral("imgProgSectionClick"), [this] {
         const QString id = trv::currentText(members(), QStringLiteral("MEMBERID"));
+        // The writers share one reading instance for the whole module.
+        const TModuleMemoryWriter::TBatch batch;
         TDB2Mod_HVQSETT::ProgramDB2Mod_HVQSETT(id);
         for (int preset = 1; preset <= 8; ++preset)
             TDB2Mod_HVQPRESET::ProgramDB2Mod_HVQPRESET(id, preset);

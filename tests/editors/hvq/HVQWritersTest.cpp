@@ -8,6 +8,7 @@
 #include "editors/ModuleEditors.h"
 #include "editors/hvq/DB2Mod_HVQ.h"
 
+#include "bus/ModuleMemoryWriter.h"
 #include "bus/ReadOutLayouts.h"
 #include "platform/dataset/RowAccess.h"
 #include "support/ModuleWriterHarness.h"
@@ -126,6 +127,50 @@ TEST_F(HVQWriters, TheWholeModuleInTheEditorsOrder)
     }
     EXPECT_EQ(written, int(expected.size()));
     EXPECT_EQ(Written(), expected);
+}
+
+// A whole module written in a batch: one attachment for all its calls,
+// freed when the batch ends; each call still reads its record as stored
+// now, an action line after a call without dictionaries still finds its
+// target, and a call that fails leaves the ones after it working.
+TEST_F(HVQWriters, ABatchSharesOneReadingInstanceAndStillReadsWhatIsStored)
+{
+    const QString id = QStringLiteral("H");
+    const int before = Attachments();
+    {
+        const TModuleMemoryWriter::TBatch batch;
+        TDB2Mod_HVQSETT::ProgramDB2Mod_HVQSETT(id);
+        EXPECT_EQ(Written(), H(1, 1, 0, 1) + H(25, 50, 2, 1) + H(30, 5, 4, 1));
+        TDB2Mod_HVQPRESET::ProgramDB2Mod_HVQPRESET(id, 1);
+        EXPECT_EQ(Written(), H(2, 4, 24) + H(72, 2, 25) + H(1, 0, 26));
+        EXPECT_EQ(Attachments(), before + 1);
+
+        Db().exec(QStringLiteral("UPDATE HVQPRESET SET SETTMP = 20, AIRFLOW = 3 WHERE MEMBERID = 'H' AND PRESETNR = 1"));
+        TDB2Mod_HVQPRESET::ProgramDB2Mod_HVQPRESET(id, 1);
+        EXPECT_EQ(Written(), H(2, 4, 24) + H(40, 3, 25) + H(1, 0, 26));
+
+        Db().exec(QStringLiteral("UPDATE HVQ SET ACTIONID = 'T', \"FUNCTION\" = 48, ON_OFF = -1 "
+                                 "WHERE MEMBERID = 'H' AND ACTIONNR = 9"));
+        TDB2Mod_HVQ::ProgramDB2Mod_HVQ(id, 9);
+        EXPECT_EQ(Written(), H(20, 51, 9));
+        EXPECT_EQ(Attachments(), before + 1);
+
+        Db().exec(QStringLiteral("UPDATE HVQPRESET SET SETTMP = 150 WHERE MEMBERID = 'H' AND PRESETNR = 2"));
+        {
+            LogCapture log;
+            const int sent = written;
+            TDB2Mod_HVQPRESET::ProgramDB2Mod_HVQPRESET(id, 2);
+            EXPECT_EQ(written, sent);
+            EXPECT_EQ(log.errorLines.filter(QStringLiteral("ERangeError: SETTMP × 2 300")).size(), 1)
+                << log.errorLines.join('\n').toStdString();
+        }
+        // The failed call's instance went; the next call makes a new one.
+        EXPECT_EQ(Attachments(), before);
+        TDB2Mod_HVQ::ProgramDB2Mod_HVQ(id, 7);
+        EXPECT_EQ(Written(), H(2, 0, 7));
+        EXPECT_EQ(Attachments(), before + 1);
+    }
+    EXPECT_EQ(Attachments(), before);
 }
 
 TEST_F(HVQWriters, NothingGoesOutWhileAMemberIsCreatedAReadOutIsStoredOrProgrammingIsHeld)
