@@ -116,7 +116,15 @@ void FakeBus::onNewConnection()
         m_clients.push_back(TcpClient{s, {}, {}, true});
         connect(s, &QTcpSocket::readyRead, this, [this, s] { onTcpRead(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
-            m_clients.remove_if([s](const TcpClient &c) { return c.socket == s || !c.socket; });
+            // A write or flush to a client that went away emits this while
+            // send() or onTcpRead() is walking the list: forget the socket
+            // now, and drop its entry only once that walk is over.
+            for (auto &c : m_clients)
+                if (c.socket == s)
+                    c.socket = nullptr;
+            QMetaObject::invokeMethod(
+                this, [this] { m_clients.remove_if([](const TcpClient &c) { return !c.socket; }); },
+                Qt::QueuedConnection);
             s->deleteLater();
         });
     }
