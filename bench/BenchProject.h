@@ -8,9 +8,9 @@
 #include "data/TRV_TheLocations.h"
 #include "data/uFirebirdSettings.h"
 #include "platform/db/FirebirdApi.h"
+#include "support/ScaleProject.h"
 #include "support/TempProjectDatabase.h"
 
-#include <QSqlQuery>
 #include <iostream>
 #include <memory>
 
@@ -19,7 +19,7 @@ namespace benchproject {
 constexpr int kMembers = 1000;
 constexpr int kLinesPerMember = 100;
 
-inline QString memberId(int m) { return QString::number(1000000 + m * 7919); }
+inline QString memberId(int m) { return trv::test::ScaleShape::memberId(m); }
 
 struct Project {
     trv::test::TempProjectDatabase tdb;
@@ -34,30 +34,12 @@ struct Project {
             std::cerr << "no database: " << tdb.error().toStdString() << "\n";
             return;
         }
-        trv::db::Database &db = tdb.db();
-        db.startTransaction();
-        // Two statements prepared once: the set-up is not what is measured.
-        QSqlQuery m(db.handle()), l(db.handle());
-        m.prepare(QStringLiteral("INSERT INTO MEMBERS (MEMBERID, NAME, \"GROUP\", ADDRESS, VERSION, MEMBERTYPE)"
-                                 " VALUES (?, ?, ?, ?, 'SWC_7', 1)"));
-        l.prepare(QStringLiteral("INSERT INTO SWC (MEMBERID, ACTIONID, \"FUNCTION\", ON_OFF, ACTIONNR)"
-                                 " VALUES (?, ?, 48, -1, ?)"));
-        for (int mi = 0; mi < members; ++mi) {
-            m.bindValue(0, memberId(mi));
-            m.bindValue(1, QStringLiteral("Member %1").arg(mi));
-            m.bindValue(2, mi / 250);
-            m.bindValue(3, 1 + mi % 250);
-            m.exec();
-            for (int li = 0; li < kLinesPerMember; ++li) {
-                l.bindValue(0, memberId(mi));
-                l.bindValue(1, memberId((mi + li) % members));
-                l.bindValue(2, li);
-                l.exec();
-            }
+        try {
+            trv::test::fillScaleProject(tdb.db(), {members, kLinesPerMember, false});
+        } catch (const std::exception &e) {
+            std::cerr << "filling the project: " << e.what() << "\n";
+            return;
         }
-        m.finish();
-        l.finish();
-        db.commit();
         tdb.closeDb();
         // Like a real project: every commit reaches the disk.
         trv::db::setForcedWrites({tdb.path(), FBUser, FBPassword}, true);

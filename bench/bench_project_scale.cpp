@@ -17,12 +17,18 @@
 //
 //   bench_project_scale [--rounds=5] [--sizes=100000,1000000] [--no-startup]
 //                       [--keep-projects=DIR]
+//   bench_project_scale --bus-scenario=1000000
+// --bus-scenario takes a project of that size through open, filter, edit,
+// save, close and open again with the fake bus sending all along, and
+// prints what was lost (nothing, when all is well) and the memory figure.
 // --keep-projects copies each project file made into DIR (lines.fdb), for a
 // profile of one open: bench_project_scale --child-open DIR/1000000.fdb
 //
 // The processes it starts are this program itself (the program's side) and
 // the peers beside it in the bench folder. Not a Google Benchmark program:
 // it prints one table.
+#include "bus/BusDataKVS.h"
+#include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
 #include "data/TRV_TheLocations.h"
@@ -31,6 +37,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/MemoryProvider.h"
 #include "platform/log/Log.h"
+#include "shell/TramveloMain.h"
 #include "support/TempProjectDatabase.h"
 #include "support/TestSupport.h"
 
@@ -395,6 +402,115 @@ int driver(int argc, char **argv)
     return 0;
 }
 
+// The open, filter, edit and close of a large project with the fake bus
+// sending module telegrams all along (on a thread of its own, so they pile
+// up in the link while the window thread reads): the action table read,
+// a member's lines filtered, edits posted, the project saved, closed and
+// opened again; then the file and the reopened table compared with the
+// generated lines and the edits, and every telegram counted at the link.
+int childBus(int argc, char **argv, const QString &path, int members)
+{
+    using namespace trv::test;
+    ProgramEnvironment environment;
+    QApplication app(argc, argv);
+    trv::generalLog().setEnabled(false);
+    const ScaleShape shape{members, benchproject::kLinesPerMember, false};
+    ScaleExpected expected(shape);
+    BusTraffic traffic;
+    const std::vector<BusTraffic::Word> words = BusTraffic::memberWords(shape);
+    ZavBusConnection link;
+    TBusDataKVS busData;
+    WireBusLink(link, busData);
+    std::vector<BusTraffic::Word> received;
+    link.TranslateData = [&](std::uint8_t lsb, std::uint8_t msb) { received.emplace_back(lsb, msb); };
+    link.SetConnection(QStringLiteral("127.0.0.1"), traffic.port(), QStringLiteral("bench"), false);
+    if (!waitFor([&] { return link.tcpConnected() && traffic.clients() == 1; }, 5000))
+        return 2;
+    traffic.start(words, 1);
+
+    QElapsedTimer t;
+    t.start();
+    auto openProject = [&](std::unique_ptr<TDataModuleKVS> &dm) {
+        dm.reset(TDataModuleKVS::CreateShared());
+        if (!ZavDSConnection::instance().Connect2LocalDataBase(QString(), path, true))
+            return false;
+        ZavTheLocations::instance().ProjDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
+        TOpenDataSets::ProjSOpen();
+        TOpenDataSets::MembersOpen();
+        dm->CreateDictionaries();
+        TOpenDataSets::ToSyncOpen();
+        return true;
+    };
+    auto closeProject = [&](std::unique_ptr<TDataModuleKVS> &dm) {
+        dm->SaveAndCloseAll();
+        DataModuleKVS = nullptr;
+        dm.reset();
+        ZavDSConnection::instance().fdcLocal.close();
+    };
+    std::unique_ptr<TDataModuleKVS> dm;
+    if (!openProject(dm))
+        return 1;
+    const double rss0 = residentBytes();
+    TOpenDataSets::SWCOpen();
+    put("rss_bytes", residentBytes() - rss0);
+    put("open_ms", double(t.nsecsElapsed()) / 1e6);
+    QStringList differences = scaleFilterDifferences(*dm, expected, members / 3, 45);
+    try {
+        applyScaleEdits(*dm, expected);
+    } catch (const std::exception &e) {
+        differences << QString::fromUtf8(e.what());
+    }
+    TOpenDataSets::SaveAllXML(false);
+    closeProject(dm);
+    put("closed_ms", double(t.nsecsElapsed()) / 1e6);
+    if (!openProject(dm))
+        return 1;
+    TOpenDataSets::SWCOpen();
+    differences << expected.differences(*dm->cdsMembers, *dm->cdsSWC);
+    {
+        trv::db::Database file(ZavDSConnection::instance().fdcLocal.params());
+        file.open();
+        differences << expected.differences(file);
+    }
+    closeProject(dm);
+    put("reopened_ms", double(t.nsecsElapsed()) / 1e6);
+    traffic.stop();
+    const size_t sent = size_t(traffic.sent());
+    waitFor([&] { return received.size() >= sent; }, 10000);
+    size_t inOrder = 0;
+    while (inOrder < received.size() && received[inOrder] == words[inOrder % words.size()])
+        ++inOrder;
+    put("telegrams_sent", double(sent));
+    put("telegrams_received_in_order", double(inOrder));
+    put("differences", differences.size());
+    for (const QString &d : differences)
+        std::fprintf(stderr, "difference: %s\n", qPrintable(d));
+    return 0;
+}
+
+// Makes the project of that many action lines and runs childBus on it.
+int busScenario(int argc, char **argv, int lines)
+{
+    trv::test::ProgramEnvironment environment;
+    QApplication app(argc, argv);
+    trv::generalLog().setEnabled(false);
+    std::cerr << "making a project of " << lines << " action lines...\n";
+    benchproject::Project p(false, lines / benchproject::kLinesPerMember);
+    if (!p.ok)
+        return 1;
+    QTemporaryDir home, lock;
+    std::cerr << "open, filter, edit, save, close and open again under bus traffic...\n";
+    const auto f = runToEnd(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                            {QStringLiteral("--child-bus"), p.tdb.path(), QString::number(lines / benchproject::kLinesPerMember)},
+                            childEnvironment(home.path(), lock.path()));
+    if (!f)
+        return 1;
+    for (const auto &[name, value] : *f)
+        std::printf("%-30s %.1f\n", qPrintable(name), value);
+    std::printf("%-30s %.1f\n", "resident bytes per line", f->at(QStringLiteral("rss_bytes")) / lines);
+    return f->at(QStringLiteral("differences")) == 0 && f->at(QStringLiteral("telegrams_sent")) == f->at(QStringLiteral("telegrams_received_in_order")) ? 0 : 3;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -403,5 +519,9 @@ int main(int argc, char **argv)
         return childOpen(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc >= 3 && qstrcmp(argv[1], "--child-lookups") == 0)
         return childLookups(argc, argv, std::atoi(argv[2]));
+    if (argc >= 4 && qstrcmp(argv[1], "--child-bus") == 0)
+        return childBus(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    if (argc >= 2 && qstrncmp(argv[1], "--bus-scenario=", 15) == 0)
+        return busScenario(argc, argv, std::atoi(argv[1] + 15));
     return driver(argc, argv);
 }

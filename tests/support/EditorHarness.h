@@ -80,6 +80,15 @@ void RegisterTestFrame(const QString &key, const QString &editorClass, void (T::
     TEditorRegistry::Register(row, TEditorRegistry::Frame<T>(setUp, activate));
 }
 
+// Forgets what the editors leave behind in the program's shared state: the
+// registered editors, the search return and the selected member.
+inline void ResetEditorState()
+{
+    TEditorRegistry::Clear();
+    frameSearchReturn = TMainSearch();
+    ZavCStuff::instance().SelectedMember.clear();
+}
+
 class EditorHarness : public MainWindowFixture {
 protected:
     // The project's members and lines.
@@ -132,9 +141,7 @@ protected:
         main.reset(); // the editors go with the window; the decoder unbinds from the link
         link.reset();
         own.reset();
-        TEditorRegistry::Clear();
-        frameSearchReturn = TMainSearch();
-        ZavCStuff::instance().SelectedMember.clear();
+        ResetEditorState();
         MainWindowFixture::TearDown();
         setClock(nullptr); // after every timer that ran on the manual clock
     }

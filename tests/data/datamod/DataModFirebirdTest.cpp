@@ -8,6 +8,9 @@
 #include "data/TRV_TheLocations.h"
 #include "data/uOpenDataSets.h"
 #include "support/ProjectDataModule.h"
+#include "support/HeapInUse.h"
+#include "support/QtPrinters.h"
+#include "support/ScaleProject.h"
 #include "support/TestSupport.h"
 
 #include <QMap>
@@ -284,4 +287,45 @@ TEST_F(DataModFirebird, ManyLinesOpenFilterEditSaveAndCloseWithNothingLost)
     EXPECT_EQ(lines(), expected);
     TOpenDataSets::SWCOpen();
     EXPECT_EQ(shown(), expected);
+}
+
+// The program's own action table, a dataset that lives as long as the
+// data module, read from the file, changed, saved and closed a thousand
+// times (texts all different, so nothing is shared): after a warm-up the
+// heap in use stays where it was, and the file holds the last change of
+// each line and nothing else changed.
+TEST_F(DataModFirebird, TheActionTableOpenedChangedAndClosedAThousandTimesHoldsNoMoreMemory)
+{
+    const trv::test::ScaleShape shape{4, 25, true};
+    trv::test::ScaleExpected expected(shape);
+    ASSERT_NO_THROW(trv::test::fillScaleProject(db(), shape));
+    TOpenDataSets::MembersOpen();
+    DataSet &members = *dm->cdsMembers;
+    DataSet &swc = *dm->cdsSWC;
+    auto round = [&](int n) {
+        const int m = n % shape.members, nr = (n / shape.members) % shape.linesPerMember;
+        TOpenDataSets::SWCOpen();
+        ASSERT_TRUE(members.locate(QStringLiteral("MEMBERID"), {trv::test::ScaleShape::memberId(m)}));
+        ASSERT_TRUE(swc.locate(QStringLiteral("MemberID;ActionNr"), {trv::test::ScaleShape::memberId(m), nr}));
+        trv::test::ScaleLine line = *expected.line(m, nr);
+        line.name = QStringLiteral("ronde %1").arg(n, 4, 10, QLatin1Char('0'));
+        swc.edit();
+        swc.fieldByName(QStringLiteral("DATANAME")).setAsString(line.name);
+        swc.post();
+        expected.set(m, nr, line);
+        ASSERT_TRUE(TOpenDataSets::SWCSave(true));
+        ASSERT_TRUE(TOpenDataSets::SWCClose());
+    };
+    for (int n = 0; n < 100; ++n)
+        ASSERT_NO_FATAL_FAILURE(round(n));
+    const size_t before = trv::test::heapInUse();
+    for (int n = 100; n < 1000; ++n)
+        ASSERT_NO_FATAL_FAILURE(round(n));
+    const size_t after = trv::test::heapInUse();
+    // Every round's texts are as long as the last's; a leak of even a few
+    // bytes a round (a row, a text, a statement) shows well above this.
+    EXPECT_LT(after, before + 32 * 1024) << "heap grew from " << before << " to " << after;
+    EXPECT_EQ(expected.differences(db()), QStringList());
+    TOpenDataSets::SWCOpen();
+    EXPECT_EQ(expected.differences(members, swc), QStringList());
 }

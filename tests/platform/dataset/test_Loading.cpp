@@ -4,14 +4,15 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FetchSink.h"
 #include "platform/dataset/MemoryProvider.h"
+#include "support/HeapInUse.h"
 #include "support/TestSupport.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 using namespace trv;
+using trv::test::heapInUse;
 
 namespace {
 
@@ -69,13 +70,6 @@ private:
     std::shared_ptr<MemoryProvider> m_inner;
     int m_rows;
 };
-
-size_t heapInUse()
-{
-    malloc_trim(0);
-    const struct mallinfo2 mi = mallinfo2();
-    return mi.uordblks + mi.hblkhd;
-}
 
 } // namespace
 
