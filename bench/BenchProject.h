@@ -27,15 +27,16 @@ struct Project {
     bool ok = false;
 
     // connect: the shared data module is made and connected to it (else
-    // the file is left for the program to open).
-    explicit Project(bool connect = true, int members = kMembers)
+    // the file is left for the program to open). lineNames: every line a
+    // name of its own (else none).
+    explicit Project(bool connect = true, int members = kMembers, bool lineNames = false)
     {
         if (!tdb.ok()) {
             std::cerr << "no database: " << tdb.error().toStdString() << "\n";
             return;
         }
         try {
-            trv::test::fillScaleProject(tdb.db(), {members, kLinesPerMember, false});
+            trv::test::fillScaleProject(tdb.db(), {members, kLinesPerMember, lineNames});
         } catch (const std::exception &e) {
             std::cerr << "filling the project: " << e.what() << "\n";
             return;

@@ -17,10 +17,11 @@
 //
 //   bench_project_scale [--rounds=5] [--sizes=100000,1000000] [--no-startup]
 //                       [--keep-projects=DIR]
-//   bench_project_scale --bus-scenario=1000000
+//   bench_project_scale --bus-scenario=1000000 [--names]
 // --bus-scenario takes a project of that size through open, filter, edit,
 // save, close and open again with the fake bus sending all along, and
-// prints what was lost (nothing, when all is well) and the memory figure.
+// prints what was lost (nothing, when all is well) and the memory figure;
+// with --names every line has a name of its own (no text to share).
 // --keep-projects copies each project file made into DIR (lines.fdb), for a
 // profile of one open: bench_project_scale --child-open DIR/1000000.fdb
 //
@@ -408,13 +409,13 @@ int driver(int argc, char **argv)
 // a member's lines filtered, edits posted, the project saved, closed and
 // opened again; then the file and the reopened table compared with the
 // generated lines and the edits, and every telegram counted at the link.
-int childBus(int argc, char **argv, const QString &path, int members)
+int childBus(int argc, char **argv, const QString &path, int members, bool names)
 {
     using namespace trv::test;
     ProgramEnvironment environment;
     QApplication app(argc, argv);
     trv::generalLog().setEnabled(false);
-    const ScaleShape shape{members, benchproject::kLinesPerMember, false};
+    const ScaleShape shape{members, benchproject::kLinesPerMember, names};
     ScaleExpected expected(shape);
     BusTraffic traffic;
     const std::vector<BusTraffic::Word> words = BusTraffic::memberWords(shape);
@@ -489,19 +490,20 @@ int childBus(int argc, char **argv, const QString &path, int members)
 }
 
 // Makes the project of that many action lines and runs childBus on it.
-int busScenario(int argc, char **argv, int lines)
+int busScenario(int argc, char **argv, int lines, bool names)
 {
     trv::test::ProgramEnvironment environment;
     QApplication app(argc, argv);
     trv::generalLog().setEnabled(false);
     std::cerr << "making a project of " << lines << " action lines...\n";
-    benchproject::Project p(false, lines / benchproject::kLinesPerMember);
+    benchproject::Project p(false, lines / benchproject::kLinesPerMember, names);
     if (!p.ok)
         return 1;
     QTemporaryDir home, lock;
     std::cerr << "open, filter, edit, save, close and open again under bus traffic...\n";
     const auto f = runToEnd(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                            {QStringLiteral("--child-bus"), p.tdb.path(), QString::number(lines / benchproject::kLinesPerMember)},
+                            {QStringLiteral("--child-bus"), p.tdb.path(), QString::number(lines / benchproject::kLinesPerMember),
+                             names ? QStringLiteral("names") : QStringLiteral("-")},
                             childEnvironment(home.path(), lock.path()));
     if (!f)
         return 1;
@@ -519,9 +521,9 @@ int main(int argc, char **argv)
         return childOpen(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc >= 3 && qstrcmp(argv[1], "--child-lookups") == 0)
         return childLookups(argc, argv, std::atoi(argv[2]));
-    if (argc >= 4 && qstrcmp(argv[1], "--child-bus") == 0)
-        return childBus(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    if (argc >= 5 && qstrcmp(argv[1], "--child-bus") == 0)
+        return childBus(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), qstrcmp(argv[4], "names") == 0);
     if (argc >= 2 && qstrncmp(argv[1], "--bus-scenario=", 15) == 0)
-        return busScenario(argc, argv, std::atoi(argv[1] + 15));
+        return busScenario(argc, argv, std::atoi(argv[1] + 15), argc >= 3 && qstrcmp(argv[2], "--names") == 0);
     return driver(argc, argv);
 }
