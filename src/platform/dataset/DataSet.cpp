@@ -661,6 +661,9 @@ struct DataSetTable::Loader {
     // Text repeated from the row before (the member of a run of its action
     // lines, say) shares the earlier copy.
     std::vector<QString> lastText;
+    // Typed rows: the row being filled, and the texts read so far.
+    DataSetRow *pending = nullptr;
+    std::optional<Utf8Texts> texts;
 
     Loader(DataSet &d, const FieldDefList &srcFields, const QString &src_, bool refuse)
         : ds(d), src(srcFields), source(src_), refuseLoss(refuse)
@@ -739,6 +742,57 @@ struct DataSetTable::Loader {
                 }
             }
         }
+        keep(row);
+    }
+
+    // Typed rows (see TypedRows), where the rows come in the fields' own
+    // layout: each value straight into its slot.
+    bool takesTyped() const { return identity; }
+    void startRow()
+    {
+        ++rowNo;
+        pending = table->newRow();
+    }
+    void putInt(int f, int v)
+    {
+        RowLayout &layout = table->layout;
+        if (layout.kind(f) == SlotKind::Int)
+            layout.putInt(pending, f, v);
+        else
+            layout.set(pending, f, QVariant(v));
+    }
+    void putText(int f, const char *utf8, size_t bytes)
+    {
+        RowLayout &layout = table->layout;
+        if (layout.kind(f) != SlotKind::Text) {
+            layout.set(pending, f, QVariant(QString::fromUtf8(utf8, qsizetype(bytes))));
+            return;
+        }
+        if (!texts)
+            texts.emplace(layout.texts(), n);
+        layout.putText(pending, f, texts->add(f, utf8, bytes));
+    }
+    void putValue(int f, QVariant &&v) { table->layout.set(pending, f, std::move(v)); }
+    void endRow()
+    {
+        DataSetRow *row = pending;
+        pending = nullptr;
+        keep(row);
+    }
+
+    ~Loader()
+    {
+        // A row begun when the read failed.
+        if (pending && table)
+            table->freeRow(pending);
+    }
+    Loader(const Loader &) = delete;
+    Loader &operator=(const Loader &) = delete;
+
+    // A row complete: added to the table.
+    void keep(DataSetRow *row)
+    {
+        const RowLayout &layout = table->layout;
         for (int i = 0; i < n; ++i)
             if (defs[i].type == FieldType::AutoInc && !layout.isNull(row, i))
                 maxAuto = std::max(maxAuto, layout.value(row, i).toInt());
@@ -788,6 +842,7 @@ struct DataSetTable::Loader {
             logError(ds.name() + QStringLiteral(".Open"), QStringLiteral("%1: %2%3; %4").arg(l.cls, from, l.what, l.then));
         const bool lost = !losses.empty();
         lastText.clear();
+        texts.reset();
         ds.m_fileInStep.clear();
         table->nextAutoInc = qint64(maxAuto) + 1;
         table->logChanges = ds.m_logChanges;
@@ -837,6 +892,16 @@ void DataSetTable::openFromProvider(DataSet &ds, bool closeFirst)
                 loader->table->reserve(rowsExpected);
         }
         void row(std::vector<QVariant> &values) override { loader->add(values); }
+        TypedRows *typedRows() override { return loader && loader->takesTyped() ? &typed : nullptr; }
+        struct Typed : TypedRows {
+            Sink &s;
+            explicit Typed(Sink &sink) : s(sink) {}
+            void startRow() override { s.loader->startRow(); }
+            void putInt(int field, int value) override { s.loader->putInt(field, value); }
+            void putText(int field, const char *utf8, size_t bytes) override { s.loader->putText(field, utf8, bytes); }
+            void putValue(int field, QVariant &&value) override { s.loader->putValue(field, std::move(value)); }
+            void endRow() override { s.loader->endRow(); }
+        } typed{*this};
     } sink(ds);
     FetchRequest req;
     req.indexFieldNames = ds.indexFieldNames();

@@ -105,6 +105,30 @@ void TextStore::release(int field, quint32 n)
     m_free.push_back(n);
 }
 
+quint32 Utf8Texts::add(int field, const char *utf8, size_t bytes)
+{
+    Field &f = m_fields[size_t(field)];
+    const std::string_view text(utf8, bytes);
+    if (f.hasLast && text == f.last) {
+        m_store.share(f.lastNumber);
+        return f.lastNumber;
+    }
+    quint32 n;
+    const auto found = f.seen.find(text);
+    if (found != f.seen.end()) {
+        n = found->second;
+        m_store.share(n);
+    } else {
+        n = m_store.add(field, QString::fromUtf8(utf8, qsizetype(bytes)));
+        if (f.seen.size() < TextStore::kShared)
+            f.seen.emplace(text, n);
+    }
+    f.last.assign(text);
+    f.lastNumber = n;
+    f.hasLast = true;
+    return n;
+}
+
 // ---------------------------------------------------------------- layout
 
 RowLayout::RowLayout(const FieldDefList &defs) : m_texts(int(defs.size()))

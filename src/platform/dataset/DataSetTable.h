@@ -16,6 +16,8 @@
 #include <QVariant>
 #include <deque>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -45,20 +47,53 @@ public:
     explicit TextStore(int fields);
     template <class S> quint32 add(int field, S &&text);
     void release(int field, quint32 n);
+    // One more slot holds text n (a number add gave and that is still held).
+    void share(quint32 n)
+    {
+        if (n > kEmpty)
+            ++m_refs[n];
+    }
     const QString &text(quint32 n) const { return m_texts[n]; }
     size_t held() const { return m_texts.size() - m_free.size(); }
 
-private:
-    static constexpr quint32 kNull = 0, kEmpty = 1;
     // Texts are found again by their string's storage, per field for as
     // many distinct ones as this: a field whose texts are all different has
     // no use for a longer list, and does not crowd out the fields that
     // repeat theirs.
     static constexpr size_t kShared = 1 << 16;
+
+private:
+    static constexpr quint32 kNull = 0, kEmpty = 1;
     std::deque<QString> m_texts; // a deque: a text read stays where it is while others are added
     std::vector<quint32> m_refs;
     std::vector<quint32> m_free;
     std::vector<std::unordered_map<const void *, quint32>> m_byStorage;
+};
+
+// While a table is loaded (no text is released meanwhile): a field's texts
+// found again by their UTF-8 bytes, so that a text read again is neither
+// decoded nor stored again. Per field, the text of the row before is
+// checked first (a member's run of lines), then the distinct texts seen, as
+// many as the store itself shares.
+class Utf8Texts {
+public:
+    Utf8Texts(TextStore &store, int fields) : m_store(store), m_fields(size_t(std::max(fields, 0))) {}
+    // The number of the text, held once more.
+    quint32 add(int field, const char *utf8, size_t bytes);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    struct Field {
+        std::string last;
+        quint32 lastNumber = 0;
+        bool hasLast = false;
+        std::unordered_map<std::string, quint32, Hash, std::equal_to<>> seen;
+    };
+    TextStore &m_store;
+    std::vector<Field> m_fields;
 };
 
 // Where each field of a table lives in its rows, and the reading and writing
@@ -100,6 +135,19 @@ public:
     std::vector<QVariant> values(const DataSetRow *r) const;
     // Stored fields from values (at least fieldCount of them).
     void write(DataSetRow *r, std::vector<QVariant> &&values);
+    // Straight into a field that is NULL: an integer into an Int slot, a
+    // text's number (held for the slot) into a Text slot.
+    void putInt(DataSetRow *r, int f, int v)
+    {
+        *static_cast<int *>(at(r, f)) = v;
+        tags(r)[f] = Native;
+    }
+    void putText(DataSetRow *r, int f, quint32 n)
+    {
+        *static_cast<quint32 *>(at(r, f)) = n;
+        tags(r)[f] = Native;
+    }
+    TextStore &texts() { return m_texts; }
 
     void construct(void *mem) const; // a row with every value NULL
     void destroy(DataSetRow *r);

@@ -7,6 +7,24 @@
 
 namespace trv {
 
+// A row handed value by value, as a reader that holds the values in its own
+// buffers has them: each goes straight into the row's place, with no
+// variant (nor, for a text read before, a decoded string) on the way.
+// Fields are numbered as in the begin call's field list; a field that gets
+// no value stays NULL, and none gets two.
+class TypedRows {
+public:
+    virtual ~TypedRows() = default;
+    virtual void startRow() = 0;
+    // An Integer or AutoInc field.
+    virtual void putInt(int field, int value) = 0;
+    // A String field: UTF-8 of no more characters than the field's size.
+    virtual void putText(int field, const char *utf8, size_t bytes) = 0;
+    // Any other value, already of the field's type.
+    virtual void putValue(int field, QVariant &&value) = 0;
+    virtual void endRow() = 0;
+};
+
 class FetchSink {
 public:
     virtual ~FetchSink() = default;
@@ -15,6 +33,9 @@ public:
     virtual void begin(const FieldDefList &fields, bool inIndexOrderOnly, size_t rowsExpected) = 0;
     // One row, one value per column; the sink may move the values out.
     virtual void row(std::vector<QVariant> &values) = 0;
+    // After begin: where the rows may go value by value instead of through
+    // row(); nullptr when they can't (the default).
+    virtual TypedRows *typedRows() { return nullptr; }
 };
 
 // Implemented beside DataProvider by providers that read row by row.

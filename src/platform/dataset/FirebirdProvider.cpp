@@ -195,6 +195,27 @@ bool fieldValue(const XSQLVAR &v, const FieldDef &f, TextCache &texts, QVariant 
     return coerceValue(f, nativeValue(v, texts), out);
 }
 
+// How a column's value can go to its field without a variant.
+enum class Straight { No, Short, Long, Varying, Text };
+
+Straight straight(const XSQLVAR &v, const FieldDef &f)
+{
+    const int t = v.sqltype & ~1;
+    if (f.type == FieldType::Integer || f.type == FieldType::AutoInc) {
+        if (v.sqlscale == 0 && t == SQL_SHORT)
+            return Straight::Short;
+        if (v.sqlscale == 0 && t == SQL_LONG)
+            return Straight::Long;
+    }
+    if (f.type == FieldType::String) {
+        if (t == SQL_VARYING)
+            return Straight::Varying;
+        if (t == SQL_TEXT)
+            return Straight::Text;
+    }
+    return Straight::No;
+}
+
 } // namespace
 
 FirebirdProvider::FirebirdProvider(db::Database &db, QString table, QString providerName, QString orderBy)
@@ -377,33 +398,84 @@ bool FirebirdProvider::fetchDirect(const QString &sql, const FieldDefList &field
     sink.begin(fields, ownOrder, 0);
     const size_t n = size_t(fields.size());
     QByteArray blob;
-    // One row's values, handed on and used again for the next.
-    std::vector<QVariant> row;
-    for (;;) {
-        const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, q.sqlda());
-        if (fetched == 100)
-            break;
-        if (fetched)
-            failed();
-        row.assign(n, QVariant());
-        for (int i = 0; i < cols; ++i) {
-            const int f = map[size_t(i)];
-            if (f < 0 || q.isNull(i))
-                continue;
-            const XSQLVAR &v = q.column(i);
-            QVariant value;
-            if ((v.sqltype & ~1) == SQL_BLOB) {
-                if (!readBlob(st, db, tr, v, blob))
-                    failed();
-                // Text blobs read as texts, the others as bytes, as Qt's
-                // driver gives them.
-                if (coerceValue(fields[f], v.sqlsubtype == 1 ? QVariant(QString::fromUtf8(blob)) : QVariant(blob), value))
-                    row[size_t(f)] = std::move(value);
-            } else if (fieldValue(v, fields[f], texts[size_t(i)], value)) {
-                row[size_t(f)] = std::move(value);
-            }
+    // A column's value as the field's, or false (left NULL).
+    auto valueOf = [&](int i, int f, QVariant &value) {
+        const XSQLVAR &v = q.column(i);
+        if ((v.sqltype & ~1) == SQL_BLOB) {
+            if (!readBlob(st, db, tr, v, blob))
+                failed();
+            // Text blobs read as texts, the others as bytes, as Qt's
+            // driver gives them.
+            return coerceValue(fields[f], v.sqlsubtype == 1 ? QVariant(QString::fromUtf8(blob)) : QVariant(blob), value);
         }
-        sink.row(row);
+        return fieldValue(v, fields[f], texts[size_t(i)], value);
+    };
+    if (TypedRows *typed = sink.typedRows()) {
+        // Integers and texts go from the library's buffers into the rows;
+        // the other values as they would in a row of variants.
+        std::vector<Straight> how(size_t(cols), Straight::No);
+        for (int i = 0; i < cols; ++i)
+            if (map[size_t(i)] >= 0)
+                how[size_t(i)] = straight(q.column(i), fields[map[size_t(i)]]);
+        for (;;) {
+            const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, q.sqlda());
+            if (fetched == 100)
+                break;
+            if (fetched)
+                failed();
+            typed->startRow();
+            for (int i = 0; i < cols; ++i) {
+                const int f = map[size_t(i)];
+                if (f < 0 || q.isNull(i))
+                    continue;
+                const char *d = q.column(i).sqldata;
+                switch (how[size_t(i)]) {
+                case Straight::Short: typed->putInt(f, *reinterpret_cast<const qint16 *>(d)); continue;
+                case Straight::Long: typed->putInt(f, *reinterpret_cast<const qint32 *>(d)); continue;
+                case Straight::Varying: {
+                    const quint16 bytes = *reinterpret_cast<const quint16 *>(d);
+                    // More bytes than the field's characters may be more
+                    // characters too: cut as the variant is.
+                    if (fields[f].size <= 0 || bytes <= fields[f].size) {
+                        typed->putText(f, d + 2, bytes);
+                        continue;
+                    }
+                    break;
+                }
+                case Straight::Text:
+                    if (fields[f].size <= 0 || q.column(i).sqllen <= fields[f].size) {
+                        typed->putText(f, d, size_t(q.column(i).sqllen));
+                        continue;
+                    }
+                    break;
+                case Straight::No: break;
+                }
+                QVariant value;
+                if (valueOf(i, f, value))
+                    typed->putValue(f, std::move(value));
+            }
+            typed->endRow();
+        }
+    } else {
+        // One row's values, handed on and used again for the next.
+        std::vector<QVariant> row;
+        for (;;) {
+            const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, q.sqlda());
+            if (fetched == 100)
+                break;
+            if (fetched)
+                failed();
+            row.assign(n, QVariant());
+            for (int i = 0; i < cols; ++i) {
+                const int f = map[size_t(i)];
+                if (f < 0 || q.isNull(i))
+                    continue;
+                QVariant value;
+                if (valueOf(i, f, value))
+                    row[size_t(f)] = std::move(value);
+            }
+            sink.row(row);
+        }
     }
     isc_dsql_free_statement(st, &stmt, DSQL_drop);
     stmt = 0;
