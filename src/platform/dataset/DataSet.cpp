@@ -11,9 +11,12 @@
 #include <QTime>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace trv {
 
@@ -1210,6 +1213,26 @@ bool DataSet::passes(const DataSetRow *r) const
 
 namespace {
 
+// Sorts numbers by their lowest `bits` bits, a run of bits at a time.
+void radixSort(std::vector<quint64> &v, int bits)
+{
+    constexpr int kDigit = 11;
+    constexpr size_t kBuckets = size_t(1) << kDigit;
+    std::vector<quint64> out(v.size());
+    std::vector<size_t> at(kBuckets);
+    for (int shift = 0; shift < bits; shift += kDigit) {
+        std::fill(at.begin(), at.end(), 0);
+        for (const quint64 x : v)
+            ++at[(x >> shift) & (kBuckets - 1)];
+        size_t sum = 0;
+        for (size_t &a : at)
+            sum += std::exchange(a, sum);
+        for (const quint64 x : v)
+            out[at[(x >> shift) & (kBuckets - 1)]++] = x;
+        v.swap(out);
+    }
+}
+
 struct RankKey {
     int field;
     bool desc, ci;
@@ -1217,10 +1240,15 @@ struct RankKey {
 
 // Sorts many rows by index fields of whole numbers and texts through one
 // number per field and row: a text's rank among the field's distinct texts
-// (repeated texts share their buffer, so the distinct ones are few and are
-// compared once), a number itself. The order is the one lessRow gives
-// (NULL first, texts compared as it compares them, the unindexed order
-// last); false, with the rows untouched, when a field holds anything else.
+// (a text shared by many rows has one number in the table's store, so the
+// distinct ones are few and are compared once), a whole number less the
+// field's least. The order is the one lessRow gives (NULL first, texts
+// compared as it compares them, the unindexed order last); false, with the
+// rows untouched, when a field holds anything else.
+//
+// Where the ranks and the row's position fit one 64-bit number together
+// (and the rows are in their unindexed order, as after an open) those
+// numbers are sorted by their bits, else the ranks are compared.
 bool sortByRanks(const RowLayout &layout, const std::vector<RankKey> &keys, std::vector<DataSetRow *> &rows)
 {
     constexpr size_t kMaxKeys = 3;
@@ -1229,81 +1257,109 @@ bool sortByRanks(const RowLayout &layout, const std::vector<RankKey> &keys, std:
     for (const RankKey &k : keys)
         if (layout.kind(k.field) != SlotKind::Int && layout.kind(k.field) != SlotKind::Text)
             return false;
+    const size_t count = rows.size();
+    // Per key: each row's rank (0: NULL), and the highest.
+    std::vector<std::vector<quint64>> ranks(keys.size());
+    std::vector<quint64> top(keys.size(), 0);
+    for (size_t n = 0; n < keys.size(); ++n) {
+        const RankKey &key = keys[n];
+        const int f = key.field;
+        std::vector<quint64> &rank = ranks[n];
+        rank.resize(count);
+        if (layout.kind(f) == SlotKind::Int) {
+            qint64 least = std::numeric_limits<int>::max(), most = std::numeric_limits<int>::min();
+            for (const DataSetRow *r : rows) {
+                const auto tag = layout.tag(r, f);
+                if (tag == RowLayout::Boxed)
+                    return false;
+                if (tag == RowLayout::Native) {
+                    least = std::min<qint64>(least, layout.intAt(r, f));
+                    most = std::max<qint64>(most, layout.intAt(r, f));
+                }
+            }
+            for (size_t i = 0; i < count; ++i)
+                rank[i] = layout.isNull(rows[i], f) ? 0 : 1 + quint64(qint64(layout.intAt(rows[i], f)) - least);
+            top[n] = most >= least ? 1 + quint64(most - least) : 0;
+        } else {
+            // The distinct texts by their number in the store, then their ranks.
+            std::vector<quint32> slotOf(layout.textNumbers(), 0); // number -> 1 + place in numbers
+            std::vector<quint32> numbers;
+            for (size_t i = 0; i < count; ++i) {
+                const DataSetRow *r = rows[i];
+                const auto tag = layout.tag(r, f);
+                if (tag == RowLayout::Boxed)
+                    return false;
+                if (tag == RowLayout::Null) {
+                    rank[i] = 0;
+                    continue;
+                }
+                const quint32 number = layout.textNumber(r, f);
+                if (!slotOf[number]) {
+                    numbers.push_back(number);
+                    slotOf[number] = quint32(numbers.size());
+                }
+                rank[i] = slotOf[number];
+            }
+            const Qt::CaseSensitivity cs = key.ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            auto text = [&](quint32 place) -> const QString & { return layout.text(numbers[place]); };
+            std::vector<quint32> byText(numbers.size());
+            for (size_t i = 0; i < byText.size(); ++i)
+                byText[i] = quint32(i);
+            std::sort(byText.begin(), byText.end(), [&](quint32 a, quint32 b) { return QString::compare(text(a), text(b), cs) < 0; });
+            // Texts that compare equal share a rank.
+            std::vector<quint32> rankOf(numbers.size() + 1, 0);
+            quint32 next = 0;
+            for (size_t i = 0; i < byText.size(); ++i) {
+                if (i == 0 || QString::compare(text(byText[i - 1]), text(byText[i]), cs) != 0)
+                    ++next;
+                rankOf[byText[i] + 1] = next;
+            }
+            for (quint64 &x : rank)
+                x = rankOf[x];
+            top[n] = next;
+        }
+        if (key.desc)
+            for (quint64 &x : rank)
+                x = top[n] - x;
+    }
+    int bits = std::bit_width(count);
+    for (const quint64 t : top)
+        bits += std::bit_width(t);
+    const bool inOrder = std::is_sorted(rows.begin(), rows.end(), [](const DataSetRow *a, const DataSetRow *b) { return a->order < b->order; });
+    if (bits <= 64 && inOrder) {
+        std::vector<quint64> packed(count);
+        for (size_t i = 0; i < count; ++i) {
+            quint64 x = 0;
+            for (size_t n = 0; n < keys.size(); ++n)
+                x = (x << std::bit_width(top[n])) | ranks[n][i];
+            packed[i] = (x << std::bit_width(count)) | i;
+        }
+        ranks.clear();
+        radixSort(packed, bits);
+        const quint64 place = (quint64(1) << std::bit_width(count)) - 1;
+        std::vector<DataSetRow *> from(rows);
+        for (size_t i = 0; i < count; ++i)
+            rows[i] = from[packed[i] & place];
+        return true;
+    }
     struct Entry {
         std::array<quint64, kMaxKeys> k{};
         double order;
         DataSetRow *row;
     };
-    std::vector<Entry> entries(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
+    std::vector<Entry> entries(count);
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t n = 0; n < keys.size(); ++n)
+            entries[i].k[n] = ranks[n][i];
         entries[i].order = rows[i]->order;
         entries[i].row = rows[i];
-    }
-    for (size_t n = 0; n < keys.size(); ++n) {
-        const RankKey &key = keys[n];
-        const int f = key.field;
-        if (layout.kind(f) == SlotKind::Int) {
-            for (Entry &e : entries) {
-                const auto tag = layout.tag(e.row, f);
-                if (tag == RowLayout::Boxed)
-                    return false;
-                e.k[n] = tag == RowLayout::Null ? 0 : 1 + quint64(qint64(layout.intAt(e.row, f)) + (qint64(1) << 31));
-            }
-        } else {
-            // The distinct texts by their buffer, then their ranks.
-            struct Buffer {
-                const QChar *data;
-                qsizetype size;
-                bool operator==(const Buffer &o) const { return data == o.data && size == o.size; }
-            };
-            struct BufferHash {
-                size_t operator()(const Buffer &b) const { return std::hash<const void *>()(b.data) ^ size_t(b.size); }
-            };
-            std::unordered_map<Buffer, quint32, BufferHash> distinct;
-            std::vector<const QString *> texts;
-            std::vector<quint32> of(entries.size());
-            for (size_t i = 0; i < entries.size(); ++i) {
-                const DataSetRow *r = entries[i].row;
-                const auto tag = layout.tag(r, f);
-                if (tag == RowLayout::Boxed)
-                    return false;
-                if (tag == RowLayout::Null) {
-                    of[i] = 0;
-                    continue;
-                }
-                const QString &t = layout.textAt(r, f);
-                auto [it, added] = distinct.try_emplace(Buffer{t.constData(), t.size()}, quint32(texts.size() + 1));
-                if (added)
-                    texts.push_back(&t);
-                of[i] = it->second;
-            }
-            const Qt::CaseSensitivity cs = key.ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
-            std::vector<quint32> byText(texts.size());
-            for (size_t i = 0; i < byText.size(); ++i)
-                byText[i] = quint32(i);
-            std::sort(byText.begin(), byText.end(),
-                      [&](quint32 a, quint32 b) { return QString::compare(*texts[a], *texts[b], cs) < 0; });
-            // Texts that compare equal share a rank.
-            std::vector<quint32> rank(texts.size() + 1, 0);
-            quint32 next = 0;
-            for (size_t i = 0; i < byText.size(); ++i) {
-                if (i == 0 || QString::compare(*texts[byText[i - 1]], *texts[byText[i]], cs) != 0)
-                    ++next;
-                rank[byText[i] + 1] = next;
-            }
-            for (size_t i = 0; i < entries.size(); ++i)
-                entries[i].k[n] = rank[of[i]];
-        }
-        if (key.desc)
-            for (Entry &e : entries)
-                e.k[n] = ~e.k[n];
     }
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         if (a.k != b.k)
             return a.k < b.k;
         return a.order < b.order;
     });
-    for (size_t i = 0; i < entries.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
         rows[i] = entries[i].row;
     return true;
 }

@@ -55,6 +55,7 @@ public:
     }
     const QString &text(quint32 n) const { return m_texts[n]; }
     size_t held() const { return m_texts.size() - m_free.size(); }
+    size_t numbers() const { return m_texts.size(); }
 
     // Texts are found again by their string's storage, per field for as
     // many distinct ones as this: a field whose texts are all different has
@@ -124,6 +125,11 @@ public:
     double doubleAt(const DataSetRow *r, int f) const { return *reinterpret_cast<const double *>(at(r, f)); }
     bool boolAt(const DataSetRow *r, int f) const { return *reinterpret_cast<const bool *>(at(r, f)); }
     const QString &textAt(const DataSetRow *r, int f) const { return m_texts.text(numberAt(r, f)); }
+    // A text's number in the table's store (texts with one number are one
+    // text), the text of a number, and how many numbers there are.
+    quint32 textNumber(const DataSetRow *r, int f) const { return numberAt(r, f); }
+    const QString &text(quint32 n) const { return m_texts.text(n); }
+    size_t textNumbers() const { return m_texts.numbers(); }
     // Texts held by the store (for the memory figures).
     size_t textsHeld() const { return m_texts.held(); }
 

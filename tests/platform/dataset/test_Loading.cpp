@@ -207,10 +207,14 @@ TEST(DataSetLoading, ManyRowsComeInTheOrderOfTheirIndexLikeFewDo)
         const char *desc;
         Qt::CaseSensitivity cs;
         bool memberFirst, nrDescending;
+        int deleted; // rows deleted before the rows are sorted again (the first ones)
     } cases[] = {
-        {"MEMBERID;ACTIONNR", {}, "", Qt::CaseSensitive, true, false},
-        {"MEMBERID;ACTIONNR", IndexOption::CaseInsensitive, "", Qt::CaseInsensitive, true, false},
-        {"ACTIONNR;MEMBERID", {}, "ACTIONNR", Qt::CaseSensitive, false, true},
+        {"MEMBERID;ACTIONNR", {}, "", Qt::CaseSensitive, true, false, 0},
+        {"MEMBERID;ACTIONNR", IndexOption::CaseInsensitive, "", Qt::CaseInsensitive, true, false, 0},
+        {"ACTIONNR;MEMBERID", {}, "ACTIONNR", Qt::CaseSensitive, false, true, 0},
+        // The last rows take the deleted ones' places: the rows are no
+        // longer in their own order when they are sorted again.
+        {"MEMBERID;ACTIONNR", {}, "", Qt::CaseSensitive, true, false, 20},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.fields) + " " + c.desc);
@@ -221,6 +225,15 @@ TEST(DataSetLoading, ManyRowsComeInTheOrderOfTheirIndexLikeFewDo)
         ds->setProvider(store);
         ds->open();
         std::vector<Line> want = lines;
+        if (c.deleted) {
+            for (int key = 1; key <= c.deleted; ++key) {
+                ASSERT_TRUE(ds->locate(QStringLiteral("SWCID"), {key}));
+                ds->remove();
+            }
+            ds->setIndexName(QString());
+            ds->setIndexName(QStringLiteral("order"));
+            want.erase(want.begin(), want.begin() + c.deleted);
+        }
         std::stable_sort(want.begin(), want.end(), [&](const Line &a, const Line &b) {
             int byMember = compareText(a.member, b.member, c.cs);
             int byNr = compareNumber(a.nr, b.nr);
@@ -229,12 +242,12 @@ TEST(DataSetLoading, ManyRowsComeInTheOrderOfTheirIndexLikeFewDo)
             const int first = c.memberFirst ? byMember : byNr, second = c.memberFirst ? byNr : byMember;
             return first != 0 ? first < 0 : second < 0;
         });
-        ASSERT_EQ(ds->recordCount(), kRows);
+        ASSERT_EQ(ds->recordCount(), int(want.size()));
         int at = 0;
         for (ds->first(); !ds->eof(); ds->next(), ++at)
             ASSERT_EQ(ds->fieldByName(QStringLiteral("SWCID")).asInteger(), want[size_t(at)].key) << "row " << at;
         // A search by the index finds the first of equal keys as before.
-        const Line &probe = want[size_t(kRows / 3)];
+        const Line &probe = want[want.size() / 3];
         if (c.memberFirst && c.cs == Qt::CaseSensitive && probe.member.isValid() && probe.nr.isValid()) {
             ASSERT_TRUE(ds->locate(QStringLiteral("MEMBERID;ACTIONNR"), {probe.member, probe.nr}));
             const auto first = std::find_if(want.begin(), want.end(), [&](const Line &l) {
