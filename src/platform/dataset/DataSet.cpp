@@ -660,6 +660,7 @@ struct DataSetTable::Loader {
     bool identity = false;
     std::vector<Loss> notConverted, notKept;
     int maxAuto = 0;
+    std::vector<int> autoIncs; // the AutoInc fields
     qint64 rowNo = 0;
     // Text repeated from the row before (the member of a run of its action
     // lines, say) shares the earlier copy.
@@ -692,6 +693,9 @@ struct DataSetTable::Loader {
             if (!samePlace || (i >= 0 && defs[i].type != src[j].type))
                 identity = false;
         }
+        for (int i = 0; i < n; ++i)
+            if (defs[i].type == FieldType::AutoInc)
+                autoIncs.push_back(i);
         notConverted.resize(size_t(n));
         notKept.resize(size_t(src.size()));
         lastText.resize(size_t(n));
@@ -796,8 +800,8 @@ struct DataSetTable::Loader {
     void keep(DataSetRow *row)
     {
         const RowLayout &layout = table->layout;
-        for (int i = 0; i < n; ++i)
-            if (defs[i].type == FieldType::AutoInc && !layout.isNull(row, i))
+        for (const int i : autoIncs)
+            if (!layout.isNull(row, i))
                 maxAuto = std::max(maxAuto, layout.value(row, i).toInt());
         row->order = table->nextOrder++;
         row->slot = quint32(table->rows.size());

@@ -3,7 +3,9 @@
 #include "platform/dataset/DataSet.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <new>
+#include <sys/mman.h>
 
 namespace trv {
 
@@ -300,11 +302,30 @@ void DataSetTable::reserve(size_t n)
     rows.reserve(n);
     const size_t want = n > m_free.size() ? n - m_free.size() : 0;
     const size_t have = m_next ? size_t(m_end - m_next) / layout.rowSize() : 0;
-    if (want > have) {
-        m_chunks.emplace_back(new char[want * layout.rowSize()]);
-        m_next = m_chunks.back().get();
-        m_end = m_next + want * layout.rowSize();
+    if (want > have)
+        addChunk(want);
+}
+
+void DataSetTable::addChunk(size_t rowCount)
+{
+    const size_t bytes = rowCount * layout.rowSize();
+    auto *p = static_cast<char *>(std::malloc(bytes));
+    if (!p)
+        throw std::bad_alloc();
+    // A large block is mapped in huge pages where it covers them whole
+    // (2 MiB instead of 4 KiB at a time): the rows of a large table are
+    // written once, front to back, and a million of them otherwise take
+    // 16,000 page faults.
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (bytes >= 2 * kHugePage) {
+        const auto from = (reinterpret_cast<quintptr>(p) + kHugePage - 1) & ~quintptr(kHugePage - 1);
+        const auto to = (reinterpret_cast<quintptr>(p) + bytes) & ~quintptr(kHugePage - 1);
+        if (to > from)
+            madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
     }
+    m_chunks.emplace_back(p);
+    m_next = p;
+    m_end = p + bytes;
 }
 
 DataSetRow *DataSetTable::newRow()
@@ -316,10 +337,7 @@ DataSetRow *DataSetTable::newRow()
     } else {
         if (m_next == m_end) {
             // Chunks grow with the table, so a large one has few of them.
-            const size_t count = std::clamp<size_t>(rows.size() / 4, 64, 65536);
-            m_chunks.emplace_back(new char[count * layout.rowSize()]);
-            m_next = m_chunks.back().get();
-            m_end = m_next + count * layout.rowSize();
+            addChunk(std::clamp<size_t>(rows.size() / 4, 64, 262144));
         }
         mem = m_next;
         m_next += layout.rowSize();

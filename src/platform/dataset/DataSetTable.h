@@ -14,6 +14,7 @@
 #include "platform/dataset/FieldDefs.h"
 
 #include <QVariant>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -235,7 +236,11 @@ struct DataSetTable {
 
 private:
     void releaseAll();
-    std::vector<std::unique_ptr<char[]>> m_chunks;
+    void addChunk(size_t rowCount);
+    struct FreeChunk {
+        void operator()(char *p) const { std::free(p); }
+    };
+    std::vector<std::unique_ptr<char, FreeChunk>> m_chunks;
     char *m_next = nullptr, *m_end = nullptr;
     std::vector<DataSetRow *> m_free;
 };

@@ -398,6 +398,13 @@ bool FirebirdProvider::fetchDirect(const QString &sql, const FieldDefList &field
     sink.begin(fields, ownOrder, 0);
     const size_t n = size_t(fields.size());
     QByteArray blob;
+    // The next row into the buffers; false after the last.
+    auto next = [&] {
+        const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, q.sqlda());
+        if (fetched && fetched != 100)
+            failed();
+        return fetched == 0;
+    };
     // A column's value as the field's, or false (left NULL).
     auto valueOf = [&](int i, int f, QVariant &value) {
         const XSQLVAR &v = q.column(i);
@@ -417,12 +424,7 @@ bool FirebirdProvider::fetchDirect(const QString &sql, const FieldDefList &field
         for (int i = 0; i < cols; ++i)
             if (map[size_t(i)] >= 0)
                 how[size_t(i)] = straight(q.column(i), fields[map[size_t(i)]]);
-        for (;;) {
-            const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, q.sqlda());
-            if (fetched == 100)
-                break;
-            if (fetched)
-                failed();
+        while (next()) {
             typed->startRow();
             for (int i = 0; i < cols; ++i) {
                 const int f = map[size_t(i)];
@@ -459,12 +461,7 @@ bool FirebirdProvider::fetchDirect(const QString &sql, const FieldDefList &field
     } else {
         // One row's values, handed on and used again for the next.
         std::vector<QVariant> row;
-        for (;;) {
-            const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, q.sqlda());
-            if (fetched == 100)
-                break;
-            if (fetched)
-                failed();
+        while (next()) {
             row.assign(n, QVariant());
             for (int i = 0; i < cols; ++i) {
                 const int f = map[size_t(i)];
