@@ -89,10 +89,9 @@ void CloseOnSignals(std::unique_ptr<TMainform> &mainform)
         QCoreApplication::quit();
     });
     // The close above saves the project, so the database's client library
-    // must not end its attachments on the same signal.
-    if (!trv::db::keepAttachmentsOnSignals())
-        trv::logError(QStringLiteral("Main.CloseOnSignals"),
-                      QStringLiteral("the database library will close the project on SIGTERM before it is saved"));
+    // must not end its attachments on the same signal (asked of it when it
+    // opens, with the first database).
+    trv::db::keepAttachmentsOnSignals();
 }
 
 void EndTramvelo(std::unique_ptr<TMainform> &mainform, std::unique_ptr<ZavBusConnection> &bus,

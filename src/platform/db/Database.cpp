@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/FirebirdApi.h"
+#include "platform/db/FirebirdClient.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -110,6 +111,11 @@ void Database::open()
     if (m_params.database.trimmed().isEmpty())
         fail(kDatabase, QStringLiteral("No database name given"));
     if (!m_db.isValid()) {
+        // Qt's driver brings the client library along, but the program's own
+        // calls need it too: without it nothing here can work.
+        QString why;
+        if (!clientLibraryReady(&why))
+            fail(kDatabase, QStringLiteral("The Firebird client library cannot be loaded: %1").arg(why));
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
             fail(kDatabase, QStringLiteral("The Qt Firebird driver (QIBASE) is not installed"));
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);

@@ -1,6 +1,7 @@
 #include "platform/db/FirebirdApi.h"
 
 #include "platform/db/FirebirdStatement.h"
+#include "platform/log/Log.h"
 
 #include <QDir>
 #include <QSqlDriver>
@@ -18,6 +19,49 @@
 
 namespace trv::db {
 
+namespace {
+// Asked by the library before a shutdown; a non-zero answer to a signal's
+// shutdown keeps it from happening.
+int refuseSignalShutdown(const int reason, const int, void *)
+{
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+// Whether the program asked to keep its attachments on a signal, whether
+// the client library is in use yet, and whether the request reached it.
+struct SignalRequest {
+    std::mutex mutex;
+    bool asked = false;
+    bool clientInUse = false;
+    bool tried = false;
+    bool kept = false;
+};
+
+SignalRequest &signalRequest()
+{
+    static SignalRequest r;
+    return r;
+}
+
+// Hands the request to the library once both are there: the program asked
+// and the library is about to do its first work.
+void registerSignalRequest()
+{
+    SignalRequest &r = signalRequest();
+    std::lock_guard lock(r.mutex);
+    if (!r.asked || !r.clientInUse || r.tried)
+        return;
+    r.tried = true;
+    ISC_STATUS_ARRAY status = {};
+    fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr);
+    r.kept = !(status[0] == 1 && status[1] != 0);
+    if (!r.kept)
+        trv::logError(QStringLiteral("Database.KeepAttachmentsOnSignals"),
+                      QStringLiteral("the database library will close the project on SIGTERM before it is saved: ")
+                          + statusText(reinterpret_cast<const long *>(status)));
+}
+} // namespace
+
 void prepareEngineEnvironment()
 {
     static std::once_flag once;
@@ -30,6 +74,29 @@ void prepareEngineEnvironment()
         if (QDir().mkpath(folder))
             qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
     });
+    {
+        SignalRequest &r = signalRequest();
+        std::lock_guard lock(r.mutex);
+        r.clientInUse = true;
+    }
+    registerSignalRequest();
+}
+
+void keepAttachmentsOnSignals()
+{
+    {
+        SignalRequest &r = signalRequest();
+        std::lock_guard lock(r.mutex);
+        r.asked = true;
+    }
+    registerSignalRequest();
+}
+
+bool attachmentsKeptOnSignals()
+{
+    SignalRequest &r = signalRequest();
+    std::lock_guard lock(r.mutex);
+    return r.kept;
 }
 
 QString statusText(const long *status)
@@ -167,26 +234,6 @@ QString filePart(const QString &database)
     return database.mid(database.indexOf(QLatin1Char(':')) + 1);
 }
 } // namespace
-
-namespace {
-// Asked by the library before a shutdown; a non-zero answer to a signal's
-// shutdown keeps it from happening.
-int refuseSignalShutdown(const int reason, const int, void *)
-{
-    return reason == fb_shutrsn_signal ? 1 : 0;
-}
-} // namespace
-
-bool keepAttachmentsOnSignals()
-{
-    prepareEngineEnvironment();
-    static const bool registered = [] {
-        ISC_STATUS_ARRAY status = {};
-        fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr);
-        return !(status[0] == 1 && status[1] != 0);
-    }();
-    return registered;
-}
 
 bool createDatabase(const ConnectionParams &params, int pageSize, QString *error)
 {

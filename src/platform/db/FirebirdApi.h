@@ -41,15 +41,21 @@ EngineState probeEngine(const QString &serverPrefix = {}, QString *detail = null
 // Gives the embedded engine a lock folder of this user's own when
 // FIREBIRD_LOCK is not set: the engine's default, /tmp/firebird, belongs to
 // whoever used it first and shuts every other user out. Called by every
-// entry point here before the client library does any work.
+// entry point here before the client library does any work; it is also
+// where the request of keepAttachmentsOnSignals() reaches the library.
 void prepareEngineEnvironment();
 
 // The client library answers SIGINT and SIGTERM by shutting every
 // attachment of the process down at once, so a program that closes itself
 // on those signals would find its database gone before it saved. Asks the
 // library to leave the attachments to the program on a signal (the program
-// closes them itself); returns false when the library refused.
-bool keepAttachmentsOnSignals();
+// closes them itself). The library is opened only when the first database
+// is (see FirebirdClient.h), so the request reaches it then, just before
+// its first attachment, or at once when it is already in use; a refusal is
+// logged.
+void keepAttachmentsOnSignals();
+// Whether the request above has reached the library.
+bool attachmentsKeptOnSignals();
 
 // The text of a Firebird status vector (all lines joined with " - ").
 QString statusText(const long *status);

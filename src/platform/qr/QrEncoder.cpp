@@ -1,5 +1,7 @@
 #include "platform/qr/QrEncoder.h"
 
+#include "platform/core/LazyLibrary.h"
+
 #include <QByteArray>
 #include <QPainter>
 #include <cerrno>
@@ -10,11 +12,34 @@ namespace trv::qr {
 
 namespace {
 
+// libqrencode is opened when the first code is drawn (only a few screens
+// show one), not mapped at start.
+#define TRV_QR_FUNCTIONS(X) X(QRinput_check) X(QRinput_new2) X(QRinput_append) X(QRinput_free) X(QRcode_encodeInput) \
+    X(QRcode_encodeString) X(QRcode_free)
+
+struct QrApi {
+#define TRV_QR_POINTER(name) decltype(&::name) name = nullptr;
+    TRV_QR_FUNCTIONS(TRV_QR_POINTER)
+#undef TRV_QR_POINTER
+};
+
+const QrApi *qrApi(QString *why = nullptr)
+{
+    static QrApi api;
+    static LazyLibrary library(QStringLiteral("qrencode"), 4, [](LazyLibrary &l) {
+#define TRV_QR_RESOLVE(name) l.resolve(api.name, #name);
+        TRV_QR_FUNCTIONS(TRV_QR_RESOLVE)
+#undef TRV_QR_RESOLVE
+    });
+    return library.ready(why) ? &api : nullptr;
+}
+
+// Only made once the library is there.
 struct InputFree {
-    void operator()(QRinput *p) const { QRinput_free(p); }
+    void operator()(QRinput *p) const { qrApi()->QRinput_free(p); }
 };
 struct CodeFree {
-    void operator()(QRcode *p) const { QRcode_free(p); }
+    void operator()(QRcode *p) const { qrApi()->QRcode_free(p); }
 };
 using InputPtr = std::unique_ptr<QRinput, InputFree>;
 using CodePtr = std::unique_ptr<QRcode, CodeFree>;
@@ -38,23 +63,26 @@ QString encodeError(int err)
 // One segment of the given mode, the smallest symbol that holds it.
 CodePtr encodeSegment(QRencodeMode mode, const QByteArray &bytes, QString *why)
 {
-    if (QRinput_check(mode, int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData())) != 0) {
+    const QrApi *qr = qrApi(why);
+    if (!qr)
+        return nullptr;
+    if (qr->QRinput_check(mode, int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData())) != 0) {
         *why = mode == QR_MODE_NUM  ? QStringLiteral("numeric mode holds digits only")
                : mode == QR_MODE_AN ? QStringLiteral("alphanumeric mode holds 0-9, A-Z, blank and $%*+-./: only")
                                     : QStringLiteral("the text cannot be encoded");
         return nullptr;
     }
-    InputPtr input(QRinput_new2(0, QR_ECLEVEL_L));
+    InputPtr input(qr->QRinput_new2(0, QR_ECLEVEL_L));
     if (!input) {
         *why = QStringLiteral("out of memory");
         return nullptr;
     }
-    if (QRinput_append(input.get(), mode, int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData())) != 0) {
+    if (qr->QRinput_append(input.get(), mode, int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData())) != 0) {
         *why = encodeError(errno);
         return nullptr;
     }
     errno = 0;
-    CodePtr code(QRcode_encodeInput(input.get()));
+    CodePtr code(qr->QRcode_encodeInput(input.get()));
     if (!code)
         *why = encodeError(errno);
     return code;
@@ -100,8 +128,11 @@ QrMatrix encode(const QString &text, QrEncoding encoding, int quietZone, QString
         const QByteArray bytes = latin1(text) ? text.toLatin1() : text.toUtf8();
         if (bytes.contains('\0'))
             return fail(error, QStringLiteral("the text holds a NUL character"));
+        const QrApi *qr = qrApi(&why);
+        if (!qr)
+            break;
         errno = 0;
-        code.reset(QRcode_encodeString(bytes.constData(), 0, QR_ECLEVEL_L, QR_MODE_8, 1));
+        code.reset(qr->QRcode_encodeString(bytes.constData(), 0, QR_ECLEVEL_L, QR_MODE_8, 1));
         if (!code)
             why = encodeError(errno);
         break;

@@ -1,0 +1,83 @@
+#include "ProgramProcess.h"
+#include "support/TempProjectDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// The shared libraries the process `pid` has mapped, by file name.
+QStringList mappedLibraries(qint64 pid)
+{
+    QStringList names;
+    const QByteArray maps = trv::test::readFile(QStringLiteral("/proc/%1/maps").arg(pid));
+    for (const QByteArray &line : maps.split('\n')) {
+        const int at = line.lastIndexOf('/');
+        if (at >= 0 && line.contains(".so"))
+            names << QString::fromUtf8(line.mid(at + 1));
+    }
+    names.removeDuplicates();
+    return names;
+}
+
+bool mapsLibrary(const QStringList &names, const QString &library)
+{
+    return std::any_of(names.begin(), names.end(), [&](const QString &n) { return n.startsWith(library + QStringLiteral(".so")); });
+}
+
+} // namespace
+
+// The libraries only some screens or the first project need are opened then,
+// not by the loader at start: up to the chooser none of them is mapped. The
+// database's client library is there once a project is open.
+TEST(Program, OpensTheDatabaseAndOtherLibrariesWhenFirstNeeded)
+{
+    ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
+    const QStringList laterLibraries = {QStringLiteral("libfbclient"), QStringLiteral("libqrencode"),
+                                        QStringLiteral("libcurl"), QStringLiteral("libzip")};
+    for (const bool lastProject : {false, true}) {
+        SCOPED_TRACE(lastProject ? "the last project opens at start" : "the chooser");
+        QTemporaryDir home;
+        ASSERT_TRUE(trv::test::writeFile(home.filePath("Korvanel/Villa/ProjSett.ini"), "[Client]\r\nnaam=Klant\r\n"));
+        trv::test::TempProjectDatabase db;
+        if (lastProject) {
+            ASSERT_TRUE(db.ok()) << db.error().toStdString();
+            db.closeDb();
+            const QString folder = home.filePath("Korvanel/Villa/");
+            ASSERT_TRUE(QFile::copy(db.path(), folder + trv::test::TempProjectDatabase::guid() + ".fdb"));
+            ASSERT_TRUE(trv::test::writeFile(home.filePath("Korvanel/Tramvelo.ini"),
+                                             ("[Path]\r\nProjDir=" + folder + "\r\n").toUtf8()));
+        }
+        QProcess p;
+        ASSERT_TRUE(starttest::startProgram(p, home.path(), {{"TRAMVELO_DEBUG_LOG", "1"}, {"TRAMVELO_STARTUP_TIMING", "1"}}));
+        QByteArray err;
+        ASSERT_TRUE(trv::test::waitFor(
+            [&] {
+                err += p.readAllStandardError();
+                return err.contains("startup-ms");
+            },
+            20000))
+            << err.toStdString();
+        if (lastProject) {
+            const QString log = home.filePath("DMKV/Tramvelo" + QDate::currentDate().toString("yyyy-MM-dd") + ".csl");
+            ASSERT_TRUE(trv::test::waitFor([&] { return trv::test::readFile(log).contains("Running version is ok"); }, 20000))
+                << trv::test::readFile(log).toStdString();
+        }
+        const QStringList mapped = mappedLibraries(p.processId());
+        ASSERT_TRUE(mapsLibrary(mapped, QStringLiteral("libQt6Core"))) << mapped.join(' ').toStdString();
+        if (lastProject)
+            EXPECT_TRUE(mapsLibrary(mapped, QStringLiteral("libfbclient"))) << mapped.join(' ').toStdString();
+        else
+            for (const QString &library : laterLibraries)
+                EXPECT_FALSE(mapsLibrary(mapped, library)) << library.toStdString() << " in " << mapped.join(' ').toStdString();
+        p.terminate();
+        EXPECT_TRUE(starttest::waitForEnd(p));
+    }
+}
