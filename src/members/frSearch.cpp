@@ -129,6 +129,8 @@ TframeSearch::TframeSearch(QWidget *owner) : QWidget(owner)
     auto *labels = new QVBoxLayout;
     labels->setSpacing(0);
     lblResult = trv::ui::label(rectTop, QStringLiteral("lblResult"), QStringLiteral("..."));
+    // Under a narrow bus monitor the count and its words take two lines.
+    lblResult->setWordWrap(true);
     // The member searched for ends in "…" when its name is long.
     lblResultDetail = new trv::ui::ElideLabel(rectTop, QStringLiteral("lblResultDetail"));
     lblResultDetail->setText(QStringLiteral("..."));

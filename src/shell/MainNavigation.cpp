@@ -103,6 +103,10 @@ bool TMainNavigation::eventFilter(QObject *o, QEvent *e)
         ArrangeSearchPanel();
         if (RectBlurrInsert && RectBlurrInsert->isVisible())
             placeBlurrInsert();
+    } else if (loSearchUnpinned && o == loSearchUnpinned->parentWidget() && e->type() == QEvent::LayoutRequest) {
+        // Another screen (or page) in the working area may need more room:
+        // the results beside it move under the bus monitor when it does.
+        ArrangeSearchPanel();
     } else if (o == m_host.rectRight && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
         // The picker's panel widens after the overlay was laid: the overlay
         // follows its edge, so it never lies over the picker.
@@ -454,6 +458,7 @@ void TMainNavigation::buildLeftBar()
         // Its share of the room left (up to its maximum width): with a size
         // policy that ignores its hint it would otherwise get none.
         rl->addWidget(loSearchUnpinned, 1);
+        rowHost->installEventFilter(this);
         outer->insertWidget(at >= 0 ? at : outer->count(), rowHost, stretch);
     } else {
         leftArea->setParent(work->parentWidget());

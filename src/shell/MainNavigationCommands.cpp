@@ -40,6 +40,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
 
 namespace {
@@ -438,8 +439,17 @@ void TMainNavigation::ArrangeSearchPanel()
     // now may need more than the module editor the rule measures, and the
     // panel is not squeezed to a strip.
     if (!pinned && m_host.splitMain && leftArea && loSearchUnpinned && loSearchUnpinned->parentWidget()) {
-        const int room = loSearchUnpinned->parentWidget()->width() - leftArea->width()
-            - m_host.splitMain->minimumSizeHint().width();
+        // The room the window shows: when the window's contents are wider
+        // than its scrolling view, only the view's width counts.
+        QWidget *row = loSearchUnpinned->parentWidget();
+        int shown = row->width();
+        for (QWidget *w = row; w; w = w->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+                if (scroll->widget())
+                    shown -= std::max(0, scroll->widget()->width() - scroll->viewport()->width());
+                break;
+            }
+        const int room = shown - leftArea->width() - m_host.splitMain->minimumSizeHint().width();
         pinned = room < kSearchPanelWidth;
     }
     PlaceSearchPanel(pinned);

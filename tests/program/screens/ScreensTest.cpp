@@ -83,6 +83,36 @@ TEST_F(Screens, EveryBuiltEditor)
     EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
 }
 
+// The where-used results asked for on the home page stand beside the
+// working area there (as on a window without a frame, a few pixels wider
+// than this one). A screen opened next that needs that room takes it: the
+// results move under the bus monitor, the window needs no more room than
+// the screen has, and the results stay readable there.
+TEST_F(Screens, ScreensOpenedBesideTheWhereUsedResults)
+{
+    QStringList faults;
+    const QString searched = MemberFor({QStringLiteral("SWC")});
+    ASSERT_FALSE(searched.isEmpty());
+    // Module editors with pages, a page of the working area, and an editor
+    // that narrows the bus monitor.
+    for (const QString &key : {QStringLiteral("PQN"), QStringLiteral("MVD"), QStringLiteral("Sferen"), QStringLiteral("HCQ")}) {
+        main->Navigation->btnHomeClick();
+        main->Navigation->LaunchTheSearch(searched, false);
+        main->Navigation->PlaceSearchPanel(false);
+        ASSERT_TRUE(main->Navigation->rectSearch->isVisible());
+        const QString member = MemberFor({key});
+        SelectMember(member.isEmpty() ? searched : member);
+        Open(key);
+        const QString what = key + QStringLiteral(" opened beside the where-used results");
+        faults << Faults(what);
+        if (QWidget *editor = main->Navigation->Dispatcher().editor(QStringLiteral("Tframe") + key))
+            ForEachPage(editor, [&](const QString &page) { faults << Faults(what + QLatin1Char(' ') + page); });
+        EXPECT_TRUE(main->Navigation->rectSearch->isVisible()) << what.toStdString();
+    }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
+}
+
 TEST_F(Screens, PickerAtItsFirstAndSecondOpening)
 {
     const QString host = MemberFor({QStringLiteral("SWC")});
@@ -149,7 +179,8 @@ TEST_F(Screens, EveryDialog)
     TOpenForms::DestroyAll();
 }
 
-// Not a test: the pictures of the main window with the member list, the
+// Not a test: the pictures of the main window with the member list, with
+// the where-used results on the home page and the rooms screen, the
 // settings form's language page, the AND editor with the picker opened a
 // second time, "Toevoegen Member" and "Logica verplaatsen", run by hand
 // under Xvfb at the start size (TRAMVELO_LANGUAGE=en: in English):
@@ -164,6 +195,17 @@ TEST_F(Screens, DISABLED_Pictures)
         GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
     main->Navigation->ShowMembersList();
     SaveScreenshot(main.get(), dir, "member-list");
+    // The where-used results asked for on the home page, then the rooms
+    // screen opened while they stand there.
+    main->Navigation->btnHomeClick();
+    main->Navigation->LaunchTheSearch(MemberFor({QStringLiteral("SWC")}), false);
+    settle(200);
+    SaveScreenshot(main.get(), dir, "where-used-home");
+    Open(QStringLiteral("Sferen"));
+    settle(200);
+    SaveScreenshot(main.get(), dir, "where-used-rooms");
+    main->Navigation->rectSearch->hide();
+    main->Navigation->ArrangeSearchPanel();
     // The settings form on its language page.
     if (TConfig *config = main->Navigation->OpenConfig()) {
         config->rectLanguageClick();
