@@ -17,8 +17,9 @@
 
 void RegisterActionEditors()
 {
-    // The picker and the selection list are made once, by the main window
-    // at start-up, in their places (tiInsertMember, the selection panel).
+    // The picker and the selection list are made once, by the main window,
+    // in their places (tiInsertMember, the selection panel); the picker on
+    // its first use.
     TEditorRegistry::Register(QStringLiteral("TframeInsertMember"),
                               TEditorRegistry::Frame<TframeInsertMember>(&TframeInsertMember::CreateTheForm,
                                                                           &TframeInsertMember::ActivateTheForm));

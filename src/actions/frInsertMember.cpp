@@ -115,6 +115,14 @@ TframeInsertMember::TframeInsertMember(QWidget *owner) : QWidget(owner)
     connect(btnWTMin, &QPushButton::clicked, this, [this] { writeWaitStep(true); });
 }
 
+TframeInsertMember *TframeInsertMember::Instance()
+{
+    if (!s_instance)
+        if (TMainNavigation *nav = TMainNavigation::Instance())
+            nav->BuildOnFirstUse(QStringLiteral("TframeInsertMember"));
+    return s_instance;
+}
+
 TframeInsertMember::~TframeInsertMember()
 {
     if (s_instance == this)

@@ -8,9 +8,10 @@
 // relays into a shutter, chooses the member of the where-used search and
 // writes series of members into a step machine.
 //
-// One instance for the program run: the main window makes it at start-up on
-// the page tiInsertMember of its right-hand panel (TMainNavigation), through
-// the factory RegisterActionEditors() registers. Window thread only.
+// One instance for the program run: the main window makes it the first time
+// it is asked for (Instance()) on the page tiInsertMember of its right-hand
+// panel (TMainNavigation), through the factory RegisterActionEditors()
+// registers. Window thread only.
 //
 // ---------------------------------------------------------------------------
 // How an editor uses the picker
@@ -186,7 +187,8 @@ public:
     ~TframeInsertMember() override;
 
     // The program's picker (null before the main window made it).
-    static TframeInsertMember *Instance() { return s_instance; }
+    // The picker; the main window builds it on this first call.
+    static TframeInsertMember *Instance();
 
     // ---- hooks of the screens that work with the picker -------------------
     // The step-machine editor while it exists.

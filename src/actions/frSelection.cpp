@@ -106,6 +106,14 @@ TframeSelection::TframeSelection(QWidget *owner) : QWidget(owner)
     connect(lvSelection, &QListWidget::currentItemChanged, this, [this] { lvSelectionChange(); });
 }
 
+TframeSelection *TframeSelection::Instance()
+{
+    if (!s_instance)
+        if (TMainNavigation *nav = TMainNavigation::Instance())
+            nav->BuildOnFirstUse(QStringLiteral("TframeSelection"));
+    return s_instance;
+}
+
 TframeSelection::~TframeSelection()
 {
     if (s_instance == this)

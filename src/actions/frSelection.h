@@ -4,7 +4,7 @@
 // when the home server reports one, the on/off state); choosing one makes
 // it the member being edited and shows its editor.
 //
-// One instance for the program run, made at start-up in the main window's
+// One instance for the program run, made on first use in the main window's
 // selection panel (TMainNavigation::loSelection / rectMultiView) through
 // the factory RegisterActionEditors() registers. Window thread only; it
 // moves the cursor of the shared members dataset.
@@ -38,7 +38,9 @@ public:
     explicit TframeSelection(QWidget *owner);
     ~TframeSelection() override;
 
-    static TframeSelection *Instance() { return s_instance; }
+    // The list; the main window builds it on this first call (or when its
+    // module page is first shown).
+    static TframeSelection *Instance();
 
     // The filter the editor put on the members; the name search is added to it.
     QString BasicFilter;

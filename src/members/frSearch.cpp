@@ -172,6 +172,14 @@ TframeSearch::TframeSearch(QWidget *owner) : QWidget(owner)
     connect(imgResult, &QPushButton::clicked, this, [this] { imgResultClick(); });
 }
 
+TframeSearch *TframeSearch::Instance()
+{
+    if (!s_instance)
+        if (TMainNavigation *nav = TMainNavigation::Instance())
+            nav->BuildOnFirstUse(QStringLiteral("TframeSearch"));
+    return s_instance;
+}
+
 TframeSearch::~TframeSearch()
 {
     if (s_instance == this)

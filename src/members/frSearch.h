@@ -6,7 +6,7 @@
 // opens the owner's editor on that line.
 //
 // One instance (frameSearch) for the program run: the main window makes it
-// at start-up in its panel rectSearch (TMainNavigation), through the factory
+// on its first use in its panel rectSearch (TMainNavigation), through the factory
 // RegisterMemberEditors() registers; its set-up fills the main window's
 // StartSearch link, so TMainNavigation::LaunchTheSearch starts it. The
 // search state that editors read (FindMemberID, RFSearch, ReturnValue and
@@ -53,7 +53,9 @@ public:
     ~TframeSearch() override;
 
     // The program's search frame (null before the main window made it).
-    static TframeSearch *Instance() { return s_instance; }
+    // The search; the main window builds it on this first call (or the
+    // first search).
+    static TframeSearch *Instance();
 
     // ---- hooks of the screens that work with the search --------------------
     // Opens the action-target picker to choose the member to search for (the

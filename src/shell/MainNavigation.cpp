@@ -60,6 +60,46 @@ QFrame *popup(const char *name, const QString &title, QWidget *parent)
     return f;
 }
 
+// A link that a frame built on first use fills in its set-up: until the
+// frame exists, the link builds it and hands the call over to the link the
+// frame put in. A copy of the link made before (the tiles keep one) does
+// the same.
+template <class... A>
+void linkOnFirstUse(TMainNavigation *nav, const QString &editorClass, std::function<void(A...)> TMainNavigation::TLinks::*link)
+{
+    if (!TEditorRegistry::Find(editorClass))
+        return;
+    nav->Links.*link = [nav, editorClass, link](A... args) {
+        // Copies: the frame's set-up replaces this very link.
+        TMainNavigation *n = nav;
+        const QString cls = editorClass;
+        const auto l = link;
+        if (!n->Dispatcher().exists(cls)) {
+            n->Links.*l = nullptr;
+            n->BuildOnFirstUse(cls);
+        }
+        if (!(n->Links.*l))
+            throw trv::Error(QStringLiteral("EAccessViolation"), cls + QStringLiteral(" is not available"));
+        (n->Links.*l)(args...);
+    };
+}
+
+// The search's own loading label and indicator replace the placeholders
+// of its panel once it is built.
+void takeSearchIndicators(TMainNavigation &nav, QWidget *frame)
+{
+    auto *ownLabel = frame ? frame->findChild<QLabel *>(QStringLiteral("lblLoading")) : nullptr;
+    auto *ownBusy = frame ? frame->findChild<QWidget *>(QStringLiteral("aiWaiting")) : nullptr;
+    if (!ownLabel || !ownBusy)
+        return;
+    delete nav.lblLoading;
+    delete nav.aiWaiting;
+    nav.lblLoading = ownLabel;
+    nav.aiWaiting = ownBusy;
+    if (QLayout *l = nav.rectSearch->layout())
+        l->setContentsMargins(0, 0, 0, 0);
+}
+
 } // namespace
 
 TMainNavigation::TMainNavigation(const TMainHost &host, QObject *parent) : QObject(parent), m_host(host)
@@ -157,10 +197,17 @@ void TMainNavigation::buildSelectionPanel()
     vl->addWidget(tbMultiView);
     // Without the selection list there is no panel: its "not available"
     // page would stand beside the editor's own, two such pages at once.
-    if (TEditorRegistry::Find(QStringLiteral("TframeSelection")))
-        m_dispatch->ensureEditor(QStringLiteral("TframeSelection"), rectMultiView);
-    else
+    // The list is built when the module page is first shown, or before when
+    // it is asked for (TframeSelection::Instance(), its link).
+    if (TEditorRegistry::Find(QStringLiteral("TframeSelection"))) {
+        linkOnFirstUse(this, QStringLiteral("TframeSelection"), &TLinks::SelectFirstItem);
+        connect(m_dispatch->tcMain, &QStackedWidget::currentChanged, this, [this] {
+            if (m_dispatch->tcMain->currentWidget() == m_dispatch->tiModules)
+                BuildOnFirstUse(QStringLiteral("TframeSelection"));
+        });
+    } else {
         rectMultiView->hide();
+    }
     if (ml)
         ml->removeWidget(tcModules);
     auto *editors = new QWidget(loSelection);
@@ -217,9 +264,8 @@ void TMainNavigation::buildInsertMemberPanel()
     rl->addLayout(bar);
     pl->addWidget(rectInsertMember);
     right->addWidget(tiInsertMember);
-    // The picker lives here for the whole run; without it the page stays empty.
-    if (TEditorRegistry::Find(QStringLiteral("TframeInsertMember")))
-        m_dispatch->ensureEditor(QStringLiteral("TframeInsertMember"), rectInsertMember);
+    // The picker lives here for the whole run, built the first time it is
+    // asked for (BuildOnFirstUse); without it the page stays empty.
     connect(imgCloseInsertMember, &QPushButton::clicked, this, [this] {
         if (Links.CloseInsertMember)
             Links.CloseInsertMember();
@@ -233,6 +279,25 @@ void TMainNavigation::buildInsertMemberPanel()
     if (m_host.rectRight)
         m_host.rectRight->installEventFilter(this);
 }
+
+QWidget *TMainNavigation::BuildOnFirstUse(const QString &editorClass)
+{
+    const std::pair<const char *, QWidget *> places[] = {
+        {"TframeInsertMember", rectInsertMember}, {"TframeSelection", rectMultiView}, {"TframeSearch", rectSearch}};
+    QWidget *place = nullptr;
+    for (const auto &[name, at] : places)
+        if (editorClass == QLatin1String(name))
+            place = at;
+    if (!place || !TEditorRegistry::Find(editorClass))
+        return nullptr;
+    // Once: a frame that is gone (the window closing) is not made again.
+    const bool made = !m_dispatch->exists(editorClass);
+    QWidget *frame = m_dispatch->ensureEditor(editorClass, place).widget;
+    if (made && place == rectSearch)
+        takeSearchIndicators(*this, frame);
+    return frame;
+}
+
 
 QStackedWidget *TMainNavigation::tcRight() const
 {
@@ -648,21 +713,9 @@ void TMainNavigation::buildRightPanel()
     sl->addWidget(aiWaiting);
     rectSearch->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     rectSearch->hide();
-    // The where-used search lives here for the whole run (it fills
-    // Links.StartSearch); its own loading label and indicator replace the
-    // placeholders.
-    if (TEditorRegistry::Find(QStringLiteral("TframeSearch"))) {
-        QWidget *frame = m_dispatch->ensureEditor(QStringLiteral("TframeSearch"), rectSearch).widget;
-        auto *ownLabel = frame ? frame->findChild<QLabel *>(QStringLiteral("lblLoading")) : nullptr;
-        auto *ownBusy = frame ? frame->findChild<QWidget *>(QStringLiteral("aiWaiting")) : nullptr;
-        if (ownLabel && ownBusy) {
-            delete lblLoading;
-            delete aiWaiting;
-            lblLoading = ownLabel;
-            aiWaiting = ownBusy;
-            sl->setContentsMargins(0, 0, 0, 0);
-        }
-    }
+    // The where-used search lives here for the whole run, built on its
+    // first use (Links.StartSearch, which it then fills itself).
+    linkOnFirstUse(this, QStringLiteral("TframeSearch"), &TLinks::StartSearch);
 
     if (l) {
         l->insertWidget(0, conn);

@@ -170,12 +170,21 @@ public:
     } Links;
 
     // ---- the place of the action-target picker (the picker is an editor of
-    // the actions folder, made here at start-up when it is registered) ----
+    // the actions folder, made here the first time it is asked for when it
+    // is registered: TframeInsertMember::Instance()) ----
     // tiInsertMember, a page of tcRight, holds rectInsertMember: a title bar
     // with the close image imgCloseInsertMember (Links.CloseInsertMember) over
     // the picker. RectBlurrInsert covers the window left of the right-hand
     // panel while the picker is open; RetrectRight is the panel's width to
     // restore when it closes.
+    // Frames the window holds for the whole run but builds only when first
+    // used (the picker TframeInsertMember on rectInsertMember, the selection
+    // list TframeSelection on rectMultiView, the where-used search
+    // TframeSearch on rectSearch): builds the frame of editorClass in its
+    // place once, set up like any editor, and returns it; null for a class
+    // this window does not hold or that is not registered. Until then their
+    // links (SelectFirstItem, StartSearch) build them when called.
+    QWidget *BuildOnFirstUse(const QString &editorClass);
     QWidget *tiInsertMember = nullptr;
     QFrame *rectInsertMember = nullptr;
     QPushButton *imgCloseInsertMember = nullptr;

@@ -28,6 +28,7 @@
 #include <QStackedWidget>
 #include <QThreadPool>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace trv::test {
@@ -94,6 +95,8 @@ protected:
     {
         main.reset();
         main = std::make_unique<TMainform>();
+        if (BeforeFormCreate)
+            BeforeFormCreate(*main);
         main->FormCreate();
         // The start-up's background work (the internet check) ends here.
         waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000);
@@ -184,6 +187,10 @@ protected:
             main->OpenBaseNavigation();
         return *main->fBaseNavigation;
     }
+
+    // Runs between building the window and its FormCreate (which opens the
+    // project): what a test does before any project is open.
+    std::function<void(TMainform &)> BeforeFormCreate;
 
     fake::FakeHttpServer quietWeb;
     fake::FakeCloud quietCloud;

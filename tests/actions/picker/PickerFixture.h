@@ -114,11 +114,16 @@ protected:
     {
         TframePickCaller::Activations = 0;
         EditorHarness::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        BeforeFirstUse();
         ASSERT_NE(TframeInsertMember::Instance(), nullptr);
         // Shown, so that the panels have their real widths.
         main->resize(1280, 800);
         main->show();
     }
+    // The window is made and the project open; the picker is asked for next.
+    virtual void BeforeFirstUse() {}
+
     void TearDown() override
     {
         TframeInsertMember::StepEditor = nullptr;

@@ -281,3 +281,49 @@ TEST_F(SelectionList, ThePanelReopensFromItsLeftEdgeAfterAChoice)
     EXPECT_TRUE(nav->MultiViewOpen());
     EXPECT_EQ(sel->Tag, 0);
 }
+
+// The list is not built with the window: the module page's first showing
+// builds it, once, and its link taken before then (the tiles keep a copy)
+// reaches the list built later.
+class SelectionListFirstUse : public SelectionList {
+protected:
+    void SetUp() override
+    {
+        TframeRelayStandIn::Activations = 0;
+        EditorHarness::SetUp();
+    }
+    // The frame has no meta-object of its own: found by the name the window gives it.
+    qsizetype lists() const { return main->findChildren<QWidget *>(QStringLiteral("TframeSelection")).size(); }
+};
+
+TEST_F(SelectionListFirstUse, IsBuiltOnceWhenTheModulePageIsFirstShown)
+{
+    TMainNavigation *nav = main->Navigation;
+    EXPECT_EQ(lists(), 0);
+    ASSERT_TRUE(nav->Links.SelectFirstItem);
+    const auto takenBefore = nav->Links.SelectFirstItem;
+    main->tcMain->setCurrentWidget(nav->Dispatcher().tiModules);
+    EXPECT_EQ(lists(), 1);
+    sel = dynamic_cast<TframeSelection *>(main->findChild<QWidget *>(QStringLiteral("TframeSelection")));
+    ASSERT_NE(sel, nullptr);
+    EXPECT_TRUE(nav->rectMultiView->isAncestorOf(sel));
+    EXPECT_EQ(TframeSelection::Instance(), sel);
+    main->tcMain->setCurrentWidget(nav->tiNotAvailable);
+    main->tcMain->setCurrentWidget(nav->Dispatcher().tiModules);
+    EXPECT_EQ(lists(), 1);
+    // The list shows the project opened before it was built.
+    family(kAll, QStringLiteral("R5"));
+    EXPECT_TRUE(ids().contains(QStringLiteral("R3")));
+    EXPECT_TRUE(ids().contains(QStringLiteral("R4")));
+    takenBefore();
+    EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("R3"));
+}
+
+TEST_F(SelectionListFirstUse, AskingForItOrItsLinkBuildsIt)
+{
+    EXPECT_EQ(lists(), 0);
+    main->Navigation->Links.SelectFirstItem(); // nothing listed yet: nothing chosen
+    EXPECT_EQ(lists(), 1);
+    EXPECT_EQ(TframeSelection::Instance(), dynamic_cast<TframeSelection *>(main->findChild<QWidget *>(QStringLiteral("TframeSelection"))));
+    EXPECT_EQ(lists(), 1);
+}

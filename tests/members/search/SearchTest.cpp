@@ -384,6 +384,49 @@ TEST_F(Search, ThePanelFollowsTheMembers)
     EXPECT_TRUE(main->Navigation->rectSearch->isHidden());
 }
 
+// The search is not built with the window: the first search builds it,
+// once, and its own loading label and indicator take the placeholders'
+// place.
+class SearchFirstUse : public Search {
+protected:
+    void SetUp() override
+    {
+        g_seen = Seen();
+        EditorHarness::SetUp();
+    }
+    // The frame has no meta-object of its own: found by its name.
+    qsizetype frames() const { return main->findChildren<QWidget *>(QStringLiteral("frameSearch")).size(); }
+};
+
+TEST_F(SearchFirstUse, TheFirstSearchBuildsItOnce)
+{
+    TMainNavigation *nav = main->Navigation;
+    EXPECT_EQ(frames(), 0);
+    ASSERT_NE(nav->lblLoading, nullptr);
+    Find("T1");
+    ASSERT_EQ(frames(), 1);
+    frame = dynamic_cast<TframeSearch *>(main->findChild<QWidget *>(QStringLiteral("frameSearch")));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(nav->rectSearch->isAncestorOf(frame));
+    EXPECT_TRUE(frame->isAncestorOf(nav->lblLoading));
+    EXPECT_TRUE(frame->isAncestorOf(nav->aiWaiting));
+    EXPECT_EQ(Items(), kResultsOfT1);
+    Find("T1");
+    EXPECT_EQ(frames(), 1);
+    EXPECT_EQ(TframeSearch::Instance(), frame);
+}
+
+TEST_F(SearchFirstUse, AskingForItBuildsIt)
+{
+    EXPECT_EQ(frames(), 0);
+    frame = TframeSearch::Instance();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frames(), 1);
+    Find("T1");
+    EXPECT_EQ(Items(), kResultsOfT1);
+    EXPECT_EQ(frames(), 1);
+}
+
 // A table that cannot be opened is logged by its routine; the others are read.
 class SearchWithoutStatusTable : public Search {
 protected:
