@@ -19,6 +19,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
 #include "shell/AwaitRemote.h"
+#include "shell/ScreenTranslator.h"
 #include "platform/ui/TwoLineItemDelegate.h"
 #include "shell/uInstallDatabase.h"
 #include "shell/uMainform.h"
@@ -126,17 +127,46 @@ TframeBaseNavigation::TframeBaseNavigation(TMainform &main, QWidget *parent) : Q
     tcMain = new QStackedWidget(this);
     tcMain->setObjectName(QStringLiteral("tcMain"));
     tiNewOpen = buildOpenPage();
-    tiNewProject = buildWizardPage();
-    tiOpenHGW = buildHGWPage();
-    tiTraining = buildTrainingPage();
     tcMain->addWidget(tiNewOpen);
-    tcMain->addWidget(tiNewProject);
-    tcMain->addWidget(tiOpenHGW);
-    tcMain->addWidget(tiTraining);
+    // The other pages stand empty until one is needed (ensureTaskPages).
+    for (QWidget **page : {&tiNewProject, &tiOpenHGW, &tiTraining}) {
+        *page = new QWidget;
+        tcMain->addWidget(*page);
+    }
+    tiNewProject->setObjectName(QStringLiteral("tiNewProject"));
+    tiOpenHGW->setObjectName(QStringLiteral("tiOpenHGW"));
+    tiTraining->setObjectName(QStringLiteral("tiTraining"));
+    connect(tcMain, &QStackedWidget::currentChanged, this, [this] {
+        if (tcMain->currentWidget() != tiNewOpen)
+            ensureTaskPages();
+    });
     lay->addWidget(tcMain, 1);
     // A long folder or project name ends in "…" rather than widen the window.
     lblTheProject = new trv::ui::ElideLabel(this, QStringLiteral("lblTheProject"));
     lay->addWidget(lblTheProject);
+}
+
+void TframeBaseNavigation::ensureTaskPages()
+{
+    if (edProjectName)
+        return;
+    buildWizardPage(tiNewProject);
+    buildHGWPage(tiOpenHGW);
+    buildTrainingPage(tiTraining);
+    imgProjectNameError->hide();
+    imgInstNaamError->hide();
+    imgInstEmailError->hide();
+    lblNewProjectWarning->hide();
+    setErrorFrame(edProjectName, false);
+    // Built while its page shows (the page control switched to it): its
+    // controls show at once rather than when the event loop turns.
+    for (QWidget *page : {tiNewProject, tiOpenHGW, tiTraining})
+        if (page->isVisible())
+            for (QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                    w->show();
+    // In the configured language, as the rest of the chooser.
+    trv::shell::TranslateScreen(window());
 }
 
 QListWidget *TframeBaseNavigation::makeList(const QString &name)
@@ -307,10 +337,8 @@ QWidget *TframeBaseNavigation::buildOpenPage()
     return page;
 }
 
-QWidget *TframeBaseNavigation::buildWizardPage()
+void TframeBaseNavigation::buildWizardPage(QWidget *page)
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("tiNewProject"));
     auto *outer = new QVBoxLayout(page);
     auto *title = new QLabel(QStringLiteral("Nieuw project"), page);
     title->setObjectName(QStringLiteral("lblNewProject"));
@@ -415,13 +443,10 @@ QWidget *TframeBaseNavigation::buildWizardPage()
     connect(btnCancelNewProject, &QPushButton::clicked, this, [this] { ShowPage(tiNewOpen); });
     connect(btnCreateNewProject, &QPushButton::clicked, this, [this] { NewProject(0); });
     connect(btnTrainingProject, &QPushButton::clicked, this, [this] { ShowPage(tiTraining); });
-    return page;
 }
 
-QWidget *TframeBaseNavigation::buildTrainingPage()
+void TframeBaseNavigation::buildTrainingPage(QWidget *page)
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("tiTraining"));
     auto *lay = new QVBoxLayout(page);
     auto *t = new QLabel(QStringLiteral("Kies het nummer van het demobord:"), page);
     t->setObjectName(QStringLiteral("lblTraining"));
@@ -442,13 +467,10 @@ QWidget *TframeBaseNavigation::buildTrainingPage()
     lay->addLayout(btns);
     connect(btnCancelTraining, &QPushButton::clicked, this, [this] { ShowPage(tiNewProject); });
     connect(btnCreateTrainingProject, &QPushButton::clicked, this, [this] { btnCreateTrainingProjectClick(); });
-    return page;
 }
 
-QWidget *TframeBaseNavigation::buildHGWPage()
+void TframeBaseNavigation::buildHGWPage(QWidget *page)
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("tiOpenHGW"));
     auto *lay = new QVBoxLayout(page);
     auto *t = new QLabel(QStringLiteral("Project vd HGW laden"), page);
     t->setObjectName(QStringLiteral("lblOpenHGW"));
@@ -499,7 +521,6 @@ QWidget *TframeBaseNavigation::buildHGWPage()
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(edBusConn, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
     connect(btnCancelHGW, &QPushButton::clicked, this, [this] { ShowPage(tiNewOpen); });
-    return page;
 }
 
 bool TframeBaseNavigation::eventFilter(QObject *watched, QEvent *event)
@@ -519,13 +540,8 @@ bool TframeBaseNavigation::eventFilter(QObject *watched, QEvent *event)
 
 void TframeBaseNavigation::CreateTheForm()
 {
-    imgProjectNameError->hide();
-    imgInstNaamError->hide();
-    imgInstEmailError->hide();
-    lblNewProjectWarning->hide();
     tcLocal_Server->setCurrentWidget(tiLocal);
     tcMain->setCurrentWidget(tiNewOpen);
-    setErrorFrame(edProjectName, false);
 }
 
 void TframeBaseNavigation::ActivateTheForm()
@@ -882,6 +898,7 @@ void TframeBaseNavigation::btnActivateServerClick()
 
 void TframeBaseNavigation::FindHGW()
 {
+    ensureTaskPages();
     edBusConn->setText(QString::number(TKVSXEAppIniSettings::ServerBusPort()));
     // The servers the discovery found so far; it is not started here.
     if (!dmFindServers)
@@ -901,6 +918,7 @@ void TframeBaseNavigation::FindHGW()
 
 void TframeBaseNavigation::btnOKClick()
 {
+    ensureTaskPages();
     saveAndCloseOpenProject(QStringLiteral("TframeBaseNavigation.btnOKClick"));
     bool ok = false;
     int port = edBusConn->text().trimmed().toInt(&ok);
@@ -948,6 +966,7 @@ void TframeBaseNavigation::setErrorFrame(QLineEdit *edit, bool error)
 
 void TframeBaseNavigation::btnAddProjectClick()
 {
+    ensureTaskPages();
     if (!TInstallDatabase::EnsureDatabaseEngine())
         return;
     btnCreateNewProject->setEnabled(false);
@@ -963,6 +982,7 @@ void TframeBaseNavigation::edProjectNameChange()
 
 void TframeBaseNavigation::CheckRequiredFields()
 {
+    ensureTaskPages();
     const QString name = edProjectName->text();
     const bool nameOk = !name.isEmpty() && ZavCStuff::ValidString(name, QStringLiteral("FileName"));
     imgProjectNameError->setVisible(!nameOk && !name.isEmpty());
@@ -978,6 +998,7 @@ void TframeBaseNavigation::CheckRequiredFields()
 
 void TframeBaseNavigation::btnCreateTrainingProjectClick()
 {
+    ensureTaskPages();
     if (cbDemoPanelNr->currentIndex() < 0) {
         trv::prompts().message(QStringLiteral("Selecteer een bordnummer"));
         return;
@@ -991,6 +1012,7 @@ void TframeBaseNavigation::btnCreateTrainingProjectClick()
 
 bool TframeBaseNavigation::NewProject(int APanelNr)
 {
+    ensureTaskPages();
     ZavTheLocations &loc = ZavTheLocations::instance();
     const QString name = edProjectName->text().trimmed();
     // Required fields, in this order; the first empty one shows its icon.

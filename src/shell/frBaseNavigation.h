@@ -133,10 +133,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The pages other than the lists (the wizard, the home server's, the
+    // training project's) are built the first time one is needed: shown,
+    // or a handler that reads them runs. The chooser's first showing needs
+    // only the lists.
+    void ensureTaskPages();
     QWidget *buildOpenPage();
-    QWidget *buildWizardPage();
-    QWidget *buildTrainingPage();
-    QWidget *buildHGWPage();
+    void buildWizardPage(QWidget *page);
+    void buildTrainingPage(QWidget *page);
+    void buildHGWPage(QWidget *page);
     QListWidget *makeList(const QString &name);
     void fillFolderList(QListWidget *list, const QString &root, bool skipHGW, QStringList &clients);
     QListWidget *shownList() const;

@@ -65,6 +65,7 @@ TEST_F(ChooserServers, ListsTheAnnouncedHomeServersOnly)
 
     start();
     TframeBaseNavigation &c = chooser();
+    c.ShowPage(c.tiOpenHGW);
     c.cbeHGW_IP->clear();
     c.cbeHGW_IP->addItem(QStringLiteral("10.1.1.1"));
     c.FindHGW();

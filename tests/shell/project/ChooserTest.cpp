@@ -179,6 +179,36 @@ TEST_F(Chooser, DeletingIsRefusedForTheOpenProjectAndAskedOtherwise)
     ASSERT_EQ(c.lvProjects->count(), 1);
 }
 
+// The chooser's first showing builds only the project lists; the wizard,
+// home server and training pages are built once, when first needed, and
+// their controls show at once however the page is reached.
+TEST_F(Chooser, TheTaskPagesAreBuiltOnceWhenFirstNeeded)
+{
+    start();
+    ASSERT_TRUE(chooserShown());
+    main->show();
+    TframeBaseNavigation &c = chooser();
+    EXPECT_EQ(c.edProjectName, nullptr);
+    EXPECT_EQ(c.cbeHGW_IP, nullptr);
+    EXPECT_EQ(c.cbDemoPanelNr, nullptr);
+    EXPECT_TRUE(c.tiNewProject->findChildren<QWidget *>().isEmpty());
+    // Reached through the page control itself, as a walk over the screens does.
+    c.tcMain->setCurrentWidget(c.tiOpenHGW);
+    ASSERT_NE(c.cbeHGW_IP, nullptr);
+    EXPECT_TRUE(c.cbeHGW_IP->isVisible());
+    EXPECT_TRUE(c.btnOK->isVisible());
+    QLineEdit *name = c.edProjectName;
+    ASSERT_NE(name, nullptr);
+    c.btnAddProjectClick();
+    ASSERT_EQ(c.tcMain->currentWidget(), c.tiNewProject);
+    EXPECT_EQ(c.edProjectName, name);
+    EXPECT_EQ(c.findChildren<QLineEdit *>(QStringLiteral("edProjectName")).size(), 1);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_FALSE(c.imgProjectNameError->isVisibleTo(&c));
+    EXPECT_FALSE(c.lblNewProjectWarning->isVisibleTo(&c));
+    EXPECT_FALSE(c.btnCreateNewProject->isEnabled());
+}
+
 TEST_F(Chooser, WizardFieldRules)
 {
     start();
@@ -224,6 +254,7 @@ TEST_F(Chooser, WizardFolderNamesAndAnExistingDatabaseStopsIt)
     };
     start();
     TframeBaseNavigation &c = chooser();
+    c.ShowPage(c.tiNewProject);
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         prompts->shown.clear();
@@ -250,6 +281,7 @@ TEST_F(Chooser, WizardReportsAFolderItCannotMakeAndKeepsTheOpenProject)
     start();
     ASSERT_TRUE(projectShown());
     TframeBaseNavigation &c = chooser();
+    c.ShowPage(c.tiNewProject);
     c.cbRealProjet->setChecked(true);
     c.edProjectName->setText(QStringLiteral("Blok"));
     c.instnaambox->setText(QStringLiteral("Vos"));
