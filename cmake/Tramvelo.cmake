@@ -18,11 +18,14 @@ function(tramvelo_library name)
   target_link_libraries(tramvelo_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# tramvelo_tests(<folder-relative-to-tests> DEPS <libs...>) makes one
-# executable of the *.cpp files directly in that folder and registers it
-# with ctest; it runs offscreen with a private base folder.
+# tramvelo_tests(<folder-relative-to-tests> [SHARDS n] DEPS <libs...>)
+# makes one executable of the *.cpp files directly in that folder and
+# registers it with ctest; it runs offscreen with a private base folder.
+# With SHARDS, a long program is registered as n tests that each run a
+# share of its cases (GoogleTest's sharding), so that the cores of a test
+# run share it instead of one core running it to the end alone.
 function(tramvelo_tests dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT _src)
     return()
@@ -36,8 +39,23 @@ function(tramvelo_tests dir)
   if(dir MATCHES "^shell")
     add_dependencies(${_exe} tramvelo) # some tests start the real program
   endif()
-  add_test(NAME ${_exe} COMMAND ${_exe})
-  set_tests_properties(${_exe} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMVELO_BINARY_DIR=${PROJECT_BINARY_DIR};TRAMVELO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TRAMVELO_RESOURCES=${PROJECT_SOURCE_DIR}/resources"
-    TIMEOUT 600)
+  tramvelo_add_test(${_exe} ${_exe} "QT_QPA_PLATFORM=offscreen" "${ARG_SHARDS}")
+endfunction()
+
+# tramvelo_add_test(<name> <program> <platform-setting> <shards>) registers
+# the program with the environment every test program runs in; with more
+# than one shard, as <name>_1 .. <name>_n, each running its share of cases.
+function(tramvelo_add_test name exe platform shards)
+  set(_env "${platform};TRAMVELO_BINARY_DIR=${PROJECT_BINARY_DIR};TRAMVELO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TRAMVELO_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
+  if(NOT shards OR shards LESS 2)
+    add_test(NAME ${name} COMMAND ${exe})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 600)
+    return()
+  endif()
+  foreach(_i RANGE 1 ${shards})
+    math(EXPR _index "${_i} - 1")
+    add_test(NAME ${name}_${_i} COMMAND ${exe})
+    set_tests_properties(${name}_${_i} PROPERTIES
+      ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${_index}" TIMEOUT 600)
+  endforeach()
 endfunction()

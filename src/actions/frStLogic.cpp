@@ -35,7 +35,7 @@ using logic::THost;
 
 namespace {
 
-const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
+const QString kStIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
 const QString kNoName = QStringLiteral("StappenAutomaat - NoName!!!");
 const QString kP1Suffix = QStringLiteral(" (Ortelmax module!)");
 const QString kNoFreeHost = QStringLiteral("Er is geen lege StappenAutomaat beschikbaar");
@@ -49,14 +49,10 @@ const QString kFreeStages[] = {
     QStringLiteral("(Param11=False) and (Version='SWC*') and (Version <> 'SWC_4')"),
     QStringLiteral("(Version='P_1*') and(Param12=False) and (Param9=False) and (Param10=False)"),
 };
-constexpr int MemberIdRole = Qt::UserRole;
-constexpr int VersionRole = Qt::UserRole + 1;
+constexpr int StMemberIdRole = Qt::UserRole;
+constexpr int StVersionRole = Qt::UserRole + 1;
 constexpr int ColAd = 2, ColOnOff = 5, ColLine = 6;
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
 trv::DataSet *sel()
 {
     return DataModuleKVS ? DataModuleKVS->SelDataSet : nullptr;
@@ -410,12 +406,12 @@ QWidget *TframeStLogic::buildWizardPage()
     connect(btnWizardHelp, &QPushButton::clicked, this, [] { THelpFiles::ShowHelp(QStringLiteral("ToevoegenSt.html")); });
     connect(lvNewFunct, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *i) {
         if (i)
-            lblSelectNote->setVisible(i->data(VersionRole).toString() != QLatin1String("SWC_4"));
+            lblSelectNote->setVisible(i->data(StVersionRole).toString() != QLatin1String("SWC_4"));
     });
     connect(lvNewFunct, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) {
         if (!i)
             return;
-        Choise = i->data(MemberIdRole).toString();
+        Choise = i->data(StMemberIdRole).toString();
         lblManualChoise->setText(QStringLiteral("Host: ") + i->text());
         showStep(tiCreate);
     });
@@ -424,7 +420,7 @@ QWidget *TframeStLogic::buildWizardPage()
     connect(btnNext, &QPushButton::clicked, this, [this] { ListStartMembers(); });
     connect(lvStartMembers, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) {
         if (i)
-            CreateStepMachine(i->data(MemberIdRole).toString());
+            CreateStepMachine(i->data(StMemberIdRole).toString());
     });
     return pg;
 }
@@ -443,7 +439,7 @@ void TframeStLogic::CreateTheForm()
 
 bool TframeStLogic::swc() const
 {
-    return text(members(), "VERSION").left(3) == QLatin1String("SWC");
+    return text(SharedMembers(), "VERSION").left(3) == QLatin1String("SWC");
 }
 
 QString TframeStLogic::flagField() const
@@ -482,7 +478,7 @@ void TframeStLogic::Refill()
 {
     page.Guard(QStringLiteral("Refill"), [&] {
         const TLoadingScope loading(Loading);
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         if (!m || !m->active() || m->isEmpty() || !lvSelect->currentItem() || !SelectStepDataSet()) {
             grdLoop->setRowCount(0);
             return;
@@ -622,7 +618,7 @@ void TframeStLogic::selectItemOf(const QString &memberId)
     m_filling = true;
     int at = lvSelect->count() > 0 ? 0 : -1;
     for (int i = 0; i < lvSelect->count(); ++i)
-        if (!memberId.isEmpty() && lvSelect->item(i)->data(MemberIdRole).toString() == memberId)
+        if (!memberId.isEmpty() && lvSelect->item(i)->data(StMemberIdRole).toString() == memberId)
             at = i;
     lvSelect->setCurrentRow(at);
     m_filling = was;
@@ -659,15 +655,15 @@ void TframeStLogic::FillHostList()
     page.Guard(QStringLiteral("FillHostList"), [&] {
         m_filling = true;
         lvSelect->clear();
-        std::unique_ptr<trv::DataSet> c = members()->clone(false);
+        std::unique_ptr<trv::DataSet> c = SharedMembers()->clone(false);
         c->setFiltered(false);
         c->setFilter(kHostFilter);
         c->setFiltered(true);
         for (c->first(); !c->eof(); c->next()) {
             const QString id = c->fieldByName(QStringLiteral("MEMBERID")).asString();
             auto *item = new QListWidgetItem(HostText(id), lvSelect);
-            item->setData(MemberIdRole, id);
-            item->setData(VersionRole, c->fieldByName(QStringLiteral("VERSION")).asString());
+            item->setData(StMemberIdRole, id);
+            item->setData(StVersionRole, c->fieldByName(QStringLiteral("VERSION")).asString());
             item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
                           c->fieldByName(QStringLiteral("GROUP")).asString() + QLatin1Char('.')
                               + c->fieldByName(QStringLiteral("ADDRESS")).asString() + QStringLiteral("  ") + id);
@@ -686,11 +682,11 @@ void TframeStLogic::SelectHost()
         grdLoop->setRowCount(0);
         return;
     }
-    SelectedMember = item->data(MemberIdRole).toString();
+    SelectedMember = item->data(StMemberIdRole).toString();
     ZavCStuff::instance().SelectedMember = SelectedMember;
     if (TMainNavigation *n = nav())
         n->LocateTheMember();
-    if (text(members(), "MEMBERID") != SelectedMember) {
+    if (text(SharedMembers(), "MEMBERID") != SelectedMember) {
         // Gone since the list was filled.
         trv::logError(page.Where(QStringLiteral("SelectHost")), QStringLiteral("member %1 not found").arg(SelectedMember));
         rectArea->setEnabled(false);
@@ -732,7 +728,7 @@ void TframeStLogic::OpenWizard()
     }
     QListWidgetItem *first = lvNewFunct->item(0);
     lvNewFunct->setCurrentRow(0);
-    Choise = first->data(MemberIdRole).toString();
+    Choise = first->data(StMemberIdRole).toString();
     lblManualChoise->setText(QStringLiteral("Host: ") + first->text());
     showStep(tiCreate);
 }
@@ -755,7 +751,7 @@ void TframeStLogic::CreateNewStartCommand()
     }
     page.Guard(QStringLiteral("btnCreateClick"), [&] {
         // The host must still be there before a start member is made for it.
-        std::unique_ptr<trv::DataSet> hosts = members()->clone(true);
+        std::unique_ptr<trv::DataSet> hosts = SharedMembers()->clone(true);
         if (Choise.isEmpty() || !hosts->locate(QStringLiteral("MEMBERID"), {Choise})) {
             trv::logError(page.Where(QStringLiteral("btnCreateClick")), QStringLiteral("host not found: ") + Choise);
             tcMain->setCurrentWidget(tiStLogic);
@@ -784,7 +780,7 @@ void TframeStLogic::ListStartMembers()
             for (l->first(); !l->eof(); l->next())
                 used.insert(l->fieldByName(QStringLiteral("ACTIONID")).asString());
         }
-        std::unique_ptr<trv::DataSet> c = members()->clone(false);
+        std::unique_ptr<trv::DataSet> c = SharedMembers()->clone(false);
         c->setFiltered(false);
         c->setFilter(QStringLiteral("Version='VirtM*'"));
         c->setFiltered(true);
@@ -793,7 +789,7 @@ void TframeStLogic::ListStartMembers()
             if (used.contains(id))
                 continue;
             auto *item = new QListWidgetItem(c->fieldByName(QStringLiteral("NAME")).asString(), lvStartMembers);
-            item->setData(MemberIdRole, id);
+            item->setData(StMemberIdRole, id);
             item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
                           c->fieldByName(QStringLiteral("GROUP")).asString() + QLatin1Char('.')
                               + c->fieldByName(QStringLiteral("ADDRESS")).asString());
@@ -805,7 +801,7 @@ void TframeStLogic::ListStartMembers()
 void TframeStLogic::CreateStepMachine(const QString &startMemberId)
 {
     page.Guard(QStringLiteral("CreateStepMachine"), [&] {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         m->setFiltered(false);
         if (Choise.isEmpty() || !m->locate(QStringLiteral("MEMBERID"), {Choise})) {
             trv::logError(page.Where(QStringLiteral("CreateStepMachine")), QStringLiteral("host not found: ") + Choise);
@@ -814,7 +810,7 @@ void TframeStLogic::CreateStepMachine(const QString &startMemberId)
         }
         if (!SelectStepDataSet() || sel()->isEmpty() || !goToStartLine()) {
             tcMain->setCurrentWidget(tiStLogic);
-            trv::prompts().message(kIncomplete);
+            trv::prompts().message(kStIncomplete);
             return;
         }
         const bool s = swc();
@@ -849,7 +845,7 @@ void TframeStLogic::DeleteStepMachine()
         ZavCStuff::instance().SelectedMember = SelectedMember;
         if (TMainNavigation *n = nav())
             n->LocateTheMember();
-        if (text(members(), "MEMBERID") != SelectedMember) {
+        if (text(SharedMembers(), "MEMBERID") != SelectedMember) {
             trv::logError(page.Where(QStringLiteral("btnDeleteFunctionClick")), QStringLiteral("member %1 not found").arg(SelectedMember));
             return;
         }
@@ -866,7 +862,7 @@ void TframeStLogic::DeleteStepMachine()
                 ds->next();
             }
         }
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         const QString flag = flagField();
         page.Edit(m, QStringLiteral("btnDeleteFunctionClick"), [&] {
             m->fieldByName(QStringLiteral("CYCLUSTEXT")).setAsString(QString());
@@ -887,7 +883,7 @@ void TframeStLogic::AddStartCommand()
     page.Guard(QStringLiteral("imgAdd1Click"), [&] {
         const bool have = SelectStepDataSet();
         if (!have || !DataModuleKVS->IsDataSetComplete()) {
-            trv::prompts().message(kIncomplete);
+            trv::prompts().message(kStIncomplete);
             return;
         }
         TframeInsertMember *picker = TframeInsertMember::Instance();
@@ -897,7 +893,7 @@ void TframeStLogic::AddStartCommand()
         }
         DataModuleKVS->RetForm = QStringLiteral("StLogic");
         const bool s = swc();
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         if (!page.Edit(m, QStringLiteral("imgAdd1Click"), [&] { m->fieldByName(flagField()).setAsInteger(-1); }))
             return;
         trv::DataSet *ds = sel();
@@ -1043,7 +1039,7 @@ void TframeStLogic::InsertThroughPicker(TPickRequest request, int serieFunctVal)
             return;
         const bool have = SelectStepDataSet();
         if (!have || !DataModuleKVS->IsDataSetComplete()) {
-            trv::prompts().message(kIncomplete);
+            trv::prompts().message(kStIncomplete);
             return;
         }
         TframeInsertMember *picker = TframeInsertMember::Instance();
@@ -1058,7 +1054,7 @@ void TframeStLogic::InsertThroughPicker(TPickRequest request, int serieFunctVal)
         // Ticking the box writes the flag and sends the parameters.
         cbParameter11->setChecked(true);
         const bool s = swc();
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         page.Edit(m, QStringLiteral("btnInsertClick"), [&] { m->fieldByName(flagField()).setAsInteger(-1); });
         trv::DataSet *ds = sel();
         if (!goToLine(line)
@@ -1236,7 +1232,7 @@ void TframeStLogic::ActiefChanged()
 {
     if (Loading)
         return;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!m || !m->active() || m->isEmpty() || !lvSelect->currentItem())
         return;
     const bool on = cbParameter11->isChecked();
@@ -1250,7 +1246,7 @@ void TframeStLogic::ActiefChanged()
 void TframeStLogic::CreateDataSets()
 {
     page.Guard(QStringLiteral("mDataSetsClick"), [&] {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         if (!m || !m->active() || m->isEmpty() || !lvSelect->currentItem())
             return;
         if (SelectStepDataSet() && !sel()->isEmpty())

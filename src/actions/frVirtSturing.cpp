@@ -34,15 +34,14 @@
 #include <functional>
 #include <memory>
 
-using virt::THost;
 
 namespace {
 
-const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
+const QString kVirtIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
 const QString kIncompleteLog = QStringLiteral("DataSet Incomplete. You cannot insert data.");
 const QString kFlankError = QStringLiteral("Er is een fout in deze flank gedetecteerd. Selecteer de correcte flank");
 const QString kNoChoice = QStringLiteral("Er zijn geen mogelijkheden voor deze selectie");
-constexpr int MemberIdRole = Qt::UserRole;     // "MemberID"
+constexpr int VirtMemberIdRole = Qt::UserRole;     // "MemberID"
 constexpr int SwitchRole = Qt::UserRole + 1;   // "Switch"
 constexpr int FunctionBit = 96;                // the timer's function
 constexpr int TimerDataLine = 68;              // the timer value's module line
@@ -457,7 +456,7 @@ bool TframeVirtSturing::OnTimer() const { return m_onTimer; }
 
 trv::DataSet *TframeVirtSturing::table() const
 {
-    return Host() == THost::Legacy ? DataModuleKVS->cdsInOld : DataModuleKVS->cdsPQN;
+    return Host() == virt::THost::Legacy ? DataModuleKVS->cdsInOld : DataModuleKVS->cdsPQN;
 }
 
 // SelDataSet := the host's line table, limited to the shown block.
@@ -465,7 +464,7 @@ bool TframeVirtSturing::applyBlockFilter()
 {
     trv::DataSet *ds = table();
     if (!ds->active())
-        TOpenDataSets::Open(Host() == THost::Legacy ? QStringLiteral("InOld") : QStringLiteral("PQN"));
+        TOpenDataSets::Open(Host() == virt::THost::Legacy ? QStringLiteral("InOld") : QStringLiteral("PQN"));
     DataModuleKVS->SelDataSet = ds;
     ds->setIndexFieldNames(QStringLiteral("MemberID;ActionNr"));
     ds->setFiltered(false);
@@ -489,7 +488,7 @@ int TframeVirtSturing::blockRowCount() const
 // and 8; a project made with an older one has only their first four rows.
 void TframeVirtSturing::extendWhenShort(trv::DataSet *ds)
 {
-    if (Host() != THost::PQN || m_onTimer || FilterNr < 7 || !virt::Extended(VersionNr()) || ds->recordCount() != 4)
+    if (Host() != virt::THost::PQN || m_onTimer || FilterNr < 7 || !virt::Extended(VersionNr()) || ds->recordCount() != 4)
         return;
     const QString id = trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID"));
     // Lines above the short layout mean the extension was made once:
@@ -513,16 +512,16 @@ void TframeVirtSturing::LoadBlock()
         {
             const TLoadingScope loading(Loading);
             trv::DataSet *m = DataModuleKVS->cdsMembers;
-            const THost h = Host();
+            const virt::THost h = Host();
             tcControl->setCurrentWidget(tiFollow);
-            m_onTimer = h == THost::PQN && FilterNr == 8 && trv::currentInt(m, QStringLiteral("PARAM1")) != 0;
+            m_onTimer = h == virt::THost::PQN && FilterNr == 8 && trv::currentInt(m, QStringLiteral("PARAM1")) != 0;
             const ZavCStuff &cs = ZavCStuff::instance();
             Rows[0].edFL->clear();
             Rows[0].edFL->addItems(cs.VirtSFlanKListFollow);
             for (int r = 2; r <= RowCount; ++r) {
                 QComboBox *c = Rows[size_t(r - 1)].edFL;
                 c->clear();
-                c->addItems(h == THost::Legacy ? cs.IfThenFlanksOld : cs.IfThenFlanks);
+                c->addItems(h == virt::THost::Legacy ? cs.IfThenFlanksOld : cs.IfThenFlanks);
             }
             if (m_onTimer) {
                 tcControl->setCurrentWidget(tiTO8);
@@ -674,13 +673,13 @@ void TframeVirtSturing::FillFunctionList()
             s->BasicFilter = legacyFilter;
         const struct {
             QString filter;
-            THost host;
+            virt::THost host;
             trv::DataSet *lines;
             int allFrom; // Pins at most this: inputs 7 and 8 are free only then (0: always)
         } kinds[] = {
             {trv::filters::anyPrefix(QStringLiteral("VERSION"), {QStringLiteral("PQN"), QStringLiteral("PB6X6L"), QStringLiteral("OPT4")}),
-             THost::PQN, DataModuleKVS->cdsPQN, 0},
-            {legacyFilter, THost::Legacy, DataModuleKVS->cdsInOld, 6},
+             virt::THost::PQN, DataModuleKVS->cdsPQN, 0},
+            {legacyFilter, virt::THost::Legacy, DataModuleKVS->cdsInOld, 6},
         };
         for (const auto &k : kinds) {
             std::unique_ptr<trv::DataSet> hosts = DataModuleKVS->cdsMembers->clone(true);
@@ -703,7 +702,7 @@ void TframeVirtSturing::FillFunctionList()
                     if (t.actionId.isEmpty())
                         continue;
                     auto *item = new QListWidgetItem(icon, t.agr + QLatin1Char('.') + t.aad + QLatin1Char(' ') + t.name, lvSelect);
-                    item->setData(MemberIdRole, id);
+                    item->setData(VirtMemberIdRole, id);
                     item->setData(SwitchRole, n);
                     item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
                                   QStringLiteral("%1.%2/%3 (%4)").arg(text(*hosts, "GROUP"), text(*hosts, "ADDRESS")).arg(n).arg(text(*hosts, "VERSION")));
@@ -714,7 +713,7 @@ void TframeVirtSturing::FillFunctionList()
         const QString selected = ZavCStuff::instance().SelectedMember;
         int at = lvSelect->count() ? 0 : -1;
         for (int i = 0; i < lvSelect->count(); ++i)
-            if (lvSelect->item(i)->data(MemberIdRole).toString() == selected && lvSelect->item(i)->data(SwitchRole).toInt() == FilterNr) {
+            if (lvSelect->item(i)->data(VirtMemberIdRole).toString() == selected && lvSelect->item(i)->data(SwitchRole).toInt() == FilterNr) {
                 at = i;
                 break;
             }
@@ -734,7 +733,7 @@ void TframeVirtSturing::OpenFunction(QListWidgetItem *item)
     page.Guard(QStringLiteral("lvSelectItemClick"), [&] {
         trv::DataSet *m = DataModuleKVS->cdsMembers;
         m->setFiltered(false);
-        const QString id = item->data(MemberIdRole).toString();
+        const QString id = item->data(VirtMemberIdRole).toString();
         ZavCStuff::instance().SelectedMember = id;
         if (TMainNavigation *nav = TMainNavigation::Instance())
             nav->LocateTheMember();
@@ -799,7 +798,7 @@ void TframeVirtSturing::EditRow(int r)
             return;
         rowOn(1);
         if (!DataModuleKVS->IsDataSetComplete()) {
-            trv::prompts().message(kIncomplete);
+            trv::prompts().message(kVirtIncomplete);
             return;
         }
         const int rows = blockRowCount();
@@ -983,7 +982,7 @@ void TframeVirtSturing::ProgramTheLine()
         trv::DataSet *ds = DataModuleKVS->SelDataSet;
         const int flank = number(*ds, "FLANK");
         const TBusWord action = ZavBusConnection::LineWord(*ln);
-        if (Host() == THost::Legacy && virt::LegacyThreeWords(VersionNr())) {
+        if (Host() == virt::THost::Legacy && virt::LegacyThreeWords(VersionNr())) {
             // The older input module names switch and register in its own
             // three words instead of a module line.
             const int sw = number(*ds, "SWITCH");
@@ -1120,7 +1119,7 @@ void TframeVirtSturing::FillFreeSlots()
         if (!DataModuleKVS->cdsInOld->active())
             TOpenDataSets::InOldOpen();
         const bool timer = rbTimer->isChecked();
-        auto listFree = [&](const QString &filter, THost kind, trv::DataSet *table, const std::function<QList<int>(int)> &inputsOf) {
+        auto listFree = [&](const QString &filter, virt::THost kind, trv::DataSet *table, const std::function<QList<int>(int)> &inputsOf) {
             std::unique_ptr<trv::DataSet> hosts = DataModuleKVS->cdsMembers->clone(true);
             hosts->setIndexFieldNames(QStringLiteral("GROUP;ADDRESS"));
             hosts->setFilter(filter);
@@ -1135,14 +1134,14 @@ void TframeVirtSturing::FillFreeSlots()
                     auto *item = new QListWidgetItem(QString::number(n) + QStringLiteral(" ") + QStringLiteral(" (")
                                                          + text(*hosts, "VERSION") + QLatin1Char('/') + pins + QStringLiteral("P)"),
                                                      lvFreeSel);
-                    item->setData(MemberIdRole, id);
+                    item->setData(VirtMemberIdRole, id);
                     item->setData(SwitchRole, n);
                     item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
                                   text(*hosts, "GROUP") + QLatin1Char('.') + text(*hosts, "ADDRESS") + QLatin1Char(' ') + text(*hosts, "NAME"));
                 }
             }
         };
-        listFree(trv::filters::anyValue(QStringLiteral("MEMBERTYPE"), {3, 21, 24}), THost::PQN, DataModuleKVS->cdsPQN, [&](int pins) {
+        listFree(trv::filters::anyValue(QStringLiteral("MEMBERTYPE"), {3, 21, 24}), virt::THost::PQN, DataModuleKVS->cdsPQN, [&](int pins) {
             if (timer)
                 return QList<int>{8};
             QList<int> inputs;
@@ -1153,7 +1152,7 @@ void TframeVirtSturing::FillFreeSlots()
             return inputs << 7 << 8;
         });
         if (!timer)
-            listFree(trv::filters::anyValue(QStringLiteral("MEMBERTYPE"), {222}), THost::Legacy, DataModuleKVS->cdsInOld, [](int pins) {
+            listFree(trv::filters::anyValue(QStringLiteral("MEMBERTYPE"), {222}), virt::THost::Legacy, DataModuleKVS->cdsInOld, [](int pins) {
                 QList<int> inputs;
                 if (pins < 4)
                     inputs << 3 << 4;
@@ -1180,7 +1179,7 @@ void TframeVirtSturing::CreateNewFunction()
     page.Guard(QStringLiteral("btnCreateNewVS"), [&] {
         trv::DataSet *m = DataModuleKVS->cdsMembers;
         m->setFiltered(false);
-        const QString id = item->data(MemberIdRole).toString();
+        const QString id = item->data(VirtMemberIdRole).toString();
         if (id.isEmpty() || !m->locate(QStringLiteral("MEMBERID"), {id})) {
             trv::logError(page.Where(QStringLiteral("btnCreateNewVS")), QStringLiteral("not found: ") + id);
             return;

@@ -74,11 +74,6 @@ QString flagField(TFunction f, THost h)
     return QString();
 }
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
 // Puts the members dataset (and with it the host's lines) on a member.
 bool locateMember(const QString &id)
 {
@@ -116,7 +111,7 @@ void readLines(TMoveLogic::TLineSet &s, trv::DataSet *ds, const QString &memberI
 
 void takeTexts()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     gClipAndText = trv::currentText(m, QStringLiteral("ANDTEXT"));
     gClipOrText = trv::currentText(m, QStringLiteral("ORTEXT"));
     gClipCyclusText = trv::currentText(m, QStringLiteral("CYCLUSTEXT"));
@@ -273,7 +268,7 @@ void programAllLines(trv::DataSet *ds)
 
 bool writeMember(const std::function<void()> &fill)
 {
-    trv::writeRow(*members(), trv::RowWrite::Edit, fill);
+    trv::writeRow(*SharedMembers(), trv::RowWrite::Edit, fill);
     return true;
 }
 
@@ -301,7 +296,7 @@ bool paste(TMoveLogic::TPaste p, const char *op, const QString &memberId)
             trv::logError(where, QStringLiteral("member %1 not found").arg(memberId));
             return false;
         }
-        const QString version = trv::currentText(members(), QStringLiteral("VERSION"));
+        const QString version = trv::currentText(SharedMembers(), QStringLiteral("VERSION"));
         const TMoveLogic::TLineSet *set = vint ? gVint.get() : gSWC.get();
         const QString setKind = vint ? gVintKind : gSWCKind;
         const QString kind = whole ? kLogica : kindName(f);
@@ -327,15 +322,15 @@ bool paste(TMoveLogic::TPaste p, const char *op, const QString &memberId)
         const TMoveLogic::TLineSet lines = *set;
         if (whole) {
             writeMember([&] {
-                setText(members(), QStringLiteral("ANDTEXT"), gClipAndText);
-                setText(members(), QStringLiteral("ORTEXT"), gClipOrText);
-                setText(members(), QStringLiteral("CYCLUSTEXT"), gClipCyclusText);
+                setText(SharedMembers(), QStringLiteral("ANDTEXT"), gClipAndText);
+                setText(SharedMembers(), QStringLiteral("ORTEXT"), gClipOrText);
+                setText(SharedMembers(), QStringLiteral("CYCLUSTEXT"), gClipCyclusText);
             });
             dmBusConnection->SendParameters();
         } else {
-            writeMember([&] { setInt(members(), flagField(f, THost::SWC), -1); });
+            writeMember([&] { setInt(SharedMembers(), flagField(f, THost::SWC), -1); });
             dmBusConnection->SendParameters();
-            writeMember([&] { members()->fieldByName(nameField(f)).setAsString(clipText(f)); });
+            writeMember([&] { SharedMembers()->fieldByName(nameField(f)).setAsString(clipText(f)); });
         }
         DataModuleKVS->SelDataSet = ds;
         for (const auto &r : map)
@@ -361,7 +356,7 @@ bool remove(TFunction f, const char *op, const QString &memberId)
         trv::logError(where, QStringLiteral("No Locate in MoveLogic.") + QLatin1String(op));
         return false;
     }
-    const QString version = trv::currentText(members(), QStringLiteral("VERSION"));
+    const QString version = trv::currentText(SharedMembers(), QStringLiteral("VERSION"));
     const THost h = logic::HostOf(version);
     if (h == THost::None) {
         // Only relay hosts carry these blocks; another member's lines are
@@ -371,12 +366,12 @@ bool remove(TFunction f, const char *op, const QString &memberId)
     }
     trv::DataSet *ds = nullptr;
     try {
-        writeMember([&] { members()->fieldByName(nameField(f)).setAsString(QString()); });
+        writeMember([&] { SharedMembers()->fieldByName(nameField(f)).setAsString(QString()); });
         gClipSource = version.left(3);
         ds = logic::TLogicLines::Select(f, h, where);
         if (!ds)
             return false;
-        writeMember([&] { setInt(members(), flagField(f, h), 0); });
+        writeMember([&] { setInt(SharedMembers(), flagField(f, h), 0); });
         dmBusConnection->SendParameters();
     } catch (const std::exception &e) {
         trv::logException(where, e);

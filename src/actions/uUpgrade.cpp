@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int MemberIdRole = Qt::UserRole;
+constexpr int UpgradeMemberIdRole = Qt::UserRole;
 const QString kMoveFilter = QStringLiteral("(version = 'P_1*') or (version = 'SWC*')");
 const QString kReplaceFilter = QStringLiteral("version = 'P_1*'");
 const QString kRefused = QStringLiteral("Bron kan hier niet gekopieerd worden");
@@ -32,11 +32,6 @@ const QString kNoKind = QStringLiteral("Kies eerst welke logica (And, Or of Loop
 const QString kNoSource = QStringLiteral("Kies eerst de module die vervangen zal worden.");
 const QString kNotMoved =
     QStringLiteral("De gegevens konden niet overgedragen worden. Er is niets gewist; probeer opnieuw.");
-
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
 
 QLabel *note(QWidget *parent, const QString &name, const QString &text)
 {
@@ -500,7 +495,7 @@ void TUpgrade::fillList(QListWidget *list, const QString &filter, bool source)
                                   : kind == QLatin1String("Or") ? QStringLiteral("ORTEXT")
                                   : kind.isEmpty()              ? QString()
                                                                 : QStringLiteral("CYCLUSTEXT");
-        std::unique_ptr<trv::DataSet> c = members()->clone(false);
+        std::unique_ptr<trv::DataSet> c = SharedMembers()->clone(false);
         c->setFiltered(false);
         if (!c->setFilter(filter))
             throw trv::Error(QStringLiteral("EFilterError"), c->filterError());
@@ -508,7 +503,7 @@ void TUpgrade::fillList(QListWidget *list, const QString &filter, bool source)
         for (c->first(); !c->eof(); c->next()) {
             auto f = [&](const char *n) { return c->fieldByName(QString::fromLatin1(n)).asString(); };
             auto *item = new QListWidgetItem(nameField.isEmpty() ? QString() : c->fieldByName(nameField).asString(), list);
-            item->setData(MemberIdRole, f("MEMBERID"));
+            item->setData(UpgradeMemberIdRole, f("MEMBERID"));
             item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
                           f("GROUP") + QLatin1Char('.') + f("ADDRESS") + QLatin1Char('-') + f("NAME") + QStringLiteral(" (")
                               + f("VERSION") + QLatin1Char(')'));
@@ -557,7 +552,7 @@ void TUpgrade::FillTargetList()
 
 bool TUpgrade::locate(const QString &id, const char *method)
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!m || id.isEmpty())
         return false;
     ZavCStuff::instance().SelectedMember = id;
@@ -580,11 +575,11 @@ void TUpgrade::sourceChosen(QListWidgetItem *item)
         btnMove1Next->setEnabled(false);
         return;
     }
-    const QString id = item->data(MemberIdRole).toString();
+    const QString id = item->data(UpgradeMemberIdRole).toString();
     if (!locate(id, "lvSourceChange"))
         return;
     FromModuleID = id;
-    FromVersion = trv::currentText(members(), QStringLiteral("VERSION")).left(3);
+    FromVersion = trv::currentText(SharedMembers(), QStringLiteral("VERSION")).left(3);
     // A move needs a kind too, or the paste would take the old clipboard.
     if (tcOutput->currentWidget() == tiMoveTab)
         btnMove1Next->setEnabled(!Kind().isEmpty());
@@ -598,11 +593,11 @@ void TUpgrade::targetChosen(QListWidgetItem *item)
         btnMove3Next->setEnabled(false);
         return;
     }
-    const QString id = item->data(MemberIdRole).toString();
+    const QString id = item->data(UpgradeMemberIdRole).toString();
     if (!locate(id, "lvTargetChange"))
         return;
     ToModuleID = id;
-    ToVersion = trv::currentText(members(), QStringLiteral("VERSION")).left(3);
+    ToVersion = trv::currentText(SharedMembers(), QStringLiteral("VERSION")).left(3);
     if (tcOutput->currentWidget() == tiMoveTab)
         btnMove3Next->setEnabled(true);
 }
@@ -740,7 +735,7 @@ void TUpgrade::Replace3Next()
     const QString id = FromModuleID;
     bool done = false;
     page.Guard(QStringLiteral("btnRep3NextClick"), [&] {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         FromVersion = trv::currentText(m, QStringLiteral("VERSION")).left(3);
         panSource->setEnabled(false);
         // The default SWC lines, unless the member has SWC lines already.
@@ -807,7 +802,7 @@ void TUpgrade::Transfer()
             return;
         // The step machine stays on: its flag moves from the Vintrelais bit
         // to the SWC bit.
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         const int loop = trv::currentInt(m, QStringLiteral("PARAM12"));
         if (!page.Edit(m, QStringLiteral("btnTransferClick"), [&] {
                 m->fieldByName(QStringLiteral("PARAM11")).setAsInteger(loop != 0 ? -1 : 0);

@@ -10,7 +10,7 @@
 using trv::DataSet;
 
 namespace {
-const QString kWhere = QStringLiteral("TModToSoft");
+const QString kReadOutLayoutsWhere = QStringLiteral("TModToSoft");
 
 // The data-pair rows of the sensors' tables.
 bool isSensorDataRow(int actionNr)
@@ -70,7 +70,7 @@ bool TReadOutLayouts::Process(int memberType)
 DataSet *TReadOutLayouts::table(DataSet *ds, const QString &shortName)
 {
     if (!ds) {
-        trv::logError(kWhere + QStringLiteral(".Process") + shortName, QStringLiteral("no dataset"));
+        trv::logError(kReadOutLayoutsWhere + QStringLiteral(".Process") + shortName, QStringLiteral("no dataset"));
         m_lines.Actions = nullptr;
         return nullptr;
     }
@@ -88,7 +88,7 @@ DataSet *TReadOutLayouts::table(DataSet *ds, const QString &shortName)
             m_saved.push_back(Saved{ds, ds->filter(), ds->filtered()});
         ds->setFiltered(false);
     } catch (const std::exception &e) {
-        trv::logException(kWhere + QStringLiteral(".Process") + shortName, e);
+        trv::logException(kReadOutLayoutsWhere + QStringLiteral(".Process") + shortName, e);
     }
     m_dm.SelDataSet = ds;
     m_lines.Actions = ds;
@@ -109,7 +109,7 @@ void TReadOutLayouts::finish()
         } catch (const std::exception &e) {
             if (m->active() && m->state() != trv::DataSetState::Browse)
                 m->cancel();
-            trv::logException(kWhere + QStringLiteral(".Process/ModInfo"), e);
+            trv::logException(kReadOutLayoutsWhere + QStringLiteral(".Process/ModInfo"), e);
         }
     }
     for (const Saved &s : m_saved) {
@@ -124,7 +124,7 @@ void TReadOutLayouts::finish()
             s.ds->setFilter(s.filter);
             s.ds->setFiltered(s.filtered);
         } catch (const std::exception &e) {
-            trv::logException(kWhere + QStringLiteral(".Process/Filter ") + s.ds->name(), e);
+            trv::logException(kReadOutLayoutsWhere + QStringLiteral(".Process/Filter ") + s.ds->name(), e);
         }
     }
 }
@@ -146,7 +146,7 @@ bool TReadOutLayouts::row(int k)
         ds->setRecNo(k + 1);
         return ds->recNo() == k + 1;
     } catch (const std::exception &e) {
-        trv::logException(kWhere + QStringLiteral(".row"), e);
+        trv::logException(kReadOutLayoutsWhere + QStringLiteral(".row"), e);
         return false;
     }
 }
@@ -157,7 +157,7 @@ bool TReadOutLayouts::rowNr(int nr)
     try {
         return ds && TReadOutLines::LocateActionNr(*ds, nr);
     } catch (const std::exception &e) {
-        trv::logException(kWhere + QStringLiteral(".rowNr"), e);
+        trv::logException(kReadOutLayoutsWhere + QStringLiteral(".rowNr"), e);
         return false;
     }
 }
@@ -438,7 +438,7 @@ void TReadOutLayouts::ProcessRTC()
                 ds->setFilter(QStringLiteral("SWITCH = %1").arg(s));
                 ds->setFiltered(true);
             } catch (const std::exception &e) {
-                trv::logException(kWhere + QStringLiteral(".ProcessRTC"), e);
+                trv::logException(kReadOutLayoutsWhere + QStringLiteral(".ProcessRTC"), e);
                 continue;
             }
             if (!row(0))

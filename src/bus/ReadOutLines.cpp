@@ -11,7 +11,7 @@ using trv::DataSet;
 
 namespace {
 
-const QString kWhere = QStringLiteral("TModToSoft");
+const QString kReadOutLinesWhere = QStringLiteral("TModToSoft");
 
 void setNull(DataSet &ds, const char *name)
 {
@@ -135,7 +135,7 @@ bool TReadOutLines::WriteRow(const QString &where, const std::function<void(Data
     } catch (const std::exception &e) {
         if (ds.active() && ds.state() != trv::DataSetState::Browse)
             ds.cancel();
-        trv::logException(kWhere + QLatin1Char('.') + where, e);
+        trv::logException(kReadOutLinesWhere + QLatin1Char('.') + where, e);
         return false;
     }
 }
@@ -192,7 +192,7 @@ QString TReadOutLines::FindTargetMember(int A, int G)
                 return id.toString();
         }
     } catch (const std::exception &e) {
-        trv::logException(kWhere + QStringLiteral(".FindTargetMember"), e);
+        trv::logException(kReadOutLinesWhere + QStringLiteral(".FindTargetMember"), e);
     }
     const QString key = QString::number(G * 1000 + A);
     const int known = UKMShortList.indexOf(key);

@@ -20,7 +20,7 @@ constexpr quint8 kDetails = 0xF7;
 // carry them.
 constexpr int kDetailsMinLength = 10;
 
-ZavFindServers::Endpoints &endpointsStore()
+ZavFindServers::Endpoints &findServersEndpoints()
 {
     static ZavFindServers::Endpoints e;
     return e;
@@ -58,12 +58,12 @@ QString peerText(const QHostAddress &a)
 
 ZavFindServers::Endpoints ZavFindServers::endpoints()
 {
-    return endpointsStore();
+    return findServersEndpoints();
 }
 
 void ZavFindServers::setEndpoints(const Endpoints &e)
 {
-    endpointsStore() = e;
+    findServersEndpoints() = e;
 }
 
 ZavFindServers::ZavFindServers(QObject *parent) : QObject(parent)

@@ -18,7 +18,7 @@ namespace {
 
 const QString kRootDevice = QStringLiteral("upnp:rootdevice");
 
-TNetworkDeviceFinder::Endpoints &endpointsStore()
+TNetworkDeviceFinder::Endpoints &deviceFinderEndpoints()
 {
     static TNetworkDeviceFinder::Endpoints e;
     return e;
@@ -84,12 +84,12 @@ QString TUPnPDevice::property(TNetworkDeviceFinderWhat what) const
 
 TNetworkDeviceFinder::Endpoints TNetworkDeviceFinder::endpoints()
 {
-    return endpointsStore();
+    return deviceFinderEndpoints();
 }
 
 void TNetworkDeviceFinder::setEndpoints(const Endpoints &e)
 {
-    endpointsStore() = e;
+    deviceFinderEndpoints() = e;
 }
 
 TNetworkDeviceFinder::TNetworkDeviceFinder()

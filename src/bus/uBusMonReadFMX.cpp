@@ -53,7 +53,7 @@ constexpr int kMemberIdRole = Qt::UserRole + 1;
 constexpr int kGroupRole = Qt::UserRole + 2;
 constexpr int kAddressRole = Qt::UserRole + 3;
 
-QStringList numbers(int last)
+QStringList monitorNumbers(int last)
 {
     QStringList l;
     for (int i = 0; i <= last; ++i)
@@ -262,8 +262,8 @@ void TBusMonReadFMX::FormCreate()
 {
     lvSelection->hide();
     combFilFct->addItems(ZavCStuff::instance().FunctionList);
-    cbGroup->addItems(numbers(15));
-    cbAddress->addItems(numbers(255));
+    cbGroup->addItems(monitorNumbers(15));
+    cbAddress->addItems(monitorNumbers(255));
     for (QComboBox *c : {cbGroup, cbAddress, combFilFct})
         c->setCurrentIndex(-1);
     gbFilter->setEnabled(false);

@@ -27,7 +27,7 @@ using trv::DataSet;
 
 namespace {
 
-const QString kWhere = QStringLiteral("TSoftToMod.UploadModule");
+const QString kUploadWhere = QStringLiteral("TSoftToMod.UploadModule");
 
 int intOf(DataSet &ds, const char *name)
 {
@@ -191,7 +191,7 @@ public:
                 if (it->recNo > 0 && it->recNo <= it->ds->recordCount())
                     it->ds->setRecNo(it->recNo);
             } catch (const std::exception &e) {
-                trv::logException(kWhere + QStringLiteral("/Restore ") + it->ds->name(), e);
+                trv::logException(kUploadWhere + QStringLiteral("/Restore ") + it->ds->name(), e);
             }
         }
         m_dm.SelDataSet = m_sel;
@@ -434,7 +434,7 @@ void Clock(TUpload &u, TDataModuleKVS &dm)
             const Row &k = switches[s][0], &k1 = switches[s][1];
             if (!k.found || !k1.found) {
                 if (k.found || k1.found)
-                    trv::logInfo(kWhere + QStringLiteral(": time switch %1 has one register only, not sent").arg(s + 1));
+                    trv::logInfo(kUploadWhere + QStringLiteral(": time switch %1 has one register only, not sent").arg(s + 1));
                 continue;
             }
             u.act(k.ad, k.msb, k.nr);
@@ -622,7 +622,7 @@ void SendPartTwo(TUpload &u, TDataModuleKVS &dm, TPartTwo p)
             TMemberCreationHooks::SoftToMod();
             u.sentElsewhere();
         } else {
-            trv::logError(kWhere, QStringLiteral("the keypad's upload is not available"));
+            trv::logError(kUploadWhere, QStringLiteral("the keypad's upload is not available"));
         }
         break;
     case TPartTwo::DMX: {
@@ -665,9 +665,9 @@ void LeaveTheList(TDataModuleKVS &dm, const QString &memberId)
         return;
     try {
         if (ts->locate(QStringLiteral("MEMBERID"), {memberId}))
-            trv::tryDeleteRow(ts, kWhere + QStringLiteral("/ToSync"));
+            trv::tryDeleteRow(ts, kUploadWhere + QStringLiteral("/ToSync"));
     } catch (const std::exception &e) {
-        trv::logException(kWhere + QStringLiteral("/ToSync"), e);
+        trv::logException(kUploadWhere + QStringLiteral("/ToSync"), e);
     }
 }
 
@@ -681,7 +681,7 @@ void TSoftToMod::UploadModule()
     ZavBusConnection *bus = dmBusConnection;
     // The dialog closed or the project went: nothing is sent.
     if (!m_open || !dm || !bus || !dm->cdsMembers || !dm->cdsMembers->active()) {
-        trv::logError(kWhere, QStringLiteral("no open dialog, project or bus link; nothing sent"));
+        trv::logError(kUploadWhere, QStringLiteral("no open dialog, project or bus link; nothing sent"));
         SetSucceedded(true);
         return;
     }
@@ -693,7 +693,7 @@ void TSoftToMod::UploadModule()
         trv::DataSet &members = *dm->cdsMembers;
         if (trv::currentText(&members, QStringLiteral("MEMBERID")) != m_memberId
             && !members.locate(QStringLiteral("MEMBERID"), {m_memberId})) {
-            trv::logError(kWhere, QStringLiteral("member %1 is not in the project; nothing sent").arg(m_memberId));
+            trv::logError(kUploadWhere, QStringLiteral("member %1 is not in the project; nothing sent").arg(m_memberId));
             SetSucceedded(true);
             return;
         }
@@ -708,7 +708,7 @@ void TSoftToMod::UploadModule()
             if (!bad)
                 bad = u.badByte(BytesOf(two, u.version()));
             if (bad) {
-                trv::logError(kWhere, QStringLiteral("ERangeError: %1 does not fit in a byte; nothing sent").arg(*bad));
+                trv::logError(kUploadWhere, QStringLiteral("ERangeError: %1 does not fit in a byte; nothing sent").arg(*bad));
                 SetAnswerText(QStringLiteral("Uploaden niet gestart: %1 ligt niet tussen 0 en 255.\r"
                                                         "Er werd niets naar de module gestuurd.")
                                              .arg(*bad));
@@ -730,11 +730,11 @@ void TSoftToMod::UploadModule()
         } else {
             // The member stays on the list; the dialog stays open with the reason.
             timerProgress->stop();
-            trv::logError(kWhere, QStringLiteral("words of %1 did not go out; it stays to be synchronised").arg(m_memberId));
+            trv::logError(kUploadWhere, QStringLiteral("words of %1 did not go out; it stays to be synchronised").arg(m_memberId));
             SetAnswerText(LinkLostText());
         }
     } catch (const std::exception &e) {
-        trv::logException(kWhere, e);
+        trv::logException(kUploadWhere, e);
     }
     SetSucceedded(true);
     // The list and the badge follow, now that the words are out.

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kWhere = QStringLiteral("TVersionCheck.CheckVersions");
+const QString kVersionCheckWhere = QStringLiteral("TVersionCheck.CheckVersions");
 
 QPointer<TBusSequence> &running()
 {
@@ -32,11 +32,11 @@ bool AskMember(const QString &id)
 {
     TDataModuleKVS *dm = DataModuleKVS;
     if (!dm || !dm->cdsMembers || !dm->cdsMembers->active() || !dmBusConnection) {
-        trv::logError(kWhere, QStringLiteral("the project closed; the sweep stops"));
+        trv::logError(kVersionCheckWhere, QStringLiteral("the project closed; the sweep stops"));
         return false;
     }
     if (!dm->cdsMembers->locate(QStringLiteral("MEMBERID"), {id})) {
-        trv::logInfo(kWhere + QStringLiteral(": member %1 is gone, not asked").arg(id));
+        trv::logInfo(kVersionCheckWhere + QStringLiteral(": member %1 is gone, not asked").arg(id));
         return true;
     }
     ZavCStuff::instance().SelectedMember = id;
@@ -70,13 +70,13 @@ bool TVersionCheck::Running()
 void TVersionCheck::CheckVersions()
 {
     if (Running()) {
-        trv::logInfo(kWhere + QStringLiteral(": a sweep runs already"));
+        trv::logInfo(kVersionCheckWhere + QStringLiteral(": a sweep runs already"));
         return;
     }
     TDataModuleKVS *dm = DataModuleKVS;
     TBusDecoder *decoder = BusDecoder;
     if (!dm || !dmBusConnection || !decoder) {
-        trv::logError(kWhere, QStringLiteral("no project, bus link or decoder"));
+        trv::logError(kVersionCheckWhere, QStringLiteral("no project, bus link or decoder"));
         return;
     }
     QStringList ids;
@@ -87,7 +87,7 @@ void TVersionCheck::CheckVersions()
             if (Asked(trv::currentInt(&m, QStringLiteral("MEMBERTYPE"))))
                 ids << trv::currentText(&m, QStringLiteral("MEMBERID"));
     } catch (const std::exception &e) {
-        trv::logException(kWhere, e);
+        trv::logException(kVersionCheckWhere, e);
         return;
     }
 

@@ -399,3 +399,9 @@ private:
 
 // The shared instance, created at program start.
 inline TDataModuleKVS *DataModuleKVS = nullptr;
+
+// The shared instance's member table, or null before there is one.
+inline trv::DataSet *SharedMembers()
+{
+    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+}

@@ -6,11 +6,6 @@
 #include "platform/log/Log.h"
 
 namespace {
-trv::DataSet *sharedMembers()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
 bool currentMemberRow(trv::DataSet *m)
 {
     return m && m->active() && !m->isEmpty();
@@ -19,7 +14,7 @@ bool currentMemberRow(trv::DataSet *m)
 
 bool TFrameHelper::ChangeParameter(int ParamNr, bool ParamValue)
 {
-    trv::DataSet *m = sharedMembers();
+    trv::DataSet *m = SharedMembers();
     if (!currentMemberRow(m)) {
         trv::logError(QStringLiteral("TFrameHelper.ChangeParameter"), QStringLiteral("no current member"));
         return false;
@@ -53,7 +48,7 @@ bool TFrameHelper::ChangeParameter(int ParamNr, bool ParamValue)
 
 int TSelectedMemberData::GetVersion()
 {
-    trv::DataSet *m = sharedMembers();
+    trv::DataSet *m = SharedMembers();
     if (!currentMemberRow(m))
         return ZavCStuff::NoVersionNr;
     try {
@@ -66,7 +61,7 @@ int TSelectedMemberData::GetVersion()
 
 bool TSelectedMemberData::HasVersion()
 {
-    trv::DataSet *m = sharedMembers();
+    trv::DataSet *m = SharedMembers();
     if (!currentMemberRow(m))
         return true;
     try {
@@ -139,7 +134,7 @@ bool TSelectedMemberData::StatusPossible(trv::DataSet &TheDataSet)
 
 QString TSelectedMemberData::GetMemberIDFromGroupAddress(int Group, int Address)
 {
-    trv::DataSet *m = sharedMembers();
+    trv::DataSet *m = SharedMembers();
     if (!m || !m->active())
         return {};
     try {

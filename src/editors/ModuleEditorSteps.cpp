@@ -59,6 +59,20 @@ QPushButton *EditorImage(QWidget *parent, const QString &name, const QString &gl
 // ---------------------------------------------------------------------------
 // Action sections
 
+ZavBusConnection &RequiredLink()
+{
+    if (!dmBusConnection)
+        throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no bus link"));
+    return *dmBusConnection;
+}
+
+ZavBusConnection *LinkOrLog(const QString &where)
+{
+    if (!dmBusConnection)
+        trv::logError(where, QStringLiteral("no bus link"));
+    return dmBusConnection;
+}
+
 void BeginSelectTheMember(const TEditorPage &page, trv::DataSet *ds)
 {
     HideVersionIndicator();

@@ -101,6 +101,8 @@ class QPushButton;
 class QSlider;
 class QWidget;
 
+class ZavBusConnection;
+
 namespace trv {
 class DataSet;
 }
@@ -118,6 +120,12 @@ void BeginSelectTheMember(const TEditorPage &page, trv::DataSet *ds);
 // Stores a yes/no field of the member shown as -1/0 when it differs; true
 // when it was changed and posted.
 bool SetMemberFlag(const TEditorPage &page, const QString &field, bool on, const QString &method);
+
+// The bus link for a step that cannot go on without it: with none it throws
+// (the page's guard logs it and the step ends).
+ZavBusConnection &RequiredLink();
+// The bus link, or null with its absence logged for `where`.
+ZavBusConnection *LinkOrLog(const QString &where);
 
 // The filter of an action section: "ActionNr >=3 and ActionNr <= 5", or
 // "ActionNr = 10" for a single line.

@@ -39,14 +39,9 @@
 
 namespace {
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
 bool membersOpen()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     return m && m->active();
 }
 
@@ -167,7 +162,7 @@ void TframeMemberList::PermissionsChanged()
 bool TframeMemberList::TakeShownMember()
 {
     const TMemberListItem *it = m_model->Item(selectedRow());
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!it || !m || !m->active())
         return false;
     // Another page or a refill behind this one may have moved the shared
@@ -209,7 +204,7 @@ void TframeMemberList::ShowTab(QWidget *tab)
 
 void TframeMemberList::FillMembersGrid()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     std::vector<TMemberListItem> items;
     std::exception_ptr failure;
     try {
@@ -328,7 +323,7 @@ void TframeMemberList::selectRow(int row)
 
 bool TframeMemberList::memberSelected()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     return m && m->active() && !m->isEmpty() && TakeShownMember();
 }
 
@@ -347,7 +342,7 @@ void TframeMemberList::SelectCurrentMember()
             nav->LocateTheMember();
     } else {
         selectRow(0);
-        if (trv::DataSet *m = members()) {
+        if (trv::DataSet *m = SharedMembers()) {
             m->first();
             cs.SelectedMember = trv::currentText(m, "MEMBERID");
         }
@@ -376,13 +371,13 @@ void TframeMemberList::lvMembersDblClick(int row)
         return;
     ZavCStuff::instance().SelectedMember = it->MemberID;
     nav->LocateTheMember();
-    DataModuleKVS->RetForm = ZavCStuff::instance().GetRetForm(trv::currentInt(members(), "MEMBERTYPE"));
+    DataModuleKVS->RetForm = ZavCStuff::instance().GetRetForm(trv::currentInt(SharedMembers(), "MEMBERTYPE"));
     nav->ActivateAFrame();
 }
 
 void TframeMemberList::ShowCurrentMember()
 {
-    if (membersOpen() && !members()->isEmpty())
+    if (membersOpen() && !SharedMembers()->isEmpty())
         ShowMemberDetails();
 }
 
@@ -396,7 +391,7 @@ void TframeMemberList::ShowMemberDetails()
     if (TMainNavigation *nav = TMainNavigation::Instance())
         nav->LocateTheMember();
     RenewedElementsold = cs.SelectedMember;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (fBuilding)
         page.Guard(QStringLiteral("ShowMemberDetails/Building"), [this] { fBuilding->ShowMembersTexts(); });
     {
@@ -413,7 +408,7 @@ void TframeMemberList::ShowMemberDetails()
 
 void TframeMemberList::showPicture()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     trv::Field *img = m && m->active() && !m->isEmpty() ? m->findField(QStringLiteral("IMAGE")) : nullptr;
     if (!img || img->isNull()) {
         imgPicture->setPixmap(modulePixmap(standardPicture(trv::currentInt(m, "MEMBERTYPE"), m), 112));
@@ -438,7 +433,7 @@ void TframeMemberList::showPicture()
 
 void TframeMemberList::UpdateDetails()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     const QString id = trv::currentText(m, "MEMBERID");
     const int generation = ++m_stateGeneration;
     if (hgwConnected()) {
@@ -536,7 +531,7 @@ std::optional<TMemberStateRow> TframeMemberList::ReadMemberStateFromHomeServer(c
 
 void TframeMemberList::setFilter(const QString &filter)
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!m)
         return;
     try {
@@ -550,7 +545,7 @@ void TframeMemberList::setFilter(const QString &filter)
 
 void TframeMemberList::clearFilter()
 {
-    if (trv::DataSet *m = members())
+    if (trv::DataSet *m = SharedMembers())
         page.Guard(QStringLiteral("Filter"), [m] { m->setFiltered(false); });
 }
 
@@ -660,7 +655,7 @@ void TframeMemberList::hostOnPage(const QString &editorClass, QWidget *pg)
 
 void TframeMemberList::btnUnknownMemberClick()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!m || !m->active())
         return;
     const QString unknown = QStringLiteral("Version LIKE 'QMBR%'");
@@ -685,7 +680,7 @@ void TframeMemberList::edAdditionalInfoInfoChange()
     const QString t = edAdditionalInfoInfo->text();
     if (t.size() > edAdditionalInfoInfo->maxLength())
         return;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!m || !m->locate(QStringLiteral("MEMBERID"), {ZavCStuff::instance().SelectedMember})) {
         trv::logError(page.Where(QStringLiteral("edAdditionalInfoInfoChange")), QStringLiteral("the member is gone"));
         return;
@@ -700,7 +695,7 @@ void TframeMemberList::edPowerInfoInfoChange()
     const QString t = edPowerInfoInfo->text();
     if (t.size() > edPowerInfoInfo->maxLength())
         return;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!m || !m->locate(QStringLiteral("MEMBERID"), {ZavCStuff::instance().SelectedMember})) {
         trv::logError(page.Where(QStringLiteral("edPowerInfoInfoChange")), QStringLiteral("the member is gone"));
         return;
@@ -731,7 +726,7 @@ void TframeMemberList::Button1Click()
         trv::prompts().message(QStringLiteral("Dit bestand is geen afbeelding."), trv::PromptKind::Warning);
         return;
     }
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (page.Edit(m, QStringLiteral("Button1Click"), [&] { m->fieldByName(QStringLiteral("IMAGE")).setAsBytes(bytes); })) {
         showPicture();
         FillMembersGrid();
@@ -742,7 +737,7 @@ void TframeMemberList::Button5Click()
 {
     if (!memberSelected())
         return;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (page.Edit(m, QStringLiteral("Button5Click"), [&] { m->fieldByName(QStringLiteral("IMAGE")).clear(); })) {
         showPicture();
         FillMembersGrid();
@@ -852,6 +847,6 @@ void TframeMemberList::btnResetThisCounterClick()
 {
     if (!hgwConnected() || !memberSelected())
         return;
-    const QString id = trv::currentText(members(), "MEMBERID");
+    const QString id = trv::currentText(SharedMembers(), "MEMBERID");
     ResetCounters(this, [id](TServerMethodsHGWClient &p) { return p.ResetMState_ID(id); });
 }

@@ -37,11 +37,6 @@
 
 namespace {
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
 ZavBusConnection *link()
 {
     return dmBusConnection;
@@ -92,7 +87,7 @@ void TframeMemberList::ResetParams()
     TMainNavigation *nav = TMainNavigation::Instance();
     if (nav)
         nav->btnVersion->setEnabled(true);
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     TParamMember pm;
     pm.MemberType = trv::currentInt(m, "MEMBERTYPE");
     pm.Version = trv::currentText(m, "VERSION");
@@ -214,7 +209,7 @@ void TframeMemberList::btnSendDimmerMouseUp()
     // short press.
     if (!memberSelected() || !link())
         return;
-    const int group = trv::currentInt(members(), "GROUP");
+    const int group = trv::currentInt(SharedMembers(), "GROUP");
     link()->SendData(220, 128 + group, false);
 }
 
@@ -296,7 +291,7 @@ void TframeMemberList::btnVersionListClick()
 
 void TframeMemberList::btnPrintListClick()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!m || !m->active())
         return;
     page.Guard(QStringLiteral("btnPrintListClick"), [&] {
@@ -310,7 +305,7 @@ void TframeMemberList::btnDeleteMemberClick()
     TMainNavigation *nav = TMainNavigation::Instance();
     if (!nav || !memberSelected())
         return;
-    nav->ScreenArgument = trv::currentText(members(), "MEMBERID");
+    nav->ScreenArgument = trv::currentText(SharedMembers(), "MEMBERID");
     nav->OpenScreen(QStringLiteral("TDeleteMember"));
 }
 
@@ -323,7 +318,7 @@ void TframeMemberList::btnRolsClick()
 
 void TframeMemberList::ShowRolLink()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     const QString text = TMainNavigation::DisplayDetailTexts(trv::currentText(m, "SCREENID"), trv::currentText(m, "ScreenGroup"),
                                                              trv::currentText(m, "ScreenAddress"),
                                                              trv::currentText(m, "ScreenName"), QString(), QString());
@@ -342,7 +337,7 @@ void TframeMemberList::btnRolDelete1Click()
 
 void TframeMemberList::RemoveRolLink()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!m || !m->active() || !DataModuleKVS)
         return;
     // Both relays and both modules, in the relay editors' order; the
@@ -359,11 +354,11 @@ void TframeMemberList::btnRolEdit1Click()
         trv::prompts().message(QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen."));
         return;
     }
-    if (!trv::currentText(members(), "SCREENID").isEmpty()
+    if (!trv::currentText(SharedMembers(), "SCREENID").isEmpty()
         && structure::AskYes(QStringLiteral("Er is reeds een verbinding aanwezig.\rWil je deze eerst verwijderen?")))
         RemoveRolLink();
     DataModuleKVS->RetForm.clear();
-    DataModuleKVS->SelDataSet = members();
+    DataModuleKVS->SelDataSet = SharedMembers();
     ZavCStuff::instance().SelPermission = 0;
     if (OpenRolPicker)
         page.Guard(QStringLiteral("btnRolEdit1Click"), OpenRolPicker);
@@ -391,7 +386,7 @@ void TframeMemberList::btnBuildingClick()
 
 QString TframeMemberList::FactoryAddressHolder(const QString &memberId, int factoryAddress)
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!m || !m->active() || factoryAddress <= 0)
         return {};
     std::unique_ptr<trv::DataSet> c = m->clone(true);
@@ -408,7 +403,7 @@ void TframeMemberList::btnResetToFactoryClick()
 {
     if (!memberSelected() || !DataModuleKVS || m_factoryWait)
         return;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     const QString id = trv::currentText(m, "MEMBERID");
     const QString name = trv::currentText(m, "NAME");
     const int factoryAddress = DataModuleKVS->GetFactoryAddress();
@@ -493,7 +488,7 @@ void TframeMemberList::EmptyModule()
                                "Een ogenblik geduld aub.")))
         return;
     TMainNavigation *nav = TMainNavigation::Instance();
-    const int type = nav ? nav->SelectedMemberType : trv::currentInt(members(), "MEMBERTYPE");
+    const int type = nav ? nav->SelectedMemberType : trv::currentInt(SharedMembers(), "MEMBERTYPE");
     const QString table = ActionTableOf(type);
     // Only the member's own table is emptied: a type without one leaves the
     // dataset another editor works on alone.
@@ -505,7 +500,7 @@ void TframeMemberList::EmptyModule()
             page.Guard(QStringLiteral("EmptyModule/Lines"), [&] {
                 // A detail of the member holds its own lines; a row of
                 // another member is never touched, linked or not.
-                const QString id = trv::currentText(members(), "MEMBERID");
+                const QString id = trv::currentText(SharedMembers(), "MEMBERID");
                 trv::Field *owner = sel->findField(QStringLiteral("MEMBERID"));
                 sel->setFiltered(false);
                 for (sel->first(); owner && !sel->eof(); sel->next())
@@ -539,7 +534,7 @@ void TframeMemberList::RepairMemberTypes()
 
 void TframeMemberList::btnEmptyMemberIDsClick()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!m || !m->active())
         return;
     page.Guard(QStringLiteral("btnEmptyMemberIDsClick"), [m] {
@@ -559,7 +554,7 @@ void TframeMemberList::groupControls(const char *method, void (TDataModuleKVS::*
 {
     if (!memberSelected())
         return;
-    const int group = trv::currentInt(members(), "GROUP");
+    const int group = trv::currentInt(SharedMembers(), "GROUP");
     page.Guard(QString::fromLatin1(method), [&] { (DataModuleKVS->*change)(group); });
     FillMembersGrid();
 }

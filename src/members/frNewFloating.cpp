@@ -73,7 +73,7 @@ const TSignOnTile *tileRow(int type)
     return nullptr;
 }
 
-QPixmap modulePicture(const QString &name)
+QPixmap floatingPicture(const QString &name)
 {
     ZavPictures &p = ZavPictures::instance();
     const QImage img = p.ilModules.Bitmap(p.FindModuleBitmap(name));
@@ -496,7 +496,7 @@ void TframeNewFloating::GotNewFoundVersion()
 
 void TframeNewFloating::SetMemberFound()
 {
-    bmpFound->setPixmap(modulePicture(GevondenMemberTypeText).scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    bmpFound->setPixmap(floatingPicture(GevondenMemberTypeText).scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     lblNewFoundType->setText(QStringLiteral("De gevonden module is een ")
                              + TMainNavigation::GetTileNote(GevondenMemberTypeText));
     const bool askPins = GevondenMemberTypeText == QLatin1String("PQN");
@@ -594,7 +594,7 @@ void TframeNewFloating::GotNewFoundVersionPins()
     NFAantalPins = BusDecoder ? BusDecoder->NFAantalPins : 0;
     if (NFAantalPins == 2 || NFAantalPins == 4 || NFAantalPins == 6) {
         FoundPins = NFAantalPins;
-        bmpFound->setPixmap(modulePicture(GevondenMemberTypeText + QString::number(FoundPins))
+        bmpFound->setPixmap(floatingPicture(GevondenMemberTypeText + QString::number(FoundPins))
                                 .scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     lblNewFoundType->setText(lblNewFoundType->text() + QStringLiteral(" met ") + QString::number(FoundPins)

@@ -74,11 +74,6 @@ const QString kSoftwareGroup = QStringLiteral("10");
 // A module of another maker answers in this group.
 constexpr int kForeignGroup = 7;
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
 } // namespace
 
 QString TframeQMBR::CodeOfVersion(int version)
@@ -197,7 +192,7 @@ void TframeQMBR::StopSearch()
 
 void TframeQMBR::btnUploadClick()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (m_asking || m_deleting)
         return;
     if (!m || !m->active() || m->isEmpty()
@@ -260,7 +255,7 @@ void TframeQMBR::OpenCreateDialog()
 {
     panFoundData->hide();
     // The placeholder may have gone while the dialog waited for its turn.
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!m || !m->active() || !m->clone(true)->locate(QStringLiteral("MEMBERID"), {m_askedId})) {
         trv::logError(page.Where(QStringLiteral("OpenCreateDialog")), QStringLiteral("placeholder %1 is gone").arg(m_askedId));
         StopSearch();
@@ -287,7 +282,7 @@ void TframeQMBR::btnCancelClick()
 {
     if (m_deleting || m_asking)
         return;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!m || !m->active())
         return;
     QStringList ids;
@@ -328,7 +323,7 @@ void TframeQMBR::deletingDone()
     loMain->setEnabled(true);
     showWaiting(false);
     page.Guard(QStringLiteral("btnCancelClick/Filter"), [] {
-        if (trv::DataSet *m = members())
+        if (trv::DataSet *m = SharedMembers())
             m->setFiltered(false);
     });
     memberlist::ShowEveryMember();

@@ -18,13 +18,13 @@ using trv::DataSet;
 
 namespace {
 
-constexpr int kFirstAddress = 1;
-constexpr int kLastAddress = TDataModuleKVS::LastMemberAddress; // 252
+constexpr int kFirstMemberAddress = 1;
+constexpr int kLastMemberAddress = TDataModuleKVS::LastMemberAddress; // 252
 constexpr int kLastGroup = 15;
 
 using TSpecial = TTypeDefaults::Special;
 
-QList<QPair<QString, int>> modInfo(std::initializer_list<int> values)
+QList<QPair<QString, int>> tileModInfo(std::initializer_list<int> values)
 {
     return TTypeDefaults::ModInfo(values);
 }
@@ -40,41 +40,41 @@ const QList<TTypeDefaults> &typeDefaults()
 {
     static const QList<TTypeDefaults> t = [] {
         const auto inputModule = QList<QPair<QString, int>>{field("MODINFO1", 3), field("MODINFO2", 3), field("MODINFO5", 5)};
-        const auto relay4 = modInfo({60, 60, 60, 60});
+        const auto relay4 = tileModInfo({60, 60, 60, 60});
         QList<TTypeDefaults> l{
-            {1, modInfo({60, 1, 1}), TRoutine::SWC},
+            {1, tileModInfo({60, 1, 1}), TRoutine::SWC},
             // A shutter relay drives its motor in shutter mode (parameter 4),
             // as the single-member dialog and the pairing in the picker set it.
-            {20, modInfo({60, 1, 1}) << field("PARAM4", -1), TRoutine::SWC, false, TSpecial::ShutterPartner},
-            {2, modInfo({30, 7, 5}), TRoutine::GLW1K, true},
+            {20, tileModInfo({60, 1, 1}) << field("PARAM4", -1), TRoutine::SWC, false, TSpecial::ShutterPartner},
+            {2, tileModInfo({30, 7, 5}), TRoutine::GLW1K, true},
             {3, inputModule, TRoutine::PQN, false, TSpecial::InputCountPins},
             {21, inputModule + QList<QPair<QString, int>>{field("PINS", 6)}, TRoutine::PQN, false, TSpecial::InputPair},
             {24, inputModule + QList<QPair<QString, int>>{field("PINS", 4)}, TRoutine::PQN},
-            {5, modInfo({3}), TRoutine::MVD},
-            {6, modInfo({180}), TRoutine::AKQ},
-            {10, modInfo({180}), TRoutine::AKQ},
-            {61, modInfo({180}), TRoutine::AKQ},
-            {7, modInfo({34, 44, 20, 10, 20, 240, 0, 200, 0, 0}), TRoutine::QTH},
-            {8, modInfo({10}), TRoutine::QPT},
-            {9, modInfo({8, 10, 1, 2, 3, 4, 5, 6, 7, 8}), TRoutine::QPM},
+            {5, tileModInfo({3}), TRoutine::MVD},
+            {6, tileModInfo({180}), TRoutine::AKQ},
+            {10, tileModInfo({180}), TRoutine::AKQ},
+            {61, tileModInfo({180}), TRoutine::AKQ},
+            {7, tileModInfo({34, 44, 20, 10, 20, 240, 0, 200, 0, 0}), TRoutine::QTH},
+            {8, tileModInfo({10}), TRoutine::QPT},
+            {9, tileModInfo({8, 10, 1, 2, 3, 4, 5, 6, 7, 8}), TRoutine::QPM},
             {11, {field("MODINFO17", 60)}, TRoutine::PHQ},
-            {12, modInfo({3}), TRoutine::RTC},
-            {13, modInfo({48, 3, 2, 10}), TRoutine::ANQ},
+            {12, tileModInfo({3}), TRoutine::RTC},
+            {13, tileModInfo({48, 3, 2, 10}), TRoutine::ANQ},
             {15, {}, TRoutine::None},
-            {17, modInfo({3}), TRoutine::VSN},
-            {18, modInfo({8, 255, 255, 255, 255, 8}), TRoutine::DMX, true},
+            {17, tileModInfo({3}), TRoutine::VSN},
+            {18, tileModInfo({8, 255, 255, 255, 255, 8}), TRoutine::DMX, true},
             {27, {}, TRoutine::QSX},
             {28, {}, TRoutine::CJ8},
-            {29, modInfo({120, 1, 1, 2, 3, 4, 100, 8, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8}), TRoutine::HQI},
-            {31, modInfo({34, 44, 30, 20, 38, 36, 38, 20, 1, 20, 0, 0, 10, 3}), TRoutine::HCQ, false,
+            {29, tileModInfo({120, 1, 1, 2, 3, 4, 100, 8, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8}), TRoutine::HQI},
+            {31, tileModInfo({34, 44, 30, 20, 38, 36, 38, 20, 1, 20, 0, 0, 10, 3}), TRoutine::HCQ, false,
              TSpecial::ProjectPresets},
             {32, relay4, TRoutine::SWQ},
             {321, relay4, TRoutine::SWQ},
             {322, relay4, TRoutine::SWQ},
             {323, relay4, TRoutine::SWQ},
-            {33, modInfo({3}), TRoutine::AN10V},
+            {33, tileModInfo({3}), TRoutine::AN10V},
             {34, {}, TRoutine::HVQ},
-            {62, modInfo({1, 2, 3, 4, 220, 30, 3, 6}), TRoutine::AQP},
+            {62, tileModInfo({1, 2, 3, 4, 220, 30, 3, 6}), TRoutine::AQP},
             {121, {}, TRoutine::RGBW, true},
             {123, {field("PARAM1", -1)}, TRoutine::RGBW, true},
             {122, {}, TRoutine::EID},
@@ -246,16 +246,16 @@ int TAddNewMember::FirstFreeAddress(int group)
 {
     try {
         if (!DataModuleKVS)
-            return kFirstAddress;
+            return kFirstMemberAddress;
         auto c = groupCursor(*DataModuleKVS, group);
         const QSet<int> used = addressesOf(*c);
-        for (int a = kFirstAddress; a <= kLastAddress; ++a)
+        for (int a = kFirstMemberAddress; a <= kLastMemberAddress; ++a)
             if (!used.contains(a))
                 return a;
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TAddNewMember.FirstFreeAddress"), e);
     }
-    return kFirstAddress;
+    return kFirstMemberAddress;
 }
 
 bool TAddNewMember::GroupAddressExists(int group, int address)
@@ -291,21 +291,21 @@ void TAddNewMember::FindNewAddresses(bool consecutive)
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TAddNewMember.FindNewAddresses"), e);
     }
-    auto freeAt = [&](int a) { return a >= kFirstAddress && a <= kLastAddress && !taken.contains(a); };
+    auto freeAt = [&](int a) { return a >= kFirstMemberAddress && a <= kLastMemberAddress && !taken.contains(a); };
 
     if (!consecutive) {
-        int a = kFirstAddress;
+        int a = kFirstMemberAddress;
         for (TEntryRow &r : Rows) {
-            while (a <= kLastAddress && !freeAt(a))
+            while (a <= kLastMemberAddress && !freeAt(a))
                 ++a;
-            r.Address = a <= kLastAddress ? a : 0;
+            r.Address = a <= kLastMemberAddress ? a : 0;
             ++a;
         }
         return;
     }
     const int n = qBound(1, CreatingNrOf, MaxRows);
     int start = 0;
-    for (int s = kFirstAddress; s + n - 1 <= kLastAddress; ++s) {
+    for (int s = kFirstMemberAddress; s + n - 1 <= kLastMemberAddress; ++s) {
         bool all = true;
         for (int i = 0; i < n && all; ++i)
             all = freeAt(s + i);
@@ -315,7 +315,7 @@ void TAddNewMember::FindNewAddresses(bool consecutive)
         }
     }
     for (int i = 0; i < MaxRows; ++i)
-        Rows[size_t(i)].Address = start && start + i <= kLastAddress ? start + i : 0;
+        Rows[size_t(i)].Address = start && start + i <= kLastMemberAddress ? start + i : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -362,7 +362,7 @@ int TAddNewMember::addressConflict(int rowsToCheck)
 {
     for (int n = 1; n <= rowsToCheck; ++n) {
         const TEntryRow &r = Rows[size_t(n - 1)];
-        if (r.Group < 0 || r.Group > kLastGroup || r.Address < kFirstAddress || r.Address > kLastAddress)
+        if (r.Group < 0 || r.Group > kLastGroup || r.Address < kFirstMemberAddress || r.Address > kLastMemberAddress)
             return n;
         // Two rows of one box on one address would make two modules answer as one.
         for (int k = 1; k < n; ++k)

@@ -38,12 +38,10 @@ using tablewalk::opened;
 constexpr int kPauseMs = 900;
 constexpr int kStopDimAddress = 220;
 
-trv::DataSet *members() { return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr; }
-
 // A cursor of its own on every member, on one member's row.
 std::unique_ptr<trv::DataSet> memberRow(const QString &id)
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!m || !m->active())
         return nullptr;
     std::unique_ptr<trv::DataSet> c = m->clone(true);
@@ -385,7 +383,7 @@ void TChangeMember::spbNewAddressChange()
     if (Loading)
         return;
     auto taken = [&]() -> std::unique_ptr<trv::DataSet> {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         if (sameAsCurrent() || !m || !m->active())
             return nullptr;
         std::unique_ptr<trv::DataSet> c = m->clone(true);
@@ -534,12 +532,12 @@ void TChangeMember::ChangeIt()
             row->fieldByName(QStringLiteral("NAME")).setAsString(edMemberName->text());
             row->fieldByName(QStringLiteral("VERSION")).setAsString(CurrentVersion);
         });
-        TDataModuleKVS::ApplyUpdates(*members());
+        TDataModuleKVS::ApplyUpdates(*SharedMembers());
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("ChangeMember.ChangeIt"), e);
     }
     if (Zenden) {
-        m_members = members()->clone(true);
+        m_members = SharedMembers()->clone(true);
         // b. The module itself: Program word at its current place, then its
         // new group and address.
         const int oldGroup = edOldGroup->text().toInt();

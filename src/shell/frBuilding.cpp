@@ -28,14 +28,9 @@ namespace {
 const QString kNoBuilding = QStringLiteral("Geen gebouw geselecteerd");
 const QString kNoLevel = QStringLiteral("--");
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
 bool hasCurrentMember()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     return m && m->active() && !m->isEmpty();
 }
 
@@ -205,7 +200,7 @@ void TframeBuilding::ClearSelection()
 
 void TframeBuilding::ShowPowerDetails()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     edConnTerminal->setText(trv::currentText(m, QStringLiteral("CONN_TERMINAL")));
     edConnPosition->setText(trv::currentText(m, QStringLiteral("CONN_POSITION")));
     edWattage->setText(trv::currentText(m, QStringLiteral("WATTAGE")));
@@ -224,7 +219,7 @@ void TframeBuilding::ShowMembersTexts()
     ShowPowerDetails();
     if (!hasCurrentMember())
         return;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     const QString building = trv::currentText(m, QStringLiteral("BUILDINGID"));
     const QString floor = trv::currentText(m, QStringLiteral("FLOORID"));
     const QString room = trv::currentText(m, QStringLiteral("ROOMID"));
@@ -338,7 +333,7 @@ void TframeBuilding::SaveMemberPlacement()
         trv::logInfo(QStringLiteral("TframeBuilding.SaveMemberPlacement: no current member"));
         return;
     }
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     bool ok = false;
     const int wattage = edWattage->text().trimmed().toInt(&ok);
     page.Edit(m, QStringLiteral("SaveMemberPlacement"), [&] {

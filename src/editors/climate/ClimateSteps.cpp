@@ -259,4 +259,9 @@ void TPresetResendOverlay::tick()
         AfterCountdown();
 }
 
+int MemberInt(const QString &field)
+{
+    return trv::currentInt(SharedMembers(), field);
+}
+
 } // namespace climate

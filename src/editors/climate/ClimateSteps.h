@@ -50,6 +50,12 @@ struct TReportSeries {
 // Half degrees in a degree: the step of "-" and "+" on a bar of half degrees.
 constexpr int kWholeDegree = 2;
 
+// The data-select filter of the sensor's condition lines.
+constexpr int kConditionFilter = 20;
+
+// A field of the current member row as a number (0 without a row).
+int MemberInt(const QString &field);
+
 // A bar of half degrees from minC to maxC (°C).
 void SetHalfDegreeRange(QSlider *bar, double minC, double maxC);
 // Half degrees as a plain number with the locale's separator ("-2.5", "21").

@@ -55,19 +55,14 @@ constexpr TStepTexts kCoolingSteps[] = {
 };
 const char *const kStepTabs[] = {"Uit", "-0,5°C", "-1°C", "-1,5°C", "-2°C"};
 
-constexpr int kFirstHeating = 9, kFirstCooling = 14, kSystemFilter = 19, kConditionFilter = 20;
+constexpr int kFirstHeating = 9, kFirstCooling = 14, kSystemFilter = 19;
 
-enum MainTab { SettingsTab = 0, PresetsTab = 1, ActionsTab = 2 };
+enum HCQTab { HCQSettingsTab = 0, HCQPresetsTab = 1, HCQActionsTab = 2 };
 enum ActionsTabs { HeatingTab = 0, CoolingTab = 1, SystemTab = 2 };
-
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
 
 int memberInt(const QString &field)
 {
-    return trv::currentInt(members(), field);
+    return trv::currentInt(SharedMembers(), field);
 }
 
 QPixmap stepPicture(bool cooling)
@@ -106,7 +101,7 @@ std::pair<int, int> TframeHCQ::SectionRange(int filterNr)
         return {44 + 4 * (filterNr - kFirstCooling), 47 + 4 * (filterNr - kFirstCooling)};
     if (filterNr == kSystemFilter)
         return {64, 65};
-    if (filterNr == kConditionFilter)
+    if (filterNr == climate::kConditionFilter)
         return {72, 75};
     return {0, 0};
 }
@@ -118,7 +113,7 @@ std::pair<int, int> TframeHCQ::SearchedSection(int actionNr)
         return {filterNr, actionNr - SectionRange(filterNr).first + 1};
     }
     if (actionNr >= 72 && actionNr <= 75)
-        return {kConditionFilter, actionNr - 71};
+        return {climate::kConditionFilter, actionNr - 71};
     return {0, 0};
 }
 
@@ -182,8 +177,8 @@ QWidget *TframeHCQ::buildSettings()
         storeSetting(
             QStringLiteral("tbAfwijkingChange"),
             [&] {
-                members()->fieldByName(QStringLiteral("MODINFO11")).setAsInteger(d.below);
-                members()->fieldByName(QStringLiteral("MODINFO12")).setAsInteger(d.above);
+                SharedMembers()->fieldByName(QStringLiteral("MODINFO11")).setAsInteger(d.below);
+                SharedMembers()->fieldByName(QStringLiteral("MODINFO12")).setAsInteger(d.above);
             },
             [this] { ProgramDeviation(); });
     });
@@ -203,7 +198,7 @@ QWidget *TframeHCQ::buildSettings()
         [this](int h) {
             // Line 5 alone: the presets' setpoint lines are not rewritten.
             storeSetting(
-                QStringLiteral("tbDeltaChange"), [&] { members()->fieldByName(QStringLiteral("MODINFO14")).setAsInteger(h); },
+                QStringLiteral("tbDeltaChange"), [&] { SharedMembers()->fieldByName(QStringLiteral("MODINFO14")).setAsInteger(h); },
                 [] { dmBusConnection->SendDataSetDetailACT(memberInt(QStringLiteral("MODINFO14")), 0, 5); });
         },
         delta.minus, delta.plus);
@@ -212,7 +207,7 @@ QWidget *TframeHCQ::buildSettings()
 
     const climate::TSettingRow delay = climate::BuildDelayRow(w, v, Loading, [this](int s) {
         storeSetting(
-            QStringLiteral("tbMeetVertrChange"), [&] { members()->fieldByName(QStringLiteral("MODINFO10")).setAsInteger(s); },
+            QStringLiteral("tbMeetVertrChange"), [&] { SharedMembers()->fieldByName(QStringLiteral("MODINFO10")).setAsInteger(s); },
             [this] { ProgramStartAndDelay(); });
     });
     tbMeetVertr = delay.bar;
@@ -224,7 +219,7 @@ QWidget *TframeHCQ::buildSettings()
         if (Loading || index < 0)
             return;
         storeSetting(
-            QStringLiteral("cbStartupComfChange"), [&] { members()->fieldByName(QStringLiteral("MODINFO9")).setAsInteger(index); },
+            QStringLiteral("cbStartupComfChange"), [&] { SharedMembers()->fieldByName(QStringLiteral("MODINFO9")).setAsInteger(index); },
             [this] { ProgramStartAndDelay(); });
     });
     climate::AddSettingsNote(w, v);
@@ -505,7 +500,7 @@ void TframeHCQ::ShowSearchedLine(int filterNr, int line)
     {
         const TLoadingScope showing(Loading);
         FilterNr = filterNr;
-        if (filterNr == kConditionFilter) {
+        if (filterNr == climate::kConditionFilter) {
             tcMain->setCurrentWidget(tiPresets);
         } else {
             const bool cooling = filterNr >= kFirstCooling;
@@ -557,7 +552,7 @@ void TframeHCQ::Refill()
     try {
         rectMasterMode->setEnabled(TSelectedMemberData::GetVersion() == 56);
         barDelta->Load(memberInt(QStringLiteral("MODINFO14")));
-        header.lblModuleName->setText(trv::currentText(members(), QStringLiteral("NAME")));
+        header.lblModuleName->setText(trv::currentText(SharedMembers(), QStringLiteral("NAME")));
         for (QPushButton *img : imgOO)
             img->hide();
         imgAndOut->hide();
@@ -576,7 +571,7 @@ void TframeHCQ::Refill()
             lblActionText->clear();
             FillPresets();
             FillMasterMode();
-            FilterNr = kConditionFilter;
+            FilterNr = climate::kConditionFilter;
         } else if (tcActions->currentWidget() == tiSystem) {
             FilterNr = kSystemFilter;
             rectActions->hide();
@@ -669,7 +664,7 @@ int TframeHCQ::FirstFreeLine()
 
 void TframeHCQ::storeSetting(const QString &method, const std::function<void()> &fill, const std::function<void()> &send)
 {
-    if (!page.Edit(members(), method, fill))
+    if (!page.Edit(SharedMembers(), method, fill))
         return;
     page.Guard(method, [&] {
         if (!dmBusConnection)

@@ -17,18 +17,7 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("HCQ");
-constexpr int kConditionFilter = 20;
-
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
-int memberInt(const QString &field)
-{
-    return trv::currentInt(members(), field);
-}
+const QString kHCQKey = QStringLiteral("HCQ");
 
 QString degrees(int halves)
 {
@@ -46,7 +35,7 @@ void TframeHCQ::wireLive()
 {
     // The report's words reach this editor while it is the one shown; the
     // air-conditioning interface's editor takes its own.
-    auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == kKey; };
+    auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == kHCQKey; };
     page.Listen(TAnswerPlaces::Value, QStringLiteral("HCQValue"), [this, shown](const TAnswerWord &w) {
         if (!shown())
             return;
@@ -92,7 +81,7 @@ void TframeHCQ::RefreshLiveValues()
 void TframeHCQ::ShowTemp()
 {
     page.Guard(QStringLiteral("ShowTemp"), [&] {
-        if (HCQValGR != memberInt(QStringLiteral("GROUP")) || HCQValAD != memberInt(QStringLiteral("ADDRESS")))
+        if (HCQValGR != climate::MemberInt(QStringLiteral("GROUP")) || HCQValAD != climate::MemberInt(QStringLiteral("ADDRESS")))
             return;
         // The three Settings words of one report name the same preset.
         if (!OnePreset())
@@ -103,16 +92,16 @@ void TframeHCQ::ShowTemp()
         if (CurrentPreset == 0)
             lblShowComf->setText(QStringLiteral("Manueel"));
         else if (CurrentPreset <= 8)
-            lblShowComf->setText(trv::currentText(members(), QStringLiteral("STRVAL") + QString::number(CurrentPreset)));
+            lblShowComf->setText(trv::currentText(SharedMembers(), QStringLiteral("STRVAL") + QString::number(CurrentPreset)));
 
-        const int difference = memberInt(QStringLiteral("MODINFO14"));
+        const int difference = climate::MemberInt(QStringLiteral("MODINFO14"));
         lblHeatTemp->setText(ValueOrderLSB2 & 0x80 ? degrees(ValueOrderLSB1) : QStringLiteral("----"));
         lblCoolTemp->setText(ValueOrderLSB2 & 0x40 ? degrees(ValueOrderLSB1 + difference) : QStringLiteral("----"));
 
         // The module's difference is taken over; the module has it already.
         const int reported = ValueOrderLSB2 & 0x3F;
         if (reported != difference) {
-            trv::DataSet *m = members();
+            trv::DataSet *m = SharedMembers();
             if (page.Edit(m, QStringLiteral("ShowTemp/Delta"), [&] { m->fieldByName(QStringLiteral("MODINFO14")).setAsInteger(reported); })) {
                 const TLoadingScope showing(Loading);
                 barDelta->Load(reported);
@@ -134,7 +123,7 @@ void TframeHCQ::InvertCondition(int condition)
 {
     if (condition < 1 || condition > 4)
         return;
-    FilterNr = kConditionFilter;
+    FilterNr = climate::kConditionFilter;
     SetSectionFilter();
     RetLine = condition;
     if (!lines.FocusTheLine())

@@ -39,14 +39,9 @@ constexpr int kReleaseGroup = 10;
 constexpr int kPause = 2000;
 const QString kReleaseName = QStringLiteral("Vrijgave HVQ");
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
 QString memberText(const QString &field)
 {
-    return trv::currentText(members(), field);
+    return trv::currentText(SharedMembers(), field);
 }
 
 QString memberLabel(trv::DataSet *m)
@@ -100,11 +95,11 @@ void TframeHCQ::cbMasterSlaveChange()
 
 void TframeHCQ::FillMasterMode()
 {
-    cbMasterSlave->setChecked(trv::currentInt(members(), QStringLiteral("PARAM3")) != 0);
+    cbMasterSlave->setChecked(trv::currentInt(SharedMembers(), QStringLiteral("PARAM3")) != 0);
     cbMasterSlaveChange();
     const QString slave = memberText(QStringLiteral("SCREENID"));
     if (cbMasterSlave->isChecked() && !slave.isEmpty()) {
-        std::unique_ptr<trv::DataSet> all = members()->clone(true);
+        std::unique_ptr<trv::DataSet> all = SharedMembers()->clone(true);
         all->setFiltered(false);
         if (all->locate(QStringLiteral("MEMBERID"), {slave}))
             lblSlaveModule->setText(memberLabel(all.get()));
@@ -127,7 +122,7 @@ QStringList TframeHCQ::SlaveIds()
         QString id, label;
     };
     std::vector<Slave> slaves;
-    std::unique_ptr<trv::DataSet> all = members()->clone(true);
+    std::unique_ptr<trv::DataSet> all = SharedMembers()->clone(true);
     all->setFiltered(false);
     for (all->first(); !all->eof(); all->next()) {
         if (trv::currentInt(all.get(), QStringLiteral("MEMBERTYPE")) != kHVQType)
@@ -198,7 +193,7 @@ void TframeHCQ::showAutoRelease()
 void TframeHCQ::refreshShared(const QString &method)
 {
     page.Guard(method + QStringLiteral("/Refresh"), [&] {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         const QString filter = m->filter();
         const bool filtered = m->filtered();
         for (const char *table : {"Members", "HCQ", "HVQ"})
@@ -257,7 +252,7 @@ void TframeHCQ::cbSlavesChange(int index)
             throw trv::Error(QStringLiteral("ERangeError"), QStringLiteral("no air-conditioning interface at %1").arg(index));
         const QString slave = idsOfSlaves[index];
         const QString self = memberText(QStringLiteral("MEMBERID"));
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         if (!page.Edit(m, method, [&] {
                 m->fieldByName(QStringLiteral("SCREENID")).setAsString(slave);
                 m->fieldByName(QStringLiteral("PARAM3")).setAsInteger(-1);
@@ -299,7 +294,7 @@ void TframeHCQ::imgDelSlaveConnectionClick()
     page.Guard(method, [&] {
         openHVQ();
         const QString slave = memberText(QStringLiteral("SCREENID"));
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         if (!page.Edit(m, method, [&] {
                 m->fieldByName(QStringLiteral("PARAM3")).setAsInteger(0);
                 m->fieldByName(QStringLiteral("SCREENID")).setAsString(QString());

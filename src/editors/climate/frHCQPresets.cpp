@@ -28,19 +28,9 @@ using trv::ui::named;
 
 namespace {
 
-constexpr int kMaskLine = 4, kFirstPresetLine = 8, kLastPresetLine = 23, kConditionFilter = 20;
+constexpr int kMaskLine = 4, kFirstPresetLine = 8, kLastPresetLine = 23;
 // The data-select function that recalls preset 1..8.
 constexpr int kRecallCodes[8] = {11, 12, 13, 14, 5, 6, 7, 8};
-
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
-int memberInt(const QString &field)
-{
-    return trv::currentInt(members(), field);
-}
 
 QString presetField(const char *prefix, int preset)
 {
@@ -91,7 +81,7 @@ void TframeHCQ::buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset)
     for (QCheckBox *box : {cbHeatingActive[i], cbCoolingActive[i]})
         connect(box, &QCheckBox::toggled, this, [this, preset] { ChangePresetMode(preset); });
     connect(imgRename[i], &QPushButton::clicked, this, [this, preset] {
-        rectChangePresetName->ShowFor(preset, trv::currentText(members(), presetField("STRVAL", preset)));
+        rectChangePresetName->ShowFor(preset, trv::currentText(SharedMembers(), presetField("STRVAL", preset)));
     });
     connect(imgbtnStartPreset[i], &QPushButton::clicked, this, [this, preset] { RecallPreset(preset); });
 
@@ -126,7 +116,7 @@ void TframeHCQ::setPresetHeight(int preset, int height)
 
 void TframeHCQ::showSetpointText(int preset, int halves)
 {
-    const int difference = memberInt(QStringLiteral("MODINFO14"));
+    const int difference = climate::MemberInt(QStringLiteral("MODINFO14"));
     lblSetpunt[size_t(preset - 1)]->setText(QStringLiteral("Verwarmen: ") + climate::SetpointText(halves)
                                             + QStringLiteral(" - Koelen: ") + climate::SetpointText(halves + difference));
 }
@@ -175,7 +165,7 @@ void TframeHCQ::FillPresets()
     }
     loNewPreset->setVisible(NOfComforts != 255);
 
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     for (int preset = 3; preset <= 8; ++preset) {
         const bool present = (NOfComforts & (1 << (preset - 1))) != 0;
         setPresetHeight(preset, present ? kPresetShown : kPresetAbsent);
@@ -185,7 +175,7 @@ void TframeHCQ::FillPresets()
             page.Edit(m, QStringLiteral("Refill/Presets"), [&] { m->fieldByName(field).setAsInteger(mirror); });
     }
 
-    cbParameter1->setChecked(memberInt(QStringLiteral("PARAM1")) != 0);
+    cbParameter1->setChecked(climate::MemberInt(QStringLiteral("PARAM1")) != 0);
     HibernateChange();
     // Counted from the panels just set, not from those of the member before.
     ShowPresetCount();
@@ -242,7 +232,7 @@ bool TframeHCQ::writePresetLine(int preset, int offset, const QString &method, c
     });
     // The conditions stay the section the programming image and the line
     // operations work on.
-    FilterNr = kConditionFilter;
+    FilterNr = climate::kConditionFilter;
     SetSectionFilter();
     return ok;
 }
@@ -255,7 +245,7 @@ void TframeHCQ::ChangeSetpoint(int preset, int halves)
     writePresetLine(preset, 0, QStringLiteral("ChangeSetpoint"), [&](trv::DataSet *ds) {
         ds->fieldByName(QStringLiteral("ACTIONID")).setAsString(QStringLiteral("DATAW"));
         ds->fieldByName(QStringLiteral("DATAAD")).setAsInteger(halves);
-        ds->fieldByName(QStringLiteral("DATAGR")).setAsInteger(memberInt(QStringLiteral("MODINFO14")) + halves);
+        ds->fieldByName(QStringLiteral("DATAGR")).setAsInteger(climate::MemberInt(QStringLiteral("MODINFO14")) + halves);
         ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
     });
     // A preset does at least one of the two: heating by default.
@@ -377,14 +367,14 @@ void TframeHCQ::insertIntoPanel()
         return;
     const bool handed = lines.InsertALine(line, TLinePick{1, TPickRequest::Line, {}, -1}, kPanel);
     // The first condition makes preset 8 the hibernate preset.
-    if (handed && line == 1 && FilterNr == kConditionFilter)
+    if (handed && line == 1 && FilterNr == climate::kConditionFilter)
         TFrameHelper::ChangeParameter(1, true);
 }
 
 void TframeHCQ::deleteCondition(int line)
 {
     Q_UNUSED(line);
-    if (FilterNr != kConditionFilter || memberInt(QStringLiteral("PARAM1")) == 0)
+    if (FilterNr != climate::kConditionFilter || climate::MemberInt(QStringLiteral("PARAM1")) == 0)
         return;
     // Hibernate ends with its last condition, not with line 1 while others
     // still hold conditions.

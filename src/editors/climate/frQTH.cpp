@@ -31,7 +31,7 @@ using trv::ui::named;
 
 namespace {
 
-const QString kKey = QStringLiteral("QTH");
+const QString kQTHKey = QStringLiteral("QTH");
 
 // The module lines written from the member row: line, LSB field, MSB field
 // (empty: 0).
@@ -65,21 +65,8 @@ constexpr TQTHSection kSections[] = {
 };
 constexpr int kSectionLines = 8;
 
-enum MainTab { SettingsTab = 0, PresetsTab = 1, ExtrasTab = 2 };
+enum QTHTab { QTHSettingsTab = 0, QTHPresetsTab = 1, QTHExtrasTab = 2 };
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
-int memberInt(const QString &field)
-{
-    return trv::currentInt(members(), field);
-}
-int memberInt(const char *field)
-{
-    return memberInt(QString::fromLatin1(field));
-}
 
 } // namespace
 
@@ -182,7 +169,7 @@ QWidget *TframeQTH::buildSettings()
     auto *w = named<QWidget>(tcMain, QStringLiteral("tiSettings"));
     auto *v = new QVBoxLayout(w);
     const climate::TSettingRow delay = climate::BuildDelayRow(w, v, Loading, [this](int s) {
-        storeSetting(QStringLiteral("tbMeetVertrChange"), [&] { members()->fieldByName(QStringLiteral("MODINFO5")).setAsInteger(s); },
+        storeSetting(QStringLiteral("tbMeetVertrChange"), [&] { SharedMembers()->fieldByName(QStringLiteral("MODINFO5")).setAsInteger(s); },
                      {2});
     });
     tbMeetVertr = delay.bar;
@@ -190,8 +177,8 @@ QWidget *TframeQTH::buildSettings()
     barMeetVertr = delay.setting;
     const climate::TSettingRow dev = climate::BuildDeviationRow(w, v, Loading, [this](const climate::TDeviation &d) {
         storeSetting(QStringLiteral("tbAfwijkingChange"), [&] {
-            members()->fieldByName(QStringLiteral("MODINFO9")).setAsInteger(d.below);
-            members()->fieldByName(QStringLiteral("MODINFO10")).setAsInteger(d.above);
+            SharedMembers()->fieldByName(QStringLiteral("MODINFO9")).setAsInteger(d.below);
+            SharedMembers()->fieldByName(QStringLiteral("MODINFO10")).setAsInteger(d.above);
         }, {3, 4});
     });
     tbAfwijking = dev.bar;
@@ -227,7 +214,7 @@ QWidget *TframeQTH::buildPresets()
             [this, preset](int h) { presetChanged(preset, h); });
         connect(imgRename[i], &QPushButton::clicked, this, [this, preset] {
             FilterNr = preset;
-            rectChangePresetName->ShowFor(preset, trv::currentText(members(), QStringLiteral("STRVAL") + QString::number(preset)));
+            rectChangePresetName->ShowFor(preset, trv::currentText(SharedMembers(), QStringLiteral("STRVAL") + QString::number(preset)));
         });
         connect(imgRecall[i], &QPushButton::clicked, this, [preset] {
             if (dmBusConnection)
@@ -270,7 +257,7 @@ QWidget *TframeQTH::buildExtras()
         tbExtraPower, Loading, [this](int s) { lblExtraPower->setText(ShowTimerText(s, cbParameter3->isChecked())); },
         [this](int s) {
             storeSetting(QStringLiteral("tbExtraPowerChange"),
-                         [&] { members()->fieldByName(QStringLiteral("MODINFO6")).setAsInteger(s); }, {4});
+                         [&] { SharedMembers()->fieldByName(QStringLiteral("MODINFO6")).setAsInteger(s); }, {4});
         },
         pr.minus, pr.plus);
     power->layout()->addWidget(pr.row);
@@ -302,7 +289,7 @@ QWidget *TframeQTH::buildExtras()
         *a.setting = new TSettingTrackBar(
             r.bar, Loading, [text](int c) { text->setText(QString::number(c) + QStringLiteral(" °C")); },
             [this, field, method](int c) {
-                storeSetting(method, [&] { members()->fieldByName(field).setAsInteger(c * climate::kWholeDegree); }, {5});
+                storeSetting(method, [&] { SharedMembers()->fieldByName(field).setAsInteger(c * climate::kWholeDegree); }, {5});
             },
             r.minus, r.plus);
         p->layout()->addWidget(r.row);
@@ -392,7 +379,7 @@ QWidget *TframeQTH::buildLines()
 void TframeQTH::wireLive()
 {
     // The report's words reach this editor while it is the one shown.
-    auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == kKey; };
+    auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == kQTHKey; };
     page.Listen(TAnswerPlaces::Value, QStringLiteral("QTHValue"), [this, shown](const TAnswerWord &w) {
         if (!shown())
             return;
@@ -523,7 +510,7 @@ void TframeQTH::Refill()
             FillLines();
         }
         LoadSettings();
-        header.lblModuleName->setText(trv::currentText(members(), QStringLiteral("NAME")));
+        header.lblModuleName->setText(trv::currentText(SharedMembers(), QStringLiteral("NAME")));
         FillPresetNames();
         DataModuleKVS->IsDataSetComplete();
     });
@@ -550,14 +537,14 @@ void TframeQTH::LoadSettings()
 {
     const std::pair<int, QCheckBox *> params[] = {{1, cbParameter1}, {2, cbParameter2}, {3, cbParameter3}, {4, cbParameter4}};
     for (const auto &[n, box] : params)
-        box->setChecked(trv::currentInt(members(), QStringLiteral("PARAM") + QString::number(n)) != 0);
+        box->setChecked(trv::currentInt(SharedMembers(), QStringLiteral("PARAM") + QString::number(n)) != 0);
     for (int i = 0; i < 4; ++i)
-        barPreset[i]->Load(trv::currentInt(members(), QStringLiteral("MODINFO") + QString::number(i + 1)));
-    barMeetVertr->Load(memberInt("MODINFO5"));
-    barExtraPower->Load(memberInt("MODINFO6"));
-    barMinAlarm->Load(memberInt("MODINFO7") / climate::kWholeDegree);
-    barMaxAlarm->Load(memberInt("MODINFO8") / climate::kWholeDegree);
-    barAfwijking->Load(climate::DecodeDeviation(memberInt("MODINFO9"), memberInt("MODINFO10")));
+        barPreset[i]->Load(trv::currentInt(SharedMembers(), QStringLiteral("MODINFO") + QString::number(i + 1)));
+    barMeetVertr->Load(climate::MemberInt("MODINFO5"));
+    barExtraPower->Load(climate::MemberInt("MODINFO6"));
+    barMinAlarm->Load(climate::MemberInt("MODINFO7") / climate::kWholeDegree);
+    barMaxAlarm->Load(climate::MemberInt("MODINFO8") / climate::kWholeDegree);
+    barAfwijking->Load(climate::DecodeDeviation(climate::MemberInt("MODINFO9"), climate::MemberInt("MODINFO10")));
 }
 
 void TframeQTH::FillPresetNames()
@@ -566,7 +553,7 @@ void TframeQTH::FillPresetNames()
     climate::FillPresetNames(page, Loading, cbStartupComf, 4, {lblPreset.begin(), lblPreset.end()});
     // The start-up preset: the first of PARAM9..PARAM12 that is set.
     for (int i = 0; i < 4; ++i)
-        if (memberInt(QStringLiteral("PARAM%1").arg(9 + i)) != 0) {
+        if (climate::MemberInt(QStringLiteral("PARAM%1").arg(9 + i)) != 0) {
             cbStartupComf->setCurrentIndex(i);
             break;
         }
@@ -574,7 +561,7 @@ void TframeQTH::FillPresetNames()
 
 void TframeQTH::showPresetLabels(int preset, int halves)
 {
-    QString name = trv::currentText(members(), QStringLiteral("STRVAL") + QString::number(preset));
+    QString name = trv::currentText(SharedMembers(), QStringLiteral("STRVAL") + QString::number(preset));
     if (name.isEmpty() && DataModuleKVS)
         name = trv::currentText(DataModuleKVS->cdsProjS, QStringLiteral("PRESET") + QString::number(preset));
     lblPreset[preset - 1]->setText(name);
@@ -604,8 +591,8 @@ void TframeQTH::SendModuleLine(int line)
     for (const TQTHSettingLine &l : kQTHSettingLines) {
         if (l.line != line)
             continue;
-        const int lsb = *l.lsb ? memberInt(l.lsb) : 0;
-        const int msb = *l.msb ? memberInt(l.msb) : 0;
+        const int lsb = *l.lsb ? climate::MemberInt(l.lsb) : 0;
+        const int msb = *l.msb ? climate::MemberInt(l.msb) : 0;
         if (!dmBusConnection)
             throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no bus link"));
         dmBusConnection->SendDataSetDetailACT(lsb, msb, line);
@@ -615,7 +602,7 @@ void TframeQTH::SendModuleLine(int line)
 
 void TframeQTH::storeSetting(const QString &method, const std::function<void()> &fill, std::initializer_list<int> moduleLines)
 {
-    if (!page.Edit(members(), method, fill))
+    if (!page.Edit(SharedMembers(), method, fill))
         return;
     page.Guard(method, [&] {
         for (int line : moduleLines)
@@ -626,7 +613,7 @@ void TframeQTH::storeSetting(const QString &method, const std::function<void()> 
 void TframeQTH::presetChanged(int preset, int halves)
 {
     storeSetting(QStringLiteral("tbPresetChange"),
-                 [&] { members()->fieldByName(QStringLiteral("MODINFO") + QString::number(preset)).setAsInteger(halves); },
+                 [&] { SharedMembers()->fieldByName(QStringLiteral("MODINFO") + QString::number(preset)).setAsInteger(halves); },
                  {preset <= 2 ? 6 : 7});
     // The preset in force changed: the module takes it when it is recalled.
     if (CurrentPreset == preset)
@@ -637,7 +624,7 @@ void TframeQTH::startupChanged(int index)
 {
     if (Loading || index < 0 || index > 3)
         return;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!page.Edit(m, QStringLiteral("cbStartupComfChange"), [&] {
             for (int i = 0; i < 4; ++i)
                 m->fieldByName(QStringLiteral("PARAM%1").arg(9 + i)).setAsInteger(i == index ? -1 : 0);
@@ -654,7 +641,7 @@ void TframeQTH::startupChanged(int index)
 
 int TframeQTH::FirstFreeLine(int half)
 {
-    DataModuleKVS->RetForm = kKey;
+    DataModuleKVS->RetForm = kQTHKey;
     trv::DataSet *ds = lines.Lines();
     DataModuleKVS->SelDataSet = ds;
     // Without rows the first line goes to the insert, which says so.
@@ -749,14 +736,14 @@ void TframeQTH::ClearLiveValues()
 void TframeQTH::ShowTemp()
 {
     page.Guard(QStringLiteral("ShowTemp"), [&] {
-        if (QTHValGR == memberInt("GROUP") && QTHValAD == memberInt("ADDRESS")) {
+        if (QTHValGR == climate::MemberInt("GROUP") && QTHValAD == climate::MemberInt("ADDRESS")) {
             lblMesTemp->setText((QTHValMSB == 12 ? QStringLiteral("-") : QString())
                                 + climate::HalfDegreeText(QTHValLSB));
             lblHeatTemp->setText(climate::HalfDegreeText(QTHSettLSB));
             if (QTHSettMSB == 0)
                 lblShowComf->setText(QStringLiteral("Man."));
             else if (QTHSettMSB <= 4)
-                lblShowComf->setText(trv::currentText(members(), QStringLiteral("STRVAL") + QString::number(QTHSettMSB)));
+                lblShowComf->setText(trv::currentText(SharedMembers(), QStringLiteral("STRVAL") + QString::number(QTHSettMSB)));
             else
                 lblShowComf->setText(QString::number(QTHSettMSB));
             CurrentPreset = QTHSettMSB;

@@ -4,6 +4,7 @@
 #include "data/DataMod.h"
 #include "data/uHelpFiles.h"
 #include "editors/ConditionInvert.h"
+#include "editors/ModuleEditorSteps.h"
 #include "members/uCreateModules.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
@@ -50,18 +51,6 @@ constexpr int kStateRequest = 2, kStateRequest2 = 3;
 constexpr int kReturnWaitMs = 300;   // the module takes a line this long after the picker closed
 const QString kInsertHint = QStringLiteral("Voeg een Member toe aan deze actie");
 const QString kVideo = QStringLiteral("tramvelo-detector");
-
-ZavBusConnection &link()
-{
-    if (!dmBusConnection)
-        throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no bus link"));
-    return *dmBusConnection;
-}
-
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
 
 } // namespace
 
@@ -292,7 +281,7 @@ void TDetectorEditor::Activate()
     if (T.param2WhileNoConditions) {
         // The motion detector follows its input while it has no conditions;
         // the bit goes to the module with the next parameters.
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         if (m && m->active() && !m->isEmpty() && trv::currentInt(m, QStringLiteral("PARAM1")) == 0)
             page.Edit(m, QStringLiteral("ActivateTheForm"), [m] { m->fieldByName(QStringLiteral("PARAM2")).setAsInteger(-1); });
     }
@@ -334,7 +323,7 @@ void TDetectorEditor::Refill()
     {
         const TLoadingScope loading(Loading);
         rectInsertNew->hide();
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         header.lblModuleName->setText(trv::currentText(m, QStringLiteral("NAME")));
         lines.FillSections();
         std::array<int, 3> used{};
@@ -379,18 +368,18 @@ void TDetectorEditor::pickerReturned()
 {
     if (RetLine == 1 && !cbAssistant->isChecked()) {
         runAssistant();
-        page.Guard(QStringLiteral("ActivateTheForm"), [] { link().SendReset(false); });
+        page.Guard(QStringLiteral("ActivateTheForm"), [] { RequiredLink().SendReset(false); });
         return;
     }
     // Only the line and the parameters, once the module has taken the
     // picker's words; the window goes on meanwhile.
     lines.FocusTheLine();
     m_return->Wait(kReturnWaitMs)
-        .Call([this] { return lines.FocusTheLine() && link().ProgramALine(false); }, QStringLiteral("ProgramALine"))
-        .Call([] { return link().SendParameters(); }, QStringLiteral("SendParameters"));
+        .Call([this] { return lines.FocusTheLine() && RequiredLink().ProgramALine(false); }, QStringLiteral("ProgramALine"))
+        .Call([] { return RequiredLink().SendParameters(); }, QStringLiteral("SendParameters"));
     const bool started = m_return->Start([this](const TBusSequence::TResult &) {
         Refill();
-        page.Guard(QStringLiteral("ActivateTheForm"), [] { link().SendReset(false); });
+        page.Guard(QStringLiteral("ActivateTheForm"), [] { RequiredLink().SendReset(false); });
     });
     if (!started) {
         trv::logError(page.Where(QStringLiteral("ActivateTheForm")), QStringLiteral("the line could not be programmed"));
@@ -412,7 +401,7 @@ void TDetectorEditor::runAssistant()
         const QString chosen = picker ? picker->ChoosenMember : trv::currentText(ds, QStringLiteral("ACTIONID"));
         for (int nr = kFirstNr + 1; nr <= 11; ++nr)
             if (ds->locate(QStringLiteral("ACTIONNR"), {nr}))
-                link().ClearADataLine(false, false, false);
+                RequiredLink().ClearADataLine(false, false, false);
         if (!ds->locate(QStringLiteral("ACTIONNR"), {8}))
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the first stop line is not there"));
         page.Edit(ds, QStringLiteral("ActivateTheForm"), [&] {
@@ -427,8 +416,8 @@ void TDetectorEditor::runAssistant()
 void TDetectorEditor::imgProgSectionClick()
 {
     page.Guard(QStringLiteral("imgProgSectionClick"), [&] {
-        link().SendParameters();
-        link().SendDataSetDetailACT(timerBar->Value(), 0, 2);
+        RequiredLink().SendParameters();
+        RequiredLink().SendDataSetDetailACT(timerBar->Value(), 0, 2);
         lines.ProgramLines(0);
     });
     Refill();
@@ -439,7 +428,7 @@ void TDetectorEditor::conditionDeleted()
     // The delete's refill set PARAM1 from the four lines; the module hears
     // of it when it changed, whichever condition line went.
     if (m_param1Changed)
-        page.Guard(QStringLiteral("DeleteALine"), [] { link().SendParameters(); });
+        page.Guard(QStringLiteral("DeleteALine"), [] { RequiredLink().SendParameters(); });
 }
 
 void TDetectorEditor::mCreateDataSetClick()
@@ -449,9 +438,9 @@ void TDetectorEditor::mCreateDataSetClick()
 
 void TDetectorEditor::storeTimer(int value)
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (page.Edit(m, QStringLiteral("tbTimervalChange"), [&] { m->fieldByName(QStringLiteral("MODINFO1")).setAsInteger(value); }))
-        page.Guard(QStringLiteral("tbTimervalChange"), [value] { link().SendDataSetDetailACT(value, 0, 2); });
+        page.Guard(QStringLiteral("tbTimervalChange"), [value] { RequiredLink().SendDataSetDetailACT(value, 0, 2); });
 }
 
 void TDetectorEditor::showTimerRange()
@@ -487,7 +476,7 @@ void TDetectorEditor::AskCondition()
         // An unanswered second question must not take the new first answer.
         AskAnd.Cancel();
         AskAndIn = true;
-        if (!link().SendDS(kStateRequest, true, 0))
+        if (!RequiredLink().SendDS(kStateRequest, true, 0))
             AskAndIn.Cancel();
     });
 }

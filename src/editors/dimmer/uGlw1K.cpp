@@ -4,6 +4,7 @@
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/uHelpFiles.h"
+#include "editors/ModuleEditorSteps.h"
 #include "members/uCreateModules.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
@@ -30,13 +31,6 @@ namespace {
 
 constexpr int kRelayLine = 10, kNightLine = 16;
 constexpr int kStopDimming = 220, kGroupReset = 219;
-
-ZavBusConnection *link(const QString &where)
-{
-    if (!dmBusConnection)
-        trv::logError(where, QStringLiteral("no bus link"));
-    return dmBusConnection;
-}
 
 int groupShown()
 {
@@ -281,16 +275,16 @@ QWidget *TGlw1K::buildTests()
 
     // Held down: the press starts dimming, the release stops it.
     auto stop = [this](bool erase) {
-        if (ZavBusConnection *b = link(page.Where(QStringLiteral("btnDimMouseUp"))))
+        if (ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("btnDimMouseUp"))))
             b->SendData(kStopDimming, 0x80 + groupShown(), erase);
     };
     connect(btnDimDown, &QPushButton::pressed, this, [this] {
-        if (ZavBusConnection *b = link(page.Where(QStringLiteral("btnDimDownMouseDown"))))
+        if (ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("btnDimDownMouseDown"))))
             b->SendDS(63, true, 0);
     });
     connect(btnDimDown, &QPushButton::released, this, [stop] { stop(true); });
     connect(btnDimUp, &QPushButton::pressed, this, [this] {
-        if (ZavBusConnection *b = link(page.Where(QStringLiteral("btnDimUpMouseDown"))))
+        if (ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("btnDimUpMouseDown"))))
             b->SendDS(62, true, 0);
     });
     connect(btnDimUp, &QPushButton::released, this, [stop] { stop(false); });
@@ -299,11 +293,11 @@ QWidget *TGlw1K::buildTests()
     connect(btnOff, &QPushButton::clicked, this, [] { SendTestWord(TTestWord::Reset, false); });
     connect(btnOn, &QPushButton::clicked, this, [] { SendTestWord(TTestWord::Set, false); });
     connect(btnGroupReset, &QPushButton::clicked, this, [this] {
-        if (ZavBusConnection *b = link(page.Where(QStringLiteral("btnGroupResetClick"))))
+        if (ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("btnGroupResetClick"))))
             b->SendData(kGroupReset, 0x80 + groupShown(), true);
     });
     connect(btnAskNF, &QPushButton::clicked, this, [this] {
-        ZavBusConnection *b = link(page.Where(QStringLiteral("btnAskNFClick")));
+        ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("btnAskNFClick")));
         if (!b)
             return;
         GLW1KAskNF = true;
@@ -409,7 +403,7 @@ void TGlw1K::setParam(int paramNr, bool on, const QString &method)
     trv::DataSet *m = DataModuleKVS->cdsMembers;
     if (!page.Edit(m, method, [&] { m->fieldByName(QStringLiteral("PARAM") + QString::number(paramNr)).setAsInteger(on ? -1 : 0); }))
         return;
-    if (ZavBusConnection *b = link(page.Where(method)))
+    if (ZavBusConnection *b = LinkOrLog(page.Where(method)))
         b->SendParameters();
 }
 
@@ -425,7 +419,7 @@ void TGlw1K::storeSetting(const char *field, int value, int line, const QString 
 void TGlw1K::sendSettingLine(int line)
 {
     trv::DataSet *m = DataModuleKVS->cdsMembers;
-    ZavBusConnection *b = link(page.Where(QStringLiteral("SendDataSetDetailACT")));
+    ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("SendDataSetDetailACT")));
     if (!b)
         return;
     auto at = [m](const char *f) { return trv::currentInt(m, QLatin1String(f)); };
@@ -440,7 +434,7 @@ void TGlw1K::sendSettingLine(int line)
 void TGlw1K::imgProgSectionClick()
 {
     page.Guard(QStringLiteral("imgProgSectionClick"), [&] {
-        ZavBusConnection *b = link(page.Where(QStringLiteral("imgProgSectionClick")));
+        ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("imgProgSectionClick")));
         if (!b)
             return;
         b->SendParameters();

@@ -4,6 +4,7 @@
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
+#include "editors/ModuleEditorSteps.h"
 #include "members/uCreateModules.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
@@ -34,7 +35,7 @@ using trv::PromptKind;
 
 namespace {
 
-const QString kKey = QStringLiteral("DMX");
+const QString kDMXKey = QStringLiteral("DMX");
 const QString kNothingCopied = QStringLiteral("300");
 const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
 const QString kOverwriteLoops = QStringLiteral("Ben je zeker om alle gegevens van de loops te overschrijven?\r"
@@ -42,18 +43,6 @@ const QString kOverwriteLoops = QStringLiteral("Ben je zeker om alle gegevens va
 constexpr int kRelayLine = 5;
 constexpr int kRed = 11, kGreen = 12, kBlue = 13, kWhite = 14;
 constexpr int kChannelPause = 200;
-
-ZavBusConnection *link(const QString &where)
-{
-    if (!dmBusConnection)
-        trv::logError(where, QStringLiteral("no bus link"));
-    return dmBusConnection;
-}
-
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
 
 void paint(QWidget *swatch, int r, int g, int b)
 {
@@ -120,7 +109,7 @@ int TDMX::VersionNr(const QString &version)
 
 int TDMX::member(const char *field) const
 {
-    return trv::currentInt(members(), QLatin1String(field));
+    return trv::currentInt(SharedMembers(), QLatin1String(field));
 }
 
 bool TDMX::shows(const QWidget *tab) const
@@ -567,7 +556,7 @@ void TDMX::FormActivate()
     LoadPresets();
     // The module's level report, whoever sends it, while this editor is the
     // one shown.
-    auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == kKey; };
+    auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == kDMXKey; };
     page.Listen(TAnswerPlaces::Value, QStringLiteral("DMXAskVal"), [this, shown](const TAnswerWord &w) {
         if (!shown())
             return;
@@ -598,7 +587,7 @@ void TDMX::FormActivate()
     }
     if (frameSearchReturn.RFSearch)
         tcDMX->setCurrentWidget(tiStuuradres);
-    cbParameter1->setEnabled(VersionNr(trv::currentText(members(), QStringLiteral("VERSION"))) != 200);
+    cbParameter1->setEnabled(VersionNr(trv::currentText(SharedMembers(), QStringLiteral("VERSION"))) != 200);
 }
 
 void TDMX::SetTheTiles()
@@ -618,7 +607,7 @@ void TDMX::Refill()
     const TLoadingScope loading(Loading);
     page.Guard(QStringLiteral("Refill"), [this] {
         ShowParameters();
-        header.lblModuleName->setText(trv::currentText(members(), QStringLiteral("NAME")));
+        header.lblModuleName->setText(trv::currentText(SharedMembers(), QStringLiteral("NAME")));
         if (shows(tiLoops)) {
             SetLoopFilter();
             ShowLoop();
@@ -652,7 +641,7 @@ void TDMX::loopTabChanged()
 void TDMX::ShowParameters()
 {
     const TLoadingScope loading(Loading);
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     const std::pair<int, QCheckBox *> boxes[] = {{1, cbParameter1},   {2, cbParameter2},   {4, cbParameter4},
                                                  {5, cbParameter5},   {6, cbParameter6},   {7, cbParameter7},
                                                  {8, cbParameter8},   {9, cbLoopMinutes[0]}, {10, cbLoopMinutes[1]},
@@ -688,7 +677,7 @@ void TDMX::storeSetting(const char *field, int value, const QString &method)
 {
     if (Loading)
         return;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!page.Edit(m, method, [&] { m->fieldByName(QLatin1String(field)).setAsInteger(value); }))
         return;
     const QString f = QLatin1String(field);
@@ -702,7 +691,7 @@ void TDMX::storeSetting(const char *field, int value, const QString &method)
 
 void TDMX::sendSetLine(int line)
 {
-    ZavBusConnection *b = link(page.Where(QStringLiteral("SendDataSetDetailACT")));
+    ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("SendDataSetDetailACT")));
     if (!b)
         return;
     if (line == 2)
@@ -713,7 +702,7 @@ void TDMX::sendSetLine(int line)
 
 void TDMX::SendTimers()
 {
-    if (ZavBusConnection *b = link(page.Where(QStringLiteral("SendTimers"))))
+    if (ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("SendTimers"))))
         b->SendDataSetDetailACT(member("MODINFO1"), member("MODINFO6"), 4);
 }
 
@@ -751,17 +740,17 @@ void TDMX::setParam6(int value, bool send)
         const TLoadingScope loading(Loading);
         cbParameter6->setChecked(value != 0);
     }
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!m || !m->active() || m->isEmpty() || trv::currentInt(m, QStringLiteral("PARAM6")) == value)
         return;
     if (page.Edit(m, QStringLiteral("ShowRelayLine"), [&] { m->fieldByName(QStringLiteral("PARAM6")).setAsInteger(value); }) && send)
-        if (ZavBusConnection *b = link(page.Where(QStringLiteral("ShowRelayLine"))))
+        if (ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("ShowRelayLine"))))
             b->SendParameters();
 }
 
 void TDMX::ProgramRelayLine()
 {
-    ZavBusConnection *b = link(page.Where(QStringLiteral("ProgramRelayLine")));
+    ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("ProgramRelayLine")));
     if (!b)
         return;
     b->SendParameters();
@@ -919,7 +908,7 @@ void TDMX::imgProgSectionClick()
             ProgramRelayLine();
             return;
         }
-        ZavBusConnection *b = link(page.Where(QStringLiteral("imgProgSectionClick")));
+        ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("imgProgSectionClick")));
         if (!b)
             return;
         if (shows(tiLoops)) {
@@ -951,7 +940,7 @@ void TDMX::mCreateDataSetClick()
 
 void TDMX::SendLoopCommand(int code)
 {
-    ZavBusConnection *b = link(page.Where(QStringLiteral("SendLoopCommand")));
+    ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("SendLoopCommand")));
     if (!b)
         return;
     if (b->SendData(code, 0xE5, true))
@@ -960,7 +949,7 @@ void TDMX::SendLoopCommand(int code)
 
 void TDMX::AskStatus()
 {
-    if (ZavBusConnection *b = link(page.Where(QStringLiteral("AskStatus"))))
+    if (ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("AskStatus"))))
         b->SendDS(3, true, 0);
 }
 

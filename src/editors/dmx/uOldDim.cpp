@@ -2,6 +2,7 @@
 
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
+#include "editors/ModuleEditorSteps.h"
 #include "members/uCreateModules.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
@@ -35,18 +36,6 @@ namespace {
 constexpr int kStandardShortPress = 20;
 constexpr int kShortPressLine = 2;
 constexpr int kChannelRelease = 22, kGroupOn = 26, kGroupOff = 3, kRecord = 2;
-
-ZavBusConnection *link(const QString &where)
-{
-    if (!dmBusConnection)
-        trv::logError(where, QStringLiteral("no bus link"));
-    return dmBusConnection;
-}
-
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
 
 QLineEdit *readOnly(QWidget *parent, const QString &name, int width)
 {
@@ -131,7 +120,7 @@ void TOldDim::build()
     v->addLayout(top);
     connect(edShortPress, &QLineEdit::textChanged, this, [this](const QString &t) { storeShortPress(t); });
     connect(btnDefaults, &QPushButton::clicked, this, [this] {
-        ZavBusConnection *b = link(page.Where(QStringLiteral("btnDefaultsClick")));
+        ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("btnDefaultsClick")));
         if (!b)
             return;
         for (int request : {4, 7, 9})
@@ -317,7 +306,7 @@ void TOldDim::Refill()
 {
     const TLoadingScope loading(Loading);
     page.Guard(QStringLiteral("Refill"), [this] {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         header.lblModuleName->setText(trv::currentText(m, QStringLiteral("NAME")));
         trv::DataSet *ds = lines.Lines();
         DataModuleKVS->SelDataSet = ds;
@@ -351,7 +340,7 @@ void TOldDim::Refill()
 
 void TOldDim::fillCaptions()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     const QString group = trv::currentText(m, QStringLiteral("GROUP"));
     std::unique_ptr<trv::DataSet> c;
     if (m && m->active())
@@ -438,7 +427,7 @@ void TOldDim::storeShortPress(const QString &text)
     // shows and programs as 20); a number on its way (a 0 typed first) waits.
     if (!t.isEmpty() && !(ok && n >= 1 && n <= 255))
         return;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     page.Edit(m, QStringLiteral("edShortPressChange"), [&] {
         trv::Field &f = m->fieldByName(QStringLiteral("MODINFO1"));
         if (t.isEmpty())
@@ -451,7 +440,7 @@ void TOldDim::storeShortPress(const QString &text)
 void TOldDim::btnProgSectionClick()
 {
     page.Guard(QStringLiteral("btnProgSectionClick"), [this] {
-        ZavBusConnection *b = link(page.Where(QStringLiteral("btnProgSectionClick")));
+        ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("btnProgSectionClick")));
         if (!b)
             return;
         b->SendParameters();
@@ -475,8 +464,8 @@ void TOldDim::mCreateDataSetClick()
 
 void TOldDim::sendTestWord(int code, const QString &method)
 {
-    if (ZavBusConnection *b = link(page.Where(method)))
-        b->SendData(code, 0x80 + trv::currentInt(members(), QStringLiteral("GROUP")), true);
+    if (ZavBusConnection *b = LinkOrLog(page.Where(method)))
+        b->SendData(code, 0x80 + trv::currentInt(SharedMembers(), QStringLiteral("GROUP")), true);
 }
 
 void TOldDim::SendGroupCommand()

@@ -51,11 +51,6 @@ constexpr int kMinUpdateTime = 10;
 // "Standaardwaardes gebruiken": broadcast, response, update time, error timer.
 constexpr int kDefaultBroadcast = 25, kDefaultResponse = 50, kDefaultUpdate = 30, kDefaultError = 5;
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
 trv::DataSet *settingsRow()
 {
     return DataModuleKVS ? DataModuleKVS->cdsHVQSETT : nullptr;
@@ -126,7 +121,7 @@ TframeHVQ::~TframeHVQ() = default;
 
 int TframeHVQ::memberInt(const QString &field) const
 {
-    return trv::currentInt(members(), field);
+    return trv::currentInt(SharedMembers(), field);
 }
 
 // ---------------------------------------------------------------------------
@@ -345,7 +340,7 @@ QWidget *TframeHVQ::buildSettings()
     sl->addLayout(release);
     v->addWidget(slave);
     WireParameterBox(cbParameter2, 2, Loading, [this] {
-        lblConnectionWarning->setVisible(cbParameter2->isChecked() && trv::currentText(members(), QStringLiteral("SCREENID")).isEmpty());
+        lblConnectionWarning->setVisible(cbParameter2->isChecked() && trv::currentText(SharedMembers(), QStringLiteral("SCREENID")).isEmpty());
     });
 
     // Lines 6 and 7: the presets recalled on Reset and on Set.
@@ -665,7 +660,7 @@ void TframeHVQ::AskStatus()
 void TframeHVQ::Refill()
 {
     const TLoadingScope loading(Loading);
-    header.lblModuleName->setText(trv::currentText(members(), QStringLiteral("NAME")));
+    header.lblModuleName->setText(trv::currentText(SharedMembers(), QStringLiteral("NAME")));
     NOfPresets = 2;
     page.Guard(QStringLiteral("Refill/Settings"), [this] { fillSettings(); });
     page.Guard(QStringLiteral("Refill/Presets"), [this] { fillPresets(); });
@@ -695,7 +690,7 @@ void TframeHVQ::fillSettings()
     showErrorTimer();
     cbParameter2->setChecked(memberInt(QStringLiteral("PARAM2")) != 0);
 
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     lblMasterModule->setText(QStringLiteral("Master: ") + trv::currentText(m, QStringLiteral("ScreenGroup")) + QStringLiteral(".")
                              + trv::currentText(m, QStringLiteral("ScreenAddress")) + QStringLiteral(" ")
                              + trv::currentText(m, QStringLiteral("ScreenName")));
@@ -729,7 +724,7 @@ void TframeHVQ::ProgramSettingsItem(const QString &field, int value)
     trv::DataSet *s = settingsRow();
     const QString method = QStringLiteral("ProgramSettingsItem");
     const QString what = field + QStringLiteral(", ") + QString::number(value) + QStringLiteral(" for ")
-                         + trv::currentText(members(), QStringLiteral("MEMBERID"));
+                         + trv::currentText(SharedMembers(), QStringLiteral("MEMBERID"));
     if (!s || !s->active() || s->isEmpty()) {
         trv::logError(page.Where(method), what + QStringLiteral(": no settings row"));
         return;
@@ -744,7 +739,7 @@ void TframeHVQ::ProgramSettingsTextItem(const QString &field, const QString &val
     trv::DataSet *s = settingsRow();
     const QString method = QStringLiteral("ProgramSettingsTextItem");
     const QString what = field + QStringLiteral(", ") + value + QStringLiteral(" for ")
-                         + trv::currentText(members(), QStringLiteral("MEMBERID"));
+                         + trv::currentText(SharedMembers(), QStringLiteral("MEMBERID"));
     if (!s || !s->active() || s->isEmpty()) {
         trv::logError(page.Where(method), what + QStringLiteral(": no settings row"));
         return;
@@ -856,7 +851,7 @@ void TframeHVQ::imgProgSectionClick()
         return;
     }
     page.Guard(QStringLiteral("imgProgSectionClick"), [this] {
-        const QString id = trv::currentText(members(), QStringLiteral("MEMBERID"));
+        const QString id = trv::currentText(SharedMembers(), QStringLiteral("MEMBERID"));
         // The writers share one reading instance for the whole module.
         const TModuleMemoryWriter::TBatch batch;
         TDB2Mod_HVQSETT::ProgramDB2Mod_HVQSETT(id);

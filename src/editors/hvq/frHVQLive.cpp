@@ -36,7 +36,7 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("HVQ");
+const QString kHVQKey = QStringLiteral("HVQ");
 // Question: which answer the one-byte flag waits for.
 constexpr int kModbusRead = 3, kTestList = 1244;
 // The test list's questions whose answers are shown.
@@ -48,11 +48,6 @@ constexpr int kReadBackGroup = 0, kTestListGroup = 1, kTestTempGroup = 2, kModbu
 constexpr int kModbusWriteLine = 128, kModbusWriteBank = 1;
 // The result panels' height on the Errors tab.
 constexpr int kResultHeight = 250;
-
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
 
 QString degrees(int halves)
 {
@@ -97,7 +92,7 @@ void TframeHVQ::wireLive()
                 });
 
     // The status report reaches this editor while it is the one shown.
-    auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == kKey; };
+    auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == kHVQKey; };
     page.Listen(TAnswerPlaces::Value, QStringLiteral("HVQValue"), [this, shown](const TAnswerWord &w) {
         if (!shown())
             return;
@@ -141,7 +136,7 @@ void TframeHVQ::ArmDoubleQuestion()
 void TframeHVQ::ShowTemp()
 {
     page.Guard(QStringLiteral("ShowTemp"), [&] {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         if (HVQValGR != trv::currentInt(m, QStringLiteral("GROUP")) || HVQValAD != trv::currentInt(m, QStringLiteral("ADDRESS")))
             return;
         // Three Settings words since the last System word, of one preset; a

@@ -56,11 +56,6 @@ const QString kOutput = QStringLiteral("Uitgang:");
 const QString kDimGrey = QStringLiteral("#696969");
 const QString kBlockFilter = QStringLiteral("Switch = 10 ");
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
 QColor accent()
 {
     return TMainform::Instance() ? TMainform::Instance()->TheAccentColor : QColor(0x00, 0xA5, 0x7D);
@@ -266,7 +261,7 @@ void TframePQN::build()
     lines.Writing.clearSwitchLine = true;
     lines.Writing.adjustPick = [](int, TLinePick &pick) {
         trv::DataSet *ds = DataModuleKVS->SelDataSet;
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         const int reg = trv::currentInt(ds, QStringLiteral("REGISTER"));
         if (reg == 4)
             pick.options.SelectOneLine = true; // no room for a second line
@@ -491,7 +486,7 @@ QWidget *TframePQN::buildDetailsPage()
     connect(sbPulse, &QSpinBox::valueChanged, this, [this](int value) {
         if (Loading)
             return;
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         if (page.Edit(m, QStringLiteral("sbPulseChangeTracking"),
                       [&] { m->fieldByName(QStringLiteral("MODINFO2")).setAsInteger(value); }))
             ProgramTimerLine();
@@ -731,7 +726,7 @@ void TframePQN::SetTheTiles()
 void TframePQN::SelectTheMember()
 {
     page.Guard(QStringLiteral("SelectTheMember"), [&] {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         const QString id = ZavCStuff::instance().SelectedMember;
         if (!m->locate(QStringLiteral("MEMBERID"), {id}))
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("member %1 not found").arg(id));
@@ -757,7 +752,7 @@ void TframePQN::SelectTheMember()
 
 int TframePQN::pinsShown() const
 {
-    const int pins = trv::currentInt(members(), QStringLiteral("PINS"));
+    const int pins = trv::currentInt(SharedMembers(), QStringLiteral("PINS"));
     return pins == 2 || pins == 4 || pins == 6 ? pins : 6;
 }
 
@@ -771,7 +766,7 @@ void TframePQN::Refill()
     bool askPins = false;
     page.Guard(QStringLiteral("Refill"), [&] {
         const TLoadingScope loading(Loading);
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         trv::DataSet *ds = pqn();
         DataModuleKVS->SelDataSet = ds;
 
@@ -939,7 +934,7 @@ void TframePQN::fillMultiPushPage()
 void TframePQN::ArrangeConnections()
 {
     const int pins = pinsShown();
-    const bool niko = trv::currentInt(members(), QStringLiteral("MODINFO6")) == 1;
+    const bool niko = trv::currentInt(SharedMembers(), QStringLiteral("MODINFO6")) == 1;
     const QList<int> order = pqn::TileOrder(6, niko);
     auto *grid = static_cast<QGridLayout *>(loConnections->layout());
     auto *sel = static_cast<QGridLayout *>(loMTSel->layout());
@@ -1270,7 +1265,7 @@ void TframePQN::CheckMultiPushRows()
         return;
     // A project made before the slots existed: the member gets its
     // extended rows (only those it lacks) on the spot.
-    const QString id = trv::currentText(members(), QStringLiteral("MEMBERID"));
+    const QString id = trv::currentText(SharedMembers(), QStringLiteral("MEMBERID"));
     ds->setFiltered(false);
     ExtendPQNDataSet(id);
     lines.FilterSection(0);
@@ -1426,7 +1421,7 @@ void TframePQN::ProcessAskPins(int v)
         trv::prompts().message(QStringLiteral("Het aantal aansluitingen is correct."));
         return;
     }
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!page.Edit(m, QStringLiteral("ProcessAskPins"), [&] { m->fieldByName(QStringLiteral("PINS")).setAsInteger(v); }))
         return;
     trv::prompts().message(QStringLiteral("Niet correct. Het aantal aansluitingen wordt aangepast."));
@@ -1448,7 +1443,7 @@ void TframePQN::ProcessAskBlock(int v)
 
 void TframePQN::storeTimer(int value)
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (page.Edit(m, QStringLiteral("tbTimerValChange"), [&] { m->fieldByName(QStringLiteral("MODINFO1")).setAsInteger(value); }))
         ProgramTimerLine();
 }
@@ -1456,7 +1451,7 @@ void TframePQN::storeTimer(int value)
 void TframePQN::ProgramTimerLine()
 {
     page.Guard(QStringLiteral("ProgramTimerLine"), [&] {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         BusLink().SendDataSetDetailACT(trv::currentInt(m, QStringLiteral("MODINFO1")), trv::currentInt(m, QStringLiteral("MODINFO2")),
                                     pqn::TimerLine);
     });
@@ -1576,7 +1571,7 @@ void TframePQN::SendID(bool on)
 {
     page.Guard(QString::fromLatin1(on ? "btnSendIDOnClick" : "btnSendIDOffClick"), [&] {
         // Address 255 selects every module of the member's group.
-        const int g = trv::currentInt(members(), QStringLiteral("GROUP"));
+        const int g = trv::currentInt(SharedMembers(), QStringLiteral("GROUP"));
         BusLink().SendData(on ? 20 : 21, 0xE0, true);
         BusLink().SendData(255, 0xD0 + g, false);
     });
@@ -1593,13 +1588,13 @@ void TframePQN::comMemberPinsChange()
                       QStringLiteral("EConvertError: '%1' is not a valid integer value").arg(comMemberPins->currentText()));
         return;
     }
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     page.Edit(m, QStringLiteral("comMemberPinsChangeTracking"), [&] { m->fieldByName(QStringLiteral("PINS")).setAsInteger(pins); });
 }
 
 void TframePQN::btnNikoButtonsClick()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     const bool niko = trv::currentInt(m, QStringLiteral("MODINFO6")) == 1;
     rbNiko->setChecked(niko);
     rbStandard->setChecked(!niko);
@@ -1611,7 +1606,7 @@ void TframePQN::btnNikoButtonsClick()
 
 void TframePQN::NikoOrderDone()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     const int niko = rbStandard->isChecked() ? 0 : 1;
     page.Edit(m, QStringLiteral("Button3Click"), [&] { m->fieldByName(QStringLiteral("MODINFO6")).setAsInteger(niko); });
     ShowPage(TPage::Connections);
@@ -1632,7 +1627,7 @@ void TframePQN::ConvertTo(TVariant variant)
         {0, 0, 6, 3, "PQN_"},     // PQN6
     };
     const TRow &r = rows[int(variant)];
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     const QString version = trv::currentText(m, QStringLiteral("VERSION"));
     const qsizetype us = version.indexOf(QLatin1Char('_'));
     const QString n = us >= 0 ? version.mid(us + 1) : version;
@@ -1660,7 +1655,7 @@ void TframePQN::Print()
     page.Guard(QStringLiteral("imgPrintClick"), [&] {
         trv::DataSet *ds = pqn();
         ds->setFiltered(false);
-        const auto listed = PQNReportMembers(*members());
+        const auto listed = PQNReportMembers(*SharedMembers());
         const ZavTheLocations &loc = ZavTheLocations::instance();
         ZavPrinter::instance().ShowPreviewOrPdf(PQNDetailsReport(PQNDetailRows(listed, PQNReportLines(*ds, listed)), loc.ProjDirName),
                                                 this, loc.ProjDir, QStringLiteral("PQN Details lijst.pdf"));

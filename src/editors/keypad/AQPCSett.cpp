@@ -20,7 +20,7 @@ using namespace keypad;
 
 namespace {
 
-const QString kClass = QStringLiteral("TAQPCSett.");
+const QString kSettClass = QStringLiteral("TAQPCSett.");
 
 // The shared cdsAQPC on the row of line ActionNr, as the block writers
 // need it; null (logged) when it is not there.
@@ -47,7 +47,7 @@ DataSet *currentCodeRow(int ActionNr, const QString &where)
 // the row is not there or the writer throws (logged under the method).
 bool withCodeRow(const char *method, int ActionNr, const std::function<bool(DataSet &, const QString &)> &step)
 {
-    const QString where = kClass + QLatin1String(method);
+    const QString where = kSettClass + QLatin1String(method);
     try {
         DataSet *ds = currentCodeRow(ActionNr, where);
         return ds && step(*ds, where);
@@ -107,7 +107,7 @@ std::optional<TBusMember> namedKeypad(TDataModuleKVS &dm, const QString &MemberI
 // "Class.Method/member name line" for the reports of the by-id operations.
 QString byIdWhere(const char *method, const QString &MemberID, const QString &Naam, int CodeNr)
 {
-    QString w = kClass + QLatin1String(method) + QLatin1Char('/') + MemberID;
+    QString w = kSettClass + QLatin1String(method) + QLatin1Char('/') + MemberID;
     if (!Naam.isEmpty())
         w += QLatin1Char(' ') + Naam;
     return w + QStringLiteral(" line %1").arg(CodeNr);
@@ -145,7 +145,7 @@ bool TAQPCSett::SendCodeBlock0(int ActionNr)
         const QString plain = TEnDeCryptString::DecodePWDEx(trv::currentText(&ds, QStringLiteral("CODEDIGITS")),
                                                             TEnDeCryptString::SecurityString());
         if (!IsCodeValid(plain)) {
-            trv::logError(kClass + QStringLiteral("SendCodeBlock0.IsValid Fails for ActionNr"), QString::number(ActionNr));
+            trv::logError(kSettClass + QStringLiteral("SendCodeBlock0.IsValid Fails for ActionNr"), QString::number(ActionNr));
             return false;
         }
         return sendDigits(nullptr, ActionNr, plain, where);
@@ -223,7 +223,7 @@ bool TAQPCSett::SetAQPUserCode(TDataModuleKVS *dm, const QString &MemberID, cons
         // is current.
         const std::optional<TBusMember> keypad = namedKeypad(*dm, MemberID);
         if (!keypad) {
-            trv::logError(kClass + QStringLiteral("SetAQPUserCode"), QStringLiteral("Keypad cannot be located before programming"));
+            trv::logError(kSettClass + QStringLiteral("SetAQPUserCode"), QStringLiteral("Keypad cannot be located before programming"));
             return false;
         }
         // Under the key every other code operation deciphers with.

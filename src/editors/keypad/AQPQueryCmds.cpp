@@ -18,7 +18,7 @@ using trv::DataSet;
 
 namespace {
 
-const QString kClass = QStringLiteral("TAQPCQueryCmds.");
+const QString kQueryClass = QStringLiteral("TAQPCQueryCmds.");
 
 constexpr int kEmptyCode = 221;     // (221, 221): the keypad holds no code
 constexpr int kFirstMapCommand = 80; // the erased-code map: commands 80 .. 94
@@ -89,7 +89,7 @@ void setFlag(DataSet &ds, const QString &field, bool on)
 
 void digitsAnswer(IAQPQueryView *view, int lsb, int msb)
 {
-    const QString where = kClass + QStringLiteral("ProcessQuery/digits");
+    const QString where = kQueryClass + QStringLiteral("ProcessQuery/digits");
     if (lsb != kEmptyCode || msb != kEmptyCode)
         return; // the digits are not compared with the project
     if (!askedRow(where))
@@ -123,7 +123,7 @@ void digitsAnswer(IAQPQueryView *view, int lsb, int msb)
 
 void conditionAnswer(IAQPQueryView *view, int lsb, int msb)
 {
-    const QString where = kClass + QStringLiteral("ProcessQuery/condition");
+    const QString where = kQueryClass + QStringLiteral("ProcessQuery/condition");
     DataSet *ds = askedRow(where);
     if (!ds)
         return;
@@ -152,7 +152,7 @@ void conditionAnswer(IAQPQueryView *view, int lsb, int msb)
 
 void timerAnswer(IAQPQueryView *view, int lsb)
 {
-    DataSet *ds = askedRow(kClass + QStringLiteral("ProcessQuery/timer"));
+    DataSet *ds = askedRow(kQueryClass + QStringLiteral("ProcessQuery/timer"));
     if (!ds || trv::currentInt(ds, QStringLiteral("SELFERASEVAL")) == lsb)
         return;
     // Shown only: the project keeps its own value.
@@ -193,7 +193,7 @@ IAQPQueryView *TAQPCQueryCmds::AttachedView()
 
 bool TAQPCQueryCmds::QueryCode(int ActionNr, int Block)
 {
-    const QString where = kClass + QStringLiteral("QueryCode");
+    const QString where = kQueryClass + QStringLiteral("QueryCode");
     if (ActionNr < TAQPCSett::MasterCodeLine || ActionNr > TAQPCSett::LastCodeLine || !isCodeBlock(Block)) {
         trv::logError(where, QStringLiteral("there is no block %1 of code line %2").arg(Block).arg(ActionNr));
         return false;
@@ -206,7 +206,7 @@ bool TAQPCQueryCmds::QueryCode(int ActionNr, int Block)
 
 bool TAQPCQueryCmds::QueryCommand(int Command, int Block)
 {
-    const QString where = kClass + QStringLiteral("QueryCommand");
+    const QString where = kQueryClass + QStringLiteral("QueryCommand");
     const int value = Command >= kFirstMapCommand ? Command - kFirstMapCommand : Command;
     if (Block < 0 || Block > 15 || value < 0 || value > 255) {
         trv::logError(where, QStringLiteral("command %1 in area %2 cannot be asked").arg(Command).arg(Block));
@@ -217,7 +217,7 @@ bool TAQPCQueryCmds::QueryCommand(int Command, int Block)
 
 bool TAQPCQueryCmds::QueryBackLightVersion()
 {
-    return ask(kClass + QStringLiteral("QueryBackLightVersion"), kBackLightVersion, kBackLightVersion,
+    return ask(kQueryClass + QStringLiteral("QueryBackLightVersion"), kBackLightVersion, kBackLightVersion,
                kBackLightVersionArea, false);
 }
 
@@ -226,7 +226,7 @@ bool TAQPCQueryCmds::QueryBackLightVersion()
 
 void TAQPCQueryCmds::ProcessQuery(int lsb, int msb)
 {
-    const QString where = kClass + QStringLiteral("ProcessQuery");
+    const QString where = kQueryClass + QStringLiteral("ProcessQuery");
     IAQPQueryView *view = attachedView(where);
     if (!view)
         return;
@@ -252,7 +252,7 @@ void TAQPCQueryCmds::ProcessQuery(int lsb, int msb)
 
 void TAQPCQueryCmds::ProcessParameters(int lsb, int msb)
 {
-    const QString where = kClass + QStringLiteral("ProcessParameters");
+    const QString where = kQueryClass + QStringLiteral("ProcessParameters");
     IAQPQueryView *view = attachedView(where);
     if (!view)
         return;
@@ -283,7 +283,7 @@ void TAQPCQueryCmds::ProcessParameters(int lsb, int msb)
 
 void TAQPCQueryCmds::ProcessErasedCodes(int lsb, int msb)
 {
-    const QString where = kClass + QStringLiteral("ProcessErasedCodes");
+    const QString where = kQueryClass + QStringLiteral("ProcessErasedCodes");
     IAQPQueryView *view = attachedView(where);
     if (!view)
         return;

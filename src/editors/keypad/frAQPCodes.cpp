@@ -43,7 +43,7 @@ namespace {
 const QString kCodeFalseHint = QStringLiteral("De code moet uit 4 getallen bestaan");
 const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
 const QString kDefaultOutput = QStringLiteral("Uitgang %1 ");
-constexpr int kCodeLength = 4;
+constexpr int kAQPCodeLength = 4;
 // The characters a random code is drawn from.
 const QString kRandomCodeChars = QStringLiteral("0123456789*");
 const char *const kOutputFields[4] = {"OUTPUT1", "OUTPUT2", "OUTPUT3", "OUTPUT4"};
@@ -124,10 +124,10 @@ QWidget *TfAQPCodes::buildCodePage()
     auto *codeRow = new QHBoxLayout;
     codeEntry = new trv::ui::PasswordEntry(page, QStringLiteral("edCode"), QStringLiteral("Code (4d)"));
     edCode = codeEntry->edit;
-    edCode->setMaxLength(kCodeLength);
+    edCode->setMaxLength(kAQPCodeLength);
     edCode->setPlaceholderText(QStringLiteral("Code (4d)"));
     connect(edCode, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (t.size() == kCodeLength)
+        if (t.size() == kAQPCodeLength)
             confirmCode();
     });
     connect(edCode, &QLineEdit::returnPressed, this, [this] { confirmCode(); });
@@ -412,7 +412,7 @@ void TfAQPCodes::LoadCodeDetails()
             btnForceCode->hide();
         } else {
             const QString plain = TEnDeCryptString::DecodePWDEx(stored, TEnDeCryptString::SecurityString());
-            const bool ok = plain.size() == kCodeLength && TAQPCSett::IsCodeValid(plain);
+            const bool ok = plain.size() == kAQPCodeLength && TAQPCSett::IsCodeValid(plain);
             edCode->setText(ok ? plain : QStringLiteral("----"));
             lblEncryptionWarning->setVisible(!ok);
             rectUserData->setEnabled(ok);
@@ -478,7 +478,7 @@ void TfAQPCodes::confirmCode()
     if (Loading)
         return;
     const QString text = edCode->text();
-    if (text.size() < kCodeLength) {
+    if (text.size() < kAQPCodeLength) {
         imgCodeFalse->show();
         return;
     }
@@ -683,7 +683,7 @@ void TfAQPCodes::randomCode()
 {
     QRandomGenerator rnd(QRandomGenerator::global()->generate());
     QString code;
-    for (int i = 0; i < kCodeLength; ++i)
+    for (int i = 0; i < kAQPCodeLength; ++i)
         code += kRandomCodeChars.at(int(rnd.bounded(quint32(kRandomCodeChars.size()))));
     edCode->setText(code);
 }
@@ -715,7 +715,7 @@ void TfAQPCodes::Set2Unused(int CodeNr)
 void TfAQPCodes::masterCodeTyped()
 {
     if (!Loading)
-        imgMasterCodeFalse->setVisible(edMasterCode->text().size() < kCodeLength);
+        imgMasterCodeFalse->setVisible(edMasterCode->text().size() < kAQPCodeLength);
 }
 
 void TfAQPCodes::programMasterCode()
@@ -723,7 +723,7 @@ void TfAQPCodes::programMasterCode()
     const QString text = edMasterCode->text();
     // A master code the keypad cannot take would erase its own: only a
     // whole code is stored and programmed.
-    if (text.size() != kCodeLength || !TAQPCSett::IsCodeValid(text)) {
+    if (text.size() != kAQPCodeLength || !TAQPCSett::IsCodeValid(text)) {
         imgMasterCodeFalse->show();
         return;
     }

@@ -41,11 +41,6 @@ using trv::ui::named;
 
 namespace {
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
 } // namespace
 
 TInOld::TInOld(QWidget *owner) : QWidget(owner)
@@ -228,7 +223,7 @@ int TInOld::ShownSwitch() const
 
 bool TInOld::OldProtocol() const
 {
-    return trv::currentInt(members(), QStringLiteral("MEMBERTYPE")) == 222 && TheVersionNr < inold::FirstLineVersion;
+    return trv::currentInt(SharedMembers(), QStringLiteral("MEMBERTYPE")) == 222 && TheVersionNr < inold::FirstLineVersion;
 }
 
 // ---------------------------------------------------------------------------
@@ -277,7 +272,7 @@ void TInOld::SetTheInOldTiles()
 void TInOld::SelectInOldMember()
 {
     HideVersionIndicator();
-    TheVersionNr = ZavCStuff::VersionNrFromText(trv::currentText(members(), QStringLiteral("VERSION")));
+    TheVersionNr = ZavCStuff::VersionNrFromText(trv::currentText(SharedMembers(), QStringLiteral("VERSION")));
     // The link's line clearing decides the protocol by it.
     SelectedVersionNr = TheVersionNr;
     if (trv::DataSet *ds = inOld(); ds && ds->active())
@@ -298,7 +293,7 @@ void TInOld::RefillInOld()
 {
     page.Guard(QStringLiteral("RefillInOld"), [&] {
         const TLoadingScope loading(Loading);
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         filterSwitch();
         fillLines();
         int pins = trv::currentInt(m, QStringLiteral("PINS"));
@@ -346,7 +341,7 @@ void TInOld::fillLines()
 
 void TInOld::enableSwitches()
 {
-    const int pins = trv::currentInt(members(), QStringLiteral("PINS"));
+    const int pins = trv::currentInt(SharedMembers(), QStringLiteral("PINS"));
     int enabled = -1;
     if (cbVirtualAccess->isChecked())
         enabled = inold::Switches;
@@ -412,7 +407,7 @@ bool TInOld::eventFilter(QObject *watched, QEvent *event)
 void TInOld::ProgramInOldLine()
 {
     page.Guard(QStringLiteral("ProgramInOldLine"), [&] {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         trv::DataSet *ds = inOld();
         if (!ds || ds->isEmpty() || ds->eof())
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no line to write"));
@@ -545,7 +540,7 @@ void TInOld::storePush()
 {
     // Stored also while the editor fills itself; the board gets it with
     // the next short or long press written.
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     const int v = sbPush->value();
     if (trv::currentInt(m, QStringLiteral("MODINFO2")) == v)
         return;
@@ -556,7 +551,7 @@ void TInOld::storePins()
 {
     if (Loading)
         return;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     const int pins = comMemberPins->currentText().toInt();
     page.Edit(m, QStringLiteral("comMemberPinsChange"), [&] { m->fieldByName(QStringLiteral("PINS")).setAsInteger(pins); });
 }
@@ -575,7 +570,7 @@ void TInOld::SendID(bool on)
     page.Guard(QString::fromLatin1(on ? "btnSendIDOnClick" : "btnSendIDOffClick"), [&] {
         // Every module of the group answers.
         BusLink().SendData(on ? 4 : 5, 0xE0, true);
-        BusLink().SendData(255, 0xD0 + trv::currentInt(members(), QStringLiteral("GROUP")), false);
+        BusLink().SendData(255, 0xD0 + trv::currentInt(SharedMembers(), QStringLiteral("GROUP")), false);
     });
 }
 

@@ -29,11 +29,6 @@ using trv::ui::named;
 
 namespace {
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
 const QString kBySwitch = QStringLiteral("MEMBERID;SWITCH;ACTIONNR");
 const QString kByLine = QStringLiteral("MEMBERID;ACTIONNR;SWITCH");
 
@@ -190,7 +185,7 @@ void TOldRC5::RefillRC5Grid()
 {
     page.Guard(QStringLiteral("RefillRC5Grid"), [&] {
         const TLoadingScope loading(Loading);
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         trv::DataSet *ds = rc5();
         ds->setFiltered(false);
         ds->setIndexFieldNames(m_perSwitch ? kBySwitch : kByLine);

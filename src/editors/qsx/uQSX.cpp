@@ -95,24 +95,19 @@ using qsx::TTab;
 
 namespace {
 
-const QString kKey = QStringLiteral("QSX");
+const QString kQSXKey = QStringLiteral("QSX");
 const QString kResetTitle = QStringLiteral("Acties te sturen bij 'Reset':");
 const QString kStartupTitle = QStringLiteral("Te versturen bij het opstarten van de module:");
 const QString kTestFailed = QStringLiteral("De testfunctie kan nu niet uitgevoerd worden.");
 constexpr int kRows = 13;
 constexpr int kStartupMargin = 30;
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
 trv::DataSet *lines()
 {
     return DataModuleKVS ? DataModuleKVS->cdsQSX : nullptr;
 }
 
-void createRows(const QString &id)
+void createQSXRows(const QString &id)
 {
     CreateQSXDataSet(id);
 }
@@ -145,7 +140,7 @@ void TQSX::build()
     setWindowTitle(QStringLiteral("QSX - Status module"));
     auto *v = new QVBoxLayout(this);
     TEditorHelp help;
-    help.createRows = &createRows;
+    help.createRows = &createQSXRows;
     header = BuildEditorHeader(this, QStringLiteral("Status module"), help);
     header.imgProgSection->hide(); // "Program-meer" stands with the other buttons
     v->addWidget(header.row);
@@ -310,7 +305,7 @@ void TQSX::FormActivate()
         if (!lines()->active())
             TOpenDataSets::QSXOpen();
         DataModuleKVS->SelDataSet = lines();
-        DataModuleKVS->RetForm = kKey;
+        DataModuleKVS->RetForm = kQSXKey;
     });
     if (!open)
         return;
@@ -358,7 +353,7 @@ void TQSX::RefillTab()
 {
     page.Guard(QStringLiteral("RefillTab"), [&] {
         const TLoadingScope loading(Loading);
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         cbparameter1->setChecked(trv::currentInt(m, QStringLiteral("PARAM1")) != 0);
         const TTab tab = CurrentTab();
         if (tab == TTab::StatusList)
@@ -582,7 +577,7 @@ bool TQSX::btnInsertClick()
         if (!picker)
             return;
         trv::DataSet *ds = lines();
-        DataModuleKVS->RetForm = kKey;
+        DataModuleKVS->RetForm = kQSXKey;
         DataModuleKVS->SelDataSet = ds;
         if (!onSelectedLine())
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no line selected"));

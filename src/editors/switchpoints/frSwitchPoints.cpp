@@ -5,6 +5,7 @@
 #include "data/DataMod.h"
 #include "data/PHQSett.h"
 #include "editors/FlankPanels.h"
+#include "editors/ModuleEditorSteps.h"
 #include "editors/climate/ClimateBars.h"
 #include "editors/switchpoints/SwitchPointMap.h"
 #include "members/uCreateModules.h"
@@ -35,18 +36,6 @@ using trv::ui::named;
 
 namespace {
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
-ZavBusConnection &link()
-{
-    if (!dmBusConnection)
-        throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no bus link"));
-    return *dmBusConnection;
-}
-
 QString nameField(int point)
 {
     return QStringLiteral("STRVAL") + QString::number(point);
@@ -62,7 +51,7 @@ QString defaultName(int point)
 int storedInterval(int fallback)
 {
     bool ok = false;
-    const int v = trv::currentText(members(), QStringLiteral("MODINFO17")).trimmed().toInt(&ok);
+    const int v = trv::currentText(SharedMembers(), QStringLiteral("MODINFO17")).trimmed().toInt(&ok);
     return ok && v >= 1 && v <= 255 ? v : fallback;
 }
 
@@ -448,7 +437,7 @@ void TframeSwitchPoints::Refill()
     page.Guard(QStringLiteral("Refill"), [&] {
         rectInsertNew->hide();
         FillNames();
-        cbparameter1->setChecked(trv::currentInt(members(), QStringLiteral("PARAM1")) != 0);
+        cbparameter1->setChecked(trv::currentInt(SharedMembers(), QStringLiteral("PARAM1")) != 0);
         barDelayTimer->Load(storedInterval(m_traits.intervalDefault));
         for (int i = 0; i < switchpoint::kPoints; ++i)
             TEditorLines::HighlightLabel(lblSP[i], i + 1 == SetP);
@@ -463,7 +452,7 @@ void TframeSwitchPoints::Refill()
         }
         barSetpunt->Load(std::clamp(level, 0, LevelMax()));
         FillLines();
-        header.lblModuleName->setText(trv::currentText(members(), QStringLiteral("NAME")));
+        header.lblModuleName->setText(trv::currentText(SharedMembers(), QStringLiteral("NAME")));
         DataModuleKVS->IsDataSetComplete();
     });
 }
@@ -501,7 +490,7 @@ void TframeSwitchPoints::FillLines()
 
 void TframeSwitchPoints::FillNames()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     for (int point = 1; point <= switchpoint::kPoints; ++point) {
         QString name = trv::currentText(m, nameField(point));
         if (name.isEmpty()) {
@@ -544,7 +533,7 @@ void TframeSwitchPoints::WriteLevel(int lsb, int msb)
                 ds->fieldByName(QStringLiteral("DATAGR")).setAsInteger(msb);
             }))
             return;
-        link().SendDataSetDetailACT(lsb, msb, switchpoint::LevelRow(SetP));
+        RequiredLink().SendDataSetDetailACT(lsb, msb, switchpoint::LevelRow(SetP));
     });
     lines.FocusTheLine();
 }
@@ -567,7 +556,7 @@ void TframeSwitchPoints::useMeasuredValue()
 
 void TframeSwitchPoints::AskValue()
 {
-    page.Guard(QStringLiteral("AskValue"), [&] { link().SendDS(2, true, 0); });
+    page.Guard(QStringLiteral("AskValue"), [&] { RequiredLink().SendDS(2, true, 0); });
 }
 
 void TframeSwitchPoints::wireLive()
@@ -593,7 +582,7 @@ void TframeSwitchPoints::wireLive()
 void TframeSwitchPoints::ProcessValue()
 {
     page.Guard(QStringLiteral("ProcessValue"), [&] {
-        if (ValGr != trv::currentInt(members(), QStringLiteral("GROUP")) || ValAd != trv::currentInt(members(), QStringLiteral("ADDRESS")))
+        if (ValGr != trv::currentInt(SharedMembers(), QStringLiteral("GROUP")) || ValAd != trv::currentInt(SharedMembers(), QStringLiteral("ADDRESS")))
             return;
         if (m_traits.logIncoming)
             trv::logInfo(QStringLiteral("Incoming %1: %2, %3").arg(QString::fromLatin1(m_traits.key)).arg(ValMSB).arg(ValLSB));
@@ -608,17 +597,17 @@ void TframeSwitchPoints::ProcessValue()
 
 void TframeSwitchPoints::intervalCommitted(int value)
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!page.Edit(m, QStringLiteral("tbDelayTimerChange"), [&] { m->fieldByName(QStringLiteral("MODINFO17")).setAsInteger(value); }))
         return;
-    page.Guard(QStringLiteral("tbDelayTimerChange"), [&] { link().SendDataSetDetailACT(value, 0, switchpoint::kIntervalLine); });
+    page.Guard(QStringLiteral("tbDelayTimerChange"), [&] { RequiredLink().SendDataSetDetailACT(value, 0, switchpoint::kIntervalLine); });
 }
 
 void TframeSwitchPoints::imgProgSectionClick()
 {
     const bool sent = page.Guard(QStringLiteral("imgProgSectionClick"), [&] {
-        link().SendParameters();
-        link().SendDataSetDetailACT(tbDelayTimer->value(), 0, switchpoint::kIntervalLine);
+        RequiredLink().SendParameters();
+        RequiredLink().SendDataSetDetailACT(tbDelayTimer->value(), 0, switchpoint::kIntervalLine);
     });
     if (sent) {
         const int level = tbSetpunt->value();
@@ -678,7 +667,7 @@ void TframeSwitchPoints::Pairing()
             if (ds->moveBy(n - 1) != n - 1)
                 break;
             if (n != reset) {
-                link().ClearADataLine(false, false, false);
+                RequiredLink().ClearADataLine(false, false, false);
                 continue;
             }
             page.Edit(ds, QStringLiteral("ActivateTheForm"), [&] {
@@ -696,7 +685,7 @@ void TframeSwitchPoints::Pairing()
 void TframeSwitchPoints::renamePoint(int point)
 {
     SelectSwitchPoint(point);
-    edDescriptionName->setText(trv::currentText(members(), nameField(point)));
+    edDescriptionName->setText(trv::currentText(SharedMembers(), nameField(point)));
     ShowOverEditor(rectChangeDescription, loMain);
     edDescriptionName->setFocus();
 }
@@ -705,7 +694,7 @@ void TframeSwitchPoints::storeName()
 {
     if (!rectChangeDescription->isVisible())
         return;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     const QString text = edDescriptionName->text();
     page.Edit(m, QStringLiteral("btnDescriptionOKClick"), [&] { m->fieldByName(nameField(SetP)).setAsString(text); });
     FillNames();

@@ -35,7 +35,7 @@ using trv::ui::named;
 
 namespace {
 
-constexpr int kCodeLength = 4, kTextLength = 16;
+constexpr int kKeypadCodeLength = 4, kKeypadTextLength = 16;
 const QString kOutputHint = QStringLiteral("Stel in welke Member moet aangestuurd worden om deze module te volgen bij %1");
 
 // A keypad text with what its box shows while its row is empty.
@@ -101,12 +101,12 @@ QWidget *TframeHQI::buildKeypadPage()
     ug->addWidget(lblStringWarning, 1, 1, 1, 3);
     ug->addWidget(label(user, QStringLiteral("lblCode"), QStringLiteral("Code (4d)")), 2, 0);
     edCode = trv::ui::lineEdit(user, QStringLiteral("edCode"), QString(), QStringLiteral("Geef code in 4 getallen"));
-    edCode->setMaxLength(kCodeLength);
+    edCode->setMaxLength(kKeypadCodeLength);
     edCode->setEchoMode(QLineEdit::Password);
     connect(edCode, &QLineEdit::textEdited, this, [this](const QString &code) {
         if (Loading)
             return;
-        const bool whole = code.size() >= kCodeLength;
+        const bool whole = code.size() >= kKeypadCodeLength;
         imgCodeFalse->setVisible(!whole);
         if (whole)
             SaveCode();
@@ -177,7 +177,7 @@ QWidget *TframeHQI::buildKeypadPage()
         e->setPlaceholderText(QLatin1String(t.prompt));
         (i == 0 ? edKeypTxtRust : i == 1 ? edKeypTxtOngeldig : edKeypTxtKeuze) = e;
         const int row = t.row;
-        keypText[size_t(i)] = new TStoredTextBox(e, Loading, [this, row](const QString &text) { SaveTextRow(row, text); }, kTextLength);
+        keypText[size_t(i)] = new TStoredTextBox(e, Loading, [this, row](const QString &text) { SaveTextRow(row, text); }, kKeypadTextLength);
         tg->addWidget(label(texts, QStringLiteral("lbl") + QLatin1String(t.name).mid(2), QLatin1String(t.caption)), 0, i);
         tg->addWidget(e, 1, i);
     }
@@ -264,7 +264,7 @@ void TframeHQI::fillKeypad()
         QString text;
         if (c->locate(QStringLiteral("MEMBERID;ACTIONNR"), {member, t.row}))
             text = c->fieldByName(QStringLiteral("DATANAME")).asString();
-        keypText[size_t(i)]->Box()->setText(text.isEmpty() ? QLatin1String(t.whenEmpty) : text.left(kTextLength));
+        keypText[size_t(i)]->Box()->setText(text.isEmpty() ? QLatin1String(t.whenEmpty) : text.left(kKeypadTextLength));
     }
     ShowCode();
     lines.FilterSection(m_keypadSection);
@@ -288,7 +288,7 @@ void TframeHQI::ShowCode()
     edCode->setText(code);
     cbKeypUseOut1->setChecked(outputs == 1 || outputs == 3);
     cbKeypUseOut2->setChecked(outputs == 2 || outputs == 3);
-    imgCodeFalse->setVisible(!code.isEmpty() && code.size() < kCodeLength);
+    imgCodeFalse->setVisible(!code.isEmpty() && code.size() < kKeypadCodeLength);
     CheckCodeName();
 }
 
@@ -338,7 +338,7 @@ void TframeHQI::SaveCode()
         // A code of one to three digits is kept but not sent: the panel
         // would take it for a whole one.
         const int at = hqi::CodeAddress(k);
-        if (code.size() == kCodeLength) {
+        if (code.size() == kKeypadCodeLength) {
             BusLink().ProgCode4D_AQP(code, at, hqi::CodeBank);
             BusLink().SendDataSetDetailActBank(outputs, 0, at + 2, hqi::CodeBank);
         } else if (code.isEmpty()) {
@@ -375,5 +375,5 @@ void TframeHQI::keypadReturned()
         return;
     BusLink().ProgramALine(false);
     const QString name = TFindName::GiveAName(true);
-    SaveTextRow(hqi::OutputNameRow(RetLine <= 2 ? 1 : 2), name.left(kTextLength));
+    SaveTextRow(hqi::OutputNameRow(RetLine <= 2 ? 1 : 2), name.left(kKeypadTextLength));
 }

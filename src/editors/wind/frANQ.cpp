@@ -5,6 +5,7 @@
 #include "data/TRV_CStuff.h"
 #include "data/uHelpFiles.h"
 #include "editors/ConditionInvert.h"
+#include "editors/ModuleEditorSteps.h"
 #include "members/uCreateModules.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
@@ -35,18 +36,6 @@ constexpr int kStateRequest = 3, kValueRequest = 2;
 constexpr int kReturnWaitMs = 300;
 const QString kInsertHint = QStringLiteral("Voeg een Member toe aan deze actie");
 const QString kVideo = QStringLiteral("tramvelo-anq");
-
-ZavBusConnection &link()
-{
-    if (!dmBusConnection)
-        throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no bus link"));
-    return *dmBusConnection;
-}
-
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
 
 QString km(int value)
 {
@@ -217,7 +206,7 @@ QWidget *TframeANQ::buildSetpoint()
     btnAskValue = button(gbAsked, QStringLiteral("btnAskValue"), QStringLiteral("Gemeten waarde?"));
     btnUseValue = button(gbAsked, QStringLiteral("btnUseValue"), QStringLiteral("Gebruik gemeten waarde"));
     connect(btnAskValue, &QPushButton::clicked, this,
-            [this] { page.Guard(QStringLiteral("btnAskValueClick"), [] { link().SendDS(kValueRequest, true, 0); }); });
+            [this] { page.Guard(QStringLiteral("btnAskValueClick"), [] { RequiredLink().SendDS(kValueRequest, true, 0); }); });
     connect(btnUseValue, &QPushButton::clicked, this, [this] { tbSetpunt->setValue(tbAsked->value()); });
     a->addWidget(tbAsked, 0, 0, 1, 2);
     a->addWidget(lblAskedVal, 1, 0, 1, 2);
@@ -328,7 +317,7 @@ void TframeANQ::CreateTheForm()
         if (w.group != 14 || !DataModuleKVS || DataModuleKVS->RetForm != QLatin1String("ANQ"))
             return;
         // The legacy form shares the key; its member's values are not this editor's.
-        if (IsLegacy(trv::currentText(members(), QStringLiteral("VERSION"))))
+        if (IsLegacy(trv::currentText(SharedMembers(), QStringLiteral("VERSION"))))
             return;
         ANQValAd = w.lsb;
         ProcessValue();
@@ -364,8 +353,8 @@ void TframeANQ::pickerReturned()
     DoRefill = true;
     lines.FocusTheLine();
     m_return->Wait(kReturnWaitMs)
-        .Call([this] { return lines.FocusTheLine() && link().ProgramALine(false); }, QStringLiteral("ProgramALine"))
-        .Call([] { return link().SendParameters(); }, QStringLiteral("SendParameters"));
+        .Call([this] { return lines.FocusTheLine() && RequiredLink().ProgramALine(false); }, QStringLiteral("ProgramALine"))
+        .Call([] { return RequiredLink().SendParameters(); }, QStringLiteral("SendParameters"));
     auto done = [this] {
         Refill();
         DoRefill = false;
@@ -391,7 +380,7 @@ void TframeANQ::SelectTheMember()
 
 void TframeANQ::showCaptions()
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     tcSetpoints->setTabText(0, SetpointCaption(1, trv::currentInt(m, QStringLiteral("MODINFO1"))));
     tcSetpoints->setTabText(1, SetpointCaption(2, trv::currentInt(m, QStringLiteral("MODINFO2"))));
 }
@@ -405,7 +394,7 @@ void TframeANQ::Refill()
         rectTestButtons->setVisible(first);
         lblSection1->setText(first ? QStringLiteral("Sluiten   (te veel wind)") : QStringLiteral("Meer wind"));
         lblSection2->setText(first ? QStringLiteral("Openen") : QStringLiteral("Minder wind"));
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         if (IsLegacy(trv::currentText(m, QStringLiteral("VERSION")))) {
             // The older memory layout has a form of its own.
             if (TMainNavigation *nav = TMainNavigation::Instance())
@@ -438,7 +427,7 @@ void TframeANQ::Refill()
             lines.FocusTheLine();
         DataModuleKVS->IsDataSetComplete();
     }
-    if (!DoRefill && !IsLegacy(trv::currentText(members(), QStringLiteral("VERSION"))))
+    if (!DoRefill && !IsLegacy(trv::currentText(SharedMembers(), QStringLiteral("VERSION"))))
         AskCondition();
 }
 
@@ -455,12 +444,12 @@ void TframeANQ::conditionDeleted()
     // The delete's refill set PARAM1 from the four condition lines; the
     // module hears of it when it changed, whichever of them went.
     if (m_param1Changed)
-        page.Guard(QStringLiteral("DeleteALine"), [] { link().SendParameters(); });
+        page.Guard(QStringLiteral("DeleteALine"), [] { RequiredLink().SendParameters(); });
 }
 
 void TframeANQ::storeSetpoint(int value)
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     const QString field = tab() == 0 ? QStringLiteral("MODINFO1") : QStringLiteral("MODINFO2");
     if (!page.Edit(m, QStringLiteral("tbSetpuntChange"), [&] { m->fieldByName(field).setAsInteger(value); }))
         return;
@@ -470,27 +459,27 @@ void TframeANQ::storeSetpoint(int value)
 
 void TframeANQ::storeTimer(int value)
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (page.Edit(m, QStringLiteral("tbTimerValChange"), [&] { m->fieldByName(QStringLiteral("MODINFO5")).setAsInteger(value); }))
         SendTimer();
 }
 
 void TframeANQ::SendTimer()
 {
-    page.Guard(QStringLiteral("SendTimer"), [this] { link().SendDataSetDetailACT(timerBar->Value(), 0, 2); });
+    page.Guard(QStringLiteral("SendTimer"), [this] { RequiredLink().SendDataSetDetailACT(timerBar->Value(), 0, 2); });
 }
 
 void TframeANQ::SendSetpoints()
 {
     page.Guard(QStringLiteral("SendSetpoints"), [] {
-        trv::DataSet *m = members();
-        link().SendDataSetDetailACT(trv::currentInt(m, QStringLiteral("MODINFO1")), trv::currentInt(m, QStringLiteral("MODINFO2")), 4);
+        trv::DataSet *m = SharedMembers();
+        RequiredLink().SendDataSetDetailACT(trv::currentInt(m, QStringLiteral("MODINFO1")), trv::currentInt(m, QStringLiteral("MODINFO2")), 4);
     });
 }
 
 void TframeANQ::imgProgSectionClick()
 {
-    page.Guard(QStringLiteral("imgProgSectionClick"), [] { link().SendParameters(); });
+    page.Guard(QStringLiteral("imgProgSectionClick"), [] { RequiredLink().SendParameters(); });
     SendTimer();
     SendSetpoints();
     lines.ProgramLines(0);
@@ -512,7 +501,7 @@ void TframeANQ::AskCondition()
         return;
     page.Guard(QStringLiteral("AskCondition"), [this] {
         ANQAskAndIn = true;
-        if (!link().SendDS(kStateRequest, false, 0))
+        if (!RequiredLink().SendDS(kStateRequest, false, 0))
             ANQAskAndIn.Cancel();
     });
 }

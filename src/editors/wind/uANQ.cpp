@@ -4,6 +4,7 @@
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
+#include "editors/ModuleEditorSteps.h"
 #include "editors/wind/frANQ.h"
 #include "members/uCreateModules.h"
 #include "platform/core/Prompt.h"
@@ -37,18 +38,6 @@ namespace {
 const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
 constexpr int kAskRequest = 2, kNextMeasureRequest = 4;
 constexpr int kControlLine = 5; // RetLine of the control address
-
-ZavBusConnection &link()
-{
-    if (!dmBusConnection)
-        throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no bus link"));
-    return *dmBusConnection;
-}
-
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
 
 trv::DataSet *anq()
 {
@@ -154,7 +143,7 @@ void TANQ::build()
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnProgram, &QPushButton::clicked, this, [this] { btnProgramClick(); });
     connect(btnNextMeasure, &QPushButton::clicked, this,
-            [this] { page.Guard(QStringLiteral("btnNextMeasureClick"), [] { link().SendDS(kNextMeasureRequest, true, 0); }); });
+            [this] { page.Guard(QStringLiteral("btnNextMeasureClick"), [] { RequiredLink().SendDS(kNextMeasureRequest, true, 0); }); });
 }
 
 QWidget *TANQ::buildSettings()
@@ -377,7 +366,7 @@ void TANQ::Refill()
 {
     const TLoadingScope loading(Loading); // every handler stays muted to the end
     page.Guard(QStringLiteral("Refill"), [this] {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         cbparameter1->setChecked(trv::currentInt(m, QStringLiteral("PARAM1")) != 0);
         cbparameter2->setChecked(trv::currentInt(m, QStringLiteral("PARAM2")) != 0);
         cbparameter8->setChecked(trv::currentInt(m, QStringLiteral("PARAM8")) != 0);
@@ -438,7 +427,7 @@ void TANQ::showDerivedTexts(bool withOpening)
 void TANQ::spinChanged(QSpinBox *box)
 {
     if (!Loading) {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         const bool line2 = box == spbPulsAantal || box == spbMeetperiode;
         const QString fieldName = box == spbPulsAantal    ? QStringLiteral("MODINFO1")
                                   : box == spbMeetperiode ? QStringLiteral("MODINFO2")
@@ -447,9 +436,9 @@ void TANQ::spinChanged(QSpinBox *box)
         if (page.Edit(m, QStringLiteral("spbChange"), [&] { m->fieldByName(fieldName).setAsInteger(box->value()); }))
             page.Guard(QStringLiteral("spbChange"), [&] {
                 if (line2)
-                    link().SendDataSetDetailACT(trv::currentInt(m, QStringLiteral("MODINFO1")), trv::currentInt(m, QStringLiteral("MODINFO2")), 2);
+                    RequiredLink().SendDataSetDetailACT(trv::currentInt(m, QStringLiteral("MODINFO1")), trv::currentInt(m, QStringLiteral("MODINFO2")), 2);
                 else
-                    link().SendDataSetDetailACT(trv::currentInt(m, QStringLiteral("MODINFO3")), trv::currentInt(m, QStringLiteral("MODINFO4")), 3);
+                    RequiredLink().SendDataSetDetailACT(trv::currentInt(m, QStringLiteral("MODINFO3")), trv::currentInt(m, QStringLiteral("MODINFO4")), 3);
             });
     }
     showDerivedTexts(box == spbOpenTol || box == spbMeetperiode);
@@ -466,10 +455,10 @@ void TANQ::btnStandardClick()
 void TANQ::parameterChanged(int nr, QCheckBox *box)
 {
     if (!Loading) {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         const QString fieldName = QStringLiteral("PARAM%1").arg(nr);
         if (page.Edit(m, QStringLiteral("cbparameterChange"), [&] { m->fieldByName(fieldName).setAsInteger(box->isChecked() ? -1 : 0); }))
-            page.Guard(QStringLiteral("cbparameterChange"), [] { link().SendParameters(); });
+            page.Guard(QStringLiteral("cbparameterChange"), [] { RequiredLink().SendParameters(); });
     }
     enableByParameters();
 }
@@ -531,7 +520,7 @@ void TANQ::lineOnOff(int n)
     trv::DataSet *ds = anq();
     const bool on = cb[size_t(n - 1)]->isChecked();
     if (page.Edit(ds, QStringLiteral("cbChange"), [&] { ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(on ? -1 : 0); }))
-        page.Guard(QStringLiteral("cbChange"), [] { link().ProgramALine(false); });
+        page.Guard(QStringLiteral("cbChange"), [] { RequiredLink().ProgramALine(false); });
 }
 
 void TANQ::btnInsertClick()
@@ -564,7 +553,7 @@ void TANQ::btnDeleteClick()
 {
     page.Guard(QStringLiteral("btnDeleteClick"), [] {
         DataModuleKVS->SelDataSet = anq();
-        link().ClearADataLine(false, true, false);
+        RequiredLink().ClearADataLine(false, true, false);
     });
     Refill();
 }
@@ -572,10 +561,10 @@ void TANQ::btnDeleteClick()
 void TANQ::btnProgramClick()
 {
     page.Guard(QStringLiteral("btnProgramClick"), [this] {
-        trv::DataSet *m = members();
-        link().SendParameters();
-        link().SendDataSetDetailACT(trv::currentInt(m, QStringLiteral("MODINFO1")), trv::currentInt(m, QStringLiteral("MODINFO2")), 2);
-        link().SendDataSetDetailACT(trv::currentInt(m, QStringLiteral("MODINFO3")), trv::currentInt(m, QStringLiteral("MODINFO4")), 3);
+        trv::DataSet *m = SharedMembers();
+        RequiredLink().SendParameters();
+        RequiredLink().SendDataSetDetailACT(trv::currentInt(m, QStringLiteral("MODINFO1")), trv::currentInt(m, QStringLiteral("MODINFO2")), 2);
+        RequiredLink().SendDataSetDetailACT(trv::currentInt(m, QStringLiteral("MODINFO3")), trv::currentInt(m, QStringLiteral("MODINFO4")), 3);
         trv::DataSet *ds = anq();
         DataModuleKVS->SelDataSet = ds;
         ds->setFilter(tabFilter());
@@ -583,7 +572,7 @@ void TANQ::btnProgramClick()
         ds->first();
         const int n = ds->recordCount();
         for (int i = 0; i < n; ++i)
-            link().ProgramALine(i < n - 1);
+            RequiredLink().ProgramALine(i < n - 1);
     });
     Refill();
 }
@@ -592,7 +581,7 @@ void TANQ::imgConditionClick()
 {
     page.Guard(QStringLiteral("imgConditionClick"), [this] {
         ANQAskAndIn = true;
-        if (!link().SendDS(kAskRequest, false, 0))
+        if (!RequiredLink().SendDS(kAskRequest, false, 0))
             ANQAskAndIn.Cancel();
     });
 }

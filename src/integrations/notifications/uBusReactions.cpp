@@ -62,7 +62,7 @@ trv::FieldDefList reactionFields()
             FieldDef::integer(QStringLiteral("Aad")).calculated()};
 }
 
-QString text(DataSet &ds, const char *field)
+QString reactionText(DataSet &ds, const char *field)
 {
     return ds.fieldByName(QLatin1String(field)).asString();
 }
@@ -341,14 +341,14 @@ void TBusReactions::GridFill()
         for (r.first(); !r.eof(); r.next()) {
             const int row = Grid1->rowCount();
             Grid1->insertRow(row);
-            const QString id = text(r, "SelectionID");
-            const QString reg = text(r, "Register");
+            const QString id = reactionText(r, "SelectionID");
+            const QString reg = reactionText(r, "Register");
             Grid1->setItem(row, 0, cell(id));
             Grid1->setItem(row, 1, cell(reg));
-            Grid1->setItem(row, 2, cell(text(r, "Agr")));
-            Grid1->setItem(row, 3, cell(text(r, "Aad")));
-            Grid1->setItem(row, 4, cell(text(r, "AName")));
-            Grid1->setItem(row, 5, cell(text(r, "Afct")));
+            Grid1->setItem(row, 2, cell(reactionText(r, "Agr")));
+            Grid1->setItem(row, 3, cell(reactionText(r, "Aad")));
+            Grid1->setItem(row, 4, cell(reactionText(r, "AName")));
+            Grid1->setItem(row, 5, cell(reactionText(r, "Afct")));
             if (id == SelectedAction && (selectRow < 0 || reg.toInt() == m_register))
                 selectRow = row;
         }
@@ -406,10 +406,10 @@ void TBusReactions::ShowTexts()
     if (!onSelected(m_register))
         return;
     DataSet &r = *m_reactions;
-    edRecipients->setText(text(r, "MRecipients"));
-    edBody->setPlainText(text(r, "MBody"));
-    edSubject->setText(text(r, "MSubject"));
-    memTheString->setPlainText(text(r, "TheString"));
+    edRecipients->setText(reactionText(r, "MRecipients"));
+    edBody->setPlainText(reactionText(r, "MBody"));
+    edSubject->setText(reactionText(r, "MSubject"));
+    memTheString->setPlainText(reactionText(r, "TheString"));
 }
 
 void TBusReactions::writeCurrent(const char *method, const char *field, const QString &value)
@@ -546,7 +546,7 @@ void TBusReactions::btnDeleteActionClick()
         r.setFiltered(false);
         r.first();
         while (!r.eof()) {
-            if (text(r, "SelectionID") == SelectedAction) {
+            if (reactionText(r, "SelectionID") == SelectedAction) {
                 if (!page.Delete(&r, QStringLiteral("btnDeleteActionClick")))
                     break;
                 continue;

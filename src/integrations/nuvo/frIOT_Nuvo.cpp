@@ -45,7 +45,7 @@ using trv::ui::named;
 
 namespace {
 
-const QString kClass = QStringLiteral("TframeIOT_Nuvo");
+const QString kNuvoClass = QStringLiteral("TframeIOT_Nuvo");
 // What the traffic log shows of one line; the rest is counted.
 constexpr qsizetype kTrafficShown = 2000;
 constexpr int kSourceItemHeight = 44;
@@ -146,7 +146,7 @@ QPushButton *signButton(QWidget *parent, const QString &name, const QString &sig
 
 TframeIOT_Nuvo::TframeIOT_Nuvo(QWidget *owner) : QWidget(owner)
 {
-    setObjectName(kClass);
+    setObjectName(kNuvoClass);
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(6, 6, 6, 6);
     main->setSpacing(6);

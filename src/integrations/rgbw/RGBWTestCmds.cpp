@@ -22,8 +22,8 @@ using rgbw::TRegister;
 
 namespace {
 
-constexpr int kColours = 36;
-constexpr int kScenes = 8;
+constexpr int kTestColours = 36;
+constexpr int kTestScenes = 8;
 
 struct TMode {
     const char *name, *caption;
@@ -140,9 +140,9 @@ void TframeRGBWTestApplCmds::CreateTheFrame()
         return;
     const TLoadingScope loading(Loading); // filling the lists chooses nothing
     QStringList colours, scenes;
-    for (int n = 0; n < kColours; ++n)
+    for (int n = 0; n < kTestColours; ++n)
         colours << QStringLiteral("Color ") + QString::number(n);
-    for (int n = 1; n <= kScenes; ++n)
+    for (int n = 1; n <= kTestScenes; ++n)
         scenes << QStringLiteral("Sfeer ") + QString::number(n);
     cmbColorCall->addItems(colours);
     cmbSferen->addItems(scenes);

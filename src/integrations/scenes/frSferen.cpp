@@ -59,11 +59,6 @@ constexpr int kParamWait = 1000; // the module stores its parameters meanwhile
 constexpr int kRecordHint = 10000, kHintHeight = 50;
 const char *const kSending = "Gegevens worden naar de modules gestuurd";
 
-trv::DataSet *members()
-{
-    return DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-}
-
 // The scene-action lines of a member type: GLW1K's for dimmers, RGBW's
 // for both RGBW types; none for the others.
 trv::DataSet *sceneLinesOf(int type)
@@ -107,7 +102,7 @@ bool locateMember(const QString &id)
 // The member at an address of the group (a second cursor), or none.
 QString memberAt(int group, int address, int *count = nullptr)
 {
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (count)
         *count = 0;
     if (!m || !m->active())
@@ -399,7 +394,7 @@ void TframeSferen::ActivateTheForm()
         const TLoadingScope loading(Loading);
         QList<int> found;
         page.Guard(QStringLiteral("ActivateTheForm/groups"), [&] {
-            trv::DataSet *m = members();
+            trv::DataSet *m = SharedMembers();
             if (!m->active())
                 TOpenDataSets::MembersOpen();
             auto c = m->clone(true);
@@ -475,7 +470,7 @@ void TframeSferen::fillGroup()
         return;
 
     page.Guard(QStringLiteral("cbeGroupsChange"), [&] {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         setFilter(m, groupFilter(g, {kGLW1K, kRGBW, kRGBWDMX, kDMX}));
         std::vector<TSceneMember> shown;
         for (m->first(); !m->eof(); m->next()) {
@@ -514,7 +509,7 @@ void TframeSferen::fillGroup()
         if (pseudo != kPseudoMembers)
             DataModuleKVS->CreateGlw1KAddMembers(g);
         fillSceneCaptions();
-        setFilter(members(), groupFilter(g, {kGLW1K, kDMX}));
+        setFilter(SharedMembers(), groupFilter(g, {kGLW1K, kDMX}));
     });
     lblSFActionCount->setText(QStringLiteral("Je kan %1 sfeeracties gebruiken voor deze groep. Op dit moment zijn er %2 in gebruik")
                                   .arg(SFActionCount)
@@ -603,7 +598,7 @@ void TframeSferen::fillSceneCaptions()
         const QString id = memberAt(m_group, kStop + k);
         QString caption = QString::number(k);
         if (!id.isEmpty()) {
-            auto c = members()->clone(true);
+            auto c = SharedMembers()->clone(true);
             if (c->locate(QStringLiteral("MEMBERID"), {id}))
                 caption = c->fieldByName(QStringLiteral("NAME")).asString();
         }
@@ -663,7 +658,7 @@ void TframeSferen::writeParameter(int nr, const QList<int> &types, bool on, cons
     const QString field = QStringLiteral("PARAM%1").arg(nr);
     // Stored first, every member: a series cut short loses no setting.
     page.Guard(method, [&] {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         setFilter(m, groupFilter(m_group, types));
         for (m->first(); !m->eof(); m->next())
             ids << trv::currentText(m, QStringLiteral("MEMBERID"));
@@ -809,8 +804,8 @@ void TframeSferen::MemberButtonDown(QPushButton *button, TMemberButton kind)
     ZavBusConnection *b = link(where);
     if (!b || m_group < 0)
         return;
-    const int address = trv::currentInt(members(), QStringLiteral("ADDRESS"));
-    const int group = trv::currentInt(members(), QStringLiteral("GROUP"));
+    const int address = trv::currentInt(SharedMembers(), QStringLiteral("ADDRESS"));
+    const int group = trv::currentInt(SharedMembers(), QStringLiteral("GROUP"));
     if (kind == TMemberButton::Dim) {
         b->SendDimmer(true);
     } else {
@@ -840,7 +835,7 @@ void TframeSferen::imgChangeClick(int k)
         trv::prompts().message(QStringLiteral("Je dataset kent geen gegevens voor sferen in deze groep"));
         return;
     }
-    auto c = members()->clone(true);
+    auto c = SharedMembers()->clone(true);
     c->locate(QStringLiteral("MEMBERID"), {id});
     lblpanChangeSfText->setText(QStringLiteral("Omschrijving voor ") + SelSf);
     edpanChangeSfText->setText(c->fieldByName(QStringLiteral("NAME")).asString());
@@ -873,7 +868,7 @@ void TframeSferen::btnpanChangeSfTextClick()
     btnSfeer[size_t(k - 1)]->setText(text);
     const QString id = memberAt(m_group, kStop + k);
     if (!id.isEmpty()) {
-        trv::DataSet *m = members();
+        trv::DataSet *m = SharedMembers();
         const QString filter = m->filter();
         const bool filtered = m->filtered();
         if (locateMember(id))
@@ -899,7 +894,7 @@ void TframeSferen::btnInsertClick()
 {
     if (m_group < 0)
         return;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     trv::DataSet *lines = DataModuleKVS->cdsGlw1K;
     QStringList dimmers;
     page.Guard(QStringLiteral("btnInsertClick"), [&] {
@@ -958,7 +953,7 @@ void TframeSferen::pickReturned(const std::function<void()> &then)
     const QString id = m_pickMember;
     const int nr = m_pickLine;
     trv::DataSet *lines = DataModuleKVS->cdsGlw1K;
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     // The line's own member, whatever member the picker left current.
     auto onTheLine = [id, nr, lines] {
         if (!locateMember(id))
@@ -1010,7 +1005,7 @@ void TframeSferen::btnEraseLineClick()
     const int nr = item->data(0, Qt::UserRole + 2).toInt();
     const int type = item->data(0, Qt::UserRole + 3).toInt();
     trv::DataSet *lines = sceneLinesOf(type);
-    trv::DataSet *m = members();
+    trv::DataSet *m = SharedMembers();
     if (!lines || !locateMember(id)) {
         trv::logError(where, QStringLiteral("member %1 is no longer in the project").arg(id));
         fillGroup();

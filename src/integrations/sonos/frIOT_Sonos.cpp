@@ -39,7 +39,7 @@ using trv::ui::named;
 
 namespace {
 
-const QString kClass = QStringLiteral("TframeIOT_Sonos");
+const QString kSonosClass = QStringLiteral("TframeIOT_Sonos");
 const QString kKey = QStringLiteral("IOT_SONOS");
 constexpr int kChannels = 8;
 constexpr int kStatusMs = 2000;
@@ -101,7 +101,7 @@ void setVolume(QComboBox *c, int v)
 
 TframeIOT_Sonos::TframeIOT_Sonos(QWidget *owner) : QWidget(owner)
 {
-    setObjectName(kClass);
+    setObjectName(kSonosClass);
     auto *main = new QHBoxLayout(this);
     main->setContentsMargins(6, 6, 6, 6);
     main->setSpacing(6);
@@ -731,6 +731,6 @@ void TframeIOT_Sonos::ShowStatus(const QString &text)
 
 void RegisterSonosEditor()
 {
-    TEditorRegistry::Register(kClass, TEditorRegistry::Frame<TframeIOT_Sonos>(&TframeIOT_Sonos::CreateTheForm,
+    TEditorRegistry::Register(kSonosClass, TEditorRegistry::Frame<TframeIOT_Sonos>(&TframeIOT_Sonos::CreateTheForm,
                                                                                &TframeIOT_Sonos::ActivateTheForm));
 }

@@ -25,13 +25,13 @@ using trv::ui::named;
 
 namespace {
 
-const QString kClass = QStringLiteral("TfRadioTime");
+const QString kRadioTimeClass = QStringLiteral("TfRadioTime");
 constexpr int kItemHeight = 44;
 constexpr int kPictureSide = 36;
 
 QString where(const char *method)
 {
-    return kClass + QLatin1Char('.') + QLatin1String(method);
+    return kRadioTimeClass + QLatin1Char('.') + QLatin1String(method);
 }
 
 // The note symbol of the icon set, or a drawn one when the set lacks it.
@@ -55,7 +55,7 @@ QImage notePicture()
 
 TfRadioTime::TfRadioTime(QWidget *owner) : QWidget(owner)
 {
-    setObjectName(kClass);
+    setObjectName(kRadioTimeClass);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);

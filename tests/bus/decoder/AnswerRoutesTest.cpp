@@ -7,9 +7,9 @@
 using namespace trv::test;
 namespace P = TAnswerPlaces;
 
-namespace {
+using trv::test::System;
 
-constexpr int System(int g) { return 0xB0 + g; }
+namespace {
 
 // A handler that records its name and the word.
 TAnswerHandler record(QStringList &calls, const QString &name)

@@ -16,6 +16,9 @@
 
 namespace trv::test {
 
+// The system word of group g.
+constexpr int System(int g) { return 0xB0 + g; }
+
 // The project: members (the current one shared with the bus link's fake
 // data, so the link and the decoder agree on it), the incoming lookup and
 // the day's bus-monitor rows.

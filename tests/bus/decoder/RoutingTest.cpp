@@ -13,7 +13,6 @@ using namespace trv::test;
 
 namespace {
 
-constexpr int System(int g) { return 0xB0 + g; }
 constexpr int Value(int g) { return 0x70 + g; }
 constexpr int Readout(int g) { return 0x90 + g; }
 constexpr int Settings(int g) { return 0xC0 + g; }

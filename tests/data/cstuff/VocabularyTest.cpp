@@ -13,46 +13,46 @@
 
 namespace {
 
-ZavCStuff &cs()
+ZavCStuff &stuff()
 {
     return ZavCStuff::instance();
 }
 
 TEST(Vocabulary, FunctionAndFlankNames)
 {
-    ASSERT_EQ(cs().FunctionList.size(), 16);
-    EXPECT_EQ(cs().FunctionList.at(0), QStringLiteral("Null"));
-    EXPECT_EQ(cs().FunctionList.at(6), QStringLiteral("Timer/Direct"));
-    EXPECT_EQ(cs().FunctionList.at(13), QStringLiteral("Select"));
-    EXPECT_EQ(cs().FunctionList.at(15), QStringLiteral("Program"));
-    ASSERT_EQ(cs().OldFunctionList.size(), 16);
-    EXPECT_EQ(cs().OldFunctionList.at(9), QStringLiteral("Klok"));
+    ASSERT_EQ(stuff().FunctionList.size(), 16);
+    EXPECT_EQ(stuff().FunctionList.at(0), QStringLiteral("Null"));
+    EXPECT_EQ(stuff().FunctionList.at(6), QStringLiteral("Timer/Direct"));
+    EXPECT_EQ(stuff().FunctionList.at(13), QStringLiteral("Select"));
+    EXPECT_EQ(stuff().FunctionList.at(15), QStringLiteral("Program"));
+    ASSERT_EQ(stuff().OldFunctionList.size(), 16);
+    EXPECT_EQ(stuff().OldFunctionList.at(9), QStringLiteral("Klok"));
 
-    ASSERT_EQ(cs().FlankList.size(), 11);
-    EXPECT_EQ(cs().FlankList.at(2), QStringLiteral("Indrukken en loslaten"));
-    EXPECT_EQ(cs().FlankList.at(9), QStringLiteral("Uitgang"));
-    EXPECT_EQ(cs().FlankList.at(10), QStringLiteral("Invers volgen"));
+    ASSERT_EQ(stuff().FlankList.size(), 11);
+    EXPECT_EQ(stuff().FlankList.at(2), QStringLiteral("Indrukken en loslaten"));
+    EXPECT_EQ(stuff().FlankList.at(9), QStringLiteral("Uitgang"));
+    EXPECT_EQ(stuff().FlankList.at(10), QStringLiteral("Invers volgen"));
     // Legacy modules carry at 5 and 6 the names current ones carry at 9 and 10.
-    ASSERT_EQ(cs().OldFlankList.size(), 7);
-    EXPECT_EQ(cs().OldFlankList.at(5), cs().FlankList.at(9));
-    EXPECT_EQ(cs().OldFlankList.at(6), cs().FlankList.at(10));
-    EXPECT_EQ(cs().OldFlankList.mid(0, 5), cs().FlankList.mid(0, 5));
+    ASSERT_EQ(stuff().OldFlankList.size(), 7);
+    EXPECT_EQ(stuff().OldFlankList.at(5), stuff().FlankList.at(9));
+    EXPECT_EQ(stuff().OldFlankList.at(6), stuff().FlankList.at(10));
+    EXPECT_EQ(stuff().OldFlankList.mid(0, 5), stuff().FlankList.mid(0, 5));
 
-    EXPECT_EQ(cs().IfThenFlanks.at(0), cs().IfThenFlanksOld.at(1));
-    EXPECT_EQ(cs().IfThenFlanks.at(1), cs().IfThenFlanksOld.at(0));
-    ASSERT_EQ(cs().DOWListNL.size(), 11);
-    EXPECT_EQ(cs().DOWListNL.at(8), QStringLiteral("Ma t/m vr"));
+    EXPECT_EQ(stuff().IfThenFlanks.at(0), stuff().IfThenFlanksOld.at(1));
+    EXPECT_EQ(stuff().IfThenFlanks.at(1), stuff().IfThenFlanksOld.at(0));
+    ASSERT_EQ(stuff().DOWListNL.size(), 11);
+    EXPECT_EQ(stuff().DOWListNL.at(8), QStringLiteral("Ma t/m vr"));
 }
 
 TEST(Vocabulary, PictureListsKeepIndexAndRepeats)
 {
-    ASSERT_EQ(cs().imgToucMobList.size(), 71);
-    EXPECT_EQ(cs().imgToucMobList.at(66), QStringLiteral("Wasplaats"));
-    EXPECT_EQ(cs().imgToucMobList.at(68), QStringLiteral("Wasplaats"));
-    EXPECT_EQ(cs().imgToucMobList.at(70), QStringLiteral("Zolder"));
-    ASSERT_EQ(cs().imgHQIList.size(), 33);
-    EXPECT_EQ(cs().imgHQIList.at(17), QStringLiteral("On_Off"));
-    EXPECT_EQ(cs().imgHQIList.at(32), QStringLiteral("Zonwering uit"));
+    ASSERT_EQ(stuff().imgToucMobList.size(), 71);
+    EXPECT_EQ(stuff().imgToucMobList.at(66), QStringLiteral("Wasplaats"));
+    EXPECT_EQ(stuff().imgToucMobList.at(68), QStringLiteral("Wasplaats"));
+    EXPECT_EQ(stuff().imgToucMobList.at(70), QStringLiteral("Zolder"));
+    ASSERT_EQ(stuff().imgHQIList.size(), 33);
+    EXPECT_EQ(stuff().imgHQIList.at(17), QStringLiteral("On_Off"));
+    EXPECT_EQ(stuff().imgHQIList.at(32), QStringLiteral("Zonwering uit"));
 }
 
 TEST(Vocabulary, FunctionAndGroupOfAByte)

@@ -17,7 +17,7 @@ using namespace trv::test;
 namespace {
 
 // R at group 2, address 17: every step is (17, 0xF2), data, (position, bank).
-std::vector<TWord> R(int lsb, int msb, int position, int bank = 1)
+std::vector<TWord> RStep(int lsb, int msb, int position, int bank = 1)
 {
     return programStep(2, 17, lsb, msb, position, bank);
 }
@@ -29,46 +29,46 @@ const std::vector<TPostCase> &postCases()
          {"RGBWC", "R", "COLORNR", 5, {{"RED", 255}, {"GREEN", 128}, {"BLUE", 0}, {"WHITE", 10}}},
          {{0x11, 0xF2}, {0xFF, 0x80}, {0x14, 0x01}, {0x11, 0xF2}, {0x00, 0x0A}, {0x16, 0x01}}},
         {"colour 0", {"RGBWC", "R", "COLORNR", 0, {{"RED", 1}, {"GREEN", 2}, {"BLUE", 3}, {"WHITE", 4}}},
-         R(1, 2, 0) + R(3, 4, 2)},
+         RStep(1, 2, 0) + RStep(3, 4, 2)},
         {"colour 35", {"RGBWC", "R", "COLORNR", 35, {{"RED", 9}, {"GREEN", 8}, {"BLUE", 7}, {"WHITE", 6}}},
-         R(9, 8, 140) + R(7, 6, 142)},
+         RStep(9, 8, 140) + RStep(7, 6, 142)},
         {"scene 0, the toggle colour",
          {"RGBWS", "R", "SFEERNR", 0, {{"RED", 10}, {"GREEN", 20}, {"BLUE", 30}, {"WHITE", 40}, {"INTENSITY", 50}}},
-         R(10, 20, 146) + R(30, 40, 148) + R(50, 0, 150)},
+         RStep(10, 20, 146) + RStep(30, 40, 148) + RStep(50, 0, 150)},
         {"scene 8",
          {"RGBWS", "R", "SFEERNR", 8, {{"RED", 1}, {"GREEN", 2}, {"BLUE", 3}, {"WHITE", 4}, {"INTENSITY", 100}}},
-         R(1, 2, 194) + R(3, 4, 196) + R(100, 0, 198)},
+         RStep(1, 2, 194) + RStep(3, 4, 196) + RStep(100, 0, 198)},
         {"flash 1",
          {"RGBWF", "R", "FLASHNR", 1,
           {{"ONTIME", 5}, {"OFFTIME", 6}, {"COLOR1", 7}, {"COLOR2", 8}, {"FLASHES1", 9}, {"FLASHES2", 10},
            {"INTENSITY1", 11}, {"INTENSITY2", 12}}},
-         R(5, 6, 200) + R(7, 8, 202) + R(9, 10, 204) + R(11, 12, 206)},
+         RStep(5, 6, 200) + RStep(7, 8, 202) + RStep(9, 10, 204) + RStep(11, 12, 206)},
         {"flash 4",
          {"RGBWF", "R", "FLASHNR", 4,
           {{"ONTIME", 255}, {"OFFTIME", 1}, {"COLOR1", 35}, {"COLOR2", 0}, {"FLASHES1", 2}, {"FLASHES2", 3},
            {"INTENSITY1", 100}, {"INTENSITY2", 0}}},
-         R(255, 1, 224) + R(35, 0, 226) + R(2, 3, 228) + R(100, 0, 230)},
+         RStep(255, 1, 224) + RStep(35, 0, 226) + RStep(2, 3, 228) + RStep(100, 0, 230)},
         {"Cameleon", {"RGBWCameleon", "R", nullptr, 0, {{"OVERFLOW", 10}, {"LEVELTIME", 20}, {"INTENSITY", 80}, {"RANDOM", 1}}},
-         R(10, 20, 232) + R(80, 1, 234)},
+         RStep(10, 20, 232) + RStep(80, 1, 234)},
         {"Surprise", {"RGBWSurprise", "R", nullptr, 0, {{"INTENSITY", 80}, {"WHITEFLOWING", 3}, {"MINTIME", 5}, {"MAXTIME", 10}}},
-         R(80, 3, 236) + R(5, 10, 238)},
+         RStep(80, 3, 236) + RStep(5, 10, 238)},
         {"configuration",
          {"RGBWConfig", "R", nullptr, 0, {{"STARTCOLOR", 3}, {"STARTINTENSITY", 40}, {"NIGHTINTENSITY", 20}, {"MAXCOLOR", 35}}},
-         R(3, 40, 240) + R(20, 35, 242)},
+         RStep(3, 40, 240) + RStep(20, 35, 242)},
         {"DMX channel map",
          {"RGBWDMX", "R", nullptr, 0,
           {{"RED", 1}, {"GREEN", 2}, {"BLUE", 3}, {"WHITE", 4}, {"EXTRACHANNEL", 5}, {"EXTRAVALUE", 255}}},
-         R(0x21, 0x43, 244) + R(5, 255, 246)},
+         RStep(0x21, 0x43, 244) + RStep(5, 255, 246)},
         {"DMX channels 15 and 0",
          {"RGBWDMX", "R", nullptr, 0,
           {{"RED", 15}, {"GREEN", 0}, {"BLUE", 0}, {"WHITE", 15}, {"EXTRACHANNEL", 0}, {"EXTRAVALUE", 0}}},
-         R(0x0F, 0xF0, 244) + R(0, 0, 246)},
+         RStep(0x0F, 0xF0, 244) + RStep(0, 0, 246)},
         {"action line on", {"RGBW", "R", "ACTIONNR", 10, {{"ACTIONID", "T"}, {"FUNCTION", 48}, {"ON_OFF", -1}}},
-         R(20, 51, 10, 0)},
+         RStep(20, 51, 10, 0)},
         {"action line off, whatever its target",
-         {"RGBW", "R", "ACTIONNR", 16, {{"ACTIONID", "T"}, {"FUNCTION", 48}, {"ON_OFF", 0}}}, R(0, 0, 16, 0)},
+         {"RGBW", "R", "ACTIONNR", 16, {{"ACTIONID", "T"}, {"FUNCTION", 48}, {"ON_OFF", 0}}}, RStep(0, 0, 16, 0)},
         {"data line", {"RGBW", "R", "ACTIONNR", 18, {{"ACTIONID", "DATAW"}, {"DATAAD", 7}, {"DATAGR", 9}, {"ON_OFF", -1}}},
-         R(7, 9, 18, 0)},
+         RStep(7, 9, 18, 0)},
     };
     return cases;
 }
@@ -115,14 +115,14 @@ TEST_F(RGBWWriters, WritersReadTheDatabaseAndLeaveTheSharedCursorsAlone)
     Db().exec(QStringLiteral("UPDATE RGBWC SET RED = 1, GREEN = 2, BLUE = 3, WHITE = 4 WHERE MEMBERID = 'R' AND COLORNR = 5"));
 
     EXPECT_EQ(TDB2Mod_RGBWC::ProgramDB2Mod_RGBWC(QStringLiteral("R"), 5), QStringLiteral("OK"));
-    EXPECT_EQ(Written(), R(1, 2, 20) + R(3, 4, 22));
+    EXPECT_EQ(Written(), RStep(1, 2, 20) + RStep(3, 4, 22));
     EXPECT_EQ(dm->cdsMembers->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("R"));
     EXPECT_EQ(dm->cdsRGBWC->fieldByName(QStringLiteral("COLORNR")).asInteger(), 7);
 
     // With the members cursor on another member, R is still the one written.
     ASSERT_TRUE(dm->cdsMembers->locate(QStringLiteral("MEMBERID"), {QStringLiteral("T")}));
     EXPECT_EQ(TDB2Mod_RGBWC::ProgramDB2Mod_RGBWC(QStringLiteral("R"), 5), QStringLiteral("OK"));
-    EXPECT_EQ(Written(), R(1, 2, 20) + R(3, 4, 22));
+    EXPECT_EQ(Written(), RStep(1, 2, 20) + RStep(3, 4, 22));
     EXPECT_EQ(dm->cdsMembers->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("T"));
 }
 

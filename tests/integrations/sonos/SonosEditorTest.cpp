@@ -35,7 +35,7 @@ using namespace trv::test;
 
 namespace {
 
-QByteArray opml(const QByteArray &outlines)
+QByteArray sonosOpml(const QByteArray &outlines)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><opml version=\"1\"><head><status>200</status></head><body>" + outlines
         + "</body></opml>";
@@ -80,12 +80,12 @@ protected:
     {
         ASSERT_TRUE(web.listen());
         web.get(QStringLiteral("/root"),
-                HttpAnswer::ok(opml("<outline type=\"audio\" text=\"Radio X\" guide_id=\"s24939\"/>"
+                HttpAnswer::ok(sonosOpml("<outline type=\"audio\" text=\"Radio X\" guide_id=\"s24939\"/>"
                                     "<outline type=\"audio\" text=\"Een naam van meer dan vijfentwintig tekens\" guide_id=\"p77\"/>"
                                     "<outline type=\"link\" text=\"Muziek\" URL=\""
                                     + web.url(QStringLiteral("/music")).toString().toUtf8() + "\"/>"),
                                "text/xml"));
-        web.get(QStringLiteral("/music"), HttpAnswer::ok(opml("<outline type=\"audio\" text=\"Jazz FM\" guide_id=\"s1\"/>"),
+        web.get(QStringLiteral("/music"), HttpAnswer::ok(sonosOpml("<outline type=\"audio\" text=\"Jazz FM\" guide_id=\"s1\"/>"),
                                                          "text/xml"));
         ASSERT_NO_FATAL_FAILURE(EditorHarness::SetUp());
         RadioDirectoryEndpoints::current().root = web.url(QStringLiteral("/root"));
@@ -537,7 +537,7 @@ TEST_F(SonosEditor, DISABLED_Screenshot)
     if (dir.isEmpty())
         GTEST_SKIP() << "TRAMVELO_SCREENSHOTS is not set";
     web.get(QStringLiteral("/root"),
-            HttpAnswer::ok(opml("<outline type=\"link\" text=\"Lokale radio\" URL=\"http://x.test/l\"/>"
+            HttpAnswer::ok(sonosOpml("<outline type=\"link\" text=\"Lokale radio\" URL=\"http://x.test/l\"/>"
                                 "<outline type=\"audio\" text=\"Radio X\" subtext=\"Het beste van de jaren 80\" guide_id=\"s24939\"/>"
                                 "<outline type=\"audio\" text=\"Klara\" subtext=\"Klassiek\" guide_id=\"s1001\"/>"
                                 "<outline type=\"audio\" text=\"Studio Brussel\" subtext=\"Alternatief\" guide_id=\"s1002\"/>"
