@@ -36,6 +36,19 @@ function(tramvelo_tests dir)
   target_include_directories(${_exe} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${_exe} PRIVATE ${TRAMVELO_WARNINGS})
   target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} tramvelo_testmain tramvelo_testsupport GTest::gtest GTest::gmock)
+  # The meta-object compiler runs only for a folder that declares a QObject
+  # class of its own: its scan and its empty output cost a step each of
+  # every other test program.
+  file(GLOB _headers ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+  set(_qobject OFF)
+  foreach(_f ${_src} ${_headers})
+    file(STRINGS ${_f} _hit REGEX "Q_OBJECT|Q_GADGET")
+    if(_hit)
+      set(_qobject ON)
+      break()
+    endif()
+  endforeach()
+  set_target_properties(${_exe} PROPERTIES AUTOMOC ${_qobject})
   if(dir MATCHES "^shell")
     add_dependencies(${_exe} tramvelo) # some tests start the real program
   endif()
