@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 namespace trv::net {
@@ -123,10 +124,25 @@ HttpResult httpGetBlocking(const QUrl &url, int timeoutMs, const HttpGetOptions 
     QNetworkReply *reply = startGet(nam, url, timeoutMs, options);
     auto tooLarge = std::make_shared<bool>(false);
     capBody(reply, &loop, options.maxBodyBytes, tooLarge);
+    // The transfer time-out only catches a peer that goes quiet; one that
+    // sends a byte now and then would hold this thread (and whoever waits
+    // for it, such as the program at exit) for ever. The whole request gets
+    // the time-out, as httpGet's does. A worker thread has no injected
+    // clock, so this is a plain timer.
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&timedOut, reply] {
+        timedOut = true;
+        reply->abort();
+    });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
+    if (!reply->isFinished()) {
+        deadline.start(qMax(1, timeoutMs));
         loop.exec();
-    HttpResult r = resultOf(reply, url, false, *tooLarge);
+    }
+    deadline.stop();
+    HttpResult r = resultOf(reply, url, timedOut, *tooLarge);
     delete reply;
     return r;
 }

@@ -4,7 +4,8 @@
 //
 // httpGet runs on the calling thread's event loop and never blocks it; its
 // time-out also runs on trv::clock(), so a ManualClock drives it in tests.
-// httpGetBlocking is for background tasks only (it runs a local loop).
+// httpGetBlocking is for background tasks only (it runs a local loop); its
+// time-out bounds the whole request, a slow answer included.
 #include <QByteArray>
 #include <QIODevice>
 #include <QObject>

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <memory>
 
 namespace trv::fake {
@@ -38,6 +39,15 @@ HttpAnswer HttpAnswer::silent()
 {
     HttpAnswer a;
     a.mode = Mode::Silent;
+    return a;
+}
+
+HttpAnswer HttpAnswer::trickle(int everyMs)
+{
+    HttpAnswer a;
+    a.body = "x";
+    a.mode = Mode::Trickle;
+    a.everyMs = everyMs;
     return a;
 }
 
@@ -198,7 +208,8 @@ void FakeHttpServer::sendAnswer(QTcpSocket *s, const HttpAnswer &a)
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reason(a.status) + "\r\n";
     out += "Content-Type: " + a.contentType + "\r\n";
-    if (a.mode != HttpAnswer::Mode::Endless)
+    const bool open = a.mode == HttpAnswer::Mode::Endless || a.mode == HttpAnswer::Mode::Trickle;
+    if (!open)
         out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
     out += "Connection: close\r\n";
     for (const auto &h : a.headers)
@@ -214,6 +225,16 @@ void FakeHttpServer::sendAnswer(QTcpSocket *s, const HttpAnswer &a)
     if (a.mode == HttpAnswer::Mode::Endless) {
         s->write(out);
         sendEndless(s, a.body.isEmpty() ? QByteArray(1024, 'x') : a.body);
+        return;
+    }
+    if (a.mode == HttpAnswer::Mode::Trickle) {
+        s->write(out);
+        auto *tick = new QTimer(s); // goes with the connection
+        connect(tick, &QTimer::timeout, s, [s, byte = a.body.left(1)] {
+            if (s->state() == QAbstractSocket::ConnectedState)
+                s->write(byte);
+        });
+        tick->start(qMax(1, a.everyMs));
         return;
     }
     out += a.body;

@@ -30,6 +30,9 @@ struct HttpAnswer {
                       // and over as fast as the client reads, until the
                       // client closes (or kEndlessCeiling bytes went out,
                       // so a client without a cap fails instead of hanging)
+        Trickle,      // headers without Content-Length, then one byte of
+                      // the body every everyMs until the client closes: a
+                      // peer that is never idle yet never done
     };
     int status = 200;
     QByteArray body;
@@ -38,12 +41,14 @@ struct HttpAnswer {
     int delayMs = 0;
     Mode mode = Mode::Normal;
     int bytesBeforeClose = 0;
+    int everyMs = 0; // Trickle's pace
 
     static HttpAnswer ok(QByteArray body, QByteArray contentType = "text/plain");
     static HttpAnswer status_(int status, QByteArray body = {});
     static HttpAnswer redirect(const QString &location, int status = 302);
     static HttpAnswer silent();
     static HttpAnswer endless(QByteArray chunk);
+    static HttpAnswer trickle(int everyMs);
     static constexpr qint64 kEndlessCeiling = 64ll * 1024 * 1024;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/net/HttpGet.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -89,4 +90,26 @@ TEST(HttpGet, CredentialsAndTheSizeOfTheAnswer)
     ASSERT_TRUE(waitFor([&] { return r.has_value(); }));
     EXPECT_FALSE(r->ok);
     EXPECT_FALSE(r->error.contains(QStringLiteral("secret"))) << r->error.toStdString();
+}
+
+// A peer that keeps sending a byte now and then is never idle, so only a
+// time-out on the whole request ends the blocking GET (a program waiting
+// for its update check at exit hung on such a peer).
+TEST(HttpGet, ABlockingRequestEndsAtItsTimeOutWhileThePeerKeepsSending)
+{
+    FakeHttpServer web;
+    ASSERT_TRUE(web.listen());
+    web.get(QStringLiteral("/trickle"), HttpAnswer::trickle(50));
+    web.get(QStringLiteral("/page"), HttpAnswer::ok("whole"));
+    QElapsedTimer took;
+    took.start();
+    const trv::net::HttpResult slow = trv::net::httpGetBlocking(web.url(QStringLiteral("/trickle")), 400);
+    EXPECT_FALSE(slow.ok);
+    EXPECT_EQ(slow.errorClass, QStringLiteral("ETimeout")) << slow.error.toStdString();
+    EXPECT_TRUE(slow.body.isEmpty());
+    EXPECT_LT(took.elapsed(), 5000);
+
+    const trv::net::HttpResult page = trv::net::httpGetBlocking(web.url(QStringLiteral("/page")), 400);
+    EXPECT_TRUE(page.ok) << page.error.toStdString();
+    EXPECT_EQ(page.body, QByteArray("whole"));
 }
