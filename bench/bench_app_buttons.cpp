@@ -10,6 +10,7 @@
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
 #include "data/uOpenDataSets.h"
+#include "platform/db/Database.h"
 #include "support/ProjectDataModule.h"
 #include "support/TestSupport.h"
 

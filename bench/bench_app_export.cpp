@@ -11,6 +11,7 @@
 #include "data/KVD_DSConnection.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uFirebirdSettings.h"
+#include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
 #include "support/TempProjectDatabase.h"
 

@@ -10,8 +10,10 @@
 #include "data/TRV_TheLocations.h"
 #include "data/uKVSXEAppIniSettings.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/DayFiles.h"
+#include "platform/db/Database.h"
 #include "support/TempProjectDatabase.h"
 #include "support/TestSupport.h"
 

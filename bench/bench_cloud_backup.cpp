@@ -1,6 +1,7 @@
 // A cloud backup of a project of 1,000 members and 100,000 action lines:
 // the engine's backup into the data folder, the project record and the
 // upload of the whole file to the loopback cloud. Aim: under 5 s.
+#include "data/DataMod.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"

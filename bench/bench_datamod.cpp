@@ -15,6 +15,8 @@
 #include "data/KVD_DSConnection.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
 #include "support/TempProjectDatabase.h"
 #include "support/TestSupport.h"
 

@@ -2,6 +2,7 @@
 // one by one, fetching 100,000 action rows (packets: bench_datapacket.cpp).
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FirebirdProvider.h"
+#include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
 #include "support/TempDatabase.h"
 

@@ -5,6 +5,7 @@
 #include "data/KVD_DSConnection.h"
 #include "data/uDataBaseVersions.h"
 #include "data/uFirebirdSettings.h"
+#include "platform/db/Database.h"
 #include "support/TempProjectDatabase.h"
 
 #include <benchmark/benchmark.h>

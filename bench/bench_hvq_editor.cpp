@@ -15,6 +15,8 @@
 #include "editors/hvq/DB2Mod_HVQ.h"
 #include "editors/hvq/frHVQ.h"
 #include "fakes/bus/FakeBus.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
 #include "support/FakeBusLink.h"
 #include "support/ProjectDataModule.h"
 #include "support/TestSupport.h"

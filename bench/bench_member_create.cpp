@@ -8,6 +8,7 @@
 #include "data/uOpenDataSets.h"
 #include "members/uAddNewMember.h"
 #include "BenchMain.h"
+#include "platform/db/Database.h"
 #include "support/ProjectDataModule.h"
 #include "support/TestSupport.h"
 

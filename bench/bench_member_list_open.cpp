@@ -20,6 +20,7 @@
 #include "app/AppEditors.h"
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uKVSXEAppIniSettings.h"
 #include "members/MemberBusHooks.h"

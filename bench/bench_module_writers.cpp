@@ -18,6 +18,8 @@
 #include "editors/hvq/DB2Mod_HVQ.h"
 #include "fakes/bus/FakeBus.h"
 #include "integrations/rgbw/DB2Mod_RGBW.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
 #include "support/FakeBusLink.h"
 #include "support/ProjectDataModule.h"
 

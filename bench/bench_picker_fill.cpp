@@ -9,6 +9,7 @@
 #include "data/KVD_DSConnection.h"
 #include "data/uOpenDataSets.h"
 #include "BenchMain.h"
+#include "platform/dataset/DataSet.h"
 #include "support/ProjectDataModule.h"
 #include "support/TestSupport.h"
 

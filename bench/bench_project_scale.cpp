@@ -37,6 +37,7 @@
 #include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/MemoryProvider.h"
+#include "platform/db/Database.h"
 #include "platform/log/Log.h"
 #include "shell/TramveloMain.h"
 #include "support/TempProjectDatabase.h"

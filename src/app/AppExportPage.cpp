@@ -5,6 +5,7 @@
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "platform/core/Prompt.h"
+#include "platform/db/Database.h"
 #include "platform/log/Log.h"
 
 #include <QCoreApplication>

@@ -10,6 +10,7 @@
 #include "data/uOpenDataSets.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteTask.h"
 #include "platform/ui/ElideLabel.h"

@@ -1,6 +1,8 @@
 #include "bus/BusDecoderKVS.h"
 
 #include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/log/Log.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QHash>
 #include <QPointer>
 
-#include "platform/dataset/DataSet.h"
+namespace trv { class DataSet; }
 
 
 class TBusDecoderDataKVS : public IBusDecoderData {

@@ -5,6 +5,8 @@
 #include "data/DataMod.h"
 #include "data/uKVSXEAppIniSettings.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteTask.h"

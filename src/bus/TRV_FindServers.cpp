@@ -1,5 +1,6 @@
 #include "bus/TRV_FindServers.h"
 
+#include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 
 #include <QNetworkDatagram>

@@ -16,8 +16,6 @@
 //   details?  00 00 00 F6, sent back to the announcing device
 //   details   00 00 00 F7 ... version in bytes 7 and 6, product in bytes 8
 //             and 9, the MAC address in the last six bytes
-#include "platform/dataset/DataSet.h"
-
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -26,6 +24,10 @@
 #include <functional>
 
 class QUdpSocket;
+
+namespace trv {
+class DataSet;
+}
 
 class ZavFindServers : public QObject {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/Filter.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"

@@ -7,6 +7,7 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "data/uOpenDataSets.h"
 #include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 
 #include <QCheckBox>

@@ -10,6 +10,7 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/Filter.h"
 #include "platform/log/Log.h"

@@ -10,6 +10,7 @@
 #include "data/TRV_CStuff.h"
 #include "data/uHelpFiles.h"
 #include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"

@@ -3,11 +3,16 @@
 #include "data/ToSyncWriter.h"
 
 #include "data/DataModCalc.h"
+#include "data/DataModSun.h"
+#include "data/DataModTables.h"
+#include "data/DayFile.h"
 #include "data/TRV_CStuff.h"
 #include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/DayFiles.h"
 #include "platform/dataset/FieldDefs.h"
 #include "platform/dataset/MemoryProvider.h"
+#include "platform/db/Database.h"
 #include "platform/log/Log.h"
 
 #include <QLabel>
@@ -101,17 +106,20 @@ std::shared_ptr<TUpdateCounters> freshCounters() { return std::make_shared<TUpda
 // Creation
 
 TDataModuleKVS::TDataModuleKVS(QObject *parent)
-    : QObject(parent), Counters(freshCounters())
+    : QObject(parent), Counters(freshCounters()), m_sun(std::make_unique<datamod::SunLocation>()),
+      m_busMonitorDay(std::make_unique<TDayFile>()), m_clientDataDay(std::make_unique<TDayFile>())
 {
     setObjectName(QStringLiteral("DataModuleKVS"));
     build();
     // The reckoning of some 4,400 days is most of what making the data
     // module costs; it runs beside the building of the window.
-    m_sunRows = std::async(std::launch::async, datamod::sunTableRows, m_sun);
+    m_sunRows = std::async(std::launch::async, datamod::sunTableRows, *m_sun);
 }
 
 TDataModuleKVS::TDataModuleKVS(PrivateTag, std::shared_ptr<TUpdateCounters> counters)
-    : QObject(nullptr), Counters(counters ? std::move(counters) : freshCounters())
+    : QObject(nullptr), Counters(counters ? std::move(counters) : freshCounters()),
+      m_sun(std::make_unique<datamod::SunLocation>()), m_busMonitorDay(std::make_unique<TDayFile>()),
+      m_clientDataDay(std::make_unique<TDayFile>())
 {
     setObjectName(QStringLiteral("DataModuleKVS"));
     m_private = true;
@@ -149,7 +157,7 @@ std::unique_ptr<TDataModuleKVS> TDataModuleKVS::CreatePrivate(TDataModuleKVS *sh
     // The same database with the same login, on a connection of its own.
     if (shared->m_db && shared->m_db->isOpen())
         p->OpenOwnConnection(shared->m_db->params());
-    p->m_sun = shared->m_sun;
+    *p->m_sun = *shared->m_sun;
     p->SetProviderFactory(shared->m_providers);
     return p;
 }
@@ -357,8 +365,13 @@ Tdi_ID2GrAdNm_rec TDataModuleKVS::di_ID2GrAdNm_Res(const QString &AMemberID) con
 
 void TDataModuleKVS::SetSunLocation(const datamod::SunLocation &where)
 {
-    m_sun = where;
+    *m_sun = where;
     fillSunTimes();
+}
+
+const datamod::SunLocation &TDataModuleKVS::SunLocation() const
+{
+    return *m_sun;
 }
 
 void TDataModuleKVS::fillSunTimes()
@@ -366,7 +379,7 @@ void TDataModuleKVS::fillSunTimes()
     if (m_sunRows.valid())
         m_sunRows.wait(); // a late result must not overwrite this one
     m_sunRows = {};
-    openSunTimes(datamod::sunTableRows(m_sun));
+    openSunTimes(datamod::sunTableRows(*m_sun));
 }
 
 trv::DataSet *TDataModuleKVS::SunTimes()

@@ -10,17 +10,15 @@
 // must not move the shared cursors makes a private instance with
 // TDataModuleKVS::CreatePrivate(): it opens its own connection with the
 // shared one's full login and raises the same counters.
-#include "data/DataModCalc.h"
-#include "data/DataModSun.h"
-#include "data/DataModTables.h"
-#include "data/DayFile.h"
-#include "platform/dataset/DataSet.h"
-#include "platform/db/Database.h"
-
+//
+// This header names the datasets, the table registry, the database and the
+// day files by declaration only: a unit that uses one of them includes its
+// header itself (platform/dataset/DataSet.h, data/DataModTables.h ...).
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <map>
 #include <set>
 #include <array>
@@ -30,7 +28,28 @@
 #include <vector>
 
 class QWidget;
+class TDayFile;
 class TToSyncWriter;
+
+namespace trv {
+class DataProvider;
+class DataSet;
+enum class ReconcileAction;
+struct ReconcileError;
+} // namespace trv
+
+namespace trv::db {
+class Database;
+struct ConnectionParams;
+} // namespace trv::db
+
+namespace datamod {
+enum class AfterPost;
+enum class CalcRule;
+struct SunLocation;
+struct TableDef;
+struct TargetInfo;
+} // namespace datamod
 
 // The table datasets, by component name (each is the registry's dataset).
 #define DATAMOD_TABLE_DATASETS(X)                                                                          \
@@ -213,7 +232,7 @@ public:
     // Refills cdsSunTime for the place, one row per day from 2020-01-01 to
     // the end of the year five years from now.
     void SetSunLocation(const datamod::SunLocation &where);
-    const datamod::SunLocation &SunLocation() const { return m_sun; }
+    const datamod::SunLocation &SunLocation() const;
     // cdsSunTime, filled. The data module reckons the table on a worker
     // thread while the window is built; the first reader takes it over (and
     // waits for the rest of the reckoning if it comes early).
@@ -372,9 +391,9 @@ private:
     QHash<QString, trv::DataSet *> m_byName;
     QHash<const trv::DataSet *, const datamod::TableDef *> m_tableOf;
     std::unique_ptr<trv::DataSet> m_incoming, m_insertData, m_textDataSet;
-    datamod::SunLocation m_sun;
+    std::unique_ptr<datamod::SunLocation> m_sun;
     std::future<std::vector<std::vector<QVariant>>> m_sunRows;
-    TDayFile m_busMonitorDay, m_clientDataDay;
+    std::unique_ptr<TDayFile> m_busMonitorDay, m_clientDataDay;
     TDayFile *dayFileOf(const trv::DataSet &ds);
 
     // The members the dictionaries were built from, by row key, and the row

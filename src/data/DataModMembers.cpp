@@ -13,6 +13,7 @@
 #include "data/uOpenDataSets.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 
 #include <QDateTime>
@@ -561,9 +562,9 @@ void TDataModuleKVS::UpdateBusLoad()
 TDayFile *TDataModuleKVS::dayFileOf(const DataSet &ds)
 {
     if (&ds == cdsBusMonitor)
-        return &m_busMonitorDay;
+        return m_busMonitorDay.get();
     if (&ds == cdsIClientDataMonitor)
-        return &m_clientDataDay;
+        return m_clientDataDay.get();
     return nullptr;
 }
 

@@ -2,13 +2,16 @@
 // providers, and the catalogue's member lookup.
 #include "data/DataMod.h"
 
+#include "data/DataModTables.h"
 #include "data/KVD_DSConnection.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/TRV_CStuff.h"
 #include "data/ToSyncWriter.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/FetchSink.h"
 #include "platform/dataset/FirebirdProvider.h"
+#include "platform/db/Database.h"
 #include "platform/log/Log.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 
 #include <QBuffer>

@@ -17,11 +17,14 @@
 // time, in the order of the saves. Rows a write could not place stay with
 // the writer and go first at the next save. Open, Close, Flush and the
 // destructor wait until every save handed over is written.
-#include "platform/dataset/DataSet.h"
 #include "platform/dataset/FieldDefs.h"
 
 #include <QString>
 #include <memory>
+
+namespace trv {
+class DataSet;
+}
 
 class TDayFile {
 public:

@@ -1,4 +1,5 @@
 #include "data/KVD_DSConnectionRemote.h"
+#include "data/DataMod.h"
 #include "data/DataModTables.h"
 #include "data/KVD_DSConnection.h"
 

@@ -4,12 +4,18 @@
 // every dataset reads and applies in home-server mode (dspcHGW), and the
 // connection to the cloud service (sqlVLT) with its fallback from the TCP
 // port to the HTTP port. Local mode lives in KVD_DSConnection.
-#include "data/DataMod.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteProvider.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+class TDataModuleKVS;
+
+namespace datamod {
+struct TableDef;
+}
 
 class ZavDSConnectionRemote {
 public:
@@ -48,7 +54,10 @@ public:
     // Providers for the data module in home-server mode: each table dataset
     // ("cdsMembers") gets the home server's provider of the same name
     // ("dspMembers") on dspcHGW.
-    static TDataModuleKVS::ProviderFactory RemoteProviderFactory();
+    // (TDataModuleKVS::ProviderFactory, spelled out so that this header
+    // needs no data module.)
+    static std::function<std::shared_ptr<trv::DataProvider>(const datamod::TableDef &, TDataModuleKVS &)>
+    RemoteProviderFactory();
 
     // Set by the central data module: give every dataset that has a provider
     // name the home server's provider of that name.

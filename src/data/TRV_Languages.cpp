@@ -2,6 +2,7 @@
 #include "data/SettingsFileGuard.h"
 #include "data/TRV_TheLocations.h"
 #include "platform/core/Paths.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 
 #include <QAbstractButton>

@@ -3,6 +3,7 @@
 #include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FirebirdProvider.h"
+#include "platform/db/Database.h"
 #include "platform/log/Log.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataPacket.h"
+#include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
 #include "platform/db/Metadata.h"
 #include "platform/ini/IniFile.h"

@@ -1,6 +1,7 @@
 #include "data/uFuseSett.h"
 
 #include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/log/Log.h"
 

@@ -1,6 +1,9 @@
 #include "data/uOpenDataSets.h"
 
+#include "data/DataMod.h"
+#include "data/DataModTables.h"
 #include "data/TRV_TheLocations.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 
 using trv::DataSet;

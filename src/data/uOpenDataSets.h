@@ -6,9 +6,11 @@
 //
 // "WithQuery" stands for the table's own query: saving with it reloads the
 // dataset from the database afterwards (it then stands on its first row).
-#include "data/DataMod.h"
-
 #include <QString>
+
+namespace trv {
+class DataSet;
+}
 
 class TOpenDataSets {
 public:

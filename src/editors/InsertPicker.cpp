@@ -2,6 +2,7 @@
 
 #include "data/DataMod.h"
 #include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 
 TframeInsertMember *InsertPicker()

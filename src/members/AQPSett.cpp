@@ -4,6 +4,7 @@
 #include "data/DataMod.h"
 #include "data/uFindName.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/Filter.h"
 #include "platform/log/Log.h"
 

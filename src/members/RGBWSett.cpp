@@ -2,6 +2,7 @@
 
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/Filter.h"
 #include "platform/log/Log.h"
 

@@ -7,6 +7,7 @@
 #include "members/RegisterMap.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
+#include "platform/db/Database.h"
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteTask.h"
 #include "shell/uSplashScreen.h"

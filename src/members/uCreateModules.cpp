@@ -1,8 +1,10 @@
 #include "members/uCreateModules.h"
 
 #include "data/DataMod.h"
+#include "data/DataModTables.h"
 #include "data/uOpenDataSets.h"
 #include "members/RGBWSett.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 
 #include <QHash>

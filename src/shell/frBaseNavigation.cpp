@@ -16,6 +16,7 @@
 #include "data/uProjectIniSettings.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
 #include "shell/AwaitRemote.h"

@@ -13,6 +13,7 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "data/uOpenDataSets.h"
 #include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"

@@ -14,6 +14,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "platform/zip/ZipWriter.h"
 #include "shell/uSplashScreen.h"

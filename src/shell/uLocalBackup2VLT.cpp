@@ -7,6 +7,7 @@
 #include "data/TRV_TheLocations.h"
 #include "data/uFirebirdSettings.h"
 #include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/db/FirebirdServices.h"
 #include "platform/log/Log.h"

@@ -14,6 +14,7 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "data/uOpenDataSets.h"
 #include "data/uProjectIniSettings.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/DSClientClassesKVCloud.h"
 #include "shell/uLocalBackup2VLT.h"
 #include "shell/BusMonitorList.h"

@@ -7,6 +7,7 @@
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/KVD_DSConnectionRemote.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/BusMonitorList.h"
 #include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"

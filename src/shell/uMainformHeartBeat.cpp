@@ -15,6 +15,7 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "data/uOpenDataSets.h"
 #include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteTask.h"
 #include "platform/ui/NamedWidgets.h"

@@ -4,7 +4,6 @@
 // sensors, an input module and a member whose name holds a quote, with the
 // home server's member states in the project and, when a test starts it,
 // a fake home server reached over sqlHGW that serves the same states.
-#include "data/DataMod.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/uUpdateControls.h"
 #include "fakes/remote/FakeHomeServer.h"

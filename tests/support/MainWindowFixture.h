@@ -17,6 +17,7 @@
 #include "shell/frBaseNavigation.h"
 #include "shell/uMainform.h"
 #include "shell/udbLogin.h"
+#include "support/MemberRows.h"
 #include "support/TempProjectDatabase.h"
 #include "support/TestSupport.h"
 
@@ -168,15 +169,7 @@ protected:
     // A relay member posted into the open project's member table.
     static void addMember(const QString &id, const QString &name)
     {
-        DataSet &m = *DataModuleKVS->cdsMembers;
-        m.append();
-        m.fieldByName(QStringLiteral("MEMBERID")).setAsString(id);
-        m.fieldByName(QStringLiteral("NAME")).setAsString(name);
-        m.fieldByName(QStringLiteral("GROUP")).setAsInteger(1);
-        m.fieldByName(QStringLiteral("ADDRESS")).setAsInteger(7);
-        m.fieldByName(QStringLiteral("MEMBERTYPE")).setAsInteger(1);
-        m.fieldByName(QStringLiteral("VERSION")).setAsString(QStringLiteral("SWC_4"));
-        m.post();
+        appendMember(*DataModuleKVS->cdsMembers, id, 1, 7, name, QStringLiteral("SWC_4"), 1);
     }
 
     bool chooserShown() const { return main && main->tcMaster->currentWidget() == main->tiBaseNavigation; }

@@ -16,28 +16,15 @@
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
 #include "data/TRV_TheLocations.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
+#include "support/MemberRows.h"
 #include "support/TempProjectDatabase.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace trv::test {
-
-// Appends a member to a members dataset (opened first; written through).
-inline void appendMember(trv::DataSet &m, const QString &id, int group, int address, const QString &name,
-                         const QString &version = QStringLiteral("SWC_4"), int memberType = 1)
-{
-    if (!m.active())
-        m.open();
-    m.append();
-    m.fieldByName(QStringLiteral("MEMBERID")).setValue(id);
-    m.fieldByName(QStringLiteral("GROUP")).setValue(group);
-    m.fieldByName(QStringLiteral("ADDRESS")).setValue(address);
-    m.fieldByName(QStringLiteral("NAME")).setValue(name);
-    m.fieldByName(QStringLiteral("VERSION")).setValue(version);
-    m.fieldByName(QStringLiteral("MEMBERTYPE")).setValue(memberType);
-    m.post();
-}
 
 class ProjectDataModule {
 public:

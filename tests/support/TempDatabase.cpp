@@ -1,5 +1,6 @@
 #include "support/TempDatabase.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
 
 #include <QDir>

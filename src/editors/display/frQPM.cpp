@@ -9,6 +9,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Filter.h"
 #include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
 

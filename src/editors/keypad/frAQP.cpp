@@ -8,7 +8,9 @@
 #include "editors/keypad/frAQPCodes.h"
 #include "members/AQPSett.h"
 #include "members/uCreateModules.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/PressFilter.h"
 

@@ -2,6 +2,7 @@
 
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/ui/NamedWidgets.h"
 

@@ -6,6 +6,7 @@
 #include "data/TRV_CStuff.h"
 #include "members/ShutterPairing.h"
 #include "platform/core/Prompt.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "shell/MainNavigation.h"

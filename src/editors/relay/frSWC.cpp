@@ -6,7 +6,9 @@
 #include "editors/relay/RelayTimerReadBack.h"
 #include "editors/relay/ShutterLink.h"
 #include "members/uCreateModules.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 
 #include <QCheckBox>

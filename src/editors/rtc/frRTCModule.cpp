@@ -4,7 +4,6 @@
 #include "editors/rtc/frRTC.h"
 
 #include "bus/TRV_BusConnection.h"
-#include "data/DataMod.h"
 #include "editors/rtc/RTCTest.h"
 #include "platform/core/Clock.h"
 #include "platform/log/Log.h"

@@ -9,7 +9,6 @@
 
 #include "bus/FlankCodes.h"
 #include "bus/TRV_BusConnection.h"
-#include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/uFindName.h"
 #include "data/uOpenDataSets.h"

@@ -2,6 +2,7 @@
 
 #include "actions/frInsertMember.h"
 #include "data/DataMod.h"
+#include "data/DataModTables.h"
 #include "data/EndpointSettings.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"

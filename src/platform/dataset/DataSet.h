@@ -301,8 +301,6 @@ private:
     bool openWith(const FieldDefList &srcFields, std::vector<std::vector<QVariant>> &&rows,
                   const QString &source = QString(), bool refuseLoss = false);
     void finishOpen();
-    FetchResult fetchFromProvider() const;
-    void openFetched(FetchResult &&fr);
     DataSet *calcHost() const;
     bool linkActive() const;
     void detach();

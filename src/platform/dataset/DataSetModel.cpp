@@ -1,5 +1,6 @@
 #include "platform/dataset/DataSetModel.h"
 
+#include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 
 namespace trv {

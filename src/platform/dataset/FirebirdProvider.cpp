@@ -1,5 +1,6 @@
 #include "platform/dataset/FirebirdProvider.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
 #include "platform/db/FirebirdStatement.h"
 #include "platform/db/Metadata.h"

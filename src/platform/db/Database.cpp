@@ -2,6 +2,7 @@
 
 #include "platform/db/FirebirdApi.h"
 #include "platform/db/FirebirdClient.h"
+#include "platform/log/Log.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

@@ -1,6 +1,7 @@
 #include "platform/db/Metadata.h"
 
 #include "platform/db/FirebirdApi.h"
+#include "platform/log/Log.h"
 
 #include <QHash>
 #include <QMutex>

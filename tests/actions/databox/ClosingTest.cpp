@@ -4,6 +4,8 @@
 // the picker may be closed under it.
 #include "DataBoxFixture.h"
 
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 

@@ -8,7 +8,9 @@
 #include "actions/frInsertMember.h"
 #include "actions/uDataBox.h"
 #include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 #include "support/EditorHarness.h"
 #include "support/PickerDriver.h"
 

@@ -4,6 +4,8 @@
 // RGBW colours; and what stays when one of them is missing.
 #include "DataBoxFixture.h"
 
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"
 #include "support/TestSupport.h"
 

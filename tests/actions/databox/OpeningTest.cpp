@@ -2,6 +2,7 @@
 // of every tab, the hidden tab headers and "Tabs weergeven", the window
 // itself, and what the tabs keep between openings.
 #include "DataBoxFixture.h"
+#include "data/uOpenDataSets.h"
 
 #include <QAction>
 #include <QMenu>

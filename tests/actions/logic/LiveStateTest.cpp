@@ -3,6 +3,8 @@
 // chained second question, the old logic's answers in group 0 when both
 // editors exist, a silent module, and a lamp click.
 #include "LogicFixture.h"
+#include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
 
 using namespace trv::test;
 

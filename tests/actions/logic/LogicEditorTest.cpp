@@ -2,6 +2,7 @@
 // return, line edits through the picker and the words each sends, programming
 // and deleting a whole function, the priority and the name.
 #include "LogicFixture.h"
+#include "data/DataMod.h"
 #include "support/ProgramWords.h"
 #include "support/ReadBack.h"
 

@@ -4,6 +4,7 @@
 #include "LogicFixture.h"
 
 #include "actions/LogicBlocks.h"
+#include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
 
 using namespace trv::test;

@@ -6,6 +6,7 @@
 #include "LogicFixture.h"
 
 #include "actions/uMoveLogic.h"
+#include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"
 #include "support/TestSupport.h"

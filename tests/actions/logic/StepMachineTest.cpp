@@ -6,6 +6,8 @@
 #include "LogicFixture.h"
 
 #include "actions/frStLogic.h"
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "support/ReadBack.h"

@@ -3,6 +3,7 @@
 // (also on a host whose function was switched off), and its refusals.
 #include "LogicFixture.h"
 
+#include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 

@@ -4,8 +4,10 @@
 // between activations and across a save of the members.
 #include "PickerFixture.h"
 
+#include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "members/frSearch.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 
 #include <QComboBox>

@@ -2,6 +2,8 @@
 // with the captions that follow the member; the targets that are refused;
 // and the room the caller's lines leave for functions of two or three lines.
 #include "PickerFixture.h"
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
 
 #include "platform/dataset/RowAccess.h"
 

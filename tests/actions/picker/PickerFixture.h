@@ -4,7 +4,9 @@
 // lines to write into, the program's picker and an editor that calls it.
 #include "actions/ActionEditors.h"
 #include "actions/frInsertMember.h"
+#include "data/DataMod.h"
 #include "members/frSearch.h"
+#include "platform/dataset/DataSet.h"
 #include "support/EditorHarness.h"
 #include "support/PickerDriver.h"
 

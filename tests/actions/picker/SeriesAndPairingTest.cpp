@@ -5,6 +5,7 @@
 
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 
 #include <QComboBox>

@@ -4,7 +4,9 @@
 // the choice of an item.
 #include "actions/ActionEditors.h"
 #include "actions/frSelection.h"
+#include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/Filter.h"
 #include "platform/dataset/RowAccess.h"
 #include "support/EditorHarness.h"

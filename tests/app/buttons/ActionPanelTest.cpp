@@ -3,6 +3,7 @@
 // line, the function list and the flank panel, and the button's file.
 #include "app/MTActionPanel.h"
 #include "app/buttons/DesignerFixture.h"
+#include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"
 #include "support/PickerDriver.h"

@@ -4,7 +4,6 @@
 #include "app/AppEditors.h"
 #include "app/frMTButtons.h"
 #include "app/frMTMain.h"
-#include "data/DataMod.h"
 #include "support/EditorHarness.h"
 #include "support/TestSupport.h"
 

@@ -6,6 +6,7 @@
 #include "app/buttons/DesignerFixture.h"
 #include "app/frMTCommButtons.h"
 #include "app/uImageSelecter.h"
+#include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"

@@ -7,6 +7,7 @@
 #include "app/frMTMain.h"
 #include "data/DataMod.h"
 #include "fakes/remote/FakeHomeServer.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/remote/RemoteConnection.h"
 #include "shell/uSplashScreen.h"
 #include "support/EditorHarness.h"

@@ -5,6 +5,7 @@
 #include "app/frMTMain.h"
 #include "app/frMTReact.h"
 #include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
 #include "support/EditorHarness.h"
 #include "support/PickerDriver.h"
 #include "support/TestSupport.h"

@@ -7,6 +7,7 @@
 #include "app/ExportLayouts.h"
 #include "app/TRV_CreateExport.h"
 #include "data/DataModTables.h"
+#include "data/uOpenDataSets.h"
 #include "platform/dataset/DataPacket.h"
 #include "support/TestSupport.h"
 

@@ -10,6 +10,7 @@
 #include "data/TRV_TheLocations.h"
 #include "fakes/remote/FakeHomeServer.h"
 #include "fakes/remote/FakeProviders.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/zip/ZipReader.h"
 #include "support/TestSupport.h"
 

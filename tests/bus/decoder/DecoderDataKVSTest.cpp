@@ -6,6 +6,7 @@
 #include "data/DataMod.h"
 #include "data/TRV_TheLocations.h"
 #include "data/datamod/FakeTableStore.h"
+#include "platform/dataset/DataSet.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

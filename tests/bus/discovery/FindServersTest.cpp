@@ -6,6 +6,7 @@
 #include "fakes/bus/FakeBus.h"
 #include "fakes/discovery/FakeDiscoveryResponder.h"
 #include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
 #include "support/TestSupport.h"
 
 #include <QUdpSocket>

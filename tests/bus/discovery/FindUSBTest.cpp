@@ -8,6 +8,8 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "data/uOpenDataSets.h"
 #include "fakes/bus/FakeBus.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
 #include "support/TempProjectDatabase.h"
 #include "support/TestSupport.h"
 

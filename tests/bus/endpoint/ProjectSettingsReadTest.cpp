@@ -4,6 +4,7 @@
 #include "bus/BusEndpoint.h"
 
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 #include "support/ProjectDataModule.h"
 
 using namespace trv::test;

@@ -5,6 +5,7 @@
 #include "bus/BusDataKVS.h"
 #include "data/DataMod.h"
 #include "data/datamod/FakeTableStore.h"
+#include "platform/dataset/DataSet.h"
 
 #include <gtest/gtest.h>
 

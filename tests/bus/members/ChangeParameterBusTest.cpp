@@ -7,6 +7,7 @@
 #include "data/datamod/FakeTableStore.h"
 #include "data/uFrameHelper.h"
 #include "fakes/bus/FakeBus.h"
+#include "platform/dataset/DataSet.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,8 @@
 // lines, the pulse rule, keypad codes and the placeholder ids.
 #include "bus/ReadOutLines.h"
 #include "bus/uMod2Soft_ProcessStandardLines.h"
+#include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 
 #include "support/BusScreenHarness.h"
 

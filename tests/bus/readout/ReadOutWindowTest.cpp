@@ -4,6 +4,9 @@
 // unknown members, the to-synchronise list, and closing or a module that
 // stops in the middle.
 #include "bus/uModToSoft.h"
+#include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
 
 #include "bus/readout/ReadOutFixture.h"
 

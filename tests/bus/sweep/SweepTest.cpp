@@ -2,6 +2,8 @@
 // question per member with firmware, 400 ms apart, and what the bus
 // monitor shows.
 #include "bus/uVersionCheck.h"
+#include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 
 #include "support/BusScreenHarness.h"
 

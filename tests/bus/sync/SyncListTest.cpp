@@ -2,6 +2,7 @@
 // which member it selects, what it removes from TOSYNC, and its commands.
 #include "bus/frSynchronize.h"
 #include "bus/uSoftToMod.h"
+#include "platform/dataset/DataSet.h"
 
 #include "data/uHelpFiles.h"
 #include "support/BusScreenHarness.h"

@@ -3,7 +3,11 @@
 // TOSYNC through the writer's worker, also when the project closes right
 // after, when the database refuses the write, and when the link drops in
 // the middle of an upload.
+#include "data/DataMod.h"
 #include "data/ToSyncWriter.h"
+#include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
 
 #include "support/BusScreenHarness.h"
 

@@ -3,6 +3,9 @@
 // answer that comes too late, the to-synchronise list and what the upload
 // leaves behind in the datasets.
 #include "bus/uSoftToMod.h"
+#include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
 
 #include "support/BusScreenHarness.h"
 

@@ -2,6 +2,7 @@
 // per member type, the programming steps that go out after the version
 // check, and what the fake module's memory holds afterwards.
 #include "bus/uSoftToMod.h"
+#include "platform/dataset/DataSet.h"
 
 #include "support/BusScreenHarness.h"
 

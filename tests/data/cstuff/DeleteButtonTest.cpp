@@ -2,6 +2,7 @@
 #include "data/TRV_CStuff.h"
 
 #include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
 #include "support/TestSupport.h"
 
 #include "support/QtPrinters.h"

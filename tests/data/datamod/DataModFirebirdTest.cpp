@@ -7,6 +7,8 @@
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
 #include "support/ProjectDataModule.h"
 #include "support/HeapInUse.h"
 #include "support/QtPrinters.h"

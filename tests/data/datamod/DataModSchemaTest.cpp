@@ -2,6 +2,7 @@
 // and every upgrade step: the same tables, and every stored field of every
 // dataset is a column of the same type and width.
 #include "data/DataModTables.h"
+#include "platform/db/Database.h"
 #include "platform/db/Metadata.h"
 #include "support/TempProjectDatabase.h"
 

@@ -4,8 +4,11 @@
 #include "FakeTableStore.h"
 
 #include "data/DataMod.h"
+#include "data/DataModSun.h"
+#include "data/DataModTables.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

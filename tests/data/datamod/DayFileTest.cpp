@@ -3,6 +3,7 @@
 // on, and a file whose beginning is no packet is kept aside.
 #include "data/DayFile.h"
 #include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/DayFiles.h"
 #include "support/TestSupport.h"
 

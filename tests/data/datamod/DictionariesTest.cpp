@@ -3,6 +3,7 @@
 // that add, rename, move, share places and ids, and delete.
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 #include "support/ProjectDataModule.h"
 #include "support/TestSupport.h"
 

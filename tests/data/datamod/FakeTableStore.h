@@ -5,6 +5,7 @@
 #include "data/DataMod.h"
 #include "data/DataModTables.h"
 #include "platform/dataset/DataProvider.h"
+#include "platform/log/Log.h"
 
 #include <QHash>
 #include <QList>

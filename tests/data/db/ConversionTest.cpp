@@ -2,6 +2,7 @@
 // database: rows keep their keys, defaults only where nothing came, app
 // exports get new ids, and damaged input never leaves a database behind.
 #include "ProjectDbSupport.h"
+#include "platform/db/Database.h"
 #include "support/LegacyProject.h"
 #include "support/TestSupport.h"
 

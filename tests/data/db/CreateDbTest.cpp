@@ -1,6 +1,7 @@
 // Creating a new project database: tables from the schema script, default
 // rows, the progress form, and everything that must fail cleanly.
 #include "ProjectDbSupport.h"
+#include "platform/db/Database.h"
 #include "support/TestSupport.h"
 
 #include <QProgressBar>

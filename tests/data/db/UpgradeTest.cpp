@@ -6,6 +6,8 @@
 #include "data/Firebird.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uFuseSett.h"
+#include "platform/db/Database.h"
+#include "platform/log/Log.h"
 #include "support/TempDatabase.h"
 #include "support/TempProjectDatabase.h"
 #include "support/TestSupport.h"

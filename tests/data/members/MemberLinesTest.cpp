@@ -3,10 +3,12 @@
 // clipboard, the loop list and the day files.
 #include "MembersFixture.h"
 
+#include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uOpenDataSets.h"
 #include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

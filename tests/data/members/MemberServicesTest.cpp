@@ -7,6 +7,7 @@
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 #include "support/ProjectDataModule.h"
 #include "support/TestSupport.h"
 

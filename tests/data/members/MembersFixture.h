@@ -3,6 +3,7 @@
 // the tests of the member services that need no real database.
 #include "data/DataMod.h"
 #include "data/datamod/FakeTableStore.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "MembersFixture.h"
 
 #include "data/uFrameHelper.h"
+#include "platform/dataset/DataSet.h"
 #include "support/TestSupport.h"
 
 #include <array>

@@ -4,6 +4,7 @@
 #include "data/KVD_DSConnectionRemote.h"
 #include "fakes/remote/FakeHomeServer.h"
 #include "fakes/remote/FakeProviders.h"
+#include "platform/dataset/DataSet.h"
 
 #include <gtest/gtest.h>
 

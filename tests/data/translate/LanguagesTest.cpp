@@ -2,6 +2,8 @@
 // form translator on live widgets, and collecting texts from forms.
 #include "data/TRV_Languages.h"
 #include "data/SettingsFileGuard.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>

@@ -3,6 +3,7 @@
 // the Nuvo player's favourite titles and its settings button.
 #include "support/ModuleEditorHarness.h"
 
+#include "data/DataMod.h"
 #include "editors/audio/frAudioDevice.h"
 #include "platform/dataset/DataSet.h"
 #include "support/Screenshots.h"

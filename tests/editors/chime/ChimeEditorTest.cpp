@@ -6,6 +6,7 @@
 
 #include "editors/chime/uCJ8.h"
 
+#include "data/DataMod.h"
 #include "data/uHelpFiles.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"

@@ -4,6 +4,9 @@
 // condition sections through the program's picker, programming per tab and
 // the search jump.
 #include "ClimateHarness.h"
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 
 #include "editors/climate/frHCQ.h"
 

@@ -5,8 +5,10 @@
 // condition word for word.
 #include "ClimateHarness.h"
 
+#include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "editors/climate/frHCQ.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"
 
 #include <QImage>

@@ -8,6 +8,7 @@
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "editors/climate/frHCQ.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -5,9 +5,11 @@
 // whose preset lines are missing.
 #include "ClimateHarness.h"
 
+#include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "editors/climate/ClimateSteps.h"
 #include "editors/climate/frHCQ.h"
+#include "platform/dataset/DataSet.h"
 
 #include "platform/core/Prompt.h"
 

@@ -5,8 +5,10 @@
 // the extra-power texts.
 #include "ClimateHarness.h"
 
+#include "data/DataMod.h"
 #include "editors/climate/ClimateSteps.h"
 #include "editors/climate/frQTH.h"
+#include "platform/dataset/DataSet.h"
 
 #include "platform/core/Prompt.h"
 

@@ -2,10 +2,12 @@
 // (run by hand under Xvfb with TRAMVELO_SCREENSHOTS naming a folder).
 #include "ClimateHarness.h"
 
+#include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "editors/climate/ClimateSteps.h"
 #include "editors/climate/frHCQ.h"
 #include "editors/climate/frQTH.h"
+#include "platform/dataset/DataSet.h"
 #include "support/Screenshots.h"
 
 #include <QTabWidget>

@@ -5,6 +5,7 @@
 // timer and the parameters.
 #include "editors/detector/DetectorHarness.h"
 
+#include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"
 #include "support/TestSupport.h"

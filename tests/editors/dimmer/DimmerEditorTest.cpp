@@ -6,6 +6,7 @@
 
 #include "editors/dimmer/uGlw1K.h"
 
+#include "data/DataMod.h"
 #include "data/uHelpFiles.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"

@@ -4,7 +4,6 @@
 // names (its third empty), thermostat displays with and without a sensor
 // and one lacking its "Preset 2" text row, music displays with and without
 // a player, one lacking its player row and one lacking an action row.
-#include "data/DataMod.h"
 #include "support/ModuleEditorHarness.h"
 #include "support/TestSupport.h"
 

@@ -6,6 +6,7 @@
 // the test requests and the where-used hits.
 #include "editors/display/DisplayHarness.h"
 
+#include "data/DataMod.h"
 #include "editors/display/frQPM.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"

@@ -4,6 +4,7 @@
 // the test requests and a where-used hit.
 #include "editors/display/DisplayHarness.h"
 
+#include "data/DataMod.h"
 #include "editors/display/frQPT.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"

@@ -4,6 +4,7 @@
 // copied between members, filled at random) and the loop commands.
 #include "editors/dmx/DMXHarness.h"
 
+#include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"
 #include "support/TestSupport.h"

@@ -5,7 +5,9 @@
 // the programming.
 #include "editors/relay/RelayHarness.h"
 
+#include "data/DataMod.h"
 #include "editors/dmx/uOldDim.h"
+#include "platform/dataset/DataSet.h"
 #include "support/Screenshots.h"
 #include "support/TestSupport.h"
 

@@ -5,9 +5,11 @@
 #include "HVQHarness.h"
 
 #include "actions/frSelection.h"
+#include "data/uOpenDataSets.h"
 #include "editors/climate/ClimateSteps.h"
 #include "data/DataMod.h"
 #include "data/uHelpFiles.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"
 
 #include <QAction>

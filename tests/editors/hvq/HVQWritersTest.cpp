@@ -10,6 +10,7 @@
 
 #include "bus/ModuleMemoryWriter.h"
 #include "bus/ReadOutLayouts.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "support/ModuleWriterHarness.h"
 

@@ -1,6 +1,8 @@
 // Pictures of the air-conditioning interface editor for a person to look at
 // (run by hand under Xvfb with TRAMVELO_SCREENSHOTS naming a folder).
 #include "HVQHarness.h"
+#include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
 
 #include "support/Screenshots.h"
 

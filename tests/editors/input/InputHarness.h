@@ -4,7 +4,6 @@
 // them), a PQN4 on firmware 23, a PQN on firmware 21, a PB6X6L LED half, an
 // OPT4 without a pin count,
 // relays to target (3.12 and the block member at 2.40).
-#include "data/DataMod.h"
 #include "editors/input/PQNLines.h"
 #include "editors/input/frPQN.h"
 #include "support/ModuleEditorHarness.h"

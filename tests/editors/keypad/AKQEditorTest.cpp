@@ -4,6 +4,7 @@
 // the member types that open it.
 #include "AccessHarness.h"
 
+#include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "editors/keypad/AKQLayout.h"
 #include "editors/keypad/frAKQ.h"

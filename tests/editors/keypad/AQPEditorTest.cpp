@@ -3,6 +3,8 @@
 // the section written 300 ms after a pick.
 #include "KeypadFixture.h"
 
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
 #include "editors/keypad/frAQP.h"
 #include "editors/keypad/frAQPBackLight.h"
 #include "editors/keypad/frAQPCodes.h"

@@ -2,8 +2,11 @@
 // the three operations on a keypad named by its member id.
 #include "KeypadFixture.h"
 
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
 #include "editors/keypad/AQPCSett.h"
 #include "editors/keypad/uSecretKey.h"
+#include "platform/dataset/DataSet.h"
 
 using namespace trv::test;
 using C = TEnDeCryptString;

@@ -9,7 +9,9 @@
 #include "editors/keypad/AQPQueryCmds.h"
 #include "editors/keypad/uEnDeCryptString.h"
 
+#include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "shell/EditorPage.h"
 #include "support/EditorHarness.h"

@@ -1,6 +1,8 @@
 // The keypad's questions on the fake bus and its answers, injected as the
 // keypad sends them (four Readout words), applied through a recording view.
 #include "KeypadFixture.h"
+#include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
 
 #include "bus/BusDecoder.h"
 

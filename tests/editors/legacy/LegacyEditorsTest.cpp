@@ -4,6 +4,7 @@
 #include "editors/relay/RelayHarness.h"
 
 #include "actions/frSelection.h"
+#include "data/DataMod.h"
 #include "editors/legacy/frOldMd.h"
 #include "editors/legacy/frP_2.h"
 #include "support/Screenshots.h"

@@ -2,6 +2,7 @@
 // codes, the pick, erasing, the switch tabs, the settings and the tests.
 #include "LegacyInputHarness.h"
 
+#include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"
 

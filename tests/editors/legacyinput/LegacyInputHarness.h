@@ -3,7 +3,6 @@
 // boards on firmware 19 (three-word protocol), 20 and 27 (lines), one
 // without rows, an infrared receiver (IR at 4.20), with their default rows,
 // and relays to target.
-#include "data/DataMod.h"
 #include "editors/legacyinput/InOldLines.h"
 #include "editors/legacyinput/uInOld.h"
 #include "editors/legacyinput/uOldRC5.h"

@@ -5,7 +5,9 @@
 // start-up box.
 #include "QSXHarness.h"
 
+#include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"
 
 #include <QCheckBox>

@@ -2,6 +2,7 @@
 // parameter box's word, programming, the reboot and its message.
 #include "RelayHarness.h"
 
+#include "data/DataMod.h"
 #include "editors/relay/ShutterLink.h"
 #include "editors/relay/frVintRel.h"
 #include "platform/dataset/DataSet.h"

@@ -7,6 +7,7 @@
 #include "editors/relay/RelayTimerReadBack.h"
 #include "editors/relay/frSWC.h"
 
+#include "data/DataMod.h"
 #include "data/uHelpFiles.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"

@@ -2,7 +2,6 @@
 // A project of relays for the relay editors' tests: a relay on firmware 4
 // with its lines 2 to 10, a second relay to pair with and to target, a
 // relay on firmware 3, the legacy cards.
-#include "data/DataMod.h"
 #include "support/ModuleEditorHarness.h"
 
 #include <QCheckBox>

@@ -9,6 +9,7 @@
 #include "editors/relay/ShutterLink.h"
 #include "editors/relay/frSWQ.h"
 
+#include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "shell/MainNavigation.h"

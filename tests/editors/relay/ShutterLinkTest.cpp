@@ -5,6 +5,7 @@
 // written.
 #include "RelayHarness.h"
 
+#include "data/DataMod.h"
 #include "editors/relay/ShutterLink.h"
 #include "editors/relay/frSWC.h"
 #include "editors/relay/frVintRel.h"

@@ -5,6 +5,7 @@
 // pulse time, the custom text and the typed times.
 #include "RTCHarness.h"
 
+#include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "shell/MainNavigation.h"

@@ -4,7 +4,6 @@
 // member creation makes (switches 1 to 24 by two registers, 20 condition
 // rows), an "RTC_84" at 1.12 made before the conditions existed (48 rows),
 // and members to target: relays at 2.17 and 2.18, a software member at 4.1.
-#include "data/DataMod.h"
 #include "editors/rtc/frRTC.h"
 #include "support/ModuleEditorHarness.h"
 #include "support/QtPrinters.h"

@@ -2,6 +2,8 @@
 // change nothing; two runs make the 40 test members once; one register or
 // two; the single-register entry programs every switch.
 #include "RTCHarness.h"
+#include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
 
 #include "editors/rtc/RTCTest.h"
 

@@ -3,6 +3,7 @@
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QCheckBox>
 #include <QLabel>

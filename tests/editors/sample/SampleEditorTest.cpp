@@ -3,6 +3,8 @@
 // the project database, a question through a bus series to a module on the
 // fake bus and its answer to the editor's own handler, gone with the editor.
 #include "SampleEditor.h"
+#include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
 
 #include "support/EditorHarness.h"
 

@@ -3,8 +3,10 @@
 // without clearing the bus monitor.
 #include "actions/ActionEditors.h"
 #include "actions/frSelection.h"
+#include "data/DataMod.h"
 #include "editors/ModuleEditors.h"
 #include "editors/frVirtM.h"
+#include "platform/dataset/DataSet.h"
 #include "support/EditorHarness.h"
 
 #include "shell/MainNavigation.h"

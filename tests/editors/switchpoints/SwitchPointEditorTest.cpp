@@ -3,6 +3,8 @@
 // word, the pairing through the program's picker, the measurement
 // answered by a fake module, names, the search jump and bad input.
 #include "SwitchPointHarness.h"
+#include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
 
 #include "platform/core/Prompt.h"
 

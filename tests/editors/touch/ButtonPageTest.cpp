@@ -6,9 +6,11 @@
 
 #include "actions/frSelection.h"
 #include "bus/FlankCodes.h"
+#include "data/DataMod.h"
 #include "data/uHelpFiles.h"
 #include "data/uOpenDataSets.h"
 #include "editors/StoredTextBox.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QApplication>
 #include <QTest>

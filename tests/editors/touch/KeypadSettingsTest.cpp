@@ -3,6 +3,7 @@
 // the output lines and texts, the bank-15 settings, the clock, the
 // backlight and the identification test, word for word.
 #include "TouchHarness.h"
+#include "platform/dataset/DataSet.h"
 
 #include "data/DataMod.h"
 

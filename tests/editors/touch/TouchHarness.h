@@ -4,7 +4,6 @@
 // a few lines and texts, a touchscreen without rows, a thermostat display
 // and a music display (the editor's selection list shows them too) and two
 // relays to target.
-#include "data/DataMod.h"
 #include "editors/touch/frHQI.h"
 #include "editors/touch/uImageSelHQI.h"
 #include "support/ModuleEditorHarness.h"

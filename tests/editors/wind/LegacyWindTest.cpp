@@ -4,6 +4,7 @@
 // search hits.
 #include "editors/wind/WindHarness.h"
 
+#include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"
 #include "support/TestSupport.h"

@@ -5,6 +5,7 @@
 // go to the legacy form.
 #include "editors/wind/WindHarness.h"
 
+#include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,7 @@
 // The voice-control frame in the running program: the members it offers,
 // the address it builds, and the test of that address against a home
 // server's REST interface faked on loopback HTTP. And the Hue placeholder.
+#include "data/DataMod.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/TRV_CStuff.h"
 #include "data/uMyIP.h"

@@ -4,6 +4,7 @@
 // a missing folder, and the test mail against the loopback mail server.
 // Nothing of it reaches the bus or the project database's tables.
 #include "actions/ActionEditors.h"
+#include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
 #include "fakes/smtp/FakeSmtpServer.h"

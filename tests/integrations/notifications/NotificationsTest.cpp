@@ -4,11 +4,13 @@
 // the picker's round trip into EXTMSG, and the same writes through the
 // fake home server's providers.
 #include "actions/ActionEditors.h"
+#include "data/DataMod.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "fakes/remote/FakeHomeServer.h"
 #include "fakes/remote/FakeProviders.h"
 #include "integrations/notifications/frNotifications.h"
 #include "integrations/notifications/uBusReactions.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/remote/RemoteConnection.h"
 #include "support/EditorHarness.h"
 #include "support/PickerDriver.h"

@@ -5,6 +5,7 @@
 // picker, the home server's player search and the device finder's handler.
 #include "actions/ActionEditors.h"
 #include "bus/NuVoPlayerSett.h"
+#include "data/DataMod.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/uKVSXEAppIniSettings.h"
 #include "fakes/http/FakeHttpServer.h"

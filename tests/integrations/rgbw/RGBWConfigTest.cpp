@@ -8,6 +8,7 @@
 
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
+#include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QCheckBox>

@@ -2,7 +2,9 @@
 // the module shows them, a click that puts a colour on the selector, saves
 // that write what they store, the series of colours and scenes with their
 // question, the toggle colour written twice, and the palette strip.
+#include "data/DataMod.h"
 #include "integrations/rgbw/RGBWHarness.h"
+#include "platform/dataset/DataSet.h"
 
 #include "members/RGBWSett.h"
 

@@ -5,8 +5,10 @@
 // members are created or programming is held; bad input is logged and
 // refused without raising, and a link that drops mid-record leaves the
 // member to be synchronised.
+#include "data/uOpenDataSets.h"
 #include "integrations/IntegrationEditors.h"
 #include "integrations/rgbw/DB2Mod_RGBW.h"
+#include "platform/dataset/DataSet.h"
 
 #include "support/ModuleWriterHarness.h"
 

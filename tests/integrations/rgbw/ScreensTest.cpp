@@ -2,6 +2,7 @@
 // Xvfb with TRAMVELO_SCREENSHOTS naming a folder).
 #include "integrations/rgbw/RGBWHarness.h"
 
+#include "data/uOpenDataSets.h"
 #include "integrations/rgbw/DMXWSliders.h"
 #include "integrations/rgbw/RGBWConfig.h"
 #include "integrations/rgbw/RGBWPrograms.h"

@@ -4,8 +4,11 @@
 // scene, and adding and erasing scene-action lines through the picker.
 #include "integrations/scenes/SceneHarness.h"
 
+#include "data/DataMod.h"
 #include "data/uHelpFiles.h"
+#include "data/uOpenDataSets.h"
 #include "integrations/rgbw/DMXWSliders.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"
 #include "shell/uSplashScreen.h"
 #include "support/Screenshots.h"

@@ -10,7 +10,6 @@
 // so 6 lines in group 3, 4 in use. The action and integration editors are
 // registered (the picker among them), the window at 1024 x 768.
 #include "actions/ActionEditors.h"
-#include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "integrations/IntegrationEditors.h"
 #include "integrations/scenes/frSferen.h"

@@ -5,6 +5,7 @@
 // Misc words of the tests, and players the editor cannot show.
 #include "actions/ActionEditors.h"
 #include "actions/frSelection.h"
+#include "data/DataMod.h"
 #include "data/EndpointSettings.h"
 #include "data/uHelpFiles.h"
 #include "fakes/http/FakeHttpServer.h"
@@ -12,6 +13,7 @@
 #include "integrations/sonos/frIOT_Sonos.h"
 #include "integrations/sonos/frRadioTime.h"
 #include "members/MemberEditors.h"
+#include "platform/dataset/DataSet.h"
 #include "support/EditorHarness.h"
 #include "support/PickerDriver.h"
 #include "support/Screenshots.h"

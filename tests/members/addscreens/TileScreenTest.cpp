@@ -3,6 +3,7 @@
 // a fresh row after each creation, the shutter page, the hover preview,
 // refusals that keep the entries, and its closing.
 #include "bus/BusDecoder.h"
+#include "data/DataMod.h"
 #include "members/AddNewMemberForm.h"
 #include "members/MemberEditors.h"
 #include "members/uAddMember.h"

@@ -1,9 +1,13 @@
 // The rules of member creation: address proposals, the checks that refuse
 // a box (and then write nothing and keep the list), the name advice, the
 // pictures, group controls made once, and a run that fails part-way.
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
 #include "members/CreationHarness.h"
 #include "data/TRV_CStuff.h"
 #include "members/uCreateModules.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,11 @@
 // and must hear nothing.
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
 #include "fakes/bus/FakeBus.h"
 #include "members/CreationHarness.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QHash>
 #include <QMap>

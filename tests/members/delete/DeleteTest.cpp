@@ -14,6 +14,7 @@
 #include "data/ToSyncWriter.h"
 #include "data/uOpenDataSets.h"
 #include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "support/ProgramWords.h"
 #include "members/MemberScreenHarness.h"

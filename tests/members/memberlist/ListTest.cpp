@@ -3,8 +3,10 @@
 // info and picture, and the live states from a fake home server (the state
 // timer's one connection, the change number read twice, a tick while a call
 // runs, a server that is down, the counter resets).
+#include "data/DataMod.h"
 #include "members/MemberListHarness.h"
 #include "members/frQMBR.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/ui/ElideLabel.h"
 #include "members/uAddMember.h"
 #include "members/uDeleteMember.h"

@@ -5,6 +5,7 @@
 #include "members/MemberListHarness.h"
 #include "members/MemberListReport.h"
 
+#include "data/DataMod.h"
 #include "data/TRV_TheLocations.h"
 #include "platform/report/Report.h"
 #include "shell/ZavPrinter.h"

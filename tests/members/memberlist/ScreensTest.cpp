@@ -7,6 +7,7 @@
 // server's states and a few version answers, and saves one picture per page.
 #include "members/MemberListHarness.h"
 
+#include "data/DataMod.h"
 #include "members/MemberListReport.h"
 #include "members/uAddMember.h"
 #include "support/Screenshots.h"

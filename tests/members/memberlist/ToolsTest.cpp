@@ -5,8 +5,10 @@
 #include "members/MemberListHarness.h"
 
 #include "bus/BusDecoder.h"
+#include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>

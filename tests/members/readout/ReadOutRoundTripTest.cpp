@@ -10,8 +10,11 @@
 #include "bus/ReadOutLines.h"
 #include "bus/uModToSoft.h"
 #include "bus/uSoftToMod.h"
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
 #include "members/MemberBusHooks.h"
 #include "members/uCreateModules.h"
+#include "platform/dataset/DataSet.h"
 
 #include "support/BusScreenHarness.h"
 

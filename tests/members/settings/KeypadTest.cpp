@@ -2,10 +2,13 @@
 // the output filter, names and pictures the keypad editor shows.
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
 #include "fakes/bus/FakeBus.h"
 #include "members/AQPSett.h"
 #include "members/CreationHarness.h"
 #include "members/uCreateModules.h"
+#include "platform/dataset/DataSet.h"
 
 #include <gtest/gtest.h>
 

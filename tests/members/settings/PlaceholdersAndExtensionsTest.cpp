@@ -2,10 +2,13 @@
 // member's lines later, and the hooks through which the bus link's upload
 // and read-out reach them.
 #include "bus/MemberCreationHooks.h"
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
 #include "members/CreationHarness.h"
 #include "members/MemberBusHooks.h"
 #include "members/frQMBR.h"
 #include "members/uCreateModules.h"
+#include "platform/dataset/DataSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,10 @@
 // RGBW factory values and random colours on a created RGBW member, and the
 // packing of a palette colour for painting it.
+#include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
 #include "members/CreationHarness.h"
 #include "members/RGBWSett.h"
+#include "platform/dataset/DataSet.h"
 
 #include <gtest/gtest.h>
 

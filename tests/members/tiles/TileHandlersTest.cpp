@@ -6,6 +6,7 @@
 #include "data/TRV_Pictures.h"
 #include "members/CreationHarness.h"
 #include "members/uAddNewMember.h"
+#include "platform/dataset/DataSet.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,10 @@
 // management's own extension of an input module and its keypad upload.
 #include "bus/frSynchronize.h"
 #include "bus/uSoftToMod.h"
+#include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "members/MemberBusHooks.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "shell/BusScreens.h"
 #include "support/EditorHarness.h"

@@ -3,6 +3,7 @@
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DayFiles.h"
+#include "platform/log/Log.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 // and no file that was not read whole is written over.
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
 #include "support/TestSupport.h"
 #include "support/SameValue.h"
 

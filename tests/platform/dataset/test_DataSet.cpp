@@ -1,5 +1,6 @@
 // Cursor, states, fields, events, calculated fields and clones.
 #include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

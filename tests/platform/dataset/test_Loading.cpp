@@ -4,6 +4,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FetchSink.h"
 #include "platform/dataset/MemoryProvider.h"
+#include "platform/log/Log.h"
 #include "support/HeapInUse.h"
 #include "support/TestSupport.h"
 

@@ -2,6 +2,7 @@
 // ever leaving the dataset in edit or insert state.
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Datasets applied to a temporary embedded Firebird database.
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FirebirdProvider.h"
+#include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
 #include "support/TempDatabase.h"
 #include "support/TestSupport.h"

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
 #include "platform/db/Metadata.h"
+#include "platform/log/Log.h"
 #include "support/TempDatabase.h"
 #include "support/TestSupport.h"
 

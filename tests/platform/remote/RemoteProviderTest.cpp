@@ -3,6 +3,7 @@
 #include "fakes/remote/FakeHomeServer.h"
 #include "fakes/remote/FakeProviders.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteError.h"
 #include "platform/remote/RemoteProvider.h"

@@ -9,6 +9,8 @@
 
 #include "actions/frANDLogic.h"
 #include "actions/frInsertMember.h"
+#include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
 #include "support/PickerDriver.h"
 #include "support/Screenshots.h"
 #include "shell/uMainform.h"

@@ -11,6 +11,7 @@
 // (where every control must be reachable without scrolling).
 #include "actions/ActionEditors.h"
 #include "app/AppEditors.h"
+#include "data/DataMod.h"
 #include "data/EndpointSettings.h"
 #include "data/TRV_CStuff.h"
 #include "editors/ModuleEditors.h"
@@ -18,6 +19,7 @@
 #include "members/MemberEditors.h"
 #include "members/uAddNewMember.h"
 #include "actions/frInsertMember.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"
 #include "shell/ScreenTranslator.h"
 #include "shell/uMainform.h"

@@ -3,6 +3,7 @@
 // French and German texts. Two programs run by hand keep it so: one lists
 // the texts for the translators, one writes the table from their
 // dictionaries.
+#include "platform/dataset/DataSet.h"
 #include "program/screens/WholeProgram.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 // names and selections, clicks by level, placement written to the member,
 // and a database that refuses a delete.
 #include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/ShellEditors.h"
 #include "shell/StructureData.h"
 #include "shell/frBuilding.h"

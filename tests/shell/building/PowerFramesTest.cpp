@@ -5,6 +5,7 @@
 #include "data/KVD_DSConnectionRemote.h"
 #include "fakes/remote/FakeHomeServer.h"
 #include "fakes/remote/FakeProviders.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/ShellEditors.h"
 #include "shell/StructureData.h"
 #include "shell/frBusPower.h"

@@ -2,7 +2,10 @@
 // nothing is sent, and how a backup that failed is kept and sent again.
 #include "CloudFixture.h"
 
+#include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/db/FirebirdServices.h"
 #include "support/FileSizeLimit.h"
 

@@ -9,6 +9,7 @@
 #include "data/DataMod.h"
 #include "data/uKVSXEAppIniSettings.h"
 #include "data/uProjectIniSettings.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
 #include "shell/ShellEditors.h"
 #include "shell/uConfig.h"

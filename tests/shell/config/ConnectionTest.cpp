@@ -5,8 +5,10 @@
 #include "ConfigHarness.h"
 
 #include "bus/frFindUSB.h"
+#include "data/DataMod.h"
 #include "data/TRV_TheLocations.h"
 #include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/uSplashScreen.h"
 #include "support/QtPrinters.h"
 

@@ -3,7 +3,9 @@
 // in the data folder and the choice of a company or of the user himself.
 #include "ConfigHarness.h"
 
+#include "data/DataMod.h"
 #include "data/TRV_Pictures.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/frBaseNavigation.h"
 #include "shell/frDosGeg.h"
 #include "support/QtPrinters.h"

@@ -7,6 +7,7 @@
 #include "data/KVD_DSConnection.h"
 #include "data/TRV_Languages.h"
 #include "data/uHelpFiles.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/ScreenTranslator.h"
 #include "shell/BusMonitorList.h"
 #include "shell/NavigationTiles.h"

@@ -1,5 +1,7 @@
 // The editor dispatcher over its whole key table, with counting editors,
 // and the member navigation services around it.
+#include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
 #include "shell/dispatch/NavHarness.h"
 
 #include <QCoreApplication>

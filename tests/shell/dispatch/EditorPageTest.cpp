@@ -4,6 +4,7 @@
 #include "shell/EditorPage.h"
 
 #include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
 #include "shell/dispatch/NavHarness.h"
 #include "support/TestSupport.h"
 

@@ -9,6 +9,7 @@
 #include "fakes/smtp/FakeSmtpServer.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
+#include "platform/log/Log.h"
 #include "platform/zip/ZipReader.h"
 #include "shell/uErrorListFMX.h"
 #include "support/TestSupport.h"

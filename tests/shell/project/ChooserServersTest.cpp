@@ -4,6 +4,7 @@
 
 #include "bus/TRV_FindServers.h"
 #include "fakes/discovery/FakeDiscoveryResponder.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,7 @@
 // The project chooser on a fixture tree of folders: what each list shows,
 // favourites, deleting, and the wizard's field rules and folder naming.
 #include "ShellFixture.h"
+#include "platform/dataset/DataSet.h"
 
 #include "data/uProjectIniSettings.h"
 

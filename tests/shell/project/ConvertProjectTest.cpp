@@ -6,6 +6,8 @@
 #include "data/Firebird.h"
 #include "data/uHelpFiles.h"
 #include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/zip/ZipReader.h"
 #include "shell/uInstallDatabase.h"
 #include "support/FileSizeLimit.h"

@@ -7,6 +7,7 @@
 #include "data/TRV_CStuff.h"
 #include "fakes/remote/FakeHomeServer.h"
 #include "fakes/remote/FakeProviders.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>

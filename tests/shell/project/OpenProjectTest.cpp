@@ -3,10 +3,12 @@
 // that must not open (damaged, newer, missing, two databases).
 #include "ShellFixture.h"
 
+#include "data/DataMod.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/uOpenDataSets.h"
 #include "fakes/remote/FakeCloud.h"
 #include "data/uProjectIniSettings.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/db/Database.h"
 
 #include <QComboBox>

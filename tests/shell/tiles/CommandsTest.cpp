@@ -5,6 +5,7 @@
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
 #include "fakes/bus/FakeBus.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,5 +1,7 @@
 // The main window with a real project: its tiles after members were added,
 // and the features that need the home server refused on a local database.
+#include "data/DataMod.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/project/ShellFixture.h"
 #include "shell/BusMonitorList.h"
 #include "shell/MainNavigation.h"

@@ -6,10 +6,12 @@
 
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "fakes/remote/FakeHomeServer.h"
 #include "fakes/remote/FakeProviders.h"
 #include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/BusMonitorList.h"
 #include "shell/MainNavigation.h"
 #include "shell/MainformWidgets.h"

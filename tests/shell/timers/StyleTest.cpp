@@ -4,8 +4,10 @@
 // its sun panel; the accent fill of the pop-ups; the background picture.
 #include "support/MainWindowFixture.h"
 
+#include "data/DataModSun.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DesktopTheme.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"
 #include "shell/MainformWidgets.h"
 #include "shell/StyleBooks.h"

@@ -7,7 +7,9 @@
 
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
 #include "fakes/bus/FakeBus.h"
+#include "platform/dataset/DataSet.h"
 #include "shell/TramveloMain.h"
 #include "shell/BusMonitorList.h"
 #include "shell/MainNavigation.h"
