@@ -6,10 +6,16 @@
 #include "platform/core/DateText.h"
 
 #include <QHash>
+#include <QMetaObject>
 #include <QPointer>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <utility>
 
-#include "platform/dataset/DataSet.h"
-
+namespace trv {
+class DataSet;
+}
 
 class TBusDecoderDataKVS : public IBusDecoderData {
 public:

@@ -2,11 +2,11 @@
 // outputs (output 1 driven on Set, output 2 on Reset), the keypad's three
 // texts and fifteen user codes of four digits, each with a name and the
 // outputs it may drive. Codes are stored and sent as typed.
+#include "bus/TRV_BusConnection.h"
 #include "editors/CodeNameCheck.h"
 #include "editors/StoredTextBox.h"
 #include "editors/touch/frHQI.h"
 
-#include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/uFindName.h"

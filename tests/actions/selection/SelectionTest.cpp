@@ -7,6 +7,7 @@
 #include "data/uOpenDataSets.h"
 #include "platform/dataset/Filter.h"
 #include "platform/dataset/RowAccess.h"
+#include "shell/EditorDispatch.h"
 #include "support/EditorHarness.h"
 
 #include <QBuffer>

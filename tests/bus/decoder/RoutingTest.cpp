@@ -1,6 +1,7 @@
 // Word sequences through the decoder: what is routed, what is stored and
 // which bus-monitor lines appear.
 #include "DecoderHarness.h"
+#include "bus/AnswerPlaces.h"
 
 #include "data/uKVSXEAppIniSettings.h"
 

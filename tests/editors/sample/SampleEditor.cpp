@@ -1,8 +1,12 @@
 #include "SampleEditor.h"
 
+#include "bus/AnswerPlaces.h"
+#include "bus/AskFlag.h"
+#include "bus/BusSequence.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
+#include "shell/EditorRegistry.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -4,6 +4,9 @@
 // fake bus and its answer to the editor's own handler, gone with the editor.
 #include "SampleEditor.h"
 
+#include "bus/AskFlag.h"
+#include "bus/BusDecoder.h"
+#include "shell/EditorDispatch.h"
 #include "support/EditorHarness.h"
 
 #include <QCheckBox>

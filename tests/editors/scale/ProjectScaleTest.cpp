@@ -14,6 +14,7 @@
 #include "editors/ModuleEditors.h"
 #include "editors/relay/frSWC.h"
 #include "platform/core/StallWatch.h"
+#include "shell/EditorDispatch.h"
 #include "support/EditorHarness.h"
 #include "support/QtPrinters.h"
 #include "support/ScaleProject.h"

@@ -18,6 +18,7 @@
 #include "members/MemberEditors.h"
 #include "members/uAddNewMember.h"
 #include "actions/frInsertMember.h"
+#include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
 #include "shell/ScreenTranslator.h"
 #include "shell/uMainform.h"

@@ -5,6 +5,7 @@
 #include "data/KVD_DSConnectionRemote.h"
 #include "fakes/remote/FakeHomeServer.h"
 #include "fakes/remote/FakeProviders.h"
+#include "shell/EditorDispatch.h"
 #include "shell/ShellEditors.h"
 #include "shell/StructureData.h"
 #include "shell/frBusPower.h"

@@ -1,5 +1,6 @@
 // The editor dispatcher over its whole key table, with counting editors,
 // and the member navigation services around it.
+#include "shell/EditorDispatch.h"
 #include "shell/dispatch/NavHarness.h"
 
 #include <QCoreApplication>

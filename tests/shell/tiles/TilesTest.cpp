@@ -1,5 +1,6 @@
 // The navigation tiles: which tiles a project gets, their geometry, the
 // notes, the project-data check and the to-synchronise badge.
+#include "shell/EditorDispatch.h"
 #include "shell/dispatch/NavHarness.h"
 
 #include <QCoreApplication>
