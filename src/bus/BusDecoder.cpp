@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QTcpSocket>
 #include <algorithm>
 
 TBusDecoder *BusDecoder = nullptr;

@@ -2,6 +2,7 @@
 // order, removed with their handle; stale ask flags; handlers that throw.
 #include "DecoderHarness.h"
 #include "bus/AnswerPlaces.h"
+#include "platform/core/Clock.h"
 
 #include <gtest/gtest.h>
 

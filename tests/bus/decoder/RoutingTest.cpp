@@ -2,6 +2,7 @@
 // which bus-monitor lines appear.
 #include "DecoderHarness.h"
 #include "bus/AnswerPlaces.h"
+#include "platform/core/Clock.h"
 
 #include "data/uKVSXEAppIniSettings.h"
 

@@ -5,6 +5,7 @@
 // window's look and place.
 #include "bus/BusDecoder.h"
 #include "bus/DecoderRoutes.h"
+#include "platform/core/Clock.h"
 #include "shell/project/ShellFixture.h"
 
 #include "bus/BusDataKVS.h"
