@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+// A place's groups default to group 15 (AnswerRoute.h cannot name the flag).
+static_assert(TAnswerPlace{}.groups == TAskFlag::Group(15));
+
 // The places of the answers the decoder routes, in its order of routing.
 namespace TAnswerPlaces {
 constexpr std::uint16_t AnyGroup = 0xFFFF;

@@ -12,14 +12,14 @@
 // go to the editor that RetForm names.
 //
 // Answer routes. The answers of System words are offered to a table of
-// routes in the decoder's order of routing (TAnswerPlaces, bus/AnswerPlaces.h: the input
-// module's questions in group 2, the old logic in group 0, the first
-// parameter byte in group 1, the ask-flag table of group 15 in its order,
-// then routes of editors the table does not name); Value, Readout and
-// Settings words are offered to their routes after the decoder's own
-// handling. An editor owns its flags and registers its handler for the
-// answers it waits for; the RAII handle removes the route when the editor
-// closes or goes:
+// routes in the decoder's order of routing (TAnswerPlaces in
+// bus/AnswerPlaces.h: the input module's questions in group 2, the old
+// logic in group 0, the first parameter byte in group 1, the ask-flag table
+// of group 15 in its order, then routes of editors the table does not
+// name); Value, Readout and Settings words are offered to their routes
+// after the decoder's own handling. An editor owns its flags and registers
+// its handler for the answers it waits for; the RAII handle removes the
+// route when the editor closes or goes:
 //
 //   TAskFlag SWCAskTimSec;               // a field of the editor
 //   TAnswerRoute r = BusDecoder->Route(TAnswerPlaces::SWCAskTimSec, "SWCAskTimSec",

@@ -3,10 +3,8 @@
 // calls by name (TRoute), for the screens whose answers still stand in the
 // decoder: the screen registers its handler (TBusDecoder::Register, or
 // TEditorPage::Handle) and the decoder calls it with TRouteArgs
-// (bus/AnswerRoute.h).
-
-// The processing methods of editors and dialogs that the decoder calls.
-// Arguments, where a route takes any, are given per route in TRouteArgs.
+// (bus/AnswerRoute.h); the arguments a route takes, if any, are given per
+// route below.
 #define TRV_BUS_ROUTES(X)                                                                                  \
     /* Value words */                                                                                      \
     /* Readout words */                                                                                    \
