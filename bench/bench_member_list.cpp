@@ -11,6 +11,7 @@
 #include "data/KVD_DSConnection.h"
 #include "data/uOpenDataSets.h"
 #include "members/frMemberList.h"
+#include "platform/core/Clock.h"
 #include "platform/dataset/DataSet.h"
 #include "support/ProjectDataModule.h"
 

@@ -11,7 +11,7 @@
 #include "members/frMemberList.h"
 #include "members/frNewFloating.h"
 #include "members/frSearch.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 #include <utility>
 

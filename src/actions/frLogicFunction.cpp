@@ -3,6 +3,7 @@
 #include "actions/frANDLogic.h"
 #include "actions/frInsertMember.h"
 #include "actions/frORLogic.h"
+#include "bus/AnswerPlaces.h"
 #include "bus/BusDecoder.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"

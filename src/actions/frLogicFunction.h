@@ -24,6 +24,7 @@
 // Window thread only.
 #include "actions/LogicBlocks.h"
 #include "actions/frInsertMember.h"
+#include "bus/AskFlag.h"
 #include "shell/EditorPage.h"
 
 #include <QString>

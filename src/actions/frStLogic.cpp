@@ -1,5 +1,6 @@
 #include "actions/frStLogic.h"
 
+#include "bus/AnswerPlaces.h"
 #include "bus/BusDecoder.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"

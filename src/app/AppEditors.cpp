@@ -5,7 +5,7 @@
 #include "app/frMTCommButtons.h"
 #include "app/frMTMain.h"
 #include "app/frMTReact.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterAppEditors()
 {

@@ -10,6 +10,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
 #include "shell/uMainform.h"
 

@@ -1,11 +1,17 @@
 #include "bus/BusDecoder.h"
 
+#include "bus/AnswerPlaces.h"
+#include "bus/BusFraming.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/TRV_CStuff.h"
 #include "data/uKVSXEAppIniSettings.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
 
+#include <QDateTime>
+#include <QStringList>
+#include <QTcpSocket>
 #include <algorithm>
 
 TBusDecoder *BusDecoder = nullptr;
@@ -358,12 +364,9 @@ void TBusDecoder::TranslateData(std::uint8_t LSB, std::uint8_t MSB)
     const int group = MSB & 15;
     const int lsb = LSB;
     VersionIsOK = false;
-    fctMon = fct;
     try {
         const QStringList &functions = ZavCStuff::instance().FunctionList;
         functionMon = fct < functions.size() ? functions.at(fct) : QString::number(fct);
-        AddressMon = lsb;
-        GroupMon = group;
 
         m_senderId.clear();
         switch (fct) {

@@ -12,14 +12,14 @@
 // go to the editor that RetForm names.
 //
 // Answer routes. The answers of System words are offered to a table of
-// routes in the decoder's order of routing (TAnswerPlaces: the input
-// module's questions in group 2, the old logic in group 0, the first
-// parameter byte in group 1, the ask-flag table of group 15 in its order,
-// then routes of editors the table does not name); Value, Readout and
-// Settings words are offered to their routes after the decoder's own
-// handling. An editor owns its flags and registers its handler for the
-// answers it waits for; the RAII handle removes the route when the editor
-// closes or goes:
+// routes in the decoder's order of routing (TAnswerPlaces in
+// bus/AnswerPlaces.h: the input module's questions in group 2, the old
+// logic in group 0, the first parameter byte in group 1, the ask-flag table
+// of group 15 in its order, then routes of editors the table does not
+// name); Value, Readout and Settings words are offered to their routes
+// after the decoder's own handling. An editor owns its flags and registers
+// its handler for the answers it waits for; the RAII handle removes the
+// route when the editor closes or goes:
 //
 //   TAskFlag SWCAskTimSec;               // a field of the editor
 //   TAnswerRoute r = BusDecoder->Route(TAnswerPlaces::SWCAskTimSec, "SWCAskTimSec",
@@ -41,190 +41,30 @@
 // A handler that throws is logged ("MainForm Translatedata: <route>"); the
 // other routes of the word still run, the word reaches the bus monitor and
 // the next word is decoded.
+#include "bus/AnswerRoute.h"
 #include "bus/AskFlag.h"
-#include "bus/BusFraming.h"
-#include "platform/core/Clock.h"
+#include "bus/BusDecoderView.h"
+#include "bus/DecoderRoutes.h"
 #include "platform/core/DateText.h"
 
-#include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
+#include <QtGlobal>
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
+class QDateTime;
 class ZavBusConnection;
+namespace trv {
+class Timer;
+}
 
 // Progress of the home server's echo of the four safe-protocol Null words.
 enum class TSafeProtocolState { spNull, spOne, spTwo, spThree };
-
-// The processing methods of editors and dialogs that the decoder calls.
-// Arguments, where a route takes any, are given per route in TRouteArgs.
-#define TRV_BUS_ROUTES(X)                                                                                  \
-    /* Value words */                                                                                      \
-    /* Readout words */                                                                                    \
-    X(ModToSoft_Progress)          /* read-out dialog open: pbBusy + 1                                  */ \
-    X(ModToSoft_ProcessReadout)                                                                            \
-    X(ModToSoft_StartDownload)     /* also sets lblAnswerMember "Download gestart"                      */ \
-    X(ModToSoft_CalculateResults)  /* the dialog acts only while its read-out runs                      */ \
-    X(ModToSoft_AnswerText)        /* text: lblAnswerMember                                             */ \
-    X(SoftToMod_UploadModule)                                                                              \
-    X(SoftToMod_AnswerText)        /* text: lblAnswerMember                                             */ \
-    X(AQP_ProcessQuery)            /* TAQPCQueryCmds.ProcessQuery(lsb = AQPValLSB, value2 = AQPValMsb)  */ \
-    /* System words */                                                                                     \
-    X(FindModules_AddAddress)      /* text: the address to add to AddressList                           */ \
-    X(NewFloating_GotTrialVersion) /* the frame stops its tiTrialVersion first                          */ \
-    X(NewFloating_GotNewFoundVersion)                                                                      \
-    X(NewFloating_GotNewFoundVersionPins)                                                                  \
-    X(QMBR_FindType)               /* lsb, group                                                        */ \
-    X(QMBR_NoResponse)                                                                                     \
-    X(ChangeMember_IsBusy)                                                                                 \
-    X(ChangeMember_StartChange)                                                                            \
-    X(AddMember_Open)              /* the add-member dialog is open (never called)                      */ \
-    /* Member list and member services */                                                                  \
-    X(MemberList_FillMembersGrid)  /* also: the member list exists                                     */ \
-    X(MemberList_ShowVersionOn)    /* text: MemberID whose items show "TheVersion" = imgVersionOn       */ \
-    X(MemberList_ParamsDone)       /* ResetParams when tiParams is active; ManParams cleared            */ \
-    X(MemberList_UpdateControls)   /* text: sender's MemberID, lsb: fct                                 */ \
-    X(MemberList_StartUpdateStateTimer)                                                                    \
-    X(UpdateControlsSelection)     /* text: sender's MemberID, lsb: fct                                 */ \
-    X(CalculateParameters)         /* lsb: ParamLn1, value2: ParamLn2                                   */
-
-enum class TRoute {
-#define TRV_ROUTE_ENUM(n) n,
-    TRV_BUS_ROUTES(TRV_ROUTE_ENUM)
-#undef TRV_ROUTE_ENUM
-        Count
-};
-
-struct TRouteArgs {
-    int lsb = 0;
-    int group = 0;
-    int value2 = 0;
-    QString text;
-};
-using TBusHandler = std::function<void(const TRouteArgs &)>;
-
-class TBusDecoder;
-
-// A decoded word offered to an answer route.
-struct TAnswerWord {
-    int fct = 0;
-    int group = 0;
-    int lsb = 0;
-};
-using TAnswerHandler = std::function<void(const TAnswerWord &)>;
-
-// Where a route stands: the function code and the groups of the words it is
-// offered, and its rank in the decoder's order of routing.
-struct TAnswerPlace {
-    int fct = 11;
-    std::uint16_t groups = TAskFlag::Group(15);
-    int rank = 0;
-};
-
-// The places of the answers the decoder routes, in its order of routing.
-namespace TAnswerPlaces {
-constexpr std::uint16_t AnyGroup = 0xFFFF;
-constexpr std::uint16_t G(int g) { return TAskFlag::Group(g); }
-// A System word of any group, before the decoder's own handling: the DMX
-// slider form, which takes the colour values asked of its module.
-constexpr TAnswerPlace BeforeSystem{11, AnyGroup, 100};
-// System words of group 2: the input module's questions; the first route
-// whose flag is set takes the word (only while no version question waits).
-constexpr TAnswerPlace PQNAskPins{11, G(2), 500}, PQNAskOC{11, G(2), 501}, PQNAskIO{11, G(2), 502};
-// System words of group 0 that announce no module: the old logic; the
-// first route whose flag is set takes the word (the AND editor's, else the
-// OR editor's).
-constexpr TAnswerPlace OldLogicAskAndIn{11, G(0), 600}, OldLogicAskOrIn{11, G(0), 601};
-// System words of group 1: the first parameter byte.
-constexpr TAnswerPlace AskParam18Group1{11, G(1), 700};
-// System words of group 15: the ask-flag table, every route in turn.
-constexpr TAnswerPlace PQNAskBlock{11, G(15), 800}, RTCAskVW{11, G(15), 801}, SWCAskAnd{11, G(15), 802},
-    SWCAskAndIn{11, G(15), 803}, SWCAskOr{11, G(15), 804}, SWCAskOrIn{11, G(15), 805},
-    SWCAskLoopTyp{11, G(15), 806}, SWCAskLoopPos{11, G(15), 807}, SWCAskLoopTimSec{11, G(15), 808},
-    SWCAskLoopTimMin{11, G(15), 809}, SWCAskTimSec{11, G(15), 810}, SWQAskTimSec{11, G(15), 811},
-    SWCAskTimMin{11, G(15), 812}, SWQAskTimMin{11, G(15), 813}, AskParam916{11, G(15), 814},
-    AskParam18{11, G(15), 815}, GLW1KAskNF{11, G(15), 816}, MVDAskAnd{11, G(15), 817}, MVDAskAndIn{11, G(15), 818},
-    ANQAskAndIn{11, G(15), 819}, AKQAskUsedCode{11, G(15), 820}, AKQAskUsedMember{11, G(15), 821},
-    AKQAskETimer{11, G(15), 822}, CJ8AskAndIn{11, G(15), 823}, VSNAskAnd{11, G(15), 824},
-    VSNAskAndIn{11, G(15), 825}, QTHAskVW{11, G(15), 826}, HVQAskQuestion{11, G(15), 827},
-    HVQAskDoubleQuestion2{11, G(15), 828}, HVQAskDoubleQuestion1{11, G(15), 829};
-// A System word of any group, after all of the above: for editors whose
-// answers the table does not name (give the groups they come in).
-constexpr TAnswerPlace AfterSystem{11, AnyGroup, 900};
-// Value, Readout and Settings words, after the decoder's own handling.
-constexpr TAnswerPlace Value{7, AnyGroup, 0}, Readout{9, AnyGroup, 0}, Settings{12, AnyGroup, 0};
-} // namespace TAnswerPlaces
-
-// A registration with the decoder (an answer route, or a TRoute handler)
-// for as long as the handle lives (move-only); safe to keep beyond the
-// decoder.
-class TAnswerRoute {
-public:
-    TAnswerRoute() = default;
-    TAnswerRoute(TAnswerRoute &&o) noexcept;
-    TAnswerRoute &operator=(TAnswerRoute &&o) noexcept;
-    TAnswerRoute(const TAnswerRoute &) = delete;
-    TAnswerRoute &operator=(const TAnswerRoute &) = delete;
-    ~TAnswerRoute() { Release(); }
-    // Removes the registration. A route's flag is cancelled (its answer,
-    // when its question went out, is skipped); a TRoute handler is only
-    // unregistered when no other took the route since.
-    void Release();
-    bool Active() const;
-
-private:
-    friend class TBusDecoder;
-    QPointer<TBusDecoder> m_decoder;
-    quint64 m_id = 0;
-};
-using TRouteHandle = TAnswerRoute;
-
-// The main window's widgets the decoder and the bus-link events drive.
-class IBusDecoderView {
-public:
-    enum class MainTab { Navigation, MemberList, Other };
-    virtual ~IBusDecoderView() = default;
-
-    // lbBusMonitor: the lines added in one update, then the last line selected.
-    virtual void AddBusMonitorLines(const QStringList &lines) = 0;
-    virtual void ClearBusMonitor() = 0;
-    virtual void ScrollBusMonitorToEnd() = 0;
-    // cbAutoErase ticked.
-    virtual bool AutoErase() const = 0;
-    // ledVersion ticked (imgledVersion follows it).
-    virtual void SetLedVersion(bool ticked) = 0;
-    // memLedInfo ("De module is niet bereikbaar." ...).
-    virtual void ShowLedInfo(bool visible) = 0;
-    // rectNewModule.
-    virtual void ShowNewModulePanel() = 0;
-    // ledDataSet warning image.
-    virtual void ShowLedDataSet(bool visible) = 0;
-    // ConnectEvent's widgets: badgeBusConnectionWarning when the port is
-    // the default 10001, imgNoAutoBusConnect hidden, imgbtnBusConnectionON
-    // shown, OFF hidden, lblConnected enabled, rectBusConnection unfilled.
-    virtual void ShowConnected(bool defaultPortWarning) = 0;
-    // DisconnectEvent's widgets: the reverse, imgPacketProtocol hidden,
-    // rectBusConnection solid red.
-    virtual void ShowDisconnected() = 0;
-    // Main-window state of Part "timers": AutoRetry cleared; mStayDisconnected.
-    virtual void ClearAutoRetry() = 0;
-    virtual void SetStayDisconnected(bool ticked) = 0;
-    // tiSaveLocaBusMonitior enabled.
-    virtual void EnableBusMonitorSave() = 0;
-    virtual MainTab CurrentMainTab() const = 0;
-    virtual void LocateTheMember() = 0;
-    virtual void UpdateNavigation() = 0;
-    virtual void ShowMain() = 0;
-    // lblConnected.
-    virtual void SetConnectedLabel(const QString &text) = 0;
-};
 
 // The member a version question went to.
 struct TAskedMember {
@@ -336,9 +176,6 @@ public:
 
     // Per word, for the bus-monitor writer.
     QString NameMon;
-    int AddressMon = 0;
-    int GroupMon = 0;
-    int fctMon = 0;
     bool VersionIsOK = false;
     bool EraseSafeProtocolLines = false;
 
@@ -381,8 +218,7 @@ public:
 
 private:
     friend class TAnswerRoute;
-    static constexpr std::uint16_t G0 = TAskFlag::Group(0), G1 = TAskFlag::Group(1), G2 = TAskFlag::Group(2),
-                                   G15 = TAskFlag::Group(15);
+    static constexpr std::uint16_t G1 = TAskFlag::Group(1), G15 = TAskFlag::Group(15);
     enum class Offer { Every, FirstTaken };
     struct AnswerEntry {
         quint64 id = 0;

@@ -6,10 +6,16 @@
 #include "platform/core/DateText.h"
 
 #include <QHash>
+#include <QMetaObject>
 #include <QPointer>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <utility>
 
-namespace trv { class DataSet; }
-
+namespace trv {
+class DataSet;
+}
 
 class TBusDecoderDataKVS : public IBusDecoderData {
 public:

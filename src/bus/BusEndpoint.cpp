@@ -1,5 +1,6 @@
 #include "bus/BusEndpoint.h"
 
+#include "bus/BusDecoder.h"
 #include "bus/DSClientClassesHGW.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"

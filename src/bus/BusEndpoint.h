@@ -9,13 +9,14 @@
 // the settings form closes. The home server's bus port is asked on a pool
 // thread, so the window never waits on the network: in that case the link
 // is opened when the answer arrives (connectionSet is emitted then).
-#include "bus/BusDecoder.h"
+#include "bus/BusDecoderView.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 
+class TBusDecoder;
 class ZavBusConnection;
 
 namespace trv::remote {

@@ -1,7 +1,9 @@
 #include "bus/TRV_BusConnection.h"
+#include "platform/core/Clock.h"
 #include "platform/core/NestedWait.h"
 
 #include <QPointer>
+#include <QTcpSocket>
 
 #include "data/uKVSXEAppIniSettings.h"
 #include "platform/core/Prompt.h"

@@ -11,17 +11,21 @@
 // after the handler that set it.
 #include "bus/BusDataAccess.h"
 #include "bus/BusFraming.h"
-#include "platform/core/Clock.h"
 
+#include <QAbstractSocket>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
-#include <QTcpSocket>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
+
+class QTcpSocket;
+namespace trv {
+class Timer;
+}
 
 class ZavBusConnection : public QObject {
     Q_OBJECT

@@ -11,7 +11,7 @@
 // word of the chosen group to AddAddress (FindModulesCheck4Modules and
 // FindModulesGroup on the decoder). Nothing waits: the timer is a
 // trv::Timer, so tests run the scan on a ManualClock. Window thread only.
-#include "bus/BusDecoder.h"
+#include "bus/AnswerRoute.h"
 #include "platform/core/Clock.h"
 
 #include <QStringList>

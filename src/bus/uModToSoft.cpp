@@ -3,6 +3,7 @@
 // ReadOutLayouts.cpp.
 #include "bus/uModToSoft.h"
 
+#include "bus/BusDecoder.h"
 #include "bus/BusDialogParts.h"
 #include "bus/BusScreenHooks.h"
 #include "bus/MemberCreationHooks.h"

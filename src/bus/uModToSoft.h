@@ -23,7 +23,7 @@
 // Made once by the main window (owner), shown modally without a nested
 // event loop; KeepData and the details option keep their state from one
 // read-out to the next.
-#include "bus/BusDecoder.h"
+#include "bus/AnswerRoute.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -40,6 +40,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QWidget;
+class TBusDecoder;
 class TReadOutLines;
 namespace trv {
 class Timer;

@@ -23,7 +23,7 @@
 //
 // Made once by the main window (owner), shown modally without a nested
 // event loop for the member selected when it is shown.
-#include "bus/BusDecoder.h"
+#include "bus/AnswerRoute.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -32,6 +32,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class TBusDecoder;
 namespace trv {
 class Timer;
 }

@@ -19,7 +19,7 @@
 #include "editors/switchpoints/SwitchPointEditors.h"
 #include "editors/touch/TouchEditors.h"
 #include "editors/wind/WindEditors.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterModuleEditors()
 {

@@ -9,7 +9,7 @@
 #include "integrations/rgbw/frRGBW.h"
 #include "integrations/scenes/frSferen.h"
 #include "integrations/sonos/frIOT_Sonos.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterIntegrationEditors()
 {

@@ -11,7 +11,7 @@
 #include "members/uCreateTrainingProject.h"
 #include "members/uDeleteMember.h"
 #include "members/uManualInsert.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterMemberEditors()
 {

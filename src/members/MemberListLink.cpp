@@ -3,6 +3,7 @@
 #include "bus/BusDecoder.h"
 #include "members/frMemberList.h"
 #include "platform/log/Log.h"
+#include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
 
 namespace memberlist {

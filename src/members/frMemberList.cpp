@@ -4,7 +4,6 @@
 #include "members/frMemberList.h"
 
 #include "bus/BusDecoder.h"
-#include "bus/TRV_BusConnection.h"
 #include "data/TRV_CStuff.h"
 #include "data/uUpdateControls.h"
 #include "members/uAddMember.h"

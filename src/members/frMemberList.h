@@ -28,9 +28,11 @@
 // Bus series (the version sweep, the pause of the factory reset, the
 // version question after addressing) run on trv::Timer, never blocking
 // the window thread. Window thread only.
+#include "bus/BusSequence.h"
 #include "members/MemberListModel.h"
 #include "members/MemberParamTables.h"
 #include "shell/EditorPage.h"
+#include "shell/EditorRegistry.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,11 +1,12 @@
 // The member list's data side: set-up and activation, filling the list,
 // the filters, the selection, the general details and the live states.
 #include "members/frMemberList.h"
+#include "platform/core/Clock.h"
 #include "platform/ui/ElideLabel.h"
+#include "shell/EditorDispatch.h"
 
 #include "bus/BusDecoder.h"
 #include "bus/DSClientClassesHGW.h"
-#include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
 #include "data/KVD_DSConnectionRemote.h"

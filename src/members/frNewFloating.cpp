@@ -1,5 +1,6 @@
 #include "members/frNewFloating.h"
 
+#include "bus/AnswerPlaces.h"
 #include "bus/BusDecoder.h"
 #include "bus/BusSequence.h"
 #include "bus/TRV_BusConnection.h"

@@ -2,6 +2,7 @@
 #include "members/TableWalk.h"
 
 #include "bus/BusDataAccess.h"
+#include "bus/BusDecoder.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"

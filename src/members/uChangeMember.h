@@ -15,7 +15,7 @@
 // the first line sent to each module on trv::Timer, only while a bus link
 // is open. Closing the dialog mid-way ends the pauses: the rest runs at
 // once and the modules not yet reprogrammed go on the synchronisation list.
-#include "bus/BusDecoder.h"
+#include "bus/AnswerRoute.h"
 
 #include <QDialog>
 #include <QVariant>

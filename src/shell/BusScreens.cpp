@@ -7,7 +7,7 @@
 #include "bus/uModToSoft.h"
 #include "bus/uSoftToMod.h"
 #include "bus/uTestStrings.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 #include "shell/MainNavigation.h"
 #include "shell/uMainform.h"
 #include "shell/uSplashScreen.h"

@@ -1,5 +1,6 @@
 #include "shell/EditorPage.h"
 
+#include "bus/BusDecoder.h"
 #include "data/uFrameHelper.h"
 #include "platform/log/Log.h"
 

@@ -63,8 +63,10 @@
 // 4. Registering. Each folder has one registration function, called by
 //    src/main.cpp before the program starts (never a self-registering
 //    static object: the linker drops those from static libraries). Add one
-//    line per editor class there; the key table (shell/EditorDispatch.cpp)
-//    already names the class, its keys and its page:
+//    line per editor class there (TEditorRegistry, shell/EditorDispatch.h,
+//    which only the registration function includes); the key table
+//    (shell/EditorDispatch.cpp) already names the class, its keys and its
+//    page:
 //
 //      void RegisterModuleEditors()   // src/editors/ModuleEditors.cpp
 //      {
@@ -95,9 +97,10 @@
 //    page.OnClose([this] { seq.Cancel(); }).
 //
 // 6. Answers. An editor owns its ask flags (TAskFlag, under their
-//    established names) and registers its handler for the answers it waits for at their
-//    place in the decoder's order (TAnswerPlaces). The page releases the
-//    route when the editor closes or goes. Set the flag, then ask:
+//    established names, bus/AskFlag.h) and registers its handler for the
+//    answers it waits for at their place in the decoder's order
+//    (TAnswerPlaces, bus/AnswerPlaces.h). The page releases the route when
+//    the editor closes or goes. Set the flag, then ask:
 //
 //      TAskFlag SWCAskTimSec;                               // field
 //      page.Answer(TAnswerPlaces::SWCAskTimSec, "SWCAskTimSec", SWCAskTimSec,
@@ -115,20 +118,21 @@
 //    prompts and a manual clock). tests/editors/sample/SampleEditor.* is a
 //    small editor that takes every step above, with its tests.
 // ---------------------------------------------------------------------------
-#include "bus/BusDecoder.h"
-#include "bus/BusSequence.h"
+#include "bus/AnswerRoute.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/ui/NamedWidgets.h"
-#include "shell/EditorDispatch.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
+class QEvent;
 class QWidget;
+class TAskFlag;
 
 namespace trv {
 class DataSet;

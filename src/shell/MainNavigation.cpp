@@ -1,4 +1,5 @@
 #include "shell/BusMonitorList.h"
+#include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
 #include "shell/uOpenForms.h"
 
@@ -406,6 +407,26 @@ TMainNavigation::~TMainNavigation()
 {
     if (s_instance == this)
         s_instance = nullptr;
+}
+
+void TMainNavigation::MoveFormToTab(QWidget *page, QWidget *form)
+{
+    TEditorDispatcher::MoveFormToTab(page, form);
+}
+
+void TMainNavigation::CreateMTMain()
+{
+    m_dispatch->CreateMTMain();
+}
+
+QWidget *TMainNavigation::DispatchedEditor(const QString &editorClass) const
+{
+    return m_dispatch->editor(editorClass);
+}
+
+QString TMainNavigation::ThePrevRetForm() const
+{
+    return m_dispatch->ThePrevRetForm;
 }
 
 // ------------------------------------------------------------------ building

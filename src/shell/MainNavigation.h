@@ -11,7 +11,7 @@
 // window. Screens of other parts are reached through the editor registry
 // (TEditorRegistry) or the links below; one that is not there yet shows a
 // page saying so.
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 #include "shell/NavigationTiles.h"
 
 #include <QObject>
@@ -21,6 +21,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAction;
@@ -37,6 +38,7 @@ class QToolButton;
 class QWidget;
 class TConfig;
 class TBusMonitorList;
+class TEditorDispatcher;
 
 // The pieces of the main window the navigation attaches to.
 struct TMainHost {
@@ -84,8 +86,8 @@ public:
     static QString DisplayDetailTexts(const QString &TheActionID, const QString &TheAGr, const QString &TheAAd,
                                       const QString &TheAName, const QString &TheAfct, const QString &TheAFlank);
     void SetModuleButtons();
-    void MoveFormToTab(QWidget *page, QWidget *form) { TEditorDispatcher::MoveFormToTab(page, form); }
-    void CreateMTMain() { m_dispatch->CreateMTMain(); }
+    void MoveFormToTab(QWidget *page, QWidget *form);
+    void CreateMTMain();
     // The member type and firmware number of the member located last.
     int SelectedMemberType = 0;
 
@@ -148,8 +150,12 @@ public:
     static QPoint NewModulePanelPlace(QWidget *over, const QSize &panel);
 
     TEditorDispatcher &Dispatcher() { return *m_dispatch; }
+    // The dispatcher's editor of a class once it exists; null before its
+    // first use (Dispatcher().editor, for callers that need no more of the
+    // dispatcher).
+    QWidget *DispatchedEditor(const QString &editorClass) const;
     TNavigationTiles &NavTiles() { return *m_tiles; }
-    QString ThePrevRetForm() const { return m_dispatch->ThePrevRetForm; }
+    QString ThePrevRetForm() const;
 
     // ---- links to screens and services of other parts (each optional) ----
     struct TLinks {

@@ -1,6 +1,7 @@
 // The member navigation services, the commands and the main menu of the
 // main window's navigation (see MainNavigation.h).
 #include "shell/BusMonitorList.h"
+#include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
 #include "shell/uOpenForms.h"
 

@@ -1,7 +1,7 @@
 #include "shell/ScreenTranslator.h"
 #include "data/TRV_Languages.h"
 #include "data/uKVSXEAppIniSettings.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "shell/ShellEditors.h"
 
 #include "shell/BusScreens.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 #include "shell/frBusPower.h"
 #include "shell/frMainBuilding.h"
 #include "shell/frMainPower.h"

@@ -1,7 +1,10 @@
 #include "shell/TramveloMain.h"
 
+#include "bus/AnswerRoute.h"
 #include "bus/BusDataKVS.h"
+#include "bus/BusDecoder.h"
 #include "bus/BusMemberHooks.h"
+#include "bus/DecoderRoutes.h"
 #include "bus/TRV_BusConnection.h"
 #include "bus/TRV_FindServers.h"
 #include "data/DataMod.h"

@@ -2,6 +2,7 @@
 // home servers the discovery found, choosing one and what it is used as,
 // the three connection check boxes (written at once), and closing the
 // form, which stores the details and connects the bus anew.
+#include "bus/BusEndpoint.h"
 #include "shell/uConfig.h"
 
 #include "bus/TRV_BusConnection.h"

@@ -1,5 +1,8 @@
 #include "shell/uMainform.h"
 
+#include "bus/BusDecoder.h"
+#include "bus/BusDecoderKVS.h"
+#include "bus/BusEndpoint.h"
 #include "bus/DSClientClassesHGW.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
@@ -19,7 +22,7 @@
 #include "shell/uLocalBackup2VLT.h"
 #include "shell/BusMonitorList.h"
 #include "shell/frBaseNavigation.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 #include "shell/MainNavigation.h"
 #include "shell/frGraphNav.h"
 #include "shell/MainformWidgets.h"
@@ -74,7 +77,17 @@ void reportEx(const QString &where, const std::exception &e)
 
 } // namespace
 
-TMainform::TMainform(QWidget *parent) : QMainWindow(parent)
+TMainform::TMainform(QWidget *parent)
+    : QMainWindow(parent),
+      m_decoderData(std::make_unique<TBusDecoderDataKVS>()),
+      m_decoder(std::make_unique<TBusDecoder>(*this, *m_decoderData)),
+      m_endpointData(std::make_unique<TBusEndpointDataKVS>()),
+      m_endpoint(std::make_unique<TBusEndpoint>(dmBusConnection, m_decoder.get(), *this, *m_endpointData,
+                                                homeServerBusPort())),
+      decoderData(*m_decoderData),
+      decoder(*m_decoder),
+      endpointData(*m_endpointData),
+      endpoint(*m_endpoint)
 {
     s_instance = this;
     setObjectName(QStringLiteral("Mainform"));

@@ -12,17 +12,16 @@
 // server's heartbeat in uMainformHeartBeat.cpp; the styles, the sun panel
 // and the background picture in uMainformStyle.cpp; the internet check and
 // the update indicator in uMainformNetwork.cpp.
-#include "bus/TRV_BusConnection.h"
-#include "bus/BusDecoder.h"
-#include "bus/BusDecoderKVS.h"
-#include "bus/BusEndpoint.h"
+#include "bus/BusDecoderView.h"
 
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -41,6 +40,11 @@ class TStrikeLine;
 class TframeBaseNavigation;
 class TframeGraphNav;
 class TMainNavigation;
+class TBusDecoder;
+class TBusDecoderDataKVS;
+class TBusEndpoint;
+class TBusEndpointDataKVS;
+class IHomeServerBusPort;
 namespace trv {
 class Timer;
 }
@@ -125,10 +129,19 @@ public:
     static QString FormText() { return QStringLiteral("MainForm"); }
 
     // ---- the bus: receive decoder and endpoint (uMainformBus.cpp) ----
-    TBusDecoderDataKVS decoderData;
-    TBusDecoder decoder{*this, decoderData};
-    TBusEndpointDataKVS endpointData;
-    TBusEndpoint endpoint{dmBusConnection, &decoder, *this, endpointData, homeServerBusPort()};
+private:
+    // Made with the window in this order (the endpoint on dmBusConnection as
+    // it is then) and gone with it in the reverse order.
+    std::unique_ptr<TBusDecoderDataKVS> m_decoderData;
+    std::unique_ptr<TBusDecoder> m_decoder;
+    std::unique_ptr<TBusEndpointDataKVS> m_endpointData;
+    std::unique_ptr<TBusEndpoint> m_endpoint;
+
+public:
+    TBusDecoderDataKVS &decoderData;
+    TBusDecoder &decoder;
+    TBusEndpointDataKVS &endpointData;
+    TBusEndpoint &endpoint;
     // Chooses the bus endpoint and connects.
     void SetConnection();
     // Ticks of the 3-second clock without a bus link (reconnect on the fourth).

@@ -2,9 +2,10 @@
 // bus link's events drive (bus-monitor list, connection lights, version and
 // dataset warnings), the endpoint choice and the periodic save of the day's
 // bus-monitor file.
+#include "bus/BusDecoder.h"
+#include "bus/BusEndpoint.h"
 #include "shell/uMainform.h"
 
-#include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "platform/dataset/DataSet.h"

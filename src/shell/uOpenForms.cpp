@@ -1,7 +1,7 @@
 #include "shell/uOpenForms.h"
 
 #include "platform/log/Log.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 #include "shell/MainNavigation.h"
 #include "shell/uAbout.h"
 #include "shell/uErrorListFMX.h"

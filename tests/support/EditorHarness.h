@@ -42,14 +42,13 @@
 // Header-only: it needs the shell library (tests under tests/shell/ and
 // above link it, and the fakes).
 #include "bus/BusDataKVS.h"
-#include "bus/BusDecoderKVS.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/TRV_CStuff.h"
 #include "fakes/bus/FakeBus.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Database.h"
 #include "shell/BusMonitorList.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 #include "shell/MainNavigation.h"
 #include "shell/TramveloMain.h"
 #include "support/MainWindowFixture.h"
@@ -162,7 +161,7 @@ protected:
     template <class T>
     T *Editor(const QString &editorClass)
     {
-        return dynamic_cast<T *>(main->Navigation->Dispatcher().editor(editorClass));
+        return dynamic_cast<T *>(main->Navigation->DispatchedEditor(editorClass));
     }
 
     // Moves the manual clock (timers due meanwhile fire in order).

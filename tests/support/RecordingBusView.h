@@ -2,7 +2,7 @@
 // A main-window view for the bus decoder that records what the decoder
 // does to the window's widgets (bus-monitor lines, lights, panels).
 // Header-only: it needs the bus library.
-#include "bus/BusDecoder.h"
+#include "bus/BusDecoderView.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "editors/audio/AudioEditors.h"
 
 #include "editors/audio/frAudioDevice.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterAudioEditors()
 {

@@ -1,7 +1,7 @@
 #include "editors/chime/ChimeEditors.h"
 
 #include "editors/chime/uCJ8.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterChimeEditors()
 {

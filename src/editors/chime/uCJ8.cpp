@@ -1,5 +1,6 @@
 #include "editors/chime/uCJ8.h"
 
+#include "bus/AnswerPlaces.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/uHelpFiles.h"

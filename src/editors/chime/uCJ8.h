@@ -12,6 +12,7 @@
 //   line 15 + n  "Blokkeer Beltoon"  the member that blocks tone n
 //
 // Window thread only. Made once by the main window's dispatcher.
+#include "bus/AskFlag.h"
 #include "editors/ModuleEditorSteps.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "editors/climate/frHCQ.h"
 #include "editors/climate/frQTH.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterClimateEditors()
 {

@@ -34,6 +34,7 @@
 // the presets disabled and writes none of them.
 //
 // Window thread only. Made once by the main window's dispatcher.
+#include "bus/BusSequence.h"
 #include "editors/ModuleEditorSteps.h"
 #include "editors/climate/ClimateSteps.h"
 

@@ -1,6 +1,7 @@
 // The heating and cooling sensor's live report: the Value, Settings and
 // System words the module sends while the editor is shown, the refresh,
 // and flipping a hibernate condition.
+#include "bus/AnswerPlaces.h"
 #include "editors/climate/frHCQ.h"
 
 #include "bus/TRV_BusConnection.h"

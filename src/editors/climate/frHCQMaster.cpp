@@ -9,6 +9,7 @@
 // While this editor posts the HVQ's rows the shared instance holds
 // HoldBusProgramming, so the HVQ's line writer does not program a posted
 // row a second time.
+#include "bus/BusSequence.h"
 #include "editors/climate/frHCQ.h"
 
 #include "bus/BusDataKVS.h"

@@ -28,6 +28,7 @@
 // state (data select 26, answered in group 15).
 //
 // Window thread only. Made once by the main window's dispatcher.
+#include "bus/AskFlag.h"
 #include "editors/ModuleEditorSteps.h"
 
 #include <QWidget>

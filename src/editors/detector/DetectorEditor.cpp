@@ -1,5 +1,7 @@
 #include "editors/detector/DetectorEditor.h"
 
+#include "bus/AnswerPlaces.h"
+#include "bus/BusSequence.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/uHelpFiles.h"

@@ -24,6 +24,7 @@
 // first answer is handled.
 //
 // Window thread only; made once by the main window's dispatcher.
+#include "bus/BusSequence.h"
 #include "editors/ConditionStates.h"
 #include "editors/ModuleEditorSteps.h"
 

@@ -1,7 +1,7 @@
 #include "editors/detector/DetectorEditors.h"
 
 #include "editors/detector/DetectorEditor.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterDetectorEditors()
 {

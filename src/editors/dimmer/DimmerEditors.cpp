@@ -1,7 +1,7 @@
 #include "editors/dimmer/DimmerEditors.h"
 
 #include "editors/dimmer/uGlw1K.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterDimmerEditors()
 {

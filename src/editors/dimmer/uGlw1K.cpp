@@ -1,5 +1,6 @@
 #include "editors/dimmer/uGlw1K.h"
 
+#include "bus/AnswerPlaces.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"

@@ -21,6 +21,7 @@
 // the short-press switching from 15 on (where the record speed goes).
 //
 // Window thread only. Made once by the main window's dispatcher.
+#include "bus/AskFlag.h"
 #include "editors/ModuleEditorSteps.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "editors/display/frQPM.h"
 #include "editors/display/frQPT.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterDisplayEditors()
 {

@@ -2,7 +2,7 @@
 
 #include "editors/dmx/uDMX.h"
 #include "editors/dmx/uOldDim.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterDMXEditors()
 {

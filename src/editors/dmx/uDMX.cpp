@@ -1,5 +1,6 @@
 #include "editors/dmx/uDMX.h"
 
+#include "bus/AnswerPlaces.h"
 #include "bus/BusSequence.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"

@@ -2,7 +2,7 @@
 
 #include "editors/hvq/DB2Mod_HVQ.h"
 #include "editors/hvq/frHVQ.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterHVQEditors()
 {

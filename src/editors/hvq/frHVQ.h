@@ -31,6 +31,7 @@
 // temperature and the Modbus register write.
 //
 // Window thread only. Made once by the main window's dispatcher.
+#include "bus/AskFlag.h"
 #include "editors/ModuleEditorSteps.h"
 #include "editors/climate/ClimateSteps.h"
 

@@ -12,9 +12,10 @@
 // unasked after a Status word: Value (measured temperature), three
 // Settings words (set temperature, flags, conditions and mode; their
 // groups the preset in force) and the member's own System word.
+#include "bus/AnswerPlaces.h"
+#include "bus/TRV_BusConnection.h"
 #include "editors/hvq/frHVQ.h"
 
-#include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"

@@ -2,9 +2,9 @@
 // mode, air flow and set temperature, their names, adding and removing
 // presets 3..8, preset 8 as the hibernate preset with its conditions,
 // recalling a preset and re-sending the preset in force after a change.
+#include "bus/TRV_BusConnection.h"
 #include "editors/hvq/frHVQ.h"
 
-#include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/uFrameHelper.h"
 #include "editors/climate/ClimateSteps.h"

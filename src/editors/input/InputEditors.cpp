@@ -1,7 +1,7 @@
 #include "editors/input/InputEditors.h"
 
 #include "editors/input/frPQN.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterInputEditors()
 {

@@ -2,6 +2,7 @@
 
 #include "actions/LogicBlocks.h"
 #include "actions/frInsertMember.h"
+#include "bus/AnswerPlaces.h"
 #include "bus/FlankCodes.h"
 #include "bus/TRV_BusConnection.h"
 #include "editors/InsertPicker.h"

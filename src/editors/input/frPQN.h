@@ -35,6 +35,7 @@
 // editors): LoadData, Refill, GotoConnection, ProgramSwitchLine.
 //
 // Window thread only. Made once by the main window's dispatcher.
+#include "bus/AskFlag.h"
 #include "editors/FlankPanels.h"
 #include "editors/ModuleEditorSteps.h"
 

@@ -6,7 +6,7 @@
 #include "editors/keypad/uEnDeCryptString.h"
 #include "editors/keypad/uSecretKey.h"
 
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 #include "shell/uMainform.h"
 
 void RegisterKeypadEditors()

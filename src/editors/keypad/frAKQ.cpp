@@ -1,5 +1,7 @@
 #include "editors/keypad/frAKQ.h"
 
+#include "bus/AnswerPlaces.h"
+#include "bus/AskFlag.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"

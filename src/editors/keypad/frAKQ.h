@@ -12,6 +12,7 @@
 // self-erase timer) come through the editor's own ask flags at their places
 // in the decoder's order. Window thread only; made once by the main
 // window's dispatcher.
+#include "bus/AskFlag.h"
 #include "editors/ModuleEditorSteps.h"
 #include "editors/keypad/AKQLayout.h"
 

@@ -1,5 +1,6 @@
 #include "editors/keypad/frAQP.h"
 
+#include "bus/BusSequence.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/TRV_Pictures.h"

@@ -28,6 +28,7 @@
 // The keypad's answers reach the code and backlight frames through this
 // editor, attached as the keypad's view (AQPQueryCmds.h) while it exists.
 // Window thread only; made once by the main window's dispatcher.
+#include "bus/BusSequence.h"
 #include "editors/ModuleEditorSteps.h"
 #include "editors/keypad/AQPQueryCmds.h"
 

@@ -2,7 +2,7 @@
 
 #include "editors/legacy/frOldMd.h"
 #include "editors/legacy/frP_2.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterLegacyEditors()
 {

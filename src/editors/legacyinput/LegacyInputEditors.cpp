@@ -2,7 +2,7 @@
 
 #include "editors/legacyinput/uInOld.h"
 #include "editors/legacyinput/uOldRC5.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterLegacyInputEditors()
 {

@@ -1,7 +1,7 @@
 #include "editors/qsx/QSXEditors.h"
 
 #include "editors/qsx/uQSX.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterQSXEditors()
 {

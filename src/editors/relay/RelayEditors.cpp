@@ -3,7 +3,7 @@
 #include "editors/relay/frSWC.h"
 #include "editors/relay/frSWQ.h"
 #include "editors/relay/frVintRel.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterRelayEditors()
 {

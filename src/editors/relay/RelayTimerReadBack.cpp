@@ -1,6 +1,8 @@
 #include "editors/relay/RelayTimerReadBack.h"
 
 #include "actions/LogicBlocks.h"
+#include "bus/AskFlag.h"
+#include "bus/BusDecoder.h"
 #include "bus/TRV_BusConnection.h"
 #include "editors/ModuleEditorSteps.h"
 #include "platform/log/Log.h"

@@ -1,5 +1,6 @@
 #include "editors/relay/frSWQ.h"
 
+#include "bus/AnswerPlaces.h"
 #include "bus/BusDataAccess.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"

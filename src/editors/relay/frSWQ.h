@@ -13,6 +13,7 @@
 // another BOXNR shows no lines and programs and asks nothing.
 //
 // Window thread only. Made once by the main window's dispatcher.
+#include "bus/AskFlag.h"
 #include "bus/BusSequence.h"
 #include "editors/ModuleEditorSteps.h"
 

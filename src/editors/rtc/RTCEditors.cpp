@@ -1,7 +1,7 @@
 #include "editors/rtc/RTCEditors.h"
 
 #include "editors/rtc/frRTC.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterRTCEditors()
 {

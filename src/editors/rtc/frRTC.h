@@ -16,6 +16,7 @@
 //
 // Window thread only. Made once by the main window's dispatcher, lives as
 // long as the window.
+#include "bus/AskFlag.h"
 #include "editors/ModuleEditorSteps.h"
 #include "editors/rtc/RTCSwitches.h"
 

@@ -1,6 +1,9 @@
 // The clock editor's conversations with its module: the module's clock
 // page (set from the computer's clock or typed values, read back), the
 // read-back of the switch conditions' state, and the test menu.
+#include "bus/AnswerPlaces.h"
+#include "bus/AskFlag.h"
+#include "bus/BusDecoder.h"
 #include "editors/rtc/frRTC.h"
 
 #include "bus/TRV_BusConnection.h"

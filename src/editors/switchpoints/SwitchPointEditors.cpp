@@ -1,7 +1,7 @@
 #include "editors/switchpoints/SwitchPointEditors.h"
 
 #include "editors/switchpoints/frSwitchPoints.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterSwitchPointEditors()
 {

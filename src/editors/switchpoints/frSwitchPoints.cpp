@@ -1,6 +1,7 @@
 #include "editors/switchpoints/frSwitchPoints.h"
 
 #include "actions/frInsertMember.h"
+#include "bus/AnswerPlaces.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/PHQSett.h"

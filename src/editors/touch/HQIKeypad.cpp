@@ -7,6 +7,7 @@
 #include "editors/touch/frHQI.h"
 
 #include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/uFindName.h"
 #include "data/uOpenDataSets.h"

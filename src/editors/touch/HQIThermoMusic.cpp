@@ -4,12 +4,12 @@
 // the preset names, which the panel and the sensor share: a name typed here
 // is also the sensor's. The music screen drives a player; its eight source
 // texts and idle text are the panel's own.
+#include "bus/TRV_BusConnection.h"
 #include "editors/StoredTextBox.h"
 #include "editors/display/DisplayTexts.h"
 #include "editors/touch/frHQI.h"
 
 #include "actions/frInsertMember.h"
-#include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"

@@ -1,7 +1,7 @@
 #include "editors/touch/TouchEditors.h"
 
 #include "editors/touch/frHQI.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterTouchEditors()
 {

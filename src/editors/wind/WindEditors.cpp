@@ -2,7 +2,7 @@
 
 #include "editors/wind/frANQ.h"
 #include "editors/wind/uANQ.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 
 void RegisterWindEditors()
 {

@@ -1,5 +1,7 @@
 #include "editors/wind/frANQ.h"
 
+#include "bus/AnswerPlaces.h"
+#include "bus/BusSequence.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"

@@ -22,6 +22,7 @@
 // ends at 40 gets rows 41 to 127 when it is shown.
 //
 // Window thread only; made once by the main window's dispatcher.
+#include "bus/BusSequence.h"
 #include "editors/ConditionStates.h"
 #include "editors/ModuleEditorSteps.h"
 

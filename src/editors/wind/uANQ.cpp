@@ -1,6 +1,7 @@
 #include "editors/wind/uANQ.h"
 
 #include "actions/LogicBlocks.h"
+#include "bus/AnswerPlaces.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"

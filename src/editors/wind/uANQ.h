@@ -16,6 +16,7 @@
 //                 verzenden", PARAM8 "Meetw continu verzenden"
 //
 // Window thread only; made once, by the main window's menu operation.
+#include "bus/AskFlag.h"
 #include "editors/ModuleEditorSteps.h"
 
 #include <QLocale>

@@ -7,6 +7,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/Sntp.h"
 #include "platform/remote/RemoteTask.h"
+#include "shell/EditorRegistry.h"
 
 #include <QButtonGroup>
 #include <QSet>

@@ -15,6 +15,7 @@
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/PasswordEntry.h"
 #include "platform/ui/TwoLineItemDelegate.h"
+#include "shell/EditorRegistry.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -17,6 +17,7 @@
 #include "platform/net/HttpGet.h"
 #include "platform/remote/RemoteTask.h"
 #include "platform/ui/TwoLineItemDelegate.h"
+#include "shell/EditorRegistry.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,7 @@
 #include "integrations/rgbw/DMXWSliders.h"
 
+#include "bus/AnswerPlaces.h"
+#include "bus/BusDecoder.h"
 #include "bus/TRV_BusConnection.h"
 #include "integrations/rgbw/RGBWColours.h"
 #include "integrations/rgbw/RGBWLive.h"

@@ -3,6 +3,7 @@
 // chained second question, the old logic's answers in group 0 when both
 // editors exist, a silent module, and a lamp click.
 #include "LogicFixture.h"
+#include "bus/AskFlag.h"
 #include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
 

@@ -9,6 +9,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Filter.h"
 #include "platform/dataset/RowAccess.h"
+#include "shell/EditorDispatch.h"
 #include "support/EditorHarness.h"
 
 #include <QBuffer>

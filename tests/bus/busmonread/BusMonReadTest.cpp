@@ -11,6 +11,7 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "data/uOpenDataSets.h"
 #include "fakes/remote/FakeHomeServer.h"
+#include "platform/core/Clock.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/DayFiles.h"

@@ -1,6 +1,8 @@
 // Answers owned by their editors: routes at their place in the decoder's
 // order, removed with their handle; stale ask flags; handlers that throw.
 #include "DecoderHarness.h"
+#include "bus/AnswerPlaces.h"
+#include "platform/core/Clock.h"
 
 #include <gtest/gtest.h>
 

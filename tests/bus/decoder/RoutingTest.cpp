@@ -1,6 +1,8 @@
 // Word sequences through the decoder: what is routed, what is stored and
 // which bus-monitor lines appear.
 #include "DecoderHarness.h"
+#include "bus/AnswerPlaces.h"
+#include "platform/core/Clock.h"
 
 #include "data/uKVSXEAppIniSettings.h"
 

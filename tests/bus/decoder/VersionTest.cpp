@@ -1,6 +1,7 @@
 // The version question end to end against the fake bus: match, adoption
 // with a second question, rejection, silence; and the version texts.
 #include "DecoderHarness.h"
+#include "platform/core/Clock.h"
 
 #include "fakes/bus/FakeBus.h"
 

@@ -2,6 +2,7 @@
 // bus: a tab per tone with its start and block lines, the programming of
 // the tab shown, the tone tests, the block question, a where-used search
 // hit and a tab whose lines are missing.
+#include "bus/AskFlag.h"
 #include "editors/relay/RelayHarness.h"
 
 #include "editors/chime/uCJ8.h"

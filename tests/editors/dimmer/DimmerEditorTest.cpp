@@ -2,7 +2,9 @@
 // fake bus: the features by firmware, the settings and the words they send,
 // the relay and night lines through the program's picker, the programming
 // order, the press-and-release tests and the night-function question.
+#include "bus/AskFlag.h"
 #include "editors/relay/RelayHarness.h"
+#include "shell/EditorDispatch.h"
 
 #include "editors/dimmer/uGlw1K.h"
 

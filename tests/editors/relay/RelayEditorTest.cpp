@@ -3,6 +3,7 @@
 // line, the firmware gate of the slave lines, the timer setting and the
 // timer read-back with scripted answers and a silent module.
 #include "RelayHarness.h"
+#include "bus/AskFlag.h"
 
 #include "editors/relay/RelayTimerReadBack.h"
 #include "editors/relay/frSWC.h"

@@ -4,6 +4,7 @@
 // series with its pause before the box word, a where-used search hit on a
 // sibling's line, and a box whose first member or relay number is wrong.
 #include "RelayHarness.h"
+#include "bus/AskFlag.h"
 
 #include "editors/relay/RelayTimerReadBack.h"
 #include "editors/relay/ShutterLink.h"

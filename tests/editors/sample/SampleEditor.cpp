@@ -1,9 +1,13 @@
 #include "SampleEditor.h"
 
+#include "bus/AnswerPlaces.h"
+#include "bus/AskFlag.h"
+#include "bus/BusSequence.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"
+#include "shell/EditorRegistry.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -4,6 +4,8 @@
 // under Loading, writing through the page's guard, asking its module a
 // question through a bus series and taking the answer with its own flag),
 // for the tests and as a pattern to copy.
+#include "bus/AskFlag.h"
+#include "bus/BusSequence.h"
 #include "shell/EditorPage.h"
 
 #include <QStringList>

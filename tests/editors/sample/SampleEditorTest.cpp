@@ -6,6 +6,9 @@
 #include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
 
+#include "bus/AskFlag.h"
+#include "bus/BusDecoder.h"
+#include "shell/EditorDispatch.h"
 #include "support/EditorHarness.h"
 
 #include <QCheckBox>

@@ -17,6 +17,7 @@
 #include "platform/core/StallWatch.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/Database.h"
+#include "shell/EditorDispatch.h"
 #include "support/EditorHarness.h"
 #include "support/QtPrinters.h"
 #include "support/ScaleProject.h"

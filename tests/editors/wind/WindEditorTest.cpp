@@ -4,6 +4,7 @@
 // picker's return, deleting and flipping conditions, and the members that
 // go to the legacy form.
 #include "editors/wind/WindHarness.h"
+#include "shell/EditorDispatch.h"
 
 #include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"

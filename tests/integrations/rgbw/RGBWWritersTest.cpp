@@ -12,6 +12,7 @@
 
 #include "support/ModuleWriterHarness.h"
 
+#include <QTcpSocket>
 #include <functional>
 
 using namespace trv::test;

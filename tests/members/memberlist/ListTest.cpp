@@ -10,6 +10,7 @@
 #include "platform/ui/ElideLabel.h"
 #include "members/uAddMember.h"
 #include "members/uDeleteMember.h"
+#include "shell/EditorDispatch.h"
 
 #include "platform/core/Clock.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,7 @@
 // The member-list button recomputes the selection classes before the list
 // shows, in the running program.
 #include "members/MemberEditors.h"
+#include "shell/EditorDispatch.h"
 
 #include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"

@@ -10,7 +10,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/ui/TwoLineItemDelegate.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 #include "support/EditorHarness.h"
 #include "support/QtPrinters.h"
 

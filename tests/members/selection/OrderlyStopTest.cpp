@@ -2,6 +2,7 @@
 // under way: the open dialog ends its own way, without a question, and
 // what the project then holds is what was there or what was done whole;
 // a member whose module may differ waits on the to-synchronise list.
+#include "bus/BusDecoder.h"
 #include "bus/uModToSoft.h"
 #include "bus/uSoftToMod.h"
 #include "platform/core/Termination.h"

@@ -3,6 +3,7 @@
 //   TRAMVELO_SCREENSHOTS=/tmp/shots xvfb-run -s "-screen 0 1024x768x24"
 //       test_members_selection --gtest_also_run_disabled_tests --gtest_filter=*Screens*
 // (one command line)
+#include "bus/BusDecoder.h"
 #include "bus/uModToSoft.h"
 #include "members/frMemberList.h"
 #include "members/uDeleteMember.h"

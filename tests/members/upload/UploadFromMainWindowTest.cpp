@@ -1,6 +1,7 @@
 // The upload, the synchronisation list and the version sweep in the running
 // program: opened from the main window's button, menu and key, with member
 // management's own extension of an input module and its keypad upload.
+#include "bus/BusDecoder.h"
 #include "bus/frSynchronize.h"
 #include "bus/uSoftToMod.h"
 #include "data/DataMod.h"

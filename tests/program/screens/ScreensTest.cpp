@@ -6,6 +6,7 @@
 // a click, and no window needs more room than the screen has; on a smaller
 // screen the windows scroll and every control is still within reach.
 #include "WholeProgram.h"
+#include "shell/EditorDispatch.h"
 
 #include "actions/frANDLogic.h"
 #include "actions/frInsertMember.h"

@@ -20,6 +20,7 @@
 #include "members/uAddNewMember.h"
 #include "actions/frInsertMember.h"
 #include "platform/dataset/DataSet.h"
+#include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
 #include "shell/ScreenTranslator.h"
 #include "shell/uMainform.h"

@@ -6,6 +6,7 @@
 #include "fakes/remote/FakeHomeServer.h"
 #include "fakes/remote/FakeProviders.h"
 #include "platform/dataset/DataSet.h"
+#include "shell/EditorDispatch.h"
 #include "shell/ShellEditors.h"
 #include "shell/StructureData.h"
 #include "shell/frBusPower.h"

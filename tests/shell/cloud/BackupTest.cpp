@@ -1,6 +1,7 @@
 // Backups of the open project to the cloud: what reaches the cloud, when
 // nothing is sent, and how a backup that failed is kept and sent again.
 #include "CloudFixture.h"
+#include "platform/core/Clock.h"
 
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"

@@ -2,6 +2,7 @@
 // and the member navigation services around it.
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "shell/EditorDispatch.h"
 #include "shell/dispatch/NavHarness.h"
 
 #include <QCoreApplication>

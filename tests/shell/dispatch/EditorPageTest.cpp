@@ -1,6 +1,7 @@
 // The editor foundation: the Loading scope, the page's write guard named
 // after the editor, its close hooks, and the registry that refuses a second
 // registration.
+#include "shell/EditorDispatch.h"
 #include "shell/EditorPage.h"
 
 #include "platform/dataset/DataSet.h"

@@ -5,7 +5,7 @@
 #include "data/uHelpFiles.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/TwoLineItemDelegate.h"
-#include "shell/EditorDispatch.h"
+#include "shell/EditorRegistry.h"
 #include "shell/MainNavigation.h"
 #include "shell/uAbout.h"
 #include "shell/uErrorListFMX.h"

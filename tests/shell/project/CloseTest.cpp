@@ -3,6 +3,7 @@
 // line from the shutdown.
 #include "ShellFixture.h"
 
+#include "bus/TRV_BusConnection.h"
 #include "data/uOpenDataSets.h"
 #include "platform/db/Database.h"
 #include "shell/TramveloMain.h"

@@ -1,5 +1,6 @@
 // Commands of the main window: the test buttons over the fake bus, the
 // refusals, the menu shortcuts and the remote-support launcher.
+#include "shell/EditorDispatch.h"
 #include "shell/dispatch/NavHarness.h"
 
 #include "bus/BusDataKVS.h"

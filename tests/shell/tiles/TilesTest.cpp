@@ -1,6 +1,7 @@
 // The navigation tiles: which tiles a project gets, their geometry, the
 // notes, the project-data check and the to-synchronise badge.
 #include "platform/dataset/DataSet.h"
+#include "shell/EditorDispatch.h"
 #include "shell/dispatch/NavHarness.h"
 
 #include <QCoreApplication>

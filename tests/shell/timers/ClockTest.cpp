@@ -2,6 +2,9 @@
 // fake bus: the daily clean-up of old bus-monitor files, the reconnect of a
 // lost bus on the fourth tick (and when it must not happen), and the bus
 // connect button with its half-second delayed connect.
+#include "bus/BusDecoder.h"
+#include "bus/BusEndpoint.h"
+#include "shell/EditorDispatch.h"
 #include "support/EditorHarness.h"
 
 #include "shell/uSplashScreen.h"

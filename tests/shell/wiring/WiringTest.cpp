@@ -3,6 +3,9 @@
 // on loopback), a version question goes out and its answer comes back
 // through the window's decoder into the bus monitor. Also the progress
 // window's look and place.
+#include "bus/BusDecoder.h"
+#include "bus/DecoderRoutes.h"
+#include "platform/core/Clock.h"
 #include "shell/project/ShellFixture.h"
 
 #include "bus/BusDataKVS.h"
