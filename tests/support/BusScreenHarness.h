@@ -27,6 +27,7 @@
 #include "data/uOpenDataSets.h"
 #include "fakes/bus/FakeBus.h"
 #include "platform/core/Clock.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "support/FakeBusLink.h"
 #include "support/ProjectDataModule.h"
