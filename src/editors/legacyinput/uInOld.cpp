@@ -39,10 +39,6 @@ using trv::ui::label;
 using trv::ui::lineEdit;
 using trv::ui::named;
 
-namespace {
-
-} // namespace
-
 TInOld::TInOld(QWidget *owner) : QWidget(owner)
 {
     build();
