@@ -3,12 +3,13 @@
 // lines: start (the window made, the last project opened), Home, ten
 // minutes of bus traffic at 240 words a second (a saturated serial bus)
 // with the bus-monitor day file on, the link lost for two of those minutes
-// while programming words are sent (the offline queue) and found again, and
-// closing (with the window on screen, then the end after it has gone, which
-// no one sees: its gaps are printed apart and not counted). The minutes run
-// on the program's virtual clock; the words go through a fake bus over
-// loopback TCP. A watch (StallWatch) notes every time the loop did not turn
-// for more than 50 ms, with the phase.
+// while programming words are sent (the offline queue) and found again, a
+// new project made from the chooser's wizard (its database made and brought
+// to the current schema), and closing (with the window on screen, then the
+// end after it has gone, which no one sees: its gaps are printed apart and
+// not counted). The minutes run on the program's virtual clock; the words go
+// through a fake bus over loopback TCP. A watch (StallWatch) notes every
+// time the loop did not turn for more than 50 ms, with the phase.
 //
 // Prints the stalls (with the window thread's own processor time in each),
 // the longest gap of each phase and the first turn of start (making the
@@ -27,6 +28,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "shell/MainNavigation.h"
+#include "shell/frBaseNavigation.h"
 #include "shell/TramveloMain.h"
 #include "shell/uMainform.h"
 #include "shell/uSplashScreen.h"
@@ -35,6 +37,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QFile>
 #include <QTemporaryDir>
@@ -228,6 +231,23 @@ int main(int argc, char **argv)
     const bool backOn = link->tcpConnected();
     const int dayRows = dm->LocalDataSetRows(dm->cdsBusMonitor);
 
+    // A new project, made from the chooser's wizard as a user makes it: the
+    // open project saved and closed, the new database made and brought to
+    // the current schema, and the new (empty) project opened.
+    watch.setLabel(QStringLiteral("create project"));
+    window->OpenBaseNavigation();
+    turn(50);
+    bool created = false;
+    if (TframeBaseNavigation *chooser = window->fBaseNavigation) {
+        chooser->btnAddProjectClick();
+        chooser->edProjectName->setText(QStringLiteral("Nieuwbouw"));
+        chooser->instnaambox->setText(QStringLiteral("Installateur"));
+        chooser->instemailbox->setText(QStringLiteral("installateur@example.org"));
+        turn(0);
+        created = chooser->NewProject(0);
+    }
+    turn(300);
+
     // Closing: the window runs its close (saves, timers stopped) while it is
     // still on screen; then, with the window gone, the main block's end saves
     // and closes every table and detaches the database.
@@ -242,8 +262,8 @@ int main(int argc, char **argv)
     delete bus;
 
     std::printf("project opened: %s; words sent: %zu; programming words while down: %d; members to synchronise: %d; "
-                "day-file rows: %d; link back: %s\n",
-                opened ? "yes" : "NO", next, queued, toSync, dayRows, backOn ? "yes" : "NO");
+                "day-file rows: %d; link back: %s; new project made: %s\n",
+                opened ? "yes" : "NO", next, queued, toSync, dayRows, backOn ? "yes" : "NO", created ? "yes" : "NO");
     std::printf("first turn of start: %.1f ms (window thread busy %.1f ms)\n", firstTurnMs, firstTurnCpuMs);
     std::printf("longest time without an event-loop turn, per phase:\n");
     for (const auto &[label, ms] : watch.longestByLabel())

@@ -4,6 +4,7 @@
 #include "data/TRV_TheLocations.h"
 #include "data/uDataBaseVersions.h"
 #include "data/uFirebirdSettings.h"
+#include "platform/core/NestedWait.h"
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
 
@@ -71,7 +72,31 @@ bool ZavDSConnection::Connect2LocalDataBase(const QString &TheGuid, const QStrin
     trv::logInfo(QStringLiteral("Opening local database: ") + database);
 
     try {
-        DBVersion = TDataBaseVersions::CheckDataBaseVersions(fdcLocal, TDataBaseVersions::CurrentVersion);
+        if (TDataBaseVersions::ReadVersion(fdcLocal) < TDataBaseVersions::CurrentVersion) {
+            // The steps of an older schema (all of them for a new project)
+            // are DDL that takes seconds: they run on a connection of their
+            // own off the window thread, which keeps painting meanwhile. The
+            // window's connection is closed so that no table they rebuild is
+            // in use by it.
+            fdcLocal.close();
+            const trv::db::ConnectionParams params = fdcLocal.params();
+            int upgraded = -1;
+            trv::awaitOffWindowThread([&params, &upgraded] {
+                trv::db::Database db(params);
+                db.open();
+                upgraded = TDataBaseVersions::CheckDataBaseVersions(db, TDataBaseVersions::CurrentVersion);
+            });
+            DBVersion = upgraded;
+            try {
+                fdcLocal.open();
+            } catch (const trv::Error &e) {
+                DBVersion = -1;
+                fail(e.className(), e.message(), QStringLiteral("Kan de projectdatabase niet openen:\r%1").arg(database), quiet);
+                return false;
+            }
+        } else {
+            DBVersion = TDataBaseVersions::CheckDataBaseVersions(fdcLocal, TDataBaseVersions::CurrentVersion);
+        }
     } catch (const trv::Error &e) {
         fdcLocal.close();
         fail(e.className(), e.message(),

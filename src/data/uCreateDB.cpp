@@ -4,8 +4,10 @@
 #include "data/uFileNames.h"
 #include "data/uFirebirdSettings.h"
 #include "platform/core/Clock.h"
+#include "platform/core/NestedWait.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
+#include "platform/core/Threads.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
@@ -304,10 +306,24 @@ void TCreateDB::paint()
         QApplication::processEvents();
 }
 
+void TCreateDB::showProgress(std::function<void()> change)
+{
+    if (trv::onGuiThread()) {
+        change();
+        paint();
+    } else {
+        // A new project's tables are made off the window thread; the bars
+        // move on it, in order, while it waits.
+        QMetaObject::invokeMethod(this, std::move(change), Qt::QueuedConnection);
+    }
+}
+
 void TCreateDB::buildTables(trv::db::Database &db, const std::vector<TableDef> &tables)
 {
-    pbTables->setRange(0, int(tables.size()));
-    pbTables->setValue(0);
+    showProgress([this, count = int(tables.size())] {
+        pbTables->setRange(0, count);
+        pbTables->setValue(0);
+    });
     int n = 0;
     for (const auto &t : tables) {
         try {
@@ -315,16 +331,17 @@ void TCreateDB::buildTables(trv::db::Database &db, const std::vector<TableDef> &
         } catch (const trv::Error &e) {
             throw trv::Error(e.className(), QStringLiteral("table %1: %2").arg(t.name, e.message()));
         }
-        pbTables->setValue(++n);
-        paint();
+        showProgress([this, done = ++n] { pbTables->setValue(done); });
     }
 }
 
 void TCreateDB::insertRow(trv::db::Database &db, const QString &sql, const QVariantList &values)
 {
     db.exec(sql, values);
-    pbRecords->setValue(pbRecords->value() + 1);
-    lblRecords->setText(QString::number(pbRecords->value()));
+    showProgress([this] {
+        pbRecords->setValue(pbRecords->value() + 1);
+        lblRecords->setText(QString::number(pbRecords->value()));
+    });
 }
 
 void TCreateDB::writeDefaultRows(trv::db::Database &db, const QString &guid, bool projectDefaults, bool buildings, bool admin)
@@ -334,8 +351,10 @@ void TCreateDB::writeDefaultRows(trv::db::Database &db, const QString &guid, boo
     static const char *const rooms[] = {"Inkom", "Zithoek", "Eethoek", "Keuken", "Gang", "Slaapkamer1", "Slaapkamer2", "Badkamer", "Garage", "Veranda"};
     static const char *const poolFloors[] = {"Gelijkvloers", "Kelder", "Verdiep1"};
     static const char *const presets[] = {"Nacht", "Dag", "Afwezig", "Vakantie", "Lente", "Zomer", "Herst", "Hibernate"};
-    pbRecords->setRange(0, 3 + 6 + 10 + 3 + 1 + 1);
-    pbRecords->setValue(0);
+    showProgress([this] {
+        pbRecords->setRange(0, 3 + 6 + 10 + 3 + 1 + 1);
+        pbRecords->setValue(0);
+    });
 
     if (buildings)
         for (const char *b : kBuildings)
@@ -451,31 +470,61 @@ bool TCreateDB::CreateNewDatabase(const QString &TheLocation, const QString &The
         database = TFirebird::Server + QLatin1Char(':') + file;
     FDConnection.setParams({database, FBUser, FBPassword});
     QString err;
-    if (!trv::db::createDatabase(FDConnection.params(), 16384, &err)) {
+    bool made = false;
+    // A new project is made on a connection of its own off the window
+    // thread: the file and its tables take seconds of synchronous engine
+    // work. A conversion stays here: it reads the older project's files
+    // with the form (and its problems list) as it goes, and paints between
+    // records.
+    const bool offThread = TheImportDir.isEmpty();
+    // The tables are built with synchronous writes off (many small DDL
+    // commits); they are switched on again before the project is handed over.
+    auto create = [&] {
+        made = trv::db::createDatabase(FDConnection.params(), 16384, &err);
+        if (made)
+            trv::db::setForcedWrites(FDConnection.params(), false);
+    };
+    try {
+        if (offThread)
+            trv::awaitOffWindowThread(create);
+        else
+            create();
+    } catch (const std::exception &e) {
+        made = false;
+        err = QString::fromUtf8(e.what());
+    }
+    if (!made) {
         // The name was free before; whatever a failed creation left there
         // (a full disk leaves a cut-off file) is ours to remove.
         failCreate(file, QFileInfo::exists(file), QStringLiteral("EIBNativeException"), err,
                    QStringLiteral("Kan de projectdatabase niet aanmaken in de map:\r%1\rIs de map er en mag er in geschreven worden?").arg(TheLocation));
         return false;
     }
-    // The tables are built with synchronous writes off (many small DDL
-    // commits); they are switched on again before the project is handed over.
-    trv::db::setForcedWrites(FDConnection.params(), false);
     try {
-        FDConnection.open();
-        buildTables(FDConnection, tables);
-        if (TheImportDir.isEmpty()) {
-            writeDefaultRows(FDConnection, TheGuid, true, true, true);
+        if (offThread) {
+            const trv::db::ConnectionParams params = FDConnection.params();
+            trv::awaitOffWindowThread([this, &params, &tables, &TheGuid] {
+                trv::db::Database db(params);
+                db.open();
+                buildTables(db, tables);
+                writeDefaultRows(db, TheGuid, true, true, true);
+                db.close();
+                QString why;
+                if (!trv::db::setForcedWrites(params, true, &why))
+                    throw trv::Error(QStringLiteral("EIBNativeException"), QStringLiteral("forced writes: ") + why);
+            });
         } else {
+            FDConnection.open();
+            buildTables(FDConnection, tables);
             convert(TheImportDir);
             // Default rows only where the older project brought none.
             const bool noBuildings = FDConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILDING")).toInt() == 0;
             const bool noLogins = FDConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM PASSWD")).toInt() == 0;
             writeDefaultRows(FDConnection, TheGuid, false, noBuildings, noLogins);
+            FDConnection.close();
+            if (!trv::db::setForcedWrites(FDConnection.params(), true, &err))
+                throw trv::Error(QStringLiteral("EIBNativeException"), QStringLiteral("forced writes: ") + err);
         }
-        FDConnection.close();
-        if (!trv::db::setForcedWrites(FDConnection.params(), true, &err))
-            throw trv::Error(QStringLiteral("EIBNativeException"), QStringLiteral("forced writes: ") + err);
     } catch (const LegacyFileError &e) {
         failCreate(file, true, e.cls, e.message, QStringLiteral("Probleem bij ") + e.path + QStringLiteral("\r\n") + e.message, false);
         return false;

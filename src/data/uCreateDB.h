@@ -14,7 +14,9 @@
 //
 // The form shows the progress ("We doen even wat aanpassingen..." with a bar
 // for the tables and one for the records) while it works, but only when it
-// has a parent window; without one it works unseen.
+// has a parent window; without one it works unseen. A new project's file and
+// tables are made on a pool thread while the window keeps painting (user
+// input held back until it is done); a conversion runs on the window thread.
 #include "platform/db/Database.h"
 
 #include <QDialog>
@@ -102,6 +104,8 @@ private:
     void problem(const QString &text);
     void insertRow(trv::db::Database &db, const QString &sql, const QVariantList &values);
     void paint();
+    // Moves the bars: at once on the window thread, else queued to it.
+    void showProgress(std::function<void()> change);
     void failCreate(const QString &file, bool created, const QString &cls, const QString &message, const QString &userText,
                     bool techInfo = true);
 

@@ -102,7 +102,6 @@ const char *const kMainPages[] = {"tiMemberList", "tiModules",  "tiStLogic",   "
                                   "tiNewFloating", "tiVirtSturing", "tiToSync", "tiSferen",      "tiIOT",
                                   "tiAndLogic",   "tiOrLogic",  "tiNotifications", "tiOverview", "tiMainBuilding",
                                   "tiMainPower",  "tiBusPower"};
-const char *const kIoTPages[] = {"tiIOT_Nuvo", "tiIOT_Sonos", "tiIOT_Hue", "tiIOT_VoiceCtrl"};
 const char *const kMobilePages[] = {"tiMTButtons", "tiMTCommButtons", "tiMTReact", "tiMTSpeedBut"};
 
 QVBoxLayout *pageLayout(QWidget *pg)
@@ -245,13 +244,10 @@ TEditorDispatcher::TEditorDispatcher(QWidget *owner, QStackedWidget *master, QWi
         tcIOT->setObjectName(QStringLiteral("tcIOT"));
         pageLayout(tiIOT)->addWidget(tcIOT);
     }
-    for (const char *n : kIoTPages)
-        ensurePage(tcIOT, QString::fromLatin1(n));
-    for (const TEditorKey &r : EditorKeyTable())
-        if (r.place == TEditorPlace::Module)
-            ensurePage(tcModules, r.page);
-    // The old wind sensor is opened from the menu, not by a key.
-    ensurePage(tcModules, QStringLiteral("tiModANQOld"));
+    // The pages of tcModules and tcIOT are made when their editor is first
+    // shown (pageFor): a hundred empty pages built and polished at start
+    // would be paid for by every start, also one that never opens an
+    // editor.
     tiTouchMob = ensurePage(tcMaster, QStringLiteral("tiTouchMob"));
 }
 

@@ -37,7 +37,8 @@ class TEditorDispatcher {
 public:
     // Builds the pages the key table names under tcMain (tiModules with
     // tcModules, tiIOT with tcIOT, the plain pages) and tiTouchMob under
-    // tcMaster, reusing pages that already exist by object name.
+    // tcMaster, reusing pages that already exist by object name. The pages
+    // of tcModules and tcIOT come when their editor is first shown.
     TEditorDispatcher(QWidget *owner, QStackedWidget *tcMaster, QWidget *tiMain, QStackedWidget *tcMain);
 
     // Steps around the dispatch that belong to the main window.

@@ -661,7 +661,8 @@ void TMainNavigation::btnInstallerDetailsClick()
 
 void TMainNavigation::mANQOldClick()
 {
-    QWidget *pg = m_dispatch->page(QStringLiteral("tiModANQOld"));
+    // The old wind sensor is opened from the menu, not by a key.
+    QWidget *pg = m_dispatch->ensurePage(m_dispatch->tcModules, QStringLiteral("tiModANQOld"));
     TEditorInstance &f = m_dispatch->ensureEditor(QStringLiteral("TANQ"), pg);
     m_host.tcMaster->setCurrentWidget(m_host.tiMain);
     m_host.tcMain->setCurrentWidget(m_dispatch->tiModules);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -68,6 +69,25 @@ public:
 private:
     int m_general = 0, m_error = 0;
     bool m_wasEnabled = true;
+};
+
+// Counts the turns of the window thread's event loop while it lives (a
+// zero-interval timer): work that holds the window thread adds none, work
+// that waits for a worker with the window turning adds many.
+class LoopTurns {
+public:
+    LoopTurns()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_turns; });
+        m_timer.start();
+    }
+    int count() const { return m_turns; }
+    void reset() { m_turns = 0; }
+
+private:
+    QTimer m_timer;
+    int m_turns = 0;
 };
 
 // Makes a folder unwritable for this process while it lives: its mode is

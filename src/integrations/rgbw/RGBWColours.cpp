@@ -389,6 +389,7 @@ void TframeRGBW_Colors::cbStandardColorsChange(int index)
 {
     if (Loading || index < 0)
         return;
+    bool writing = false;
     if (ColourTaskRunning && ColourTaskRunning()) {
         // The colours are being written: a series now would interleave with them.
         trv::logError(page.Where(QStringLiteral("cbStandardColorsChange")), QStringLiteral("the colours are being written"));
@@ -399,7 +400,23 @@ void TframeRGBW_Colors::cbStandardColorsChange(int index)
         if (trv::prompts().ask(kAllOverwritten, yesNo, trv::PromptButton::No, trv::PromptKind::Warning) ==
             trv::PromptButton::Yes) {
             const QString id = RGBWMemberId();
+            bool stored = false;
             page.Guard(QStringLiteral("cbStandardColorsChange"), [&] {
+                // The rows are stored together; the editor's series writes
+                // them after, instead of each post on its own.
+                struct THold {
+                    TDataModuleKVS *dm;
+                    ~THold()
+                    {
+                        if (dm)
+                            dm->CreatingModule = false;
+                    }
+                };
+                TDataModuleKVS *dm = DataModuleKVS;
+                const THold hold{WriteGenerated && dm && !dm->CreatingModule ? dm : nullptr};
+                if (hold.dm)
+                    hold.dm->CreatingModule = true;
+                const auto storedBefore = dm ? dm->UpdateNr : 0;
                 switch (index) {
                 case 0: TRGBWSett::GenerateDefaultColors(id); break;
                 case 1: TRGBWSett::GenerateRandomColors(id); break;
@@ -407,16 +424,21 @@ void TframeRGBW_Colors::cbStandardColorsChange(int index)
                 case 3: TRGBWSett::GenerateRandomSferen(id); break;
                 default: break;
                 }
+                stored = hold.dm && dm->UpdateNr != storedBefore;
             });
             LoadTheColors();
             rectCol0Click(0);
+            // The factory scenes leave scene 0 (the toggle colour) alone.
+            if (stored)
+                writing = WriteGenerated(index >= 2, index == 2 ? 1 : 0);
         }
     }
     {
         const TLoadingScope loading(Loading);
         cbStandardColors->setCurrentIndex(-1);
     }
-    HideWaiting();
+    if (!writing)
+        HideWaiting();
 }
 
 // ---------------------------------------------------------------------------

@@ -114,6 +114,14 @@ public:
     TframeRGBWColorSelector *Selector = nullptr;
     std::function<void()> ShowTestIntensity;
     std::function<bool()> ColourTaskRunning;
+    // The editor's bus series that writes the generated colours (scenes
+    // false) or scenes from number first on into the module, one record at
+    // a time with the window free between them, and takes the waiting
+    // panel away at its end; false when it could not start. While it is
+    // set, the rows a series of colours or scenes stores are saved together
+    // and not written one by one as they are posted (36 writer calls and
+    // saves on the window thread in one go).
+    std::function<bool(bool scenes, int first)> WriteGenerated;
 
     std::array<TColourSwatch *, 36> rectCol{};
     QPushButton *btnbtnSaveColor = nullptr, *btnSaveColorName = nullptr;

@@ -2,6 +2,7 @@
 
 #include "actions/MemberFamily.h"
 #include "bus/BusSequence.h"
+#include "bus/ModuleMemoryWriter.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "integrations/rgbw/DB2Mod_RGBW.h"
@@ -28,10 +29,13 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
+#include <optional>
 
 namespace {
 
 constexpr int kColours = 36;
+constexpr int kScenes = 9;
 constexpr int kTestIntensityMs = 3000;
 
 // A tab page with its layout; sub-frames go on top, 12 below the tab row
@@ -214,6 +218,7 @@ void TframeRGBW::CreateTheFrame()
         fRGBW_Colors->Selector = fRGBWColorSelector;
         fRGBW_Colors->ShowTestIntensity = [this] { ShowTestIntensity(); };
         fRGBW_Colors->ColourTaskRunning = [this] { return WritingColours(); };
+        fRGBW_Colors->WriteGenerated = [this](bool scenes, int first) { return writeColours(RGBWMemberId(), scenes, first); };
         fRGBW_Colors->CreateTheFrame();
         colourSeries = new TBusSequence(page.Where(QStringLiteral("imgProgSectionClick")), fRGBW_Colors, nullptr, this);
     }
@@ -335,39 +340,53 @@ void TframeRGBW::imgProgSectionClick()
     });
 }
 
-void TframeRGBW::writeColours(const QString &memberId)
+bool TframeRGBW::writeColours(const QString &memberId, bool scenes, int first)
 {
     const QString where = page.Where(QStringLiteral("imgProgSectionClick"));
+    const QString what = scenes ? QStringLiteral("scenes") : QStringLiteral("colours");
     if (WritingColours()) {
-        trv::logError(where, QStringLiteral("the colours are being written already"));
-        return;
+        trv::logError(where, QStringLiteral("the %1 are being written already").arg(what));
+        return false;
     }
     fRGBW_Colors->ShowWaiting();
-    // One colour per step; between two the window handles its events.
-    for (int n = 0; n < kColours; ++n) {
-        if (n)
+    // One record per step; between two the window handles its events. The
+    // steps share one private reading instance, held until the series
+    // ends: making one (a connection, the members read) for each record is
+    // what held the window for seconds.
+    auto batch = std::make_shared<std::optional<TModuleMemoryWriter::TBatch>>();
+    const int count = scenes ? kScenes : kColours;
+    for (int n = first; n < count; ++n) {
+        if (n > first)
             colourSeries->Wait(0);
         colourSeries->Call(
-            [memberId, n] {
-                TDB2Mod_RGBWC::ProgramDB2Mod_RGBWC(memberId, n);
+            [memberId, n, scenes, batch] {
+                if (!*batch)
+                    batch->emplace();
+                if (scenes)
+                    TDB2Mod_RGBWS::ProgramDB2Mod_RGBWS(memberId, n);
+                else
+                    TDB2Mod_RGBWC::ProgramDB2Mod_RGBWC(memberId, n);
                 return true;
             },
-            QStringLiteral("colour %1").arg(n));
+            QStringLiteral("%1 %2").arg(scenes ? QStringLiteral("scene") : QStringLiteral("colour")).arg(n));
     }
     QPointer<TframeRGBW_Colors> colours(fRGBW_Colors);
-    const bool started = colourSeries->Start([where, colours](const TBusSequence::TResult &r) {
+    const bool started = colourSeries->Start([where, what, colours, batch](const TBusSequence::TResult &r) {
+        batch->reset();
         if (r.end != TBusSequence::TEnd::Completed)
-            trv::logError(where, QStringLiteral("the colours were not all written: ended at %1 (%2 of %3 steps)")
-                                     .arg(r.step)
+            trv::logError(where, QStringLiteral("the %1 were not all written: ended at %2 (%3 of %4 steps)")
+                                     .arg(what, r.step)
                                      .arg(r.stepsDone)
                                      .arg(r.steps));
         if (colours)
             colours->HideWaiting();
     });
     if (!started) {
-        trv::logError(where, QStringLiteral("the colours could not be written: no bus link"));
+        batch->reset();
+        trv::logError(where, QStringLiteral("the %1 could not be written: no bus link").arg(what));
         fRGBW_Colors->HideWaiting();
     }
+    return started;
 }
 
 void TframeRGBW::Button2Click()

@@ -86,8 +86,10 @@ public:
 
 private:
     void ActivateSubFrame();
-    // The 36 colours of the member, one writer call per step.
-    void writeColours(const QString &memberId);
+    // The 36 colours (or the 9 scenes) of the member from number first on,
+    // one writer call per step of the colour series, all reading through
+    // one private instance; false when the series could not start.
+    bool writeColours(const QString &memberId, bool scenes = false, int first = 0);
     // Puts the sub-frame of class into its tab (or the not-available page).
     TRGBWSubFrame *placeSubFrame(const QString &className, QWidget *tab, bool fill);
     void setTabShown(QWidget *tab, bool shown);

@@ -1,7 +1,13 @@
 #include "platform/core/NestedWait.h"
 
+#include "platform/core/Threads.h"
+
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QMetaObject>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
 #include <vector>
 
 namespace trv {
@@ -46,6 +52,32 @@ void NestedWait::WhenDone(std::function<void()> f)
         pending().push_back(std::move(f));
     else
         post(std::move(f));
+}
+
+void awaitOffWindowThread(const std::function<void()> &work)
+{
+    if (!onGuiThread()) {
+        work();
+        return;
+    }
+    std::exception_ptr failure;
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([&work, &failure] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    if (!watcher.isFinished()) {
+        NestedWait waiting;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    watcher.waitForFinished();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace trv

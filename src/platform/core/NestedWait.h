@@ -9,6 +9,12 @@
 //   trv::NestedWait waiting;   // around loop.exec()
 //
 // Window thread only.
+//
+// awaitOffWindowThread runs long work that touches no dataset, widget or
+// bus link (a database file of its own, DDL on a private connection) on a
+// pool thread inside such a wait: the window keeps painting and its timers
+// run, while clicks and keys are held back until the work is done, so
+// nothing new starts meanwhile.
 #include <functional>
 
 namespace trv {
@@ -25,5 +31,10 @@ public:
     // at once (queued) when none is active.
     static void WhenDone(std::function<void()> f);
 };
+
+// Runs work on a pool thread and returns when it has ended, rethrowing what
+// it threw. Called off the window thread (or without an application) it
+// runs work in place.
+void awaitOffWindowThread(const std::function<void()> &work);
 
 } // namespace trv

@@ -229,6 +229,14 @@ TEST_F(CreateDb, ProgressFormShowsOnlyWithAParent)
         EXPECT_EQ(made.scalar("SELECT MON$FORCED_WRITES FROM MON$DATABASE").toInt(), 1);
     }
 
+    // the file and its tables are made off the window thread: the window
+    // keeps turning (and the bars above moved on it)
+    trv::test::LoopTurns turns;
+    TCreateDB unseen;
+    unseen.Quiet = true;
+    ASSERT_TRUE(unseen.CreateNewDatabase(dir.path() + "/", "GUID-TURNS")) << unseen.LastError.toStdString();
+    EXPECT_GT(turns.count(), 0);
+
     TCreateDB hidden;
     bool shownWithoutParent = false;
     QObject::connect(hidden.findChild<QProgressBar *>("pbTables"), &QProgressBar::valueChanged,

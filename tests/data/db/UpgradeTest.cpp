@@ -215,11 +215,16 @@ TEST_F(Upgrade, LocalConnectionOpensUpgradesAndReports)
     c.UseLocalProviders = nullptr;
     ZavTheLocations::instance().SetProject({});
 
-    // a version-0 database given by path is upgraded on connection
+    // a version-0 database given by path is upgraded on connection, off
+    // the window thread: its loop keeps turning through the fifteen steps,
+    // and the window's own connection is open on the upgraded schema after
     BaseProject p;
     ASSERT_TRUE(p.created);
+    trv::test::LoopTurns turns;
     ASSERT_TRUE(c.Connect2LocalDataBase(p.guid, p.path()));
+    EXPECT_GT(turns.count(), 0);
     EXPECT_EQ(c.DBVersion, 15);
+    EXPECT_TRUE(c.LocalConnected());
     EXPECT_EQ(c.fdcLocal.scalar("SELECT DBVERSION FROM PROJS").toInt(), 15);
     c.fdcLocal.close();
 }

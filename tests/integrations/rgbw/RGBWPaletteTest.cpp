@@ -4,6 +4,7 @@
 // question, the toggle colour written twice, and the palette strip.
 #include "data/DataMod.h"
 #include "integrations/rgbw/RGBWHarness.h"
+#include "platform/core/Clock.h"
 #include "platform/dataset/DataSet.h"
 
 #include "members/RGBWSett.h"
@@ -106,30 +107,51 @@ TEST_F(RGBWPalette, SeriesOfColoursAndScenes)
     TRGBWSett::RandomPart = [] { return 7; };
     Change(QStringLiteral("UPDATE RGBWS SET RED = 1, GREEN = 2, BLUE = 3, WHITE = 4, INTENSITY = 55 WHERE MEMBERID = 'R' AND SFEERNR = 0"));
 
-    // Random colours: every colour changes, and is written as it goes.
+    // Random colours: every colour changes and is stored at once; the
+    // module gets them as the editor's series, colour by colour in order,
+    // with the window's timers running between two colours.
     prompts->buttonAnswers = {trv::PromptButton::Yes};
     p->rectCol0Click(5);
     p->cbStandardColors->setCurrentIndex(1);
     EXPECT_EQ(Colour(35), (std::array<int, 4>{7, 7, 7, 7}));
-    EXPECT_EQ(Written().size(), 216u);
     EXPECT_EQ(p->rectCol[35]->Fill(), QColor(7, 7, 7, 248));
     EXPECT_EQ(p->SelectedColor, 0);
     EXPECT_EQ(p->cbStandardColors->currentIndex(), -1);
+    EXPECT_TRUE(editor->WritingColours());
+    EXPECT_FALSE(p->rectWaiting->isHidden());
+    int wordsWhenTimerFired = -1;
+    trv::singleShot(0, p, [&] { wordsWhenTimerFired = written - taken; });
+    Advance(0);
+    EXPECT_FALSE(editor->WritingColours());
     EXPECT_TRUE(p->rectWaiting->isHidden());
+    EXPECT_GT(wordsWhenTimerFired, 0);
+    EXPECT_LT(wordsWhenTimerFired, 216);
+    std::vector<TWord> palette;
+    for (int n = 0; n < 36; ++n)
+        palette = palette + ColourWords(n);
+    EXPECT_EQ(Written(), palette);
 
-    // Factory scenes leave the toggle colour (scene 0) alone.
-    prompts->buttonAnswers = {trv::PromptButton::Yes};
-    p->cbStandardColors->setCurrentIndex(2);
-    EXPECT_EQ(Scene(0), (std::array<int, 5>{1, 2, 3, 4, 55}));
-    EXPECT_EQ(Scene(1)[4], 20);
-    EXPECT_EQ(Scene(8)[4], 90);
-    EXPECT_EQ(Written().size(), 8u * 9u);
-
-    // Random scenes start with scene 0.
-    prompts->buttonAnswers = {trv::PromptButton::Yes};
-    p->cbStandardColors->setCurrentIndex(3);
+    // Factory scenes leave the toggle colour (scene 0) alone: scenes 1-8
+    // only, in order; random scenes start with scene 0.
+    const struct {
+        int index;
+        int firstWritten;
+    } series[] = {{2, 1}, {3, 0}};
+    for (const auto &c : series) {
+        prompts->buttonAnswers = {trv::PromptButton::Yes};
+        p->cbStandardColors->setCurrentIndex(c.index);
+        Advance(0);
+        EXPECT_FALSE(editor->WritingColours()) << c.index;
+        EXPECT_TRUE(p->rectWaiting->isHidden()) << c.index;
+        std::vector<TWord> scenes;
+        for (int n = c.firstWritten; n < 9; ++n) {
+            const auto v = Scene(n);
+            scenes = scenes + R(v[0], v[1], 146 + 6 * n) + R(v[2], v[3], 148 + 6 * n) + R(v[4], 0, 150 + 6 * n);
+        }
+        EXPECT_EQ(Written(), scenes) << c.index;
+    }
+    EXPECT_EQ(Scene(1)[4], 30); // the random ones: scene 0 at 20 %
     EXPECT_EQ((std::array<int, 4>{Scene(0)[0], Scene(0)[1], Scene(0)[2], Scene(0)[3]}), (std::array<int, 4>{7, 7, 7, 7}));
-    EXPECT_EQ(Written().size(), 9u * 9u);
 }
 
 TEST_F(RGBWPalette, AColourPartOutOfRangeStopsTheLoadingThere)

@@ -4,6 +4,10 @@
 #include "platform/dataset/DataSet.h"
 
 #include "data/uProjectIniSettings.h"
+#include "shell/EditorDispatch.h"
+#include "shell/MainNavigation.h"
+
+#include <QStackedWidget>
 
 #include <QComboBox>
 #include <QLabel>
@@ -294,4 +298,21 @@ TEST_F(Chooser, WizardReportsAFolderItCannotMakeAndKeepsTheOpenProject)
     EXPECT_TRUE(dm->cdsMembers->active());
     EXPECT_EQ(TKVSXEAppIniSettings::ProjDir(), data() + QStringLiteral("Huidig/"));
     EXPECT_EQ(c.edProjectName->text(), QStringLiteral("Blok")); // kept for another try
+}
+
+TEST_F(Chooser, NoEditorPageIsBuiltBeforeAnEditorIsShown)
+{
+    // The module and integration pages cost every start their building and
+    // polishing: they come with their editor, not with the window.
+    start();
+    main->show();
+    ASSERT_TRUE(chooserShown());
+    TEditorDispatcher &d = main->Navigation->Dispatcher();
+    EXPECT_EQ(d.tcModules->count(), 0);
+    EXPECT_EQ(d.tcIOT->count(), 0);
+    for (const TEditorKey &row : EditorKeyTable())
+        if (row.place == TEditorPlace::Module || row.place == TEditorPlace::IoT)
+            EXPECT_EQ(d.page(row.page), nullptr) << row.page.toStdString();
+    for (const QString &cls : TEditorRegistry::Classes())
+        EXPECT_FALSE(d.exists(cls)) << cls.toStdString();
 }
