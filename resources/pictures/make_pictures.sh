@@ -12,6 +12,7 @@ tile() { # list name colour size label
     len=$(printf '%s' "$label" | wc -c)
     pt=$((size * 26 / 96))
     [ "$len" -gt 4 ] && pt=$((size * 20 / 96))
+    [ "$len" -gt 5 ] && pt=$((size * 16 / 96))
     [ "$len" -gt 6 ] && pt=$((size * 15 / 96))
     [ "$len" -gt 9 ] && pt=$((size * 11 / 96))
     r=$((size / 7)); e=$((size - 3))
@@ -55,6 +56,15 @@ arrow() { # list name colour up|down
     echo "$2" >> "$1/list.txt"
 }
 
+# A symbol on a tile: white shapes drawn with ImageMagick's -draw primitives
+# on a 48 x 48 tile of the given colour (no font: the symbols must not
+# depend on a glyph the installed fonts may lack).
+symbol() { # list name colour draw...
+    list=$1; name=$2; colour=$3; shift 3
+    convert -size 48x48 xc:none -fill "$colour" -draw "roundrectangle 2,2,45,45,6,6" "$@" -strip "$list/$name.png"
+    echo "$name" >> "$list/list.txt"
+}
+
 family() { # colour of a module picture by its name
     case $1 in
         SWC*|S4P6*|SWQ*|PW2*|PW4*|RFJ*|P_1|P_2) echo '#1f5fa8' ;;
@@ -62,7 +72,7 @@ family() { # colour of a module picture by its name
         PQN*|PB6X6L*|OPT4|in_|ir_) echo '#2e8b45' ;;
         MVD|QTH|PHQ|ANQ|HCQ|AN10V|VSN) echo '#138a8a' ;;
         QPT|QPM|HQI) echo '#6b3fa0' ;;
-        AKQ|AQP|XKP|EID) echo '#b03030' ;;
+        AKQ|AKJ|AQP|XKP|EID) echo '#b03030' ;;
         QNV|QAX|QAD|QAJ24|NuVoP|SonosP|HGQ) echo '#b0407a' ;;
         RolAf|RolOp|Rolluik) echo '#3a7bd5' ;;
         RTC|HVQ|CJ8|QSX) echo '#4a6075' ;;
@@ -80,7 +90,7 @@ for n in SWC SWC-4 SWC-41 SWC-42 SWC-43 SWC-44 SWC-45 S4P6 S4P61 S4P62 S4P63 S4P
          PQN2 PQN4 PQN6 RolAf RolOp Rolluik PB6X6L PB6X6L1 PB6X6L2 PB6X6LB PB6X6LL \
          SWQ SWQ1 SWQ2 SWQ3 SWQ4 PW2 PW21 PW22 PW23 PW24 PW4 PW41 PW42 PW43 PW44 RFJ RFJ1 RFJ2 RFJ3 RFJ4 \
          VirtM MVD AKQ QTH QPT QPM XKP PHQ RTC ANQ HGQ QNV QAX VSN DMX Link QAD QAJ24 OPT4 QMBR NuVoP \
-         QSX CJ8 HQI HCQ AN10V HVQ AQP RGBW EID RGBW_DMX ana_ in_ ir_ P_1 P_2 SonosP LNQ LNQ-2 PSU24 AppLogo; do
+         QSX CJ8 HQI HCQ AN10V HVQ AQP AKJ RGBW EID RGBW_DMX ana_ in_ ir_ P_1 P_2 SonosP LNQ LNQ-2 PSU24 AppLogo; do
     tile ilModules "$n" "$(family "$n")" 96
 done
 
@@ -89,6 +99,30 @@ for n in PIC DataInsert DataDelete Download Upload Save-48 Clock Connected Disco
          Thermo AndIcon OrIcon LoopIcon On Off Dim Search Settings Help Info Warning Refresh; do
     tile ilIcns "$n" '#35506e' 48
 done
+# Symbols of the editors' buttons and states.
+icn='#35506e'
+symbol ilIcns DataSheet "$icn" -fill white -draw "polygon 13,7 29,7 36,14 36,41 13,41" \
+    -fill "$icn" -draw "polygon 29,7 29,14 36,14" -stroke "$icn" -strokewidth 2 \
+    -draw "line 17,20 32,20" -draw "line 17,26 32,26" -draw "line 17,32 27,32"
+symbol ilIcns Locked '#b03030' -fill none -stroke white -strokewidth 4 -draw "ellipse 24,20 8,9 180,360" \
+    -draw "line 16,20 16,24" -draw "line 32,20 32,24" -stroke none -fill white -draw "roundrectangle 11,22 37,41 3,3" \
+    -fill '#b03030' -draw "circle 24,30 24,33" -draw "rectangle 23,31 25,37"
+symbol ilIcns Unlocked '#2e8b45' -fill none -stroke white -strokewidth 4 -draw "ellipse 30,14 8,8 180,360" \
+    -draw "line 38,14 38,24" -stroke none -fill white -draw "roundrectangle 8,22 34,41 3,3" \
+    -fill '#2e8b45' -draw "circle 21,30 21,33" -draw "rectangle 20,31 22,37"
+symbol ilIcns Key "$icn" -fill white -draw "circle 15,24 15,33" -draw "rectangle 22,22 41,27" \
+    -draw "rectangle 35,27 38,33" -draw "rectangle 29,27 32,31" -fill "$icn" -draw "circle 13,24 13,27"
+symbol ilIcns Print "$icn" -fill white -draw "rectangle 15,8 33,18" -draw "roundrectangle 7,17 41,33 3,3" \
+    -draw "rectangle 15,29 33,41" -fill "$icn" -draw "rectangle 17,31 31,39" -fill white \
+    -draw "rectangle 19,33 29,34" -draw "rectangle 19,36 27,37"
+symbol ilIcns DimUp '#d9801a' -fill white -draw "polygon 24,9 40,36 8,36"
+symbol ilIcns DimDn '#d9801a' -fill white -draw "polygon 24,39 40,12 8,12"
+symbol ilIcns DimUpNo '#9a9a9a' -fill white -draw "polygon 24,9 40,36 8,36"
+symbol ilIcns DimDnNo '#9a9a9a' -fill white -draw "polygon 24,39 40,12 8,12"
+symbol ilIcns DMX '#d9801a' -fill white -draw "roundrectangle 8,14 40,34 3,3" -fill '#d9801a' \
+    -draw "circle 15,24 15,27" -draw "circle 24,24 24,27" -draw "circle 33,24 33,27"
+symbol ilIcns RGBW '#2b2b2b' -fill '#e53935' -draw "circle 16,16 16,23" -fill '#43a047' -draw "circle 32,16 32,23" \
+    -fill '#1e88e5' -draw "circle 16,32 16,39" -fill white -draw "circle 32,32 32,39"
 
 for n in Los In InLos kort lang puls ReactPuls ReactSet ReactReset ReactLed ReactLedInvers; do
     tile ilFlanks "$n" '#2e8b45' 48

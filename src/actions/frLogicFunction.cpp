@@ -83,15 +83,17 @@ constexpr int MemberIdRole = Qt::UserRole;
 constexpr int VersionRole = Qt::UserRole + 1;
 
 // The function drawing: a gate with its inputs (6 on an SWC host, 5 on a
-// legacy one) and its output.
-QPixmap gatePixmap(bool isAnd, int inputs)
+// legacy one) and its output, the lines and pin numbers in the window's
+// text colour (they stand on the window's background, dark in a dark style)
+// and the gate's sign in a dark ink on its light body.
+QPixmap gatePixmap(bool isAnd, int inputs, const QColor &lines)
 {
     QPixmap pm(180, 200);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink(0x30, 0x40, 0x50);
-    p.setPen(QPen(ink, 2));
+    p.setPen(QPen(lines, 2));
     const QRectF body(50, 20, 80, 160);
     for (int i = 0; i < inputs; ++i) {
         const qreal y = body.top() + (i + 0.5) * body.height() / inputs;
@@ -102,6 +104,7 @@ QPixmap gatePixmap(bool isAnd, int inputs)
     p.drawLine(QPointF(body.right(), body.center().y()), QPointF(172, body.center().y()));
     p.setBrush(QColor(0xEE, 0xF3, 0xF8));
     p.drawRoundedRect(body, 6, 6);
+    p.setPen(QPen(ink, 2));
     QFont f(QStringLiteral("Sans"), 22, QFont::Bold);
     p.setFont(f);
     p.drawText(body, Qt::AlignCenter, isAnd ? QStringLiteral("&") : QStringLiteral("\u22651"));
@@ -114,6 +117,22 @@ QString fieldOf(const char *name) { return QString::fromLatin1(name); }
 
 // ---------------------------------------------------------------------------
 // Construction
+
+void TframeLogicFunction::drawGates()
+{
+    const bool isAnd = T.kind == logic::TFunction::And;
+    const QColor lines = palette().color(QPalette::WindowText);
+    imgFunct->setIcon(QIcon(gatePixmap(isAnd, 6, lines)));
+    imgFunctOld->setIcon(QIcon(gatePixmap(isAnd, 5, lines)));
+}
+
+void TframeLogicFunction::changeEvent(QEvent *e)
+{
+    // Another style book: the drawing follows its text colour.
+    if (e->type() == QEvent::PaletteChange && imgFunct)
+        drawGates();
+    QWidget::changeEvent(e);
+}
 
 TframeLogicFunction::TframeLogicFunction(QWidget *owner, const TLogicTraits &traits)
     : QWidget(owner), OldAskIn(TAskFlag::Group(0)), T(traits), page(this, QString::fromLatin1(traits.className))
@@ -233,9 +252,7 @@ QWidget *TframeLogicFunction::buildFunctionPage()
     auto *gate = new QHBoxLayout;
     imgFunct = button(rectArea, QStringLiteral("imgFunct"), QString(), QStringLiteral("Klik op deze tekening om de toestand van deze functie op te vragen"));
     imgFunctOld = button(rectArea, QStringLiteral("imgFunctOld"), QString(), imgFunct->toolTip());
-    const bool isAnd = T.kind == logic::TFunction::And;
-    imgFunct->setIcon(QIcon(gatePixmap(isAnd, 6)));
-    imgFunctOld->setIcon(QIcon(gatePixmap(isAnd, 5)));
+    drawGates();
     for (QPushButton *b : {imgFunct, imgFunctOld}) {
         b->setIconSize(QSize(180, 200));
         b->setFlat(true);

@@ -169,9 +169,11 @@ public:
 protected:
     // Decodes the answers into the lamps (ProcessAnd / ProcessOr).
     void Process();
+    void changeEvent(QEvent *e) override;
 
 private:
     void build();
+    void drawGates();
     QWidget *buildFunctionPage();
     QWidget *buildWizardPage();
     void buildSlot(int n, QWidget *parent);

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QPixmap>
 #include <QTextStream>
 
 bool TImageList::Load(const QString &picturesFolder)
@@ -112,6 +113,13 @@ QImage ZavPictures::TilePicture(const QString &imageName) const
     return i < 0 ? QImage() : ilTiles.Bitmap(i);
 }
 
+QIcon ZavPictures::Icon(const QString &name) const
+{
+    const int i = ilIcns.IndexOfExact(name);
+    const QImage img = i < 0 ? QImage() : ilIcns.Bitmap(i);
+    return img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img));
+}
+
 int ZavPictures::FindModuleGroupsThumbsBitmap(const QString &GroupName) const
 {
     return orZero(ilModGroupsThumbs.IndexOfNoCase(GroupName));
@@ -215,6 +223,8 @@ QString ZavPictures::GetImage(int MemberInteger, trv::DataSet *members)
     case 31: return QStringLiteral("HCQ");
     case 33: return QStringLiteral("AN10V");
     case 34: return QStringLiteral("HVQ");
+    // The code keyboard with the other front, edited as an AKQ.
+    case 61: return QStringLiteral("AKJ");
     case 62: return QStringLiteral("AQP");
     case 121: return QStringLiteral("RGBW");
     case 122: return QStringLiteral("EID");

@@ -9,6 +9,7 @@
 // asked for. A list whose folder is missing is empty; every lookup then
 // gives 0, as for a name that is not there.
 #include <QHash>
+#include <QIcon>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -83,6 +84,10 @@ public:
     // The picture of a tile or box position by its image name ("imgSWC4R3"
     // or "SWC4R3"); a null image when the list has none of that name.
     QImage TilePicture(const QString &imageName) const;
+    // The ilIcns picture of that name as an icon, for the symbols of
+    // buttons and states (drawn, not a font's glyph); a null icon when the
+    // list has none of that name.
+    QIcon Icon(const QString &name) const;
 
     // The name of the member's picture in ilModules for a member type id.
     // Types that need more than the id read BOXDESC, BOXNR, PINS and NAME of

@@ -6,6 +6,7 @@
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
+#include "data/TRV_Pictures.h"
 #include "data/uHelpFiles.h"
 #include "data/uOpenDataSets.h"
 #include "platform/core/Prompt.h"
@@ -53,6 +54,13 @@ QPushButton *EditorImage(QWidget *parent, const QString &name, const QString &gl
     b->setFlat(true);
     b->setFixedWidth(28);
     b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QPushButton *EditorPicture(QWidget *parent, const QString &name, const QString &picture, const QString &hint)
+{
+    QPushButton *b = EditorImage(parent, name, QString(), hint);
+    b->setIcon(ZavPictures::instance().Icon(picture));
     return b;
 }
 
@@ -156,7 +164,7 @@ TEditorHeader BuildEditorHeader(QWidget *parent, const QString &origin, const TE
         l->addWidget(h.imgQRHelp);
     }
     if (!help.dataSheet.isEmpty()) {
-        h.imgDataSheet = image(h.row, QStringLiteral("imgDataSheet"), QStringLiteral("\U0001F4C4"), QStringLiteral("Datasheet"));
+        h.imgDataSheet = EditorPicture(h.row, QStringLiteral("imgDataSheet"), QStringLiteral("DataSheet"), QStringLiteral("Datasheet"));
         const QString sheet = help.dataSheet;
         QObject::connect(h.imgDataSheet, &QPushButton::clicked, h.row, [sheet] { THelpFiles::ShowDataSheet(sheet); });
         l->addWidget(h.imgDataSheet);

@@ -137,6 +137,9 @@ int FirmwareNumber(const QString &version);
 
 // A small flat button with a glyph, as the editors' images.
 QPushButton *EditorImage(QWidget *parent, const QString &name, const QString &glyph, const QString &hint);
+// The same with a picture of the icon list (ilIcns) by name: for symbols
+// the installed fonts may not have.
+QPushButton *EditorPicture(QWidget *parent, const QString &name, const QString &picture, const QString &hint);
 
 // ---- the header ------------------------------------------------------------
 // The top row of an editor: the origin label lblOrigin (the module's

@@ -133,7 +133,9 @@ QString makeStyleSheet()
         "QPushButton:pressed, QToolButton:pressed, QPushButton:checked, QToolButton:checked"
         " { background: @accent; color: @accentText; border-color: @accent; }"
         "QPushButton:disabled, QToolButton:disabled { color: @muted; background: @window; }"
-        "QPushButton:flat { background: transparent; border: none; }"
+        // A flat button is a picture or a symbol in a small fixed room: the
+        // padding of a text button would leave it none to draw in.
+        "QPushButton:flat { background: transparent; border: none; padding: 0; }"
         "QPushButton:focus, QToolButton:focus { border-color: @accent; }"
         "QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QTimeEdit, QDateTimeEdit, QPlainTextEdit, QTextEdit"
         " { background: @base; color: @text; border: 1px solid @border; border-radius: 4px; padding: 2px 4px;"
@@ -151,6 +153,10 @@ QString makeStyleSheet()
         "QTabBar::tab { background: @button; color: @text; border: 1px solid @border; padding: 5px 12px;"
         " border-top-left-radius: 4px; border-top-right-radius: 4px; }"
         "QTabBar::tab:selected { background: @surface; border-bottom-color: @surface; }"
+        // The scroll arrows of a tab bar too narrow for its tabs: as wide as
+        // an arrow needs, with no text button's padding around it.
+        "QTabBar::scroller { width: 40px; }"
+        "QTabBar QToolButton { padding: 0; border-radius: 3px; }"
         "QGroupBox { border: 1px solid @border; border-radius: 5px; margin-top: 10px; padding-top: 6px; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px; color: @text; }"
         "QFrame#rectHome { background: @surface; border-bottom: 1px solid @border; }"

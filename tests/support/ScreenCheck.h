@@ -4,8 +4,9 @@
 // the screen's available area and inside the controls that hold it, and a
 // click on it reaches it (nothing lies over it); texts of buttons and
 // one-line labels are not cut; no window needs more room than the screen
-// has. Controls inside a scroll area count as reachable when the scroll
-// area is.
+// has; no shown text holds a character its font cannot draw
+// (UndrawableTexts). Controls inside a scroll area count as reachable when
+// the scroll area is.
 //
 //   const QStringList faults = trv::test::ScreenFaults(main.get());
 //   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
@@ -27,6 +28,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +39,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
+#include <QTextDocument>
 #include <QScrollArea>
 #include <QStringList>
 #include <QTextEdit>
@@ -285,6 +290,59 @@ inline QStringList CutTexts(QWidget *scope)
                                .arg(need)
                                .arg(h->sectionSize(i));
             }
+        }
+    }
+    return out;
+}
+
+// Texts whose characters the control's font cannot draw: an installer sees
+// an empty box where a symbol was meant. Looks at what scope shows (button
+// and label texts, tab captions, group-box titles, the items of combo boxes)
+// and asks the control's own font, with the fall-backs the font system
+// offers for it, for each character that is not a space or a control code.
+inline QStringList UndrawableTexts(QWidget *scope)
+{
+    QStringList out;
+    const auto check = [&](const QWidget *w, const QString &text, const QString &what) {
+        const QFontMetrics fm(w->font());
+        for (const char32_t c : text.toUcs4()) {
+            if (c < 0x20 || QChar::isSpace(c) || (c >= 0x7f && c < 0xa0) || c == 0x200b || c == 0xfeff)
+                continue;
+            if (!fm.inFontUcs4(uint(c))) {
+                out << QStringLiteral("%1%2 \"%3\": its font (%4) draws no U+%5")
+                           .arg(WidgetPath(w).isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : WidgetPath(w),
+                                what, text, w->font().family())
+                           .arg(uint(c), 4, 16, QLatin1Char('0'));
+                return;
+            }
+        }
+    };
+    QList<QWidget *> all = scope->findChildren<QWidget *>();
+    all.prepend(scope);
+    for (QWidget *w : all) {
+        if (!IsShown(w) || w->window() != scope->window())
+            continue;
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            check(w, b->text(), QString());
+        else if (auto *l = qobject_cast<QLabel *>(w)) {
+            if (!l->pixmap().isNull())
+                continue;
+            QString text = l->text();
+            if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+                QTextDocument doc;
+                doc.setHtml(text);
+                text = doc.toPlainText();
+            }
+            check(w, text, QString());
+        } else if (auto *t = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < t->count(); ++i)
+                if (t->isTabVisible(i))
+                    check(w, t->tabText(i), QStringLiteral(" tab %1").arg(i));
+        } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+            check(w, g->title(), QStringLiteral(" title"));
+        } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            for (int i = 0; i < c->count(); ++i)
+                check(w, c->itemText(i), QStringLiteral(" item %1").arg(i));
         }
     }
     return out;

@@ -6,6 +6,7 @@
 #include "bus/ModuleMemoryWriter.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
+#include "data/TRV_Pictures.h"
 #include "data/uFrameHelper.h"
 #include "data/uHelpFiles.h"
 #include "data/uOpenDataSets.h"
@@ -203,8 +204,10 @@ QWidget *TframeHVQ::buildStatus()
     }
     // The two lock pictures share one place: one of them shows the release.
     auto *lock = new QGridLayout;
-    imgLocked = label(status, QStringLiteral("imgLocked"), QStringLiteral("\U0001F512"), QStringLiteral("Koeling geblokkeerd"));
-    imgUnlocked = label(status, QStringLiteral("imgUnlocked"), QStringLiteral("\U0001F513"), QStringLiteral("Koeling vrijgegeven"));
+    imgLocked = label(status, QStringLiteral("imgLocked"), QString(), QStringLiteral("Koeling geblokkeerd"));
+    imgUnlocked = label(status, QStringLiteral("imgUnlocked"), QString(), QStringLiteral("Koeling vrijgegeven"));
+    imgLocked->setPixmap(ZavPictures::instance().Icon(QStringLiteral("Locked")).pixmap(24, 24));
+    imgUnlocked->setPixmap(ZavPictures::instance().Icon(QStringLiteral("Unlocked")).pixmap(24, 24));
     lock->addWidget(imgLocked, 0, 0);
     lock->addWidget(imgUnlocked, 0, 0);
     l->addLayout(lock);

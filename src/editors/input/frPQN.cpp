@@ -118,7 +118,7 @@ void TframePQN::build()
                                TEditorHelp{QStringLiteral("PQN.html"), QString(), QStringLiteral("Schrijf gegevens naar de module"),
                                            QStringLiteral("DataSet aanmaken"), [](const QString &id) { CreatePQNDataSet(id); }});
     connect(header.imgProgSection, &QPushButton::clicked, this, [this] { imgProgSectionClick(); });
-    imgPrint = EditorImage(header.row, QStringLiteral("imgPrint"), QStringLiteral("\u2399"),
+    imgPrint = EditorPicture(header.row, QStringLiteral("imgPrint"), QStringLiteral("Print"),
                            QStringLiteral("Druk de lijst van de ingangsmodules af"));
     if (auto *hl = qobject_cast<QHBoxLayout *>(header.row->layout()))
         hl->insertWidget(hl->indexOf(header.imgHelp), imgPrint);

@@ -386,7 +386,7 @@ void TfAQPCodes::LoadCodes()
                 text = QStringLiteral("zonder naam");
             if (digits && !(row.Output[0] || row.Output[1] || row.Output[2] || row.Output[3]))
                 text += QStringLiteral("GEEN UITGANG!");
-            auto *item = new QListWidgetItem(text);
+            auto *item = new QListWidgetItem(ZavPictures::instance().Icon(QStringLiteral("Key")), text);
             item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
                           QStringLiteral("ActionNr %1").arg(trv::currentInt(ds, QStringLiteral("ACTIONNR"))));
             lbCodes->addItem(item);

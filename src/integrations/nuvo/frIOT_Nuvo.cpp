@@ -52,13 +52,6 @@ constexpr qsizetype kTrafficShown = 2000;
 constexpr int kSourceItemHeight = 44;
 constexpr int kZoneItemHeight = 58;
 
-QIcon icnsIcon(const char *name)
-{
-    ZavPictures &p = ZavPictures::instance();
-    const int i = p.ilIcns.IndexOfExact(QLatin1String(name));
-    return i < 0 ? QIcon() : QIcon(QPixmap::fromImage(p.ilIcns.Bitmap(i)));
-}
-
 QIcon standardIcon(QStyle::StandardPixmap which)
 {
     return QApplication::style()->standardIcon(which);
@@ -186,7 +179,7 @@ TframeIOT_Nuvo::TframeIOT_Nuvo(QWidget *owner) : QWidget(owner)
 
     ZavPictures &pics = ZavPictures::instance();
     m_nuvoPicture = pics.ilModules.Bitmap(pics.FindModuleBitmap(QStringLiteral("NuVoP")));
-    m_sourceIcon = icnsIcon("Music");
+    m_sourceIcon = ZavPictures::instance().Icon(QStringLiteral("Music"));
 
     // What the link reads, shown here.
     Link.IconFolder = ZavCStuff::endpoints().nuvoIconFolder.toString().toUtf8();

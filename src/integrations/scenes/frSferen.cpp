@@ -114,13 +114,6 @@ QString memberAt(int group, int address, int *count = nullptr)
     return c->isEmpty() ? QString() : c->fieldByName(QStringLiteral("MEMBERID")).asString();
 }
 
-QIcon icnsIcon(const QString &name)
-{
-    ZavPictures &p = ZavPictures::instance();
-    const int i = p.ilIcns.IndexOfExact(name);
-    return i < 0 ? QIcon() : QIcon(QPixmap::fromImage(p.ilIcns.Bitmap(i)));
-}
-
 ZavBusConnection *link(const QString &where)
 {
     if (!dmBusConnection)
@@ -182,7 +175,8 @@ void TframeSferen::build()
     top->addWidget(SfeerName, 1);
     imgProgSection = button(loMain, QStringLiteral("imgProgSection"), QStringLiteral("\u21E9 Programmeer"),
                             QStringLiteral("Stuur de parameters naar alle modules van de groep"));
-    imgDataSheet = button(loMain, QStringLiteral("imgDataSheet"), QStringLiteral("\U0001F4C4"), QStringLiteral("Datasheet"));
+    imgDataSheet = button(loMain, QStringLiteral("imgDataSheet"), QString(), QStringLiteral("Datasheet"));
+    imgDataSheet->setIcon(ZavPictures::instance().Icon(QStringLiteral("DataSheet")));
     Image1 = button(loMain, QStringLiteral("Image1"), QStringLiteral("\u25B6"), QStringLiteral("Help video"));
     top->addWidget(imgProgSection);
     top->addWidget(imgDataSheet);
@@ -530,7 +524,7 @@ void TframeSferen::addMemberRow(QWidget *area, const TSceneMember &m)
     auto make = [&](QPushButton *tmpl, const QString &icon, const QString &text) {
         QPushButton *b = button(row, tmpl->objectName() + QLatin1Char('_') + m.id, QString(), tmpl->toolTip());
         b->setProperty("MemberID", m.id);
-        const QIcon i = icnsIcon(icon);
+        const QIcon i = ZavPictures::instance().Icon(icon);
         if (i.isNull())
             b->setText(text);
         else

@@ -45,7 +45,7 @@ TEST(GetImage, ByTypeBoxAndPosition)
         {20, "", 0, 0, "AF keuken", "Rolluik"}, {20, "", 0, 0, "Keuken AF", "RolAf"},
         {20, "", 0, 0, "Rol dicht", "RolAf"}, {20, "", 0, 0, "Rolluik op", "RolOp"}, {20, "", 0, 0, "Garage", "Rolluik"},
         {4, "", 0, 0, "", "VirtM"},           {18, "", 0, 0, "", "DMX"},          {19, "", 0, 0, "", "Link"},
-        {62, "", 0, 0, "", "AQP"},            {229, "", 0, 0, "", "P_2"},         {266, "", 0, 0, "", "SonosP"},
+        {61, "", 0, 0, "", "AKJ"},            {62, "", 0, 0, "", "AQP"},            {229, "", 0, 0, "", "P_2"},         {266, "", 0, 0, "", "SonosP"},
         {30, "", 0, 0, "", "NoImage"},        {4097, "", 0, 0, "", "NoImage"},
     };
     for (const Case &c : cases) {

@@ -11,6 +11,7 @@
 #include "actions/frANDLogic.h"
 #include "actions/frInsertMember.h"
 #include "data/DataMod.h"
+#include "members/MemberListModel.h"
 #include "platform/dataset/DataSet.h"
 #include "support/PickerDriver.h"
 #include "support/Screenshots.h"
@@ -20,8 +21,16 @@
 #include "shell/uConfig.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uKVSXEAppIniSettings.h"
+#include "platform/core/Prompt.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QListView>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
 #include <QListWidget>
 #include <QTest>
 #include <set>
@@ -38,6 +47,26 @@ QString Join(const QStringList &l)
 }
 
 } // namespace
+
+// The check of symbols drawn as empty boxes finds a character no font has
+// (a private-use one) and leaves alone the texts around it.
+TEST(ScreenChecks, UndrawableTextsNameTheControlAndTheCharacter)
+{
+    QWidget w;
+    auto *box = new QLabel(QStringLiteral("Datasheet ") + QString::fromUcs4(U"\U0010FFFD"), &w);
+    box->setObjectName(QStringLiteral("lblBox"));
+    auto *fine = new QPushButton(QStringLiteral("Programmeer \u25B6"), &w);
+    fine->setObjectName(QStringLiteral("btnFine"));
+    fine->move(0, 40);
+    auto *hidden = new QLabel(QString::fromUcs4(U"\U0010FFFD"), &w);
+    hidden->setObjectName(QStringLiteral("lblHidden"));
+    hidden->hide();
+    w.show();
+    const QStringList faults = UndrawableTexts(&w);
+    ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults[0].contains(QLatin1String("lblBox"))) << faults[0].toStdString();
+    EXPECT_TRUE(faults[0].contains(QLatin1String("U+10fffd"))) << faults[0].toStdString();
+}
 
 TEST_F(Screens, MainWindowHomeAndMemberList)
 {
@@ -57,6 +86,16 @@ TEST_F(Screens, MainWindowHomeAndMemberList)
     for (int r = 0; r < rows; ++r) {
         lv->setCurrentIndex(lv->model()->index(r, 0));
         faults << Faults(QStringLiteral("member list, row %1").arg(r));
+        // Every kind the tiles make has a picture of its own: the first
+        // picture of the list is the "?" of a type without one.
+        const QModelIndex at = lv->model()->index(r, 0);
+        const auto *item = static_cast<const TMemberListItem *>(at.data(TMemberListModel::ItemRole).value<const void *>());
+        ASSERT_NE(item, nullptr);
+        if (item->CustomImage.isNull() && item->ImageIndex <= 0)
+            faults << QStringLiteral("member list, row %1: %2 (type %3) has no picture")
+                          .arg(r)
+                          .arg(item->TheName)
+                          .arg(item->MemberType);
     }
     ForEachPage(list, [&](const QString &page) { faults << Faults(QStringLiteral("member list ") + page); });
     // The where-used results beside the list or under the bus monitor, at
@@ -258,6 +297,66 @@ TEST_F(Screens, DISABLED_Pictures)
     main->Navigation->OpenScreen(QStringLiteral("TUpgrade"));
     waitFor([&] { return catcher.seen.size() > 1; }, 3000);
     settle(100);
+}
+
+// Not a test: the pictures of the states a window's own picture leaves out
+// (a menu, a question and a combo box's list are windows of their own), as
+// the whole screen shows them, run by hand under Xvfb like the pictures
+// above:
+//   xvfb-run -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb TRAMVELO_LANGUAGE=en
+//       TRAMVELO_SCREENSHOTS=/tmp/shots test_program_screens --gtest_also_run_disabled_tests
+//       --gtest_filter=*PicturesOfOpenedStates*
+// (one command line)
+TEST_F(Screens, DISABLED_PicturesOfOpenedStates)
+{
+    const QString dir = ScreenshotFolder();
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
+    const auto saveScreen = [&](const char *name) {
+        settle(400);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    };
+    // The main window with its first menu open.
+    main->Navigation->btnHomeClick();
+    settle(200);
+    auto *bar = main->menuBar();
+    ASSERT_NE(main->mBestand, nullptr);
+    bar->setActiveAction(main->mBestand->menuAction());
+    waitFor([&] { return main->mBestand->isVisible(); }, 2000);
+    saveScreen("main-menu-open");
+    main->mBestand->close();
+    bar->setActiveAction(nullptr);
+    settle(100);
+
+    // A question as the program asks it (the dialog service, not the
+    // test's answers), taken and answered from outside its event loop.
+    auto previous = trv::setPromptService(nullptr);
+    QTimer::singleShot(800, [&] {
+        saveScreen("question");
+        if (QWidget *modal = QApplication::activeModalWidget())
+            if (auto *d = qobject_cast<QDialog *>(modal))
+                d->reject();
+    });
+    trv::prompts().question(QStringLiteral("Ben je zeker dat je deze member wil wissen?"),
+                            int(trv::PromptButton::Yes) | int(trv::PromptButton::No));
+    trv::setPromptService(previous);
+
+    // An input module's editor with the first combo box of its page open.
+    SelectMember(MemberFor({QStringLiteral("PQN")}));
+    Open(QStringLiteral("PQN"));
+    settle(300);
+    QWidget *editor = main->Navigation->Dispatcher().editor(QStringLiteral("TframePQN"));
+    ASSERT_NE(editor, nullptr);
+    QComboBox *combo = nullptr;
+    for (QComboBox *c : editor->findChildren<QComboBox *>())
+        if (c->isVisible() && c->isEnabled() && c->count() > 0) {
+            combo = c;
+            break;
+        }
+    ASSERT_NE(combo, nullptr);
+    combo->showPopup();
+    saveScreen("editor-combo-open");
+    combo->hidePopup();
 }
 
 // Bad input: names as long as can be typed, and a window place and size

@@ -198,6 +198,8 @@ protected:
         // At the start size every text reads whole.
         if (strict)
             faults << CutTexts(screen);
+        // On any screen: no symbol drawn as an empty box.
+        faults << UndrawableTexts(screen);
         // In another language no Dutch text is left.
         faults << DutchLeft(screen);
         if (!strict)
