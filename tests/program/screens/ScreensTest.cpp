@@ -341,22 +341,21 @@ TEST_F(Screens, DISABLED_PicturesOfOpenedStates)
                             int(trv::PromptButton::Yes) | int(trv::PromptButton::No));
     trv::setPromptService(previous);
 
-    // An input module's editor with the first combo box of its page open.
-    SelectMember(MemberFor({QStringLiteral("PQN")}));
-    Open(QStringLiteral("PQN"));
-    settle(300);
-    QWidget *editor = main->Navigation->Dispatcher().editor(QStringLiteral("TframePQN"));
-    ASSERT_NE(editor, nullptr);
-    QComboBox *combo = nullptr;
-    for (QComboBox *c : editor->findChildren<QComboBox *>())
-        if (c->isVisible() && c->isEnabled() && c->count() > 0) {
-            combo = c;
-            break;
-        }
-    ASSERT_NE(combo, nullptr);
-    combo->showPopup();
-    saveScreen("editor-combo-open");
-    combo->hidePopup();
+    // The first editor that shows a combo box, with its list open.
+    QString taken;
+    VisitEveryEditor([&](const QString &editorClass, QWidget *editor) {
+        if (!taken.isEmpty() || !editor)
+            return;
+        for (QComboBox *c : editor->findChildren<QComboBox *>())
+            if (c->isVisible() && c->isEnabled() && c->count() > 1) {
+                c->showPopup();
+                saveScreen("editor-combo-open");
+                c->hidePopup();
+                taken = editorClass;
+                return;
+            }
+    });
+    EXPECT_FALSE(taken.isEmpty()) << "no editor shows a combo box";
 }
 
 // Bad input: names as long as can be typed, and a window place and size
