@@ -21,6 +21,7 @@
 #include "shell/uSplashScreen.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QBoxLayout>
 #include <algorithm>
@@ -161,7 +162,10 @@ bool TMainNavigation::eventFilter(QObject *o, QEvent *e)
             overPopup = overPopup || (p && p->isVisible() && p->geometry().contains(at));
         if (!overPopup)
             HidePopups();
-    } else if (o == loSelection && e->type() == QEvent::Resize)
+    } else if ((o == loSelection && e->type() == QEvent::Resize)
+               || (o == m_dispatch->tcModules && e->type() == QEvent::LayoutRequest))
+        // Also when the editor shown, or a page of it, asks for other room:
+        // the panel kept open must never push the window past the screen.
         loSelectionResize();
     else if (o == rectBlurr && (e->type() == QEvent::Enter || e->type() == QEvent::MouseButtonPress))
         rectMultiViewClose();
@@ -217,6 +221,7 @@ void TMainNavigation::buildSelectionPanel()
     el->setContentsMargins(0, 0, 0, 0);
     tcModules->setParent(editors);
     el->addWidget(tcModules);
+    tcModules->installEventFilter(this);
     rectBlurr = new QFrame(editors);
     rectBlurr->setObjectName(QStringLiteral("rectBlurr"));
     rectBlurr->setStyleSheet(QStringLiteral("QFrame#rectBlurr { background: rgba(0,0,0,128); }"));
@@ -393,10 +398,23 @@ void TMainNavigation::rectMultiViewClose()
 void TMainNavigation::loSelectionResize()
 {
     QWidget *editor = m_dispatch->tcModules->currentWidget();
-    const int editorWidth = editor ? editor->sizeHint().width() : 0;
+    // What the editor asks for and what it needs at the least, on the page
+    // it shows now (an editor's pages differ).
+    const int editorWidth = editor ? std::max(editor->sizeHint().width(), editor->minimumSizeHint().width()) : 0;
     if (loSelection->width() > editorWidth + kMultiviewMax) {
         MVStayopen = true;
         rectMultiViewOpen();
+        // Kept open, the panel adds its width to what the window needs: on
+        // a window that then no longer fits its screen (a window whose
+        // contents scroll is as wide as they need, so the width above proves
+        // nothing there) it opens on demand instead.
+        QWidget *window = loSelection->window();
+        const QRect area = trv::ui::AvailableArea(window);
+        const int frame = window->frameGeometry().width() - window->geometry().width();
+        if (!area.isEmpty() && trv::ui::ContentsMinimumSize(window).width() > area.width() - frame) {
+            MVStayopen = false;
+            rectMultiViewClose();
+        }
     } else {
         MVStayopen = false;
         rectMultiViewClose();
