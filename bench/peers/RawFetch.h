@@ -29,7 +29,14 @@ inline long long rawFetch(const char *path, const char *user, const char *passwo
     if (isc_attach_database(st, 0, path, &db, short(dpb.size()), dpb.data()))
         return -1;
     static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
-    isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
+    // isc_start_multiple, not the variadic isc_start_transaction: the
+    // program defines no variadic forwarder (see FirebirdStatement.h).
+    struct {
+        isc_db_handle *db;
+        int tpbLength;
+        char *tpb;
+    } teb = {&db, int(sizeof tpb), tpb};
+    isc_start_multiple(st, &tr, 1, &teb);
     isc_dsql_allocate_statement(st, &db, &stmt);
     XSQLDA *out = static_cast<XSQLDA *>(std::malloc(XSQLDA_LENGTH(1)));
     out->version = SQLDA_VERSION1;

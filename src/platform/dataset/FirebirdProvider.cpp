@@ -362,7 +362,7 @@ bool FirebirdProvider::fetchDirect(const QString &sql, const FieldDefList &field
     isc_tr_handle tr = 0;
     isc_stmt_handle stmt = 0;
     static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
-    if (isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb))
+    if (db::startTransaction(st, &tr, &db, short(sizeof tpb), tpb))
         return false;
     struct Done {
         ISC_STATUS *st;

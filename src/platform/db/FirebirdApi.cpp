@@ -168,7 +168,7 @@ bool selectDirect(const Database &db, const QStringList &queries, std::vector<Di
     if (!att)
         return fail(QStringLiteral("no attachment of the client library"));
     static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    if (isc_start_transaction(st, &tr, 1, &att, short(sizeof tpb), tpb))
+    if (startTransaction(st, &tr, &att, short(sizeof tpb), tpb))
         return fail({});
     for (const QString &sql : queries) {
         FetchBuffers q;

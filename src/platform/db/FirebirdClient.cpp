@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <algorithm>
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -112,30 +111,6 @@ ISC_STATUS isc_detach_database(ISC_STATUS *status, isc_db_handle *db)
 ISC_STATUS isc_start_multiple(ISC_STATUS *status, isc_tr_handle *tr, short count, void *teb)
 {
     TRV_FORWARD(isc_start_multiple, status, tr, count, teb)
-}
-
-// The variable argument list (a database, the length of its parameter
-// block and the block, for each of `count` databases) can't be passed on as
-// it is: it goes as the array the library takes for the same request.
-ISC_STATUS isc_start_transaction(ISC_STATUS *status, isc_tr_handle *tr, short count, ...)
-{
-    struct Teb {
-        isc_db_handle *db = nullptr;
-        // The library reads an int here; a long-sized slot keeps the block
-        // where it looks for it and the high half zero.
-        long tpbLength = 0;
-        const ISC_SCHAR *tpb = nullptr;
-    };
-    std::vector<Teb> teb(count > 0 ? size_t(count) : 0);
-    va_list args;
-    va_start(args, count);
-    for (Teb &t : teb) {
-        t.db = va_arg(args, isc_db_handle *);
-        t.tpbLength = va_arg(args, int);
-        t.tpb = va_arg(args, const ISC_SCHAR *);
-    }
-    va_end(args);
-    return isc_start_multiple(status, tr, count, teb.data());
 }
 
 ISC_STATUS isc_commit_transaction(ISC_STATUS *status, isc_tr_handle *tr)

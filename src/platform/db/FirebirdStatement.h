@@ -9,6 +9,23 @@
 
 namespace trv::db {
 
+// Starts a transaction on one attachment with the given parameter block.
+// The library's isc_start_transaction takes its count as a short before a
+// variable argument list, which no definition of ours can read without
+// undefined behaviour; this builds the array isc_start_multiple takes for
+// the same request instead.
+inline ISC_STATUS startTransaction(ISC_STATUS *st, isc_tr_handle *tr, isc_db_handle *db, short tpbLength, char *tpb)
+{
+    // The layout the library reads for each database: handle, an int
+    // length, the block.
+    struct {
+        isc_db_handle *db;
+        int tpbLength;
+        char *tpb;
+    } teb = {db, tpbLength, tpb};
+    return isc_start_multiple(st, tr, 1, &teb);
+}
+
 class FetchBuffers {
 public:
     // Allocates *stmt on db, prepares sql in tr and describes its result

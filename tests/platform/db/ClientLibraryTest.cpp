@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
 #include "platform/db/FirebirdClient.h"
+#include "platform/db/FirebirdStatement.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -91,8 +92,8 @@ TEST(FirebirdClient, EveryForwardedFunctionReachesTheLibrary)
          },
          isc_io_error},
         {"isc_detach_database", [&](ISC_STATUS *st) { return isc_detach_database(st, &noDb); }, isc_bad_db_handle},
-        {"isc_start_transaction",
-         [&](ISC_STATUS *st) { return isc_start_transaction(st, &noTr, 1, &noDb, short(sizeof tpb), tpb); },
+        {"isc_start_multiple",
+         [&](ISC_STATUS *st) { return trv::db::startTransaction(st, &noTr, &noDb, short(sizeof tpb), tpb); },
          isc_bad_db_handle},
         {"isc_commit_transaction", [&](ISC_STATUS *st) { return isc_commit_transaction(st, &noTr); }, isc_bad_trans_handle},
         {"isc_rollback_transaction", [&](ISC_STATUS *st) { return isc_rollback_transaction(st, &noTr); },
