@@ -40,6 +40,12 @@ namespace {
 
 constexpr qint64 kErrorLogCap = 2000 * 1024;
 
+// From the window's close to the process's end: the program's own saving,
+// then what is left of this for background tasks, then as much again for
+// the libraries' exit handlers. Within 2 s on an unloaded machine.
+constexpr qint64 kExitBudgetMs = 1500;
+constexpr qint64 kLeastExitWaitMs = 200;
+
 // Start-up time to the first shown window, without the time the user spent
 // in a dialog on the way (TRAMVELO_STARTUP_TIMING set: printed on standard
 // error).
@@ -193,6 +199,10 @@ int RunTramvelo(int argc, char **argv)
                                               trv::exceptionClassName(e), QString::fromUtf8(e.what())));
         rc = 0;
     }
+    // Network waits of background tasks end now, while the project saves.
+    trv::beginClosing();
+    QElapsedTimer sinceClose;
+    sinceClose.start();
     // The translation table is saved when its module goes; the window and
     // the data modules after it, while the application still exists.
     trv::shell::ReleaseLanguageTable();
@@ -204,5 +214,8 @@ int RunTramvelo(int argc, char **argv)
     EndTramvelo(mainform, bus, dm);
     TSplashScreen::Destroy();
     loc.DataModuleDestroy();
-    return rc;
+    // Everything of ours is saved and closed; the next start may begin,
+    // also should the end below not pass through the lock's destructor.
+    lock.unlock();
+    return trv::endWithin(rc, int(qMax(kLeastExitWaitMs, kExitBudgetMs - sinceClose.elapsed())));
 }

@@ -23,6 +23,9 @@ const QString kWhere = QStringLiteral("Check4Updates.Check4Update");
 // A release page is short; anything longer is not one.
 constexpr qsizetype kMaxPage = 4096;
 constexpr qsizetype kMaxRelease = 40;
+// The program file is large; its download may take this long in all (each
+// silence is still bounded by the settings' time-out).
+constexpr int kPatchDeadlineMs = 10 * 60 * 1000;
 
 void fail(const QString &cls, const QString &message)
 {
@@ -133,7 +136,7 @@ TCheck4Updates::TResult TCheck4Updates::CheckNow(const QUrl &releaseUrl, const Q
         fail(QStringLiteral("EInOutError"), tmp.fileName() + QStringLiteral(": ") + tmp.errorString());
         return r;
     }
-    const trv::net::HttpResult patch = trv::net::httpDownloadBlocking(patchUrl, timeoutMs, tmp);
+    const trv::net::HttpResult patch = trv::net::httpDownloadBlocking(patchUrl, timeoutMs, kPatchDeadlineMs, tmp);
     if (!patch.ok || patch.status != 200) {
         fail(patch.errorClass.isEmpty() ? QStringLiteral("EHTTPProtocolException") : patch.errorClass,
              patch.error.isEmpty() ? patchUrl.toString() + QStringLiteral(": HTTP status ") + QString::number(patch.status)

@@ -2,7 +2,11 @@
 #include "platform/log/Log.h"
 
 #include <QSocketNotifier>
+#include <QThreadPool>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@ namespace trv {
 namespace {
 int g_pipe[2] = {-1, -1};
 std::function<void()> g_onTerminate;
+std::atomic<bool> g_closing{false};
 
 // Only async-signal-safe work here: one byte into the pipe.
 void onSignal(int)
@@ -48,6 +53,39 @@ void setTerminationHandler(std::function<void()> onTerminate)
     }
     g_onTerminate = std::move(onTerminate);
     installHandlers();
+}
+
+void beginClosing()
+{
+    g_closing.store(true);
+}
+
+bool closing()
+{
+    return g_closing.load(std::memory_order_relaxed);
+}
+
+int endWithin(int rc, int ms)
+{
+    beginClosing();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (!pool->waitForDone(qMax(0, ms))) {
+        logError(QStringLiteral("Termination.endWithin"),
+                 QStringLiteral("%1 background task(s) still running after %2 ms; the program ends without them")
+                     .arg(pool->activeThreadCount())
+                     .arg(ms));
+        // The application object's destructor would wait for them.
+        ::_exit(rc);
+    }
+    // Detached and touching nothing that a destructor frees: it ends the
+    // process only if the rest of the way out stalls.
+    std::thread([rc, ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(qMax(1, ms)));
+        static const char line[] = "tramvelo: the exit did not finish in time; ended\n";
+        [[maybe_unused]] ssize_t n = ::write(2, line, sizeof line - 1);
+        ::_exit(rc);
+    }).detach();
+    return rc;
 }
 
 } // namespace trv

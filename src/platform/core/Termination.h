@@ -6,10 +6,28 @@
 // database is opened.
 #include <functional>
 
+
 namespace trv {
 
 // Runs onTerminate on the GUI thread when SIGTERM or SIGINT arrives.
 // Call once, from the GUI thread, after the application object exists.
 void setTerminationHandler(std::function<void()> onTerminate);
+
+// The program's end. Once the window has closed nobody is left to take
+// what a background task still waits for (an update check, a public-IP
+// look-up, a mail), so those waits end at once instead of at their own
+// deadline: blocking network calls poll closing() and give up with
+// "EAborted". Any thread may ask; beginClosing is for the main block.
+void beginClosing();
+bool closing();
+
+// The last step of the main block, after its own saving is done: waits at
+// most `ms` for the background tasks of the global thread pool, then ends
+// the process with rc. A task still running then is logged and left
+// behind (the process ends without it: nothing of the project is in its
+// hands). A watchdog also ends the process with rc should the destructors
+// after this (libraries' exit handlers) not be done within `ms` more.
+// Returns rc when everything finished in time, for `return` from main.
+int endWithin(int rc, int ms);
 
 } // namespace trv

@@ -1,6 +1,7 @@
 #include "platform/net/HttpGet.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Termination.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -41,6 +42,52 @@ void capBody(QNetworkReply *reply, QObject *context, qint64 limit, std::shared_p
                              reply->abort();
                          }
                      });
+}
+
+// A blocking request runs on a background thread that the program waits
+// for at exit; once the program closes, nobody wants its answer. The wait
+// for the reply checks for that every kClosingPollMs and aborts, so a
+// closing program is never held by a slow or silent peer.
+constexpr int kClosingPollMs = 50;
+
+enum class End { Normal, TimedOut, Closing };
+
+// Runs `loop` until reply finishes, the whole request's deadline passes or
+// the program closes; aborts the reply in the last two cases.
+End waitForReply(QNetworkReply *reply, QEventLoop &loop, int timeoutMs)
+{
+    if (trv::closing())
+        reply->abort();
+    if (reply->isFinished())
+        return trv::closing() ? End::Closing : End::Normal;
+    End end = End::Normal;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&end, reply] {
+        end = End::TimedOut;
+        reply->abort();
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&end, reply] {
+        if (trv::closing() && end == End::Normal) {
+            end = End::Closing;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    deadline.start(qMax(1, timeoutMs));
+    poll.start(kClosingPollMs);
+    if (!reply->isFinished())
+        loop.exec();
+    return end;
+}
+
+HttpResult closingResult(const QUrl &url)
+{
+    HttpResult r;
+    r.errorClass = QStringLiteral("EAborted");
+    r.error = QStringLiteral("%1: the program is closing").arg(url.toString(QUrl::RemovePassword));
+    return r;
 }
 
 HttpResult resultOf(QNetworkReply *reply, const QUrl &url, bool timedOut, bool tooLarge = false)
@@ -129,29 +176,22 @@ HttpResult httpGetBlocking(const QUrl &url, int timeoutMs, const HttpGetOptions 
     // for it, such as the program at exit) for ever. The whole request gets
     // the time-out, as httpGet's does. A worker thread has no injected
     // clock, so this is a plain timer.
-    bool timedOut = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&timedOut, reply] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) {
-        deadline.start(qMax(1, timeoutMs));
-        loop.exec();
+    const End end = waitForReply(reply, loop, timeoutMs);
+    if (end == End::Closing) {
+        delete reply;
+        return closingResult(url);
     }
-    deadline.stop();
+    const bool timedOut = end == End::TimedOut;
     HttpResult r = resultOf(reply, url, timedOut, *tooLarge);
     delete reply;
     return r;
 }
 
-HttpResult httpDownloadBlocking(const QUrl &url, int timeoutMs, QIODevice &out)
+HttpResult httpDownloadBlocking(const QUrl &url, int idleTimeoutMs, int totalTimeoutMs, QIODevice &out)
 {
     QNetworkAccessManager nam;
     QEventLoop loop;
-    QNetworkReply *reply = startGet(nam, url, timeoutMs);
+    QNetworkReply *reply = startGet(nam, url, idleTimeoutMs);
     qint64 received = 0;
     bool writeFailed = false;
     auto drain = [&] {
@@ -167,11 +207,14 @@ HttpResult httpDownloadBlocking(const QUrl &url, int timeoutMs, QIODevice &out)
         received += chunk.size();
     };
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
+    // A download, too, ends at its deadline however the bytes trickle in.
+    const End end = waitForReply(reply, loop, totalTimeoutMs);
+    if (end == End::Closing) {
+        delete reply;
+        return closingResult(url);
+    }
     drain();
-    HttpResult r = resultOf(reply, url, false);
+    HttpResult r = resultOf(reply, url, end == End::TimedOut);
     r.body.clear();
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     if (r.ok && writeFailed) {

@@ -47,7 +47,12 @@ HttpResult httpGetBlocking(const QUrl &url, int timeoutMs, const HttpGetOptions 
 // Like httpGetBlocking, but the body goes into `out` as it arrives (result
 // body stays empty), for files too large to hold. ok also needs every byte
 // the answer announced (Content-Length) and every write to have succeeded;
-// on failure `out` holds a part and the caller throws it away.
-HttpResult httpDownloadBlocking(const QUrl &url, int timeoutMs, QIODevice &out);
+// on failure `out` holds a part and the caller throws it away. A large file
+// takes longer than one silence may last: idleTimeoutMs bounds the
+// silences, totalTimeoutMs the whole download.
+HttpResult httpDownloadBlocking(const QUrl &url, int idleTimeoutMs, int totalTimeoutMs, QIODevice &out);
+
+// Both blocking forms give up at once, with "EAborted", once the program
+// closes (trv::closing(), platform/core/Termination.h).
 
 } // namespace trv::net

@@ -1,6 +1,7 @@
 #include "platform/net/SmtpMail.h"
 
 #include "platform/core/LazyLibrary.h"
+#include "platform/core/Termination.h"
 #include "platform/core/Threads.h"
 #include "platform/log/Log.h"
 
@@ -87,8 +88,10 @@ QString classOf(CURLcode code)
 
 int progressAbort(void *clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
+    // The caller's own stop, and the program's end: a mail under way is
+    // given up rather than holding the closing program.
     const auto *abort = static_cast<const std::atomic<bool> *>(clientp);
-    return abort && abort->load() ? 1 : 0;
+    return (abort && abort->load()) || trv::closing() ? 1 : 0;
 }
 
 #define TRV_CURL_FUNCTIONS(X)                                                                         \

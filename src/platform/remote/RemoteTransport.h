@@ -24,6 +24,9 @@ struct Endpoint {
     int connectTimeoutMs = 2000;
     // Longest silence allowed while a call waits for (more of) its answer.
     int readTimeoutMs = 30000;
+    // Longest a whole call may take, however its answer trickles in (a
+    // backup's upload included).
+    int totalTimeoutMs = 10 * 60 * 1000;
 
     QString display() const { return host + QLatin1Char(':') + QString::number(port); }
 };
@@ -32,7 +35,8 @@ class Transport {
 public:
     virtual ~Transport() = default;
     // Runs the call and returns its result array; throws RemoteError.
-    // Blocks the calling thread until the answer, an error or a time-out;
+    // Blocks the calling thread until the answer, an error or a time-out,
+    // or until the program closes (trv::closing(): a Timeout error);
     // on the window thread it keeps the window painted meanwhile (no user
     // input is taken), but callers there should prefer runRemote (RemoteTask.h).
     virtual QJsonArray call(const Endpoint &endpoint, const QString &className, const QString &method,

@@ -3,6 +3,7 @@
 #include "platform/remote/RemoteError.h"
 
 #include "platform/core/NestedWait.h"
+#include "platform/core/Termination.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -120,6 +121,8 @@ QJsonArray RestTransport::call(const Endpoint &ep, const QString &className, con
         }
     };
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        if (phase == Phase::Done)
+            return;
         timedOut = true;
         finish();
     });
@@ -160,7 +163,30 @@ QJsonArray RestTransport::call(const Endpoint &ep, const QString &className, con
         finish();
     });
 
+    // The silences above restart with every byte; a peer that trickles
+    // would hold the caller for ever without a bound on the whole call. A
+    // program that closes wants no answer any more.
+    bool overall = false, programClosing = false;
+    QTimer whole;
+    whole.setSingleShot(true);
+    QObject::connect(&whole, &QTimer::timeout, &loop, [&] {
+        if (phase == Phase::Done)
+            return;
+        overall = true;
+        finish();
+    });
+    QTimer closingPoll;
+    QObject::connect(&closingPoll, &QTimer::timeout, &loop, [&] {
+        if (phase != Phase::Done && trv::closing()) {
+            programClosing = true;
+            finish();
+        }
+    });
+    whole.start(qMax(1, ep.totalTimeoutMs));
+    closingPoll.start(50);
     timer.start(qMax(1, ep.connectTimeoutMs));
+    if (trv::closing())
+        throw RemoteError(K::Timeout, place, QStringLiteral("the program is closing"));
     socket.connectToHost(ep.host, ep.port);
     if (phase != Phase::Done) {
         // Bus words and the like hold back until the answer is in.
@@ -168,8 +194,19 @@ QJsonArray RestTransport::call(const Endpoint &ep, const QString &className, con
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     timer.stop();
+    whole.stop();
+    closingPoll.stop();
     const bool wasConnected = everConnected;
     socket.abort();
+    if (programClosing)
+        throw RemoteError(K::Timeout, place, QStringLiteral("the program is closing"));
+    // Checked before the reader's state: the abort above ends an answer
+    // that runs until the connection closes as if it were whole.
+    if (overall)
+        throw RemoteError(K::Timeout, place, QStringLiteral("no complete answer within %1 ms").arg(ep.totalTimeoutMs));
+    // Likewise a silence in the middle of such an answer: what came is a part.
+    if (timedOut && wasConnected)
+        throw RemoteError(K::Timeout, place, QStringLiteral("no answer within %1 ms").arg(ep.readTimeoutMs));
 
     const auto st = reader.state();
     if (st != HttpMessageReader::State::Complete) {

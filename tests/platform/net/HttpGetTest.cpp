@@ -5,6 +5,7 @@
 #include "platform/net/HttpGet.h"
 #include "support/TestSupport.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -112,4 +113,30 @@ TEST(HttpGet, ABlockingRequestEndsAtItsTimeOutWhileThePeerKeepsSending)
     const trv::net::HttpResult page = trv::net::httpGetBlocking(web.url(QStringLiteral("/page")), 400);
     EXPECT_TRUE(page.ok) << page.error.toStdString();
     EXPECT_EQ(page.body, QByteArray("whole"));
+}
+
+// A download's silences are bounded by one time-out and the whole of it by
+// another: a peer that trickles holds it no longer than the latter, and a
+// file that arrives in time is kept whole.
+TEST(HttpGet, ADownloadEndsAtItsWholeTimeOutWhileThePeerKeepsSending)
+{
+    FakeHttpServer web;
+    ASSERT_TRUE(web.listen());
+    web.get(QStringLiteral("/trickle"), HttpAnswer::trickle(50));
+    web.get(QStringLiteral("/file"), HttpAnswer::ok("the whole file"));
+    QBuffer slowOut;
+    slowOut.open(QIODevice::WriteOnly);
+    QElapsedTimer took;
+    took.start();
+    const trv::net::HttpResult slow = trv::net::httpDownloadBlocking(web.url(QStringLiteral("/trickle")), 400, 700, slowOut);
+    EXPECT_FALSE(slow.ok);
+    EXPECT_EQ(slow.errorClass, QStringLiteral("ETimeout")) << slow.error.toStdString();
+    EXPECT_GE(took.elapsed(), 600);
+    EXPECT_LT(took.elapsed(), 5000);
+
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const trv::net::HttpResult file = trv::net::httpDownloadBlocking(web.url(QStringLiteral("/file")), 400, 700, out);
+    EXPECT_TRUE(file.ok) << file.error.toStdString();
+    EXPECT_EQ(out.data(), QByteArray("the whole file"));
 }

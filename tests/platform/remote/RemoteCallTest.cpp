@@ -1,5 +1,6 @@
 // Calls over loopback against the fake remote server: results, every fault
 // mode, login checks, background calls and one connection per thread.
+#include "fakes/http/FakeHttpServer.h"
 #include "fakes/remote/FakeRemoteServer.h"
 #include "platform/remote/MethodProxy.h"
 #include "platform/remote/RemoteConnection.h"
@@ -183,6 +184,32 @@ TEST_F(RemoteCallTest, EveryBadServerGivesItsErrorWithinTheTimeOut)
         }
         EXPECT_LT(t.elapsed(), 2000);
     }
+}
+
+// A server that sends a byte every 50 ms is never silent for the read
+// time-out: the call ends at its whole time-out all the same.
+TEST(RemoteCallDeadline, ACallEndsAtItsWholeTimeOutWhileTheServerKeepsSending)
+{
+    trv::fake::FakeHttpServer web;
+    ASSERT_TRUE(web.listen());
+    web.setDefaultAnswer(trv::fake::HttpAnswer::trickle(50));
+    Endpoint ep;
+    ep.host = QStringLiteral("127.0.0.1");
+    ep.port = web.port();
+    ep.readTimeoutMs = 400;
+    ep.totalTimeoutMs = 900;
+    QElapsedTimer t;
+    t.start();
+    try {
+        makeTransport(ep.protocol)->call(ep, QStringLiteral("TTest"), QStringLiteral("Echo"), {});
+        ADD_FAILURE() << "an answer";
+    } catch (const RemoteError &e) {
+        EXPECT_EQ(e.kind(), RemoteError::Kind::Timeout) << e.message().toStdString();
+        EXPECT_TRUE(e.cause().contains(QStringLiteral("no complete answer within 900 ms"))) << e.cause().toStdString();
+    }
+    EXPECT_GE(t.elapsed(), 800);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(web.requestCount(), 1);
 }
 
 TEST_F(RemoteCallTest, OpeningAServerThatNeverAnswersEndsWithinTheConnectTimeOut)

@@ -1,9 +1,11 @@
 #include "ProgramProcess.h"
+#include "fakes/http/FakeHttpServer.h"
 #include "support/TempProjectDatabase.h"
 #include "support/TestSupport.h"
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -50,6 +52,60 @@ TEST(Program, EndsOnSigtermWithAProjectOpen)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     // The database is still there while the close saves: nothing to report.
     EXPECT_EQ(trv::test::readFile(errors), errorsBefore) << trv::test::readFile(errors).toStdString();
+}
+
+// The update check runs on a background thread that waits for the release
+// page. A peer that trickles a byte a second never lets the request go idle,
+// one that never answers lets it wait for its whole time-out (10 s): either
+// way the program ends within its exit budget of the window's close (2 s,
+// with room here for a loaded machine), not when the request gives up.
+TEST(Program, EndsInTimeWhileItsUpdateCheckWaitsForASlowPeer)
+{
+    ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
+    using trv::fake::HttpAnswer;
+    const struct {
+        const char *what;
+        HttpAnswer answer;
+    } cases[] = {
+        {"a byte a second", HttpAnswer::trickle(1000)},
+        {"never an answer", HttpAnswer::silent()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        trv::fake::FakeHttpServer web;
+        ASSERT_TRUE(web.listen());
+        web.setDefaultAnswer(c.answer);
+        QTemporaryDir home;
+        // The release page and the installer list (the check's last step)
+        // at the slow peer; every other look-up finds nobody.
+        QList<QByteArray> lines = trv::test::loopbackEndpoints().split('\n');
+        for (QByteArray &line : lines) {
+            if (line.startsWith("UpdateCheck="))
+                line = "UpdateCheck=" + web.url(QStringLiteral("/release")).toString().toUtf8() + '\r';
+            if (line.startsWith("InstallerList="))
+                line = "InstallerList=" + web.url(QStringLiteral("/installers")).toString().toUtf8() + '\r';
+        }
+        ASSERT_TRUE(trv::test::writeFile(home.filePath("Korvanel/Endpoints.ini"), lines.join('\n')));
+        QProcess p;
+        ASSERT_TRUE(starttest::startProgram(p, home.path()));
+        ASSERT_TRUE(trv::test::waitFor([&] { return web.requestCount(QStringLiteral("/release")) > 0; }, 20000));
+        // Some bytes trickle before the window closes.
+        trv::test::waitFor([] { return false; }, 1500);
+
+        QElapsedTimer took;
+        took.start();
+        ::kill(pid_t(p.processId()), SIGTERM);
+        // The fake keeps trickling meanwhile: its loop runs while this waits.
+        const bool ended = trv::test::waitFor([&] { return p.state() == QProcess::NotRunning; }, 15000);
+        const qint64 ms = took.elapsed();
+        if (!ended) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_LT(ms, 4000);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    }
 }
 
 // Without TRAMVELO_DEBUG_LOG the general log writes nothing, not even its
