@@ -982,7 +982,6 @@ private:
     std::vector<bool> m_escaped;       // per field
     std::vector<qsizetype> m_longest;  // per field: longest string value read
     std::vector<qint64> m_longestRow;  // and the first row that was longer than WIDTH
-    QStringList m_dropped;             // exact names of columns not read
     bool m_sawFields = false, m_sawRows = false;
     int m_previousKept = -1;
     qint64 m_rowNo = 0;
@@ -1001,8 +1000,6 @@ int PacketReader::findField(QStringView name)
             m_hint = k + 1;
             return k;
         }
-    if (m_dropped.contains(name))
-        return -2;
     for (int k = 0; k < n; ++k)
         if (name.compare(m_p.fields[k].name, Qt::CaseInsensitive) == 0)
             return k;
@@ -1015,33 +1012,21 @@ void PacketReader::field(const QXmlStreamAttributes &a, qint64 line)
     f.name = a.value(QLatin1String("attrname")).toString();
     const QString typeText = a.value(QLatin1String("fieldtype")).toString();
     const QString sub = a.value(QLatin1String("SUBTYPE")).toString();
-    if (f.name.isEmpty()) {
-        m_faults.add(QStringLiteral("noname%1").arg(line), 0, true, [&] {
-            return QStringLiteral("a FIELD without attrname is not read (line %1)").arg(line);
-        });
-        return;
-    }
-    if (!mapFieldType(typeText, sub, f.type)) {
-        m_dropped << f.name;
-        m_faults.add(QStringLiteral("type:") + f.name, 0, true, [&] {
-            return QStringLiteral("field '%1' has an unknown fieldtype '%2'; the column is not read").arg(f.name, typeText);
-        });
-        return;
-    }
-    if (!isFieldNameStorable(f.name)) {
-        m_dropped << f.name;
-        m_faults.add(QStringLiteral("name:") + f.name, 0, true, [&] {
-            return QStringLiteral("field '%1' has a name no row can carry; the column is not read").arg(f.name);
-        });
-        return;
-    }
-    if (indexOfField(m_p.fields, f.name) >= 0) {
-        m_dropped << f.name;
-        m_faults.add(QStringLiteral("dup:") + f.name, 0, true, [&] {
-            return QStringLiteral("field '%1' is declared twice; the second one (%2) is not read").arg(f.name, typeText);
-        });
-        return;
-    }
+    // A column that cannot be read as declared is no column to step over:
+    // the dataset would open without it and a save would drop its values
+    // for good. The packet is refused, naming the source and the field.
+    if (f.name.isEmpty())
+        packetError(QStringLiteral("%1 is not opened: a FIELD without attrname (line %2)").arg(m_where).arg(line));
+    if (!mapFieldType(typeText, sub, f.type))
+        packetError(QStringLiteral("%1 is not opened: field '%2' has an unknown fieldtype '%3' (line %4)")
+                        .arg(m_where, f.name, typeText)
+                        .arg(line));
+    if (!isFieldNameStorable(f.name))
+        packetError(QStringLiteral("%1 is not opened: field '%2' has a name no row can carry (line %3)")
+                        .arg(m_where, f.name)
+                        .arg(line));
+    if (indexOfField(m_p.fields, f.name) >= 0)
+        packetError(QStringLiteral("%1 is not opened: field '%2' is declared twice (line %3)").arg(m_where, f.name).arg(line));
     bool ok = false;
     const int width = a.value(QLatin1String("WIDTH")).toInt(&ok);
     f.size = ok && width > 0 ? width : 0;
@@ -1081,10 +1066,8 @@ void PacketReader::row(const Attr *attrs, int count)
             continue;
         const int fi = findField(an);
         if (fi < 0) {
-            const QString key = (fi == -2 ? QStringLiteral("dropped:") : QStringLiteral("attr:")) + an.toString();
-            m_faults.add(key, m_rowNo, true, [&] {
-                return fi == -2 ? QStringLiteral("values of field '%1' are not read").arg(an.toString())
-                                : QStringLiteral("attribute '%1' names no field; its values are not read").arg(an.toString());
+            m_faults.add(QStringLiteral("attr:") + an.toString(), m_rowNo, true, [&] {
+                return QStringLiteral("attribute '%1' names no field; its values are not read").arg(an.toString());
             });
             continue;
         }

@@ -25,11 +25,13 @@
 // Reading: undeclared text that is not UTF-8 is Windows-1252; change-log
 // rows (RowState) are resolved to the current rows. A packet whose
 // structure is broken (not XML, cut off, no field list, rows before the
-// field list) is refused with an EDataPacketError that names the source.
-// Faults the reader can step over are logged with source, field and row and
-// leave the packet incomplete: a column of unknown type, a FIELD without
-// name or with a name used before, a ROW attribute that names no field, a
-// value that does not fit its type (that field of that row stays null).
+// field list) or whose field list cannot be read as declared (a column of
+// unknown type, a FIELD without name, with a name no row can carry or with
+// a name used before) is refused with an EDataPacketError that names the
+// source and the field. Faults in the rows the reader can step over are
+// logged with source, field and row and leave the packet incomplete: a ROW
+// attribute that names no field, a value that does not fit its type (that
+// field of that row stays null).
 // A string longer than its WIDTH is kept whole and widens the column.
 //
 // Datasets use this through DataSet::saveToFile / loadFromFile / setFileName;

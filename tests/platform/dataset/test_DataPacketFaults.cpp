@@ -423,16 +423,16 @@ TEST(DataPacketFaults, PacketsNotReadWholeAreRefusedAndKeepTheirBytes)
         {"a column of unknown type", {},
          packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="B" fieldtype="i16"/>)") +
                 rowData(R"(<ROW A="1" B="5"/><ROW A="2" B="6"/>)")),
-         {"field 'B' has an unknown fieldtype 'i16'", "values of field 'B' are not read (row 1 and 1 more)"}},
+         {"field 'B' has an unknown fieldtype 'i16'"}},
         {"a column without a type", {},
          packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="B"/>)") + rowData(R"(<ROW A="1" B="5"/>)")),
-         {"field 'B' has an unknown fieldtype ''", "(row 1)"}},
+         {"field 'B' has an unknown fieldtype ''"}},
         {"a FIELD with a misspelled attrname", {},
          packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrnaem="B" fieldtype="i4"/>)") + rowData(R"(<ROW A="1" B="5"/>)")),
-         {"a FIELD without attrname", "attribute 'B' names no field", "(row 1)"}},
+         {"a FIELD without attrname (line"}},
         {"every FIELD with its name in other capitals", {},
          packet(meta(R"(<FIELD AttrName="A" fieldtype="i4"/><FIELD AttrName="B" fieldtype="i4"/>)") + rowData(R"(<ROW A="1" B="5"/>)")),
-         {"a FIELD without attrname", "attribute 'A' names no field"}},
+         {"a FIELD without attrname (line"}},
         {"a ROW with a misspelled attribute", {},
          packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="Name" fieldtype="string" WIDTH="9"/>)") +
                 rowData(R"(<ROW A="1" Name="Hal"/><ROW A="2" Nmae="Keuken"/>)")),
@@ -444,7 +444,7 @@ TEST(DataPacketFaults, PacketsNotReadWholeAreRefusedAndKeepTheirBytes)
         {"two fields whose names differ in capitals only", {},
          packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="a" fieldtype="string" WIDTH="9"/>)") +
                 rowData(R"(<ROW A="1" a="een"/>)")),
-         {"field 'a' is declared twice", "values of field 'a' are not read (row 1)"}},
+         {"field 'a' is declared twice"}},
         {"a value that is not an integer", {},
          packet(meta(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="Aad" fieldtype="i4"/>)") +
                 rowData(R"(<ROW A="1" Aad="5"/><ROW A="2" Aad="drie"/>)")),
@@ -525,6 +525,51 @@ TEST(DataPacketFaults, PacketsNotReadWholeAreRefusedAndKeepTheirBytes)
         EXPECT_TRUE(now.complete);
         ASSERT_EQ(now.rows.size(), 1u);
         EXPECT_EQ(now.rows[0][0], QVariant(42));
+    }
+}
+
+// A field list that cannot be read as declared refuses the packet on every
+// way in, not only from a file: bytes from the home server or the bus
+// monitor's stream must not open as a dataset without one of their columns.
+// The error names the source and the field; a dataset that was open keeps
+// its rows.
+TEST(DataPacketFaults, AFieldListThatCannotBeReadRefusesThePacketOnEveryWayIn)
+{
+    const struct {
+        const char *what;
+        QByteArray fields;
+        QString named;
+    } cases[] = {
+        {"an unknown type", R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="B" fieldtype="i16"/>)",
+         "field 'B' has an unknown fieldtype 'i16'"},
+        {"no name", R"(<FIELD attrname="A" fieldtype="i4"/><FIELD fieldtype="i4"/>)", "a FIELD without attrname"},
+        {"a name no row can carry", R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="RowState" fieldtype="i4"/>)",
+         "field 'RowState'"},
+        {"declared twice", R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="A" fieldtype="string" WIDTH="4"/>)",
+         "field 'A' is declared twice"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray xml = packet(meta(c.fields) + rowData(R"(<ROW A="1"/>)"));
+        for (const bool fullParser : {false, true}) {
+            try {
+                fullParser ? datapacket::fromXmlThroughFullParser(xml, QStringLiteral("HGW/BusMonitor"))
+                           : datapacket::fromXml(xml, QStringLiteral("HGW/BusMonitor"));
+                ADD_FAILURE() << "read";
+            } catch (const Error &e) {
+                EXPECT_EQ(e.className(), QStringLiteral("EDataPacketError"));
+                EXPECT_TRUE(e.message().contains(QStringLiteral("'HGW/BusMonitor'"))) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(c.named)) << e.message().toStdString();
+            }
+        }
+        DataSet ds(QStringLiteral("cdsBusMonitor"));
+        ds.setFieldDefs({FieldDef::integer("A")});
+        ds.createDataSet();
+        ds.appendRecord({7});
+        EXPECT_THROW(ds.loadFromXml(xml), Error);
+        ASSERT_TRUE(ds.active());
+        ASSERT_EQ(ds.recordCount(), 1);
+        EXPECT_EQ(ds.fieldByName("A").value(), QVariant(7));
     }
 }
 
