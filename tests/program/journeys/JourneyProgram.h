@@ -1,0 +1,343 @@
+#pragma once
+// An installer's journey through the real program: the main window shown at
+// its start size on the screen the test runs on, every folder's screens
+// registered as the main block registers them, members made through the
+// add-member tiles, their modules on the fake bus, and every step taken the
+// way a user takes it: a click on a navigation tile, an insert image, the
+// picker's list and function buttons, the selection list beside the
+// editors, the window's own back and home buttons.
+//
+// After each step the journey looks at what a user and the module would
+// see: the modules' memories on the fake bus, the project's rows, and that
+// nothing is left covering or disabling the window.
+#include "actions/ActionEditors.h"
+#include "actions/frInsertMember.h"
+#include "actions/frSelection.h"
+#include "app/AppEditors.h"
+#include "data/DataMod.h"
+#include "data/TRV_CStuff.h"
+#include "data/uKVSXEAppIniSettings.h"
+#include "editors/ModuleEditors.h"
+#include "integrations/IntegrationEditors.h"
+#include "members/MemberEditors.h"
+#include "members/RegisterMap.h"
+#include "members/uAddNewMember.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/ScreenFit.h"
+#include "shell/EditorDispatch.h"
+#include "shell/MainNavigation.h"
+#include "shell/NavigationTiles.h"
+#include "shell/ScreenTranslator.h"
+#include "shell/ShellEditors.h"
+#include "support/EditorHarness.h"
+#include "support/PickerDriver.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSqlRecord>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <map>
+
+namespace trv::test {
+
+// The memory of every module on the fake bus, by "group.address".
+using TMemories = std::map<QString, std::map<int, std::map<int, std::pair<std::uint8_t, std::uint8_t>>>>;
+
+class JourneyProgram : public EditorHarness {
+protected:
+    // Every member comes from the tiles.
+    std::vector<TMemberRow> Members() const override { return {}; }
+    // The client's and installer's data complete, so the project opens on
+    // its home page rather than on the settings' client page.
+    QStringList MoreSql() const override
+    {
+        return {QStringLiteral("UPDATE PROJS SET UNAAM = 'Familie Peeters', USTRAAT = 'Kerkstraat', "
+                               "UNR = '12', "
+                               "UPC = '2000', UGEMEENTE = 'Antwerpen', UTEL = '031234567', "
+                               "UEMAIL = 'peeters@voorbeeld.be', INAAM = 'Elektro Janssens'")};
+    }
+    void RegisterEditors() override
+    {
+        RegisterShellEditors();
+        RegisterMemberEditors();
+        RegisterActionEditors();
+        RegisterModuleEditors();
+        RegisterIntegrationEditors();
+        RegisterAppEditors();
+    }
+
+    void SetUp() override
+    {
+        EditorHarness::SetUp();
+        if (HasFatalFailure())
+            return;
+        trv::ui::KeepWindowsOnScreen();
+        trv::shell::InstallScreenTranslator();
+        const QString lang = qEnvironmentVariable("TRAMVELO_LANGUAGE");
+        if (!lang.isEmpty())
+            TKVSXEAppIniSettings::SetLanguage(lang);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        main->resize(std::min(1024, area.width()), std::min(768, area.height()));
+        main->move(area.topLeft());
+        main->show();
+        settle(100);
+    }
+    void TearDown() override
+    {
+        EditorHarness::TearDown();
+        trv::shell::ReleaseLanguageTable();
+    }
+
+    // Makes members through a tile of the add-member window, one a name
+    // row, named "<prefix> n"; returns their MEMBERIDs and puts a module for
+    // each on the fake bus at the member's group and address.
+    QStringList MakeMembers(const QString &tile, const QString &prefix)
+    {
+        TAddNewMember &tiles = TAddNewMember::Instance();
+        QStringList before = AllMembers();
+        if (!tiles.TileClick(tile)) {
+            ADD_FAILURE() << "no tile " << tile.toStdString();
+            return {};
+        }
+        for (int i = 0; i < TAddNewMember::MaxRows; ++i)
+            tiles.Rows[size_t(i)].Name = QStringLiteral("%1 %2").arg(prefix).arg(i + 1);
+        if (!tiles.CreateTheMembers()) {
+            ADD_FAILURE() << "the tile " << tile.toStdString() << " made no members";
+            return {};
+        }
+        main->Navigation->RefreshAfterAddDelChange();
+        settle(30);
+        QStringList made;
+        for (const QString &id : AllMembers())
+            if (!before.contains(id)) {
+                made << id;
+                fake::FakeBusModule m;
+                m.group = Column(id, QStringLiteral("\"GROUP\"")).toInt();
+                m.address = Column(id, QStringLiteral("ADDRESS")).toInt();
+                if (!bus.module(m.group, m.address))
+                    bus.addModule(m);
+            }
+        return made;
+    }
+    QStringList AllMembers()
+    {
+        QStringList ids;
+        for (const auto &r :
+             Db().select(QStringLiteral("SELECT MEMBERID FROM MEMBERS ORDER BY \"GROUP\", ADDRESS"), {}))
+            ids << r.value(0).toString();
+        return ids;
+    }
+    QString Address(const QString &member)
+    {
+        return QStringLiteral("%1.%2")
+            .arg(Column(member, QStringLiteral("\"GROUP\"")).toInt())
+            .arg(Column(member, QStringLiteral("ADDRESS")).toInt());
+    }
+
+    // The member's module on the fake bus.
+    fake::FakeBusModule *ModuleOf(const QString &member)
+    {
+        return bus.module(Column(member, QStringLiteral("\"GROUP\"")).toInt(),
+                          Column(member, QStringLiteral("ADDRESS")).toInt());
+    }
+
+    TMemories Memories()
+    {
+        TMemories all;
+        for (const fake::FakeBusModule &m : bus.modules())
+            all[QStringLiteral("%1.%2").arg(m.group).arg(m.address)] = m.memory;
+        return all;
+    }
+    // The modules whose memory differs between two readings.
+    static QStringList Changed(const TMemories &before, const TMemories &after)
+    {
+        QStringList changed;
+        for (const auto &[module, memory] : after) {
+            const auto b = before.find(module);
+            if (b == before.end() ? !memory.empty() : b->second != memory)
+                changed << module;
+        }
+        return changed;
+    }
+
+    // The rows of a member in its editor's action table and its own row
+    // in the members table, as text, from the project database.
+    QStringList Rows(const QString &member)
+    {
+        QStringList rows;
+        const auto text = [](const QSqlRecord &r) {
+            QStringList cells;
+            for (int i = 0; i < r.count(); ++i)
+                cells << r.fieldName(i) + QLatin1Char('=') + r.value(i).toString();
+            return cells.join(QLatin1Char('|'));
+        };
+        for (const QSqlRecord &r : Db().select(QStringLiteral("SELECT * FROM MEMBERS WHERE MEMBERID = ?"), {member}))
+            rows << text(r);
+        if (const regmap::TTable *t = TableOf(member))
+            for (const QSqlRecord &r : Db().select(
+                     QStringLiteral("SELECT * FROM %1 WHERE MEMBERID = ? ORDER BY ACTIONNR").arg(t->table), {member}))
+                rows << text(r);
+        return rows;
+    }
+    // The rows that differ between two readings, each as "before -> after"
+    // with only the columns that changed.
+    static QStringList Differences(const QStringList &before, const QStringList &after)
+    {
+        QStringList out;
+        for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
+            const QStringList b = before.value(i).split(QLatin1Char('|')), a = after.value(i).split(QLatin1Char('|'));
+            QStringList changed;
+            for (qsizetype c = 0; c < std::max(a.size(), b.size()); ++c)
+                if (a.value(c) != b.value(c))
+                    changed << b.value(c) + QStringLiteral(" -> ") + a.value(c);
+            if (!changed.isEmpty())
+                out << a.value(1) + QLatin1Char(' ') + changed.join(QStringLiteral(", "));
+        }
+        return out;
+    }
+    // The action table that holds the member's lines; null for none.
+    const regmap::TTable *TableOf(const QString &member)
+    {
+        const int type = Column(member, QStringLiteral("MEMBERTYPE")).toInt();
+        for (const regmap::TTable &t : regmap::Tables())
+            if (t.hasOwner && t.memberTypes.contains(type))
+                return &t;
+        return nullptr;
+    }
+
+    // What covers or disables the window where the user should be able to
+    // work on: a visible cover, a disabled window or page, a modal window.
+    QStringList Blocked()
+    {
+        settle(30);
+        QStringList found;
+        TMainNavigation *nav = main->Navigation;
+        for (QWidget *cover : {static_cast<QWidget *>(nav->rectBlurrMain), static_cast<QWidget *>(nav->RectBlurrInsert),
+                               static_cast<QWidget *>(nav->rectBlurr)})
+            if (cover && cover->isVisible())
+                found << QStringLiteral("the cover %1 is shown").arg(cover->objectName());
+        for (QWidget *cover : main->findChildren<QWidget *>(QStringLiteral("rectBlurrMain")))
+            if (cover->isVisible())
+                found << QStringLiteral("a pop-up's cover is shown");
+        if (!main->isEnabled())
+            found << QStringLiteral("the main window is disabled");
+        if (QWidget *modal = QApplication::activeModalWidget())
+            found << QStringLiteral("a modal window is open: %1").arg(modal->objectName());
+        for (QWidget *page = main->tcMain->currentWidget(); page; page = nullptr)
+            if (!page->isEnabled())
+                found << QStringLiteral("the page %1 is disabled").arg(page->objectName());
+        return found;
+    }
+
+    // Clicks a widget in its middle, as the mouse does.
+    static void Click(QWidget *w)
+    {
+        ASSERT_TRUE(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        settle(30);
+    }
+
+    // The navigation tile that holds the member's kind, clicked: the
+    // program filters on that kind and opens the first member's editor.
+    bool ClickTileOf(const QString &member)
+    {
+        const QString version = Column(member, QStringLiteral("\"VERSION\"")).toString();
+        TNavigationTiles &tiles = main->Navigation->NavTiles();
+        main->Navigation->btnHomeClick();
+        settle(30);
+        trv::DataSet *list = tiles.cdsNavigation();
+        if (!list)
+            return false;
+        for (const TNavTileDef &def : NavigationTileTable()) {
+            bool match = false;
+            // A version pattern's "*" stands for any text, "/" included.
+            for (QString p : def.Patterns) {
+                p = QRegularExpression::escape(p).replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+                match |= QRegularExpression(QLatin1Char('^') + p + QLatin1Char('$')).match(version).hasMatch();
+            }
+            if (!match)
+                continue;
+            for (list->first(); !list->eof(); list->next()) {
+                if (list->fieldByName(QStringLiteral("Name")).asString() != def.Name)
+                    continue;
+                const int tag = list->fieldByName(QStringLiteral("TagNr")).asInteger();
+                for (TNavTile *t : tiles.Tiles())
+                    if (t->TagNr() == tag && t->isVisible()) {
+                        Click(t);
+                        settle(100);
+                        return true;
+                    }
+            }
+        }
+        return false;
+    }
+
+    // The MEMBERIDs the selection list offers, and whether its panel is open.
+    QStringList SelectionListed()
+    {
+        QStringList out{main->Navigation->MultiViewOpen() ? QStringLiteral("(open)") : QStringLiteral("(closed)")};
+        if (TframeSelection *s = TframeSelection::Instance())
+            for (int i = 0; i < s->lvSelection->count(); ++i)
+                out << s->lvSelection->item(i)->data(TframeSelection::MemberIDRole).toString();
+        return out;
+    }
+
+    // Chooses a member in the selection list beside the editors, opening
+    // the list first when it is closed.
+    bool ChooseInSelection(const QString &member)
+    {
+        TframeSelection *s = TframeSelection::Instance();
+        if (!s)
+            return false;
+        if (!main->Navigation->MultiViewOpen() && main->Navigation->btnMultiView)
+            Click(main->Navigation->btnMultiView);
+        settle(50);
+        for (int i = 0; i < s->lvSelection->count(); ++i) {
+            QListWidgetItem *item = s->lvSelection->item(i);
+            if (item->data(TframeSelection::MemberIDRole).toString() != member)
+                continue;
+            s->lvSelection->scrollToItem(item);
+            QTest::mouseClick(s->lvSelection->viewport(), Qt::LeftButton, {},
+                              s->lvSelection->visualItemRect(item).center());
+            settle(100);
+            return ZavCStuff::instance().SelectedMember == member;
+        }
+        return false;
+    }
+
+    // Opens the tab that holds the page of that name, with a click on its
+    // tab as a user does; false when no tab control of scope holds it.
+    static bool ShowTab(QWidget *scope, const QString &pageName)
+    {
+        for (QTabWidget *tabs : scope->findChildren<QTabWidget *>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->objectName() == pageName) {
+                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+                    settle(50);
+                    return tabs->currentIndex() == i;
+                }
+        return false;
+    }
+
+    // The shown, enabled buttons of a widget whose name starts with prefix.
+    static QList<QPushButton *> Buttons(QWidget *scope, const QString &prefix)
+    {
+        QList<QPushButton *> found;
+        if (!scope)
+            return found;
+        for (QPushButton *b : scope->findChildren<QPushButton *>())
+            if (b->objectName().startsWith(prefix) && b->isVisible() && b->isEnabled())
+                found << b;
+        return found;
+    }
+};
+
+} // namespace trv::test

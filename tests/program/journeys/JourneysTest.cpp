@@ -1,0 +1,233 @@
+// An installer's journey through every module editor the add-member tiles
+// lead to, in the real main window: open the editor from its navigation
+// tile, fill a line through the picker, cancel a second pick, press a test
+// button, program the module, switch to another member of the same kind in
+// the selection list and back, leave through Home and another tile, close
+// and reopen the project. After each step the modules' memories on the fake
+// bus, the project's rows and the window's state are checked.
+#include "JourneyProgram.h"
+
+#include "shell/uMainform.h"
+#include "support/QtPrinters.h"
+
+using namespace trv::test;
+
+namespace {
+
+// One editor's journey: the tile that makes its members and how its
+// controls differ from the shared ones.
+struct TModuleJourney {
+    const char *tile;
+    // The prefix of its insert images; the journey uses the first shown.
+    // Null: the editor shows no action line to fill in its first state.
+    const char *insert = "imgInsert";
+    // The tab a user opens first to reach the lines (null: none).
+    const char *tab = nullptr;
+    // Inserting programs the line at once (the picker's return programs the
+    // section); otherwise only the programming image sends it.
+    bool programsOnPick = true;
+};
+
+std::ostream &operator<<(std::ostream &os, const TModuleJourney &j)
+{
+    return os << j.tile;
+}
+
+const TModuleJourney kModuleJourneys[] = {
+    {"imgSWC4R"},
+    {"imgSWQ"},
+    {"imgPQN4"},
+    {"imgPB6X6L"},
+    {"imgIn_", "btnInsert"},
+    {"imgAN10V"},
+    {"imgVSN230"},
+    {"imgMVD"},
+    {"imgQTH"},
+    {"imgHCQ", "imgInsert", "tiActions"},
+    {"imgPHQ"},
+    {"imgANQ"},
+    {"imgAKQ", "imgInsert", "tiOutputs"},
+    {"imgXKP", "imgInsert", "tiOutputs"},
+    {"imgAKJ", "imgInsert", "tiOutputs"},
+    {"imgHQI"},
+    {"imgQPT"},
+    {"imgQPM"},
+    {"imgRTC"},
+    {"imgCJ8"},
+    {"imgQSX", "btnInsert"},
+    {"imgQAJ24", nullptr},
+    {"imgQAX", nullptr},
+    {"imgQAD", nullptr},
+    {"imgQNV", nullptr},
+    {"imgNuvoP", nullptr},
+};
+
+class ModuleJourney : public JourneyProgram, public ::testing::WithParamInterface<TModuleJourney> {
+protected:
+    // Lets the delayed steps of the program run: the manual clock moved on
+    // in small steps, the link's words delivered between them.
+    void RunDelayedSteps(int ms = 3000)
+    {
+        for (int t = 0; t < ms; t += 100) {
+            Advance(100);
+            settle(5);
+        }
+        settle(100);
+    }
+    // Whether the module's memory holds a line that names the target
+    // (its address, and its group under the function's high bits).
+    static bool Names(const std::map<int, std::map<int, std::pair<std::uint8_t, std::uint8_t>>> &memory, int group,
+                      int address)
+    {
+        for (const auto &[bank, lines] : memory)
+            for (const auto &[line, word] : lines)
+                if (word.first == address && (word.second & 0x0F) == group)
+                    return true;
+        return false;
+    }
+};
+
+TEST_P(ModuleJourney, FromTileToReopen)
+{
+    const TModuleJourney &j = GetParam();
+    QStringList own = MakeMembers(QString::fromLatin1(j.tile), QStringLiteral("Eigen"));
+    if (own.size() < 2)
+        own += MakeMembers(QString::fromLatin1(j.tile), QStringLiteral("Tweede"));
+    const QStringList targets = MakeMembers(QStringLiteral("imgSWC1R"), QStringLiteral("Doel"));
+    const QString elsewhere =
+        MakeMembers(QString::fromLatin1(j.tile) == QLatin1String("imgRTC") ? QStringLiteral("imgQPT")
+                                                                           : QStringLiteral("imgRTC"),
+                    QStringLiteral("Ander"))
+            .value(0);
+    ASSERT_GE(own.size(), 2);
+    ASSERT_EQ(targets.size(), 1);
+    const QString a = own[0], b = own[1], target = targets[0];
+    const int targetGroup = Column(target, QStringLiteral("\"GROUP\"")).toInt();
+    const int targetAddress = Column(target, QStringLiteral("ADDRESS")).toInt();
+    const QString key = ZavCStuff::instance().GetRetForm(Column(a, QStringLiteral("MEMBERTYPE")).toInt());
+    const TEditorKey *row = FindEditorKey(key);
+    ASSERT_TRUE(row) << "no editor for " << key.toStdString();
+    const QString cls = row->editorClass;
+
+    // 1. The tile opens the editor on the first member of its kind.
+    ASSERT_TRUE(ClickTileOf(a)) << "no navigation tile for " << a.toStdString();
+    // A form's controls stand on its page (the form itself stays hidden).
+    QWidget *editor = row->kind == TEditorKind::Form ? main->Navigation->Dispatcher().page(row->page)
+                                                     : main->Navigation->DispatchedEditor(cls);
+    ASSERT_TRUE(editor && editor->isVisible()) << cls.toStdString() << " is not shown";
+    EXPECT_EQ(ZavCStuff::instance().SelectedMember, a);
+    EXPECT_EQ(Blocked(), QStringList()) << "after opening";
+
+    if (j.tab)
+        ASSERT_TRUE(ShowTab(editor, QString::fromLatin1(j.tab))) << "no tab " << j.tab;
+
+    // 2. A line filled through the picker: the target in the project's rows,
+    // and only this member's module programmed.
+    PickerDriver pick;
+    TMemories memories = Memories();
+    QStringList rows;
+    QStringList changed;
+    if (j.insert) {
+        QList<QPushButton *> inserts = Buttons(editor, QString::fromLatin1(j.insert));
+        ASSERT_FALSE(inserts.isEmpty()) << cls.toStdString() << " shows no insert image";
+        Click(inserts.first());
+        ASSERT_TRUE(pick.IsOpen() && pick->isVisible()) << "the insert image opens no picker a user can see";
+        ASSERT_TRUE(pick.Choose(target)) << "the picker does not list the relay";
+        settle(50);
+        // A line whose function the editor sets closes the picker at the
+        // choice; otherwise a function is pressed.
+        if (pick.IsOpen()) {
+            const QStringList functions = pick.Functions();
+            ASSERT_FALSE(functions.isEmpty())
+                << "the relay shows no functions; on the functions page: " << pick.OnFunctions();
+            ASSERT_TRUE(pick.Press(functions.first()));
+        }
+        RunDelayedSteps();
+        EXPECT_FALSE(pick.IsOpen());
+        EXPECT_EQ(Blocked(), QStringList()) << "after the pick";
+        EXPECT_TRUE(Rows(a).join(QLatin1Char('\n')).contains(QStringLiteral("ACTIONID=") + target))
+            << "the line does not name the target";
+        changed = Changed(memories, Memories());
+        EXPECT_TRUE(changed.isEmpty() || changed == QStringList{Address(a)})
+            << changed.join(QLatin1Char(' ')).toStdString();
+        if (j.programsOnPick)
+            EXPECT_TRUE(Names(ModuleOf(a)->memory, targetGroup, targetAddress)) << "the module did not get the line";
+
+        // 3. A second pick closed without a choice changes nothing.
+        memories = Memories();
+        rows = Rows(a);
+        inserts = Buttons(editor, QString::fromLatin1(j.insert));
+        if (!inserts.isEmpty()) {
+            Click(inserts.first());
+            ASSERT_TRUE(pick.IsOpen());
+            pick.Close();
+            RunDelayedSteps();
+            EXPECT_FALSE(pick.IsOpen());
+            EXPECT_EQ(Differences(rows, Rows(a)), QStringList()) << "a cancelled pick changed the project";
+            EXPECT_EQ(Changed(memories, Memories()), QStringList()) << "a cancelled pick changed a module";
+            EXPECT_EQ(Blocked(), QStringList()) << "after a cancelled pick";
+        }
+    }
+
+    // 4. A test button switches this member's module, no other.
+    if (QPushButton *toggle = editor->findChild<QPushButton *>(QStringLiteral("btnSendToggle"));
+        toggle && toggle->isVisible() && toggle->isEnabled()) {
+        trv::fake::FakeBusModule *ma = ModuleOf(a);
+        trv::fake::FakeBusModule *mb = ModuleOf(b);
+        const bool outA = ma->output, outB = mb->output;
+        Click(toggle);
+        RunDelayedSteps(500);
+        EXPECT_NE(ma->output, outA) << "Toggle did not reach the module";
+        if (mb != ma)
+            EXPECT_EQ(mb->output, outB) << "Toggle reached another module";
+    }
+
+    // 5. Programming sends this member's lines to its module alone.
+    if (QPushButton *program = editor->findChild<QPushButton *>(QStringLiteral("imgProgSection"));
+        program && program->isVisible() && program->isEnabled()) {
+        memories = Memories();
+        Click(program);
+        RunDelayedSteps(10000);
+        changed = Changed(memories, Memories());
+        EXPECT_TRUE(changed.isEmpty() || changed == QStringList{Address(a)})
+            << changed.join(QLatin1Char(' ')).toStdString();
+        if (j.insert)
+            EXPECT_TRUE(Names(ModuleOf(a)->memory, targetGroup, targetAddress))
+                << "the module does not hold the line after programming";
+        EXPECT_EQ(Blocked(), QStringList()) << "after programming";
+    }
+
+    // 6. Another member of the kind chosen in the selection list and back:
+    // nothing is sent, nothing written.
+    memories = Memories();
+    rows = Rows(a);
+    ASSERT_TRUE(ChooseInSelection(b)) << "the selection list does not offer " << b.toStdString() << ": "
+                                      << SelectionListed().join(QLatin1Char(' ')).toStdString();
+    RunDelayedSteps(1000);
+    EXPECT_TRUE(editor->isVisible());
+    ASSERT_TRUE(ChooseInSelection(a));
+    RunDelayedSteps(1000);
+    EXPECT_EQ(Changed(memories, Memories()), QStringList()) << "switching members changed a module";
+    EXPECT_EQ(Differences(rows, Rows(a)), QStringList());
+    EXPECT_EQ(Blocked(), QStringList()) << "after switching members";
+
+    // 7. Leaving: Home, then another kind's tile.
+    Click(main->btnHome);
+    EXPECT_EQ(Blocked(), QStringList()) << "at home";
+    ASSERT_TRUE(ClickTileOf(elsewhere));
+    EXPECT_EQ(ZavCStuff::instance().SelectedMember, elsewhere);
+    EXPECT_EQ(Blocked(), QStringList()) << "on another editor";
+
+    // 8. The project closed and opened again keeps the line.
+    rows = Rows(a);
+    restart();
+    ASSERT_TRUE(projectShown());
+    EXPECT_EQ(Differences(rows, Rows(a)), QStringList()) << "the reopened project differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTile, ModuleJourney, ::testing::ValuesIn(kModuleJourneys),
+                         [](const ::testing::TestParamInfo<TModuleJourney> &info) {
+                             return std::string(info.param.tile + 3);
+                         });
+
+} // namespace
