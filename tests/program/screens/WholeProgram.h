@@ -138,12 +138,16 @@ protected:
 
     void SetUp() override
     {
+        // Installed before the main window is made, as the program's main
+        // block does: the page controls made with it size to the page they
+        // show (installed later, only the windows of the next cases did, and
+        // a process's first case saw hidden pages ask for room).
+        trv::ui::KeepWindowsOnScreen();
         EditorHarness::SetUp();
         if (HasFatalFailure())
             return;
         // The Sonos editor loads the radio directory when it is made.
         RadioDirectoryEndpoints::current().root = RadioDirectoryEndpoints::current().searchPage = quietWeb.url();
-        trv::ui::KeepWindowsOnScreen();
         // The screens in the language the run names (TRAMVELO_LANGUAGE:
         // en, fr or ge), as the program shows them; Dutch without it.
         trv::shell::InstallScreenTranslator();
