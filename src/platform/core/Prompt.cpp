@@ -85,6 +85,11 @@ public:
         for (auto &[p, q] : map)
             if (p == preselected && (buttons & int(p)))
                 box.setDefaultButton(q);
+        // Closing the question (Escape, the window's close button) is no
+        // choice: it answers No where No is offered. Qt would take Cancel
+        // beside Yes and No, where Cancel may do something of its own.
+        if (buttons & int(PromptButton::No))
+            box.setEscapeButton(QMessageBox::No);
         ModalDialogTime counted;
         const int r = box.exec();
         for (auto &[p, q] : map)

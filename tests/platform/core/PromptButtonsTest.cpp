@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -21,7 +22,8 @@ struct Seen {
 };
 
 // When the next modal dialog is up: its button texts and default button
-// are noted, then the button `press` is pressed (the dialog's own way out).
+// are noted, then the button `press` is pressed; "<Escape>" presses the
+// Escape key and any other text closes the window as its close button does.
 void answerNextDialog(Seen &seen, const QString &press)
 {
     auto *wait = new QTimer;
@@ -43,10 +45,14 @@ void answerNextDialog(Seen &seen, const QString &press)
                 toPress = b;
         }
         seen.buttons.sort();
-        if (toPress)
+        if (toPress) {
             toPress->click();
-        else
-            modal->close();
+        } else if (press == QLatin1String("<Escape>")) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(modal, &escape);
+        } else {
+            modal->close(); // the window's close button
+        }
     });
     wait->start();
 }
@@ -99,5 +105,40 @@ TEST(PromptButtons, MessagesAndQuestionsShowDutchButtons)
     EXPECT_EQ(seen.buttons, (QStringList{"Annuleren", "OK"}));
     EXPECT_FALSE(ok);
     EXPECT_TRUE(text.isEmpty());
+    trv::setPromptService(previous);
+}
+
+// Closing a question without choosing (Escape, the window's close button)
+// never picks an action: where No is offered, closing answers No, also
+// beside a Cancel that does something of its own and when Yes is the
+// button Enter gives.
+TEST(PromptButtons, AQuestionClosedWithoutAChoiceAnswersNo)
+{
+    auto previous = trv::setPromptService(nullptr);
+    using B = trv::PromptButton;
+    const int yesNoCancel = int(B::Yes) | int(B::No) | int(B::Cancel);
+    const int yesNo = int(B::Yes) | int(B::No);
+    struct Case {
+        const char *what;
+        std::function<B()> ask;
+        B answer;
+    };
+    const std::vector<Case> cases = {
+        {"yes/no/cancel, No preselected",
+         [=] { return trv::prompts().ask(QStringLiteral("Wissen?"), yesNoCancel, B::No); }, B::No},
+        {"yes/no/cancel, nothing preselected",
+         [=] { return trv::prompts().question(QStringLiteral("Wissen?"), yesNoCancel); }, B::No},
+        {"yes/no, Yes preselected", [=] { return trv::prompts().ask(QStringLiteral("Wissen?"), yesNo, B::Yes); }, B::No},
+        {"OK/cancel: Cancel", [] { return trv::prompts().question(QStringLiteral("Doorgaan?"), int(B::Ok) | int(B::Cancel)); },
+         B::Cancel},
+    };
+    for (const char *how : {"<Escape>", "<close>"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << how);
+            Seen seen;
+            answerNextDialog(seen, QString::fromLatin1(how));
+            EXPECT_EQ(c.ask(), c.answer);
+        }
+    }
     trv::setPromptService(previous);
 }
