@@ -134,8 +134,11 @@ QString TRTCTest::CreateRTCTestEvents(bool ASingleRegister)
         trv::logException(kWhere, e);
     }
     // The members made so far reach the database, so that no row names a
-    // member that is not there.
-    if (created && TDataModuleKVS::ApplyUpdates(*members) != 0)
+    // member that is not there. Rows that name a member the database refused
+    // are no success.
+    if (created && TDataModuleKVS::ApplyUpdates(*members) != 0) {
         trv::logError(kWhere, QStringLiteral("the test members could not all be stored"));
+        result.clear();
+    }
     return result;
 }

@@ -10,6 +10,7 @@
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/NumberCombo.h"
 #include "shell/MainNavigation.h"
 
 #include <QAction>
@@ -29,6 +30,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <set>
+#include <utility>
 
 using trv::ui::button;
 using trv::ui::checkBox;
@@ -50,21 +54,14 @@ QStringList numbers(int from, int to)
 }
 
 // The integer a combo's text holds when it is one of the list's values;
-// 0 for anything else (not a number, or beyond the list, which would spill
-// into the time word's flag bits).
-int comboNumber(const QComboBox *c)
+// the stored value for anything else (a text not yet confirmed, not a
+// number, or beyond the list, which would spill into the time word's flag
+// bits).
+int comboNumber(const QComboBox *c, int stored)
 {
     bool ok = false;
     const int v = c->currentText().trimmed().toInt(&ok);
-    return ok && v >= 0 && v < c->count() ? v : 0;
-}
-
-// Shows a stored hour or minute; the typed text goes with it.
-void showNumber(QComboBox *c, int value)
-{
-    const bool listed = value >= 0 && value < c->count();
-    c->setCurrentIndex(listed ? value : -1);
-    c->setEditText(listed ? c->itemText(value) : QString::number(value));
+    return ok && v >= 0 && v < c->count() ? v : stored;
 }
 
 } // namespace
@@ -169,12 +166,11 @@ QWidget *TframeRTC::buildSwitchPanel(QWidget *parent)
     auto *g = new QGridLayout(gbTime);
     cmbHrs = comboBox(gbTime, QStringLiteral("cmbHrs"), numbers(0, 23), QStringLiteral("Uur"));
     cmbMin = comboBox(gbTime, QStringLiteral("cmbMin"), numbers(0, 59), QStringLiteral("Minuten"));
-    for (QComboBox *c : {cmbHrs, cmbMin}) {
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        connect(c, &QComboBox::currentIndexChanged, this, [this] { timeChange(); });
-        connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this] { timeChange(); });
-    }
+    // One programming per changed hour or minute; a typed time outside the
+    // list is refused (the box shows the stored one again).
+    for (const auto &[c, field] : {std::pair{cmbHrs, "HRS"}, std::pair{cmbMin, "MIN"}})
+        trv::ui::WireNumberCombo(c, Loading,
+                                 {0, int(c->count()) - 1, [this, f = field] { return storedTime(f); }, [this](int) { timeChange(); }});
     cmbDay = comboBox(gbTime, QStringLiteral("cmbDay"), rtc::DayItems(0, 2000), QStringLiteral("Dag van de maand"));
     connect(cmbDay, &QComboBox::currentIndexChanged, this, [this] { timeChange(); });
     cmbMon = comboBox(gbTime, QStringLiteral("cmbMon"), rtc::MonthItems(), QStringLiteral("Maand"));
@@ -480,16 +476,28 @@ void TframeRTC::SelectSwitch()
         ds->setFilter(filter);
         ds->setFiltered(true);
         if (ds->recordCount() == 2 && !rtc::VariantOf(ver).dayCodes && index >= 0 && index <= 19) {
-            // A member made before the conditions existed: its 20 condition
-            // rows are made once, here.
+            // A member made before the conditions existed: its condition rows
+            // are made here, once. Only those it lacks: a member that lost
+            // one keeps the others, not a second copy of each.
             const QString member = trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID"));
+            std::set<int> present;
+            {
+                const std::unique_ptr<trv::DataSet> all = ds->clone(true);
+                all->setFiltered(false);
+                for (all->first(); !all->eof(); all->next())
+                    if (trv::currentText(all.get(), QStringLiteral("MEMBERID")) == member
+                        && trv::currentInt(all.get(), QStringLiteral("SWITCH")) == 255
+                        && trv::currentInt(all.get(), QStringLiteral("REGISTER")) == 255)
+                        present.insert(trv::currentInt(all.get(), QStringLiteral("ACTIONNR")));
+            }
             for (int i = 1; i <= 20; ++i)
-                page.Append(ds, QStringLiteral("SelectSwitch"), [&] {
-                    ds->fieldByName(QStringLiteral("MEMBERID")).setAsString(member);
-                    ds->fieldByName(QStringLiteral("SWITCH")).setAsInteger(255);
-                    ds->fieldByName(QStringLiteral("REGISTER")).setAsInteger(255);
-                    ds->fieldByName(QStringLiteral("ACTIONNR")).setAsInteger(105 + i);
-                });
+                if (!present.count(105 + i))
+                    page.Append(ds, QStringLiteral("SelectSwitch"), [&] {
+                        ds->fieldByName(QStringLiteral("MEMBERID")).setAsString(member);
+                        ds->fieldByName(QStringLiteral("SWITCH")).setAsInteger(255);
+                        ds->fieldByName(QStringLiteral("REGISTER")).setAsInteger(255);
+                        ds->fieldByName(QStringLiteral("ACTIONNR")).setAsInteger(105 + i);
+                    });
             TOpenDataSets::RTCSave(true);
             TOpenDataSets::RTCOpen();
             ds = lines.Lines();
@@ -561,8 +569,8 @@ void TframeRTC::ShowSwitch()
             else if (checked == 0)
                 cbAlle->setChecked(false);
         }
-        showNumber(cmbHrs, trv::currentInt(ds, QStringLiteral("HRS")));
-        showNumber(cmbMin, trv::currentInt(ds, QStringLiteral("MIN")));
+        trv::ui::ShowComboNumber(cmbHrs, trv::currentInt(ds, QStringLiteral("HRS")));
+        trv::ui::ShowComboNumber(cmbMin, trv::currentInt(ds, QStringLiteral("MIN")));
         cmbMon->setCurrentIndex(trv::currentInt(ds, QStringLiteral("MON")));
         // The day list of the stored month, so that every stored day shows.
         const int day = trv::currentInt(ds, QStringLiteral("DAY"));
@@ -591,11 +599,18 @@ void TframeRTC::StoreSwitch()
                     dow |= 1 << d;
         }
         ds->fieldByName(QStringLiteral("DOW")).setAsInteger(dow);
-        ds->fieldByName(QStringLiteral("HRS")).setAsInteger(comboNumber(cmbHrs));
-        ds->fieldByName(QStringLiteral("MIN")).setAsInteger(comboNumber(cmbMin));
+        ds->fieldByName(QStringLiteral("HRS")).setAsInteger(comboNumber(cmbHrs, trv::currentInt(ds, QStringLiteral("HRS"))));
+        ds->fieldByName(QStringLiteral("MIN")).setAsInteger(comboNumber(cmbMin, trv::currentInt(ds, QStringLiteral("MIN"))));
         ds->fieldByName(QStringLiteral("DAY")).setAsInteger(std::max(0, cmbDay->currentIndex()));
         ds->fieldByName(QStringLiteral("MON")).setAsInteger(std::max(0, cmbMon->currentIndex()));
     });
+}
+
+int TframeRTC::storedTime(const char *field)
+{
+    // -1 without a row: whatever is typed then differs and goes to StoreSwitch,
+    // which logs the missing row.
+    return onFirstRow(QStringLiteral("StoreSwitch")) ? trv::currentInt(lines.Lines(), QLatin1String(field)) : -1;
 }
 
 bool TframeRTC::onFirstRow(const QString &method)

@@ -157,6 +157,8 @@ private:
     QString version() const;
     rtc::TVariant variant() const;
     bool onFirstRow(const QString &method);
+    // HRS or MIN of the current switch's first row as stored.
+    int storedTime(const char *field);
     void sendAction(int line);
     void sendWord(int lsb, int msb, int line);
     void sendMoment(int baseLine, int flags);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTest>
 
 using namespace trv::test;
 
@@ -30,6 +31,8 @@ protected:
             set("C81", 2, 2, "ACTIONID = 'L2', \"FUNCTION\" = 16, ON_OFF = -1"),
             set("C82", 2, 1, "ACTIONID = 'L1', \"FUNCTION\" = 32, ON_OFF = -1, HRS = 6, \"MIN\" = 30, DOW = 8"),
             set("C82", 2, 2, "ACTIONID = 'L2', \"FUNCTION\" = 16, ON_OFF = -1"),
+            // "RTC_83" lost the condition row of switch 5; the others are there.
+            QStringLiteral("DELETE FROM RTC WHERE MEMBERID = 'C83' AND SWITCH = 255 AND ACTIONNR = 110"),
         };
     }
     // The words of "RTC_83" switch 3 at 1.9 with L1 (2.17) toggled at 7:05.
@@ -126,7 +129,11 @@ TEST_F(RTCEditor, ADayBoxProgramsTheWholeSwitch)
     EXPECT_EQ(Detail(f, 3), QStringLiteral("Nooit @ 7:5 (0/0) - On"));
 }
 
-TEST_F(RTCEditor, TheTimeCombosTakeNumbersInTheirListsOnly)
+// A typed hour or minute is taken once per change, however many of the
+// box's signals Qt sends for it (the index change, editingFinished on Enter
+// and again when the box loses focus); a number outside the list is
+// refused and the box shows the stored value again.
+TEST_F(RTCEditor, TheTimeCombosTakeNumbersInTheirListsOnlyOncePerChange)
 {
     TframeRTC *f = OpenClock(QStringLiteral("C83"));
     ASSERT_NE(f, nullptr);
@@ -135,24 +142,30 @@ TEST_F(RTCEditor, TheTimeCombosTakeNumbersInTheirListsOnly)
         QComboBox *combo;
         const char *typed;
         const char *stored; // MIN HRS
+        const char *shown;
+        bool programmed;
     };
-    const Case cases[] = {{f->cmbHrs, "12", "5 12"}, {f->cmbHrs, "xx", "5 0"}, {f->cmbHrs, "75", "5 0"},
-                          {f->cmbMin, "45", "45 0"}, {f->cmbMin, "-3", "0 0"}, {f->cmbMin, "60", "0 0"}};
+    const Case cases[] = {{f->cmbHrs, "12", "5 12", "12", true},  {f->cmbHrs, "xx", "5 12", "12", false},
+                          {f->cmbHrs, "75", "5 12", "12", false}, {f->cmbHrs, "12", "5 12", "12", false},
+                          {f->cmbHrs, "0", "5 0", "0", true},     {f->cmbMin, "45", "45 0", "45", true},
+                          {f->cmbMin, "-3", "45 0", "45", false}, {f->cmbMin, "60", "45 0", "45", false}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.typed);
-        c.combo->setEditText(QString::fromLatin1(c.typed));
-        emit c.combo->lineEdit()->editingFinished();
+        SCOPED_TRACE(testing::Message() << c.combo->objectName().toStdString() << " " << c.typed);
+        QLineEdit *edit = c.combo->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        emit edit->editingFinished(); // the focus leaves the box
         const QStringList stored = Stored(QStringLiteral("C83"), 3, 1).split(QLatin1Char(' '));
         EXPECT_EQ(stored.at(3) + QLatin1Char(' ') + stored.at(4), QString::fromLatin1(c.stored));
+        EXPECT_EQ(c.combo->currentText(), QString::fromLatin1(c.shown));
+        // One programming of the switch is six lines of three words.
+        EXPECT_EQ(Written().size(), c.programmed ? size_t(18) : size_t(0));
     }
-    // The time word never carries more than the hour and its flags.
-    const auto words = Written();
-    ASSERT_GE(words.size(), size_t(12));
-    for (size_t i = 0; i + 2 < words.size(); i += 3) {
-        if (words[i + 2].first == 18) {
-            EXPECT_LT(words[i + 1].second, 24 + 64);
-        }
-    }
+    // A choice from the list is one change too.
+    f->cmbMin->setCurrentIndex(30);
+    EXPECT_EQ(Written(), programStep(1, 9, 17, 2 + 32, 16) + programStep(1, 9, 0, 0, 17) + programStep(1, 9, 0, 0, 108)
+                             + programStep(1, 9, 30, 0 + 64, 18) + programStep(1, 9, 1, 0, 19) + programStep(1, 9, 0, 0, 20));
 }
 
 TEST_F(RTCEditor, TurningA81SwitchOffClearsItsLinesAndOnWritesItWithoutTheOnFlag)
@@ -389,24 +402,38 @@ TEST_F(RTCEditor, ASearchHitSelectsTheSwitchOfItsLine)
     }
 }
 
-TEST_F(RTCEditor, AClockWithoutConditionRowsGetsThemOnce)
+// The condition rows a clock lacks are made when a switch without one is
+// selected: all 20 for a clock made before conditions existed, only the
+// missing one beside those that are there; never twice.
+TEST_F(RTCEditor, AClockGetsTheConditionRowsItLacksOnce)
 {
-    ASSERT_EQ(RowCount(QStringLiteral("C84")), 48);
-    TframeRTC *f = OpenClock(QStringLiteral("C84"));
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(RowCount(QStringLiteral("C84")), 68);
-    const auto lines = Db().select(QStringLiteral("SELECT ACTIONNR FROM RTC WHERE MEMBERID = 'C84' AND SWITCH = 255 AND"
-                                                  " \"REGISTER\" = 255 ORDER BY ACTIONNR"));
-    ASSERT_EQ(lines.size(), 20u);
-    EXPECT_EQ(lines.front().value(0).toInt(), 106);
-    EXPECT_EQ(lines.back().value(0).toInt(), 125);
-    // The switch shows its condition line, empty.
-    EXPECT_TRUE(f->Line(3).imgInsert->isVisibleTo(f));
-    Choose(f, 5);
-    Choose(f, 20);
-    OpenClock(QStringLiteral("C84"));
-    EXPECT_EQ(RowCount(QStringLiteral("C84")), 68);
-    EXPECT_TRUE(Written().empty());
+    const struct {
+        const char *member;
+        int rowsBefore, chosen;
+    } cases[] = {{"C84", 48, 1}, {"C83", 67, 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.member);
+        const QString member = QLatin1String(c.member);
+        ASSERT_EQ(RowCount(member), c.rowsBefore);
+        TframeRTC *f = OpenClock(member);
+        ASSERT_NE(f, nullptr);
+        Choose(f, c.chosen);
+        EXPECT_EQ(RowCount(member), 68);
+        const auto lines = Db().select(QStringLiteral("SELECT ACTIONNR FROM RTC WHERE MEMBERID = ? AND SWITCH = 255 AND"
+                                                      " \"REGISTER\" = 255 ORDER BY ACTIONNR"),
+                                       {member});
+        ASSERT_EQ(lines.size(), 20u);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(lines[size_t(i)].value(0).toInt(), 106 + i);
+        // The switch shows its condition line, empty.
+        EXPECT_TRUE(f->Line(3).imgInsert->isVisibleTo(f));
+        Choose(f, 5);
+        Choose(f, 20);
+        OpenClock(member);
+        Choose(f, c.chosen);
+        EXPECT_EQ(RowCount(member), 68);
+        EXPECT_TRUE(Written().empty());
+    }
 }
 
 TEST_F(RTCEditor, TheCustomTextNamesTheSwitchUntilItIsRemoved)

@@ -119,3 +119,19 @@ TEST_F(RTCFiller, TwoRunsMakeTheTestMembersOnce)
                   + programStep(1, 9, 59, 64, 8) + programStep(1, 9, 2, 0, 9) + programStep(1, 9, 0, 0, 10));
     EXPECT_EQ(f->lvSelAction->currentRow(), 0);
 }
+
+// The test members the filler made must reach the database: when they
+// cannot, the run is no success, whatever it wrote into the rows.
+TEST_F(RTCFiller, TestMembersThatCannotBeStoredAreNoSuccess)
+{
+    TframeRTC *f = OpenClock(QStringLiteral("C83"));
+    ASSERT_NE(f, nullptr);
+    Db().exec(QStringLiteral("CREATE EXCEPTION E_NO_TEST_MEMBER 'no test member here'"));
+    Db().exec(QStringLiteral("CREATE TRIGGER T_NO_TEST_MEMBER FOR MEMBERS BEFORE INSERT AS BEGIN "
+                             "IF (NEW.\"GROUP\" = 10 AND NEW.ADDRESS = 240) THEN EXCEPTION E_NO_TEST_MEMBER; END"));
+    LogCapture log;
+    EXPECT_EQ(TRTCTest::CreateRTCTestEvents(true), QString());
+    EXPECT_TRUE(log.contains(QStringLiteral("the test members could not all be stored")));
+    EXPECT_TRUE(MemberAt(10, 240).isEmpty());
+    EXPECT_FALSE(MemberAt(10, 239).isEmpty());
+}
