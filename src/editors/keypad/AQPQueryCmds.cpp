@@ -103,13 +103,17 @@ void digitsAnswer(IAQPQueryView *view, int lsb, int msb)
         trv::logError(where, QStringLiteral("the keypad editor closed while the question was open"));
         return;
     }
+    // Only the two buttons that change the code act: No, and a question
+    // closed without a choice, keep everything.
     if (answer != trv::PromptButton::Yes && answer != trv::PromptButton::Cancel)
         return;
     DataSet *ds = askedRow(where);
     if (!ds)
         return;
     if (answer == trv::PromptButton::Yes) {
-        view->EraseCode(false);
+        // The code asked about, not the one the list shows now: the user may
+        // have selected another while the keypad answered.
+        view->EraseCodeLine(g_askedLine);
         return;
     }
     // Cancel: the name and the digits go, the condition, outputs and flags stay.

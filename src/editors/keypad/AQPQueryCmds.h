@@ -22,8 +22,9 @@
 // sets both). What an answer does, by the question (QueryPending):
 //
 //   0     digits    (221, 221), no code in the keypad: asks whether to erase
-//                   the code (Yes: EraseCode; Cancel: only its name and
-//                   digits are cleared; No: nothing). Other digits: nothing.
+//                   the code asked about (Yes: EraseCodeLine; Cancel: only
+//                   its name and digits are cleared; No, and closing the
+//                   question: nothing). Other digits: nothing.
 //   2     condition the member at (group, address) of the answer becomes the
 //                   code's condition; "OK" when it is already; a message
 //                   when the project has no such member.
@@ -106,9 +107,10 @@ public:
     // The backlight frame's test slider shows level; nothing is sent back
     // to the keypad.
     virtual void ShowBackLightTest(int level) = 0;
-    // Erase the selected code (TfAQPCodes.EraseCode): with Conf after a
-    // question; clears the row, writes its four blocks, refills the list.
-    virtual void EraseCode(bool Conf) = 0;
+    // Erase code line `line` of the open keypad without a further question
+    // (the code that was asked, whichever is selected now): clears the row,
+    // writes its four blocks, refills the list.
+    virtual void EraseCodeLine(int line) = 0;
 };
 
 class TAQPCQueryCmds {

@@ -13,6 +13,7 @@
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/NumberCombo.h"
 #include "platform/ui/PressFilter.h"
 
 #include <QCheckBox>
@@ -172,11 +173,12 @@ QWidget *TframeAQP::buildOutputsTab()
         for (int n = from; n <= to; ++n)
             items << QString::number(n);
         box = trv::ui::comboBox(gbSel, name, items);
-        box->setEditable(true);
-        QComboBox *b = box;
-        connect(box, &QComboBox::textActivated, this, [this, b, field, from, to] { storeWrongCodes(b, field, from, to); });
-        connect(box->lineEdit(), &QLineEdit::editingFinished, this,
-                [this, b, field, from, to] { storeWrongCodes(b, field, from, to); });
+        // Only a count the keypad can take is stored, once per change;
+        // anything else shows the stored count again.
+        trv::ui::WireNumberCombo(
+            box, TEditorState::Loading,
+            {from, to, [field] { return trv::currentInt(DataModuleKVS->cdsMembers, QLatin1String(field)); },
+             [this, field](int value) { storeWrongCodes(field, value); }});
         r->addWidget(box);
         r->addWidget(label(gbSel, name + QStringLiteral("After"), QStringLiteral("verkeerde codes")));
         r->addStretch();
@@ -439,22 +441,9 @@ void TframeAQP::SelectOutput(int n)
     LoadOutputs();
 }
 
-void TframeAQP::storeWrongCodes(QComboBox *box, const char *field, int low, int high)
+void TframeAQP::storeWrongCodes(const char *field, int value)
 {
-    if (TEditorState::Loading)
-        return;
-    bool ok = false;
-    const int value = box->currentText().trimmed().toInt(&ok);
     trv::DataSet *m = DataModuleKVS->cdsMembers;
-    // Only a count the keypad can take is stored; anything else shows the
-    // stored count again.
-    if (!ok || value < low || value > high) {
-        const TLoadingScope loading(TEditorState::Loading);
-        box->setCurrentText(QString::number(trv::currentInt(m, QLatin1String(field))));
-        return;
-    }
-    if (trv::currentInt(m, QLatin1String(field)) == value)
-        return;
     if (page.Edit(m, QStringLiteral("cbWrongCodesChange"), [&] { m->fieldByName(QLatin1String(field)).setAsInteger(value); }))
         sendWrongCodes();
 }
@@ -565,7 +554,7 @@ void TframeAQP::ShowBackLightTest(int level)
     backLight->ShowTestLevel(level);
 }
 
-void TframeAQP::EraseCode(bool Conf)
+void TframeAQP::EraseCodeLine(int line)
 {
-    codes->EraseCode(Conf);
+    codes->EraseLine(line);
 }

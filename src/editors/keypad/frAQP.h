@@ -86,7 +86,7 @@ public:
     void ShowSelfEraseTimer(int value) override;
     void ShowVersion(int version) override;
     void ShowBackLightTest(int level) override;
-    void EraseCode(bool Conf) override;
+    void EraseCodeLine(int line) override;
 
     // ---- controls (component names) ----
     TEditorHeader header;
@@ -111,7 +111,8 @@ private:
     void build();
     QWidget *buildOutputsTab();
     QWidget *buildImageChooser();
-    void storeWrongCodes(QComboBox *box, const char *field, int low, int high);
+    // A changed count of wrong codes (MODINFO7 or MODINFO8), stored and sent.
+    void storeWrongCodes(const char *field, int value);
     void sendWrongCodes();
     int firstFreeLine() const;
     void tabChanged();

@@ -43,6 +43,8 @@ using trv::ui::named;
 namespace {
 
 const QString kCodeFalseHint = QStringLiteral("De code moet uit 4 getallen bestaan");
+const QString kCodeWithoutDigit = QStringLiteral(
+    "De code moet minstens één cijfer of # bevatten. Een code zonder cijfer kan de module niet bewaren.");
 const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
 const QString kDefaultOutput = QStringLiteral("Uitgang %1 ");
 constexpr int kAQPCodeLength = 4;
@@ -58,6 +60,17 @@ trv::DataSet *codes()
 bool flag(trv::DataSet *ds, const char *field)
 {
     return trv::currentInt(ds, QLatin1String(field)) == -1;
+}
+
+// A four-character code the keypad would not take (no digit and no #):
+// it would be stored, never sent, and shown later as a code of another
+// key. Says why and returns false.
+bool acceptsCodeCharacters(const QString &code)
+{
+    if (TAQPCSett::IsCodeValid(code))
+        return true;
+    trv::prompts().message(kCodeWithoutDigit, trv::PromptKind::Warning);
+    return false;
 }
 
 } // namespace
@@ -480,7 +493,7 @@ void TfAQPCodes::confirmCode()
     if (Loading)
         return;
     const QString text = edCode->text();
-    if (text.size() < kAQPCodeLength) {
+    if (text.size() < kAQPCodeLength || !acceptsCodeCharacters(text)) {
         imgCodeFalse->show();
         return;
     }
@@ -553,7 +566,11 @@ void TfAQPCodes::storeTimer(int value)
 
 void TfAQPCodes::ProgTheCode()
 {
-    const int line = SelectedLine();
+    progLine(SelectedLine());
+}
+
+void TfAQPCodes::progLine(int line)
+{
     if (!locateLine(line, QStringLiteral("ProgTheCode")))
         return;
     // Each block finds the row again: block 2 posts the row's settled flags.
@@ -572,14 +589,19 @@ void TfAQPCodes::EraseCode(bool Conf)
                                    trv::PromptButton::No, trv::PromptKind::Warning)
                     != trv::PromptButton::Yes)
         return;
-    if (!locateSelected(QStringLiteral("EraseCode")))
+    EraseLine(SelectedLine());
+}
+
+void TfAQPCodes::EraseLine(int line)
+{
+    if (!locateLine(line, QStringLiteral("EraseCode")))
         return;
     trv::DataSet *ds = codes();
     if (!m_page.Edit(ds, QStringLiteral("EraseCode"), [&] {
             keypad::WriteCodeRow(*ds, keypad::TCodeRow{});
         }))
         return;
-    ProgTheCode();
+    progLine(line);
     LoadCodes();
 }
 
@@ -725,7 +747,7 @@ void TfAQPCodes::programMasterCode()
     const QString text = edMasterCode->text();
     // A master code the keypad cannot take would erase its own: only a
     // whole code is stored and programmed.
-    if (text.size() != kAQPCodeLength || !TAQPCSett::IsCodeValid(text)) {
+    if (text.size() != kAQPCodeLength || !acceptsCodeCharacters(text)) {
         imgMasterCodeFalse->show();
         return;
     }

@@ -43,6 +43,9 @@ public:
     void ProgTheCode();
     // Clears the selected code (after a question with Conf) and writes it.
     void EraseCode(bool Conf);
+    // Clears code line `line` (1 .. 124), writes its four blocks and
+    // refills the list; the selection stays where it is.
+    void EraseLine(int line);
     // List entry CodeNr (line - 1) shown with the erased picture.
     void Set2Unused(int CodeNr);
     void AskBlockBL_Ver();
@@ -94,6 +97,8 @@ private:
     bool locateLine(int line, const QString &method);
     bool locateSelected(const QString &method) { return locateLine(SelectedLine(), method); }
     void confirmCode();
+    // The four blocks of code line `line` into the keypad.
+    void progLine(int line);
     void nameChanged();
     void nameConfirmed();
     void flagBoxChanged(QCheckBox *box, const char *field);

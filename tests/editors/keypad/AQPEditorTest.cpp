@@ -259,6 +259,52 @@ TEST_F(AQPEditor, ACodeOfAnotherKeyShowsDashesUntilForced)
     EXPECT_TRUE(Written().empty());
 }
 
+// The keypad takes no code without a digit or "#": such a code is refused
+// with the reason, for a user code and for the master code alike.
+TEST_F(AQPEditor, ACodeWithoutADigitIsRefusedWithTheReason)
+{
+    const QString reason =
+        QStringLiteral("De code moet minstens één cijfer of # bevatten. Een code zonder cijfer kan de module niet bewaren.");
+    TframeAQP *f = open();
+    ASSERT_NE(f, nullptr);
+    TfAQPCodes *c = onCode(f, 1);
+    const struct {
+        const char *code;
+        bool taken;
+    } cases[] = {{"abcd", false}, {"****", false}, {"Ab*z", false}, {"ab#c", true}, {"a*9b", true}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.code);
+        const QString code = QString::fromLatin1(k.code);
+        const qsizetype shownBefore = prompts->shown.size();
+        type(c->edCode, code);
+        const QString stored = Stored(QStringLiteral("K1"), 1, QStringLiteral("CODEDIGITS")).toString();
+        if (k.taken) {
+            EXPECT_EQ(TEnDeCryptString::DecodePWDEx(stored, TEnDeCryptString::DefaultKey), code);
+            EXPECT_TRUE(c->imgCodeFalse->isHidden());
+            EXPECT_EQ(prompts->shown.size(), shownBefore);
+            EXPECT_FALSE(Written().empty());
+        } else {
+            EXPECT_NE(TEnDeCryptString::DecodePWDEx(stored, TEnDeCryptString::DefaultKey), code);
+            EXPECT_FALSE(c->imgCodeFalse->isHidden());
+            EXPECT_EQ(prompts->shown.value(shownBefore), reason);
+            EXPECT_TRUE(Written().empty());
+        }
+    }
+    // Selecting the code again shows what was stored, not the wrong-key warning.
+    c->lbCodes->setCurrentRow(1);
+    c->lbCodes->setCurrentRow(0);
+    EXPECT_TRUE(c->lblEncryptionWarning->isHidden());
+    EXPECT_EQ(c->edCode->text(), QStringLiteral("a*9b"));
+
+    c->btnSelectMasterCode->click();
+    type(c->edMasterCode, QStringLiteral("abcd"));
+    c->btnProgMasterCode->click();
+    EXPECT_EQ(prompts->shown.last(), reason);
+    EXPECT_FALSE(c->imgMasterCodeFalse->isHidden());
+    EXPECT_EQ(Stored(QStringLiteral("K1"), 0, QStringLiteral("CODEDIGITS")).toString(), QStringLiteral("7306"));
+    EXPECT_TRUE(Written().empty());
+}
+
 TEST_F(AQPEditor, OnlyAWholeMasterCodeIsProgrammed)
 {
     TframeAQP *f = open();
@@ -315,6 +361,41 @@ TEST_F(AQPEditor, AnswersShowInTheEditor)
     EXPECT_EQ(c->lblTPVersion->text(), QStringLiteral("17"));
     EXPECT_EQ(f->backLight->tbBacklightTest->value(), 120);
     EXPECT_TRUE(Written().empty());
+}
+
+// The keypad's answer belongs to the code that was asked: the installer may
+// select another code before it comes, and "Ja" must not erase that one.
+TEST_F(AQPEditor, AnEmptyCodeAnswerErasesTheCodeThatWasAsked)
+{
+    TframeAQP *f = open();
+    ASSERT_NE(f, nullptr);
+    TfAQPCodes *c = onCode(f, 1);
+    codeForJan(c);
+    c->lbCodes->setCurrentRow(1);
+    Quiet();
+    type(c->edCode, QStringLiteral("5678"));
+    c->lbCodes->setCurrentRow(0);
+    Quiet();
+
+    c->btnAskBlock0->click(); // code 1
+    EXPECT_EQ(Written(), (std::vector<TWord>{{8, 0xE4}, {44, 0xD4}}));
+    c->lbCodes->setCurrentRow(1);
+    Quiet();
+    prompts->buttonAnswers = {PromptButton::Yes};
+    ASSERT_TRUE(Answer(221, 221));
+    EXPECT_TRUE(Stored(QStringLiteral("K1"), 1, QStringLiteral("CODEDIGITS")).toString().isEmpty());
+    EXPECT_TRUE(Stored(QStringLiteral("K1"), 1, QStringLiteral("CODENAME")).toString().isEmpty());
+    EXPECT_EQ(Stored(QStringLiteral("K1"), 1, QStringLiteral("OUTPUT1")).toInt(), 0);
+    EXPECT_EQ(TEnDeCryptString::DecodePWDEx(Stored(QStringLiteral("K1"), 2, QStringLiteral("CODEDIGITS")).toString(),
+                                            TEnDeCryptString::DefaultKey),
+              QStringLiteral("5678"));
+    // The empty code goes into the slot of code 1; the list stays on code 2.
+    const std::vector<TWord> words = Written();
+    const std::vector<TWord> emptyCode = k1(221, 221, 8, 1);
+    ASSERT_GE(words.size(), emptyCode.size());
+    EXPECT_EQ(std::vector<TWord>(words.begin(), words.begin() + std::ptrdiff_t(emptyCode.size())), emptyCode);
+    EXPECT_EQ(c->lbCodes->currentRow(), 1);
+    EXPECT_EQ(c->edCode->text(), QStringLiteral("5678"));
 }
 
 TEST_F(AQPEditor, BacklightLevelsAndTests)

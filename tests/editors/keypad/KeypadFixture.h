@@ -45,7 +45,7 @@ public:
     void ShowSelfEraseTimer(int value) override { note(QStringLiteral("ShowSelfEraseTimer(%1)").arg(value)); }
     void ShowVersion(int version) override { note(QStringLiteral("ShowVersion(%1)").arg(version)); }
     void ShowBackLightTest(int level) override { note(QStringLiteral("ShowBackLightTest(%1)").arg(level)); }
-    void EraseCode(bool Conf) override { note(QStringLiteral("EraseCode(%1)").arg(Conf)); }
+    void EraseCodeLine(int line) override { note(QStringLiteral("EraseCodeLine(%1)").arg(line)); }
 
 private:
     void note(const QString &call) { calls << (loading ? call + QStringLiteral(" loading") : call); }

@@ -111,12 +111,12 @@ TEST_F(KeypadQueries, AnEmptyCodeInTheKeypadAsksWhatToErase)
     EXPECT_EQ(view->calls, QStringList{});
     EXPECT_EQ(Row(8), before);
 
-    // Yes: the editor erases the code, without asking again.
+    // Yes: the editor erases the code asked about, without asking again.
     ASSERT_TRUE(TAQPCQueryCmds::QueryCode(8, 0));
     Quiet();
     prompts->buttonAnswers = {PromptButton::Yes};
     ASSERT_TRUE(Answer(221, 221));
-    EXPECT_EQ(view->calls, QStringList{"EraseCode(0)"});
+    EXPECT_EQ(view->calls, QStringList{"EraseCodeLine(8)"});
     EXPECT_EQ(trv::currentInt(DataModuleKVS->cdsAQPC, QStringLiteral("ACTIONNR")), 8);
 
     // Digits the keypad does hold: nothing, not even a question.
