@@ -5,6 +5,7 @@
 #include "AccessHarness.h"
 
 #include "data/DataMod.h"
+#include "bus/TRV_BusConnection.h"
 #include "data/TRV_CStuff.h"
 #include "editors/keypad/AKQLayout.h"
 #include "editors/keypad/frAKQ.h"
@@ -489,4 +490,33 @@ TEST_F(AKQEditor, AClosedLinkKeepsTheCodeAndSendsNothing)
     // the list's change is applied).
     EXPECT_TRUE(waitFor(
         [&] { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'K1'")).toInt() == 1; }, 5000));
+}
+
+// Every save stores before it sends: with no bus link at all (sending
+// throws) the project still holds what was typed, user code and master
+// code alike.
+TEST_F(AKQEditor, WithoutABusLinkCodesAreStoredBeforeTheSendFails)
+{
+    TframeAKQ *f = OpenKeyboard();
+    ASSERT_NE(f, nullptr);
+    ZavBusConnection *const linkWas = dmBusConnection;
+    dmBusConnection = nullptr;
+    LogCapture log;
+    const struct {
+        const char *what;
+        QLineEdit *edit;
+        const char *code;
+        int row;
+        const char *stored;
+    } cases[] = {{"user code", f->edCode, "4321", 23, "DATAW 4321 0"},
+                 {"master code", f->edMasterCode, "9876", 123, "DATAW 9876 0"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.edit->clear();
+        QTest::keyClicks(c.edit, QLatin1String(c.code));
+        EXPECT_EQ(StoredRow("K1", c.row), QLatin1String(c.stored));
+    }
+    dmBusConnection = linkWas;
+    EXPECT_TRUE(log.contains(QStringLiteral("no bus link")));
+    EXPECT_TRUE(bus.receivedPairs().empty());
 }
