@@ -222,6 +222,12 @@ void CancelFlags(std::initializer_list<TAskFlag *> flags)
             f->Cancel();
 }
 
+QString MinutesLeftText(int minutes, int seconds)
+{
+    const int left = 60 * (minutes - 1) + seconds;
+    return QString::number(left / 60) + QLatin1Char(':') + QString::number(left % 60);
+}
+
 bool CreateHostLines(const QString &where)
 {
     try {

@@ -165,5 +165,9 @@ bool ShowNameLength(const QString &name, QLabel *count, QLabel *longNote);
 // Cancels an editor's flags before it asks again: an answer to its earlier,
 // unanswered question must not be taken for the new one.
 void CancelFlags(std::initializer_list<TAskFlag *> flags);
+// A running timer read back in minutes: the module answers the minute it
+// is in (counting from 1) and the seconds left of that minute. The time
+// left, 60 x (minutes - 1) + seconds, as "m:s" without leading zeros.
+QString MinutesLeftText(int minutes, int seconds);
 
 } // namespace logic

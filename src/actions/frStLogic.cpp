@@ -52,7 +52,7 @@ const QString kFreeStages[] = {
 };
 constexpr int StMemberIdRole = Qt::UserRole;
 constexpr int StVersionRole = Qt::UserRole + 1;
-constexpr int ColAd = 2, ColOnOff = 5, ColLine = 6;
+constexpr int ColOnOff = 5, ColLine = 6;
 
 trv::DataSet *sel()
 {
@@ -1315,13 +1315,10 @@ void TframeStLogic::AskTimerSeconds()
 
 void TframeStLogic::CalcTimer()
 {
-    int p = 0;
-    const int row = grdLoop->currentRow();
-    if (QTableWidgetItem *it = row >= 0 ? grdLoop->item(row, ColAd) : nullptr)
-        p = it->text().toInt();
+    // The time left does not depend on the wait's own count: the module
+    // answers the minute it is in and the seconds left of it.
     if (LoopTimMin != 0) {
-        const int t = p * (LoopTimMin - 1) + LoopTimSec;
-        lblLoopTimer->setText(QString::number(t / 60) + QLatin1Char(':') + QString::number(t % 60));
+        lblLoopTimer->setText(logic::MinutesLeftText(LoopTimMin, LoopTimSec));
     } else {
         lblLoopTimer->setText(QString::number(LoopTimSec) + QStringLiteral(" sec"));
     }

@@ -142,9 +142,7 @@ QString TRelayTimerReadBack::TimerResult(int seconds, int minutes, bool inMinute
     if (inMinutes) {
         if (minutes == 0)
             return shown;
-        // The module counts the minute it is in, and the seconds left of it.
-        const int left = 60 * (minutes - 1) + seconds;
-        return QString::number(left / 60) + QLatin1Char(':') + QString::number(left % 60);
+        return logic::MinutesLeftText(minutes, seconds);
     }
     return QString::number(seconds) + QStringLiteral(" sec");
 }

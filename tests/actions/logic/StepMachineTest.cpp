@@ -230,14 +230,19 @@ TEST_F(StepMachine, LiveAnswersShowTypePositionAndTimer)
     EXPECT_EQ(f->lblLoopPos->text(), QStringLiteral("3"));
     EXPECT_EQ(f->grdLoop->currentRow(), 3);
 
-    // The timer: minutes, then seconds asked at once.
+    // The timer: minutes, then seconds asked at once. The time left is the
+    // module's, whatever the wait's count: a 5-minute wait answered (3, 20)
+    // has 2:20 left.
+    f->SelectGridRow(5);
+    f->cbeWait->setCurrentText(QStringLiteral("5"));
+    f->btnMin->click();
     const struct {
-        int min, sec;
+        int row, min, sec;
         const char *shown;
-    } timers[] = {{0, 20, "20 sec"}, {3, 20, "2:20"}};
+    } timers[] = {{2, 0, 20, "20 sec"}, {2, 3, 20, "2:20"}, {5, 3, 20, "2:20"}, {5, 1, 5, "0:5"}};
     for (const auto &t : timers) {
-        SCOPED_TRACE(t.shown);
-        f->SelectGridRow(2); // the wait of 60
+        SCOPED_TRACE(testing::Message() << "row " << t.row << ": " << t.shown);
+        f->SelectGridRow(t.row); // 2: the wait of 60 seconds; 5: of 5 minutes
         EXPECT_TRUE(f->btnAskTimer->isEnabled());
         m.dsAnswers[9] = {{std::uint8_t(t.min), 0xBF}};
         m.dsAnswers[8] = {{std::uint8_t(t.sec), 0xBF}};
