@@ -798,9 +798,10 @@ void TframeIOT_Nuvo::btnDeleteFunctionClick()
 {
     if (!CurrentPlayer())
         return;
-    if (trv::prompts().question(
-            QStringLiteral("Ben je zeker dat je deze zone wil wissen? Gegevens gaan onherroepelijk verloren."),
-            int(trv::PromptButton::Yes) | int(trv::PromptButton::No), trv::PromptKind::Warning)
+    // Deleting loses the player and its favourites: Enter and Escape keep them.
+    if (trv::prompts().ask(QStringLiteral("Ben je zeker dat je deze zone wil wissen? Gegevens gaan onherroepelijk verloren."),
+                           int(trv::PromptButton::Yes) | int(trv::PromptButton::No), trv::PromptButton::No,
+                           trv::PromptKind::Warning)
         != trv::PromptButton::Yes)
         return;
     page.Guard(QStringLiteral("btnDeleteFunctionClick"), [&] {

@@ -533,6 +533,7 @@ TEST_F(NuvoEditor, TheDetailsForm)
     f->btnDeleteFunction->click();
     EXPECT_EQ(prompts->shown.value(1),
               QStringLiteral("Ben je zeker dat je deze zone wil wissen? Gegevens gaan onherroepelijk verloren."));
+    EXPECT_EQ(prompts->preselected, std::vector<trv::PromptButton>{trv::PromptButton::No}) << "No is the default answer";
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM NUVOPLAYERS")).toInt(), 4);
     prompts->buttonAnswers = {trv::PromptButton::Yes};
     f->btnDeleteFunction->click();
