@@ -70,7 +70,12 @@ QWidget *TframeHQI::buildButtonsPage()
     tcButtons->addTab(QStringLiteral("Knoppen 1-4"));
     tcButtons->addTab(QStringLiteral("Knoppen 5-8"));
     connect(tcButtons, &QTabBar::currentChanged, this, [this] {
-        // The tiles show the sub-page's buttons; its first is selected.
+        // A click on the tab bar leaves the focus in a tile's box: what was
+        // typed there is stored for the button the tile showed, before the
+        // tiles show the new sub-page's buttons; its first is selected.
+        for (TTile &tile : tiles)
+            tile.text->Commit();
+        m_tilesSubPage = SubPage();
         page.Guard(QStringLiteral("tcButtonsChange"), [&] {
             for (int t = 1; t <= 4; ++t)
                 tiles[size_t(t - 1)].lblConnID->setText(QString::number(ButtonOfTile(t)));

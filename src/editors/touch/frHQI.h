@@ -125,8 +125,9 @@ public:
     // 0: "Knoppen 1-4", 1: "Knoppen 5-8".
     int SubPage() const;
     void ShowSubPage(int s);
-    // The button of tile t on the sub-page shown.
-    int ButtonOfTile(int t) const { return t + 4 * SubPage(); }
+    // The button tile t shows: of the sub-page the tiles were last filled
+    // for, which the tab bar has already left while its change is handled.
+    int ButtonOfTile(int t) const { return t + 4 * m_tilesSubPage; }
     // Writes the current row as its target line and its flank line.
     void ProgramButtonLine();
     // Names button FilterNr from the lines from the current row on, stores
@@ -264,6 +265,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The sub-page whose buttons the four tiles show (see ButtonOfTile).
+    int m_tilesSubPage = 0;
     void build();
     QWidget *buildButtonsPage();
     QWidget *buildSettingsPage();

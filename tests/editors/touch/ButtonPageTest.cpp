@@ -115,6 +115,39 @@ TEST_F(TouchButtons, TheFillShowsTheButtonsLinesTextsAndGlyphs)
     EXPECT_TRUE(Written().empty());
 }
 
+// A click on the other sub-page's tab leaves the focus in the tile's box;
+// what was typed there and not confirmed still belongs to the button the
+// tile showed, not to the one it shows next.
+TEST_F(TouchButtons, AnUnconfirmedTileTextStaysWithItsButtonWhenTheSubPageChanges)
+{
+    TframeHQI *f = OpenHQI();
+    ASSERT_NE(f, nullptr);
+    QApplication::setActiveWindow(main.get());
+    f->cbEnableEdits->setChecked(true);
+    const struct {
+        int fromTab, tile, toTab, button, otherButton;
+        const char *typed;
+    } cases[] = {{0, 2, 1, 2, 6, "Hal"}, {1, 1, 0, 5, 1, "Zolder"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        f->tcButtons->setCurrentIndex(c.fromTab);
+        Quiet();
+        const QString other = StoredRow(hqi::ButtonTextRow(c.otherButton));
+        QLineEdit *box = f->tiles[size_t(c.tile - 1)].edButtonText;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(c.typed));
+        QTest::mouseClick(f->tcButtons, Qt::LeftButton, {}, f->tcButtons->tabRect(c.toTab).center());
+        ASSERT_EQ(f->tcButtons->currentIndex(), c.toTab);
+        EXPECT_TRUE(StoredRow(hqi::ButtonTextRow(c.button)).endsWith(QLatin1Char(' ') + QLatin1String(c.typed)))
+            << StoredRow(hqi::ButtonTextRow(c.button)).toStdString();
+        EXPECT_EQ(StoredRow(hqi::ButtonTextRow(c.otherButton)), other);
+        EXPECT_EQ(Written(), text(c.typed, 33 + 16 * (c.button - 1)));
+        // The tile now shows its button on the new sub-page, as stored.
+        EXPECT_NE(f->tiles[size_t(c.tile - 1)].edButtonText->text(), QLatin1String(c.typed));
+    }
+}
+
 TEST_F(TouchButtons, TheSecondSubPageShowsTilesFiveToEightAndSelectsButtonFive)
 {
     TframeHQI *f = OpenHQI();
