@@ -69,9 +69,22 @@ void TAppExportPage::OpenExportPage(int exportNr, const QString &exportName, std
     // The lines and the hourglass show before the build holds the window.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QPointer<TAppExportPage> self(this);
-    ZavCreateExport::Instance().CreateQRExport(exportNr, [self, opened](const TExportResult &) {
+    ZavCreateExport::Instance().CreateQRExport(exportNr, [self, opened](const TExportResult &built) {
         if (!self || !self->m_open)
             return;
+        if (!built.ArchiveWritten) {
+            // Nothing was built for this export (no project, a name no file
+            // can carry, the archive not written). A server left running
+            // would hand out whatever archive carries the name shown, which
+            // may be another export's: no code, no server.
+            self->m_server.Stop();
+            self->drawQR();
+            self->progress(QStringLiteral(" "));
+            self->progress(kNothingBuilt);
+            if (opened)
+                opened();
+            return;
+        }
         try {
             if (self->CreateHGWExport)
                 self->CreateHGWExport();

@@ -69,6 +69,9 @@ public:
     explicit TAppExportPage(QObject *parent = nullptr);
     ~TAppExportPage() override;
 
+    // A build that wrote no archive: nothing to scan or to download.
+    static inline const QString kNothingBuilt =
+        QStringLiteral("Er staan geen gegevens klaar: de export kon niet aangemaakt worden.");
     static inline const QString kNotEncodable = QStringLiteral("De QR-code kan niet in deze codering gemaakt worden");
     static inline const QString kConnectionClosed =
         QStringLiteral("De netwerkverbinding is gesloten om de app de kans te geven om ze te gebruiken");

@@ -165,6 +165,12 @@ void TframeMTCommButtons::btnURLFileClick()
 
 void TframeMTCommButtons::btnURLOKClick()
 {
+    if (edURLPath->text().trimmed().isEmpty()) {
+        // Nothing is made or changed; the panel stays for the path.
+        trv::prompts().message(kNoPath);
+        edURLPath->setFocus();
+        return;
+    }
     TEditorPage &page = editorPage();
     DataSet *but = buts();
     DataSet *act = acts();

@@ -17,6 +17,8 @@ public:
     static const TMTSideTraits &CommTraits();
 
     static inline const QString kWebPrefix = QStringLiteral("http://www.");
+    // "OK" without a path: an address button opens its path, and has none.
+    static inline const QString kNoPath = QStringLiteral("Geef het pad (een webadres of een bestand) dat de knop moet openen.");
 
     void CreateTheForm();
     // "Knop met enkel URL of bestand toevoegen" / "... wijzigen".

@@ -426,6 +426,40 @@ TEST_F(SideButtons, AddressButtonsAreAddedChangedAndOpened)
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
+// An address button opens its path: without one, "OK" says so and stores
+// nothing, for a new button as for a changed one; the panel stays open.
+TEST_F(SideButtons, AnAddressButtonIsNotSavedWithoutAPath)
+{
+    auto *e = Comm();
+    ASSERT_NE(e, nullptr);
+    const QString k0 = row(QStringLiteral("MTCOMMBUT"), "COALESCE(ACTIONID, '') || ':' || COALESCE(STARTIT, '')", "\"NAME\" = 'k0'");
+    const struct {
+        const char *what;
+        bool change;
+        const char *path;
+    } cases[] = {{"new, no path", false, ""}, {"new, blanks", false, "   "}, {"k0 changed, path removed", true, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts->shown.clear();
+        if (c.change) {
+            e->ButtonPressed(QStringLiteral("k0"));
+            e->ButtonReleased();
+            e->imgChangeURL->click();
+        } else {
+            e->imgAddURL->click();
+        }
+        e->edURLCaption->setText(QStringLiteral("Plan"));
+        e->edURLPath->setText(QLatin1String(c.path));
+        e->btnURLOK->click();
+        EXPECT_EQ(prompts->shown, QStringList{QStringLiteral("Geef het pad (een webadres of een bestand) dat de knop moet openen.")});
+        EXPECT_FALSE(e->rectURL->isHidden());
+        EXPECT_FALSE(e->loMain->isEnabled());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTCOMMBUT")), 3);
+        EXPECT_EQ(row(QStringLiteral("MTCOMMBUT"), "COALESCE(ACTIONID, '') || ':' || COALESCE(STARTIT, '')", "\"NAME\" = 'k0'"), k0);
+        e->btnURLCancel->click();
+    }
+}
+
 TEST_F(SideButtons, DISABLED_SavePictures)
 {
     const QString dir = ScreenshotFolder();

@@ -183,3 +183,24 @@ TEST_F(ExportPage, AnotherExportChosenIsServedAndShown)
     EXPECT_EQ(page.QRText(), QStringLiteral("http://%1:%2/Ander.zip").arg(kCodeAddress).arg(page.ListeningPort()));
     EXPECT_EQ(page.Server().Archive(), tdb().folder() + QStringLiteral("MobExports/Ander.zip"));
 }
+
+// A build that wrote nothing (here: an export without a name, shown as
+// "UnNamed") has nothing to offer: no "ready" lines, no code, and the
+// server does not hand out the archive of the other export that carries
+// that name.
+TEST_F(ExportPage, ABuildThatWroteNothingOffersNothing)
+{
+    open(); // the export named "UnNamed" is built and served
+    ASSERT_TRUE(page.Server().Running());
+    const int nameless = newExport(QStringLiteral(""));
+    ASSERT_NE(nameless, 0);
+    shown = 0;
+    bool opened = false;
+    page.OpenExportPage(nameless, QStringLiteral("UnNamed"), [&] { opened = true; });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(progress, (QStringList{"Gegevens worden voorbereid...", "Wacht tot je de QR-code in beeld krijgt...", " ",
+                                     "Er staan geen gegevens klaar: de export kon niet aangemaakt worden."}));
+    EXPECT_TRUE(page.QRText().isEmpty());
+    EXPECT_GE(shown, 1) << "the code shown before is wiped";
+    EXPECT_FALSE(page.Server().Running());
+}
