@@ -367,8 +367,12 @@ void TframeMTMain::buildPopups()
     connect(btnSpeedButtons, &QPushButton::clicked, this, [this] { ShowDesignerPage(QStringLiteral("MTSpeedBut")); });
     connect(btnMTAddModOK, &QPushButton::clicked, this, [this] { HidePopups(); });
     connect(lbMTAddMod, &QListWidget::itemChanged, this, [this](QListWidgetItem *it) { lbMTAddModChange(it); });
-    connect(lbMTAddMod, &QListWidget::itemClicked, this, [](QListWidgetItem *it) {
-        if (it->flags() & Qt::ItemIsUserCheckable)
+    // A click on an item's text ticks or unticks it; a click on its box is
+    // toggled by the list itself, and toggling it again here would take the
+    // member out at once.
+    connect(lbMTAddMod, &QListWidget::itemPressed, this, [this](QListWidgetItem *it) { m_pressedTick = it->checkState(); });
+    connect(lbMTAddMod, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) {
+        if ((it->flags() & Qt::ItemIsUserCheckable) && it->checkState() == m_pressedTick)
             it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
     connect(cbAllMTAddMod, &QCheckBox::toggled, this, [this] { cbAllMTAddModChange(); });

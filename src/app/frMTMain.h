@@ -156,4 +156,6 @@ private:
     TAppExportPage m_export;
     int m_hgwRunning = 0;
     bool m_filling = false; // the extra-members list is being built
+    // The tick of the extra member pressed last, as it was at the press.
+    Qt::CheckState m_pressedTick = Qt::Unchecked;
 };

@@ -14,6 +14,10 @@
 #include "support/HomeServerLink.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -307,6 +311,40 @@ TEST_F(MTMainExports, TheExtraMembersList)
               QStringList{"Thermostaat"});
     thermo->setCheckState(Qt::Unchecked);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTADDMEMBERS WHERE MTEXPORTID = 10 AND MEMBERID = 'T1'")), 0);
+
+    // A click ticks an item once: on its box, which the list toggles itself,
+    // as on its text; the next click unticks it. (Two items in turn, so
+    // that no two clicks on one item make a double click.)
+    f->coMTAddMod->show();
+    f->coMTAddMod->raise();
+    QListWidget *list = f->lbMTAddMod;
+    QApplication::processEvents();
+    auto spot = [list](QListWidgetItem *it, bool onBox) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(list);
+        opt.rect = list->visualItemRect(it);
+        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        opt.text = it->text();
+        return onBox ? list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, list).center()
+                     : QPoint(opt.rect.right() - 10, opt.rect.center().y());
+    };
+    QListWidgetItem *airco = f->lbMTAddMod->item(4);
+    const struct {
+        QListWidgetItem *item;
+        const char *member;
+        bool onBox;
+        Qt::CheckState after;
+    } clicks[] = {{thermo, "T1", true, Qt::Checked},   {airco, "T2", true, Qt::Checked},
+                  {thermo, "T1", false, Qt::Unchecked}, {airco, "T2", false, Qt::Unchecked},
+                  {thermo, "T1", false, Qt::Checked},  {airco, "T2", true, Qt::Checked}};
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(testing::Message() << c.item->text().toStdString() << (c.onBox ? " box" : " text"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, spot(c.item, c.onBox));
+        EXPECT_EQ(c.item->checkState(), c.after);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTADDMEMBERS WHERE MTEXPORTID = 10 AND MEMBERID = '%1'")
+                            .arg(QLatin1String(c.member))),
+                  c.after == Qt::Checked ? 1 : 0);
+    }
 
     // "Alle" ticks all; cleared, it empties this export's rows only.
     f->cbAllMTAddMod->setChecked(true);
