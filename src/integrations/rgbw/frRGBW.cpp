@@ -35,7 +35,7 @@
 namespace {
 
 constexpr int kColours = 36;
-constexpr int kScenes = 9;
+constexpr int kPaletteScenes = 9;
 constexpr int kTestIntensityMs = 3000;
 
 // A tab page with its layout; sub-frames go on top, 12 below the tab row
@@ -354,7 +354,7 @@ bool TframeRGBW::writeColours(const QString &memberId, bool scenes, int first)
     // ends: making one (a connection, the members read) for each record is
     // what held the window for seconds.
     auto batch = std::make_shared<std::optional<TModuleMemoryWriter::TBatch>>();
-    const int count = scenes ? kScenes : kColours;
+    const int count = scenes ? kPaletteScenes : kColours;
     for (int n = first; n < count; ++n) {
         if (n > first)
             colourSeries->Wait(0);
