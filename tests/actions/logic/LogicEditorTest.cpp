@@ -10,7 +10,10 @@
 #include "platform/log/Log.h"
 #include "shell/MainNavigation.h"
 
+#include <QImage>
+#include <QPalette>
 #include <QTest>
+#include <cstdlib>
 #include <cstring>
 
 using namespace trv::test;
@@ -77,6 +80,25 @@ TEST_F(LogicEditor, SlotsShowTheHostsLines)
 
 // Members replaced (a training project built, hosts deleted): the editor
 // shown again lists no function and shows nothing of the one shown before.
+// The drawing's lines and pin numbers stand on the window's background:
+// they take the style's text colour, dark on a light style and light on a
+// dark one, also when the style changes while the editor is open.
+TEST_F(LogicEditor, TheDrawingsLinesFollowTheStylesTextColour)
+{
+    TframeAndLogic *a = And(QStringLiteral("AND1"));
+    ASSERT_NE(a, nullptr);
+    for (const QColor text : {QColor(0x1b, 0x24, 0x30), QColor(0xe4, 0xea, 0xf4)}) {
+        QPalette p = a->palette();
+        p.setColor(QPalette::WindowText, text);
+        a->setPalette(p);
+        // The first input's line, left of the gate's body.
+        const QImage drawing = a->imgFunct->icon().pixmap(QSize(180, 200)).toImage();
+        const QColor line = drawing.pixelColor(30, 33);
+        EXPECT_LE(std::abs(line.red() - text.red()) + std::abs(line.green() - text.green()) + std::abs(line.blue() - text.blue()), 30)
+            << line.name().toStdString() << " for " << text.name().toStdString();
+    }
+}
+
 TEST_F(LogicEditor, NothingOfAGoneFunctionStaysInSight)
 {
     TframeAndLogic *a = And(QStringLiteral("AND1"));
