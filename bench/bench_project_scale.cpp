@@ -137,12 +137,17 @@ int childLookups(int argc, char **argv, int lines)
     std::vector<QString> ids;
     for (int m = 0; m < members; ++m)
         ids.push_back(benchproject::memberId(m));
+    // Every text a copy of its own, as a provider that decodes what it
+    // reads (the home server's packets, a query) hands them: nothing is
+    // shared by the store before the dataset shares it.
+    auto copy = [](const QString &s) { return QString(s.constData(), s.size()); };
     auto store = std::make_shared<MemoryProvider>(QStringLiteral("dspSWC"), fields);
     store->rows().reserve(size_t(lines));
     int key = 0;
     for (int m = 0; m < members; ++m)
         for (int l = 0; l < kPerMember; ++l)
-            store->addRow({++key, ids[size_t(m)], ids[size_t((m + l) % members)], 48, -1, l, QVariant(), QVariant(), QVariant()});
+            store->addRow({++key, copy(ids[size_t(m)]), copy(ids[size_t((m + l) % members)]), 48, -1, l, QVariant(), QVariant(),
+                           QVariant()});
     DataSet ds(QStringLiteral("cdsSWC"));
     ds.setFieldDefs(withCalc);
     ds.setIndexFieldNames(QStringLiteral("MemberID;ActionNr"));
@@ -151,7 +156,12 @@ int childLookups(int argc, char **argv, int lines)
         d.fieldByName("Agr").setAsInteger(d.fieldByName("DATAGR").asInteger());
         d.fieldByName("Aad").setAsInteger(d.fieldByName("DATAAD").asInteger());
     };
+    malloc_trim(0);
+    const double rss0 = residentBytes();
+    const double heap0 = double(heapInUse());
     ds.open();
+    put("rss_bytes", residentBytes() - rss0);
+    put("heap_bytes", double(heapInUse()) - heap0);
     store.reset();
     long long found = 0;
     const double locate = peers::medianNsPerOp(200000, [&](int i) {
@@ -370,6 +380,8 @@ int driver(int argc, char **argv)
         auto ours = runToEnd(self, {QStringLiteral("--child-lookups"), QStringLiteral("1000000")}, env);
         auto peer = runToEnd(dir + QStringLiteral("/peer_sqlite"), {QStringLiteral("lookups"), QStringLiteral("1000000")}, env);
         auto get = [](const std::optional<Figures> &f, const char *k) { return f ? f->at(QString::fromLatin1(k)) : -1.0; };
+        table.push_back({QStringLiteral("resident memory per line through a provider's rows, 1M"), get(ours, "rss_bytes") / 1e6,
+                         -1, QStringLiteral("B"), QStringLiteral("-"), QString(), 0, 0});
         table.push_back({QStringLiteral("locate by key, 1M"), get(ours, "locate_ns"), get(peer, "locate_ns"), QStringLiteral("ns"),
                          QStringLiteral("SQLite"), QStringLiteral("<= 1 x SQLite"), 1.0, 0});
         table.push_back({QStringLiteral("master-detail scroll, 1M"), get(ours, "scroll_ns") / 1000, get(peer, "scroll_ns") / 1000,
@@ -465,9 +477,16 @@ int childBus(int argc, char **argv, const QString &path, int members, bool names
     TOpenDataSets::SaveAllXML(false);
     closeProject(dm);
     put("closed_ms", double(t.nsecsElapsed()) / 1e6);
+    // The reopen timed alone, from the same point as the first open (the
+    // project row, the members, the dictionaries, the to-synchronise list,
+    // then the action table): the figures after it are cumulative and hold
+    // the checks of every line too.
+    QElapsedTimer reopen;
+    reopen.start();
     if (!openProject(dm))
         return 1;
     TOpenDataSets::SWCOpen();
+    put("reopen_ms", double(reopen.nsecsElapsed()) / 1e6);
     differences << expected.differences(*dm->cdsMembers, *dm->cdsSWC);
     {
         trv::db::Database file(ZavDSConnection::instance().fdcLocal.params());

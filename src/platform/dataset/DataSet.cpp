@@ -662,10 +662,9 @@ struct DataSetTable::Loader {
     int maxAuto = 0;
     std::vector<int> autoIncs; // the AutoInc fields
     qint64 rowNo = 0;
-    // Text repeated from the row before (the member of a run of its action
-    // lines, say) shares the earlier copy.
-    std::vector<QString> lastText;
-    // Typed rows: the row being filled, and the texts read so far.
+    // Typed rows: the row being filled. Both ways in: the texts read so
+    // far, so that a text read again (the member of a run of its action
+    // lines, an action id) shares the stored copy.
     DataSetRow *pending = nullptr;
     std::optional<Utf8Texts> texts;
 
@@ -698,7 +697,6 @@ struct DataSetTable::Loader {
                 autoIncs.push_back(i);
         notConverted.resize(size_t(n));
         notKept.resize(size_t(src.size()));
-        lastText.resize(size_t(n));
     }
 
     void add(std::vector<QVariant> &in)
@@ -709,15 +707,8 @@ struct DataSetTable::Loader {
         if (identity && int(in.size()) == n) {
             for (int i = 0; i < n; ++i) {
                 QVariant &x = in[size_t(i)];
-                if (x.typeId() == QMetaType::QString && layout.kind(i) == SlotKind::Text) {
-                    QString &last = lastText[size_t(i)];
-                    const QString &t = *static_cast<const QString *>(x.constData());
-                    if (t == last && !last.isNull())
-                        x = QVariant(last);
-                    else
-                        last = t;
-                }
-                layout.set(row, i, std::move(x));
+                if (!putString(row, i, x))
+                    layout.set(row, i, std::move(x));
             }
         } else {
             for (size_t j = 0; j < in.size() && j < map.size(); ++j) {
@@ -733,7 +724,8 @@ struct DataSetTable::Loader {
                 // Text is kept whole: a field's size limits what is typed,
                 // not what was stored.
                 if (defs[i].type == FieldType::String && in[j].typeId() == QMetaType::QString) {
-                    layout.set(row, i, std::move(in[j]));
+                    if (!putString(row, i, in[j]))
+                        layout.set(row, i, std::move(in[j]));
                     continue;
                 }
                 QVariant out;
@@ -750,6 +742,19 @@ struct DataSetTable::Loader {
             }
         }
         keep(row);
+    }
+
+    // A string into a Text slot of the new row, shared with an equal text
+    // stored before; false for any other value or slot.
+    bool putString(DataSetRow *row, int i, const QVariant &x)
+    {
+        RowLayout &layout = table->layout;
+        if (x.typeId() != QMetaType::QString || layout.kind(i) != SlotKind::Text)
+            return false;
+        if (!texts)
+            texts.emplace(layout.texts(), n);
+        layout.putText(row, i, texts->add(i, *static_cast<const QString *>(x.constData())));
+        return true;
     }
 
     // Typed rows (see TypedRows), where the rows come in the fields' own
@@ -848,7 +853,6 @@ struct DataSetTable::Loader {
         for (const Lost &l : losses)
             logError(ds.name() + QStringLiteral(".Open"), QStringLiteral("%1: %2%3; %4").arg(l.cls, from, l.what, l.then));
         const bool lost = !losses.empty();
-        lastText.clear();
         texts.reset();
         ds.m_fileInStep.clear();
         table->nextAutoInc = qint64(maxAuto) + 1;

@@ -9,6 +9,30 @@
 
 namespace trv {
 
+quint32 Utf8Texts::add(int field, const QString &text)
+{
+    if (text.isEmpty())
+        return m_store.add(field, text); // the two fixed numbers
+    Field &f = m_fields[size_t(field)];
+    if (!f.lastString.isNull() && text == f.lastString) {
+        m_store.share(f.lastStringNumber);
+        return f.lastStringNumber;
+    }
+    quint32 n;
+    const auto found = f.seenStrings.constFind(text);
+    if (found != f.seenStrings.constEnd()) {
+        n = *found;
+        m_store.share(n);
+    } else {
+        n = m_store.add(field, text);
+        if (size_t(f.seenStrings.size()) < TextStore::kShared)
+            f.seenStrings.insert(m_store.text(n), n);
+    }
+    f.lastString = m_store.text(n);
+    f.lastStringNumber = n;
+    return n;
+}
+
 // ---------------------------------------------------------------- layout
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/dataset/DataProvider.h"
 #include "platform/dataset/FieldDefs.h"
 
+#include <QHash>
 #include <QVariant>
 #include <cstdlib>
 #include <deque>
@@ -73,15 +74,17 @@ private:
 };
 
 // While a table is loaded (no text is released meanwhile): a field's texts
-// found again by their UTF-8 bytes, so that a text read again is neither
-// decoded nor stored again. Per field, the text of the row before is
-// checked first (a member's run of lines), then the distinct texts seen, as
-// many as the store itself shares.
+// found again by their UTF-8 bytes, or by their characters when a provider
+// hands them as strings, so that a text read again is neither decoded nor
+// stored again, however many separate copies of it the provider held. Per
+// field, the text of the row before is checked first (a member's run of
+// lines), then the distinct texts seen, as many as the store itself shares.
 class Utf8Texts {
 public:
     Utf8Texts(TextStore &store, int fields) : m_store(store), m_fields(size_t(std::max(fields, 0))) {}
     // The number of the text, held once more.
     quint32 add(int field, const char *utf8, size_t bytes);
+    quint32 add(int field, const QString &text);
 
 private:
     struct Hash {
@@ -93,6 +96,9 @@ private:
         quint32 lastNumber = 0;
         bool hasLast = false;
         std::unordered_map<std::string, quint32, Hash, std::equal_to<>> seen;
+        QString lastString;
+        quint32 lastStringNumber = 0;
+        QHash<QString, quint32> seenStrings;
     };
     TextStore &m_store;
     std::vector<Field> m_fields;
