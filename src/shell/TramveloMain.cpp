@@ -15,6 +15,7 @@
 #include "data/TRV_TheLocations.h"
 #include "data/uFirebirdSettings.h"
 #include "data/uKVSXEAppIniSettings.h"
+#include "platform/core/LocalTimeZone.h"
 #include "platform/core/DesktopTheme.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
@@ -128,6 +129,7 @@ int RunTramvelo(int argc, char **argv)
 {
     QElapsedTimer startTime;
     startTime.start();
+    trv::pinLocalTimeZone(); // before any thread
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tramvelo"));
 

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "platform/core/LocalTimeZone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -194,6 +195,7 @@ QString sourcePath(const QString &relative)
 
 ProgramEnvironment::ProgramEnvironment()
 {
+    trv::pinLocalTimeZone(); // as the program does
     qputenv("TRAMVELO_HOME", m_home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
         qputenv("FIREBIRD_LOCK", m_lock.path().toUtf8());

@@ -17,6 +17,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 namespace trv {
 namespace datapacket {
@@ -947,6 +949,44 @@ struct Attr {
     QStringView value;
 };
 
+// The strings of a packet's text columns, each made once: a bus monitor
+// repeats its day, its functions and its names row after row, and a string
+// made for every value was most of the reader's allocations. Per field, the
+// value of the row before is checked first, then the distinct values seen,
+// up to kKept of them (a column whose values all differ stops looking).
+class SharedStrings {
+public:
+    QString take(size_t field, QStringView value)
+    {
+        if (field >= m_fields.size())
+            m_fields.resize(field + 1);
+        Field &f = m_fields[field];
+        if (!f.last.isNull() && QStringView(f.last) == value)
+            return f.last;
+        const std::u16string_view key(value.utf16(), size_t(value.size()));
+        const auto found = f.seen.find(key);
+        if (found != f.seen.end()) {
+            f.last = found->second;
+            return f.last;
+        }
+        f.last = value.toString();
+        if (f.seen.size() < kKept) {
+            // The key views the kept string's own characters.
+            const QString &kept = f.last;
+            f.seen.emplace(std::u16string_view(reinterpret_cast<const char16_t *>(kept.utf16()), size_t(kept.size())), kept);
+        }
+        return f.last;
+    }
+
+private:
+    static constexpr size_t kKept = 4096;
+    struct Field {
+        QString last;
+        std::unordered_map<std::u16string_view, QString> seen;
+    };
+    std::vector<Field> m_fields;
+};
+
 // Reads one packet. The METADATA is always read with QXmlStreamReader; the
 // rows, the bulk of a file, go through a scanner of their own that takes
 // only the plain form writers produce (ROW elements with attributes, the
@@ -988,6 +1028,7 @@ private:
     int m_hint = 0;
     QString m_scratch;
     std::vector<Attr> m_attrs;
+    SharedStrings m_strings;
 };
 
 int PacketReader::findField(QStringView name)
@@ -1092,7 +1133,9 @@ void PacketReader::row(const Attr *attrs, int count)
         }
         QVariant out;
         QString why;
-        if (!parseValue(f, value, out, why)) {
+        if (f.type == FieldType::String) {
+            out = m_strings.take(size_t(fi), value);
+        } else if (!parseValue(f, value, out, why)) {
             m_faults.add(QStringLiteral("value:") + f.name, m_rowNo, true, [&] {
                 return QStringLiteral("field '%1': '%2' is %3; left empty").arg(f.name, shortened(value), why);
             });
