@@ -1,6 +1,7 @@
 // Start-up of the real program to its first shown window: the project
 // chooser over a data folder of 40 projects, and the same start that opens
-// the last project (a version-15 database). Wall time from starting the
+// the last project (a version-15 database); each in Dutch and in English
+// (the translation table read and the first window translated). Wall time from starting the
 // process until it reports the window shown; "in_process_ms" is the
 // program's own figure (from QApplication's creation).
 //
@@ -93,15 +94,21 @@ void run(benchmark::State &state, const QString &home, const QString &lock)
     }
 }
 
-void BM_StartToChooser(benchmark::State &state)
+// The language of the screens, in the application settings.
+QByteArray languageSection(const char *lang)
+{
+    return QByteArray("[Screen]\r\nLanguage=") + lang + "\r\n";
+}
+
+void startToChooser(benchmark::State &state, const char *lang)
 {
     QTemporaryDir home, lock;
     makeProjects(home.path(), 40);
+    writeFile(home.path() + QStringLiteral("/Korvanel/Tramvelo.ini"), languageSection(lang));
     run(state, home.path(), lock.path());
 }
-BENCHMARK(BM_StartToChooser)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_StartAndOpenLastProject(benchmark::State &state)
+void startAndOpenLastProject(benchmark::State &state, const char *lang)
 {
     QTemporaryDir home, lock;
     makeProjects(home.path(), 40);
@@ -114,10 +121,34 @@ void BM_StartAndOpenLastProject(benchmark::State &state)
     const QString dir = home.path() + QStringLiteral("/Korvanel/Open/");
     QDir().mkpath(dir);
     QFile::copy(tdb.path(), dir + trv::test::TempProjectDatabase::guid() + QStringLiteral(".fdb"));
-    writeFile(home.path() + QStringLiteral("/Korvanel/Tramvelo.ini"), ("[Path]\r\nProjDir=" + dir + "\r\n").toUtf8());
+    writeFile(home.path() + QStringLiteral("/Korvanel/Tramvelo.ini"),
+              ("[Path]\r\nProjDir=" + dir + "\r\n").toUtf8() + languageSection(lang));
     run(state, home.path(), lock.path());
 }
+
+void BM_StartToChooser(benchmark::State &state)
+{
+    startToChooser(state, "nl");
+}
+BENCHMARK(BM_StartToChooser)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_StartToChooserInEnglish(benchmark::State &state)
+{
+    startToChooser(state, "en");
+}
+BENCHMARK(BM_StartToChooserInEnglish)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_StartAndOpenLastProject(benchmark::State &state)
+{
+    startAndOpenLastProject(state, "nl");
+}
 BENCHMARK(BM_StartAndOpenLastProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_StartAndOpenLastProjectInEnglish(benchmark::State &state)
+{
+    startAndOpenLastProject(state, "en");
+}
+BENCHMARK(BM_StartAndOpenLastProjectInEnglish)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

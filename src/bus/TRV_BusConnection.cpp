@@ -182,7 +182,7 @@ void ZavBusConnection::openSerial(const QString &device)
     m_lossPending = false;
     m_lossReported = false;
     ComPort1AfterOpen();
-    line(QStringLiteral("Connected to %1 (%2)").arg(device, nowText()));
+    line(trv::promptText(QStringLiteral("Verbonden met %1 (%2)")).arg(device, nowText()));
     if (UntickStayDisconnected)
         UntickStayDisconnected();
     sendPendingRequest();
@@ -270,7 +270,7 @@ void ZavBusConnection::ResetConnection(bool ShowMessage)
     }
     m_resetting = wasResetting;
     if (ShowMessage)
-        line(QStringLiteral("Disconnected (%1)").arg(nowText()));
+        line(trv::promptText(QStringLiteral("Verbinding verbroken (%1)")).arg(nowText()));
     if (wasOpen)
         emit linkClosed();
 }
@@ -312,7 +312,7 @@ void ZavBusConnection::onTcpConnected()
             SendData(i, 0, true);
     }
     if (tcpConnected()) {
-        line(QStringLiteral("Connected to %1/%2 (%3)").arg(m_host).arg(m_port).arg(nowText()));
+        line(trv::promptText(QStringLiteral("Verbonden met %1/%2 (%3)")).arg(m_host).arg(m_port).arg(nowText()));
         if (UntickStayDisconnected)
             UntickStayDisconnected();
         sendPendingRequest();
@@ -334,7 +334,7 @@ void ZavBusConnection::connectFailed(const QString &reason)
     m_connectTimer->stop();
     trv::logError(QStringLiteral("ZavBusConnection.SetConnection"),
                   QStringLiteral("connect to %1:%2 failed: %3").arg(m_host).arg(m_port).arg(reason));
-    line(QStringLiteral("No networkconnection! (%1)").arg(nowText()));
+    line(trv::promptText(QStringLiteral("Geen netwerkverbinding! (%1)")).arg(nowText()));
     ResetConnection(false);
 }
 

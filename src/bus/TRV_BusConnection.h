@@ -86,7 +86,8 @@ public:
     // --- connection -------------------------------------------------------
     // Opens the serial port (ConnUSB) or starts a TCP connect with a 2 s
     // time-out; returns at once. The result arrives as ConnectEvent and a
-    // "Connected to " line, or as a "No networkconnection! (" line.
+    // "Verbonden met " line, or as a "Geen netwerkverbinding! (" line (in
+    // the user's language, as every line the link writes in the monitor).
     void SetConnection(const QString &AIP, int APort, const QString &AMessage, bool ASafeProtocol);
     void ResetConnection(bool ShowMessage);
     bool isConnecting() const { return m_connecting; }

@@ -2,18 +2,33 @@
 #include "data/SettingsFileGuard.h"
 #include "data/TRV_TheLocations.h"
 #include "platform/core/Paths.h"
+#include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <QWidget>
+#include <algorithm>
+#include <optional>
 
 using trv::DataSet;
 using trv::FieldDef;
@@ -184,6 +199,91 @@ ZavLanguages::ScreenNamer &screenNamer()
     return namer;
 }
 
+// The texts a control shows besides its own caption and hint: its
+// actions (a menu's items, a menu bar's menus, a context menu, a button's
+// drop-down), the items of a drop-down list, the grey hint inside an input
+// box, the tabs of a lone tab bar and the captions of a table's columns.
+void visitExtras(QWidget *w, TScreenText t, const std::function<void(const TScreenText &)> &visit)
+{
+    t.isHint = false;
+    const QString ownName = t.objName;
+    const auto each = [&](const QString &objName, const char *objType, const QString &text,
+                          std::function<void(const QString &)> set) {
+        if (text.isEmpty())
+            return;
+        t.objName = objName;
+        t.objType = QString::fromLatin1(objType);
+        t.text = text;
+        t.set = std::move(set);
+        visit(t);
+    };
+    const QList<QAction *> actions = w->actions();
+    for (QAction *a : actions) {
+        if (a->isSeparator())
+            continue;
+        const QString name = a->menu() ? a->menu()->objectName() : a->objectName();
+        each(name, "QAction", a->text(), [a](const QString &v) { a->setText(v); });
+    }
+    if (auto *c = qobject_cast<QComboBox *>(w)) {
+        each(ownName, "QComboBox", c->placeholderText(), [c](const QString &v) { c->setPlaceholderText(v); });
+        for (int i = 0; i < c->count(); ++i)
+            each(ownName, "QComboBox", c->itemText(i), [c, i](const QString &v) {
+                if (i < c->count())
+                    c->setItemText(i, v);
+            });
+    } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        each(ownName, "QLineEdit", e->placeholderText(), [e](const QString &v) { e->setPlaceholderText(v); });
+    } else if (auto *e = qobject_cast<QTextEdit *>(w)) {
+        each(ownName, "QTextEdit", e->placeholderText(), [e](const QString &v) { e->setPlaceholderText(v); });
+    } else if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
+        each(ownName, "QPlainTextEdit", e->placeholderText(), [e](const QString &v) { e->setPlaceholderText(v); });
+    } else if (auto *bar = qobject_cast<QTabBar *>(w); bar && !qobject_cast<QTabWidget *>(w->parentWidget())) {
+        for (int i = 0; i < bar->count(); ++i)
+            each(ownName, "QTabBar", bar->tabText(i), [bar, i](const QString &v) {
+                if (i < bar->count())
+                    bar->setTabText(i, v);
+            });
+    } else if (auto *h = qobject_cast<QHeaderView *>(w); h && h->model()) {
+        QAbstractItemModel *m = h->model();
+        const Qt::Orientation o = h->orientation();
+        // Row numbers are no captions; only a table's column captions are.
+        if (o == Qt::Horizontal)
+            for (int i = 0; i < h->count(); ++i)
+                each(ownName, "QHeaderView", m->headerData(i, o).toString(), [h, m, i, o](const QString &v) {
+                    m->setHeaderData(i, o, v);
+                    // The column was sized for the Dutch caption: a longer
+                    // one widens it so that it reads whole.
+                    if (h->sectionResizeMode(i) == QHeaderView::Interactive || h->sectionResizeMode(i) == QHeaderView::Fixed)
+                        if (h->sectionSize(i) < h->sectionSizeHint(i))
+                            h->resizeSection(i, h->sectionSizeHint(i));
+                });
+    }
+}
+
+void visitControl(QWidget *w, const QString &form, const std::function<void(const TScreenText &)> &visit)
+{
+    TextAccess a;
+    const bool hasText = accessOf(w, &a);
+    TScreenText t;
+    t.formName = form;
+    t.control = w;
+    t.objName = w->objectName();
+    t.objType = QString::fromLatin1(w->metaObject()->className());
+    if (hasText && !a.text.isEmpty()) {
+        t.text = a.text;
+        t.isHint = false;
+        t.set = a.set;
+        visit(t);
+    }
+    if (!a.hint.isEmpty()) {
+        t.text = a.hint;
+        t.isHint = true;
+        t.set = a.setHint;
+        visit(t);
+    }
+    visitExtras(w, t, visit);
+}
+
 void walkTexts(QWidget *parent, const QString &formName, const std::function<void(const TScreenText &)> &visit)
 {
     const QObjectList children = parent->children();
@@ -197,27 +297,27 @@ void walkTexts(QWidget *parent, const QString &formName, const std::function<voi
             if (!nested.isEmpty())
                 form = nested;
         }
-        TextAccess a;
-        const bool hasText = accessOf(w, &a);
-        TScreenText t;
-        t.formName = form;
-        t.control = w;
-        t.objName = w->objectName();
-        t.objType = QString::fromLatin1(w->metaObject()->className());
-        if (hasText && !a.text.isEmpty()) {
-            t.text = a.text;
-            t.isHint = false;
-            t.set = a.set;
-            visit(t);
-        }
-        if (!a.hint.isEmpty()) {
-            t.text = a.hint;
-            t.isHint = true;
-            t.set = a.setHint;
-            visit(t);
-        }
+        visitControl(w, form, visit);
         walkTexts(w, form, visit);
     }
+}
+
+// A screen's own texts (a window's title, a menu's items) and those of
+// every control below it.
+void walkScreen(QWidget *root, const QString &formName, const std::function<void(const TScreenText &)> &visit)
+{
+    TScreenText t;
+    t.formName = formName;
+    t.control = root;
+    t.objName = root->objectName();
+    t.objType = QString::fromLatin1(root->metaObject()->className());
+    if (root->isWindow() && !root->windowTitle().isEmpty()) {
+        t.text = root->windowTitle();
+        t.set = [root](const QString &v) { root->setWindowTitle(v); };
+        visit(t);
+    }
+    visitExtras(root, t, visit);
+    walkTexts(root, formName, visit);
 }
 
 } // namespace
@@ -255,6 +355,9 @@ QString ZavLanguages::DefaultFileName()
     return trv::paths::withDelimiter(folder) + QStringLiteral("Languages.xml");
 }
 
+// Room for a question or a message of several lines, not only a caption.
+constexpr int kTextWidth = 400;
+
 trv::FieldDefList ZavLanguages::LanguageFields()
 {
     return {
@@ -262,12 +365,12 @@ trv::FieldDefList ZavLanguages::LanguageFields()
         FieldDef::string(QStringLiteral("FormName"), 50),
         FieldDef::string(QStringLiteral("ObjType"), 20),
         FieldDef::string(QStringLiteral("ObjName"), 50),
-        FieldDef::string(QStringLiteral("Text"), 175),
+        FieldDef::string(QStringLiteral("Text"), kTextWidth),
         FieldDef::integer(QStringLiteral("Condition")),
-        FieldDef::string(QStringLiteral("nl"), 175),
-        FieldDef::string(QStringLiteral("en"), 175),
-        FieldDef::string(QStringLiteral("fr"), 175),
-        FieldDef::string(QStringLiteral("ge"), 175),
+        FieldDef::string(QStringLiteral("nl"), kTextWidth),
+        FieldDef::string(QStringLiteral("en"), kTextWidth),
+        FieldDef::string(QStringLiteral("fr"), kTextWidth),
+        FieldDef::string(QStringLiteral("ge"), kTextWidth),
         FieldDef::boolean(QStringLiteral("isHint")),
         FieldDef::integer(QStringLiteral("MaxLength")),
     };
@@ -304,6 +407,131 @@ QString rowKey(DataSet &ds)
 
 } // namespace
 
+namespace {
+
+// The shipped table's size and time, as last taken into a table: kept
+// beside the table, so that a start reads the shipped table only when it
+// is another than the one taken last.
+QString shippedStamp(const QString &shipped)
+{
+    const QFileInfo fi(shipped);
+    return fi.exists() ? QStringLiteral("%1 %2").arg(fi.size()).arg(fi.lastModified().toMSecsSinceEpoch()) : QString();
+}
+
+QString stampFile(const QString &table)
+{
+    return table + QStringLiteral(".shipped");
+}
+
+QString takenStamp(const QString &table)
+{
+    QFile f(stampFile(table));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
+void rememberTaken(const QString &table, const QString &stamp)
+{
+    QSaveFile f(stampFile(table));
+    if (!f.open(QIODevice::WriteOnly) || f.write(stamp.toUtf8()) < 0 || !f.commit())
+        trv::logError(QStringLiteral("ZavLanguages.DataModuleCreate/stamp"),
+                      QStringLiteral("%1: %2").arg(stampFile(table), f.errorString()));
+}
+
+// What a start reads of the table files, on a worker or at first use.
+struct TTableRead {
+    QString file, shipped;
+    bool ok = false;               // packet holds the table file whole
+    trv::DataPacket packet;
+    QString shippedNow;            // the shipped table's stamp now
+    bool shippedNew = false;       // not the one the table took last
+    std::optional<trv::DataPacket> shippedPacket; // read when new and readable
+    std::optional<ZavLanguages::TIndex> index; // the translator's look-ups, when nothing is to be taken
+    QStringList problems; // what could not be read, logged by the window thread
+};
+
+// The translator's look-up tables of a packet's rows, in the table's index
+// order (form, then object).
+ZavLanguages::TIndex indexOf(const trv::DataPacket &p)
+{
+    const auto column = [&p](const char *name) {
+        for (int i = 0; i < int(p.fields.size()); ++i)
+            if (p.fields[size_t(i)].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const int form = column("FormName"), obj = column("ObjName"), hint = column("isHint"), text = column("Text"),
+              nl = column("nl"), en = column("en"), fr = column("fr"), ge = column("ge");
+    const auto at = [](const std::vector<QVariant> &row, int i) { return i >= 0 ? row[size_t(i)].toString() : QString(); };
+    std::vector<ZavLanguages::TKeyedRow> rows;
+    rows.reserve(p.rows.size());
+    for (const std::vector<QVariant> &r : p.rows)
+        rows.push_back({at(r, form), at(r, obj), hint >= 0 && r[size_t(hint)].toBool(),
+                        {at(r, text), at(r, nl), at(r, en), at(r, fr), at(r, ge)}});
+    std::stable_sort(rows.begin(), rows.end(), [](const ZavLanguages::TKeyedRow &a, const ZavLanguages::TKeyedRow &b) {
+        const int byForm = QString::compare(a.form, b.form);
+        return byForm != 0 ? byForm < 0 : QString::compare(a.obj, b.obj) < 0;
+    });
+    return ZavLanguages::BuildIndex(std::move(rows));
+}
+
+TTableRead readTable(const QString &file, const QString &shipped)
+{
+    TTableRead r;
+    r.file = file;
+    r.shipped = shipped;
+    r.shippedNow = shippedStamp(shipped);
+    r.shippedNew = !r.shippedNow.isEmpty() && r.shippedNow != takenStamp(file);
+    const QFileInfo fi(file);
+    if (fi.isFile() && fi.size() > 0 && fi.size() <= 64 * 1024 * 1024) {
+        try {
+            r.packet = trv::datapacket::loadFile(file);
+            r.ok = r.packet.complete;
+        } catch (const std::exception &e) {
+            // The start looks at it again and tells what is wrong.
+            r.problems << file + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        }
+    }
+    if (r.ok && !r.shippedNew)
+        r.index = indexOf(r.packet);
+    if (r.ok && r.shippedNew && QFileInfo(shipped).absoluteFilePath() != fi.absoluteFilePath()) {
+        try {
+            r.shippedPacket = trv::datapacket::loadFile(shipped);
+        } catch (const std::exception &e) {
+            r.problems << shipped + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        }
+    }
+    return r;
+}
+
+QFuture<TTableRead> &readAhead()
+{
+    static QFuture<TTableRead> ahead;
+    return ahead;
+}
+
+// What the worker read for file, when it was asked to read that file.
+std::optional<TTableRead> takeReadAhead(const QString &file)
+{
+    QFuture<TTableRead> &ahead = readAhead();
+    if (!ahead.isValid())
+        return std::nullopt;
+    TTableRead r = ahead.takeResult();
+    ahead = QFuture<TTableRead>();
+    if (QFileInfo(r.file).absoluteFilePath() != QFileInfo(file).absoluteFilePath())
+        return std::nullopt;
+    return r;
+}
+
+} // namespace
+
+void ZavLanguages::ReadAhead(const QString &fileName)
+{
+    const QString file = fileName.isEmpty() ? DefaultFileName() : fileName;
+    const QString shipped = trv::paths::resourceFile(QStringLiteral("Languages.xml"));
+    if (!readAhead().isValid())
+        readAhead() = QtConcurrent::run([file, shipped] { return readTable(file, shipped); });
+}
+
 void ZavLanguages::DataModuleCreate()
 {
     const QString where = QStringLiteral("ZavLanguages.DataModuleCreate");
@@ -312,44 +540,76 @@ void ZavLanguages::DataModuleCreate()
     trv::logInfo(where + QStringLiteral(": ") + m_fileName);
     const QString shipped = trv::paths::resourceFile(QStringLiteral("Languages.xml"));
     const bool ownShipped = QFileInfo(shipped).absoluteFilePath() == QFileInfo(m_fileName).absoluteFilePath();
+    // The table file read once: by the worker the start set going, else now.
+    std::optional<TTableRead> read = takeReadAhead(m_fileName);
+    if (!read)
+        read = readTable(m_fileName, shipped);
+    for (const QString &problem : std::as_const(read->problems))
+        trv::logInfo(where + QStringLiteral("/read: ") + problem);
     try {
         cdsLanguages.setFieldDefs(LanguageFields());
-        trv::paths::ensureFolder(QFileInfo(m_fileName).absolutePath(), where);
-        // A file that is no table is moved aside as the settings files are
-        // and told once; one that can't be moved is left alone, never
-        // written, and the screens stay Dutch.
-        trv::settings::FileKind kind;
-        kind.what = QStringLiteral("Het vertaalbestand");
-        kind.fallback = QFileInfo::exists(shipped) && !ownShipped
-                            ? QStringLiteral("De vertalingen die met het programma meekomen worden gebruikt")
-                            : QStringLiteral("De teksten blijven in het Nederlands");
-        kind.maxBytes = 64 * 1024 * 1024;
-        const trv::settings::FileState state = trv::settings::CheckSettingsFile(m_fileName, tableProblem, where, kind);
-        if (state == trv::settings::FileState::LeftAlone)
-            return;
-        bool seeded = false;
-        if (state != trv::settings::FileState::Usable && !ownShipped) {
-            // The table shipped with the program seeds the writable copy.
-            QFile::remove(m_fileName); // an empty file
-            if (QFileInfo::exists(shipped)) {
-                if (QFile::copy(shipped, m_fileName))
-                    seeded = true;
-                else
-                    trv::logError(where, QStringLiteral("cannot copy %1 to %2").arg(shipped, m_fileName));
+        bool opened = false;
+        if (read->ok) {
+            try {
+                cdsLanguages.openPacket(std::move(read->packet), m_fileName);
+                opened = true;
+            } catch (const std::exception &e) {
+                // A table of other columns: looked at again below.
+                trv::logException(where + QStringLiteral("/open"), e);
             }
         }
-        if (QFileInfo::exists(m_fileName)) {
-            cdsLanguages.loadFromFile(m_fileName);
-            if (!cdsLanguages.active())
-                cdsLanguages.open();
-        } else {
-            cdsLanguages.createDataSet();
-            cdsLanguages.saveToFile(m_fileName);
+        bool seeded = false;
+        if (!opened) {
+            trv::paths::ensureFolder(QFileInfo(m_fileName).absolutePath(), where);
+            // A file that is no table is moved aside as the settings files
+            // are and told once; one that can't be moved is left alone, never
+            // written, and the screens stay Dutch.
+            trv::settings::FileKind kind;
+            kind.what = QStringLiteral("Het vertaalbestand");
+            kind.fallback = QFileInfo::exists(shipped) && !ownShipped
+                                ? QStringLiteral("De vertalingen die met het programma meekomen worden gebruikt")
+                                : QStringLiteral("De teksten blijven in het Nederlands");
+            kind.maxBytes = 64 * 1024 * 1024;
+            const trv::settings::FileState state = trv::settings::CheckSettingsFile(m_fileName, tableProblem, where, kind);
+            if (state == trv::settings::FileState::LeftAlone)
+                return;
+            if (state != trv::settings::FileState::Usable && !ownShipped) {
+                // The table shipped with the program seeds the writable copy.
+                QFile::remove(m_fileName); // an empty file
+                if (QFileInfo::exists(shipped)) {
+                    if (QFile::copy(shipped, m_fileName))
+                        seeded = true;
+                    else
+                        trv::logError(where, QStringLiteral("cannot copy %1 to %2").arg(shipped, m_fileName));
+                }
+            }
+            if (QFileInfo::exists(m_fileName)) {
+                cdsLanguages.loadFromFile(m_fileName);
+                if (!cdsLanguages.active())
+                    cdsLanguages.open();
+            } else {
+                cdsLanguages.createDataSet();
+                cdsLanguages.saveToFile(m_fileName);
+            }
         }
         cdsLanguages.setLogChanges(false);
         cdsLanguages.setIndexFieldNames(kIndex);
-        if (!seeded && !ownShipped)
-            TakeShippedRows(shipped);
+        // The look-ups the worker built of the rows the table opened with.
+        if (opened && read->index) {
+            m_index = std::move(*read->index);
+            m_indexStale = false;
+        }
+        if (ownShipped)
+            return;
+        if (seeded) {
+            rememberTaken(m_fileName, read->shippedNow);
+        } else if (read->shippedNew) {
+            // Only a shipped table other than the one taken last is read.
+            const int taken = read->shippedPacket ? takeShipped(shipped, &*read->shippedPacket) : TakeShippedRows(shipped);
+            // Kept at once: the next start takes it as the one taken last.
+            if (taken == 0 || SaveTable())
+                rememberTaken(m_fileName, read->shippedNow);
+        }
     } catch (const std::exception &e) {
         // The file stays as it is; the translator leaves the Dutch texts.
         trv::logException(where, e);
@@ -363,13 +623,21 @@ void ZavLanguages::DataModuleCreate()
 
 int ZavLanguages::TakeShippedRows(const QString &shipped)
 {
+    return takeShipped(shipped, nullptr);
+}
+
+int ZavLanguages::takeShipped(const QString &shipped, trv::DataPacket *read)
+{
     const QString where = QStringLiteral("ZavLanguages.TakeShippedRows");
-    if (!cdsLanguages.active() || !QFileInfo::exists(shipped))
+    if (!cdsLanguages.active() || (!read && !QFileInfo::exists(shipped)))
         return 0;
     DataSet ship(QStringLiteral("cdsShippedLanguages"));
     try {
         ship.setFieldDefs(LanguageFields());
-        ship.loadFromFile(shipped);
+        if (read)
+            ship.openPacket(std::move(*read), shipped);
+        else
+            ship.loadFromFile(shipped);
     } catch (const std::exception &e) {
         trv::logException(where + QStringLiteral("/") + shipped, e);
         return 0;
@@ -504,7 +772,7 @@ void ZavLanguages::ForEachText(QWidget *root, const QString &formName,
                                const std::function<void(const TScreenText &)> &visit)
 {
     if (root)
-        walkTexts(root, formName, visit);
+        walkScreen(root, formName, visit);
 }
 
 bool ZavLanguages::IsUntranslatable(const QString &value)
@@ -534,6 +802,51 @@ bool ZavLanguages::TRowTexts::holds(const QString &shown) const
 }
 
 namespace {
+
+const QRegularExpression &holderPattern()
+{
+    static const QRegularExpression holder(QStringLiteral("%([1-9])"));
+    return holder;
+}
+
+// The matcher of a row whose text holds place holders: its fixed parts
+// must make up at least four letters, so that no row takes any text at all.
+struct TMatcher {
+    QRegularExpression match;
+    QList<int> holders;
+};
+std::optional<TMatcher> patternOf(const QString &text)
+{
+    TMatcher p;
+    QString re = QStringLiteral("^");
+    int at = 0;
+    int fixed = 0;
+    for (const QRegularExpressionMatch &m : holderPattern().globalMatch(text)) {
+        const QString part = text.mid(at, m.capturedStart() - at);
+        for (const QChar c : part)
+            fixed += c.isLetter() ? 1 : 0;
+        re += QRegularExpression::escape(part) + QStringLiteral("(.+?)");
+        p.holders << m.captured(1).toInt();
+        at = m.capturedEnd();
+    }
+    const QString tail = text.mid(at);
+    for (const QChar c : tail)
+        fixed += c.isLetter() ? 1 : 0;
+    re += QRegularExpression::escape(tail) + QStringLiteral("$");
+    if (p.holders.isEmpty() || fixed < 4)
+        return std::nullopt;
+    p.match = QRegularExpression(re, QRegularExpression::DotMatchesEverythingOption);
+    return p;
+}
+
+// The program writes line breaks as "\r" or "\r\n"; rows hold "\n".
+QString withLineFeeds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 QString indexKey(const QString &form, const QString &object, bool hint)
 {
     // Text rows are found regardless of case, hint rows exactly.
@@ -542,6 +855,47 @@ QString indexKey(const QString &form, const QString &object, bool hint)
                 : form.toLower() + sep + object.toLower() + sep + QLatin1Char('0');
 }
 } // namespace
+
+ZavLanguages::TIndex ZavLanguages::BuildIndex(std::vector<TKeyedRow> rows)
+{
+    TIndex ix;
+    ix.rows.reserve(rows.size());
+    for (TKeyedRow &r : rows) {
+        ix.byKey.insert(indexKey(r.form, r.obj, r.hint), int(ix.rows.size()));
+        ix.rows.push_back(std::move(r.texts));
+    }
+    // A text leads to the first row that holds it as its Dutch source,
+    // else to the first that holds it in a language column (a control
+    // shown in another language).
+    for (int i = 0; i < int(ix.rows.size()); ++i)
+        if (!ix.rows[size_t(i)].text.isEmpty() && !ix.byText.contains(ix.rows[size_t(i)].text))
+            ix.byText.insert(ix.rows[size_t(i)].text, i);
+    for (int i = 0; i < int(ix.rows.size()); ++i) {
+        const TRowTexts &r = ix.rows[size_t(i)];
+        if (r.text.isEmpty())
+            continue;
+        for (const QString *t : {&r.nl, &r.en, &r.fr, &r.ge})
+            if (!t->isEmpty() && !ix.byText.contains(*t))
+                ix.byText.insert(*t, i);
+    }
+    // A composed text is matched by any of its row's texts, so that one
+    // shown in another language follows a change of language too.
+    QSet<QString> patternTexts;
+    for (int i = 0; i < int(ix.rows.size()); ++i) {
+        const TRowTexts &r = ix.rows[size_t(i)];
+        if (!r.text.contains(QLatin1Char('%')))
+            continue;
+        for (const QString *t : {&r.text, &r.nl, &r.en, &r.fr, &r.ge}) {
+            if (t->isEmpty() || patternTexts.contains(*t))
+                continue;
+            if (std::optional<TMatcher> p = patternOf(*t)) {
+                patternTexts.insert(*t);
+                ix.patterns.push_back(TPattern{std::move(p->match), std::move(p->holders), i});
+            }
+        }
+    }
+    return ix;
+}
 
 const ZavLanguages::TIndex &ZavLanguages::index()
 {
@@ -552,28 +906,12 @@ const ZavLanguages::TIndex &ZavLanguages::index()
     try {
         auto cur = lookupCursor(cdsLanguages);
         const auto value = [&cur](const char *name) { return cur->fieldByName(QLatin1String(name)).asString(); };
-        for (cur->first(); !cur->eof(); cur->next()) {
-            TRowTexts r{value("Text"), value("nl"), value("en"), value("fr"), value("ge")};
-            const int at = int(m_index.rows.size());
-            m_index.byKey.insert(indexKey(value("FormName"), value("ObjName"),
-                                          cur->fieldByName(QStringLiteral("isHint")).asBoolean()),
-                                 at);
-            m_index.rows.push_back(std::move(r));
-        }
-        // A text leads to the first row that holds it as its Dutch source,
-        // else to the first that holds it in a language column (a control
-        // shown in another language).
-        for (int i = 0; i < int(m_index.rows.size()); ++i)
-            if (!m_index.rows[size_t(i)].text.isEmpty() && !m_index.byText.contains(m_index.rows[size_t(i)].text))
-                m_index.byText.insert(m_index.rows[size_t(i)].text, i);
-        for (int i = 0; i < int(m_index.rows.size()); ++i) {
-            const TRowTexts &r = m_index.rows[size_t(i)];
-            if (r.text.isEmpty())
-                continue;
-            for (const QString *t : {&r.nl, &r.en, &r.fr, &r.ge})
-                if (!t->isEmpty() && !m_index.byText.contains(*t))
-                    m_index.byText.insert(*t, i);
-        }
+        std::vector<TKeyedRow> rows;
+        rows.reserve(size_t(cur->recordCount()));
+        for (cur->first(); !cur->eof(); cur->next())
+            rows.push_back({value("FormName"), value("ObjName"), cur->fieldByName(QStringLiteral("isHint")).asBoolean(),
+                            TRowTexts{value("Text"), value("nl"), value("en"), value("fr"), value("ge")}});
+        m_index = BuildIndex(std::move(rows));
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("ZavLanguages.TranslateMyObject"), e);
         m_indexStale = true;
@@ -600,16 +938,87 @@ const ZavLanguages::TRowTexts *ZavLanguages::rowFor(const QString &formName, con
     return row && !row->text.isEmpty() ? row : nullptr;
 }
 
+QString ZavLanguages::composedIn(const QString &text, const QString &lang)
+{
+    index();
+    TIndex &ix = m_index;
+    if (ix.patterns.empty() || text.size() < 4)
+        return {};
+    const QString key = lang + QChar(0x1f) + text;
+    if (const auto known = ix.composed.constFind(key); known != ix.composed.constEnd())
+        return *known;
+    // Live values (a temperature, a time) each leave an answer: kept within
+    // bounds.
+    if (ix.composed.size() > 20000)
+        ix.composed.clear();
+    QString result;
+    for (const TPattern &p : ix.patterns) {
+        const QRegularExpressionMatch m = p.match.match(text);
+        if (!m.hasMatch())
+            continue;
+        const TRowTexts &row = ix.rows[size_t(p.row)];
+        // Dutch is the row's own text when its column is empty.
+        const QString target = row.in(lang).isEmpty() && lang == QLatin1String("nl") ? row.text : row.in(lang);
+        if (target.isEmpty())
+            break;
+        // What was put in goes where the translation has its place holder.
+        QHash<int, QString> put;
+        for (int i = 0; i < p.holders.size(); ++i)
+            put.insert(p.holders[i], m.captured(i + 1));
+        int at = 0;
+        for (const QRegularExpressionMatch &h : holderPattern().globalMatch(target)) {
+            result += target.mid(at, h.capturedStart() - at);
+            result += put.value(h.captured(1).toInt(), h.captured(0));
+            at = h.capturedEnd();
+        }
+        result += target.mid(at);
+        break;
+    }
+    ix.composed.insert(key, result);
+    return result;
+}
+
+QString ZavLanguages::TextIn(const QString &text, const QString &Lang)
+{
+    if (text.isEmpty() || !cdsLanguages.active() || Lang == QLatin1String("nl") || !kLanguages.contains(Lang))
+        return text;
+    const TIndex &ix = index();
+    for (const QString &t : {text, withLineFeeds(text)}) {
+        if (const auto same = ix.byText.constFind(t); same != ix.byText.constEnd()) {
+            const QString shown = ix.rows[size_t(*same)].in(Lang);
+            if (!shown.isEmpty())
+                return shown;
+        }
+        const QString composed = composedIn(t, Lang);
+        if (!composed.isEmpty())
+            return composed;
+    }
+    if (!isUntranslatable(text) && !m_missingLogged.contains(text)) {
+        m_missingLogged.insert(text);
+        trv::logInfo(QStringLiteral("ZavLanguages.TextIn: no \"%1\" text --> ").arg(Lang) + text);
+    }
+    return text;
+}
+
 QString ZavLanguages::Translation(const QString &formName, const QString &objName, const QString &text, bool isHint,
                                   const QString &Lang)
 {
     const TRowTexts *row = rowFor(formName, objName, text, isHint);
-    return row ? row->in(Lang) : QString();
+    return row ? row->in(Lang) : composedIn(text, Lang);
 }
 
 void ZavLanguages::translateText(const TScreenText &t, const QString &lang)
 {
     const TRowTexts *row = rowFor(t.formName, t.objName, t.text, t.isHint);
+    if (!row && kLanguages.contains(lang)) {
+        // A text put together from a fixed part and a number or a name.
+        const QString composed = composedIn(t.text, lang);
+        if (!composed.isEmpty()) {
+            if (composed != t.text)
+                t.set(composed);
+            return;
+        }
+    }
     if (!row) {
         if (lang != QLatin1String("nl") && !isUntranslatable(t.text) && !m_missingLogged.contains(t.text)) {
             m_missingLogged.insert(t.text);
@@ -661,6 +1070,7 @@ void ZavLanguages::TranslateControl(QWidget *control, const QString &Lang)
         t.set = a.setHint;
         translateText(t, Lang);
     }
+    visitExtras(control, t, [&](const TScreenText &x) { translateText(x, Lang); });
 }
 
 void ZavLanguages::TranslateMyObject(QObject *MyObject, const QString &MyObjectName, const QString &Lang)
@@ -679,7 +1089,7 @@ void ZavLanguages::TranslateMyObject(QObject *MyObject, const QString &MyObjectN
         trv::logError(QStringLiteral("ZavLanguages.TranslateMyObject"), QStringLiteral("no language \"%1\"").arg(Lang));
         return;
     }
-    walkTexts(root, MyObjectName, [&](const TScreenText &t) { translateText(t, Lang); });
+    walkScreen(root, MyObjectName, [&](const TScreenText &t) { translateText(t, Lang); });
 }
 
 void ZavLanguages::AddStringToXml(const QString &formName, const QString &objType, const QString &objName,
@@ -768,7 +1178,7 @@ void ZavLanguages::AddStringsToXml(QWidget *form, const QString &formName,
         trv::logInfo(QStringLiteral("ZavLanguages.AddStringsToXml: Languages.xml does not exist"));
         return;
     }
-    walkTexts(form, formName, [&](const TScreenText &t) {
+    walkScreen(form, formName, [&](const TScreenText &t) {
         if (!keep || keep(t))
             AddStringToXml(t.formName, t.objType, t.objName, t.text, t.isHint);
     });

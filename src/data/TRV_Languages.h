@@ -19,6 +19,7 @@
 #include "platform/dataset/DataSet.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -45,6 +46,13 @@ public:
     ZavLanguages(const ZavLanguages &) = delete;
     ZavLanguages &operator=(const ZavLanguages &) = delete;
 
+    // Reads the table file (and the shipped table when it is another than
+    // the one the table took last) on a worker, so that the instance made
+    // later finds it read and the window thread does not wait for the disk
+    // or the parsing. The start calls it as soon as it knows the language
+    // is not Dutch; fileName empty: the data folder's table.
+    static void ReadAhead(const QString &fileName = QString());
+
     // The instance created last and still alive, or nullptr.
     static ZavLanguages *Instance();
 
@@ -60,6 +68,9 @@ public:
     // shipped rows it lacks and the translations its rows lack.
     void DataModuleCreate();
     void DataModuleDestroy();
+    // Loading reads the shipped table only when it is another than the one
+    // the table took last (its size and time are kept beside the table, in
+    // "<table>.shipped").
     // Takes the rows of the table file shipped that this table lacks, and
     // the texts its rows with the same Dutch source lack (the user's own
     // texts stay). Returns the rows added or completed.
@@ -89,6 +100,14 @@ public:
     // no text of that language (the control then keeps its text).
     QString Translation(const QString &formName, const QString &objName, const QString &text, bool isHint,
                         const QString &Lang);
+
+    // A text the program shows outside a control's caption (a question, a
+    // message, a window's title) in language Lang: the row that holds it,
+    // else a pattern row whose fixed parts it has (a row "Wacht %1
+    // seconden" gives "Wait 5 seconds" for "Wacht 5 seconden": what was
+    // put in stays as it is). Without either, or for Dutch, the text as it
+    // is (logged once). Line breaks "\r" and "\r\n" match a row's "\n".
+    QString TextIn(const QString &text, const QString &Lang);
 
     // Names the screen a widget is the root of (a window, an editor), empty
     // for a plain control. The shell registers it at start; without it a
@@ -135,22 +154,43 @@ public:
 
     trv::DataSet cdsLanguages;
 
-private:
-    // The table's texts as the translator looks them up; rebuilt after the
-    // table changed.
+    // The table's look-up tables as the translator uses them. Built from
+    // the table's rows in its index order, on the window thread after the
+    // table changed, or on the worker that read the table at start.
     struct TRowTexts {
         QString text, nl, en, fr, ge;
         QString in(const QString &lang) const;
         bool holds(const QString &shown) const;
     };
+    // A row whose Dutch text holds place holders (%1..%9): the fixed parts
+    // to match and the order in which the place holders stand.
+    struct TPattern {
+        QRegularExpression match;
+        QList<int> holders;
+        int row = 0;
+    };
     struct TIndex {
         std::vector<TRowTexts> rows;
         QHash<QString, int> byKey;  // form, object, hint flag
         QHash<QString, int> byText; // any of a row's texts: its first row
+        std::vector<TPattern> patterns;
+        QHash<QString, QString> composed; // language + text: what the patterns gave (empty: none)
     };
+    // One row of the table: its key and its texts.
+    struct TKeyedRow {
+        QString form, obj;
+        bool hint = false;
+        TRowTexts texts;
+    };
+    static TIndex BuildIndex(std::vector<TKeyedRow> rows);
+
+private:
     const TIndex &index();
+    int takeShipped(const QString &shipped, trv::DataPacket *read);
     const TRowTexts *rowFor(const QString &formName, const QString &objName, const QString &text, bool isHint);
     void translateText(const TScreenText &t, const QString &lang);
+    // The text of a pattern row that text matches, in lang; empty for none.
+    QString composedIn(const QString &text, const QString &lang);
 
     QString lookup(const QString &where, const QString &Form, const QString &Object, const QString &Lang, bool hint);
 

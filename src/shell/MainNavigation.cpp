@@ -470,10 +470,10 @@ void TMainNavigation::buildNavigationPage()
     rectNavNavigation->setObjectName(QStringLiteral("rectNavNavigation"));
     auto *nl = new QHBoxLayout(rectNavNavigation);
     nl->setContentsMargins(0, 0, 0, 0);
-    Button4 = button(rectNavNavigation, "Button4", QStringLiteral("Back"));
+    Button4 = button(rectNavNavigation, "Button4", QStringLiteral("Vorige"));
     Button8 = button(rectNavNavigation, "Button8", QStringLiteral("Moduleoverzicht openen"));
     Button9 = button(rectNavNavigation, "Button9", QStringLiteral("Tekening overzicht"));
-    Button7 = button(rectNavNavigation, "Button7", QStringLiteral("Next"));
+    Button7 = button(rectNavNavigation, "Button7", QStringLiteral("Volgende"));
     for (QPushButton *b : {Button4, Button8, Button9, Button7})
         nl->addWidget(b);
     if (l)

@@ -1,12 +1,15 @@
 #include "shell/ScreenTranslator.h"
 #include "data/TRV_Languages.h"
 #include "data/uKVSXEAppIniSettings.h"
+#include "platform/core/Prompt.h"
 #include "shell/EditorRegistry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -58,9 +61,11 @@ protected:
     {
         if (e->type() == QEvent::Paint && o->isWidgetType()) {
             // A text the program put into a control after its screen was
-            // shown (a selection's details, a status): translated before it
-            // is drawn. One look-up when it is translated already.
-            if (!qobject_cast<QLabel *>(o) && !qobject_cast<QAbstractButton *>(o) && !qobject_cast<QGroupBox *>(o))
+            // shown (a selection's details, a status, the items of a list,
+            // the grey hint of an input box): translated before it is
+            // drawn. One look-up when it is translated already.
+            if (!qobject_cast<QLabel *>(o) && !qobject_cast<QAbstractButton *>(o) && !qobject_cast<QGroupBox *>(o)
+                && !qobject_cast<QComboBox *>(o) && !qobject_cast<QLineEdit *>(o))
                 return false;
             const QString lang = TKVSXEAppIniSettings::Language();
             ZavLanguages *table = ZavLanguages::Instance();
@@ -118,6 +123,8 @@ void InstallScreenTranslator()
 {
     static QPointer<TTranslatorFilter> filter;
     ZavLanguages::SetScreenNamer(&ScreenName);
+    // Questions and messages in the language of the screens.
+    trv::setPromptTranslator([](const QString &text) { return TranslatedText(text); });
     if (!filter && qApp) {
         filter = new TTranslatorFilter(qApp);
         qApp->installEventFilter(filter);
@@ -128,6 +135,11 @@ void KeepOwnTranslation(QWidget *window, const QString &screenName)
 {
     window->setProperty(kOwnTranslation, true);
     window->setProperty(kScreenName, screenName);
+}
+
+bool TranslatesScreens()
+{
+    return !isDutch(TKVSXEAppIniSettings::Language());
 }
 
 ZavLanguages *LanguageTable()
@@ -153,6 +165,15 @@ void TranslateScreen(QWidget *root)
     if (!table || !table->cdsLanguages.active())
         return;
     table->TranslateMyObject(root, ScreenName(root).isEmpty() ? root->objectName() : ScreenName(root), lang);
+}
+
+QString TranslatedText(const QString &text)
+{
+    const QString lang = TKVSXEAppIniSettings::Language();
+    if (isDutch(lang))
+        return text;
+    ZavLanguages *table = tableFor(lang);
+    return table ? table->TextIn(text, lang) : text;
 }
 
 void TranslateOpenWindows()

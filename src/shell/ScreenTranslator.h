@@ -23,17 +23,28 @@ namespace trv::shell {
 // window by the holder's "<form>_controls"); empty for a plain control.
 QString ScreenName(const QWidget *w);
 
-// Installs the filter (once) and tells the table how screens are named.
+// Installs the filter (once), tells the table how screens are named and
+// gives the prompt service its translator.
 void InstallScreenTranslator();
 
 // Leaves window to translate itself (the translation editor), its rows
 // stored under screenName.
 void KeepOwnTranslation(QWidget *window, const QString &screenName);
 
+// Whether the configured language is one the table translates into (not
+// Dutch, the language the screens are made in).
+bool TranslatesScreens();
+
 // The table, loaded on first use.
 ZavLanguages *LanguageTable();
 // Saves and releases the table loaded by LanguageTable (program end).
 void ReleaseLanguageTable();
+
+// A text the program shows outside a control (a question, a message, a
+// title it composes) in the configured language; as it is for Dutch and
+// when the table has no row for it. The prompt service takes its texts
+// from here once the translator is installed.
+QString TranslatedText(const QString &text);
 
 // Translates root, and every screen inside it, into the configured language
 // (nothing for Dutch when the table was never loaded).

@@ -12,6 +12,7 @@
 #include "data/KVD_DSConnection.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/TRV_CStuff.h"
+#include "data/TRV_Languages.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uFirebirdSettings.h"
 #include "data/uKVSXEAppIniSettings.h"
@@ -154,6 +155,10 @@ int RunTramvelo(int argc, char **argv)
     trv::generalLog().setEnabled(qEnvironmentVariableIsSet("TRAMVELO_DEBUG_LOG"));
     trv::logInfo(QStringLiteral("Tramvelo started"));
     TKVSXEAppIniSettings::LoadKVSXEAppSettings();
+    // In another language than Dutch the translation table is read on a
+    // worker while the modules and the window are made.
+    if (trv::shell::TranslatesScreens())
+        ZavLanguages::ReadAhead();
     TFirebirdSettings::LoadFirebirdSettings();
     LoadEndpointSettings(loc.TheDataFolder + QStringLiteral("Endpoints.ini"));
     // The desktop's colour scheme, for the style that follows it.

@@ -550,12 +550,14 @@ void TframeHVQ::CreateTheForm()
 {
     {
         const TLoadingScope creating(Loading);
-        const QStringList onOff{QStringLiteral("Kies:On/Off"), QStringLiteral("Stop"), QStringLiteral("Operation")};
-        const QStringList mode{QStringLiteral("Kies:Mode"), QStringLiteral("Auto"), QStringLiteral("Cool"),
-                               QStringLiteral("Dry"),       QStringLiteral("Heat"), QStringLiteral("Fan")};
-        const QStringList airFlow{QStringLiteral("Kies:AirFlow"), QStringLiteral("Auto"), QStringLiteral("Quiet"),
-                                  QStringLiteral("Low"),          QStringLiteral("Med"),  QStringLiteral("High"),
-                                  QStringLiteral("Med-Low"),      QStringLiteral("Med-High")};
+        // In the program's language like every other screen; the table
+        // gives the other languages.
+        const QStringList onOff{QStringLiteral("Kies:Aan/Uit"), QStringLiteral("Stop"), QStringLiteral("Werking")};
+        const QStringList mode{QStringLiteral("Kies:Modus"), QStringLiteral("Auto"), QStringLiteral("Koelen"),
+                               QStringLiteral("Drogen"),     QStringLiteral("Verwarmen"), QStringLiteral("Ventilator")};
+        const QStringList airFlow{QStringLiteral("Kies:Luchtstroom"), QStringLiteral("Auto"), QStringLiteral("Stil"),
+                                  QStringLiteral("Laag"),             QStringLiteral("Middel"), QStringLiteral("Hoog"),
+                                  QStringLiteral("Middel-Laag"),      QStringLiteral("Middel-Hoog")};
         for (auto [box, items] : {std::pair{cbStatusOnOff, onOff}, std::pair{cbStatusMode, mode}, std::pair{cbStatusAirFlow, airFlow}}) {
             box->clear();
             box->addItems(items);

@@ -80,7 +80,7 @@ TframeRGBW::TframeRGBW(QWidget *owner) : QWidget(owner)
     big.setBold(true);
     lblModuleName->setFont(big);
     h->addWidget(lblModuleName, 1);
-    lblOrigin = trv::ui::label(top, QStringLiteral("lblOrigin"), QStringLiteral("Origin"));
+    lblOrigin = trv::ui::label(top, QStringLiteral("lblOrigin"), QStringLiteral("Oorsprong"));
     lblOrigin->setEnabled(false);
     h->addWidget(lblOrigin);
     imgProgSection = trv::ui::button(top, QStringLiteral("imgProgSection"), QStringLiteral("\u21E9"),

@@ -34,7 +34,7 @@ void dutchButtons(QMessageBox &box)
 {
     for (const auto &[b, text] : kButtonTexts)
         if (QAbstractButton *button = box.button(b))
-            button->setText(QString::fromUtf8(text));
+            button->setText(promptText(QString::fromUtf8(text)));
 }
 
 QMessageBox::Icon iconFor(PromptKind k)
@@ -118,8 +118,8 @@ public:
         d.setWindowTitle(caption);
         d.setLabelText(label);
         d.setTextValue(value);
-        d.setOkButtonText(QStringLiteral("OK"));
-        d.setCancelButtonText(QStringLiteral("Annuleren"));
+        d.setOkButtonText(promptText(QStringLiteral("OK")));
+        d.setCancelButtonText(promptText(QStringLiteral("Annuleren")));
         ModalDialogTime counted;
         const bool accepted = d.exec() == QDialog::Accepted;
         if (ok)
@@ -134,11 +134,61 @@ std::shared_ptr<PromptService> &current()
     return s;
 }
 
+PromptTranslator &translator()
+{
+    static PromptTranslator t;
+    return t;
+}
+
+// What callers reach through prompts(): the service in use, handed the
+// texts in the user's language.
+class TranslatedPrompts : public PromptService {
+public:
+    void message(const QString &text, PromptKind kind) override { current()->message(promptText(text), kind); }
+    bool confirm(const QString &text) override { return current()->confirm(promptText(text)); }
+    PromptButton question(const QString &text, int buttons, PromptKind kind) override
+    {
+        return current()->question(promptText(text), buttons, kind);
+    }
+    PromptButton ask(const QString &text, int buttons, PromptButton preselected, PromptKind kind) override
+    {
+        return current()->ask(promptText(text), buttons, preselected, kind);
+    }
+    QString openFile(const QString &caption, const QString &folder, const QString &filter) override
+    {
+        return current()->openFile(promptText(caption), folder, filter);
+    }
+    QString saveFile(const QString &caption, const QString &folder, const QString &filter) override
+    {
+        return current()->saveFile(promptText(caption), folder, filter);
+    }
+    QString chooseFolder(const QString &caption, const QString &folder) override
+    {
+        return current()->chooseFolder(promptText(caption), folder);
+    }
+    QString inputText(const QString &caption, const QString &label, const QString &value, bool *ok) override
+    {
+        return current()->inputText(promptText(caption), promptText(label), value, ok);
+    }
+};
+
 } // namespace
 
 PromptService &prompts()
 {
-    return *current();
+    static TranslatedPrompts translated;
+    return translated;
+}
+
+void setPromptTranslator(PromptTranslator t)
+{
+    translator() = std::move(t);
+}
+
+QString promptText(const QString &text)
+{
+    const PromptTranslator &t = translator();
+    return t && !text.isEmpty() ? t(text) : text;
 }
 
 std::shared_ptr<PromptService> setPromptService(std::shared_ptr<PromptService> service)

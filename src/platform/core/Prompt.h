@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -40,8 +41,20 @@ public:
     virtual QString inputText(const QString &caption, const QString &label, const QString &value, bool *ok) = 0;
 };
 
-// The service in use (a QMessageBox-based one unless replaced).
+// The service in use (a QMessageBox-based one unless replaced). Every text
+// handed to it (message, question, caption, label) first passes the prompt
+// translator, so that a service, scripted ones included, sees what the user
+// reads.
 PromptService &prompts();
+
+// Puts a program text into the language the user chose. The shell registers
+// it at start; without one (and for Dutch) texts reach the service as the
+// program wrote them.
+using PromptTranslator = std::function<QString(const QString &)>;
+void setPromptTranslator(PromptTranslator translator);
+// A text through the registered translator (the default service's button
+// captions, a caller that shows a text of its own in a dialog).
+QString promptText(const QString &text);
 // Replaces the service; returns the previous one. Passing nullptr restores
 // the dialog-based service.
 std::shared_ptr<PromptService> setPromptService(std::shared_ptr<PromptService> service);

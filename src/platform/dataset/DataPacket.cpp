@@ -1541,6 +1541,22 @@ void DataSet::loadFromFile(const QString &path)
     const QString source = path.isEmpty() ? m_fileName : path;
     if (source.isEmpty())
         raise(QStringLiteral("no file name to load from"));
+    DataPacket p;
+    try {
+        p = datapacket::loadFile(source);
+    } catch (const Error &e) {
+        // A file that is no packet is refused as a damaged one is: the file
+        // stays as it is, the dataset as it was, and a later save over it
+        // keeps its bytes aside first.
+        if (e.className() == QLatin1String("EDataPacketError"))
+            m_refusedFile = source;
+        raise(e.message(), e.className());
+    }
+    openPacket(std::move(p), source);
+}
+
+void DataSet::openPacket(DataPacket &&p, const QString &source)
+{
     // A packet that is not read whole is refused as a damaged one is: the
     // file stays as it is (nothing renames or writes it here), the dataset
     // as it was, and a later save over it keeps its bytes aside first.
@@ -1548,14 +1564,6 @@ void DataSet::loadFromFile(const QString &path)
         m_refusedFile = source;
         raise(message, QStringLiteral("EDataPacketError"));
     };
-    DataPacket p;
-    try {
-        p = datapacket::loadFile(source);
-    } catch (const Error &e) {
-        if (e.className() == QLatin1String("EDataPacketError"))
-            refuse(e.message());
-        raise(e.message(), e.className());
-    }
     if (!p.complete) {
         QStringList lost;
         const QString prefix = QStringLiteral("'%1': ").arg(source);

@@ -29,6 +29,7 @@
 namespace trv {
 
 class DataSet;
+struct DataPacket;
 class FilterExpr;
 struct DataSetTable;
 struct DataSetRow;
@@ -239,6 +240,10 @@ public:
     // its type, a column or value the dataset's own fields cannot keep. The
     // file is left as it is (an open dataset is closed first, unsaved).
     void loadFromFile(const QString &path = QString());
+    // The same for a packet read from source elsewhere (a worker that read
+    // the file ahead of need); refuses an incomplete packet as
+    // loadFromFile does.
+    void openPacket(DataPacket &&packet, const QString &source);
     QByteArray saveToXml();
     void loadFromXml(const QByteArray &xml);
 

@@ -24,6 +24,8 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Replaces the caption of a column given by setHeaders (a translation).
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Moves the dataset to the row, edits the field and posts; failures are logged.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;

@@ -130,7 +130,7 @@ TEST(DecoderSafeProtocol, EchoInOrderClearsTheMonitor)
         SCOPED_TRACE(c.name);
         DecoderHarness h;
         LogCapture log;
-        h.view.monitor << QStringLiteral("Connected to 127.0.0.1/10012 (12:00:00)");
+        h.view.monitor << QStringLiteral("Verbonden met 127.0.0.1/10012 (12:00:00)");
         for (int n : c.nulls)
             h.word(n, 0);
         EXPECT_EQ(h.decoder->SafeProtocolState, c.after);
@@ -513,10 +513,10 @@ TEST(DecoderEvents, ConnectionAndDataSetEventsDriveTheView)
 {
     DecoderHarness h;
     h.view.stayDisconnected = true;
-    h.link->ResetConnection(true); // raises DisconnectEvent and the "Disconnected" line
+    h.link->ResetConnection(true); // raises DisconnectEvent and the "Verbinding verbroken" line
     EXPECT_EQ(h.view.disconnected, 1);
     ASSERT_EQ(h.view.monitor.size(), 1);
-    EXPECT_TRUE(h.view.monitor[0].startsWith(QStringLiteral("Disconnected (")));
+    EXPECT_TRUE(h.view.monitor[0].startsWith(QStringLiteral("Verbinding verbroken (")));
 
     trv::fake::FakeBus bus;
     ASSERT_TRUE(bus.listenTcp());

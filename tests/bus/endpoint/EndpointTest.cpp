@@ -235,7 +235,7 @@ TEST(BusEndpoint, FailuresAreLoggedAndTheLinkReset)
         e.set();
         EXPECT_TRUE(log.contains(QStringLiteral("TMainForm.SetConnection")));
         EXPECT_TRUE(log.contains(QStringLiteral("connection refused")));
-        EXPECT_TRUE(e.h.view.plainMonitor().contains(QStringLiteral("Disconnected")));
+        EXPECT_TRUE(e.h.view.plainMonitor().contains(QStringLiteral("Verbinding verbroken")));
         EXPECT_TRUE(TKVSXEAppIniSettings::ConnUSB()); // nothing changed
         EXPECT_EQ(e.h.view.connectedLabel, QStringLiteral("NIET VERBONDEN"));
     }

@@ -23,7 +23,7 @@ TEST(BusLinkTcp, ConnectsReportsAndSendsLowByteFirst)
     ASSERT_TRUE(h.connectTcp());
     EXPECT_EQ(h.connects, 1);
     EXPECT_EQ(h.unticks, 1);
-    EXPECT_TRUE(h.monitorHas(QStringLiteral("Connected to 127.0.0.1/%1 (").arg(h.bus.tcpPort())));
+    EXPECT_TRUE(h.monitorHas(QStringLiteral("Verbonden met 127.0.0.1/%1 (").arg(h.bus.tcpPort())));
     EXPECT_TRUE(h.link->SendData(5, 0x23, false));
     EXPECT_EQ(h.sentWords(1), (Words{{5, 0x23}}));
 }
@@ -37,7 +37,7 @@ TEST(BusLinkTcp, SafeProtocolSendsFourNullWordsEachAfterAnErase)
     EXPECT_EQ(h.sentWords(4), (Words{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
     EXPECT_EQ(h.erases, 4);
     ASSERT_FALSE(h.monitor.isEmpty());
-    EXPECT_TRUE(h.monitor.last().startsWith(QStringLiteral("Connected to ")));
+    EXPECT_TRUE(h.monitor.last().startsWith(QStringLiteral("Verbonden met ")));
 }
 
 TEST(BusLinkTcp, EmptyHostOnlyLogs)
@@ -68,7 +68,7 @@ TEST(BusLinkTcp, RefusedConnectIsReportedWithoutBlocking)
     t.start();
     h.link->SetConnection(QStringLiteral("127.0.0.1"), unusedPort(), QStringLiteral("x"), false);
     EXPECT_LT(t.elapsed(), 500);
-    ASSERT_TRUE(waitFor([&] { return h.monitorHas(QStringLiteral("No networkconnection! (")); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return h.monitorHas(QStringLiteral("Geen netwerkverbinding! (")); }, 3000));
     EXPECT_EQ(h.connects, 0);
     EXPECT_FALSE(h.link->linkOpen());
     EXPECT_FALSE(h.link->isConnecting());
@@ -89,9 +89,9 @@ TEST(BusLinkTcp, HostThatDoesNotAnswerTimesOutAfterTwoSeconds)
         ASSERT_TRUE(h.link->isConnecting());
         clock->advance(1999);
         EXPECT_TRUE(h.link->isConnecting());
-        EXPECT_FALSE(h.monitorHas(QStringLiteral("No networkconnection!")));
+        EXPECT_FALSE(h.monitorHas(QStringLiteral("Geen netwerkverbinding!")));
         clock->advance(1);
-        EXPECT_TRUE(h.monitorHas(QStringLiteral("No networkconnection! (12:00:02)")));
+        EXPECT_TRUE(h.monitorHas(QStringLiteral("Geen netwerkverbinding! (12:00:02)")));
         EXPECT_FALSE(h.link->isConnecting());
         EXPECT_FALSE(h.link->tcpConnected());
         EXPECT_EQ(h.connects, 0);
@@ -105,7 +105,7 @@ TEST(BusLinkTcp, ResetWithNothingOpenStillRaisesDisconnectAndShowsTheLine)
     h.link->ResetConnection(true);
     EXPECT_EQ(h.disconnects, 1);
     ASSERT_EQ(h.monitor.size(), 1);
-    EXPECT_TRUE(h.monitor[0].startsWith(QStringLiteral("Disconnected (")));
+    EXPECT_TRUE(h.monitor[0].startsWith(QStringLiteral("Verbinding verbroken (")));
 }
 
 // Words handed to the link just before it is reset (the program stops
@@ -309,7 +309,7 @@ TEST(BusLinkSerial, OpensThePtyAndFramesWordsInNibbles)
     // A pty refuses the modem lines; the port opens all the same.
     EXPECT_TRUE(log.contains(QStringLiteral("DTR/RTS not set")));
     EXPECT_EQ(h.connects, 1);
-    EXPECT_TRUE(h.monitorHas(QStringLiteral("Connected to %1 (").arg(h.bus.ptyPath())));
+    EXPECT_TRUE(h.monitorHas(QStringLiteral("Verbonden met %1 (").arg(h.bus.ptyPath())));
     EXPECT_TRUE(h.link->SendData(5, 0x23, false));
     EXPECT_EQ(h.sentWords(1), (Words{{5, 0x23}}));
     EXPECT_EQ(h.bus.received()[0].via, FakeBus::Transport::Serial);
@@ -344,7 +344,7 @@ TEST(BusLinkSerial, UsesTheApplicationSettingsByDefault)
     h.link->SetConnection(QStringLiteral("127.0.0.1"), 1, QStringLiteral("x"), false);
     TKVSXEAppIniSettings::SetConnUSB(false);
     EXPECT_TRUE(h.link->comPortOpen());
-    EXPECT_TRUE(h.monitorHas(QStringLiteral("Connected to %1 (").arg(path)));
+    EXPECT_TRUE(h.monitorHas(QStringLiteral("Verbonden met %1 (").arg(path)));
 }
 
 TEST(BusLinkSerial, MisframedStreamsDeliverTheRightWordsOneAtATime)
@@ -401,7 +401,7 @@ TEST(BusLinkSerial, MissingOrBusyDeviceGivesAClearMessageOnce)
     EXPECT_FALSE(h.link->comPortOpen());
     ASSERT_EQ(prompts->shown.size(), 1); // not again at every retry
     EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("/dev/ttyTramveloNone")));
-    EXPECT_TRUE(h.monitorHas(QStringLiteral("Disconnected (")));
+    EXPECT_TRUE(h.monitorHas(QStringLiteral("Verbinding verbroken (")));
 
     // A port that another program holds.
     LinkHarness other;

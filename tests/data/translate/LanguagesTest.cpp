@@ -7,6 +7,13 @@
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
 #include "platform/ui/WrappingCheckBox.h"
 #include <QDir>
 #include <QFileInfo>
@@ -219,6 +226,161 @@ TEST_F(Languages, UsersTableGainsTheShippedRowsItLacksAndKeepsItsOwnTexts)
     ZavLanguages again(tableFile());
     EXPECT_EQ(again.cdsLanguages.recordCount(), 5);
     EXPECT_EQ(again.TakeShippedRows(shippedFolder() + QStringLiteral("/Languages.xml")), 0);
+}
+
+// A start reads the shipped table only when it is another than the one the
+// user's table took last (its size and time are kept beside the table).
+TEST_F(Languages, TheShippedTableIsReadAgainOnlyWhenItChanged)
+{
+    const QString shipped = shippedFolder() + QStringLiteral("/Languages.xml");
+    {
+        ZavLanguages s(shipped);
+        addRows(s, {{"uTest", "btnOK", false, "Goed", "Goed", "Good", "Bon", "Gut"}});
+    }
+    {
+        ZavLanguages seeded(tableFile());
+        EXPECT_EQ(seeded.GetTranslatedText("uTest", "btnOK", "en"), QStringLiteral("Good"));
+    }
+    // The same size and time, other bytes (no table at all): not read.
+    QFile f(shipped);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QDateTime time = f.fileTime(QFileDevice::FileModificationTime);
+    const qint64 size = f.size();
+    f.seek(0);
+    f.write(QByteArray(int(size), 'x'));
+    ASSERT_TRUE(f.flush());
+    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    f.close();
+    {
+        LogCapture log;
+        ZavLanguages again(tableFile());
+        EXPECT_EQ(again.GetTranslatedText("uTest", "btnOK", "fr"), QStringLiteral("Bon"));
+        EXPECT_FALSE(log.contains(shipped)) << log.lines.join(QLatin1Char('\n')).toStdString();
+    }
+    // Another time: read, and since it is no table the user's rows stay.
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(time.addSecs(60), QFileDevice::FileModificationTime));
+    f.close();
+    {
+        LogCapture log;
+        ZavLanguages changed(tableFile());
+        EXPECT_TRUE(log.contains(shipped));
+        EXPECT_EQ(changed.GetTranslatedText("uTest", "btnOK", "ge"), QStringLiteral("Gut"));
+    }
+}
+
+// What a start read ahead on a worker is what the table opens with.
+TEST_F(Languages, ATableReadAheadOpensWithWhatWasRead)
+{
+    {
+        ZavLanguages user(tableFile());
+        addRows(user, {{"uTest", "btnOK", false, "Goed", "Goed", "Good", "Bon", "Gut"}});
+    }
+    ZavLanguages::ReadAhead(tableFile());
+    ZavLanguages lang(tableFile());
+    EXPECT_EQ(lang.cdsLanguages.recordCount(), 1);
+    EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "ge"), QStringLiteral("Gut"));
+    // Read ahead for another file: this one is read as it is.
+    ZavLanguages::ReadAhead(path(QStringLiteral("other.xml")));
+    ZavLanguages same(tableFile());
+    EXPECT_EQ(same.GetTranslatedText("uTest", "btnOK", "en"), QStringLiteral("Good"));
+}
+
+// ---------------------------------------------------------------- texts outside controls
+
+// Questions, messages and titles: the row that holds the text, else a row
+// with place holders whose fixed parts the text has, what was put in kept
+// and placed where the language puts it.
+TEST_F(Languages, TextsOutsideControlsWholeOrByTheirFixedParts)
+{
+    ZavLanguages lang(tableFile());
+    addRows(lang, {{"Tramvelo", "", false, "Wil je deze Member verwijderen?", "", "Do you want to delete this member?",
+                    "Voulez-vous supprimer ce membre ?", "Möchten Sie dieses Mitglied löschen?"},
+                   {"Tramvelo", "", false, "Regel een\ntwee", "", "Line one\ntwo", "Ligne un\ndeux", "Zeile eins\nzwei"},
+                   {"Tramvelo", "", false, "Wacht %1 seconden op %2", "", "Wait %1 seconds for %2",
+                    "Attendez %1 secondes pour %2", "Warten Sie auf %2 %1 Sekunden"},
+                   {"Tramvelo", "", false, "Stap %1", "", "Step %1", "Étape %1", "Schritt %1"},
+                   {"Tramvelo", "", false, "%1 - %2", "", "%2 - %1", "%2 - %1", "%2 - %1"},
+                   {"Tramvelo", "", false, "Alleen Nederlands", "", "", "", ""}});
+    struct Case {
+        const char *text, *lang, *shown;
+    };
+    const Case cases[] = {
+        {"Wil je deze Member verwijderen?", "en", "Do you want to delete this member?"},
+        {"Wil je deze Member verwijderen?", "nl", "Wil je deze Member verwijderen?"},
+        {"Regel een\rtwee", "fr", "Ligne un\ndeux"}, // the program's line breaks
+        {"Regel een\r\ntwee", "ge", "Zeile eins\nzwei"},
+        {"Wacht 5 seconden op Keuken 2", "en", "Wait 5 seconds for Keuken 2"},
+        {"Wacht 5 seconden op Keuken 2", "ge", "Warten Sie auf Keuken 2 5 Sekunden"},
+        {"Stap 7", "fr", "Étape 7"},
+        {"Step 7", "ge", "Schritt 7"}, // shown in another language before
+        {"Stap", "en", "Stap"},
+        {"Keuken - Licht", "en", "Keuken - Licht"}, // no fixed words: no row takes names
+        {"Keuken Licht", "en", "Keuken Licht"},
+        {"Alleen Nederlands", "fr", "Alleen Nederlands"},
+        {"Stap 7", "xx", "Stap 7"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lang.TextIn(QString::fromUtf8(c.text), QString::fromLatin1(c.lang)), QString::fromUtf8(c.shown))
+            << c.text << " in " << c.lang;
+}
+
+// Besides captions and hints: a window's title, the items of its menus and
+// drop-down lists, the grey hint in an input box, a table's column captions
+// and texts put together from a fixed part and a number; names in a list
+// stay, and every one of them follows the language back to Dutch.
+TEST_F(Languages, MenusListsInputHintsTitlesAndColumnCaptionsFollowTheLanguage)
+{
+    ZavLanguages lang(tableFile());
+    addRows(lang, {{"uTest", "mBestand", false, "Bestand", "Bestand", "File", "Fichier", "Datei"},
+                   {"uTest", "mClose", false, "Afsluiten", "Afsluiten", "Close", "Fermer", "Beenden"},
+                   {"uTest", "cbMode", false, "Verwarmen", "", "Heat", "Chauffage", "Heizen"},
+                   {"uTest", "edSearch", false, "Zoek op naam...", "", "Search by name...", "Rechercher par nom...",
+                    "Nach Name suchen..."},
+                   {"uTest", "", false, "Omschrijving", "", "Description", "Description", "Beschreibung"},
+                   {"uTest", "", false, "Wissen member", "", "Delete member", "Supprimer un membre", "Mitglied löschen"},
+                   {"uTest", "", false, "Stap %1", "", "Step %1", "Étape %1", "Schritt %1"}});
+    QMainWindow w;
+    w.setObjectName(QStringLiteral("uTest"));
+    w.setWindowTitle(QStringLiteral("Wissen member"));
+    QMenu *file = w.menuBar()->addMenu(QStringLiteral("Bestand"));
+    file->setObjectName(QStringLiteral("mBestand"));
+    QAction *close = file->addAction(QStringLiteral("Afsluiten"));
+    close->setObjectName(QStringLiteral("mClose"));
+    auto *central = new QWidget;
+    w.setCentralWidget(central);
+    auto *combo = new QComboBox(central);
+    combo->setObjectName(QStringLiteral("cbMode"));
+    combo->addItems({QStringLiteral("Verwarmen"), QStringLiteral("Keuken")});
+    auto *edit = new QLineEdit(central);
+    edit->setObjectName(QStringLiteral("edSearch"));
+    edit->setPlaceholderText(QStringLiteral("Zoek op naam..."));
+    auto *grid = new QTableWidget(1, 2, central);
+    grid->setHorizontalHeaderLabels({QStringLiteral("Omschrijving"), QStringLiteral("Nr")});
+    auto *step = new QLabel(QStringLiteral("Stap 3"), central);
+
+    struct Expect {
+        const char *lang, *title, *menu, *item, *mode, *hint, *column, *step;
+    };
+    const Expect expects[] = {
+        {"en", "Delete member", "File", "Close", "Heat", "Search by name...", "Description", "Step 3"},
+        {"ge", "Mitglied löschen", "Datei", "Beenden", "Heizen", "Nach Name suchen...", "Beschreibung", "Schritt 3"},
+        {"fr", "Supprimer un membre", "Fichier", "Fermer", "Chauffage", "Rechercher par nom...", "Description", "Étape 3"},
+        {"nl", "Wissen member", "Bestand", "Afsluiten", "Verwarmen", "Zoek op naam...", "Omschrijving", "Stap 3"},
+    };
+    for (const Expect &e : expects) {
+        SCOPED_TRACE(e.lang);
+        lang.TranslateMyObject(&w, QStringLiteral("uTest"), QString::fromLatin1(e.lang));
+        EXPECT_EQ(w.windowTitle(), QString::fromUtf8(e.title));
+        EXPECT_EQ(file->title(), QString::fromUtf8(e.menu));
+        EXPECT_EQ(close->text(), QString::fromUtf8(e.item));
+        EXPECT_EQ(combo->itemText(0), QString::fromUtf8(e.mode));
+        EXPECT_EQ(combo->itemText(1), QStringLiteral("Keuken"));
+        EXPECT_EQ(edit->placeholderText(), QString::fromUtf8(e.hint));
+        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QString::fromUtf8(e.column));
+        EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Nr"));
+        EXPECT_EQ(step->text(), QString::fromUtf8(e.step));
+    }
 }
 
 // ---------------------------------------------------------------- lookups

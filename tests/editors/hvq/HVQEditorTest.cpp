@@ -69,7 +69,7 @@ TEST_F(HVQEditor, OpeningFillsFromTheRowsAndSendsOnlyTheStatusWord)
     EXPECT_EQ(f->lblNOfPresets->text(), QStringLiteral("2  (van 8) presets zijn in gebruik"));
     EXPECT_EQ(f->lblPreset[1]->text(), QStringLiteral("Dag"));
     EXPECT_EQ(f->cmbSetTmpPreset[0]->currentText(), QStringLiteral("18"));
-    EXPECT_EQ(f->cmAirFlowPreset[1]->currentText(), QStringLiteral("Low"));
+    EXPECT_EQ(f->cmAirFlowPreset[1]->currentText(), QStringLiteral("Laag"));
     EXPECT_FALSE(shown(f->rectPreset[2]));
     EXPECT_TRUE(shown(f->imgStartHibernate));
     EXPECT_EQ(f->cmbResetComf->currentText(), QStringLiteral("Nacht"));

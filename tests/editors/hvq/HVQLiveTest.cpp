@@ -77,7 +77,7 @@ protected:
     }
 };
 
-const QStringList kCleared{"--", "--", "--", "Kies:On/Off", "Kies:AirFlow", "Kies:Mode", "000"};
+const QStringList kCleared{"--", "--", "--", "Kies:Aan/Uit", "Kies:Luchtstroom", "Kies:Modus", "000"};
 
 } // namespace
 
@@ -90,7 +90,7 @@ TEST_F(HVQLive, TheMembersReportShowsPresetTemperaturesAndStates)
     EXPECT_EQ(status(f), kCleared);
     report({});
     // 227: slave, released, on, air flow 3; 37: conditions 1 and 3, mode 2.
-    EXPECT_EQ(status(f), (QStringList{"Dag", "21.5°C", "22°C", "Operation", "Low", "Cool", "110"}));
+    EXPECT_EQ(status(f), (QStringList{"Dag", "21.5°C", "22°C", "Werking", "Laag", "Koelen", "110"}));
     EXPECT_EQ(conditions(f), QStringLiteral("1010-"));
     EXPECT_EQ(f->imgOO[0]->property("Tag").toInt(), 1);
     EXPECT_EQ(f->imgOO[1]->property("Tag").toInt(), 0);
@@ -101,7 +101,7 @@ TEST_F(HVQLive, TheMembersReportShowsPresetTemperaturesAndStates)
     master.settings[1] = 163;
     master.settings[2] = 0x1F;
     report(master);
-    EXPECT_EQ(status(f), (QStringList{"Dag", "21.5°C", "22°C", "Operation", "Low", "Auto", "000"}));
+    EXPECT_EQ(status(f), (QStringList{"Dag", "21.5°C", "22°C", "Werking", "Laag", "Auto", "000"}));
     EXPECT_EQ(conditions(f), QStringLiteral("1111+"));
     // A slave whose cooling is blocked, stopped; preset 1; the user's number format.
     TReport blocked;
@@ -110,7 +110,7 @@ TEST_F(HVQLive, TheMembersReportShowsPresetTemperaturesAndStates)
     QLocale::setDefault(QLocale(QStringLiteral("nl_NL")));
     report(blocked);
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(status(f), (QStringList{"Nacht", "21,5°C", "22°C", "Stop", "High", "Cool", "101"}));
+    EXPECT_EQ(status(f), (QStringList{"Nacht", "21,5°C", "22°C", "Stop", "Hoog", "Koelen", "101"}));
     EXPECT_EQ(f->CurrentPreset, 1);
     // A preset without a row of its own names none.
     TReport unknown;

@@ -32,6 +32,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QListWidget>
+#include <QAction>
+#include <QPushButton>
 #include <QTest>
 #include <set>
 
@@ -219,6 +221,46 @@ TEST_F(Screens, EveryDialog)
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
     TOpenForms::DestroyAll();
+}
+
+// The program's questions and messages come in the language of its
+// screens: what a few of the main window's buttons and menu items tell on a
+// project without a home server, and the screen they leave behind.
+TEST_F(Screens, MessagesInTheLanguageOfTheScreens)
+{
+    TKVSXEAppIniSettings::SetLogging(false);
+    const QString lang = TKVSXEAppIniSettings::Language();
+    struct TTold {
+        const char *control, *dutch;
+    };
+    const TTold told[] = {
+        {"btnNotifications", "Voor pushberichten of e-mail berichten als gevolg van een busactie heb je een HGW nodig."},
+        {"Button1", "Voor tellers heb je een HGW nodig."},
+        {"mBusMonRead", "Logging is niet actief"},
+    };
+    QStringList faults;
+    for (const TTold &t : told) {
+        SCOPED_TRACE(t.control);
+        const qsizetype before = prompts->shown.size();
+        if (auto *b = main->findChild<QPushButton *>(QString::fromLatin1(t.control)))
+            b->click();
+        else if (auto *a = main->findChild<QAction *>(QString::fromLatin1(t.control)))
+            a->trigger();
+        else
+            FAIL() << "no control " << t.control;
+        ASSERT_EQ(prompts->shown.size(), before + 1);
+        const QString dutch = QString::fromUtf8(t.dutch);
+        if (Translating()) {
+            const QString translated = trv::shell::LanguageTable()->TextIn(dutch, lang);
+            EXPECT_NE(translated, dutch) << "no " << lang.toStdString() << " row";
+            EXPECT_EQ(prompts->shown.last(), translated);
+        } else {
+            EXPECT_EQ(prompts->shown.last(), dutch);
+        }
+        faults << Faults(QStringLiteral("after ") + QString::fromLatin1(t.control));
+    }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
 }
 
 // Not a test: the pictures of the main window with the member list, with

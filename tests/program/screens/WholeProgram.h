@@ -39,6 +39,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QListView>
+#include <QMenu>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
@@ -204,8 +206,11 @@ protected:
             faults << CutTexts(screen);
         // On any screen: no symbol drawn as an empty box.
         faults << UndrawableTexts(screen);
-        // In another language no Dutch text is left.
+        // In another language no Dutch text is left: not on the screen, not
+        // in its menus, not in what it asked or told.
         faults << DutchLeft(screen);
+        faults << DutchInMenus(screen);
+        faults << DutchInPrompts();
         if (!strict)
             faults.removeIf([](const QString &f) {
                 return f.contains(QLatin1String(" needs "));
@@ -216,31 +221,104 @@ protected:
     }
 
     // The program texts on the shown controls of scope that are not in the
-    // configured language: Dutch texts the table translates otherwise, and
-    // texts the table has no translation for. Nothing in Dutch.
+    // configured language: Dutch texts the table translates otherwise (also
+    // those put together from a fixed part and a number), and program texts
+    // the table has no translation for. Nothing in Dutch.
     static QStringList DutchLeft(QWidget *scope)
     {
-        const QString lang = TKVSXEAppIniSettings::Language();
-        if (lang.isEmpty() || lang == QLatin1String("nl"))
+        if (!Translating())
             return {};
+        const QString lang = TKVSXEAppIniSettings::Language();
         QStringList left;
         ZavLanguages *table = trv::shell::LanguageTable();
-        for (const TShownText &t : ProgramTextsOn(scope)) {
+        const QString form = trv::shell::ScreenName(scope).isEmpty() ? scope->objectName() : trv::shell::ScreenName(scope);
+        ZavLanguages::ForEachText(scope, form, [&](const TScreenText &t) {
+            if (ZavLanguages::IsUntranslatable(t.text))
+                return;
             // What can't be seen (hidden, or wholly outside its parent's
             // room) is drawn, and so translated, once it comes into view.
             if (!t.control->isVisible() || t.control->visibleRegion().isEmpty())
-                continue;
+                return;
             const QString translated = table->Translation(t.formName, t.objName, t.text, t.isHint, lang);
-            if (translated.isEmpty())
+            if (translated.isEmpty() && ProgramTexts().contains(t.text))
                 left << QStringLiteral("%1/%2 %3 has no %4 text: \"%5\"")
                             .arg(t.formName, t.objName, t.isHint ? QStringLiteral("hint") : QStringLiteral("text"), lang, t.text);
-            else if (translated != t.text)
+            else if (!translated.isEmpty() && translated != t.text)
                 left << QStringLiteral("%1/%2 %3 left in Dutch: \"%4\" (%5: \"%6\")")
                             .arg(t.formName, t.objName, t.isHint ? QStringLiteral("hint") : QStringLiteral("text"), t.text, lang,
                                  translated);
+        });
+        return left;
+    }
+
+    // Whether the run shows the screens in another language than Dutch.
+    static bool Translating()
+    {
+        const QString lang = TKVSXEAppIniSettings::Language();
+        return !lang.isEmpty() && lang != QLatin1String("nl");
+    }
+
+    // Every menu of scope (a menu bar's, a button's drop-down, a control's
+    // pop-up menu) opened in turn as the user opens it: what is left in
+    // Dutch in its items.
+    QStringList DutchInMenus(QWidget *scope)
+    {
+        if (!Translating())
+            return {};
+        QList<QMenu *> menus = scope->findChildren<QMenu *>();
+        for (QAbstractButton *b : scope->findChildren<QAbstractButton *>()) {
+            QMenu *m = nullptr;
+            if (auto *p = qobject_cast<QPushButton *>(b))
+                m = p->menu();
+            else if (auto *t = qobject_cast<QToolButton *>(b))
+                m = t->menu();
+            if (m && !menus.contains(m))
+                menus << m;
+        }
+        QStringList left;
+        for (QMenu *m : menus) {
+            // Each menu once as long as its items stay the same.
+            const QString items = [m] {
+                QString all;
+                for (const QAction *a : m->actions())
+                    all += a->text() + QChar(0x1f);
+                return all;
+            }();
+            if (m->actions().isEmpty() || m_menusSeen.value(m) == items)
+                continue;
+            m_menusSeen.insert(m, items);
+            m->popup(scope->mapToGlobal(QPoint(10, 10)));
+            QCoreApplication::processEvents();
+            for (const QString &f : DutchLeft(m))
+                left << QStringLiteral("menu \"%1\": ").arg(m->title().isEmpty() ? m->objectName() : m->title()) + f;
+            m->hide();
         }
         return left;
     }
+
+    // The questions and messages the program asked and told since the last
+    // look: none in Dutch when the table has their translation, and none of
+    // the program's own texts without one.
+    QStringList DutchInPrompts()
+    {
+        if (!Translating())
+            return {};
+        const QString lang = TKVSXEAppIniSettings::Language();
+        ZavLanguages *table = trv::shell::LanguageTable();
+        QStringList left;
+        for (; m_promptsSeen < prompts->shown.size(); ++m_promptsSeen) {
+            QString text = prompts->shown[m_promptsSeen];
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            const QString translated = table->Translation(QString(), QString(), text, false, lang);
+            if (translated.isEmpty() && ProgramTexts().contains(prompts->shown[m_promptsSeen]))
+                left << QStringLiteral("question or message without a %1 text: \"%2\"").arg(lang, text);
+            else if (!translated.isEmpty() && translated != text)
+                left << QStringLiteral("question or message left in Dutch: \"%1\" (%2: \"%3\")").arg(text, lang, translated);
+        }
+        return left;
+    }
+    qsizetype m_promptsSeen = 0;
+    QHash<const QMenu *, QString> m_menusSeen;
 
     // What is on its way arrives and every layout that was asked for has
     // been done (on a loaded machine the event loop turns later).

@@ -7,7 +7,11 @@
 #include "program/screens/WholeProgram.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <array>
@@ -69,6 +73,133 @@ TEST_F(Translations, EveryProgramTextHasATranslationInEveryLanguage)
                 missing << QStringLiteral("%1/%2: %3").arg(f.form, f.obj, OneLine(text));
         EXPECT_TRUE(missing.isEmpty()) << lang.toStdString() << ": " << missing.size() << " texts without a translation\n"
                                        << missing.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A screen translated when it is first shown is translated at every
+// showing: the temperature sensor editor opened a second time, on each of
+// its sections (whose captions it puts in when the section is chosen).
+TEST_F(Translations, AnEditorOpenedAgainShowsEverySectionInTheLanguage)
+{
+    TKVSXEAppIniSettings::SetLanguage(QStringLiteral("en"));
+    ZavLanguages *table = trv::shell::LanguageTable();
+    ASSERT_TRUE(table && table->cdsLanguages.active());
+    const QString sensor = MemberFor({QStringLiteral("QTH")});
+    const QString relay = MemberFor({QStringLiteral("SWC")});
+    ASSERT_FALSE(sensor.isEmpty());
+    // Per section: the page, the tab of the extras and the Dutch captions.
+    struct TSection {
+        const char *page;
+        int extra;
+        const char *start, *stop;
+    };
+    const TSection sections[] = {
+        {"tiPresets", -1, "Start verwarmen", "Stop verwarmen"},
+        {"tiExtras", 0, "Start Extra vermogen", "Stop Extra vermogen"},
+        {"tiExtras", 1, "Start Minimum alarm", "Stop Minimum alarm"},
+        {"tiExtras", 2, "Start Maximum alarm", "Stop Maximum alarm"},
+    };
+    for (int opening = 1; opening <= 2; ++opening) {
+        SelectMember(relay);
+        Open(QStringLiteral("SWC"));
+        SelectMember(sensor);
+        Open(QStringLiteral("QTH"));
+        QWidget *editor = main->Navigation->Dispatcher().editor(QStringLiteral("TframeQTH"));
+        ASSERT_NE(editor, nullptr);
+        auto *pages = editor->findChild<QTabWidget *>(QStringLiteral("tcMain"));
+        auto *extras = editor->findChild<QTabWidget *>(QStringLiteral("tcExtras"));
+        auto *start = editor->findChild<QLabel *>(QStringLiteral("lblStartCaption"));
+        auto *stop = editor->findChild<QLabel *>(QStringLiteral("lblStopCaption"));
+        ASSERT_TRUE(pages && extras && start && stop);
+        for (const TSection &s : sections) {
+            pages->setCurrentWidget(editor->findChild<QWidget *>(QString::fromLatin1(s.page)));
+            if (s.extra >= 0)
+                extras->setCurrentIndex(s.extra);
+            Settled();
+            for (const auto &[label, dutch] : {std::pair{start, s.start}, std::pair{stop, s.stop}}) {
+                const QString english = table->TextIn(QString::fromLatin1(dutch), QStringLiteral("en"));
+                EXPECT_NE(english, QString::fromLatin1(dutch)) << "no English row for " << dutch;
+                EXPECT_EQ(label->text(), english) << "opening " << opening;
+            }
+        }
+    }
+}
+
+namespace {
+
+// The texts the program hands to the prompt service as they stand in its
+// sources: the first argument of a message or question when it is written
+// there, one line break for "\r" or "\r\n".
+QStringList PromptLiterals()
+{
+    static const QRegularExpression call(QStringLiteral(
+        R"re(prompts\(\)\s*\.\s*(?:message|question|ask|confirm)\(\s*QStringLiteral\(\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+)\))re"));
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
+    QStringList found;
+    QDirIterator it(sourcePath(QStringLiteral("src")), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString source = QString::fromUtf8(f.readAll());
+        for (const QRegularExpressionMatch &m : call.globalMatch(source)) {
+            QString text;
+            for (const QRegularExpressionMatch &l : literal.globalMatch(m.captured(1))) {
+                const QString raw = l.captured(1);
+                for (int i = 0; i < raw.size(); ++i) {
+                    if (raw[i] != QLatin1Char('\\') || i + 1 == raw.size()) {
+                        text += raw[i];
+                        continue;
+                    }
+                    const QChar e = raw[++i];
+                    if (e == QLatin1Char('r') && raw.mid(i + 1, 2) == QLatin1String("\\n"))
+                        continue; // "\r\n": one line break
+                    if (e == QLatin1Char('u') && i + 4 < raw.size()) {
+                        text += QChar(char16_t(raw.mid(i + 1, 4).toUShort(nullptr, 16)));
+                        i += 4;
+                        continue;
+                    }
+                    text += e == QLatin1Char('n') || e == QLatin1Char('r') ? QChar(QLatin1Char('\n')) : e;
+                }
+            }
+            found << QFileInfo(f.fileName()).fileName() + QChar(0x1f) + text;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// Every question and message the program writes out in full has its
+// English, French and German text in the shipped table; a text the program
+// completes with a name or a number, a row with place holders whose fixed
+// part it is.
+TEST(PromptTexts, EveryQuestionAndMessageWrittenInTheSourcesHasATranslation)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ZavLanguages table(dir.filePath(QStringLiteral("Languages.xml")));
+    ASSERT_TRUE(table.cdsLanguages.active());
+    QStringList patterns;
+    trv::DataSet &ds = table.cdsLanguages;
+    for (ds.first(); !ds.eof(); ds.next())
+        if (ds.fieldByName(QStringLiteral("Text")).asString().contains(QLatin1Char('%')))
+            patterns << ds.fieldByName(QStringLiteral("Text")).asString();
+    const QStringList literals = PromptLiterals();
+    ASSERT_GT(literals.size(), 100);
+    for (const QString &lang : {QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("ge")}) {
+        QStringList missing;
+        for (const QString &entry : literals) {
+            const QString text = entry.section(QChar(0x1f), 1);
+            if (!table.Translation(QString(), QString(), text, false, lang).isEmpty())
+                continue;
+            const bool part = std::any_of(patterns.begin(), patterns.end(), [&](const QString &p) {
+                return p.contains(text) && !table.Translation(QString(), QString(), p, false, lang).isEmpty();
+            });
+            if (!part)
+                missing << entry.section(QChar(0x1f), 0, 0) + QStringLiteral(": ") + OneLine(text);
+        }
+        EXPECT_TRUE(missing.isEmpty()) << lang.toStdString() << ":\n" << missing.join(QLatin1Char('\n')).toStdString();
     }
 }
 

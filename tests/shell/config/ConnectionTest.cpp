@@ -494,7 +494,7 @@ TEST_F(Connection, NothingChosenLeavesTheBusAloneAndLanConnectsIt)
     TConfig *c = Config();
     // Opening the form ended the harness's link, with its note.
     ASSERT_TRUE(waitFor([&] { return bus.tcpClientCount() == 0; }, 3000));
-    EXPECT_TRUE(BusMonitor().filter(QStringLiteral("Disconnected (")).size() > 0);
+    EXPECT_TRUE(BusMonitor().filter(QStringLiteral("Verbinding verbroken (")).size() > 0);
     c->cbUseLocalIP->setChecked(false); // the harness reached the bus as the installer's module
     ASSERT_FALSE(c->cbLanCon->isChecked());
     ASSERT_FALSE(c->cbWanCon->isChecked());

@@ -138,7 +138,7 @@ TEST_F(Form, FormShowLoadsTheControlsAndEndsTheLinkOutsideHomeServerMode)
     EXPECT_EQ(c->tcBusConnection->currentWidget(), c->tiConnLAN);
     ASSERT_TRUE(waitFor([&] { return bus.tcpClientCount() == 0; }, 3000));
     EXPECT_FALSE(link->tcpConnected());
-    EXPECT_FALSE(BusMonitor().filter(QStringLiteral("Disconnected (")).isEmpty());
+    EXPECT_FALSE(BusMonitor().filter(QStringLiteral("Verbinding verbroken (")).isEmpty());
     EXPECT_TRUE(c->cbUseLocalIP->isHidden());
     EXPECT_TRUE(c->imgLNQ->isHidden());
 }
@@ -157,7 +157,7 @@ TEST_F(Form, InHomeServerModeTheLinkStaysAndOnlyTheHomeServerTileIsOn)
     EXPECT_FALSE(c->rectBusConnection->isEnabled());
     settle(100);
     EXPECT_TRUE(busConnected());
-    EXPECT_TRUE(BusMonitor().filter(QStringLiteral("Disconnected (")).isEmpty());
+    EXPECT_TRUE(BusMonitor().filter(QStringLiteral("Verbinding verbroken (")).isEmpty());
     // "AllowBusConnection (ADVANCED!!)" enables the tile all the same.
     c->pmHelp->findChild<QAction *>(QStringLiteral("mAllowBusConnection"))->trigger();
     EXPECT_TRUE(c->rectBusConnection->isEnabled());
