@@ -814,6 +814,7 @@ const QRegularExpression &holderPattern()
 struct TMatcher {
     QRegularExpression match;
     QList<int> holders;
+    QString head, tail;
 };
 std::optional<TMatcher> patternOf(const QString &text)
 {
@@ -832,6 +833,8 @@ std::optional<TMatcher> patternOf(const QString &text)
     const QString tail = text.mid(at);
     for (const QChar c : tail)
         fixed += c.isLetter() ? 1 : 0;
+    p.head = text.left(holderPattern().match(text).capturedStart());
+    p.tail = tail;
     re += QRegularExpression::escape(tail) + QStringLiteral("$");
     if (p.holders.isEmpty() || fixed < 4)
         return std::nullopt;
@@ -890,7 +893,7 @@ ZavLanguages::TIndex ZavLanguages::BuildIndex(std::vector<TKeyedRow> rows)
                 continue;
             if (std::optional<TMatcher> p = patternOf(*t)) {
                 patternTexts.insert(*t);
-                ix.patterns.push_back(TPattern{std::move(p->match), std::move(p->holders), i});
+                ix.patterns.push_back(TPattern{std::move(p->match), std::move(p->holders), i, p->head, p->tail});
             }
         }
     }
@@ -953,6 +956,9 @@ QString ZavLanguages::composedIn(const QString &text, const QString &lang)
         ix.composed.clear();
     QString result;
     for (const TPattern &p : ix.patterns) {
+        // Most texts fail on the fixed ends, before the expression runs.
+        if (text.size() <= p.head.size() + p.tail.size() || !text.startsWith(p.head) || !text.endsWith(p.tail))
+            continue;
         const QRegularExpressionMatch m = p.match.match(text);
         if (!m.hasMatch())
             continue;

@@ -168,6 +168,7 @@ public:
         QRegularExpression match;
         QList<int> holders;
         int row = 0;
+        QString head, tail; // the fixed text before the first and after the last place holder
     };
     struct TIndex {
         std::vector<TRowTexts> rows;
