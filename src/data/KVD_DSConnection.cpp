@@ -77,9 +77,14 @@ bool ZavDSConnection::Connect2LocalDataBase(const QString &TheGuid, const QStrin
             // are DDL that takes seconds: they run on a connection of their
             // own off the window thread, which keeps painting meanwhile. The
             // window's connection is closed so that no table they rebuild is
-            // in use by it.
-            fdcLocal.close();
+            // in use by it. A bare attachment, which uses no table, holds the
+            // database meanwhile: the engine shuts a database down when its
+            // last attachment goes, which would cost the window that close
+            // and another start-up on the reopen below.
             const trv::db::ConnectionParams params = fdcLocal.params();
+            trv::db::Database holder(params);
+            holder.tryOpen(QStringLiteral("ZavDSConnection.Connect2LocalDataBase/hold"));
+            fdcLocal.close();
             int upgraded = -1;
             trv::awaitOffWindowThread([&params, &upgraded] {
                 trv::db::Database db(params);
