@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QTcpServer>
 #include <QThread>
+#include <QUrl>
 #include <memory>
 
 namespace {
@@ -226,9 +227,14 @@ void TAppDownloadServer::Answer(const QHttpServerRequest &request, QHttpServerRe
         }
 
         const QString archive = Archive();
-        if (archive.isEmpty() || !QFileInfo(archive).isFile()) {
+        // The app asks for the file the QR code names; another name is an
+        // export that is not the one shown, and gets no archive of ours.
+        const QString asked = request.url().path(QUrl::FullyDecoded);
+        const bool named = !archive.isEmpty() && asked == QLatin1Char('/') + QFileInfo(archive).fileName();
+        if (!named || !QFileInfo(archive).isFile()) {
             responder.write(QHttpServerResponder::HeaderList{}, Status::NotFound);
-            trv::logError(kWhere, QStringLiteral("De Zipfile bestaat niet! (%1), asked by %2").arg(archive, client));
+            trv::logError(kWhere, QStringLiteral("De Zipfile bestaat niet! (%1 asked, %2 served), asked by %3")
+                                      .arg(asked, archive, client));
             post([this] {
                 if (OnProgress)
                     OnProgress(QStringLiteral("De Zipfile bestaat niet!"));

@@ -9,8 +9,9 @@
 //      `WWW-Authenticate: Basic realm=" "` and no archive. A malformed
 //      Authorization header is logged.
 //   2. the archive (its path read per request, see SetArchive): missing,
-//      404 without body, a progress line "De Zipfile bestaat niet!" and a
-//      log line; present, 200 with content type application/zip and its
+//      or not the file the request's path names ("/" + the archive's file
+//      name, as the QR code carries it), 404 without body, a progress line
+//      "De Zipfile bestaat niet!" and a log line; present, 200 with content type application/zip and its
 //      length (HEAD: the same head, no body), then the progress line
 //      "Projectgegevens gedownload door: " + the client's address and
 //      OnDownloaded, both after the answer is on its way.

@@ -1,11 +1,7 @@
 #include "app/AppExportPage.h"
 
 #include "app/TRV_CreateExport.h"
-#include "bus/TRV_BusConnection.h"
-#include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
-#include "platform/core/Prompt.h"
-#include "platform/db/Database.h"
 #include "platform/log/Log.h"
 
 #include <QCoreApplication>
@@ -40,14 +36,8 @@ std::optional<quint16> ExportPortFromText(const QString &text)
 TAppExportPage::TAppExportPage(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("tiExport"));
-    LocalDatabaseOpen = [] { return DataModuleKVS && DataModuleKVS->fdcLocal() && DataModuleKVS->fdcLocal()->isOpen(); };
-    ResetBusConnection = [] {
-        if (dmBusConnection)
-            dmBusConnection->ResetConnection(true);
-    };
     LocalIP = [] { return ZavCStuff::GetIP(); };
     m_server.OnProgress = [this](const QString &line) { progress(line); };
-    m_server.OnDownloaded = [this](const QString &client) { downloaded(client); };
 }
 
 TAppExportPage::~TAppExportPage() = default;
@@ -180,18 +170,4 @@ void TAppExportPage::drawQR()
     m_qrImage = DrawExportQRCode(code, ImageSize);
     if (ShowQRCode)
         ShowQRCode(m_qrImage);
-}
-
-void TAppExportPage::downloaded(const QString &client)
-{
-    trv::logInfo(QStringLiteral("Projectgegevens gedownload door: ") + client);
-    if (!LocalDatabaseOpen || !LocalDatabaseOpen())
-        return;
-    try {
-        if (ResetBusConnection)
-            ResetBusConnection();
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("TframeMTMain.IdHTTPServer1CommandGet/ResetConnection"), e);
-    }
-    trv::prompts().message(kConnectionClosed);
 }

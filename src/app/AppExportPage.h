@@ -38,11 +38,9 @@
 // gives a white image and "De QR-code kan niet in deze codering gemaakt
 // worden".
 //
-// After a download, with the project's local database open, the bus link
-// is closed (ResetConnection with its message) and the installer told "De
-// netwerkverbinding is gesloten om de app de kans te geven om ze te
-// gebruiken", so the app can take over the bus module's network link; in
-// home-server mode the link stays.
+// A download is only served: the bus link stays as it is and no dialog
+// opens. The app shares the bus module's network link, and the installer
+// may serve the archive to several phones while working on the bus.
 //
 // Window thread only; the server answers on its own thread.
 #include "app/AppDownloadServer.h"
@@ -73,18 +71,13 @@ public:
     static inline const QString kNothingBuilt =
         QStringLiteral("Er staan geen gegevens klaar: de export kon niet aangemaakt worden.");
     static inline const QString kNotEncodable = QStringLiteral("De QR-code kan niet in deze codering gemaakt worden");
-    static inline const QString kConnectionClosed =
-        QStringLiteral("De netwerkverbinding is gesloten om de app de kans te geven om ze te gebruiken");
 
     // ---- wiring (see above) ----
     std::function<void()> ClearProgress;
     std::function<void(const QString &line)> AddProgress;
     std::function<void(const QImage &image)> ShowQRCode;
     std::function<void()> CreateHGWExport;
-    // Defaults: the shared data module's local database, the bus link's
-    // ResetConnection(true), ZavCStuff::GetIP.
-    std::function<bool()> LocalDatabaseOpen;
-    std::function<void()> ResetBusConnection;
+    // Default: ZavCStuff::GetIP.
     std::function<QString()> LocalIP;
 
     // ---- the page's settings ----
@@ -116,7 +109,6 @@ private:
     void drawQR();
     // Starts the server on port; a failure is told in the progress list.
     bool startServer(quint16 port);
-    void downloaded(const QString &client);
 
     TAppDownloadServer m_server;
     QString m_exportName;

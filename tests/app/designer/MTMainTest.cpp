@@ -381,18 +381,33 @@ TEST_F(MTMainExports, TheExportPageServesTheArchiveAndBackStopsIt)
     ASSERT_TRUE(z.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(z.readAllStandardOutput()).trimmed(), f->ExportPage().QRText());
 
-    QProcess curl;
+    // Served at the address the code carries, as often as phones ask: the
+    // bus link stays up and nothing asks the installer anything.
     const QString out = QDir(tempFolder()).filePath(QStringLiteral("got.zip"));
-    curl.start(QStringLiteral("curl"), {"-s", "-o", out, "-w", "%{http_code}", "--max-time", "30", "-u", "user:qiva",
-                                        QStringLiteral("http://127.0.0.1:%1/").arg(port)});
-    ASSERT_TRUE(curl.waitForFinished(60000));
-    EXPECT_EQ(curl.readAllStandardOutput(), QByteArray("200"));
-    QFile a(f->ExportPage().Server().Archive()), b(out);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), b.readAll());
-    // Local database: the bus link closed and the installer told.
-    ASSERT_TRUE(waitFor([&] { return prompts->shown.contains(TAppExportPage::kConnectionClosed); }));
-    EXPECT_TRUE(waitFor([&] { return !link->tcpConnected(); }));
+    const auto download = [&](const QString &name) {
+        QProcess curl;
+        QFile::remove(out);
+        curl.start(QStringLiteral("curl"), {"-s", "-o", out, "-w", "%{http_code}", "--max-time", "30", "-u", "user:qiva",
+                                            QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(name)});
+        EXPECT_TRUE(curl.waitForFinished(60000));
+        return curl.readAllStandardOutput();
+    };
+    ASSERT_TRUE(link->tcpConnected());
+    prompts->shown.clear();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(download(QStringLiteral("Basis.zip")), QByteArray("200"));
+        QFile a(f->ExportPage().Server().Archive()), b(out);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll());
+    }
+    // Another export's name gets no archive.
+    EXPECT_EQ(download(QStringLiteral("Ander.zip")), QByteArray("404"));
+    ASSERT_TRUE(waitFor([&] {
+        return f->lbProgress->findItems(QStringLiteral("Projectgegevens gedownload door: 127.0.0.1"), Qt::MatchExactly).size() == 3;
+    }));
+    settle(100);
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(link->tcpConnected());
 
     // Back stops the server and shows the designer again.
     f->btnBack->click();

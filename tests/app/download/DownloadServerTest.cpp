@@ -111,24 +111,46 @@ TEST_F(DownloadServer, CredentialsComeFirst)
     EXPECT_EQ(curl(port, {}).status, 401);
 }
 
-TEST_F(DownloadServer, TheArchiveForAnyPathWithTheCredentials)
+TEST_F(DownloadServer, TheArchiveForItsOwnNameOnly)
 {
-    for (const QString &path : {QStringLiteral("/UnNamed.zip"), QStringLiteral("/"), QStringLiteral("/iets/anders?x=1")}) {
-        SCOPED_TRACE(path.toStdString());
-        const Reply r = curl(port, {"-u", "user:qiva"}, path);
-        EXPECT_EQ(r.status, 200);
-        EXPECT_EQ(r.header("Content-Type"), QByteArray("application/zip"));
-        EXPECT_EQ(r.header("Content-Length").toLongLong(), bytes.size());
-        EXPECT_EQ(r.body, bytes);
+    const struct {
+        const char *path;
+        bool served;
+    } cases[] = {
+        {"/UnNamed.zip", true},
+        {"/UnNamed.zip?x=1", true},
+        {"/", false},
+        {"/iets/anders?x=1", false},
+        {"/Ander.zip", false},                  // another export of the project
+        {"/MobExports/UnNamed.zip", false},
+        {"/UnNamed", false},
+    };
+    int served = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const Reply r = curl(port, {"-u", "user:qiva"}, QString::fromLatin1(c.path));
+        if (c.served) {
+            ++served;
+            EXPECT_EQ(r.status, 200);
+            EXPECT_EQ(r.header("Content-Type"), QByteArray("application/zip"));
+            EXPECT_EQ(r.header("Content-Length").toLongLong(), bytes.size());
+            EXPECT_EQ(r.body, bytes);
+        } else {
+            EXPECT_EQ(r.status, 404);
+            EXPECT_TRUE(r.body.isEmpty());
+        }
     }
     // POST is answered the same way.
     const Reply post = curl(port, {"-u", "user:qiva", "-X", "POST", "-d", "x=1"});
     EXPECT_EQ(post.status, 200);
     EXPECT_EQ(post.body, bytes);
 
-    ASSERT_TRUE(trv::test::waitFor([&] { return downloads.size() == 4; }));
+    ASSERT_TRUE(trv::test::waitFor([&] { return downloads.size() == served + 1; }));
+    trv::test::settle(50);
+    EXPECT_EQ(downloads.size(), served + 1) << "a refused name is no download";
     EXPECT_EQ(downloads.first(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(progress.first(), QStringLiteral("Projectgegevens gedownload door: 127.0.0.1"));
+    EXPECT_TRUE(progress.contains(QStringLiteral("Projectgegevens gedownload door: 127.0.0.1")));
+    EXPECT_TRUE(prompts->shown.isEmpty()) << "no dialog";
 }
 
 TEST_F(DownloadServer, HeadGivesTheHeadWithoutBody)
@@ -143,7 +165,7 @@ TEST_F(DownloadServer, HeadGivesTheHeadWithoutBody)
     s.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(s.waitForConnected(5000));
     const QByteArray auth = "Authorization: Basic " + QByteArray("user:qiva").toBase64() + "\r\n";
-    s.write("HEAD /a HTTP/1.1\r\nHost: x\r\n" + auth + "\r\nHEAD /b HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n");
+    s.write("HEAD /UnNamed.zip HTTP/1.1\r\nHost: x\r\n" + auth + "\r\nHEAD /UnNamed.zip HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n");
     QByteArray got;
     while (got.count("HTTP/1.1 200") < 2 && s.waitForReadyRead(5000))
         got += s.readAll();
@@ -163,14 +185,15 @@ TEST_F(DownloadServer, AMissingArchiveIs404WithoutAQuestion)
     EXPECT_TRUE(r.body.isEmpty());
     ASSERT_TRUE(trv::test::waitFor([&] { return !progress.isEmpty(); }));
     EXPECT_EQ(progress, QStringList{QStringLiteral("De Zipfile bestaat niet!")});
-    EXPECT_TRUE(log.contains(QStringLiteral("De Zipfile bestaat niet! (") + archive));
+    EXPECT_TRUE(log.contains(QStringLiteral("De Zipfile bestaat niet! (/UnNamed.zip asked, ") + archive));
     EXPECT_TRUE(prompts->shown.isEmpty()) << "no dialog";
     EXPECT_TRUE(downloads.isEmpty());
 
     // The path is read per request: the archive of the export chosen now.
     ASSERT_TRUE(trv::test::writeFile(dir.path() + QStringLiteral("/MobExports/Ander.zip"), "PK\x03\x04ander"));
     server.SetArchive(dir.path() + QStringLiteral("/MobExports/Ander.zip"));
-    EXPECT_EQ(curl(port, {"-u", "user:qiva"}).body, QByteArray("PK\x03\x04ander"));
+    EXPECT_EQ(curl(port, {"-u", "user:qiva"}, QStringLiteral("/Ander.zip")).body, QByteArray("PK\x03\x04ander"));
+    EXPECT_EQ(curl(port, {"-u", "user:qiva"}).status, 404) << "the export shown before is not served";
 }
 
 TEST_F(DownloadServer, OtherMethodsAreRefused)

@@ -1,6 +1,6 @@
 // The export page's logic on a real project: opening it builds the export,
-// starts the server and shows the code of its address; a download closes
-// the bus link in local mode; port and encoding edits restart the server,
+// starts the server and shows the code of its address; a download is
+// served without a question; port and encoding edits restart the server,
 // and the code always names the port that is served. The server listens on
 // 127.0.0.1 while the code carries the address the page is given.
 #include "app/AppExportPage.h"
@@ -31,7 +31,6 @@ protected:
         page.AddProgress = [this](const QString &l) { progress << l; };
         page.ShowQRCode = [this](const QImage &) { ++shown; };
         page.CreateHGWExport = [this] { ++hgwExports; };
-        page.ResetBusConnection = [this] { ++resets; };
     }
     void open()
     {
@@ -49,18 +48,18 @@ protected:
         s.connectToHost(QHostAddress::LocalHost, port);
         return s.waitForConnected(2000);
     }
-    int curlStatus(quint16 port)
+    int curlStatus(quint16 port, const QString &name = QStringLiteral("UnNamed.zip"))
     {
         QProcess p;
         p.start(QStringLiteral("curl"), {"-s", "-o", "/dev/null", "-w", "%{http_code}", "--max-time", "30", "-u",
-                                         "user:qiva", QStringLiteral("http://127.0.0.1:%1/x").arg(port)});
+                                         "user:qiva", QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(name)});
         EXPECT_TRUE(p.waitForFinished(60000));
         return p.readAllStandardOutput().toInt();
     }
 
     TAppExportPage page;
     QStringList progress;
-    int shown = 0, hgwExports = 0, resets = 0;
+    int shown = 0, hgwExports = 0;
     trv::test::PromptScope prompts;
 };
 
@@ -80,11 +79,12 @@ TEST_F(ExportPage, OpeningBuildsServesAndShowsTheCode)
     EXPECT_GE(shown, 1);
     EXPECT_EQ(page.Server().Archive(), tdb().folder() + QStringLiteral("MobExports/UnNamed.zip"));
 
-    // A download: the line, the bus link closed and the installer told.
-    EXPECT_EQ(curlStatus(page.ListeningPort()), 200);
-    ASSERT_TRUE(trv::test::waitFor([&] { return resets == 1; }));
-    EXPECT_EQ(progress.last(), QStringLiteral("Projectgegevens gedownload door: 127.0.0.1"));
-    EXPECT_EQ(prompts->shown, QStringList{TAppExportPage::kConnectionClosed});
+    // Downloads, one after the other: a line each and never a question.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(curlStatus(page.ListeningPort()), 200);
+    ASSERT_TRUE(trv::test::waitFor([&] { return progress.count(QStringLiteral("Projectgegevens gedownload door: 127.0.0.1")) == 3; }));
+    trv::test::settle(50);
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QLatin1Char('|')).toStdString();
 
     // Opening again keeps the running server on its port.
     const quint16 port = page.ListeningPort();
@@ -94,17 +94,6 @@ TEST_F(ExportPage, OpeningBuildsServesAndShowsTheCode)
     // Leaving the page closes the port.
     page.Stop();
     EXPECT_FALSE(accepts(port));
-}
-
-TEST_F(ExportPage, InHomeServerModeTheBusLinkStays)
-{
-    page.LocalDatabaseOpen = [] { return false; };
-    open();
-    EXPECT_EQ(curlStatus(page.ListeningPort()), 200);
-    ASSERT_TRUE(trv::test::waitFor([&] { return progress.last().startsWith(QStringLiteral("Projectgegevens gedownload")); }));
-    trv::test::settle(50);
-    EXPECT_EQ(resets, 0);
-    EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
 TEST_F(ExportPage, TheCodeAlwaysNamesThePortThatIsServed)
@@ -182,6 +171,9 @@ TEST_F(ExportPage, AnotherExportChosenIsServedAndShown)
     page.SetExportName(QStringLiteral("Ander"));
     EXPECT_EQ(page.QRText(), QStringLiteral("http://%1:%2/Ander.zip").arg(kCodeAddress).arg(page.ListeningPort()));
     EXPECT_EQ(page.Server().Archive(), tdb().folder() + QStringLiteral("MobExports/Ander.zip"));
+    // The name the code carries is served, the export shown before no more.
+    EXPECT_EQ(curlStatus(page.ListeningPort(), QStringLiteral("Ander.zip")), 200);
+    EXPECT_EQ(curlStatus(page.ListeningPort(), QStringLiteral("UnNamed.zip")), 404);
 }
 
 // A build that wrote nothing (here: an export without a name, shown as
