@@ -613,6 +613,16 @@ bool TAddMember::eventFilter(QObject *watched, QEvent *event)
 // ---------------------------------------------------------------------------
 // Choosing a type
 
+bool TAddMember::OwnDefaultRows(int memberType, TRoutine &rows)
+{
+    for (const TAddMemberType &t : typeTable())
+        if (t.memberType == memberType && !t.tileDefaults && t.tile.isEmpty()) {
+            rows = t.rows;
+            return true;
+        }
+    return false;
+}
+
 bool TAddMember::ChooseType(const QString &code)
 {
     for (int i = 0; i < lvNewMember->topLevelItemCount(); ++i) {

@@ -38,6 +38,9 @@ struct TAddMemberType;
 namespace trv {
 class Timer;
 }
+namespace createmodules {
+enum class TRoutine;
+}
 
 class TAddMember : public QDialog {
     Q_OBJECT
@@ -47,6 +50,10 @@ public:
 
     // The program's one dialog, made on first use (owner: the main window).
     static TAddMember *OpenAddMember(QWidget *owner = nullptr);
+    // The default rows this dialog makes for a member type it has values
+    // of its own for; false for a type it takes from the tile screen or
+    // does not offer. The tile screen must make the same rows.
+    static bool OwnDefaultRows(int memberType, createmodules::TRoutine &rows);
     // Shows it modally (the first show chooses the first type; a preset is
     // applied); returns when it closes.
     void ShowModal();

@@ -78,7 +78,8 @@ const QList<TTypeDefaults> &typeDefaults()
             {121, {}, TRoutine::RGBW, true},
             {123, {field("PARAM1", -1)}, TRoutine::RGBW, true},
             {122, {}, TRoutine::EID},
-            {219, {}, TRoutine::None, true},
+            // The legacy five-channel dimmer: its editor needs its lines.
+            {219, {}, TRoutine::OldDim, true},
             {222, {field("MODINFO1", 2), field("MODINFO2", 2)}, TRoutine::InOld},
             {223, {field("PARAM1", -1)}, TRoutine::OldRC5},
             {228, {field("PARAM1", -1), field("PARAM4", -1), field("PARAM15", -1)}, TRoutine::OldLogic},

@@ -10,6 +10,9 @@
 #include "data/uOpenDataSets.h"
 #include "fakes/bus/FakeBus.h"
 #include "members/CreationHarness.h"
+#include "members/uAddMember.h"
+#include "members/uAddNewMember.h"
+#include "members/uCreateModules.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QHash>
@@ -144,7 +147,7 @@ const QHash<int, TypeExpect> &expected()
         {121, {{}, {}, rgbwRows()}},
         {123, {{}, {{"PARAM1", -1}}, rgbwRows()}},
         {122, {{}, {}, {{"EID", 4}}}},
-        {219, {{}, {}, {}}},
+        {219, {{}, {}, {{"OLDDIM", 8}}}},
         {222, {{2, 2}, {}, {{"INOLD", 40}}}},
         {223, {{}, {{"PARAM1", -1}}, {{"OLDRC5", 126}}}},
         {228, {{}, {{"PARAM1", -1}, {"PARAM4", -1}, {"PARAM15", -1}}, {{"OLDLOGIC", 46}}}},
@@ -383,6 +386,21 @@ TEST_F(EveryType, RowsPerTableFollowTheType)
         const QMap<QString, int> &want = expected()[m.type].rows;
         for (const QString &t : kMemberTables)
             EXPECT_EQ(run->rowsOf(t, m.id).size(), want.value(t, 0)) << t.toStdString();
+    }
+}
+
+// A member made from a tile gets the lines the older one-member dialog
+// makes for its type, so that its editor finds them.
+TEST_F(EveryType, TilesMakeTheRowsOfTheOlderDialog)
+{
+    for (const TTileDef &tile : TAddNewMember::Tiles()) {
+        createmodules::TRoutine old{};
+        if (!TAddMember::OwnDefaultRows(tile.MemberType, old))
+            continue;
+        SCOPED_TRACE(QStringLiteral("%1 (type %2)").arg(tile.Tile).arg(tile.MemberType).toStdString());
+        const TTypeDefaults *d = TAddNewMember::DefaultsOf(tile.MemberType);
+        const createmodules::TRoutine made = d ? d->rows : createmodules::TRoutine::None;
+        EXPECT_EQ(int(made), int(old));
     }
 }
 
