@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <algorithm>
+#include <iterator>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -58,6 +59,33 @@ const QString kBlockHints[3] = {QStringLiteral("De acties die verstuurd moeten w
                                 QStringLiteral("De acties die uitgevoerd worden als de deurslot timer afloopt")};
 
 const QString kRowField = QStringLiteral("ACTIONNR");
+// The keyboard has the ten digits only: any other character reaches the
+// module as a blank no one can type, so the code could never be entered.
+const QString kDigitsOnly = QStringLiteral("Een code bestaat enkel uit cijfers (0 tot 9). Pas de code aan.");
+
+bool isCodeDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool onlyDigits(const QString &code)
+{
+    return std::all_of(code.begin(), code.end(), isCodeDigit);
+}
+
+// A code box that holds more than digits: the installer is told, and the
+// box keeps the digits typed so far. True when the text was refused.
+bool refuseNonDigits(QLineEdit *box)
+{
+    const QString text = box->text();
+    if (onlyDigits(text))
+        return false;
+    QString digits;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(digits), isCodeDigit);
+    box->setText(digits);
+    trv::prompts().message(kDigitsOnly);
+    return true;
+}
 const QString kMemberRow = QStringLiteral("MEMBERID;ACTIONNR");
 
 
@@ -143,10 +171,14 @@ QWidget *TframeAKQ::buildCodesTab()
     auto *codeEntry = new trv::ui::PasswordEntry(gbCode, QStringLiteral("edCode"), QStringLiteral("Geef code in 4 getallen"));
     edCode = codeEntry->edit;
     edCode->setMaxLength(kCodeLength);
-    connect(edCode, &QLineEdit::textEdited, this, [this](const QString &code) {
+    connect(edCode, &QLineEdit::textEdited, this, [this](const QString &typed) {
         if (Loading)
             return;
-        const bool whole = code.size() == kCodeLength;
+        if (refuseNonDigits(edCode)) {
+            imgCodeFalse->setVisible(true);
+            return;
+        }
+        const bool whole = typed.size() == kCodeLength;
         imgCodeFalse->setVisible(!whole);
         if (whole)
             SaveCode();
@@ -178,10 +210,14 @@ QWidget *TframeAKQ::buildCodesTab()
     auto *ml = new QHBoxLayout(gbMaster);
     auto *masterEntry = new trv::ui::PasswordEntry(gbMaster, QStringLiteral("edMasterCode"), QStringLiteral("Mastercode"));
     edMasterCode = masterEntry->edit;
-    connect(edMasterCode, &QLineEdit::textEdited, this, [this](const QString &code) {
+    connect(edMasterCode, &QLineEdit::textEdited, this, [this](const QString &typed) {
         if (Loading)
             return;
-        const bool whole = code.size() >= kCodeLength;
+        if (refuseNonDigits(edMasterCode)) {
+            imgMasterCodeFalse->setVisible(true);
+            return;
+        }
+        const bool whole = typed.size() >= kCodeLength;
         imgMasterCodeFalse->setVisible(!whole);
         if (!whole)
             return;
@@ -546,6 +582,10 @@ bool TframeAKQ::SaveCode()
         return false;
     }
     const QString code = edCode->text(), name = edCodeName->text();
+    if (!onlyDigits(code)) {
+        trv::prompts().message(kDigitsOnly);
+        return false;
+    }
     int settings = 0;
     for (int i = 0; i < akq::CodeSettingCount; ++i)
         if (cbCSett[i]->isChecked())
@@ -583,6 +623,10 @@ bool TframeAKQ::SaveCode()
 void TframeAKQ::SaveMasterCode()
 {
     const QString code = edMasterCode->text();
+    if (!onlyDigits(code)) {
+        trv::prompts().message(kDigitsOnly);
+        return;
+    }
     page.Guard(QStringLiteral("SaveMasterCode"), [&] {
         trv::DataSet *ds = akqRows();
         DataModuleKVS->SelDataSet = ds;

@@ -235,6 +235,31 @@ TEST_F(AKQEditor, NamesAndCodesThatAreNotAcceptedAreNeitherStoredNorSent)
     ASSERT_EQ(words.size(), 6u) << "at four digits, and again at five";
     EXPECT_EQ(std::vector<TWord>(words.begin() + 3, words.end()), K1(1 + 16 * 2, 3 + 16 * 4, 123));
     EXPECT_EQ(f->edMasterCode->text(), QStringLiteral("12345"));
+
+    // What the keyboard cannot hold (it has digits only): told, neither
+    // stored nor sent, the box left with the digits.
+    const struct {
+        const char *typed;
+        bool master;
+        const char *kept;
+    } refused[] = {
+        {"12ab", false, "12"}, {"1 34", false, "134"}, {"12.4", false, "124"}, {"x", false, ""}, {"98ab", true, "98"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit *box = c.master ? f->edMasterCode : f->edCode;
+        box->clear();
+        prompts->shown.clear();
+        Quiet();
+        const QString codeRow = StoredRow("K1", 27), masterRow = StoredRow("K1", 123);
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(prompts->shown.contains(QStringLiteral("Een code bestaat enkel uit cijfers (0 tot 9). Pas de code aan.")));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.kept));
+        EXPECT_FALSE((c.master ? f->imgMasterCodeFalse : f->imgCodeFalse)->isHidden());
+        EXPECT_TRUE(Written().empty());
+        EXPECT_EQ(StoredRow("K1", 27), codeRow);
+        EXPECT_EQ(StoredRow("K1", 123), masterRow);
+    }
 }
 
 TEST_F(AKQEditor, SectionProgrammingOnTheCodesTabSendsAnOutput)
