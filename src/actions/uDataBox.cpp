@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabBar>
@@ -68,7 +69,6 @@ TDataBox::TDataBox(QWidget *owner)
     setObjectName(QStringLiteral("DataBox"));
     setWindowTitle(QStringLiteral("Timer"));
     setModal(false);
-    resize(1070, 768);
     build();
     FormCreate();
 }
@@ -111,6 +111,13 @@ void TDataBox::ShowDataWord(const TDataWordRequest &request)
         d->activateWindow();
         return;
     }
+    // The room its tabs need, within the screen: a dialog as large as the
+    // screen hid the editor and the picker it was opened from.
+    const QScreen *screen = TMainform::Instance() ? TMainform::Instance()->screen() : d->screen();
+    QSize fit = d->sizeHint().expandedTo(d->minimumSizeHint());
+    if (screen)
+        fit = fit.boundedTo(screen->availableGeometry().size());
+    d->resize(fit);
     if (TMainform *mf = TMainform::Instance())
         d->move(mf->geometry().center() - d->rect().center());
     d->show();
@@ -402,9 +409,12 @@ bool TDataBox::write(const QString &method, const TWord &word, int offset)
                 set(ds, "DATANAME", *word.name);
         });
     } catch (const std::exception &e) {
-        // The row is back as it was; the user sees why and may try again.
+        // The row is back as it was; the user may try again, the reason is
+        // in the log.
         trv::logException(where, e);
-        trv::prompts().message(trv::exceptionMessage(e), trv::PromptKind::Error);
+        trv::prompts().message(QStringLiteral("Het datawoord kon niet in het project bewaard worden. De lijn blijft zoals "
+                                              "ze was; probeer opnieuw."),
+                               trv::PromptKind::Error);
         return false;
     }
     m_written = true;

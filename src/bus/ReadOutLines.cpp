@@ -59,10 +59,22 @@ void ApplyStandardLine(DataSet &ds, int A, int B, bool pauseRule, const std::fun
 {
     const int F = TReadOutLines::FunctionOf(B);
     const int G = B - F;
+    // The name a data word was given in the project (a dim percentage, a
+    // time) is the installer's; the module holds only the word. The same
+    // word read back keeps it.
+    const auto same = [&](const char *name, int v) {
+        const trv::Field *f = ds.findField(QLatin1String(name));
+        return f && !f->isNull() && f->asInteger() == v;
+    };
+    const trv::Field *oldId = ds.findField(QStringLiteral("ACTIONID"));
+    const trv::Field *oldName = ds.findField(QStringLiteral("DATANAME"));
+    const bool sameWord = oldId && oldId->asString() == QLatin1String("DATAW") && oldName && !oldName->asString().isEmpty()
+                          && same("FUNCTION", F) && same("DATAAD", A) && same("DATAGR", G);
+    const QString keptName = sameWord ? oldName->asString() : QString();
     setValue(ds, "FUNCTION", F);
     setValue(ds, "ON_OFF", -1);
     if (F == 64 || F == 112 || F == 224)
-        dataLine(ds, QStringLiteral("Data value"), G, A);
+        dataLine(ds, sameWord ? keptName : QStringLiteral("Data value"), G, A);
     else if (F == 0 && pauseRule)
         setValue(ds, "ACTIONID", (G == 1 ? QStringLiteral("PAUZE1") : QStringLiteral("PAUZE2")) + QString::number(A));
     else if ((A < 100 && G == 0) || (A == 253 && G == 15))

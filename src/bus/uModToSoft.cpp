@@ -577,7 +577,9 @@ void TModToSoft::timerQMBRTimer()
 
 bool TModToSoft::FormCloseQuery()
 {
-    if (!m_open || Succeedded())
+    // Before "Start" (or after a read-out ended) nothing is read: the
+    // window closes without the question.
+    if (!m_open || !m_running || Succeedded())
         return true;
     return trv::prompts().question(CloseQuestion(), int(trv::PromptButton::Yes) | int(trv::PromptButton::No),
                                    trv::PromptKind::Warning)

@@ -169,8 +169,9 @@ TEST_F(Closing, WhenItsLineIsGoneNothingIsWrittenAndTheUserIsTold)
     }
 }
 
-// A post that fails: the user sees the error, the line stays as it was,
-// the dialog stays open for another try.
+// A post that fails: the user reads that it failed (the database's reason
+// goes to the log), the line stays as it was, the dialog stays open for
+// another try.
 TEST_F(Closing, AFailingPostIsShownAndTheDialogStaysOpen)
 {
     const struct {
@@ -194,8 +195,11 @@ TEST_F(Closing, AFailingPostIsShownAndTheDialogStaysOpen)
         pqn->beforePost = [](trv::DataSet &) { throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("Schijf vol")); };
         const int shown = TframeDataCaller::Activations;
         QPushButton *b = box->findChild<QPushButton *>(QLatin1String(c.button));
+        LogCapture log;
         b->click();
-        EXPECT_EQ(prompts->shown, QStringList{QStringLiteral("Schijf vol")});
+        EXPECT_EQ(prompts->shown, QStringList{QStringLiteral("Het datawoord kon niet in het project bewaard worden. De lijn "
+                                                             "blijft zoals ze was; probeer opnieuw.")});
+        EXPECT_TRUE(log.contains(QStringLiteral("EDatabaseError: Schijf vol"))) << log.lines.join('\n').toStdString();
         EXPECT_TRUE(box->isVisible());
         EXPECT_TRUE(pick.IsOpen());
         EXPECT_EQ(TframeDataCaller::Activations, shown);

@@ -1,4 +1,4 @@
-// The dialog as shown: the window's size, and per tab every control of the
+// The dialog as shown: the window sized to its tabs, and per tab every control of the
 // tab laid out inside the window, none over another. With TRAMVELO_SHOTS
 // set to a folder, the shown tabs are also saved there as pictures.
 #include "DataBoxFixture.h"
@@ -56,7 +56,11 @@ TEST_F(Layout, TheHCQAndTimerTabsShowEveryControlInsideTheWindow)
 {
     TDataBox *box = OpenFor(QStringLiteral("HCQ12"));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->size(), QSize(1070, 768));
+    // The room its controls need, not the whole screen: the editor and the
+    // picker stay in sight beside it on a screen of 1024 x 768.
+    EXPECT_LT(box->width(), 1024);
+    EXPECT_LT(box->height(), 768);
+    EXPECT_EQ(box->size(), box->sizeHint().expandedTo(box->minimumSizeHint()));
     EXPECT_EQ(Tab(box), QStringLiteral("tiHCQ"));
     ExpectLaidOut(box);
     EXPECT_EQ(Controls(box).count(), 8 /* buttons */ + 8 /* labels */);

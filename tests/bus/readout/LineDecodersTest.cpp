@@ -169,6 +169,47 @@ TEST_F(LineDecoders, BothFamiliesDecodeEveryStandardLineAlike)
     }
 }
 
+// A data word the project named ("DimProcent" from the data-word dialog)
+// keeps its name when the module holds that very word; another word read
+// back is named as any data word.
+TEST_F(LineDecoders, AReadBackDataWordKeepsTheNameItWasGiven)
+{
+    const struct {
+        const char *name;
+        int A, B;
+        const char *dataName;
+    } cases[] = {
+        {"the same word", 37, 0x72, "DimProcent"},
+        {"another value", 40, 0x72, "Data value"},
+        {"another group", 37, 0x73, "Data value"},
+        {"another function", 37, 0xE2, "Data value"},
+    };
+    for (const auto &c : cases)
+        for (bool byNumber : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byNumber ? " (by line number)" : " (read-out window)"));
+            trv::DataSet &ds = firstRow("V", QStringLiteral("MVD"));
+            const int nr = num(ds, "ACTIONNR");
+            ds.edit();
+            ds.fieldByName(QStringLiteral("ACTIONID")).setValue(QStringLiteral("DATAW"));
+            ds.fieldByName(QStringLiteral("FUNCTION")).setValue(112);
+            ds.fieldByName(QStringLiteral("ON_OFF")).setValue(-1);
+            ds.fieldByName(QStringLiteral("DATANAME")).setValue(QStringLiteral("DimProcent"));
+            ds.fieldByName(QStringLiteral("DATAAD")).setValue(37);
+            ds.fieldByName(QStringLiteral("DATAGR")).setValue(2);
+            ds.post();
+            TReadOutLines l;
+            linesOn(l, ds);
+            if (byNumber)
+                TMod2Soft_ProcessStandardLines::Process(c.A, c.B, nr, &ds, false, false);
+            else
+                l.DecodeLine2(c.A, c.B);
+            ASSERT_TRUE(TReadOutLines::LocateActionNr(ds, nr));
+            EXPECT_EQ(text(ds, "ACTIONID"), QStringLiteral("DATAW"));
+            EXPECT_EQ(text(ds, "DATANAME"), QString::fromUtf8(c.dataName));
+            EXPECT_EQ(num(ds, "DATAAD"), c.A);
+        }
+}
+
 TEST_F(LineDecoders, ByNumberLogsAMissingLineAndWritesNothing)
 {
     LogCapture log;

@@ -322,6 +322,22 @@ TEST_F(ReadOutWindow, ClosingMidReadOutLeavesEveryMemberUntouched)
     EXPECT_EQ(toSyncInFile(), (QStringList{"CJ", "Q", "S3", "T1"}));
 }
 
+// Opened and closed again without "Start": nothing runs, so nothing is
+// asked.
+TEST_F(ReadOutWindow, ClosingBeforeStartAsksNothing)
+{
+    ASSERT_TRUE(connectTcp());
+    reader(17, 102, 48, kCJLines);
+    select(QStringLiteral("CJ"));
+    TModToSoft dlg(nullptr, decoder.get());
+    dlg.FormActivate();
+    ASSERT_TRUE(dlg.isVisible());
+    dlg.close();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(bus.received().empty()) << "nothing was asked of the module";
+}
+
 // The link lost while the module sends: the window says so and what was
 // done (nothing written), its bar is back at zero, Start can be pressed
 // again and the window closes without the question.
