@@ -80,6 +80,11 @@ TframeSelection::TframeSelection(QWidget *owner) : QWidget(owner)
     search->addWidget(edFilter, 1);
     search->addWidget(SearchEditButton1);
     search->addWidget(ClearEditButton1);
+    // The search row keeps its height while the narrow panel hides it: the
+    // rows must not move under the mouse that opens the panel.
+    QSizePolicy keepRoom = loSearch->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    loSearch->setSizePolicy(keepRoom);
     l->addWidget(loSearch);
     lvSelection = trv::ui::named<QListWidget>(this, QStringLiteral("lvSelection"));
     lvSelection->setIconSize(QSize(kImageSize, kImageSize));

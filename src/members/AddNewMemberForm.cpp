@@ -510,7 +510,8 @@ void TAddNewMemberForm::showPage(QWidget *page)
         m_rolColumn->insertWidget(m_rolColumn->indexOf(btnRolOk), loWarnings);
     else if (page == tiMain && m_entryColumn->indexOf(loWarnings) < 0)
         m_entryColumn->insertWidget(m_entryColumn->indexOf(btnCreateMember) - 1, loWarnings);
-    btnBack->setEnabled(page != tiModules);
+    // On the tile page "<" leaves the window (btnBackClick), so it stays
+    // enabled on every page.
 }
 
 void TAddNewMemberForm::showEntryPage()
@@ -602,6 +603,17 @@ void TAddNewMemberForm::closeEvent(QCloseEvent *event)
         memberlist::AddScreenClosed(QStringLiteral("TAddNewMember.FormClose"));
 }
 
+void TAddNewMemberForm::keyPressEvent(QKeyEvent *event)
+{
+    // Escape steps back as "<" does: a page back, or out on the tiles.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btnBackClick();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool TAddNewMemberForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn)
@@ -642,6 +654,10 @@ void TAddNewMemberForm::btnCreateMemberClick()
 
 void TAddNewMemberForm::btnBackClick()
 {
+    if (tcMain->currentWidget() == tiModules) {
+        close();
+        return;
+    }
     if (tcMain->currentWidget() == tiRol) {
         showPage(tiMain);
         return;

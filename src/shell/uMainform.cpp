@@ -26,7 +26,6 @@
 #include "shell/MainNavigation.h"
 #include "shell/frGraphNav.h"
 #include "shell/MainformWidgets.h"
-#include "shell/uConfig.h"
 #include "shell/uSplashScreen.h"
 #include "shell/udbLogin.h"
 #include "platform/core/Clock.h"
@@ -1010,12 +1009,11 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
         tiAutoBackup->setInterval(600000);
         tiAutoBackup->start();
     }
-    if (!IsDosGegComplete() && TEditorRegistry::IsRegistered(QStringLiteral("TConfig"))) {
-        step(QStringLiteral("OpenConfig"), [&] {
-            if (TConfig *config = Navigation->OpenConfig())
-                config->rectDosGegClick();
-        });
-    }
+    // Incomplete client data are flagged by the badge on the settings tile
+    // and on "Project gegevens", not by opening that page at every start: a
+    // project made by the new-project wizard lacks them by design (it asks
+    // neither the client's e-mail nor postcode or phone), and the installer
+    // fills them in when the client is known.
     step(QStringLiteral("CheckPresetTexts"), [&] { dm.CheckPresetTexts(); });
     step(QStringLiteral("DBVersion"), [&] { checkDatabaseVersion(); });
     TSplashScreen::Hide();

@@ -305,7 +305,23 @@ int IniFile::readInteger(const QString &section, const QString &key, int def) co
 
 bool IniFile::readBool(const QString &section, const QString &key, bool def) const
 {
-    return readInteger(section, key, def ? 1 : 0) != 0;
+    const Line *e = findEntry(section, key);
+    if (!e)
+        return def;
+    int n = 0;
+    if (parseInteger(e->value, n))
+        return n != 0;
+    // Files edited by hand say what they mean in words.
+    const QString v = e->value.trimmed();
+    if (v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (!v.isEmpty())
+        trv::logError(QStringLiteral("IniFile.readBool"), QStringLiteral("[%1] %2=%3 in %4 is no Boolean; %5 is used")
+                                                              .arg(section, key, e->value, m_fileName,
+                                                                   def ? QStringLiteral("1") : QStringLiteral("0")));
+    return def;
 }
 
 double IniFile::readFloat(const QString &section, const QString &key, double def) const

@@ -285,6 +285,32 @@ TEST_F(SelectionList, ThePanelReopensFromItsLeftEdgeAfterAChoice)
     EXPECT_EQ(sel->Tag, 0);
 }
 
+// The mouse that opens the closed panel stays over the row it is on: the
+// rows keep their place on the screen, so the click that follows chooses
+// the member under the pointer.
+TEST_F(SelectionList, OpeningOnHoverKeepsEveryRowInItsPlace)
+{
+    family(kAll, QStringLiteral("R3"));
+    TMainNavigation *nav = main->Navigation;
+    nav->MVStayopen = false;
+    nav->rectMultiViewClose();
+    settle(30);
+    ASSERT_FALSE(nav->MultiViewOpen());
+    ASSERT_GE(sel->lvSelection->count(), 3);
+    QWidget *vp = sel->lvSelection->viewport();
+    const auto rowTop = [&](int row) {
+        return vp->mapToGlobal(sel->lvSelection->visualItemRect(sel->lvSelection->item(row)).topLeft()).y();
+    };
+    const int before = rowTop(2);
+    const QPoint at(20, sel->lvSelection->visualItemRect(sel->lvSelection->item(2)).center().y());
+    QMouseEvent e(QEvent::MouseMove, QPointF(at), vp->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &e);
+    settle(30);
+    ASSERT_TRUE(nav->MultiViewOpen());
+    EXPECT_EQ(rowTop(2), before);
+    EXPECT_EQ(sel->lvSelection->itemAt(at), sel->lvSelection->item(2)) << "the pointer is still on the row it was on";
+}
+
 // The list is not built with the window: the module page's first showing
 // builds it, once, and its link taken before then (the tiles keep a copy)
 // reaches the list built later.

@@ -313,6 +313,43 @@ TEST_F(TileScreen, BackToTheTiles)
     EXPECT_FALSE(f->imgRol12->isVisibleTo(f));
 }
 
+// The window closes from inside: "<" and Escape step back a page, and on
+// the tiles they close it as its close box does.
+TEST_F(TileScreen, BackAndEscapeCloseTheWindowFromTheTiles)
+{
+    const struct {
+        const char *how;
+        bool escape;
+    } cases[] = {{"<", false}, {"Escape", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        TAddNewMemberForm *f = open();
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(f->isVisible());
+        // Escape typed where the installer is (a name box passes it on).
+        const auto back = [&](QWidget *at) {
+            if (c.escape) {
+                QTest::keyClick(at, Qt::Key_Escape);
+            } else {
+                ASSERT_TRUE(f->btnBack->isEnabled());
+                QTest::mouseClick(f->btnBack, Qt::LeftButton);
+            }
+        };
+        clickTile(f, "imgSWC4R");
+        f->imgRol12->click();
+        ASSERT_EQ(f->tcMain->currentWidget(), f->tiRol);
+        back(f);
+        EXPECT_EQ(f->tcMain->currentWidget(), f->tiMain);
+        back(f->edName[0]);
+        EXPECT_EQ(f->tcMain->currentWidget(), f->tiModules);
+        EXPECT_TRUE(f->isVisible());
+        BusDecoder->Search4QMBR = true;
+        back(f);
+        EXPECT_FALSE(f->isVisible()) << "closed from the tiles";
+        EXPECT_FALSE(BusDecoder->Search4QMBR) << "as the close box closes it";
+    }
+}
+
 TEST_F(TileScreen, DrivenFromCodeOnTheOneInstance)
 {
     TAddNewMemberForm *f = open();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using trv::IniFile;
+using trv::test::LogCapture;
 using trv::test::readFile;
 using trv::test::writeFile;
 
@@ -310,6 +311,29 @@ TEST_F(IniFileTest, IntegersReadAsTheOldFilesWroteThem)
         IniFile ini(path());
         EXPECT_EQ(ini.readInteger("A", "n", -7), c.value);
         EXPECT_EQ(ini.readBool("A", "n", false), c.value != 0 && c.value != -7);
+    }
+}
+
+// A file edited by hand says true or false; other words are no Boolean:
+// the default, and the log says which key was not understood.
+TEST_F(IniFileTest, BooleansWrittenAsWordsReadAsThemselves)
+{
+    const struct {
+        const char *text;
+        bool def, value, logged;
+    } cases[] = {
+        {"true", false, true, false},  {"True", false, true, false},   {" TRUE ", false, true, false},
+        {"false", true, false, false}, {"FALSE", true, false, false},  {"1", false, true, false},
+        {"0", true, false, false},     {"-1", false, true, false},     {"ja", true, true, true},
+        {"ja", false, false, true},    {"truth", false, false, true},  {"", true, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\" default " + (c.def ? "true" : "false"));
+        ASSERT_TRUE(writeFile(path(), QByteArray("[Com]\r\nUseLocalIP=") + c.text + "\r\n"));
+        LogCapture log;
+        IniFile ini(path());
+        EXPECT_EQ(ini.readBool("Com", "UseLocalIP", c.def), c.value);
+        EXPECT_EQ(log.contains(QStringLiteral("[Com] UseLocalIP=")), c.logged) << log.lines.join('\n').toStdString();
     }
 }
 

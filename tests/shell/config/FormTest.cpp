@@ -82,26 +82,28 @@ TEST_F(Form, TheSunAndNetworkPanelsOpenTheirPages)
     EXPECT_EQ(c->tcMain->currentWidget(), c->tiConnnection);
 }
 
-TEST_F(Form, AProjectWithIncompleteDataOpensOnItsProjectDataPage)
+// A project whose client data are incomplete (as the new-project wizard
+// makes it: no e-mail, postcode or phone) opens on its home page like any
+// other; the badge on the settings tile says what is missing, at every start.
+TEST_F(Form, AProjectWithIncompleteDataOpensOnItsHomePageWithTheBadge)
 {
     const struct {
+        const char *name;
         bool complete;
-        bool settingsShown;
-    } cases[] = {{false, true}, {true, false}};
+    } cases[] = {{"as the wizard makes it", false}, {"complete", true}};
     for (const auto &k : cases) {
-        SCOPED_TRACE(k.complete);
+        SCOPED_TRACE(k.name);
         if (k.complete)
             completeProjectData();
-        restart();
-        ASSERT_TRUE(main->tcMaster->currentWidget());
-        TConfig *c = shown();
-        EXPECT_EQ(c != nullptr, k.settingsShown);
-        if (c) {
-            EXPECT_EQ(c->tcMain->currentWidget(), c->tiDosGeg);
-            ASSERT_NE(c->fDosGeg, nullptr);
-            EXPECT_TRUE(c->fDosGeg->naambox->text().isEmpty());
-        } else {
-            EXPECT_TRUE(projectShown());
+        else
+            SetProjectRow(QStringLiteral("UNAAM = 'Jan', USTRAAT = 'Kerkstraat', UNR = '1', UGEMEENTE = 'Gent',"
+                                         " INAAM = 'Installateur NV', IEMAIL = 'info@installateur.be'"));
+        for (int start = 0; start < 2; ++start) {
+            restart();
+            ASSERT_TRUE(main->tcMaster->currentWidget());
+            EXPECT_EQ(shown(), nullptr) << "start " << start;
+            EXPECT_TRUE(projectShown()) << "start " << start;
+            EXPECT_EQ(main->Navigation->badgeDosgeg->isVisibleTo(main.get()), !k.complete) << "start " << start;
         }
     }
 }
