@@ -31,6 +31,10 @@ struct TBatchState {
     int depth = 0;
     std::unique_ptr<TDataModuleKVS> local;
     bool dictionaries = false;
+    // What the batch's calls sent, of how many words, and whether the link
+    // went down under them.
+    int sent = 0, total = 0;
+    bool linkLost = false;
 
     void drop()
     {
@@ -137,6 +141,12 @@ void send(const QString &memberId, const TModuleMemoryWriter::TRecord &r, const 
             break;
         ++done;
     }
+    TBatchState &b = batchState();
+    if (b.depth > 0) {
+        b.sent += int(done);
+        b.total += int(read.words.size());
+        b.linkLost = b.linkLost || (done < read.words.size() && (wasOpen || b.sent > 0));
+    }
     if (done == read.words.size())
         return;
     // The module may hold part of the record now: it is programmed again
@@ -154,7 +164,36 @@ void send(const QString &memberId, const TModuleMemoryWriter::TRecord &r, const 
 
 TModuleMemoryWriter::TBatch::TBatch()
 {
-    ++batchState().depth;
+    TBatchState &b = batchState();
+    if (b.depth++ == 0) {
+        b.sent = b.total = 0;
+        b.linkLost = false;
+    }
+}
+
+bool TModuleMemoryWriter::TBatch::LinkLost() const
+{
+    return batchState().linkLost;
+}
+
+int TModuleMemoryWriter::TBatch::Sent() const
+{
+    return batchState().sent;
+}
+
+int TModuleMemoryWriter::TBatch::Total() const
+{
+    return batchState().total;
+}
+
+QString TModuleMemoryWriter::TBatch::LinkLostText() const
+{
+    const TBatchState &b = batchState();
+    return QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 van de %2 datawoorden.\r"
+                          "De member staat bij de te synchroniseren members en wordt opnieuw geprogrammeerd "
+                          "zodra de busverbinding terug is.")
+        .arg(b.sent)
+        .arg(b.total);
 }
 
 TModuleMemoryWriter::TBatch::~TBatch()

@@ -105,12 +105,28 @@ public:
     //   for (int p = 1; p <= 8; ++p) TDB2Mod_HVQPRESET::ProgramDB2Mod_HVQPRESET(id, p);
     //
     // A call that fails drops the shared instance; the next makes a new one.
+    //
+    // The outermost batch also counts the data words its calls sent and
+    // had to send, and notes a link that went down under them, so that the
+    // editor that programmed the whole module can tell the installer (the
+    // bus light alone says nothing about a module written in part):
+    //
+    //   if (batch.LinkLost()) trv::prompts().message(batch.LinkLostText(), ...);
     class TBatch {
     public:
         TBatch();
         ~TBatch();
         TBatch(const TBatch &) = delete;
         TBatch &operator=(const TBatch &) = delete;
+        // The link failed while this batch's words went out (a link that was
+        // down from the start sends nothing and counts too once words were
+        // sent before in the batch).
+        bool LinkLost() const;
+        int Sent() const;
+        int Total() const;
+        // What the installer is told then: how far it came, and that the
+        // member waits on the to-synchronise list.
+        QString LinkLostText() const;
     };
 
     // One writer call. number: the record's number, or nullopt for a table

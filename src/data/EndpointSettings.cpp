@@ -115,3 +115,24 @@ trv::net::SmtpServer MailEndpoint()
     server.caFile = ep.mailCaFile;
     return server;
 }
+
+QString MailFailureText(const QString &c)
+{
+    if (c == QLatin1String("ENetworkError"))
+        return QStringLiteral("De mailserver is niet bereikbaar. Kijk de internetverbinding en de instellingen van de "
+                              "mailserver na.");
+    if (c == QLatin1String("ETimeout"))
+        return QStringLiteral("De mailserver antwoordde niet op tijd. Probeer later opnieuw.");
+    if (c == QLatin1String("ESmtpLoginError"))
+        return QStringLiteral("De mailserver weigert de gebruiker of het wachtwoord. Kijk de instellingen van de "
+                              "mailserver na.");
+    if (c == QLatin1String("ESmtpTlsError") || c == QLatin1String("ESslError"))
+        return QStringLiteral("Er kon geen beveiligde verbinding met de mailserver gemaakt worden. Kijk de instellingen "
+                              "van de mailserver na.");
+    if (c == QLatin1String("EAborted"))
+        return QStringLiteral("Het verzenden werd afgebroken.");
+    if (c == QLatin1String("EArgumentError"))
+        return QStringLiteral("Het bericht kon niet samengesteld worden: er is geen ontvanger of een bijlage kan niet "
+                              "gelezen worden.");
+    return QStringLiteral("De mailserver weigerde het bericht. Probeer later opnieuw.");
+}

@@ -33,6 +33,10 @@ void LoadEndpointSettings(const QString &fileName);
 // certificates to trust), with the sender's default time-outs: every mail
 // the program sends goes through it.
 trv::net::SmtpServer MailEndpoint();
+// What the installer is told when a mail did not go out: what happened and
+// what to check, by the kind of failure (SmtpResult::errorClass); the
+// server's own words (which name hosts and protocol steps) belong in the log.
+QString MailFailureText(const QString &errorClass);
 
 // The internet-radio directory that the Sonos editor browses, and that
 // editor's instruction video. Window thread only.

@@ -1163,7 +1163,10 @@ bool TframeBaseNavigation::NewProject(int APanelNr)
     } catch (const std::exception &e) {
         TSplashScreen::Hide();
         trv::logException(QStringLiteral("TBaseNavigation Installing Database"), e);
-        trv::prompts().message(QStringLiteral("Fout bij de installatie van de database: ") + trv::exceptionMessage(e), trv::PromptKind::Error);
+        trv::prompts().message(QStringLiteral("Fout bij de installatie van de database: het project kon niet aangemaakt "
+                                              "worden. Kijk na of je in de projectmap mag schrijven en of er genoeg "
+                                              "schijfruimte is, en probeer opnieuw."),
+                               trv::PromptKind::Error);
         return false;
     }
 }

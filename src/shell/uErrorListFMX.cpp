@@ -403,7 +403,46 @@ void TErrorListFMX::btnMailErrorListClick()
         return;
     }
     progress(kIncomplete);
+    showManual();
+}
+
+void TErrorListFMX::showManual()
+{
+    // The form starts from what the project knows, so only what is missing
+    // needs typing. setText does not count as typing: nothing is written.
+    const Client c = clientData();
+    const std::pair<QLineEdit *, const QString *> boxes[] = {
+        {naambox, &c.naam},       {straatbox, &c.straat}, {nrbox, &c.nr},       {pcbox, &c.pc},
+        {gemeentebox, &c.gemeente}, {telefoonbox, &c.tel}, {gsmbox, &c.gsm},  {emailbox, &c.email},
+        {instnaambox, &c.inaam}};
+    for (const auto &[box, value] : boxes)
+        if (box->text().trimmed().isEmpty())
+            box->setText(*value);
     tcMain->setCurrentWidget(tiManual);
+}
+
+void TErrorListFMX::storeClient(const Client &c)
+{
+    // The project row is where the next report (and the project's own
+    // pages) look first: what was typed here is kept there, so the form is
+    // asked for once.
+    trv::DataSet *p = projectRow();
+    if (!p || !p->active() || p->isEmpty())
+        return;
+    try {
+        p->edit();
+        const std::pair<const char *, const QString *> fields[] = {
+            {"UNAAM", &c.naam}, {"USTRAAT", &c.straat}, {"UNR", &c.nr},     {"UPC", &c.pc},     {"UGEMEENTE", &c.gemeente},
+            {"UTEL", &c.tel},   {"UGSM", &c.gsm},       {"UEMAIL", &c.email}, {"INAAM", &c.inaam}};
+        for (const auto &[name, value] : fields)
+            if (trv::Field *f = p->findField(QLatin1String(name)))
+                f->setAsString(value->trimmed());
+        p->post();
+    } catch (const std::exception &e) {
+        if (p->state() != trv::DataSetState::Browse)
+            p->cancel();
+        trv::logException(QStringLiteral("TErrorListFMX.Button1Click/ProjectRow"), e);
+    }
 }
 
 void TErrorListFMX::Button1Click()
@@ -411,12 +450,13 @@ void TErrorListFMX::Button1Click()
     const Client c{naambox->text(),  straatbox->text(), nrbox->text(),  pcbox->text(),      gemeentebox->text(),
                    telefoonbox->text(), gsmbox->text(), emailbox->text(), instnaambox->text()};
     if (complete(c)) {
+        storeClient(c);
         SendData();
         tcMain->setCurrentWidget(tiMain);
         return;
     }
     progress(kIncomplete);
-    tcMain->setCurrentWidget(tiManual);
+    showManual();
 }
 
 void TErrorListFMX::progress(const QString &line)
@@ -523,7 +563,11 @@ void TErrorListFMX::SendData()
             QDir(scratch).removeRecursively();
         if (!zipped) {
             trv::logError(QStringLiteral("ErrorList.Zipping projectfolder"), QStringLiteral("EInOutError: ") + zipError);
-            const QString why = QStringLiteral("Zip mislukt: ") + zipError;
+            // The copy's own reasons are the installer's to read; the zip
+            // library's are not.
+            const QString why = QStringLiteral("Zip mislukt: ")
+                + (copied ? QStringLiteral("het zipbestand kon niet gemaakt worden. Kijk na of er genoeg schijfruimte is.")
+                          : zipError);
             onWindow([why](TErrorListFMX *w) {
                 w->progress(why);
                 w->finish(false, why);
@@ -544,7 +588,7 @@ void TErrorListFMX::SendData()
         const trv::net::SmtpResult r = trv::net::sendMail(server, m, &m_abort);
         if (!r.ok) {
             trv::logError(QStringLiteral("ErrorList.SendData"), r.errorClass + QStringLiteral(": ") + r.error);
-            const QString why = r.error;
+            const QString why = MailFailureText(r.errorClass);
             onWindow([why](TErrorListFMX *w) {
                 w->progress(why);
                 w->finish(false, why);

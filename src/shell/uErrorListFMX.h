@@ -3,7 +3,9 @@
 // project to the maker's support. It zips the whole project folder and mails
 // it with today's error-log lines and the client's address. When the
 // project's client data are incomplete it first asks for them on a second
-// page and writes them into the project's "ProjSett.ini" as they are typed.
+// page, filled with what the project knows, and writes them into the
+// project's "ProjSett.ini" as they are typed and into the project row when
+// they are sent, so that they are asked for once.
 //
 // Sending never blocks the window: the copy of the project folder is taken
 // on the window thread with the database connection closed (so the copy is
@@ -87,6 +89,10 @@ private:
     Client clientData() const;
     Client rowClient() const;
     static bool complete(const Client &c);
+    // The client page, its empty boxes filled from the project.
+    void showManual();
+    // The client typed on that page into the project row.
+    void storeClient(const Client &c);
     trv::DataSet *projectRow() const;
     trv::net::MailMessage message(const Client &c) const;
     // Copies the project folder into the scratch folder with the database

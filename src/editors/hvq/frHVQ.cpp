@@ -870,6 +870,10 @@ void TframeHVQ::imgProgSectionClick()
             nrs.push_back(trv::currentInt(ds, QStringLiteral("ACTIONNR")));
         for (int nr : nrs)
             TDB2Mod_HVQ::ProgramDB2Mod_HVQ(id, nr);
+        if (batch.LinkLost()) {
+            trv::prompts().message(batch.LinkLostText(), trv::PromptKind::Warning);
+            return;
+        }
         BusLink().SendParameters();
     });
     HighlightRetLine(ActionLine());

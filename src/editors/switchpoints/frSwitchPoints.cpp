@@ -2,6 +2,7 @@
 
 #include "actions/frInsertMember.h"
 #include "bus/AnswerPlaces.h"
+#include "bus/AskFlag.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/PHQSett.h"
@@ -10,6 +11,7 @@
 #include "editors/climate/ClimateBars.h"
 #include "editors/switchpoints/SwitchPointMap.h"
 #include "members/uCreateModules.h"
+#include "platform/core/Clock.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
@@ -36,6 +38,9 @@ using trv::ui::label;
 using trv::ui::named;
 
 namespace {
+
+const QString kAsking = QStringLiteral("Gemeten: wacht op de module...");
+const QString kNoAnswer = QStringLiteral("De module antwoordt niet");
 
 QString nameField(int point)
 {
@@ -512,6 +517,11 @@ void TframeSwitchPoints::showLevelText(int value)
 
 void TframeSwitchPoints::showMeasuredText(int value)
 {
+    if (!Measured) {
+        // Asked and waiting, or the wait ended without an answer.
+        lbltbAsked->setText(timerNoAnswer && timerNoAnswer->isActive() ? kAsking : kNoAnswer);
+        return;
+    }
     lbltbAsked->setText(m_traits.tenBit ? QStringLiteral("Gemeten: ") + TPHQSett::TranslateDecimal(value) : QString::number(value));
 }
 
@@ -557,7 +567,17 @@ void TframeSwitchPoints::useMeasuredValue()
 
 void TframeSwitchPoints::AskValue()
 {
-    page.Guard(QStringLiteral("AskValue"), [&] { RequiredLink().SendDS(2, true, 0); });
+    Measured = false;
+    if (!timerNoAnswer) {
+        timerNoAnswer = new trv::Timer(this);
+        timerNoAnswer->setSingleShot(true);
+        timerNoAnswer->setInterval(TAskFlag::AnswerWindowMs);
+        timerNoAnswer->onTimeout = [this] { showMeasuredText(tbAsked->value()); };
+    }
+    timerNoAnswer->start();
+    if (!page.Guard(QStringLiteral("AskValue"), [&] { RequiredLink().SendDS(2, true, 0); }))
+        timerNoAnswer->stop();
+    showMeasuredText(tbAsked->value());
 }
 
 void TframeSwitchPoints::wireLive()
@@ -589,7 +609,11 @@ void TframeSwitchPoints::ProcessValue()
             trv::logInfo(QStringLiteral("Incoming %1: %2, %3").arg(QString::fromLatin1(m_traits.key)).arg(ValMSB).arg(ValLSB));
         AskValMSB = ValMSB;
         AskValLSB = ValLSB;
+        Measured = true;
+        if (timerNoAnswer)
+            timerNoAnswer->stop();
         tbAsked->setValue(std::clamp(ValMSB * 256 + ValLSB, 0, LevelMax()));
+        showMeasuredText(tbAsked->value());
     });
 }
 

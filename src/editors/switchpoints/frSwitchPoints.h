@@ -20,6 +20,10 @@
 #include <QWidget>
 #include <array>
 
+namespace trv {
+class Timer;
+}
+
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -79,6 +83,11 @@ public:
     // The last measurement of the shown member (MSB, LSB): "Gebruik
     // gemeten waarde" takes it; 0 until one arrived.
     int AskValMSB = 0, AskValLSB = 0;
+    // Whether the shown member answered the last question for its value;
+    // until it does the slider's 0 is no reading and is not shown as one.
+    bool Measured = false;
+    // Ends the wait for that answer ("De module antwoordt niet").
+    trv::Timer *timerNoAnswer = nullptr;
 
     // ---- controls (component names) ----
     TEditorHeader header;

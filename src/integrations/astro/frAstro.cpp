@@ -4,6 +4,7 @@
 #include "data/uMyIP.h"
 #include "integrations/uTimeZones.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
 #include "platform/net/Sntp.h"
 #include "platform/remote/RemoteTask.h"
@@ -85,6 +86,10 @@ QString yesNo(bool b)
 {
     return b ? QStringLiteral("True") : QStringLiteral("False");
 }
+
+const QString kNoDaylightChanges = QStringLiteral("Deze tijdzone kent geen zomer- en wintertijd");
+const QString kNoLocation = QStringLiteral("De locatie kon niet via internet opgevraagd worden. Kijk de "
+                                           "internetverbinding na en probeer opnieuw; de instellingen blijven zoals ze waren.");
 
 // A date-time in the regional short form, as the preview and the log show it.
 QString regional(const QDateTime &t)
@@ -432,6 +437,13 @@ void TframeAstroConfig::cbeUTCChange()
 void TframeAstroConfig::FillDSTPreview()
 {
     const TTimeZones::TDaylightChanges c = TTimeZones::DaylightChanges(trv::clock().now().date().year());
+    // A zone without summer time has no changes: say so rather than show
+    // the date that stands for "none".
+    if (c.start == TTimeZones::ZeroDateTime() || c.end == TTimeZones::ZeroDateTime()) {
+        lblDSTStart->setText(kNoDaylightChanges);
+        lblDSTEnd->clear();
+        return;
+    }
     lblDSTStart->setText(regional(c.start));
     lblDSTEnd->setText(regional(c.end));
 }
@@ -458,11 +470,15 @@ void TframeAstroConfig::btnDefaultSettingsClick()
             if (!out.ok()) {
                 trv::logError(page.Where(QStringLiteral("btnDefaultSettingsClick")),
                               out.errorClass + QStringLiteral(": ") + out.errorMessage);
+                trv::prompts().message(kNoLocation, trv::PromptKind::Warning);
                 return;
             }
             const auto &[ok, info] = *out.value;
-            if (!ok)
-                return; // logged by GetInfo; the edits stay as they were
+            if (!ok) {
+                // Logged by GetInfo; the edits stay as they were.
+                trv::prompts().message(kNoLocation, trv::PromptKind::Warning);
+                return;
+            }
             const QLocale here;
             edLongitude->setText(here.toString(info.lon, 'g', 15));
             edLatitude->setText(here.toString(info.lat, 'g', 15));
@@ -489,6 +505,10 @@ void TframeAstroConfig::btnWindowsSNTPClick()
     trv::net::sntpQuery(host, quint16(e.sntpPort), e.sntpTimeoutMs, this, [this, host](const trv::net::SntpResult &r) {
         if (!r.ok) {
             trv::logError(page.Where(QStringLiteral("btnWindowsSNTPClick")), r.errorClass + QStringLiteral(": ") + r.error);
+            trv::prompts().message(QStringLiteral("De tijdserver %1 gaf de tijd niet. Kijk de internetverbinding na en "
+                                                  "probeer opnieuw.")
+                                       .arg(host),
+                                   trv::PromptKind::Warning);
             return;
         }
         btnWindowsSNTP->setText(host + QStringLiteral(": ") + regional(r.utc.toTimeZone(TTimeZones::SystemZone())));

@@ -314,16 +314,32 @@ QString TframeIOT_VoiceCtrl::JudgeAnswer(const QByteArray &answer)
     return who + (id == m_builtMember ? QStringLiteral("(OK)") : QStringLiteral("(NOK)"));
 }
 
+QString TframeIOT_VoiceCtrl::VoiceTestFailure(const trv::net::HttpResult &r, const QUrl &url)
+{
+    const QString where = url.host() + QLatin1Char(':') + QString::number(url.port(80));
+    if (r.status == 401 || r.status == 403)
+        return QStringLiteral("de HGW server op %1 weigert de gebruiker of het wachtwoord.").arg(where);
+    if (r.status != 0)
+        return QStringLiteral("de HGW server op %1 antwoordt met fout %2. Kijk het adres na.").arg(where).arg(r.status);
+    if (r.errorClass == QLatin1String("ETimeout"))
+        return QStringLiteral("geen antwoord van %1 binnen de tijd. Kijk het IP-adres en de poort na.").arg(where);
+    return QStringLiteral("geen verbinding met %1. Kijk het IP-adres en de poort na, en of de HGW server aan staat.").arg(where);
+}
+
 void TframeIOT_VoiceCtrl::btnSendTestClick()
 {
     if (m_testing)
         return;
     const QString address = memURL->toPlainText().trimmed();
     const QUrl url(address, QUrl::StrictMode);
+    // The address carries the user and password of the home server: they
+    // never reach the log or the screen's messages.
+    const QString shown = url.isValid() ? url.toString(QUrl::RemoveUserInfo) : QStringLiteral("(geen geldig adres)");
     lblTestResult->setText(kWaiting);
-    trv::logInfo(QStringLiteral("URL: ") + address);
+    trv::logInfo(QStringLiteral("URL: ") + shown);
     if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty()) {
-        lblTestResult->setText(QStringLiteral("Test failed: ") + QStringLiteral("no web address: ") + address);
+        lblTestResult->setText(QStringLiteral("Test failed: het adres is geen webadres. Kies een member en het interne "
+                                              "of externe IP-adres, of kijk het adres na."));
         return;
     }
     m_testing = true;
@@ -332,13 +348,16 @@ void TframeIOT_VoiceCtrl::btnSendTestClick()
     options.user = edUser->text();
     options.password = edPassword->text();
     options.maxBodyBytes = kMaxAnswer;
-    trv::net::httpGet(url, ZavCStuff::endpoints().timeoutMs, options, this, [this](const trv::net::HttpResult &r) {
+    trv::net::httpGet(url, ZavCStuff::endpoints().timeoutMs, options, this, [this, url, shown](const trv::net::HttpResult &r) {
         m_testing = false;
         btnSendTest->setEnabled(true);
         trv::logInfo(QString::fromUtf8(r.body.left(2000)));
         if (!r.ok) {
-            trv::logError(page.Where(QStringLiteral("btnSendTestClick")), r.errorClass + QStringLiteral(": ") + r.error);
-            lblTestResult->setText(QStringLiteral("Test failed: ") + r.error);
+            QString error = r.error;
+            error.replace(url.toString(), shown);
+            error.replace(url.toString(QUrl::FullyEncoded), shown);
+            trv::logError(page.Where(QStringLiteral("btnSendTestClick")), r.errorClass + QStringLiteral(": ") + error);
+            lblTestResult->setText(QStringLiteral("Test failed: ") + VoiceTestFailure(r, url));
             return;
         }
         QString result;

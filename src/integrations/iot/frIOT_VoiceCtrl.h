@@ -34,6 +34,10 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QUrl;
+namespace trv::net {
+struct HttpResult;
+}
 
 class TframeIOT_VoiceCtrl : public QWidget {
 public:
@@ -58,6 +62,10 @@ public:
     // What the home server's answer to the test means, as the result label
     // shows it.
     QString JudgeAnswer(const QByteArray &answer);
+    // A test that got no usable answer, as the result label says it after
+    // "Test failed: ": what happened and what to check, without the
+    // address's user and password.
+    static QString VoiceTestFailure(const trv::net::HttpResult &r, const QUrl &url);
 
     // The home server's REST port (its bus port + 2); 0 while unknown.
     int ThePort = 0;

@@ -288,7 +288,9 @@ bool TBusReactions::save(const QString &method)
         return true;
     } catch (const std::exception &e) {
         trv::logException(page.Where(method), e);
-        trv::prompts().message(QStringLiteral("De busreacties konden niet bewaard worden:\r") + trv::exceptionMessage(e),
+        trv::prompts().message(QStringLiteral("De busreacties konden niet bewaard worden in %1.\rKijk na of je in deze map "
+                                              "mag schrijven en of er genoeg schijfruimte is.")
+                                   .arg(QDir::toNativeSeparators(m_file)),
                                trv::PromptKind::Error);
         return false;
     }
@@ -613,7 +615,8 @@ void TBusReactions::mailDone(bool ok, const QString &errorClass, const QString &
         return;
     }
     trv::logError(page.Where(QStringLiteral("btnSendEmailClick")), errorClass + QStringLiteral(": ") + error);
-    trv::prompts().message(QStringLiteral("De test e-mail is niet verzonden:\r") + error, trv::PromptKind::Error);
+    trv::prompts().message(QStringLiteral("De test e-mail is niet verzonden:\r") + MailFailureText(errorClass),
+                           trv::PromptKind::Error);
 }
 
 void RegisterBusReactionsEditor()

@@ -825,8 +825,35 @@ void TframeIOT_Nuvo::btnDeleteFunctionClick()
 
 // ---- the home server's player search ---------------------------------------------
 
+QString TframeIOT_Nuvo::PlayerSearchFailure(const std::optional<trv::remote::RemoteError::Kind> &kind, const QString &cause)
+{
+    using K = trv::remote::RemoteError::Kind;
+    if (!kind || *kind == K::Usage)
+        return QStringLiteral("De players worden door de HGW server gezocht, maar er is geen verbinding met de HGW "
+                              "server. Verbind eerst met de HGW server en probeer opnieuw.");
+    switch (*kind) {
+    case K::Connect:
+    case K::Closed:
+        return QStringLiteral("De HGW server is niet bereikbaar. Kijk de netwerkverbinding na en probeer opnieuw.");
+    case K::Timeout:
+        return QStringLiteral("De HGW server antwoordde niet op tijd. Probeer opnieuw.");
+    case K::Login:
+        return QStringLiteral("De HGW server weigert de aanmelding. Kijk de instellingen van de HGW server na.");
+    case K::Server:
+        // The home server's own words: what it could not do.
+        return QStringLiteral("De HGW server kon de players niet zoeken: ") + cause;
+    default:
+        return QStringLiteral("De HGW server gaf een onverwacht antwoord. Probeer opnieuw.");
+    }
+}
+
 void TframeIOT_Nuvo::btnReloadClick()
 {
+    if (!ZavDSConnectionRemote::instance().sqlHGW.connected()) {
+        trv::logError(page.Where(QStringLiteral("btnReloadClick")), QStringLiteral("no home-server connection"));
+        trv::prompts().message(PlayerSearchFailure(std::nullopt, QString()), trv::PromptKind::Warning);
+        return;
+    }
     aniIndicator->show();
     trv::remote::runRemote<bool>(
         this,
@@ -842,7 +869,9 @@ void TframeIOT_Nuvo::btnReloadClick()
                 return;
             aniIndicator->hide();
             trv::logException(page.Where(QStringLiteral("btnReloadClick")), trv::Error(o.errorClass, o.errorMessage));
-            trv::prompts().message(o.errorMessage, trv::PromptKind::Error);
+            trv::prompts().message(PlayerSearchFailure(o.kind ? o.kind : std::optional(trv::remote::RemoteError::Kind::Malformed),
+                                                       o.cause),
+                                   trv::PromptKind::Error);
         });
 }
 

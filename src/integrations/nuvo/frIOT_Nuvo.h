@@ -25,6 +25,7 @@
 // player search all answer on the event loop.
 #include "bus/UPnPFinder.h"
 #include "integrations/nuvo/NuvoPlayerLink.h"
+#include "platform/remote/RemoteError.h"
 #include "shell/EditorPage.h"
 
 #include <QIcon>
@@ -32,6 +33,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -80,6 +82,10 @@ public:
     void lvZonesItemClick(int row);
     void lvChannelsItemClick(int row);
     void btnReloadClick();
+    // What the installer is told when the home server's player search
+    // fails (no kind: there is no home-server connection); the internal
+    // place and class stay in the log.
+    static QString PlayerSearchFailure(const std::optional<trv::remote::RemoteError::Kind> &kind, const QString &cause);
     void btnGotoSleepClick();
     void tbVolumeChange();
     void tbVolumeTracking(int position);

@@ -21,6 +21,7 @@ struct Outcome {
     QString errorClass;                 // set on failure
     QString errorMessage;
     std::optional<RemoteError::Kind> kind; // set when the failure was a RemoteError
+    QString cause;                      // a RemoteError's cause, without its place (for the user)
     bool ok() const { return value.has_value(); }
 };
 
@@ -36,6 +37,7 @@ void runRemote(QObject *context, std::function<R()> work, std::function<void(con
             out.errorClass = e.className();
             out.errorMessage = e.message();
             out.kind = e.kind();
+            out.cause = e.cause();
         } catch (const std::exception &e) {
             out.errorClass = trv::exceptionClassName(e);
             out.errorMessage = QString::fromUtf8(e.what());

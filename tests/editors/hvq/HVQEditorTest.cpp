@@ -7,7 +7,9 @@
 #include "actions/frSelection.h"
 #include "data/uOpenDataSets.h"
 #include "editors/climate/ClimateSteps.h"
+#include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
+#include "data/ToSyncWriter.h"
 #include "data/uHelpFiles.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/MainNavigation.h"
@@ -380,8 +382,10 @@ TEST_F(HVQEditor, TheWholeModuleInItsOrder)
     }
     expected = expected + HVQHarness::Parameters(0);
     ASSERT_EQ(expected.size(), 114u);
+    prompts->shown.clear();
     f->header.imgProgSection->click();
     EXPECT_EQ(Written(), expected);
+    EXPECT_TRUE(prompts->shown.isEmpty()) << "written whole: nothing to tell";
     EXPECT_EQ(DataModuleKVS->cdsHVQ->filter(), QStringLiteral("ActionNr >=6 and ActionNr <= 15"));
 
     // While members are being created nothing is written.
@@ -389,6 +393,34 @@ TEST_F(HVQEditor, TheWholeModuleInItsOrder)
     f->header.imgProgSection->click();
     DataModuleKVS->HoldBusProgramming = false;
     EXPECT_TRUE(Written().empty());
+}
+
+// The link lost while the whole module is written: the installer reads how
+// far it came and that the member waits to be synchronised, as the upload
+// tells it; nothing more goes out.
+TEST_F(HVQEditor, ALinkLostWhileTheModuleIsWrittenIsToldAndTheMemberWaits)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    Written();
+    prompts->shown.clear();
+    const int start = written;
+    const auto cut = QObject::connect(link.get(), &ZavBusConnection::wordSent, [&] {
+        if (written - start == 20) {
+            link->TCPClient->flush();
+            link->ResetConnection(false);
+        }
+    });
+    f->header.imgProgSection->click();
+    QObject::disconnect(cut);
+    EXPECT_EQ(written - start, 20);
+    ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompts->shown[0].startsWith(QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na ")))
+        << prompts->shown[0].toStdString();
+    EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("te synchroniseren"))) << prompts->shown[0].toStdString();
+    if (TToSyncWriter *w = dm->ToSyncWriter())
+        waitFor([w] { return w->Pending() == 0; });
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'H'")).toInt(), 1);
 }
 
 // ---- action lines ----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // word, the pairing through the program's picker, the measurement
 // answered by a fake module, names, the search jump and bad input.
 #include "SwitchPointHarness.h"
+#include "bus/AskFlag.h"
 #include "data/DataMod.h"
 #include "platform/dataset/DataSet.h"
 
@@ -258,6 +259,8 @@ TEST_F(SwitchPointEditor, TheMeasurementShowsOnlyTheShownMembersOwnReport)
     ASSERT_TRUE(WaitDecoded(30, 0xB3));
     EXPECT_EQ(f->tbAsked->value(), 266);
     EXPECT_EQ(f->lbltbAsked->text(), QStringLiteral("Gemeten: 266 (25.98%)"));
+    Advance(TAskFlag::AnswerWindowMs);
+    EXPECT_EQ(f->lbltbAsked->text(), QStringLiteral("Gemeten: 266 (25.98%)")) << "an answer ends the wait";
 
     // The same report from another member changes nothing.
     report(2, 99, 3, 31);
@@ -301,6 +304,10 @@ TEST_F(SwitchPointEditor, BeforeAnyMeasurementTheMeasuredLevelIsZeroAndASilentMo
     f->btnAskValue->click(); // nobody answers
     EXPECT_EQ(Written(), dataSelect(2, 3, 31));
     EXPECT_TRUE(f->isEnabled());
+    // No reading is shown as one: the wait, then what the upload says too.
+    EXPECT_EQ(f->lbltbAsked->text(), QStringLiteral("Gemeten: wacht op de module..."));
+    Advance(TAskFlag::AnswerWindowMs);
+    EXPECT_EQ(f->lbltbAsked->text(), QStringLiteral("De module antwoordt niet"));
     f->btnUseValue->click();
     EXPECT_EQ(f->tbSetpunt->value(), 0);
     EXPECT_EQ(StoredData(QStringLiteral("PHQ"), QStringLiteral("L2"), 4), QStringLiteral("0 0"));

@@ -179,9 +179,15 @@ TEST_F(AstroEditor, ZoneLabelsAndDaylightPreview)
     const QLocale here;
     EXPECT_EQ(c->lblDSTStart->text(), here.toString(QDateTime(QDate(2026, 3, 29), QTime(2, 0)), QLocale::ShortFormat));
     EXPECT_EQ(c->lblDSTEnd->text(), here.toString(QDateTime(QDate(2026, 10, 25), QTime(3, 0)), QLocale::ShortFormat));
-    TTimeZones::SetSystemZone(QTimeZone(QByteArray("Asia/Tokyo")));
-    c->FillDSTPreview();
-    EXPECT_EQ(c->lblDSTStart->text(), here.toString(TTimeZones::ZeroDateTime(), QLocale::ShortFormat));
+    // Zones without summer time (a computer on UTC): said in words, not
+    // with the date that stands for "none".
+    for (const char *zone : {"Asia/Tokyo", "UTC"}) {
+        SCOPED_TRACE(zone);
+        TTimeZones::SetSystemZone(QTimeZone(QByteArray(zone)));
+        c->FillDSTPreview();
+        EXPECT_EQ(c->lblDSTStart->text(), QStringLiteral("Deze tijdzone kent geen zomer- en wintertijd"));
+        EXPECT_TRUE(c->lblDSTEnd->text().isEmpty()) << c->lblDSTEnd->text().toStdString();
+    }
 
     // The rule groups are defaults only, switched off together.
     EXPECT_EQ(c->StartSummer.weekday->currentText(), QStringLiteral("Zondag"));
@@ -215,6 +221,9 @@ TEST_F(AstroEditor, DefaultWithoutTheInternet)
     EXPECT_TRUE(c->cbDST->isChecked());
     EXPECT_TRUE(log.contains(QStringLiteral("TMyIP.GetInfo: "))) << log.lines.join('\n').toStdString();
     EXPECT_EQ(web.requestCount(), 0);
+    EXPECT_EQ(prompts->shown, QStringList{QStringLiteral("De locatie kon niet via internet opgevraagd worden. Kijk de "
+                                                         "internetverbinding na en probeer opnieuw; de instellingen "
+                                                         "blijven zoals ze waren.")});
 }
 
 TEST_F(AstroEditor, DefaultFromTheInternet)
@@ -267,6 +276,8 @@ TEST_F(AstroEditor, TimeServerCheck)
     Advance(1);
     ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("TframeAstroConfig.btnWindowsSNTPClick: ETimeout")); }));
     EXPECT_EQ(c->btnWindowsSNTP->text(), QStringLiteral("SNTP"));
+    EXPECT_EQ(prompts->shown, QStringList{QStringLiteral("De tijdserver 127.0.0.1 gaf de tijd niet. Kijk de "
+                                                         "internetverbinding na en probeer opnieuw.")});
 }
 
 TEST_F(AstroEditor, ZoneChecksWriteTheLog)

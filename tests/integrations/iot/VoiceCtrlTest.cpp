@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using trv::fake::FakeHttpServer;
@@ -301,6 +302,40 @@ TEST_F(VoiceCtrl, AFailedRequestSaysSo)
     f->btnSendTest->click();
     EXPECT_TRUE(f->lblTestResult->text().startsWith(QStringLiteral("Test failed: ")));
     EXPECT_FALSE(f->Testing());
+}
+
+// The address carries the home server's password: a failed test says what
+// happened and what to check, and neither the label nor the log shows it.
+TEST_F(VoiceCtrl, AFailedTestNeverShowsThePassword)
+{
+    TframeIOT_VoiceCtrl *f = ReadyToTest();
+    f->edPassword->setText(QStringLiteral("Geheim77"));
+    const struct {
+        const char *name;
+        std::function<void()> arrange;
+        const char *says;
+    } cases[] = {
+        {"nobody listens", [&] { f->ThePort = unusedPort(); Choose(f, QStringLiteral("S5")); }, "geen verbinding met 127.0.0.1:"},
+        {"refused", [&] {
+             f->ThePort = hgw.port();
+             Choose(f, QStringLiteral("S5"));
+             hgw.get(kPath + QStringLiteral("S5/Set"), HttpAnswer::status_(401, "Unauthorized"));
+         }, "weigert de gebruiker of het wachtwoord"},
+        {"no host", [&] { f->memURL->setPlainText(QStringLiteral("http://app_user:Geheim77@/x")); }, "geen webadres"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        LogCapture log;
+        f->btnSendTest->click();
+        ASSERT_TRUE(waitFor([&] { return !f->Testing(); }));
+        const QString shown = f->lblTestResult->text();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Test failed: "))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.says))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("Geheim77"))) << shown.toStdString();
+        EXPECT_FALSE(log.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Geheim77")))
+            << log.lines.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(VoiceCtrl, HuePlaceholder)

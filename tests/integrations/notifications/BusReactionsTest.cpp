@@ -454,10 +454,14 @@ TEST_F(BusReactionsMail, ServerFaultsAreShownAndLogged)
         FakeSmtpServer::Fault fault;
         const char *password;
         const char *errorClass;
+        const char *told; // what the installer reads after the first line
     } cases[] = {
-        {"no STARTTLS", FakeSmtpServer::Fault::NoStartTls, "geheim-77", "ESmtpTlsError"},
-        {"refused login", FakeSmtpServer::Fault::None, "fout-wachtwoord", "ESmtpLoginError"},
-        {"stalling server", FakeSmtpServer::Fault::SilentAtStart, "geheim-77", "ETimeout"},
+        {"no STARTTLS", FakeSmtpServer::Fault::NoStartTls, "geheim-77", "ESmtpTlsError",
+         "Er kon geen beveiligde verbinding met de mailserver gemaakt worden. Kijk de instellingen van de mailserver na."},
+        {"refused login", FakeSmtpServer::Fault::None, "fout-wachtwoord", "ESmtpLoginError",
+         "De mailserver weigert de gebruiker of het wachtwoord. Kijk de instellingen van de mailserver na."},
+        {"stalling server", FakeSmtpServer::Fault::SilentAtStart, "geheim-77", "ETimeout",
+         "De mailserver antwoordde niet op tijd. Probeer later opnieuw."},
     };
     ASSERT_NO_FATAL_FAILURE(Start());
     for (const Case &c : cases) {
@@ -469,7 +473,9 @@ TEST_F(BusReactionsMail, ServerFaultsAreShownAndLogged)
         Type(QStringLiteral("jan@voorbeeld.test"), QStringLiteral("Onderwerp"), QStringLiteral("Tekst"));
         ASSERT_NO_FATAL_FAILURE(Send()) << c.name;
         ASSERT_EQ(prompts->shown.size(), 1) << c.name;
-        EXPECT_TRUE(prompts->shown.first().startsWith(QStringLiteral("De test e-mail is niet verzonden:"))) << c.name;
+        // What happened and what to do; the server's words stay in the log.
+        EXPECT_EQ(prompts->shown.first(), QStringLiteral("De test e-mail is niet verzonden:\r") + QString::fromUtf8(c.told))
+            << c.name;
         EXPECT_TRUE(log.contains(QStringLiteral("TBusReactions.btnSendEmailClick: ") + QString::fromLatin1(c.errorClass)))
             << c.name << ": " << log.lines.join('\n').toStdString();
         EXPECT_FALSE(log.lines.join('\n').contains(QString::fromLatin1(c.password))) << c.name;

@@ -574,12 +574,14 @@ TEST_F(NuvoEditor, TheMemberLinkAndTheHomeServer)
 
     // "Laad players" without a home-server connection: told, logged, no
     // indicator left turning.
+    // The message says what to do; the place and the class stay in the log.
     LogCapture log;
     f->btnReload->click();
-    EXPECT_TRUE(f->aniIndicator->isVisibleTo(f));
     ASSERT_TRUE(waitFor([&] { return !f->aniIndicator->isVisibleTo(f); }));
     EXPECT_TRUE(log.contains(QStringLiteral("TframeIOT_Nuvo.btnReloadClick: ")));
-    EXPECT_EQ(prompts->shown.size(), 1);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->shown[0], QStringLiteral("De players worden door de HGW server gezocht, maar er is geen verbinding "
+                                                "met de HGW server. Verbind eerst met de HGW server en probeer opnieuw."));
 
     // With a home server: the member panel shows, and the search is asked.
     trv::fake::FakeHomeServer server;
@@ -604,7 +606,7 @@ TEST_F(NuvoEditor, TheMemberLinkAndTheHomeServer)
                       [](const QJsonArray &) -> QJsonArray { throw std::runtime_error("Geen spelers gevonden"); });
     f->btnReload->click();
     ASSERT_TRUE(waitFor([&] { return prompts->shown.size() == 2; }));
-    EXPECT_TRUE(prompts->shown.last().contains(QStringLiteral("Geen spelers gevonden"))) << prompts->shown.last().toStdString();
+    EXPECT_EQ(prompts->shown.last(), QStringLiteral("De HGW server kon de players niet zoeken: Geen spelers gevonden"));
     EXPECT_FALSE(f->aniIndicator->isVisibleTo(f));
 }
 

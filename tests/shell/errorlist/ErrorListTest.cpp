@@ -227,6 +227,44 @@ TEST_F(ErrorList, TypedClientDataAreStoredAtOnceAndNameTheNextReport)
         << p.text.toStdString();
 }
 
+// A project with part of its client (what the new-project wizard asks):
+// the client page shows what is known, what is typed there names the
+// report and stays with the project, and the next report goes without
+// asking again.
+TEST_F(ErrorList, TheClientPageStartsFromTheProjectAndIsAskedOnce)
+{
+    setRow({"Janssens", "Kerkstraat", "Hasselt", "", "", "", "Elektro Peeters"});
+    TErrorListFMX::MakeArchive = [](const QString &, const QString &a, QString *) {
+        return trv::test::writeFile(a, "PK");
+    };
+    QTest::mouseClick(window->btnMailErrorList, Qt::LeftButton);
+    ASSERT_EQ(window->tcMain->currentWidget(), window->tiManual);
+    const std::pair<QLineEdit *, const char *> shown[] = {
+        {window->naambox, "Janssens"}, {window->straatbox, "Kerkstraat"}, {window->nrbox, "12"},
+        {window->pcbox, "3500"},       {window->gemeentebox, "Hasselt"},  {window->telefoonbox, ""},
+        {window->emailbox, ""},        {window->instnaambox, "Elektro Peeters"}};
+    for (const auto &[edit, text] : shown)
+        EXPECT_EQ(edit->text(), QString::fromUtf8(text)) << edit->objectName().toStdString();
+    QTest::keyClicks(window->telefoonbox, QStringLiteral("011223344"));
+    QTest::keyClicks(window->emailbox, QStringLiteral("jan@voorbeeld.test"));
+
+    sendAndWait(window->Button1);
+    ASSERT_EQ(server.mails.size(), 1) << progress().join('\n').toStdString();
+    const trv::fake::ParsedMail first = trv::fake::parseMail(server.mails.first().data);
+    EXPECT_EQ(first.headers.value("subject"), QStringLiteral("Logging: Janssens"));
+    EXPECT_TRUE(first.text.contains(QStringLiteral("011223344 - \r\njan@voorbeeld.test"))) << first.text.toStdString();
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_EQ(row.fieldByName(QStringLiteral("UEMAIL")).asString(), QStringLiteral("jan@voorbeeld.test"));
+    EXPECT_EQ(row.fieldByName(QStringLiteral("UTEL")).asString(), QStringLiteral("011223344"));
+
+    // The next report: straight from the main page.
+    window->tcMain->setCurrentWidget(window->tiMain);
+    sendAndWait(window->btnMailErrorList);
+    EXPECT_EQ(window->tcMain->currentWidget(), window->tiMain);
+    EXPECT_FALSE(progress().contains(QStringLiteral("Vul eerst de projectgegevens aan")));
+    EXPECT_EQ(server.mails.size(), 2);
+}
+
 TEST_F(ErrorList, ArchiveSizeLimit)
 {
     setRow(kComplete);
@@ -261,7 +299,8 @@ TEST_F(ErrorList, FailuresSendNothingAndSaySo)
     struct Case {
         const char *name;
         std::function<bool(ErrorList &)> arrange; // false: cannot be arranged here
-        const char *line; // a progress line holds this
+        const char *line;   // a progress line holds this: what happened, what to do
+        const char *logged; // the internal reason, in the log only
     };
     const Case cases[] = {
         {"refused login",
@@ -272,7 +311,7 @@ TEST_F(ErrorList, FailuresSendNothingAndSaySo)
              (void)t;
              return true;
          },
-         "localhost"},
+         "De mailserver weigert de gebruiker of het wachtwoord", "ESmtpLoginError"},
         {"a zip that fails, an old archive lying there",
          [](ErrorList &t) {
              TErrorListFMX::MakeArchive = [](const QString &, const QString &, QString *e) {
@@ -281,7 +320,7 @@ TEST_F(ErrorList, FailuresSendNothingAndSaySo)
              };
              return trv::test::writeFile(t.archive(), "an archive of an earlier day");
          },
-         "disk full"},
+         "het zipbestand kon niet gemaakt worden", "disk full"},
         {"a project file that cannot be read",
          [](ErrorList &t) {
              const QString f = t.project.filePath("geheim.dat");
@@ -289,7 +328,7 @@ TEST_F(ErrorList, FailuresSendNothingAndSaySo)
                  return false;
              return !QFile(f).open(QIODevice::ReadOnly); // root reads every file
          },
-         "geheim.dat"},
+         "geheim.dat", "geheim.dat"},
         {"no server", [](ErrorList &t) {
              ZavCStuff::Endpoints ep = ZavCStuff::endpoints();
              ep.mailPort = trv::test::unusedPort();
@@ -297,7 +336,7 @@ TEST_F(ErrorList, FailuresSendNothingAndSaySo)
              (void)t;
              return true;
          },
-         "localhost"},
+         "De mailserver is niet bereikbaar", "ENetworkError"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,6 +354,10 @@ TEST_F(ErrorList, FailuresSendNothingAndSaySo)
         for (const QString &l : progress())
             named = named || l.contains(QLatin1String(c.line));
         EXPECT_TRUE(named) << progress().join('\n').toStdString();
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << log.lines.join('\n').toStdString();
+        if (QLatin1String(c.line) != QLatin1String(c.logged)) {
+            EXPECT_FALSE(progress().join('\n').contains(QString::fromUtf8(c.logged))) << "the internal stays in the log";
+        }
         EXPECT_FALSE(log.errorLines.isEmpty());
         EXPECT_TRUE(window->btnMailErrorList->isEnabled());
         EXPECT_FALSE(QFile::exists(archive()));
