@@ -470,6 +470,9 @@ void TframeInsertMember::ActivateTheForm()
         const QColor accent = TMainform::Instance() ? TMainform::Instance()->TheAccentColor : QColor(0x00, 0xA5, 0x7D);
         rectSeries->setStyleSheet(QStringLiteral("QFrame#rectSeries { background: %1; }").arg(accent.name()));
         if (nav && nav->tcRight() && nav->tiInsertMember) {
+            // A caller on another page of the window (the app designer)
+            // sees the picker only on the main page.
+            nav->ShowPickerPage();
             // Opened again while shown (a refusal, a follow-up choice): the
             // width to restore stays the one from before the picker.
             if (nav->tcRight()->currentWidget() != nav->tiInsertMember)

@@ -367,6 +367,12 @@ void TMainNavigation::ShowBlurrInsert(bool show)
     }
 }
 
+void TMainNavigation::ShowPickerPage()
+{
+    if (m_host.tcMaster && m_host.tiMain && m_host.tcMaster->currentWidget() != m_host.tiMain)
+        m_host.tcMaster->setCurrentWidget(m_host.tiMain);
+}
+
 bool TMainNavigation::MultiViewOpen() const
 {
     return rectMultiView && rectMultiView->maximumWidth() >= kMultiviewMax;

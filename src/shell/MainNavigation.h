@@ -204,6 +204,12 @@ public:
     // Lays RectBlurrInsert over the window left of the right-hand panel and
     // shows it, or hides it.
     void ShowBlurrInsert(bool show);
+    // Brings the main page, where the right-hand panel and so the picker
+    // live, to the front when another page of the window is shown (the app
+    // designer): a picker opened from there is otherwise open out of sight,
+    // with its cover waiting over the main page. Closing the picker
+    // activates the caller again (ActivateAFrame), which shows its page.
+    void ShowPickerPage();
     // The side selection panel is open (220 wide).
     bool MultiViewOpen() const;
 

@@ -30,6 +30,7 @@
 #include "shell/ScreenTranslator.h"
 #include "shell/ShellEditors.h"
 #include "support/EditorHarness.h"
+#include "support/MainWindowJourney.h"
 #include "support/PickerDriver.h"
 
 #include <QApplication>
@@ -57,22 +58,8 @@ protected:
     std::vector<TMemberRow> Members() const override { return {}; }
     // The client's and installer's data complete, so the project opens on
     // its home page rather than on the settings' client page.
-    QStringList MoreSql() const override
-    {
-        return {QStringLiteral("UPDATE PROJS SET UNAAM = 'Familie Peeters', USTRAAT = 'Kerkstraat', "
-                               "UNR = '12', "
-                               "UPC = '2000', UGEMEENTE = 'Antwerpen', UTEL = '031234567', "
-                               "UEMAIL = 'peeters@voorbeeld.be', INAAM = 'Elektro Janssens'")};
-    }
-    void RegisterEditors() override
-    {
-        RegisterShellEditors();
-        RegisterMemberEditors();
-        RegisterActionEditors();
-        RegisterModuleEditors();
-        RegisterIntegrationEditors();
-        RegisterAppEditors();
-    }
+    QStringList MoreSql() const override { return {CompleteClientSql()}; }
+    void RegisterEditors() override { RegisterEveryScreen(); }
 
     void SetUp() override
     {
