@@ -22,6 +22,7 @@ namespace {
 const char *const kScrollable = "trvMadeScrollable";
 const char *const kSizedToPage = "trvSizedToPage";
 const char *const kOwnPolicy = "trvOwnSizePolicy";
+const char *const kFrameSeen = "trvFrameSeen";
 
 // The hidden pages ignore their size, the shown one has its own again.
 void followCurrentPage(QStackedWidget *pages)
@@ -88,9 +89,22 @@ protected:
             if (auto *pages = qobject_cast<QStackedWidget *>(o))
                 SizeToCurrentPage(pages);
         }
+        // A window manager gives a window its frame after the window is
+        // shown (the client area then moves down by the title bar): the
+        // frame, not the client area, must fit. Refitted when the frame
+        // turns up or changes, not at every move the user makes.
+        if (t == QEvent::Move && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            const QSize extra = frameExtra(w);
+            if (isFittedWindow(w) && w->isVisible() && !m_busy && w->property(kFrameSeen).toSize() != extra) {
+                w->setProperty(kFrameSeen, extra);
+                fit(w);
+            }
+        }
         if ((t == QEvent::Show || t == QEvent::Resize) && o->isWidgetType()) {
             auto *w = static_cast<QWidget *>(o);
             if (isFittedWindow(w) && w->isVisible() && !m_busy) {
+                w->setProperty(kFrameSeen, frameExtra(w));
                 fit(w);
                 if (t == QEvent::Show) {
                     // A window that places itself when it is shown does so
