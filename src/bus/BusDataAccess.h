@@ -52,6 +52,14 @@ public:
     virtual std::optional<std::pair<int, int>> InOldSwitchRegister() = 0;
     // Firmware number of the member last located.
     virtual int SelectedVersionNr() = 0;
+    // The member with this MEMBERID as it is stored now, whichever member is
+    // current; nullopt when there is none. The cursor does not move. Here:
+    // only the current member is known.
+    virtual std::optional<TBusMember> MemberById(const QString &memberId)
+    {
+        std::optional<TBusMember> m = CurrentMember();
+        return m && m->MemberID == memberId ? m : std::nullopt;
+    }
 };
 
 // The list of members whose programming waits for the module (TOSYNC).

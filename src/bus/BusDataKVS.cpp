@@ -37,12 +37,9 @@ TDataModuleKVS *TBusDataKVS::module() const
     return m_module ? m_module : DataModuleKVS;
 }
 
-std::optional<TBusMember> TBusDataKVS::CurrentMember()
+namespace {
+TBusMember memberOf(trv::DataSet &ds)
 {
-    TDataModuleKVS *dm = module();
-    if (!dm || !hasRow(dm->cdsMembers))
-        return std::nullopt;
-    trv::DataSet &ds = *dm->cdsMembers;
     TBusMember m;
     m.MemberID = textOf(ds, "MEMBERID");
     m.Group = intOf(ds, "GROUP");
@@ -52,6 +49,31 @@ std::optional<TBusMember> TBusDataKVS::CurrentMember()
     for (int i = 0; i < 16; ++i)
         m.Params[size_t(i)] = intOf(ds, QByteArray("PARAM" + QByteArray::number(i + 1)).constData()) == -1;
     return m;
+}
+} // namespace
+
+std::optional<TBusMember> TBusDataKVS::CurrentMember()
+{
+    TDataModuleKVS *dm = module();
+    if (!dm || !hasRow(dm->cdsMembers))
+        return std::nullopt;
+    return memberOf(*dm->cdsMembers);
+}
+
+std::optional<TBusMember> TBusDataKVS::MemberById(const QString &memberId)
+{
+    TDataModuleKVS *dm = module();
+    if (!dm || !hasRow(dm->cdsMembers) || memberId.isEmpty())
+        return std::nullopt;
+    trv::DataSet &shown = *dm->cdsMembers;
+    if (textOf(shown, "MEMBERID") == memberId)
+        return memberOf(shown);
+    // A second cursor over every row, so the member shown stays current.
+    const auto look = shown.clone(true);
+    look->setFiltered(false);
+    if (!look->locate(QStringLiteral("MEMBERID"), {memberId}))
+        return std::nullopt;
+    return memberOf(*look);
 }
 
 std::optional<TBusLine> TBusDataKVS::CurrentLine()

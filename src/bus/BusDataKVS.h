@@ -24,6 +24,7 @@ public:
     std::function<int()> SelectedVersionNrSource;
 
     std::optional<TBusMember> CurrentMember() override;
+    std::optional<TBusMember> MemberById(const QString &memberId) override;
     std::optional<TBusLine> CurrentLine() override;
     bool SelIsMembers() override;
     void NextLine() override;

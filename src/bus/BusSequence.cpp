@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -92,6 +93,38 @@ TBusSequence &TBusSequence::AwaitAnswer(int timeoutMs, const QString &stepName)
     return *this;
 }
 
+TBusSequence &TBusSequence::Program(const QString &memberId, std::function<bool()> step, const QString &stepName)
+{
+    if (!refuseWhileRunning("program")) {
+        Step s{Step::Call, {}, 0, std::move(step), stepName};
+        s.member = memberId;
+        s.programs = true;
+        m_steps.push_back(std::move(s));
+    }
+    return *this;
+}
+
+TBusSequence &TBusSequence::ForMember(TMemberUse use)
+{
+    if (!refuseWhileRunning("member")) {
+        m_bound = true;
+        m_use = use;
+    }
+    return *this;
+}
+
+QString TBusSequence::currentMember() const
+{
+    IBusData *data = m_link ? m_link->busData() : nullptr;
+    try {
+        const std::optional<TBusMember> m = data ? data->CurrentMember() : std::nullopt;
+        return m ? m->MemberID : QString();
+    } catch (const std::exception &e) {
+        trv::logException(m_name + QStringLiteral("/CurrentMember"), e);
+    }
+    return QString();
+}
+
 bool TBusSequence::Start(TFinished finished)
 {
     if (m_state != State::Idle) {
@@ -102,6 +135,18 @@ bool TBusSequence::Start(TFinished finished)
     if (!m_link) {
         trv::logError(m_name, QStringLiteral("no bus link; the series is not started"));
         return false;
+    }
+    m_member.clear();
+    if (m_bound) {
+        m_member = currentMember();
+        if (m_member.isEmpty())
+            trv::logError(m_name, QStringLiteral("no member shown: the series addresses whichever is current"));
+        for (Step &s : m_steps)
+            if (s.kind == Step::Call && s.member.isEmpty() && !m_member.isEmpty()) {
+                s.member = m_member;
+                s.followsShown = true;
+                s.programs = m_use == TMemberUse::Programs;
+            }
     }
     m_finished = std::move(finished);
     m_result = TResult();
@@ -190,12 +235,22 @@ bool TBusSequence::runStep(const Step &s)
     const int index = m_result.stepsDone + 1;
     const QString step = stepText(s.kind == Step::Batch ? QStringLiteral("batch") : QStringLiteral("call"), s.name, index);
     if (!m_link || !m_link->linkOpen()) {
-        finish(TEnd::LinkFailed, step);
+        finish(TEnd::LinkFailed, step, &s);
+        return false;
+    }
+    // A step of the member's series reads what the editor shows: with
+    // another member shown it would write that one's settings.
+    if (s.followsShown && currentMember() != s.member) {
+        finish(TEnd::MemberLeft, step, &s);
         return false;
     }
     QPointer<TBusSequence> self(this);
     bool ok = true;
     m_inStep = true;
+    // The step addresses its member, whichever is shown by now.
+    std::optional<ZavBusConnection::TMemberScope> scope;
+    if (!s.member.isEmpty())
+        scope.emplace(m_link.data(), s.member);
     if (s.kind == Step::Batch) {
         // All or nothing was decided above; a write error stops the batch.
         for (const TBusWord &w : s.words)
@@ -208,19 +263,27 @@ bool TBusSequence::runStep(const Step &s)
             ok = s.call ? s.call() : true;
         } catch (const std::exception &e) {
             trv::logException(m_name + QLatin1Char('/') + step, e);
-            if (self)
+            if (self) {
                 m_inStep = false;
-            if (self)
+                scope.reset();
                 finish(TEnd::StepFailed, step);
+            }
             return false;
         }
     }
     if (!self)
         return false;
+    const bool refused = scope && scope->Refused();
+    scope.reset();
     m_inStep = false;
     if (!ok) {
         const bool down = !m_link || !m_link->linkOpen() || s.kind == Step::Batch;
-        finish(down ? TEnd::LinkFailed : TEnd::StepFailed, step);
+        if (down)
+            finish(TEnd::LinkFailed, step, &s);
+        else if (refused)
+            finish(TEnd::MemberLeft, step, &s);
+        else
+            finish(TEnd::StepFailed, step);
         return false;
     }
     return m_state == State::Running;
@@ -270,7 +333,25 @@ void TBusSequence::Cancel()
     }
 }
 
-void TBusSequence::finish(TEnd end, const QString &step)
+void TBusSequence::listHeldBack(const Step &s)
+{
+    if (!m_link)
+        return;
+    try {
+        if (s.kind == Step::Batch) {
+            for (const TBusWord &w : s.words)
+                m_link->QueueHeldWord(w);
+        } else if (s.programs && !s.member.isEmpty()) {
+            TBusMember m;
+            m.MemberID = s.member;
+            m_link->QueueForSynchronisation(m);
+        }
+    } catch (const std::exception &e) {
+        trv::logException(m_name + QStringLiteral("/ToSync"), e);
+    }
+}
+
+void TBusSequence::finish(TEnd end, const QString &step, const Step *heldBack)
 {
     if (m_state == State::Idle)
         return;
@@ -278,6 +359,16 @@ void TBusSequence::finish(TEnd end, const QString &step)
     m_inStep = false;
     m_timer->stop();
     QObject::disconnect(m_sentConn);
+    // What the module did not get waits on the to-synchronise list: every
+    // step a down network link kept back, and the member a step could no
+    // longer reach.
+    if (m_link && ((end == TEnd::LinkFailed && !m_link->tcpConnected()) || end == TEnd::MemberLeft)) {
+        if (heldBack)
+            listHeldBack(*heldBack);
+        if (end == TEnd::LinkFailed)
+            for (const Step &s : m_steps)
+                listHeldBack(s);
+    }
     m_steps.clear();
     m_result.end = end;
     m_result.step = step;
@@ -291,6 +382,16 @@ void TBusSequence::finish(TEnd end, const QString &step)
     case TEnd::TimedOut:
         trv::logError(m_name + QLatin1Char('/') + step, QStringLiteral("no answer in time; the series stops"));
         break;
+    case TEnd::MemberLeft: {
+        const bool listed = heldBack && heldBack->programs;
+        const QString text = QStringLiteral("another member is shown: the rest of the series for member %1 is not sent%2")
+                                 .arg(heldBack ? heldBack->member : m_member,
+                                      listed ? QStringLiteral(" and the member waits on the to-synchronise list") : QString());
+        trv::logError(m_name + QLatin1Char('/') + step, text);
+        if (m_link && m_link->BusMonitorLine)
+            m_link->BusMonitorLine(m_name + QStringLiteral(": ") + text);
+        break;
+    }
     default:
         break;
     }

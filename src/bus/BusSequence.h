@@ -13,6 +13,25 @@
 //                     (ProgramALine, SendParameters ...); false = failed
 //   AwaitAnswer(ms)   waits until Answered() is called (by the answer's
 //                     handler) or the time-out passes
+//   Program(id, step) a Call step that programs the member id: while it
+//                     runs the link's builders address that member, even
+//                     when the installer has chosen another one meanwhile
+//
+// A series made ForMember() belongs to the member current at Start. Its
+// Call steps read what the editor shows, so each runs only while that
+// member is still the current one, addressed to it; once the installer has
+// chosen another member the series ends MemberLeft before the step (in the
+// log and on the bus monitor) and, when it programs, its member is listed
+// to synchronise: the module missed part of what its rows hold. Batch
+// words and Program steps name their member already and go on regardless.
+// A line builder inside a Program step that finds only another member's
+// lines sends nothing and ends the series MemberLeft as well.
+//
+// A programming step (Program, or a step of a ForMember(Programs) series)
+// that a down link keeps back lists its member to synchronise, and so does
+// a held-back Batch word with MSB >= 240, exactly as the word sent while
+// the network link is down would have: an edit made offline reaches the
+// module later, whatever path it takes.
 //
 //   seq.Batch(ZavBusConnection::ProgramStepWords(m, 0, 0, 5))
 //      .Wait(900)
@@ -54,6 +73,12 @@ public:
         LinkFailed, // the link was down before a step or a word could not be written
         StepFailed, // a Call step returned false or threw (link still open)
         TimedOut,   // no Answered() within an AwaitAnswer's time
+        MemberLeft, // a step found another member's lines in view; not sent
+    };
+    // What a ForMember series does with its member.
+    enum class TMemberUse {
+        Programs, // writes into the module: listed to synchronise when held back
+        Asks,     // only asks and tests: addressed, never listed
     };
     struct TResult {
         TEnd end = TEnd::Completed;
@@ -77,6 +102,12 @@ public:
     TBusSequence &Wait(int ms);
     TBusSequence &Call(std::function<bool()> step, const QString &stepName = QString());
     TBusSequence &AwaitAnswer(int timeoutMs, const QString &stepName = QString());
+    TBusSequence &Program(const QString &memberId, std::function<bool()> step, const QString &stepName = QString());
+    // Every later Start binds the series to the member current then (kept
+    // for the series' life). Refused while it runs.
+    TBusSequence &ForMember(TMemberUse use = TMemberUse::Programs);
+    // The member the running series belongs to; empty when none.
+    const QString &Member() const { return m_member; }
 
     // Starts the queued steps (or queues the series behind the one running
     // on its page). False when it runs already or has no link.
@@ -99,6 +130,9 @@ private:
         int ms = 0;
         std::function<bool()> call;
         QString name;
+        QString member;        // the member the step addresses; empty: the current one
+        bool programs = false; // listed to synchronise when held back
+        bool followsShown = false; // runs only while its member is the one shown
     };
     enum class State { Idle, Queued, Running, Waiting };
 
@@ -107,7 +141,9 @@ private:
     void runSteps();
     bool runStep(const Step &s);
     void timerDone();
-    void finish(TEnd end, const QString &step);
+    void finish(TEnd end, const QString &step, const Step *heldBack = nullptr);
+    void listHeldBack(const Step &s);
+    QString currentMember() const;
     void record(quint8 lsb, quint8 msb);
     void leavePage(QWidget *key);
     static void handOver(QWidget *key);
@@ -127,4 +163,7 @@ private:
     bool m_running = false; // inside runSteps
     QWidget *m_pageKey = nullptr; // the page this series is queued on
     QMetaObject::Connection m_sentConn;
+    bool m_bound = false;
+    TMemberUse m_use = TMemberUse::Programs;
+    QString m_member;
 };

@@ -592,10 +592,49 @@ bool ZavBusConnection::sendWord(int lsb, int msb, bool erase, QueueHint hint)
 std::optional<TBusMember> ZavBusConnection::member(IBusData *dm, const char *where)
 {
     IBusData *src = dm ? dm : m_data;
+    if (!dm && !m_scopeMember.isEmpty()) {
+        std::optional<TBusMember> m = src ? src->MemberById(m_scopeMember) : std::nullopt;
+        if (!m)
+            trv::logError(QStringLiteral("ZavBusConnection.") + QLatin1String(where),
+                          QStringLiteral("member %1 is not there").arg(m_scopeMember));
+        return m;
+    }
     std::optional<TBusMember> m = src ? src->CurrentMember() : std::nullopt;
     if (!m)
         trv::logError(QStringLiteral("ZavBusConnection.") + QLatin1String(where), QStringLiteral("no current member"));
     return m;
+}
+
+std::optional<TBusLine> ZavBusConnection::scopedLine(const char *where)
+{
+    std::optional<TBusLine> ln = m_data ? m_data->CurrentLine() : std::nullopt;
+    if (ln && !m_scopeMember.isEmpty() && ln->MemberID != m_scopeMember) {
+        // The lines in view are another member's: writing one would give
+        // the scope's module a line it never had.
+        ++m_scopeRefusals;
+        trv::logError(QStringLiteral("ZavBusConnection.") + QLatin1String(where),
+                      QStringLiteral("line %1 shown is of member %2, not of %3: not sent")
+                          .arg(ln->ActionNr)
+                          .arg(ln->MemberID, m_scopeMember));
+        return std::nullopt;
+    }
+    return ln;
+}
+
+ZavBusConnection::TMemberScope::TMemberScope(ZavBusConnection *link, const QString &memberId)
+    : m_link(link)
+{
+    if (m_link) {
+        m_was = m_link->m_scopeMember;
+        m_refusalsBefore = m_link->m_scopeRefusals;
+        m_link->m_scopeMember = memberId;
+    }
+}
+
+ZavBusConnection::TMemberScope::~TMemberScope()
+{
+    if (m_link)
+        m_link->m_scopeMember = m_was;
 }
 
 bool ZavBusConnection::sendProgramWord(const TBusMember &m)
@@ -648,6 +687,12 @@ void ZavBusConnection::QueueForSynchronisation(const TBusMember &m)
     queueOffline(m.Address, 240 + m.Group, m.MemberID.isEmpty() ? QueueHint{} : QueueHint{QueueHint::Member, m.MemberID});
 }
 
+void ZavBusConnection::QueueHeldWord(const TBusWord &w)
+{
+    if (w.Msb >= 240)
+        queueOffline(w.Lsb, w.Msb, QueueHint{});
+}
+
 bool ZavBusConnection::SendProgramToModule(IBusData *ADataModuleKVS)
 {
     return guarded("SendProgramToModule", [&] {
@@ -660,7 +705,7 @@ bool ZavBusConnection::ProgramALine(bool AGoNext)
 {
     return guarded("ProgramALine", [&] {
         auto m = member(nullptr, "ProgramALine");
-        auto ln = m_data ? m_data->CurrentLine() : std::nullopt;
+        auto ln = scopedLine("ProgramALine");
         if (!m || !ln) {
             if (m)
                 trv::logError(QStringLiteral("ZavBusConnection.ProgramALine"), QStringLiteral("no current line"));
@@ -686,7 +731,7 @@ bool ZavBusConnection::SendDataSetDetail(int ALsb, int AMsb)
 {
     return guarded("SendDataSetDetail", [&] {
         auto m = member(nullptr, "SendDataSetDetail");
-        auto ln = m_data ? m_data->CurrentLine() : std::nullopt;
+        auto ln = scopedLine("SendDataSetDetail");
         return m && ln && SendProgramStep(*m, ALsb, AMsb, ln->ActionNr);
     });
 }
@@ -913,7 +958,9 @@ void ZavBusConnection::ClearADataLine(bool Flank, bool Send, bool SwitchLine)
     guarded("ClearADataLine", [&] {
         if (!m_data || m_data->SelIsMembers())
             return false;
-        const auto ln = m_data->CurrentLine();
+        const auto ln = scopedLine("ClearADataLine");
+        if (!ln && m_data->CurrentLine())
+            return false; // another member's line: neither cleared nor sent
         try {
             m_data->ClearCurrentLine(Flank);
         } catch (const std::exception &e) {
@@ -922,7 +969,7 @@ void ZavBusConnection::ClearADataLine(bool Flank, bool Send, bool SwitchLine)
                                   .arg(ln ? ln->ActionNr : 0),
                               e);
         }
-        const auto m = m_data->CurrentMember();
+        const auto m = m_scopeMember.isEmpty() ? m_data->CurrentMember() : m_data->MemberById(m_scopeMember);
         if (m && m->MemberType == 222 && m_data->SelectedVersionNr() < 20) {
             // Legacy push-button board: its own word sequence per switch.
             if (Send) {

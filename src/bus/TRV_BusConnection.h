@@ -135,6 +135,31 @@ public:
     // does while the network link is down: for a series the link broke off
     // after its last Program word, so the module is programmed again later.
     void QueueForSynchronisation(const TBusMember &m);
+    // The same for a word that a series held back while the network link
+    // was down: a Program word lists the member at its group and address.
+    void QueueHeldWord(const TBusWord &w);
+
+    // While a scope lives, the builders that address "the current member"
+    // address this member instead (as it is stored, even while another one
+    // is shown), and refuse a current line that belongs to another member:
+    // a step that runs later still reaches the member it was made for.
+    // Scopes nest; the innermost counts. Window thread only.
+    class TMemberScope {
+    public:
+        TMemberScope(ZavBusConnection *link, const QString &memberId);
+        ~TMemberScope();
+        TMemberScope(const TMemberScope &) = delete;
+        TMemberScope &operator=(const TMemberScope &) = delete;
+        // A builder refused another member's line while this scope lived.
+        bool Refused() const { return m_link && m_link->m_scopeRefusals != m_refusalsBefore; }
+
+    private:
+        ZavBusConnection *m_link;
+        QString m_was;
+        quint64 m_refusalsBefore = 0;
+    };
+    // The member a scope names now; empty: the current member.
+    const QString &ScopedMember() const { return m_scopeMember; }
 
     bool SendProgramToModule(IBusData *ADataModuleKVS = nullptr);
     bool ProgramALine(bool AGoNext);
@@ -182,6 +207,7 @@ private:
     bool progCode(const char *where, const QString &str, int Position, int Bank, bool logCode);
     bool sendCommand(int function, bool EraseBM, const char *where);
     std::optional<TBusMember> member(IBusData *dm, const char *where);
+    std::optional<TBusLine> scopedLine(const char *where);
     void raiseErase();
     void line(const QString &text);
     static QString nowText();
@@ -206,6 +232,8 @@ private:
     void sendPendingRequest();
 
     IBusData *m_data = nullptr;
+    QString m_scopeMember;
+    quint64 m_scopeRefusals = 0;
     IBusOfflineQueue *m_queue = nullptr;
     TTcpWordDecoder m_tcpIn;
     TSerialWordDecoder m_serialIn;

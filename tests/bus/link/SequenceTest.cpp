@@ -312,3 +312,140 @@ TEST_F(Sequence, ASeriesThatGoesHandsThePageOnAndCallsNoOneBack)
     EXPECT_EQ(runs, 3);
     EXPECT_TRUE(page.isEnabled());
 }
+
+// Member 12 (2.17) is shown when each series starts; the installer picks
+// member 40 (5.3) during the wait. Nothing reaches 40; 12 gets every word
+// of a step that names it and none of a step that reads what is shown.
+TEST_F(Sequence, AStepThatRunsLaterStaysWithItsMember)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TBusSequence &, LinkHarness &)> build;
+        End end;
+        std::vector<std::pair<int, int>> sent;
+        std::vector<QString> toSync;
+    };
+    const std::vector<Case> cases = {
+        {"a member's series stops before a step that reads the member shown",
+         [](TBusSequence &s, LinkHarness &lh) {
+             s.ForMember()
+                 .Call([&lh] { return lh.link->SendDataSetDetailACT(1, 0, 5); })
+                 .Wait(400)
+                 .Call([&lh] { return lh.link->SendParameters(); }, QStringLiteral("parameters"));
+         },
+         End::MemberLeft, {{17, 0xF2}, {1, 0}, {5, 0}}, {QStringLiteral("12")}},
+        {"a member's question series is not listed to synchronise",
+         [](TBusSequence &s, LinkHarness &lh) {
+             s.ForMember(TBusSequence::TMemberUse::Asks).Wait(400).Call([&lh] { return lh.link->SendDS(3, false, 0); });
+         },
+         End::MemberLeft, {}, {}},
+        {"a programming step names its member and reaches it",
+         [](TBusSequence &s, LinkHarness &lh) {
+             s.Wait(400)
+                 .Program(QStringLiteral("12"), [&lh] { return lh.link->SendParameters(); })
+                 .Program(QStringLiteral("12"), [&lh] { return lh.link->SendDataSetDetailACT(9, 0, 6); });
+         },
+         End::Completed, {{17, 0xF2}, {0, 0}, {0, 0}, {17, 0xF2}, {9, 0}, {6, 0}}, {}},
+        {"a line of the member shown is not written into another member",
+         [](TBusSequence &s, LinkHarness &lh) {
+             s.Wait(400).Program(QStringLiteral("12"), [&lh] { return lh.link->ProgramALine(false); }, QStringLiteral("line"));
+         },
+         End::MemberLeft, {}, {QStringLiteral("12")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        results.clear();
+        h->queue.toSync.clear();
+        h->monitor.clear();
+        h->data.currentMember = 0;
+        h->data.currentLine = 0;
+        h->bus.clearReceived();
+        TBusSequence seq(QStringLiteral("TframeTest.Run"), &page, h->link.get());
+        c.build(seq, *h);
+        ASSERT_TRUE(seq.Start(keep()));
+        clock->advance(100);
+        // Member 40 and its line are shown now.
+        h->data.currentMember = 1;
+        TBusLine other;
+        other.MemberID = QStringLiteral("40");
+        other.ActionNr = 7;
+        h->data.lines.push_back(other);
+        h->data.currentLine = int(h->data.lines.size()) - 1;
+        clock->advance(1000);
+        h->data.lines.pop_back();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].end, c.end);
+        EXPECT_EQ(pairs(results[0].sent), c.sent);
+        for (const auto &w : results[0].sent)
+            EXPECT_NE(w.Msb & 15, 5) << "a word for group 5";
+        EXPECT_EQ(h->queue.toSync, c.toSync);
+        EXPECT_EQ(h->monitorHas(QStringLiteral("TframeTest.Run")), c.end == End::MemberLeft);
+        EXPECT_TRUE(page.isEnabled());
+    }
+}
+
+// With the link closed nothing goes out, but whatever a series would have
+// programmed is listed to synchronise, once per member; questions are not.
+TEST_F(Sequence, ASeriesHeldBackByAClosedLinkListsWhatItWouldHaveProgrammed)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TBusSequence &, LinkHarness &)> build;
+        std::vector<QString> toSync;
+    };
+    const std::vector<Case> cases = {
+        {"the member's programming series",
+         [](TBusSequence &s, LinkHarness &lh) {
+             s.ForMember().Call([&lh] { return lh.link->SendParameters(); }).Wait(400).Call([&lh] { return lh.link->ProgramALine(true); });
+         },
+         {QStringLiteral("12")}},
+        {"programming steps of several members",
+         [](TBusSequence &s, LinkHarness &lh) {
+             for (const char *id : {"40", "12", "40"})
+                 s.Program(QLatin1String(id), [&lh] { return lh.link->SendParameters(); }).Wait(1000);
+         },
+         {QStringLiteral("40"), QStringLiteral("12")}},
+        {"fixed words with a Program word",
+         [](TBusSequence &s, LinkHarness &) {
+             s.Batch(words({{3, 0xF5}, {1, 2}, {3, 0}})).Batch(words({{7, 224}, {17, 210}}));
+         },
+         {QStringLiteral("40")}},
+        {"a member's questions", [](TBusSequence &s, LinkHarness &lh) {
+             s.ForMember(TBusSequence::TMemberUse::Asks).Call([&lh] { return lh.link->SendDS(3, false, 0); }).AwaitAnswer(2000);
+         },
+         {}},
+        {"plain calls that name no member",
+         [](TBusSequence &s, LinkHarness &lh) { s.Call([&lh] { return lh.link->SendParameters(); }); }, {}},
+    };
+    h->link->ResetConnection(false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        results.clear();
+        h->queue.toSync.clear();
+        TBusSequence seq(QStringLiteral("TframeTest.Run"), &page, h->link.get());
+        c.build(seq, *h);
+        ASSERT_TRUE(seq.Start(keep()));
+        clock->advance(5000);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].end, End::LinkFailed);
+        EXPECT_TRUE(results[0].sent.empty());
+        EXPECT_EQ(h->queue.toSync, c.toSync);
+    }
+}
+
+TEST_F(Sequence, ALinkThatDropsMidwayListsTheStepsItKeptBack)
+{
+    TBusSequence seq(QStringLiteral("TframeTest.Run"), &page, h->link.get());
+    seq.Program(QStringLiteral("12"), [this] { return h->link->SendParameters(); })
+        .Wait(900)
+        .Program(QStringLiteral("40"), [this] { return h->link->SendParameters(); });
+    ASSERT_TRUE(seq.Start(keep()));
+    h->bus.closeClients();
+    ASSERT_TRUE(waitFor([&] { return !h->link->tcpConnected(); }, 3000));
+    clock->advance(1000);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].end, End::LinkFailed);
+    EXPECT_EQ(pairs(results[0].sent), (std::vector<std::pair<int, int>>{{17, 0xF2}, {0, 0}, {0, 0}}));
+    // 12 got its words while the link stood; only 40 waits for the module.
+    EXPECT_EQ(h->queue.toSync, std::vector<QString>{QStringLiteral("40")});
+}

@@ -38,6 +38,13 @@ public:
             return std::nullopt;
         return lines[size_t(currentLine)];
     }
+    std::optional<TBusMember> MemberById(const QString &memberId) override
+    {
+        for (const auto &m : members)
+            if (m.MemberID == memberId)
+                return m;
+        return std::nullopt;
+    }
     bool SelIsMembers() override { return selIsMembers; }
     void NextLine() override
     {
