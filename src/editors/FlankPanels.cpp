@@ -1,7 +1,10 @@
 #include "editors/FlankPanels.h"
 
+#include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "editors/ModuleEditorSteps.h"
+#include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 
 #include <QHBoxLayout>
@@ -41,6 +44,22 @@ QPushButton *panelFrame(QFrame *panel, const QString &name, const QString &cance
         *titleLabel = t;
     panel->hide();
     return cancel;
+}
+
+QString shownMember()
+{
+    return DataModuleKVS ? trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID")) : QString();
+}
+
+// A choice is for the line of the member the panel opened on. The selection
+// list stays usable while a panel is shown; once another member is shown
+// the choice would land on that member's line, so it changes nothing.
+bool stillShown(const QString &member, const char *where)
+{
+    if (shownMember() == member)
+        return true;
+    trv::logError(QLatin1String(where), QStringLiteral("member %1 is no longer shown: the choice changes nothing").arg(member));
+    return false;
 }
 
 } // namespace
@@ -90,7 +109,7 @@ TFlankPanel::TFlankPanel(QWidget *parent, QWidget *base, std::vector<TFlankPage>
             const int v = b.flank;
             connect(btn, &QPushButton::clicked, this, [this, v] {
                 Close();
-                if (Chosen)
+                if (Chosen && stillShown(m_member, "TFlankPanel.Chosen"))
                     Chosen(v);
             });
             l->addWidget(btn);
@@ -126,6 +145,7 @@ void TFlankPanel::Open(int page)
 {
     if (page >= 0 && page < PageCount())
         tcFlank->setCurrentIndex(page);
+    m_member = shownMember();
     ShowOverEditor(this, m_base);
 }
 
@@ -178,6 +198,7 @@ void TFunctionPanel::Open()
 {
     lbFunctions->setCurrentRow(-1);
     lbFunctions->clearSelection();
+    m_member = shownMember();
     ShowOverEditor(this, m_base);
 }
 
@@ -192,6 +213,6 @@ void TFunctionPanel::Choose(int row)
     if (row < 0 || row > 14)
         return;
     Close();
-    if (Chosen)
+    if (Chosen && stillShown(m_member, "TFunctionPanel.Chosen"))
         Chosen(row);
 }

@@ -5,7 +5,9 @@
 // users ("Pas de functie aan", the sixteen function names). While a panel is
 // shown the editor's main area is disabled; a choice or the panel's close
 // image hides the panel and enables the area again. A closed panel changed
-// nothing. Window thread only.
+// nothing, and neither does a choice made after the installer chose another
+// member in the selection list (the panel belongs to the member it opened
+// on). Window thread only.
 //
 //   flankPanel = new TFlankPanel(this, loBase, {
 //       {"tiFlankIn", "Aansluiting als ingang:", {{"btnFlankPress", "Indrukken contact", flank::Press}, ...}}});
@@ -72,6 +74,7 @@ private:
 
     QPointer<QWidget> m_base;
     std::vector<TPageWidgets> m_pages;
+    QString m_member; // shown when the panel opened
 };
 
 class TFunctionPanel : public QFrame {
@@ -92,4 +95,5 @@ public:
 
 private:
     QPointer<QWidget> m_base;
+    QString m_member; // shown when the panel opened
 };

@@ -19,12 +19,14 @@
 //
 // Header-only; it needs the editors library (tests under tests/editors/).
 #include "actions/ActionEditors.h"
+#include "actions/frSelection.h"
 #include "data/TRV_CStuff.h"
 #include "editors/ModuleEditors.h"
 #include "support/EditorHarness.h"
 #include "support/PickerDriver.h"
 #include "support/ProgramWords.h"
 
+#include <QListWidget>
 #include <QLocale>
 
 namespace trv::test {
@@ -59,6 +61,21 @@ protected:
         T *f = Editor<T>(editorClass);
         Quiet();
         return f;
+    }
+
+    // The installer clicks a member in the selection list, which shows it
+    // in the editor; what showing it sent is forgotten. False when the list
+    // does not hold it.
+    bool ChooseInList(const QString &id)
+    {
+        QListWidget *lv = TframeSelection::Instance()->lvSelection;
+        for (int i = 0; i < lv->count(); ++i)
+            if (lv->item(i)->data(TframeSelection::MemberIDRole).toString() == id) {
+                lv->setCurrentItem(lv->item(i));
+                Quiet();
+                return true;
+            }
+        return false;
     }
 
     PickerDriver pick;

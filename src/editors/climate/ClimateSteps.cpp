@@ -1,10 +1,12 @@
 #include "editors/climate/ClimateSteps.h"
 
+#include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/SensorStateText.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
+#include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/EditorPage.h"
 #include "shell/uMainform.h"
@@ -189,6 +191,7 @@ TPresetNameOverlay::TPresetNameOverlay(QWidget *frame, QWidget *mainLayout, int 
 
 void TPresetNameOverlay::ShowFor(int preset, const QString &name)
 {
+    m_member = trv::currentText(SharedMembers(), QStringLiteral("MEMBERID"));
     m_preset = preset;
     edPresetName->setText(name);
     ShowOver();
@@ -199,7 +202,12 @@ void TPresetNameOverlay::store(const QString &name)
 {
     if (!isVisible())
         return;
-    if (Save)
+    // The name is of the member the overlay opened for; Save writes the
+    // member shown, which is another one once the installer has moved on.
+    if (trv::currentText(SharedMembers(), QStringLiteral("MEMBERID")) != m_member)
+        trv::logError(QStringLiteral("TPresetNameOverlay.store"),
+                      QStringLiteral("member %1 is no longer shown: the name of preset %2 is not stored").arg(m_member).arg(m_preset));
+    else if (Save)
         Save(m_preset, name.left(m_maxLength));
     HideOver();
 }
@@ -227,8 +235,10 @@ TPresetResendOverlay::TPresetResendOverlay(QWidget *frame, QWidget *mainLayout)
     connect(btnrectAutoStartOk, &QPushButton::clicked, this, [this] { OkStep(); });
 }
 
-void TPresetResendOverlay::ShowAutoStart()
+void TPresetResendOverlay::ShowAutoStart(int preset)
 {
+    m_member = trv::currentText(SharedMembers(), QStringLiteral("MEMBERID"));
+    m_preset = preset;
     pbAutoStart->setValue(5);
     tiAutoStartT->start();
     ShowOver();
@@ -237,13 +247,17 @@ void TPresetResendOverlay::ShowAutoStart()
 void TPresetResendOverlay::HideAutoStart()
 {
     tiAutoStartT->stop();
+    m_member.clear();
+    m_preset = 0;
     HideOver();
 }
 
 void TPresetResendOverlay::OkStep()
 {
-    if (Recall)
-        Recall();
+    if (Recall && m_preset > 0) {
+        const ZavBusConnection::TMemberScope scope(dmBusConnection, m_member);
+        Recall(m_preset);
+    }
     HideAutoStart();
 }
 
@@ -251,11 +265,13 @@ void TPresetResendOverlay::tick()
 {
     const int before = pbAutoStart->value();
     pbAutoStart->setValue(std::max(0, before - 1));
-    if (before > 1)
+    const bool left = trv::currentText(SharedMembers(), QStringLiteral("MEMBERID")) != m_member;
+    if (before > 1 && !left)
         return;
     tiAutoStartT->stop();
     OkStep();
-    if (AfterCountdown)
+    // The page of the member shown now keeps its tab.
+    if (AfterCountdown && !left)
         AfterCountdown();
 }
 

@@ -129,6 +129,7 @@ public:
 
 private:
     void store(const QString &name);
+    QString m_member; // the member shown when it opened
     int m_preset = 0;
     int m_maxLength = kPresetNameLength;
 };
@@ -137,15 +138,25 @@ private:
 // changed: its progress bar counts down from 5 once a second
 // (tiAutoStartT, on the program's clock); the fifth tick or "OK" runs
 // Recall and closes the notice, the tick then runs AfterCountdown.
+// The notice belongs to the member shown when it opened and to that
+// member's preset: the recall goes to that member's module, and when the
+// installer shows another member meanwhile the next tick recalls at once
+// and closes the notice, so no recall waits on a member no longer shown.
 class TPresetResendOverlay : public TEditorOverlay {
 public:
     TPresetResendOverlay(QWidget *frame, QWidget *mainLayout);
-    void ShowAutoStart();
+    // Opens for the preset in force of the member shown.
+    void ShowAutoStart(int preset);
     void HideAutoStart();
     // "OK": Recall, then HideAutoStart.
     void OkStep();
+    // The member and the preset the notice is for (empty and 0 when closed).
+    const QString &Member() const { return m_member; }
+    int Preset() const { return m_preset; }
 
-    std::function<void()> Recall;
+    // Recalls the preset; it addresses "the current member", which is the
+    // notice's member while it runs.
+    std::function<void(int preset)> Recall;
     std::function<void()> AfterCountdown;
 
     QProgressBar *pbAutoStart = nullptr;
@@ -154,6 +165,8 @@ public:
 
 private:
     void tick();
+    QString m_member;
+    int m_preset = 0;
 };
 
 } // namespace climate

@@ -272,7 +272,7 @@ QWidget *TframeHCQ::buildPresets()
         FillPresetNames();
     };
     rectAutoStart = new climate::TPresetResendOverlay(this, loMain);
-    rectAutoStart->Recall = [this] { RecallPreset(CurrentPreset); };
+    rectAutoStart->Recall = [this](int preset) { RecallPreset(preset); };
     rectAutoStart->AfterCountdown = [this] { tcMain->setCurrentWidget(tiPresets); };
     return w;
 }
@@ -490,6 +490,10 @@ void TframeHCQ::SelectTheMember()
 {
     BeginSelectTheMember(page, lines.Lines());
     RetLine = 1;
+    // The preset in force is the member's own: unknown until it reports.
+    CurrentPreset = 0;
+    // A preset name being edited was the previous member's.
+    rectChangePresetName->HideOver();
     Refill();
     // Every member shown is asked for its report.
     RefreshLiveValues();

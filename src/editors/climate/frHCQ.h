@@ -224,7 +224,9 @@ private:
     void refreshShared(const QString &method);
     // Runs steps after the 2000 ms pause on the master series (the editor
     // disabled meanwhile), then done, however the series ended.
-    bool afterPause(const QString &method, std::vector<std::function<bool()>> steps, std::function<void()> done);
+    // A slave's step: the interface's MEMBERID and what is sent to it.
+    using TSlaveSteps = std::vector<std::pair<QString, std::function<bool()>>>;
+    bool afterPause(const QString &method, TSlaveSteps steps, std::function<void()> done);
     void deleteCondition(int line);
     QWidget *buildActions();
     void buildPanel();

@@ -210,7 +210,7 @@ void TframeHCQ::refreshShared(const QString &method)
     });
 }
 
-bool TframeHCQ::afterPause(const QString &method, std::vector<std::function<bool()>> steps, std::function<void()> done)
+bool TframeHCQ::afterPause(const QString &method, TSlaveSteps steps, std::function<void()> done)
 {
     if (steps.empty()) {
         done();
@@ -222,8 +222,10 @@ bool TframeHCQ::afterPause(const QString &method, std::vector<std::function<bool
         return false;
     }
     m_master.Wait(kPause);
-    for (auto &step : steps)
-        m_master.Call(std::move(step), method);
+    // Each step programs the interface it names: one kept back by a link
+    // that is down lists that interface to synchronise.
+    for (auto &[member, step] : steps)
+        m_master.Program(member, std::move(step), method);
     const bool started = m_master.Start([this, method, done](const TBusSequence::TResult &r) {
         // The rows stay as posted; what the module missed is said here.
         if (r.end != TBusSequence::TEnd::Completed)
@@ -245,7 +247,7 @@ void TframeHCQ::cbSlavesChange(int index)
     if (Loading || index < 0)
         return;
     const QString method = QStringLiteral("cbSlavesChange");
-    std::vector<std::function<bool()>> later;
+    TSlaveSteps later;
     page.Guard(method, [&] {
         openHVQ();
         // The member whose label was chosen, as the list was filled.
@@ -272,7 +274,7 @@ void TframeHCQ::cbSlavesChange(int index)
                 p->cdsMembers->fieldByName(QStringLiteral("PARAM2")).setAsInteger(-1);
             });
         }
-        later.push_back(sendParametersOf(p, slave));
+        later.push_back({slave, sendParametersOf(p, slave)});
     });
     afterPause(method, std::move(later), [this, method] {
         refreshShared(method);
@@ -291,7 +293,7 @@ void TframeHCQ::cbSlavesChange(int index)
 void TframeHCQ::imgDelSlaveConnectionClick()
 {
     const QString method = QStringLiteral("imgDelSlaveConnectionClick");
-    std::vector<std::function<bool()>> later;
+    TSlaveSteps later;
     page.Guard(method, [&] {
         openHVQ();
         const QString slave = memberText(QStringLiteral("SCREENID"));
@@ -333,12 +335,12 @@ void TframeHCQ::imgDelSlaveConnectionClick()
             if (lineFound)
                 structure::EditRow(*p->cdsHVQ, [&] { p->cdsHVQ->fieldByName(QStringLiteral("ACTIONID")).setAsString(QString()); });
         }
-        later.push_back(sendParametersOf(p, slave));
-        later.push_back([p, slave] {
-            TBusDataKVS local(p.get());
-            return p->cdsMembers->locate(QStringLiteral("MEMBERID"), {slave})
-                   && dmBusConnection->SendDataSetDetailACT(0, 0, kReleaseLine, &local);
-        });
+        later.push_back({slave, sendParametersOf(p, slave)});
+        later.push_back({slave, [p, slave] {
+                             TBusDataKVS local(p.get());
+                             return p->cdsMembers->locate(QStringLiteral("MEMBERID"), {slave})
+                                    && dmBusConnection->SendDataSetDetailACT(0, 0, kReleaseLine, &local);
+                         }});
     });
     afterPause(method, std::move(later), [this, method] {
         refreshShared(method);
@@ -352,7 +354,7 @@ void TframeHCQ::imgDelSlaveConnectionClick()
 void TframeHCQ::btnAutoUnlockSlaveClick()
 {
     const QString method = QStringLiteral("btnAutoUnlockSlaveClick");
-    std::vector<std::function<bool()>> later;
+    TSlaveSteps later;
     page.Guard(method, [&] {
         openHVQ();
         const QString self = memberText(QStringLiteral("MEMBERID"));
@@ -411,13 +413,14 @@ void TframeHCQ::btnAutoUnlockSlaveClick()
                 p->cdsHVQ->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
             });
         }
-        later.push_back([p, slave] {
-            if (!p->cdsMembers->locate(QStringLiteral("MEMBERID"), {slave}) || !locateLine(p->cdsHVQ, slave, kReleaseLine))
-                return false;
-            p->SelDataSet = p->cdsHVQ;
-            TBusDataKVS local(p.get());
-            return dmBusConnection->ProgramALocalLine(local);
-        });
+        later.push_back({slave, [p, slave] {
+                             if (!p->cdsMembers->locate(QStringLiteral("MEMBERID"), {slave})
+                                 || !locateLine(p->cdsHVQ, slave, kReleaseLine))
+                                 return false;
+                             p->SelDataSet = p->cdsHVQ;
+                             TBusDataKVS local(p.get());
+                             return dmBusConnection->ProgramALocalLine(local);
+                         }});
     });
     afterPause(method, std::move(later), [this, method] {
         refreshShared(method);

@@ -252,7 +252,7 @@ void TframeHCQ::ChangeSetpoint(int preset, int halves)
     if (!cbHeatingActive[i]->isChecked() && !cbCoolingActive[i]->isChecked())
         cbHeatingActive[i]->setChecked(true);
     if (preset == CurrentPreset)
-        rectAutoStart->ShowAutoStart();
+        rectAutoStart->ShowAutoStart(preset);
 }
 
 void TframeHCQ::ChangePresetMode(int preset)

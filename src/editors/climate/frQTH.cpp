@@ -155,9 +155,9 @@ void TframeQTH::build()
         FillPresetNames();
     };
     rectAutoStart = new climate::TPresetResendOverlay(this, loMain);
-    rectAutoStart->Recall = [this] {
-        if (CurrentPreset >= 1 && CurrentPreset <= 4 && dmBusConnection)
-            dmBusConnection->SendDS(10 + CurrentPreset, true, 0);
+    rectAutoStart->Recall = [](int preset) {
+        if (preset >= 1 && preset <= 4 && dmBusConnection)
+            dmBusConnection->SendDS(10 + preset, true, 0);
     };
     rectAutoStart->AfterCountdown = [this] { tcMain->setCurrentWidget(tiPresets); };
 
@@ -468,6 +468,10 @@ void TframeQTH::SelectTheMember()
 {
     BeginSelectTheMember(page, lines.Lines());
     RetLine = 1;
+    // The preset in force is the member's own: unknown until it reports.
+    CurrentPreset = 0;
+    // A preset name being edited was the previous member's.
+    rectChangePresetName->HideOver();
     Refill();
 }
 
@@ -618,7 +622,7 @@ void TframeQTH::presetChanged(int preset, int halves)
                  {preset <= 2 ? 6 : 7});
     // The preset in force changed: the module takes it when it is recalled.
     if (CurrentPreset == preset)
-        rectAutoStart->ShowAutoStart();
+        rectAutoStart->ShowAutoStart(preset);
 }
 
 void TframeQTH::startupChanged(int index)

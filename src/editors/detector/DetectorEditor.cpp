@@ -63,6 +63,8 @@ TDetectorEditor::TDetectorEditor(QWidget *owner, const TDetectorTraits &traits)
     setObjectName(QLatin1String(traits.key));
     build();
     m_return = std::make_unique<TBusSequence>(QLatin1String(traits.className) + QStringLiteral(".ActivateTheForm"), rectBody);
+    // The line returned from the picker is the detector's shown then.
+    m_return->ForMember();
 }
 
 TDetectorEditor::~TDetectorEditor() = default;
@@ -379,9 +381,13 @@ void TDetectorEditor::pickerReturned()
     m_return->Wait(kReturnWaitMs)
         .Call([this] { return lines.FocusTheLine() && RequiredLink().ProgramALine(false); }, QStringLiteral("ProgramALine"))
         .Call([] { return RequiredLink().SendParameters(); }, QStringLiteral("SendParameters"));
-    const bool started = m_return->Start([this](const TBusSequence::TResult &) {
+    const bool started = m_return->Start([this](const TBusSequence::TResult &r) {
         Refill();
-        page.Guard(QStringLiteral("ActivateTheForm"), [] { RequiredLink().SendReset(false); });
+        // The reset closes the detector's programming; a series stopped
+        // because another member is shown sends nothing more (the reset
+        // would go to that member).
+        if (r.end != TBusSequence::TEnd::MemberLeft)
+            page.Guard(QStringLiteral("ActivateTheForm"), [] { RequiredLink().SendReset(false); });
     });
     if (!started) {
         trv::logError(page.Where(QStringLiteral("ActivateTheForm")), QStringLiteral("the line could not be programmed"));

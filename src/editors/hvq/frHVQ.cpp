@@ -160,7 +160,7 @@ void TframeHVQ::build()
     rectChangePresetName = new climate::TPresetNameOverlay(this, loMain, kNameLength, false);
     rectChangePresetName->Save = [this](int preset, const QString &name) { SavePresetName(preset, name); };
     rectAutoStart = new climate::TPresetResendOverlay(this, loMain);
-    rectAutoStart->Recall = [this] { RecallPreset(CurrentPreset); };
+    rectAutoStart->Recall = [this](int preset) { RecallPreset(preset); };
     rectAutoStart->AfterCountdown = [this] { tcMain->setCurrentWidget(tiPresets); };
 
     connect(header.imgProgSection, &QPushButton::clicked, this, [this] { imgProgSectionClick(); });
@@ -644,6 +644,8 @@ void TframeHVQ::FilterClimateMembers()
 void TframeHVQ::ReloadAndAskStatus()
 {
     BeginSelectTheMember(page, lines.Lines());
+    // The preset in force is the member's own: unknown until it reports.
+    CurrentPreset = 0;
     Refill();
     ClearStatus();
     AskStatus();

@@ -99,7 +99,7 @@ public:
     // The data-select code that recalls preset 1..8 (0 for another).
     static int RecallCode(int preset);
     void RecallPreset(int preset);
-    void ShowAutoStart();
+    void ShowAutoStart(int preset);
     void HideAutoStart();
     void imgAddPresetClick();
     void RemovePreset(int preset);

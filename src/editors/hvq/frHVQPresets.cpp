@@ -224,7 +224,7 @@ void TframeHVQ::ProgramPresetItem(const QString &field, int value, int preset)
     if (!page.Edit(ds, QStringLiteral("ProgramPresetItem/") + what, [&] { ds->fieldByName(field).setAsInteger(value); }))
         return;
     if (preset == CurrentPreset)
-        ShowAutoStart();
+        ShowAutoStart(preset);
 }
 
 // ---------------------------------------------------------------------------
@@ -238,9 +238,9 @@ void TframeHVQ::RecallPreset(int preset)
     page.Guard(QStringLiteral("imgbtnStartPresetClick"), [code] { BusLink().SendDS(code, true, 0); });
 }
 
-void TframeHVQ::ShowAutoStart()
+void TframeHVQ::ShowAutoStart(int preset)
 {
-    rectAutoStart->ShowAutoStart();
+    rectAutoStart->ShowAutoStart(preset);
 }
 
 void TframeHVQ::HideAutoStart()

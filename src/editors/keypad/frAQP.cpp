@@ -59,6 +59,8 @@ int firstLineOf(int output)
 
 TframeAQP::TframeAQP(QWidget *owner) : QWidget(owner)
 {
+    // The section written after a pick is the keypad's the pick was for.
+    m_afterPick.ForMember();
     build();
 }
 

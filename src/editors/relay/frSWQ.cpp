@@ -78,6 +78,8 @@ int BoxNrOfLine(int line)
 
 TframeSWQ::TframeSWQ(QWidget *owner) : QWidget(owner)
 {
+    // Programming belongs to the relay shown when it starts.
+    m_program.ForMember();
     build();
 }
 
@@ -286,13 +288,18 @@ void TframeSWQ::Refill()
     DataModuleKVS->IsDataSetComplete();
 }
 
-std::unique_ptr<trv::DataSet> TframeSWQ::boxMember(const QString &where) const
+QString TframeSWQ::shownBoxId() const
+{
+    return DataModuleKVS ? trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("BOXID")) : QString();
+}
+
+std::unique_ptr<trv::DataSet> TframeSWQ::boxMember(const QString &where, const QString &givenBox) const
 {
     trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
     try {
         if (!m || !m->active() || m->isEmpty())
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no member shown"));
-        const QString boxId = trv::currentText(m, QStringLiteral("BOXID"));
+        const QString boxId = givenBox.isEmpty() ? shownBoxId() : givenBox;
         std::unique_ptr<trv::DataSet> look = m->clone(true);
         look->setFiltered(false);
         if (!boxId.isEmpty() && look->locate(QStringLiteral("MEMBERID"), {boxId}))
@@ -324,10 +331,10 @@ bool TframeSWQ::SetBoxParameter(int paramNr, bool on)
     return true;
 }
 
-bool TframeSWQ::SendBoxParameters()
+bool TframeSWQ::SendBoxParameters(const QString &boxId)
 {
     const QString where = page.Where(QStringLiteral("SendBoxParameters"));
-    std::unique_ptr<trv::DataSet> box = boxMember(where);
+    std::unique_ptr<trv::DataSet> box = boxMember(where, boxId);
     if (!box)
         return false;
     if (!dmBusConnection) {
@@ -385,21 +392,26 @@ void TframeSWQ::imgProgSectionClick()
     const TBoxRelay r = *relay;
     const bool minutes = cbparameter3->isChecked(), storage = cbparameter7->isChecked();
     const int timerValue = timerBar->Value();
-    // Timer, bits and lines at once; the module takes the box's parameter
-    // word only 400 ms later.
+    // The bits are stored before anything is sent, so that a link that is
+    // down or a series cut short loses no setting. A box without its first
+    // member keeps its bits; lines and timer still go.
+    if (SetBoxParameter(r.minutesParam, minutes))
+        SetBoxParameter(r.storageParam, storage);
+    // The box is fixed now: the installer may show another member while the
+    // series waits, and its word still belongs to this box.
+    const QString boxId = shownBoxId();
+    // Timer and lines at once; the module takes the box's parameter word
+    // only 400 ms later.
     m_program.Call(
-        [this, r, minutes, storage, timerValue] {
+        [this, r, timerValue] {
             if (!dmBusConnection || !dmBusConnection->SendDataSetDetailACT(timerValue, 0, r.timerLine))
                 return false;
-            // A box without its first member keeps its bits; lines and timer still go.
-            if (SetBoxParameter(r.minutesParam, minutes))
-                SetBoxParameter(r.storageParam, storage);
             lines.ProgramLines(0);
             return true;
         },
         QStringLiteral("timer and lines"));
     m_program.Wait(400);
-    m_program.Call([this] { return SendBoxParameters(); }, QStringLiteral("box parameters"));
+    m_program.Program(boxId, [this, boxId] { return SendBoxParameters(boxId); }, QStringLiteral("box parameters"));
     const bool started = m_program.Start([this](const TBusSequence::TResult &res) {
         if (res.end != TBusSequence::TEnd::Completed)
             trv::logError(page.Where(QStringLiteral("imgProgSectionClick")),

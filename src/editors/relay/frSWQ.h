@@ -61,8 +61,9 @@ public:
     // second cursor; false (logged) when that member is not there.
     bool SetBoxParameter(int paramNr, bool on);
     // Sends the box's first member's parameter word, closed by (0, 0);
-    // false (logged) when that member is not there.
-    bool SendBoxParameters();
+    // false (logged) when that member is not there. boxId: that member's
+    // MEMBERID; empty: the box of the member shown.
+    bool SendBoxParameters(const QString &boxId = QString());
     // The timer's answer handlers.
     void AskTimerSeconds();
     void CalcTimer();
@@ -91,8 +92,11 @@ private:
     void storeTimer(int value);
     void boxBitChanged(QCheckBox *box, int TBoxRelay::*bit);
     void showSearchHit();
-    // A second cursor on the box's first member (none: null, logged under where).
-    std::unique_ptr<trv::DataSet> boxMember(const QString &where) const;
+    // A second cursor on the box's first member (none: null, logged under
+    // where); boxId empty: the box of the member shown.
+    std::unique_ptr<trv::DataSet> boxMember(const QString &where, const QString &boxId = QString()) const;
+    // The BOXID of the member shown.
+    QString shownBoxId() const;
 
     TEditorPage page{this, QStringLiteral("TframeSWQ")};
     TEditorLines lines{page, *this, QStringLiteral("SWQ"), QStringLiteral("SWQ")};

@@ -50,6 +50,8 @@ TframeANQ::TframeANQ(QWidget *owner) : QWidget(owner)
 {
     build();
     m_return = std::make_unique<TBusSequence>(QStringLiteral("TframeANQ.ActivateTheForm"), rectBody);
+    // The line returned from the picker is the sensor's shown then.
+    m_return->ForMember();
 }
 
 TframeANQ::~TframeANQ() = default;
@@ -351,15 +353,17 @@ void TframeANQ::ActivateTheForm()
 void TframeANQ::pickerReturned()
 {
     // The line and the parameters, once the module has taken the picker's
-    // words; the states are not asked until the refill after them.
-    DoRefill = true;
+    // words; the states are not asked until the refill after them. (Not
+    // DoRefill: a member chosen in the list meanwhile is shown as any
+    // other, not taken for another return from the picker.)
+    m_writingPick = true;
     lines.FocusTheLine();
     m_return->Wait(kReturnWaitMs)
         .Call([this] { return lines.FocusTheLine() && RequiredLink().ProgramALine(false); }, QStringLiteral("ProgramALine"))
         .Call([] { return RequiredLink().SendParameters(); }, QStringLiteral("SendParameters"));
     auto done = [this] {
         Refill();
-        DoRefill = false;
+        m_writingPick = false;
     };
     if (!m_return->Start([done](const TBusSequence::TResult &) { done(); })) {
         trv::logError(page.Where(QStringLiteral("ActivateTheForm")), QStringLiteral("the line could not be programmed"));
@@ -429,7 +433,7 @@ void TframeANQ::Refill()
             lines.FocusTheLine();
         DataModuleKVS->IsDataSetComplete();
     }
-    if (!DoRefill && !IsLegacy(trv::currentText(SharedMembers(), QStringLiteral("VERSION"))))
+    if (!DoRefill && !m_writingPick && !IsLegacy(trv::currentText(SharedMembers(), QStringLiteral("VERSION"))))
         AskCondition();
 }
 
@@ -499,7 +503,7 @@ void TframeANQ::ProcessValue()
 
 void TframeANQ::AskCondition()
 {
-    if (Loading || DoRefill)
+    if (Loading || DoRefill || m_writingPick)
         return;
     page.Guard(QStringLiteral("AskCondition"), [this] {
         ANQAskAndIn = true;

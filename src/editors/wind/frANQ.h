@@ -102,5 +102,7 @@ private:
     TEditorLines lines{page, *this, QStringLiteral("ANQ"), QStringLiteral("ANQ")};
     TSettingTrackBar *setpointBar = nullptr, *timerBar = nullptr;
     std::unique_ptr<TBusSequence> m_return;
+    // The line returned from the picker is being written: no state questions.
+    bool m_writingPick = false;
     bool m_param1Changed = false;
 };

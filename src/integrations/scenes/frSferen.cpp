@@ -664,7 +664,7 @@ void TframeSferen::writeParameter(int nr, const QList<int> &types, bool on, cons
         return;
     auto *seq = new TBusSequence(page.Where(method), this, nullptr, this);
     for (const QString &id : ids) {
-        seq->Call([id] { return dmBusConnection && locateMember(id) && dmBusConnection->SendParameters(); }, QStringLiteral("SendParameters ") + id);
+        seq->Program(id, [id] { return dmBusConnection && locateMember(id) && dmBusConnection->SendParameters(); }, QStringLiteral("SendParameters ") + id);
         seq->Wait(kParamWait);
     }
     startSeries(seq, method);
@@ -963,8 +963,8 @@ void TframeSferen::pickReturned(const std::function<void()> &then)
     }
     page.Edit(m, QStringLiteral("ActivateTheForm/PARAM6"), [m] { m->fieldByName(QStringLiteral("PARAM6")).setAsInteger(-1); });
     auto *seq = new TBusSequence(where, this, nullptr, this);
-    seq->Call([onTheLine] { return dmBusConnection && onTheLine() && dmBusConnection->ProgramALine(false); }, QStringLiteral("ProgramALine"))
-        .Call([id] { return dmBusConnection && locateMember(id) && dmBusConnection->SendParameters(); }, QStringLiteral("SendParameters"))
+    seq->Program(id, [onTheLine] { return dmBusConnection && onTheLine() && dmBusConnection->ProgramALine(false); }, QStringLiteral("ProgramALine"))
+        .Program(id, [id] { return dmBusConnection && locateMember(id) && dmBusConnection->SendParameters(); }, QStringLiteral("SendParameters"))
         .Wait(kParamWait);
     startSeries(seq, QStringLiteral("ActivateTheForm/refill"), then);
 }

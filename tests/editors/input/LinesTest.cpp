@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTest>
+#include <functional>
 
 using namespace trv::test;
 
@@ -331,4 +332,46 @@ TEST_F(InputLines, TheButtonInformationGoesToTheSectionsFirstRowAndOntoTheTile)
     clickTile(f, 1);
     EXPECT_TRUE(Db().scalar(QStringLiteral("SELECT PQNMEMO FROM PQN WHERE MEMBERID = 'P6' AND ACTIONNR = 3")).isNull());
     EXPECT_TRUE(Written().empty());
+}
+
+// A panel belongs to the member it opened on: once the installer has shown
+// another member from the list, a choice in it changes no line of either.
+TEST_F(InputLines, APanelLeftOpenChangesNothingOnceAnotherMemberIsShown)
+{
+    const struct {
+        const char *name;
+        std::function<QFrame *(TframePQN *)> open; // on line 3 of connection 2 (ACTIONNR 15)
+        std::function<void(TframePQN *)> choose;
+    } cases[] = {
+        {"flank panel",
+         [](TframePQN *f) -> QFrame * {
+             f->btnFlank[2]->click();
+             return f->panFlank;
+         },
+         [](TframePQN *f) { f->panFlank->Button(flank::Press)->click(); }},
+        {"function panel",
+         [](TframePQN *f) -> QFrame * {
+             f->mChangeFunction->setChecked(true);
+             f->btnFunct[2]->click();
+             return f->rectFunctions;
+         },
+         [](TframePQN *f) { emit f->rectFunctions->lbFunctions->itemClicked(f->rectFunctions->lbFunctions->item(3)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TframePQN *f = OpenPQN(QStringLiteral("P6"));
+        ASSERT_NE(f, nullptr);
+        clickTile(f, 2);
+        Quiet();
+        QFrame *panel = c.open(f);
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_TRUE(ChooseInList(QStringLiteral("P23")));
+        c.choose(f);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_TRUE(f->loBase->isEnabled());
+        EXPECT_TRUE(Written().empty());
+        EXPECT_EQ(StoredLine(QStringLiteral("P6"), 15), QStringLiteral("R1 32 -1 2"));
+        EXPECT_EQ(StoredLine(QStringLiteral("P23"), 15), QStringLiteral(" 0 0 0"));
+        f->mChangeFunction->setChecked(false);
+    }
 }

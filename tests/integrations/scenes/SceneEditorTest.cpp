@@ -577,3 +577,57 @@ TEST_F(SceneEditorWithoutScenes, ShowsTheNoticeOnly)
     EXPECT_EQ(f->cbeGroups->count(), 0);
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")).toInt(), 1);
 }
+
+// With the link closed, every edit that the editor sends through its series
+// keeps its rows and lists each member it was for to synchronise, once
+// however often it is edited.
+TEST_F(SceneEditor, WithTheLinkClosedEveryEditListsItsMembersOnce)
+{
+    TframeSferen *f = OpenScenes();
+    ASSERT_NE(f, nullptr);
+    ShowGroup(f, 3);
+    link->ResetConnection(false);
+    ASSERT_TRUE(waitFor([&] { return !link->tcpConnected() && bus.tcpClientCount() == 0; }, 3000));
+    const auto listed = [this](const char *member) {
+        return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = ?"), {QLatin1String(member)}).toInt();
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> edit;
+        std::vector<const char *> members; // each listed once afterwards
+        std::function<void()> rows;
+    };
+    const std::vector<Case> cases = {
+        {"Sfeer enkel aan", [f] { f->cbparameter3->setChecked(false); }, {"G14", "G15", "R3"},
+         [this] {
+             for (const char *m : {"G14", "G15", "R3"})
+                 EXPECT_EQ(Param(QLatin1String(m), 3), 0) << m;
+         }},
+        {"Kort drukken = aan/uit", [f] { f->cbparameter10->setChecked(true); }, {"G14", "G15"},
+         [this] {
+             for (const char *m : {"G14", "G15"})
+                 EXPECT_EQ(Param(QLatin1String(m), 10), -1) << m;
+         }},
+        {"a line after a pick",
+         [this, f] {
+             f->btnInsert->click();
+             ASSERT_TRUE(pick.Choose(QStringLiteral("U")));
+         },
+         {"G15"},
+         [this] {
+             EXPECT_EQ(StoredLine(QStringLiteral("GLW1K"), QStringLiteral("G15"), 8), QStringLiteral("U 48 -1"));
+             EXPECT_EQ(Param(QStringLiteral("G15"), 6), -1);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit();
+        Advance(5000);
+        EXPECT_TRUE(f->isEnabled());
+        for (const char *m : c.members)
+            EXPECT_TRUE(waitFor([&] { return listed(m) == 1; }, 3000)) << m << " listed " << listed(m) << " times";
+        c.rows();
+    }
+    EXPECT_TRUE(bus.receivedPairs().empty());
+    EXPECT_EQ(listed("T"), 0);
+}

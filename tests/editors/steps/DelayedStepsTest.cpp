@@ -1,0 +1,324 @@
+// Steps that run later, in every module editor that has them: the relay
+// control module's box word 400 ms after programming, the climate editors'
+// preset recall at the end of the countdown, and the line written 300 ms
+// after a pick (keypad, detector, wind sensor). Each belongs to the member
+// it was started for: an installer who chooses another member in the
+// selection list meanwhile sends that member nothing, and the first gets
+// all of it or none (and then waits on the to-synchronise list). With the
+// link closed, the same steps leave their member listed to synchronise and
+// the edit in its rows.
+#include "support/ModuleEditorHarness.h"
+
+#include "editors/climate/ClimateSteps.h"
+#include "editors/climate/frHCQ.h"
+#include "editors/climate/frQTH.h"
+#include "editors/detector/DetectorEditor.h"
+#include "editors/hvq/frHVQ.h"
+#include "editors/keypad/frAQP.h"
+#include "editors/relay/frSWQ.h"
+#include "editors/wind/frANQ.h"
+
+#include "data/DataMod.h"
+#include "members/uCreateModules.h"
+#include "platform/dataset/DataSet.h"
+#include "editors/keypad/KeypadFixture.h"
+#include "support/TestSupport.h"
+
+#include <QComboBox>
+#include <QProgressBar>
+#include <QSlider>
+#include <functional>
+
+using namespace trv::test;
+
+namespace {
+
+// Two members of each editor with a delayed step, the first (A) and the one
+// chosen meanwhile (B), and the relays the picks choose.
+class DelayedSteps : public ModuleEditorHarness {
+protected:
+    std::vector<TMemberRow> Members() const override
+    {
+        return {
+            {"R1", 2, 17, 1, "SWC_4", "Relais keuken"},
+            {"R2", 2, 18, 1, "SWC_4", "Relais living"},
+            {"WA", 6, 1, 32, "SWQ_126", "Box A relais 1", "BOXID = 'WA', BOXNR = 1, MODINFO1 = 10"},
+            {"WB", 7, 1, 32, "SWQ_126", "Box B relais 1", "BOXID = 'WB', BOXNR = 1, MODINFO1 = 20"},
+            {"T1", 2, 20, 7, "QTH_5", "Thermostaat living", "MODINFO1 = 30, MODINFO2 = 42, STRVAL1 = 'Nacht', STRVAL2 = 'Dag'"},
+            {"T2", 2, 21, 7, "QTH_5", "Thermostaat keuken", "MODINFO1 = 30, MODINFO2 = 42"},
+            {"H1", 3, 11, 31, "HCQ_56", "Klimaat living", "MODINFO9 = 1, MODINFO10 = 30, MODINFO14 = 4"},
+            {"H2", 3, 12, 31, "HCQ_56", "Klimaat keuken", "MODINFO9 = 1, MODINFO10 = 30, MODINFO14 = 4"},
+            {"V1", 4, 20, 34, "HVQ_30", "Airco living"},
+            {"V2", 4, 21, 34, "HVQ_30", "Airco slaapkamer"},
+            {"K1", 4, 44, 62, "AQP_44", "Voordeur"},
+            {"K2", 4, 45, 62, "AQP_44", "Poort"},
+            {"D1", 5, 1, 17, "VSN_191", "Detector garage", "MODINFO1 = 30, PARAM1 = -1"},
+            {"D2", 5, 2, 17, "VSN_191", "Detector poort", "MODINFO1 = 5, PARAM1 = -1"},
+            {"W1", 6, 11, 13, "ANQ_112", "Windmeter dak", "MODINFO1 = 40, MODINFO2 = 80, MODINFO5 = 60"},
+            {"W2", 6, 12, 13, "ANQ_112", "Windmeter tuin", "MODINFO1 = 40, MODINFO2 = 80, MODINFO5 = 60"},
+        };
+    }
+    std::vector<TLineRow> Lines() const override
+    {
+        std::vector<TLineRow> l;
+        const auto rows = [&l](const char *table, std::initializer_list<const char *> members, int first, int last) {
+            for (const char *m : members)
+                for (int n = first; n <= last; ++n)
+                    l.push_back({table, m, n, "", 0, 0});
+        };
+        rows("SWQ", {"WA", "WB"}, 2, 20);
+        rows("QTH", {"T1", "T2"}, 8, 40);
+        rows("HCQ", {"H1", "H2"}, 2, 127);
+        rows("AQP", {"K1", "K2"}, 2, 41);
+        rows("VSN", {"D1", "D2"}, 2, 40);
+        rows("ANQ", {"W1", "W2"}, 2, 40);
+        // Presets 1 and 2 of the heating and cooling sensors.
+        for (const char *m : {"H1", "H2"})
+            for (int n : {8, 10})
+                setLineRow(l, {"HCQ", m, n, "DATAW", 0, -1, "DATAAD = 43, DATAGR = 47"});
+        return l;
+    }
+    QStringList MoreSql() const override { return KeypadCodeRowsSql(); }
+    void SetUp() override
+    {
+        ModuleEditorHarness::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The air-conditioning members' lines, presets and settings, as a new one gets them.
+        for (const QString id : {QStringLiteral("V1"), QStringLiteral("V2")}) {
+            ASSERT_TRUE(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {id}));
+            ASSERT_TRUE(createmodules::CreateDefaultRows(createmodules::TRoutine::HVQ, id));
+        }
+        Quiet();
+    }
+
+public:
+    using EditorHarness::Column;
+    using EditorHarness::Editor;
+    using EditorHarness::Open;
+    using EditorHarness::Quiet;
+    using EditorHarness::SelectMember;
+
+    int ListedToSync(const QString &id)
+    {
+        return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = ?"), {id}).toInt();
+    }
+    // A line that the picker gives a Set of R2, from the image given.
+    bool PickSetOfR2(QPushButton *image)
+    {
+        image->click();
+        return pick.IsOpen() && pick.Choose(QStringLiteral("R2")) && pick.Press(QStringLiteral("btnSet")) && !pick.IsOpen();
+    }
+    int LinesWithTarget(const QString &table, const QString &member, const QString &target)
+    {
+        return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE MEMBERID = ? AND ACTIONID = ?").arg(table), {member, target}).toInt();
+    }
+};
+
+// An editor with a step that runs later.
+struct TDelayedCase {
+    const char *name;
+    const char *key, *editorClass;
+    const char *a, *b;
+    // Starts the delayed step on A's editor (shown); false when it could not.
+    std::function<bool(DelayedSteps &, QWidget *editor)> start;
+    qint64 wait; // until the step has run
+    // What A gets after B was chosen: all of the step, or nothing (empty).
+    std::vector<TWord> toA;
+    bool listed; // A waits on the to-synchronise list (it got nothing)
+    // The rows hold what the step was about, in A's rows only.
+    std::function<void(DelayedSteps &)> rows;
+    // The editor, now showing B, after the step.
+    std::function<void(QWidget *editor)> shown;
+};
+
+QWidget *openEditor(DelayedSteps &t, const TDelayedCase &c);
+
+const std::vector<TDelayedCase> &delayedCases()
+{
+    static const std::vector<TDelayedCase> cases = {
+        {"relay control module: the box word",
+         "SWQ", "TframeSWQ", "WA", "WB",
+         [](DelayedSteps &, QWidget *e) {
+             auto *f = static_cast<TframeSWQ *>(e);
+             f->cbparameter3->setChecked(true); // the minutes bit, PARAM9 of the box's first member
+             f->header.imgProgSection->click();
+             return f->Programming();
+         },
+         400, programStep(6, 1, 0, 1, 0), false,
+         [](DelayedSteps &t) {
+             EXPECT_EQ(t.Column(QStringLiteral("WA"), QStringLiteral("PARAM9")).toInt(), -1);
+             EXPECT_EQ(t.Column(QStringLiteral("WB"), QStringLiteral("PARAM9")).toInt(), 0);
+         },
+         [](QWidget *e) { EXPECT_FALSE(static_cast<TframeSWQ *>(e)->Programming()); }},
+        {"heating and cooling sensor: the recall of the preset in force",
+         "HCQ", "TframeHCQ", "H1", "H2",
+         [](DelayedSteps &, QWidget *e) {
+             auto *f = static_cast<TframeHCQ *>(e);
+             f->tcMain->setCurrentWidget(f->tiPresets);
+             f->CurrentPreset = 2;
+             f->tbPreset[1]->setValue(44);
+             return f->rectAutoStart->isVisible();
+         },
+         1000, {{12, 0xE0}, {11, 0xD3}}, false,
+         [](DelayedSteps &) {},
+         [](QWidget *e) {
+             auto *f = static_cast<TframeHCQ *>(e);
+             EXPECT_FALSE(f->rectAutoStart->isVisible());
+             // B's preset in force is unknown until B reports it.
+             EXPECT_EQ(f->CurrentPreset, 0);
+         }},
+        {"thermostat sensor: the recall of the preset in force",
+         "QTH", "TframeQTH", "T1", "T2",
+         [](DelayedSteps &, QWidget *e) {
+             auto *f = static_cast<TframeQTH *>(e);
+             f->CurrentPreset = 2;
+             f->tbPreset[1]->setValue(44);
+             return f->rectAutoStart->isVisible();
+         },
+         1000, {{12, 0xE0}, {20, 0xD2}}, false,
+         [](DelayedSteps &t) {
+             EXPECT_EQ(t.Column(QStringLiteral("T1"), QStringLiteral("MODINFO2")).toInt(), 44);
+             EXPECT_EQ(t.Column(QStringLiteral("T2"), QStringLiteral("MODINFO2")).toInt(), 42);
+         },
+         [](QWidget *e) {
+             auto *f = static_cast<TframeQTH *>(e);
+             EXPECT_FALSE(f->rectAutoStart->isVisible());
+             EXPECT_EQ(f->CurrentPreset, 0);
+         }},
+        {"air-conditioning: the recall of the preset in force",
+         "HVQ", "TframeHVQ", "V1", "V2",
+         [](DelayedSteps &, QWidget *e) {
+             auto *f = static_cast<TframeHVQ *>(e);
+             f->imgAddPreset->click();
+             f->CurrentPreset = 3;
+             f->cmModePreset[2]->setCurrentIndex(2);
+             return f->rectAutoStart->isVisible();
+         },
+         1000, {{13, 0xE0}, {20, 0xD4}}, false,
+         [](DelayedSteps &) {},
+         [](QWidget *e) {
+             auto *f = static_cast<TframeHVQ *>(e);
+             EXPECT_FALSE(f->rectAutoStart->isVisible());
+             EXPECT_EQ(f->CurrentPreset, 0);
+         }},
+        {"access keypad: the section after a pick",
+         "AQP", "TframeAQP", "K1", "K2",
+         [](DelayedSteps &t, QWidget *e) {
+             auto *f = static_cast<TframeAQP *>(e);
+             f->tcAQP->setCurrentWidget(f->tiOutputs);
+             t.Quiet();
+             return t.PickSetOfR2(f->imgInsertAction) && f->WritingAfterPick();
+         },
+         300, {}, true,
+         [](DelayedSteps &t) {
+             EXPECT_EQ(t.LinesWithTarget(QStringLiteral("AQP"), QStringLiteral("K1"), QStringLiteral("R2")), 1);
+             EXPECT_EQ(t.LinesWithTarget(QStringLiteral("AQP"), QStringLiteral("K2"), QStringLiteral("R2")), 0);
+         },
+         [](QWidget *e) {
+             auto *f = static_cast<TframeAQP *>(e);
+             EXPECT_TRUE(!f->WritingAfterPick());
+         }},
+        {"detector: the line after a pick",
+         "VSN", "TVSN", "D1", "D2",
+         [](DelayedSteps &t, QWidget *e) {
+             auto *f = static_cast<TDetectorEditor *>(e);
+             f->cbAssistant->setChecked(false);
+             t.Quiet();
+             return t.PickSetOfR2(f->Image5) && !f->rectBody->isEnabled();
+         },
+         300, {}, true,
+         [](DelayedSteps &t) {
+             EXPECT_EQ(t.LinesWithTarget(QStringLiteral("VSN"), QStringLiteral("D1"), QStringLiteral("R2")), 1);
+             EXPECT_EQ(t.LinesWithTarget(QStringLiteral("VSN"), QStringLiteral("D2"), QStringLiteral("R2")), 0);
+         },
+         [](QWidget *e) {
+             auto *f = static_cast<TDetectorEditor *>(e);
+             EXPECT_TRUE(f->rectBody->isEnabled());
+         }},
+        {"wind sensor: the line after a pick",
+         "ANQ", "TframeANQ", "W1", "W2",
+         [](DelayedSteps &t, QWidget *e) {
+             auto *f = static_cast<TframeANQ *>(e);
+             t.Quiet();
+             return t.PickSetOfR2(f->imgInsert1) && !f->rectBody->isEnabled();
+         },
+         300, {}, true,
+         [](DelayedSteps &t) {
+             EXPECT_EQ(t.LinesWithTarget(QStringLiteral("ANQ"), QStringLiteral("W1"), QStringLiteral("R2")), 1);
+             EXPECT_EQ(t.LinesWithTarget(QStringLiteral("ANQ"), QStringLiteral("W2"), QStringLiteral("R2")), 0);
+         },
+         [](QWidget *e) {
+             auto *f = static_cast<TframeANQ *>(e);
+             EXPECT_TRUE(f->rectBody->isEnabled());
+         }},
+    };
+    return cases;
+}
+
+QWidget *openEditor(DelayedSteps &t, const TDelayedCase &c)
+{
+    t.SelectMember(QLatin1String(c.a));
+    t.Open(QLatin1String(c.key));
+    QWidget *e = t.Editor<QWidget>(QLatin1String(c.editorClass));
+    t.Quiet();
+    return e;
+}
+
+class DelayedStep : public DelayedSteps, public ::testing::WithParamInterface<TDelayedCase> {};
+
+void PrintTo(const TDelayedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::string caseName(const ::testing::TestParamInfo<TDelayedCase> &info)
+{
+    return info.param.key;
+}
+
+} // namespace
+
+TEST_P(DelayedStep, StaysWithTheMemberItWasStartedFor)
+{
+    const TDelayedCase &c = GetParam();
+    QWidget *e = openEditor(*this, c);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(c.start(*this, e));
+    Written();
+    ASSERT_TRUE(ChooseInList(QLatin1String(c.b)));
+    EXPECT_EQ(DataModuleKVS->cdsMembers->fieldByName(QStringLiteral("MEMBERID")).asString(), QLatin1String(c.b));
+    Advance(c.wait);
+    settle(50);
+    EXPECT_EQ(Written(), c.toA);
+    Advance(5000);
+    settle(50);
+    EXPECT_TRUE(Written().empty()) << "nothing more, to either member";
+    if (c.listed)
+        EXPECT_TRUE(waitFor([&] { return ListedToSync(QLatin1String(c.a)) == 1; }, 3000));
+    else
+        EXPECT_EQ(ListedToSync(QLatin1String(c.a)), 0);
+    EXPECT_EQ(ListedToSync(QLatin1String(c.b)), 0);
+    c.rows(*this);
+    c.shown(e);
+}
+
+TEST_P(DelayedStep, WithTheLinkClosedListsTheMemberOnce)
+{
+    const TDelayedCase &c = GetParam();
+    QWidget *e = openEditor(*this, c);
+    ASSERT_NE(e, nullptr);
+    link->ResetConnection(false);
+    ASSERT_TRUE(waitFor([&] { return !link->tcpConnected() && bus.tcpClientCount() == 0; }));
+    c.start(*this, e);
+    Advance(c.wait);
+    Advance(5000);
+    settle(50);
+    EXPECT_TRUE(bus.receivedPairs().empty());
+    ASSERT_TRUE(waitFor([&] { return ListedToSync(QLatin1String(c.a)) == 1; }, 5000))
+        << "listed " << ListedToSync(QLatin1String(c.a)) << " times";
+    EXPECT_EQ(ListedToSync(QLatin1String(c.b)), 0);
+    c.rows(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, DelayedStep, ::testing::ValuesIn(delayedCases()), caseName);
