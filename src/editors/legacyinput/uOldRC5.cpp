@@ -6,6 +6,7 @@
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "members/uCreateModules.h"
+#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
@@ -247,6 +248,25 @@ void TOldRC5::grdDataSelectCell(int row)
         ds->locate(QStringLiteral("ACTIONNR"), {LoopLine});
 }
 
+bool TOldRC5::selectFirstFreeRow()
+{
+    trv::DataSet *ds = rc5();
+    if (!ds || !ds->active())
+        return false;
+    for (int row = 0; row < grdData->rowCount(); ++row) {
+        const QTableWidgetItem *item = grdData->item(row, colActionNr);
+        bool ok = false;
+        const int nr = item ? item->text().toInt(&ok) : 0;
+        if (!ok || !ds->locate(QStringLiteral("ACTIONNR"), {nr})
+            || !trv::currentText(ds, QStringLiteral("ACTIONID")).isEmpty())
+            continue;
+        grdData->setCurrentCell(row, colModule);
+        grdDataSelectCell(row);
+        return LoopLine > 0;
+    }
+    return false;
+}
+
 void TOldRC5::GridDblClick(int row, int column)
 {
     grdDataSelectCell(row);
@@ -277,6 +297,12 @@ bool TOldRC5::btnInsertClick()
         trv::DataSet *ds = rc5();
         DataModuleKVS->SelDataSet = ds;
         DataModuleKVS->RetForm = QStringLiteral("ir_");
+        // Without a chosen row the click fills the first row without a
+        // target, shown selected, rather than doing nothing.
+        if (LoopLine < 1 && !selectFirstFreeRow()) {
+            trv::prompts().message(QStringLiteral("Selecteer eerst een regel in de lijst."));
+            return;
+        }
         if (!ds->locate(QStringLiteral("ACTIONNR"), {LoopLine}))
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no line %1 selected").arg(LoopLine));
         m_pick.Remember({"ON_OFF"});

@@ -53,6 +53,8 @@ public:
     // Grid row (from 0) selected: RetLine, LoopLine, the dataset on it.
     void grdDataSelectCell(int row);
     void GridDblClick(int row, int column);
+    // Selects the first grid row whose line has no target; false for none.
+    bool selectFirstFreeRow();
     bool btnInsertClick();
     void btnProgSectionClick();
     void btnEraseLineClick();

@@ -26,6 +26,11 @@ struct TModuleJourney {
     // Inserting programs the line at once (the picker's return programs the
     // section); otherwise only the programming image sends it.
     bool programsOnPick = true;
+    // The insert pairs the member with the target (a shutter pair) instead
+    // of filling a line: the member's own row names the partner, the
+    // partner's module takes its new parameters, and no line reaches the
+    // member's module.
+    bool pairs = false;
 };
 
 std::ostream &operator<<(std::ostream &os, const TModuleJourney &j)
@@ -60,6 +65,13 @@ const TModuleJourney kModuleJourneys[] = {
     {"imgQAD", nullptr},
     {"imgQNV", nullptr},
     {"imgNuvoP", nullptr},
+    {.tile = "imgP_1", .pairs = true},
+    {"imgP_2", nullptr},
+    // Nothing of the receiver is sent until its own "Programmeer".
+    {"imgIr_", "btnInsert", nullptr, false},
+    {"imgAQP", "imgInsertAction", "tiOutputs"},
+    // The reader's lines are for the home server: the picker stores them.
+    {"imgEID", "imgInsertStart", nullptr, false},
 };
 
 class ModuleJourney : public JourneyProgram, public ::testing::WithParamInterface<TModuleJourney> {
@@ -114,7 +126,9 @@ TEST_P(ModuleJourney, FromTileToReopen)
     // A form's controls stand on its page (the form itself stays hidden).
     QWidget *editor = row->kind == TEditorKind::Form ? main->Navigation->Dispatcher().page(row->page)
                                                      : main->Navigation->DispatchedEditor(cls);
-    ASSERT_TRUE(editor && editor->isVisible()) << cls.toStdString() << " is not shown";
+    ASSERT_TRUE(editor && editor->isVisible())
+        << cls.toStdString() << " is not shown; the program shows "
+        << DataModuleKVS->RetForm.toStdString() << " on " << main->tcMain->currentWidget()->objectName().toStdString();
     EXPECT_EQ(ZavCStuff::instance().SelectedMember, a);
     EXPECT_EQ(Blocked(), QStringList()) << "after opening";
 
@@ -131,7 +145,9 @@ TEST_P(ModuleJourney, FromTileToReopen)
         QList<QPushButton *> inserts = Buttons(editor, QString::fromLatin1(j.insert));
         ASSERT_FALSE(inserts.isEmpty()) << cls.toStdString() << " shows no insert image";
         Click(inserts.first());
-        ASSERT_TRUE(pick.IsOpen() && pick->isVisible()) << "the insert image opens no picker a user can see";
+        ASSERT_TRUE(pick.IsOpen() && pick->isVisible())
+            << "the insert image opens no picker a user can see; it said: "
+            << prompts->shown.join(QLatin1Char('|')).toStdString();
         ASSERT_TRUE(pick.Choose(target)) << "the picker does not list the relay";
         settle(50);
         // A line whose function the editor sets closes the picker at the
@@ -145,12 +161,15 @@ TEST_P(ModuleJourney, FromTileToReopen)
         RunDelayedSteps();
         EXPECT_FALSE(pick.IsOpen());
         EXPECT_EQ(Blocked(), QStringList()) << "after the pick";
-        EXPECT_TRUE(Rows(a).join(QLatin1Char('\n')).contains(QStringLiteral("ACTIONID=") + target))
+        EXPECT_TRUE(Rows(a).join(QLatin1Char('\n'))
+                        .contains((j.pairs ? QStringLiteral("SCREENID=") : QStringLiteral("ACTIONID=")) + target))
             << "the line does not name the target";
         changed = Changed(memories, Memories());
+        if (j.pairs)
+            changed.removeAll(Address(target));
         EXPECT_TRUE(changed.isEmpty() || changed == QStringList{Address(a)})
             << changed.join(QLatin1Char(' ')).toStdString();
-        if (j.programsOnPick)
+        if (j.programsOnPick && !j.pairs)
             EXPECT_TRUE(Names(ModuleOf(a)->memory, targetGroup, targetAddress)) << "the module did not get the line";
 
         // 3. A second pick closed without a choice changes nothing.
@@ -178,8 +197,9 @@ TEST_P(ModuleJourney, FromTileToReopen)
         Click(toggle);
         RunDelayedSteps(500);
         EXPECT_NE(ma->output, outA) << "Toggle did not reach the module";
-        if (mb != ma)
+        if (mb != ma) {
             EXPECT_EQ(mb->output, outB) << "Toggle reached another module";
+        }
     }
 
     // 5. Programming sends this member's lines to its module alone.
@@ -191,9 +211,10 @@ TEST_P(ModuleJourney, FromTileToReopen)
         changed = Changed(memories, Memories());
         EXPECT_TRUE(changed.isEmpty() || changed == QStringList{Address(a)})
             << changed.join(QLatin1Char(' ')).toStdString();
-        if (j.insert)
+        if (j.insert && !j.pairs) {
             EXPECT_TRUE(Names(ModuleOf(a)->memory, targetGroup, targetAddress))
                 << "the module does not hold the line after programming";
+        }
         EXPECT_EQ(Blocked(), QStringList()) << "after programming";
     }
 
