@@ -435,6 +435,8 @@ void TframeInsertMember::CreateTheForm()
 
 void TframeInsertMember::Pick(TPickRequest request, int selPermission, const TPickOptions &options)
 {
+    // Nothing of an earlier choice may land on the new caller's line.
+    postLines();
     SelectSet = SelectSetReset = SelectOnlyLed = SelectOldLogicIN = false;
     GotoRetVal13 = GotoRetVal20 = GotoRetVal22 = StepperSeries = StepperSeriesRol = SetFollowing = false;
     RetVal = 0;
@@ -457,6 +459,8 @@ void TframeInsertMember::Pick(TPickRequest request, int selPermission, const TPi
     case TPickRequest::StepperSeriesRol: StepperSeriesRol = true; break;
     }
     ZavCStuff::instance().SelPermission = selPermission;
+    if (!options.preset.isEmpty())
+        presetLine(options.preset);
     ActivateTheForm();
 }
 

@@ -62,6 +62,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -126,6 +127,12 @@ struct TPickOptions {
     bool SelectOneLine = false;   // no room for a second line
     bool RolInAutomation = false; // "AC op/neer" writes Set instead of Toggle
     int SerieFunctVal = 0;        // series: 16, 32 or 48 (also picks the series list item)
+    // Values for the caller's line (ON_OFF -1, a preset FUNCTION) that the
+    // picker writes in the same post as the choice, and not at all when it
+    // closes without one. For a table whose posts program the module, where
+    // the caller's own post before the pick would send a line without its
+    // target (and a cancel would send it back).
+    QList<QPair<QString, QVariant>> preset = {};
 };
 
 // What an editor keeps of the line it hands to the picker.
@@ -363,7 +370,23 @@ private:
 
     // ---- writing (frInsertMemberWrite.cpp) --------------------------------
     trv::DataSet *sel() const;
+    // Writes into the current row of SelDataSet. The writes of one choice
+    // (a function button's FUNCTION, then the return mode's target) are
+    // gathered per row and posted by postLines, once per row: a table whose
+    // posts program the module (the air conditioner's) gets each line once,
+    // whole, never a line without its target first. A fill may hold
+    // references to the caller's locals: every step that gathers writes
+    // posts them before it returns.
     bool writeLine(const char *method, const std::function<void(trv::DataSet &)> &fill);
+    // Posts the gathered writes, row by row in the order first written, and
+    // puts each dataset's cursor back where it stood. Runs before anything
+    // reads the lines: the editor shown again, the data-word dialog, the
+    // step machine's refill, a line programmed. False when a row failed
+    // (logged; that row keeps what it had).
+    bool postLines();
+    // The caller's preset of its line (TPickOptions::preset), gathered as
+    // the first write of that row; posted only with a write of the choice.
+    void presetLine(const QList<QPair<QString, QVariant>> &values);
     static void setFlank(trv::DataSet &ds, int flank);
     void writeSeriesLine();
     void writeShutterSeriesLine();
@@ -381,6 +404,15 @@ private:
     bool m_listRemade = false;    // the data module made the list dataset anew
     bool m_showAll = false;       // "Toon alle functies (GEAVANCEERD!)"
     int m_linesWritten = 0;
+    // Writes gathered for one row (writeLine), not yet posted.
+    struct TPendingLine {
+        QPointer<trv::DataSet> ds;
+        int recNo = 0;
+        QString method;
+        std::vector<std::function<void(trv::DataSet &)>> fills;
+        bool presetOnly = false; // the caller's preset, no write of a choice yet
+    };
+    std::vector<TPendingLine> m_pending;
     QList<TWrittenLine> m_written; // the last lines written; the first is number m_linesWritten - size
     QHash<QPushButton *, int> m_lines; // lines a function button writes
     QList<QPushButton *> m_families;

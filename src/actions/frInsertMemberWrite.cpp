@@ -48,14 +48,76 @@ DataSet *TframeInsertMember::sel() const
 bool TframeInsertMember::writeLine(const char *method, const std::function<void(DataSet &)> &fill)
 {
     DataSet *ds = sel();
-    if (!ds) {
-        trv::logError(page.Where(QLatin1String(method)), QStringLiteral("no action dataset to write into"));
+    if (!ds || !ds->active() || ds->isEmpty()) {
+        trv::logError(page.Where(QLatin1String(method)), QStringLiteral("no action line to write into"));
         return false;
     }
-    if (!page.Edit(ds, QLatin1String(method), [&] { fill(*ds); }))
-        return false;
-    NoteLineWritten(*ds);
+    const int at = ds->recNo();
+    auto same = [&](const TPendingLine &p) { return p.ds == ds && p.recNo == at; };
+    auto it = std::find_if(m_pending.begin(), m_pending.end(), same);
+    if (it == m_pending.end())
+        it = m_pending.insert(m_pending.end(), TPendingLine{ds, at, QLatin1String(method), {}});
+    else
+        it->method = QLatin1String(method); // the last step names the post
+    it->fills.push_back(fill);
+    it->presetOnly = false;
     return true;
+}
+
+void TframeInsertMember::presetLine(const QList<QPair<QString, QVariant>> &values)
+{
+    DataSet *ds = sel();
+    if (!ds || !ds->active() || ds->isEmpty()) {
+        trv::logError(page.Where(QStringLiteral("Pick")), QStringLiteral("no action line to preset"));
+        return;
+    }
+    auto fill = [values](DataSet &d) {
+        for (const auto &[field, value] : values)
+            d.fieldByName(field).setValue(value);
+    };
+    m_pending.push_back(TPendingLine{ds, ds->recNo(), QStringLiteral("Pick"), {fill}, true});
+}
+
+bool TframeInsertMember::postLines()
+{
+    if (m_pending.empty())
+        return true;
+    std::vector<TPendingLine> pending;
+    pending.swap(m_pending);
+    // Where each dataset's cursor stands now: the return modes leave it
+    // where the caller expects it.
+    std::vector<std::pair<QPointer<DataSet>, int>> cursors;
+    for (const TPendingLine &p : pending)
+        if (p.ds && std::none_of(cursors.begin(), cursors.end(), [&](const auto &c) { return c.first == p.ds; }))
+            cursors.emplace_back(p.ds, p.ds->recNo());
+    bool ok = true;
+    for (const TPendingLine &p : pending) {
+        if (p.presetOnly)
+            continue; // closed without a choice: the caller's line stays as it was
+        if (!p.ds) {
+            trv::logError(page.Where(p.method), QStringLiteral("the action lines went before their post"));
+            ok = false;
+            continue;
+        }
+        DataSet &ds = *p.ds;
+        const bool there = page.Guard(p.method, [&] {
+            ds.setRecNo(p.recNo);
+            if (ds.recNo() != p.recNo)
+                throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("line %1 of the view is gone").arg(p.recNo));
+        });
+        if (!there || !page.Edit(&ds, p.method, [&] {
+                for (const auto &fill : p.fills)
+                    fill(ds);
+            })) {
+            ok = false;
+            continue;
+        }
+        NoteLineWritten(ds);
+    }
+    for (const auto &[ds, recNo] : cursors)
+        if (ds && recNo > 0)
+            page.Guard(QStringLiteral("postLines"), [&] { ds->setRecNo(recNo); });
+    return ok;
 }
 
 void TframeInsertMember::NoteLineWritten(DataSet &ds)
@@ -186,6 +248,7 @@ void TframeInsertMember::ApplyTheChoice()
     case 11:
         ds->moveBy(-2);
         writeLine("ApplyTheChoice", targetOn);
+        postLines();
         SetFollowing = true;
         trv::prompts().message(QStringLiteral("Selecteer het adres dat moet volgen"));
         ActivateTheForm();
@@ -238,6 +301,8 @@ void TframeInsertMember::ApplyTheChoice()
 
 void TframeInsertMember::handOverToDataWord(int mode)
 {
+    // The dialog writes its word into lines it reads as they stand.
+    postLines();
     ReturnToForm = false;
     TDataWordRequest r;
     r.RetVal = mode;
@@ -355,6 +420,7 @@ void TframeInsertMember::writeSeriesLine()
                           QStringLiteral("no line left for the wait after ") + t.id);
         }
     }
+    postLines();
     StepEditor->LoopLine() += 1;
     StepEditor->EndInsert() = trv::currentInt(ds, QStringLiteral("ACTIONNR"));
     StepEditor->Refill();
@@ -379,6 +445,7 @@ void TframeInsertMember::writeShutterSeriesLine()
         set(d, "ON_OFF", -1);
         set(d, "FUNCTION", 16);
     });
+    postLines();
     RolSerie << ChoosenMember;
     StepEditor->LoopLine() += 1;
     StepEditor->EndInsert() = trv::currentInt(ds, QStringLiteral("ACTIONNR"));
@@ -418,6 +485,7 @@ void TframeInsertMember::finishShutterSeries()
         });
         room = nextRow(*ds);
     }
+    postLines();
     if (StepEditor)
         StepEditor->EndInsert() = trv::currentInt(ds, QStringLiteral("ACTIONNR"));
 }
@@ -438,7 +506,7 @@ void TframeInsertMember::writeWaitStep(bool minutes)
         set(d, "FUNCTION", vint ? 224 : 0);
         set(d, "ON_OFF", -1);
     });
-    if (!dmBusConnection || !dmBusConnection->ProgramALine(true))
+    if (!postLines() || !dmBusConnection || !dmBusConnection->ProgramALine(true))
         trv::logError(QStringLiteral("TframeInsertMember.btnWTSecClick"), QStringLiteral("the wait line was not programmed"));
     StepEditor->LoopLine() += 1;
     StepEditor->EndInsert() = trv::currentInt(ds, QStringLiteral("ACTIONNR"));
@@ -453,6 +521,8 @@ void TframeInsertMember::CloseTheForm()
     if (HideDataWord)
         page.Guard(QStringLiteral("CloseTheForm/DataWord"), [&] { HideDataWord(); });
     page.Guard(QStringLiteral("CloseTheForm"), [&] { finishShutterSeries(); });
+    // Every line of the choice is posted before the caller is shown again.
+    postLines();
     SelectSetReset = SelectSet = SelectOneLine = GotoRetVal13 = GotoRetVal20 = GotoRetVal22 = false;
     StepperSeries = StepperSeriesRol = SelectOnlyLed = SelectOldLogicIN = SetFollowing = RolInAutomation = false;
     RetVal = 0;
@@ -551,6 +621,21 @@ bool TPickHandOver::Restore(const QString &where)
         trv::logException(where, e);
         return false;
     }
+    // A line that holds its remembered values already is not posted again:
+    // where a post programs the module, that would send it for nothing.
+    bool same = true;
+    try {
+        for (const auto &f : fields) {
+            const QVariant now = ds->fieldByName(f.first).value();
+            if (now.isNull() != f.second.isNull() || (!now.isNull() && now != f.second))
+                same = false;
+        }
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+        same = false;
+    }
+    if (same)
+        return true;
     return trv::tryWriteRow(ds, where, trv::RowWrite::Edit, [&] {
         for (const auto &f : fields)
             ds->fieldByName(f.first).setValue(f.second);

@@ -7,6 +7,7 @@
 #include "data/uOpenDataSets.h"
 
 #include <QPushButton>
+#include <map>
 
 using namespace trv::test;
 
@@ -143,10 +144,24 @@ TEST_F(ReturnModes, EachButtonAndRequestLeavesItsLinesAndCursor)
         const int shownBefore = TframePickCaller::Activations;
         ASSERT_TRUE(PickFor(QString::fromLatin1(c.table), QString::fromLatin1(c.member), c.line, c.request, 0, c.options,
                             c.callerOn));
+        // Each line the choice writes is posted once, whole: a table whose
+        // posts program the module never gets a line without its target.
+        trv::DataSet *lines = DataModuleKVS->SelDataSet;
+        const trv::DataSet::Handler wasAfterPost = lines->afterPost;
+        std::map<int, int> posts;
+        lines->afterPost = [&](trv::DataSet &d) {
+            ++posts[d.fieldByName(QStringLiteral("ACTIONNR")).asInteger()];
+            if (wasAfterPost)
+                wasAfterPost(d);
+        };
         ASSERT_TRUE(pick.Choose(QString::fromLatin1(c.target))) << "not listed";
         for (const char *b : c.presses)
             ASSERT_TRUE(pick.Press(QString::fromLatin1(b))) << b << " not offered; offered: "
                                                            << pick.Functions().join(QLatin1Char(' ')).toStdString();
+        lines->afterPost = wasAfterPost;
+        EXPECT_EQ(posts.size(), c.want.size());
+        for (const auto &[nr, n] : posts)
+            EXPECT_EQ(n, 1) << "line " << nr << " posted " << n << " times";
         for (const TWant &w : c.want) {
             SCOPED_TRACE(w.nr);
             const TPickedLine l = Stored(QString::fromLatin1(c.table), QString::fromLatin1(c.member), w.nr);
