@@ -528,7 +528,13 @@ bool TEditorLines::InsertALine(int line, const TLinePick &pick, int section)
             m_pick.Remember({"ON_OFF", "FUNCTION", "FLANK"});
         else
             m_pick.Remember({"ON_OFF", "FUNCTION"});
-        if (!m_page.Edit(ds, QStringLiteral("InsertALine"), [&] {
+        if (Writing.presetWithChoice) {
+            p.options.preset = {{QStringLiteral("ON_OFF"), -1}};
+            if (p.presetFunction >= 0)
+                p.options.preset.append({QStringLiteral("FUNCTION"), p.presetFunction});
+            if (p.presetFlank >= 0)
+                p.options.preset.append({QStringLiteral("FLANK"), p.presetFlank});
+        } else if (!m_page.Edit(ds, QStringLiteral("InsertALine"), [&] {
                 ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
                 if (p.presetFunction >= 0)
                     ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(p.presetFunction);
@@ -540,6 +546,7 @@ bool TEditorLines::InsertALine(int line, const TLinePick &pick, int section)
         }
         m_state.DoRefill = true;
         handedOver = true;
+        m_chosen = p.chosen;
         picker->Pick(p.request, p.selPermission, p.options);
     });
     return handedOver;
@@ -604,6 +611,7 @@ bool TEditorLines::ProgramLines(int section)
 
 TPickerReturn TEditorLines::PickerReturned()
 {
+    const std::function<void()> chosen = std::exchange(m_chosen, nullptr);
     if (!m_state.DoRefill) {
         m_pick.Forget();
         return TPickerReturn::None;
@@ -615,6 +623,9 @@ TPickerReturn TEditorLines::PickerReturned()
         return TPickerReturn::Cancelled;
     }
     m_pick.Forget();
+    // What the member follows of the new line (TLinePick::chosen).
+    if (chosen)
+        m_page.Guard(QStringLiteral("ActivateTheForm/Chosen"), [&] { chosen(); });
     return TPickerReturn::Chosen;
 }
 

@@ -208,6 +208,12 @@ struct TLinePick {
     TPickOptions options;
     int presetFunction = 0;                // FUNCTION preset before the pick (48 where the editor says Set; -1: kept)
     int presetFlank = -1;                  // FLANK preset before the pick (-1: kept)
+    // What the member follows of the line once the picker wrote it (a
+    // parameter bit that says the line is used), run when the editor is
+    // shown again with a choice and before it programs the section. A pick
+    // closed without a choice never runs it, so project and module keep
+    // what they had: nothing of this belongs before the pick.
+    std::function<void()> chosen = {};
 };
 // What the detail label shows besides the target.
 struct TDetailText {
@@ -220,7 +226,9 @@ struct TLineSetup {
     TLinePick pick;
     std::function<void()> beforeInsert; // the insert image only (not the edit image)
     // Insert and edit image: once the line's rows are known complete, before
-    // the line is preset and handed to the picker.
+    // the line is preset and handed to the picker. It may change what the
+    // screen shows, not the member or the module: a cancelled pick must
+    // leave both as they were (what follows the choice goes in pick.chosen).
     std::function<void()> beforePick;
     std::function<void()> afterDelete;  // after the line was cleared and the editor refilled
     // What this line's detail label shows, where it differs from its
@@ -261,6 +269,11 @@ public:
         // table and the module; unset: ClearADataLine as above. For rows
         // that share a line number (the clock's two actions of a switch).
         std::function<void()> clearLine;
+        // The table's posts program the module (the air conditioner's): the
+        // line's preset goes to the picker and is posted with the choice, so
+        // the module never gets the line without its target, and a pick
+        // closed without a choice sends nothing.
+        bool presetWithChoice = false;
     };
     TLineWriting Writing;
 
@@ -334,7 +347,7 @@ public:
     bool ProgramLines(int section = 0);
 
     // Activation step 3: reads and clears DoRefill; a cancelled pick has its
-    // line put back here.
+    // line put back here, a chosen one runs its pick's `chosen` here.
     TPickerReturn PickerReturned();
     // The Set/Reset pair: when RetLine is firstLine and the current row of
     // SelDataSet has FUNCTION 48, the next row gets FUNCTION 16, the chosen
@@ -363,6 +376,7 @@ private:
     int m_current = 0;
     bool m_releaseEndsDoubleClick = false;
     TPickHandOver m_pick;
+    std::function<void()> m_chosen; // the handed-over pick's, until the picker returns
 };
 
 // An action row of an input-type module written as its two module lines:

@@ -193,8 +193,10 @@ void TGlw1K::build()
     relay.controls.imgInsert->setToolTip(QStringLiteral("Voeg een Member toe voor de relaissturing"));
     relay.controls.imgEdit->setToolTip(QStringLiteral("Gebruik een andere Member als relaissturing"));
     relay.controls.imgDelete->setToolTip(QStringLiteral("Verwijder de Member uit de relaissturing"));
+    // PARAM2 and PARAM9 say that their line is used: stored once a target
+    // comes back, and sent with the section the return programs.
     relay.pick = {102, TPickRequest::GotoRetVal22, {}, 48};
-    relay.beforePick = [this] { setParam(2, true, QStringLiteral("imgInsertRelaisClick")); };
+    relay.pick.chosen = [this] { SetMemberFlag(page, QStringLiteral("PARAM2"), true, QStringLiteral("imgInsertRelaisClick")); };
     relay.afterDelete = [this] { setParam(2, false, QStringLiteral("imgDeleteRelaisClick")); };
     rl->addWidget(relay.controls.row);
     v->addWidget(gbRelay);
@@ -218,7 +220,7 @@ void TGlw1K::build()
     night.controls.imgEdit->setToolTip(QStringLiteral("Wijzig de Member die de nachtfunctie triggert"));
     night.controls.imgDelete->setToolTip(QStringLiteral("Verwijder de Member uit de nachtfunctie"));
     night.pick = {0, TPickRequest::GotoRetVal22, {}, 48};
-    night.beforePick = [this] { setParam(9, true, QStringLiteral("imgInsertNFClick")); };
+    night.pick.chosen = [this] { SetMemberFlag(page, QStringLiteral("PARAM9"), true, QStringLiteral("imgInsertNFClick")); };
     night.afterDelete = [this] { setParam(9, false, QStringLiteral("imgDeleteNFClick")); };
     nl->addWidget(night.controls.row);
     nl->addWidget(label(gbNightFunct, QStringLiteral("lblNightFunctCaption"), QStringLiteral("Max. waarde bij actieve nachtfunctie")));

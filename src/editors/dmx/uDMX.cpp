@@ -278,8 +278,8 @@ QWidget *TDMX::buildRelay()
     relay.controls.imgEdit->setToolTip(QStringLiteral("Gebruik een andere Member als relaissturing"));
     relay.controls.imgDelete->setToolTip(QStringLiteral("Verwijder de Member uit de relaissturing"));
     relay.pick = {104, TPickRequest::SelectSet, {}, -1};
-    // Choosing a relay switches the relay control on (stored and sent once).
-    relay.beforePick = [this] { cbParameter6->setChecked(true); };
+    // Choosing a relay switches the relay control on: PARAM6 follows the
+    // line, stored when the return shows it and sent once with the line.
     relay.afterDelete = [this] { ShowRelayLine(); };
     gl->addWidget(relay.controls.row);
     cbParameter6 = checkBox(gb, QStringLiteral("cbParameter6"));

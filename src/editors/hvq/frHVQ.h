@@ -121,7 +121,8 @@ public:
     int FirstFreeConditionLine();
     // The picker for a line (8..14): SelectSet for 12..14, Set and Reset
     // otherwise. False when nothing was handed over.
-    bool InsertLine(int actionNr);
+    // chosen: what the member follows once a target comes back (TLinePick).
+    bool InsertLine(int actionNr, std::function<void()> chosen = {});
     // "Voeg een Member toe aan deze actie": hibernate on (stored and sent),
     // then the picker for the first free condition.
     void imgInsertStartClick();

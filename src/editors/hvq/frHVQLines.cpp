@@ -122,6 +122,8 @@ void TframeHVQ::wireLines()
         lines.SetSectionFilter(section, SectionFilter(kFirstLine, kLastLine));
     // The post of an on/off box reaches the module through the hook.
     lines.Writing.programLine = [] {};
+    // So does the post of a picked line: it is posted once, with its target.
+    lines.Writing.presetWithChoice = true;
     for (int nr = kFirstCondition; nr <= kLastSignal; ++nr)
         connect(Line(nr).cbOnOff, &QCheckBox::toggled, this, [this, nr] {
             if (!Loading)
@@ -267,7 +269,7 @@ int TframeHVQ::FirstFreeConditionLine()
     return free;
 }
 
-bool TframeHVQ::InsertLine(int actionNr)
+bool TframeHVQ::InsertLine(int actionNr, std::function<void()> chosen)
 {
     const bool signal = actionNr >= kFirstSignal && actionNr <= kLastSignal;
     const bool condition = actionNr >= kFirstCondition && actionNr <= kLastCondition;
@@ -277,17 +279,16 @@ bool TframeHVQ::InsertLine(int actionNr)
     pick.selPermission = 1;
     pick.request = signal ? TPickRequest::SelectSet : TPickRequest::SelectSetReset;
     pick.presetFunction = -1;
+    pick.chosen = std::move(chosen);
     return lines.InsertALine(line, pick, section);
 }
 
 void TframeHVQ::imgInsertStartClick()
 {
-    const int line = FirstFreeConditionLine();
-    // A condition makes preset 8 the hibernate preset; the module learns it
-    // with the parameters, so the project and the module agree.
-    if (line > 0)
-        TFrameHelper::ChangeParameter(1, true);
-    InsertLine(line);
+    // A condition makes preset 8 the hibernate preset once a target comes
+    // back; the module learns it with the parameters then, so the project
+    // and the module agree, and a pick closed without one changes neither.
+    InsertLine(FirstFreeConditionLine(), [] { TFrameHelper::ChangeParameter(1, true); });
 }
 
 void TframeHVQ::DeleteLine(int actionNr)

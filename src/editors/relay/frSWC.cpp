@@ -121,9 +121,13 @@ void TframeSWC::build()
     fan.controls = BuildLine(gbLines, {QStringLiteral("cbVent"), QStringLiteral("Vent")}, QStringLiteral("Ventilator  (1)"),
                              QStringLiteral("Stel in welke member aangestuurd moet worden als ventilator."));
     fan.pick = {101, TPickRequest::SelectSet, {}, 0};
-    // Inserting a fan switches the fan on first; deleting it switches the
-    // fan and its "on with the relay" off.
-    fan.beforeInsert = [this] { cbParameter5->setChecked(true); };
+    // A fan chosen switches the fan on: the box is ticked quietly, and the
+    // section the return programs stores and sends it. Deleting the fan
+    // switches the fan and its "on with the relay" off.
+    fan.pick.chosen = [this] {
+        const TLoadingScope loading(Loading);
+        cbParameter5->setChecked(true);
+    };
     fan.afterDelete = [this] {
         cbParameter5->setChecked(false);
         cbParameter6->setChecked(false);

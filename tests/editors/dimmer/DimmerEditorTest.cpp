@@ -169,21 +169,23 @@ TEST_F(DimmerEditor, ARelayTargetIsASetLineProgrammedWithEverything)
     TGlw1K *f = open(QStringLiteral("D15"));
     ASSERT_NE(f, nullptr);
     f->Line(1).imgInsert->click();
-    // PARAM2 first, and sent.
-    EXPECT_EQ(Written(), programStep(3, 3, 2, 0, 0));
+    // Nothing before the choice: PARAM2 follows the line once it has a target.
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(Column(QStringLiteral("D15"), QStringLiteral("PARAM2")).toInt(), 0);
     ASSERT_TRUE(pick.IsOpen());
     EXPECT_EQ(ZavCStuff::instance().SelPermission, 102);
     ASSERT_TRUE(pick.Choose(QStringLiteral("R2")));
     EXPECT_FALSE(pick.IsOpen());
     EXPECT_EQ(StoredGLW1K(QStringLiteral("D15"), 10), QStringLiteral("R2 48 -1"));
-    // Parameters, line 10, line 16, then lines 2, 3 and 11.
+    // Parameters (PARAM2 now set), line 10, line 16, then lines 2, 3 and 11.
+    EXPECT_EQ(Column(QStringLiteral("D15"), QStringLiteral("PARAM2")).toInt(), -1);
     EXPECT_EQ(Written(), programStep(3, 3, 2, 0, 0) + programStep(3, 3, 18, 50, 10) + programStep(3, 3, 0, 0, 16)
                              + programStep(3, 3, 30, 7, 2) + programStep(3, 3, 5, 0, 3) + programStep(3, 3, 80, 10, 11));
     EXPECT_EQ(f->Line(1).lblDetail->text(), QStringLiteral("(2.18) Relais living"));
 
     // The night trigger: class 0, PARAM9.
     f->Line(2).imgInsert->click();
-    EXPECT_EQ(Written(), programStep(3, 3, 2, 1, 0));
+    EXPECT_TRUE(Written().empty());
     EXPECT_EQ(ZavCStuff::instance().SelPermission, 0);
     pick.Close();
     // Closed without a choice: the line stands as it was and nothing is programmed.

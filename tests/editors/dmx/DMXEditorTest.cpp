@@ -167,14 +167,16 @@ TEST_F(DMXEditor, ChoosingARelaySwitchesTheRelayControlOnAndProgramsIt)
     EXPECT_EQ(Column(QStringLiteral("X3"), QStringLiteral("PARAM6")).toInt(), 0);
 
     f->RelayLine().imgInsert->click();
-    // PARAM6 stored and sent before the picker opens.
-    EXPECT_EQ(Written(), params(5, 2, {6}));
+    // Nothing before the choice: PARAM6 follows the line once it has a target.
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(Column(QStringLiteral("X3"), QStringLiteral("PARAM6")).toInt(), 0);
     ASSERT_TRUE(pick.IsOpen());
     EXPECT_EQ(ZavCStuff::instance().SelPermission, 104);
     ASSERT_TRUE(pick.Choose(QStringLiteral("R2")));
     EXPECT_FALSE(pick.IsOpen());
     EXPECT_EQ(StoredRelay(QStringLiteral("X3")), QStringLiteral("R2 48 -1"));
     EXPECT_EQ(Written(), params(5, 2, {6}) + programStep(5, 2, 18, 2, 5));
+    EXPECT_EQ(Column(QStringLiteral("X3"), QStringLiteral("PARAM6")).toInt(), -1);
     EXPECT_EQ(f->RelayLine().lblDetail->text(), QStringLiteral("(2.18) Relais living"));
     EXPECT_TRUE(f->cbParameter6->isChecked());
 
@@ -185,7 +187,7 @@ TEST_F(DMXEditor, ChoosingARelaySwitchesTheRelayControlOnAndProgramsIt)
 
     // A pick closed without a choice puts the line back and programs nothing.
     f->RelayLine().imgInsert->click();
-    Written();
+    EXPECT_TRUE(Written().empty());
     pick.Close();
     EXPECT_EQ(StoredRelay(QStringLiteral("X3")), QStringLiteral(" 0 0"));
     EXPECT_TRUE(Written().empty());

@@ -575,21 +575,18 @@ TEST_F(HVQEditor, AddingAConditionPicksTheFirstFreeLineAndSendsHibernate)
     EXPECT_TRUE(pick->SelectSetReset);
     EXPECT_FALSE(pick->SelectSet);
     EXPECT_EQ(ZavCStuff::instance().SelPermission, 1);
-    EXPECT_EQ(Column(QStringLiteral("H"), QStringLiteral("PARAM1")).toInt(), -1);
-    // The parameters, then line 9 switched on (still without a target).
-    EXPECT_EQ(Written(), HVQHarness::Parameters(1) + HVQHarness::Line(0, 0, 9));
+    // Nothing goes out before the choice: no line without its target.
+    EXPECT_TRUE(Written().empty());
 
     ASSERT_TRUE(pick.Choose(QStringLiteral("R2")));
     EXPECT_EQ(pick.Functions(), (QStringList{"btnReset", "btnSet"}));
     ASSERT_TRUE(pick.Press(QStringLiteral("btnReset")));
     EXPECT_FALSE(pick.IsOpen());
-    // The picker's posts write line 9, the last one with the picked target;
-    // the return only refills (no Status word, no other line).
-    const std::vector<TWord> words = Written();
-    EXPECT_EQ(last(words, 3), HVQHarness::Line(6, 17, 9));
-    ASSERT_EQ(words.size() % 3, 0u);
-    for (size_t i = 0; i < words.size(); i += 3)
-        EXPECT_EQ(words[i + 2], TWord(9, 0));
+    // The picker posts line 9 once, whole, and the hook writes it; then the
+    // hibernate flag with the parameters. The return only refills (no
+    // Status word, no other line).
+    EXPECT_EQ(Written(), HVQHarness::Line(6, 17, 9) + HVQHarness::Parameters(1));
+    EXPECT_EQ(Column(QStringLiteral("H"), QStringLiteral("PARAM1")).toInt(), -1);
     EXPECT_EQ(StoredLine(9), QStringLiteral("R2 16 -1  0 0"));
     EXPECT_FALSE(f->Line(9).lblDetail->text().isEmpty());
     EXPECT_EQ(f->FirstFreeConditionLine(), 11);
@@ -614,11 +611,11 @@ TEST_F(HVQEditor, EachLineOpensThePickerWithItsOwnFlags)
         EXPECT_EQ(pick->SelectSetReset, line < 12);
         EXPECT_EQ(ZavCStuff::instance().SelPermission, 1);
         EXPECT_TRUE(f->DoRefill);
-        // Closed without a choice: the line as it was, nothing left sent.
+        // Closed without a choice: the line as it was, nothing sent at all.
         pick.Close();
         EXPECT_FALSE(f->DoRefill);
         EXPECT_EQ(StoredLine(line), QStringLiteral(" 0 0  0 0"));
-        Written();
+        EXPECT_TRUE(Written().empty());
     }
     // Line 12 takes Set at once.
     ASSERT_TRUE(f->InsertLine(12));

@@ -139,14 +139,16 @@ TEST_F(RelayEditor, TheFanLineSwitchesTheFanOnAndItsDeleteSwitchesBothOff)
     f->cbParameter6->click(); // fan on with the relay: PARAM1 and PARAM6
     EXPECT_EQ(Written(), programStep(2, 17, 1 | 32, 0, 0));
 
-    // Inserting: the fan is switched on first, then the picker sets the
-    // chosen member at once.
+    // Inserting: nothing before the choice; the picker sets the chosen
+    // member at once, and the fan is switched on with the section.
     f->Line(1).imgInsert->click();
-    EXPECT_EQ(Written(), programStep(2, 17, 1 | 16 | 32, 0, 0));
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(Column(QStringLiteral("R1"), QStringLiteral("PARAM5")).toInt(), 0);
     EXPECT_EQ(ZavCStuff::instance().SelPermission, 101);
     ASSERT_TRUE(pick.Choose(QStringLiteral("R2")));
     EXPECT_FALSE(pick.IsOpen());
     EXPECT_EQ(StoredLine(QStringLiteral("R1"), 3), QStringLiteral("R2 48 -1"));
+    EXPECT_EQ(Column(QStringLiteral("R1"), QStringLiteral("PARAM5")).toInt(), -1);
     EXPECT_EQ(Written(), programStep(2, 17, 1 | 16 | 32, 0, 0) + programStep(2, 17, 10, 0, 2)
                              + programStep(2, 17, 18, 50, 3) + programStep(2, 17, 0, 0, 4) + programStep(2, 17, 0, 0, 5));
 
