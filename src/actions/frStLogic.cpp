@@ -570,10 +570,19 @@ void TframeStLogic::ActivateTheForm()
         DataModuleKVS->RetForm = QStringLiteral("StLogic");
         TframeInsertMember::StepEditor = this;
         tcMain->setCurrentWidget(tiStLogic);
-        if (FDoRefill) {
-            // Back from the picker: program what it wrote, the block's last
-            // line included.
+        if (FDoRefill && m_pick.Cancelled()) {
+            // Closed without a choice: the line gets back what it had, the
+            // flag stays as it was, nothing goes to the module.
             FDoRefill = false;
+            m_pick.Restore(page.Where(QStringLiteral("ActivateTheForm")));
+            SelectStepDataSet();
+        } else if (FDoRefill) {
+            // Back from the picker: program what it wrote, the block's last
+            // line included, and the member's flag that it has a step
+            // machine with the parameters.
+            FDoRefill = false;
+            m_pick.Forget();
+            markActive();
             // A function of more lines than one (a data word and its
             // command) ends past FEndInsert: its last line written.
             int lastWritten = 0;
@@ -894,16 +903,17 @@ void TframeStLogic::AddStartCommand()
         }
         DataModuleKVS->RetForm = QStringLiteral("StLogic");
         const bool s = swc();
-        trv::DataSet *m = SharedMembers();
-        if (!page.Edit(m, QStringLiteral("imgAdd1Click"), [&] { m->fieldByName(flagField()).setAsInteger(-1); }))
-            return;
         trv::DataSet *ds = sel();
-        if (!goToStartLine()
-            || !page.Edit(ds, QStringLiteral("imgAdd1Click"), [&] {
-                   ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
-                   ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(s ? 48 : 0);
-               }))
+        if (!goToStartLine())
             return;
+        m_pick.Remember({"ON_OFF", "FUNCTION"});
+        if (!page.Edit(ds, QStringLiteral("imgAdd1Click"), [&] {
+                ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
+                ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(s ? 48 : 0);
+            })) {
+            m_pick.Forget();
+            return;
+        }
         if (!s) {
             const TLoadingScope loading(Loading);
             combCyclusType->setCurrentIndex(0);
@@ -1052,18 +1062,16 @@ void TframeStLogic::InsertThroughPicker(TPickRequest request, int serieFunctVal)
         if (!goToLine(line))
             return;
         DataModuleKVS->RetForm = QStringLiteral("StLogic");
-        // Ticking the box writes the flag and sends the parameters.
-        cbParameter11->setChecked(true);
         const bool s = swc();
-        trv::DataSet *m = SharedMembers();
-        page.Edit(m, QStringLiteral("btnInsertClick"), [&] { m->fieldByName(flagField()).setAsInteger(-1); });
         trv::DataSet *ds = sel();
-        if (!goToLine(line)
-            || !page.Edit(ds, QStringLiteral("btnInsertClick"), [&] {
-                   ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
-                   ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(s ? 48 : 0);
-               }))
+        m_pick.Remember({"ON_OFF", "FUNCTION"});
+        if (!page.Edit(ds, QStringLiteral("btnInsertClick"), [&] {
+                ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
+                ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(s ? 48 : 0);
+            })) {
+            m_pick.Forget();
             return;
+        }
         FDoRefill = true;
         BeginInsert = FEndInsert = line;
         PickedAt = picker->LinesWritten();
@@ -1227,6 +1235,17 @@ void TframeStLogic::ProgramBlock()
             dmBusConnection->ProgramALine(true);
         dmBusConnection->SendParameters();
     });
+}
+
+void TframeStLogic::markActive()
+{
+    // Stored here; the return sends it with the parameters after the lines.
+    trv::DataSet *m = SharedMembers();
+    const QString flag = flagField();
+    if (m && m->active() && !m->isEmpty() && number(m, flag.toLatin1().constData()) != -1)
+        page.Edit(m, QStringLiteral("btnInsertClick"), [&] { m->fieldByName(flag).setAsInteger(-1); });
+    const TLoadingScope loading(Loading);
+    cbParameter11->setChecked(true);
 }
 
 void TframeStLogic::ActiefChanged()

@@ -71,6 +71,9 @@ public:
     int BeginInsert = 0;
     int FEndInsert = 0;
     int PickedAt = 0;       // the picker's line count when this editor opened it
+    // The line handed to the picker, put back when it closes without a
+    // choice; the member's step-machine flag is set only with a choice.
+    TPickHandOver m_pick;
     QString Choise;         // the wizard's host
     // The one-line buffer of the moves.
     QString CMemberID, cActionID, CDataName;
@@ -145,6 +148,9 @@ public:
     void WriteBufferToLine();
     void ProgramBlock();
     void ActiefChanged();
+    // The member's flag that it has a step machine (PARAM11 on a relay,
+    // PARAM12 on a Vintrelais), set with its box, not sent.
+    void markActive();
     void CreateDataSets();
     void AskType();
     void AskPosition();
