@@ -295,7 +295,8 @@ void TMTActionPanel::ChooseTarget(int n)
     DataModuleKVS->RetForm = m_traits.editorKey;
     DataModuleKVS->SelDataSet = ds;
     SelectLine(n);
-    m_pick.Remember({"ACTIONID", "FUNCTION", "FLANK", "ON_OFF", "DATAAD", "DATAGR", "DATANAME"});
+    const std::initializer_list<const char *> fields = {"ACTIONID", "FUNCTION", "FLANK", "ON_OFF", "DATAAD", "DATAGR", "DATANAME"};
+    m_pick.Remember(fields);
     if (!m_page.Edit(ds, QStringLiteral("ChooseTarget"), [&] {
             ds->fieldByName(QStringLiteral("FLANK")).setAsInteger(1);
             ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
@@ -303,12 +304,16 @@ void TMTActionPanel::ChooseTarget(int n)
         m_pick.Forget();
         return;
     }
+    m_later.clear();
     if (m_traits.clearsLaterLines)
         m_page.Guard(QStringLiteral("ChooseTarget/Later"), [&] {
-            // The lines after it are emptied, flank too, nothing sent.
+            // The lines after it are emptied, flank too, nothing sent; the
+            // function chosen writes the lines it needs.
             for (int i = n + 1; i <= ds->recordCount(); ++i)
-                if (position(i) && dmBusConnection)
+                if (position(i) && dmBusConnection) {
+                    m_later.emplace_back().Remember(fields);
                     dmBusConnection->ClearADataLine(true, false, false);
+                }
         });
     position(n);
     const bool oneLine = ds->fieldByName(QStringLiteral("REGISTER")).asInteger() == 4;
@@ -319,9 +324,13 @@ void TMTActionPanel::ChooseTarget(int n)
 
 void TMTActionPanel::Returned()
 {
-    if (DoRefill && m_pick.Cancelled())
+    if (DoRefill && m_pick.Cancelled()) {
         m_pick.Restore(m_page.Where(QStringLiteral("ActivateTheForm")));
+        for (TPickHandOver &line : m_later)
+            line.Restore(m_page.Where(QStringLiteral("ActivateTheForm")));
+    }
     m_pick.Forget();
+    m_later.clear();
     DoRefill = false;
 }
 

@@ -30,6 +30,7 @@
 #include <QUrl>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -135,5 +136,8 @@ private:
     TEditorPage &m_page;
     TMTActionTraits m_traits;
     TPickHandOver m_pick;
+    // The lines after the chosen one as they were before it emptied them:
+    // a pick closed without a choice puts them back too.
+    std::vector<TPickHandOver> m_later;
     bool m_functionsAllowed = false;
 };

@@ -263,14 +263,20 @@ TEST_F(SideButtons, ChoosingLineTwoEmptiesTheLaterLines)
         e->ButtonPressed(c.button);
         e->ButtonReleased();
         PickerDriver pick;
+        const QString lines = QStringLiteral("REGISTER || ':' || COALESCE(ACTIONID, '') || ':' || COALESCE(FLANK, 0)");
+        // Closed without a choice: every line as it was, the later ones too.
+        e->Actions->ChooseTarget(2);
+        ASSERT_TRUE(pick.IsOpen());
+        pick.Close();
+        EXPECT_EQ(row(t, lines, "BUTTON = ? ORDER BY REGISTER", {c.button}), QStringLiteral("1:M2:2|2:M2:2|3:M2:2|4:M2:2"));
+
         e->Actions->ChooseTarget(2);
         ASSERT_TRUE(pick.IsOpen());
         EXPECT_FALSE(pick->SelectOneLine);
         EXPECT_EQ(DataModuleKVS->RetForm, QLatin1String(c.key));
-        // Lines 3 and 4 are emptied at once, nothing sent.
+        // Lines 3 and 4 are emptied, nothing sent.
         EXPECT_TRUE(Written().empty());
-        EXPECT_EQ(row(t, "REGISTER || ':' || COALESCE(ACTIONID, '') || ':' || COALESCE(FLANK, 0)", "BUTTON = ? ORDER BY REGISTER", {c.button}),
-                  QStringLiteral("1:M2:2|2:M2:1|3::0|4::0"));
+        EXPECT_EQ(row(t, lines, "BUTTON = ? ORDER BY REGISTER", {c.button}), QStringLiteral("1:M2:2|2:M2:1|3::0|4::0"));
         ASSERT_TRUE(pick.Choose(QStringLiteral("M1")));
         ASSERT_TRUE(pick.Press(QStringLiteral("btnToggle")));
         EXPECT_FALSE(pick.IsOpen());
