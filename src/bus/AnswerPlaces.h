@@ -16,7 +16,7 @@ static_assert(TAnswerPlace{}.groups == TAskFlag::Group(15));
 // The places of the answers the decoder routes, in its order of routing.
 namespace TAnswerPlaces {
 constexpr std::uint16_t AnyGroup = 0xFFFF;
-constexpr std::uint16_t G(int g) { return TAskFlag::Group(g); }
+constexpr std::uint16_t G(int g) { return std::uint16_t(TAskFlag::Group(g)); }
 // A System word of any group, before the decoder's own handling: the DMX
 // slider form, which takes the colour values asked of its module.
 constexpr TAnswerPlace BeforeSystem{11, AnyGroup, 100};

@@ -6,7 +6,15 @@
 #include <QString>
 #include <algorithm>
 
-TAskFlag::TAskFlag(std::uint16_t groups) : m_groups(groups) {}
+TAskFlag::TAskFlag(std::uint32_t groups) : m_groups(groups)
+{
+    // A flag with no words to be answered in could never have a late
+    // answer skipped: it would take another question's answer.
+    if (!groups) {
+        trv::logError(QStringLiteral("TAskFlag"), QStringLiteral("an ask flag without the words of its answer takes group 15"));
+        m_groups = Group(15);
+    }
+}
 
 TAskFlag::TAskFlag(const TAskFlag &other)
     : m_groups(other.m_groups), m_on(other.m_on), m_at(other.m_at), m_question(other.m_question)
@@ -100,7 +108,7 @@ bool TAskLedger::Holds(const TAskFlag *flag) const
     return std::find(m_flags.begin(), m_flags.end(), flag) != m_flags.end();
 }
 
-void TAskLedger::addSkip(std::uint16_t groups, qint64 until)
+void TAskLedger::addSkip(std::uint32_t groups, qint64 until)
 {
     m_skips.push_back(Skip{groups, until});
 }
@@ -130,26 +138,38 @@ void TAskLedger::QuestionSent()
 
 void TAskLedger::BeginAnswer(int group)
 {
-    m_group = group;
+    const bool valid = group >= 0 && group <= 15;
+    beginAnswer(valid ? TAskFlag::Group(group) : 0, QStringLiteral("group %1").arg(group));
+}
+
+void TAskLedger::BeginReadoutAnswer(int group)
+{
+    const bool valid = group >= 0 && group <= 15;
+    beginAnswer(valid ? TAskFlag::ReadoutGroup(group) : 0, QStringLiteral("Readout words of group %1").arg(group));
+}
+
+void TAskLedger::beginAnswer(std::uint32_t word, const QString &what)
+{
+    m_word = word;
     m_skipping = false;
     const qint64 now = trv::clock().elapsedMs();
     m_skips.erase(std::remove_if(m_skips.begin(), m_skips.end(), [now](const Skip &s) { return s.until < now; }),
                   m_skips.end());
-    if (group < 0 || group > 15)
+    if (!word)
         return;
     for (auto it = m_skips.begin(); it != m_skips.end(); ++it) {
-        if (it->groups & TAskFlag::Group(group)) {
+        if (it->groups & word) {
             m_skips.erase(it);
             m_skipping = true;
-            trv::logInfo(QStringLiteral("TMainform.TranslateData: a late answer in group %1 is not taken").arg(group));
+            trv::logInfo(QStringLiteral("TMainform.TranslateData: a late answer in %1 is not taken").arg(what));
             return;
         }
     }
 }
 
-bool TAskLedger::SkippingFor(std::uint16_t groups) const
+bool TAskLedger::SkippingFor(std::uint32_t groups) const
 {
-    return m_skipping && m_group >= 0 && (groups & TAskFlag::Group(m_group));
+    return m_skipping && (groups & m_word);
 }
 
 int TAskLedger::PendingSkips() const

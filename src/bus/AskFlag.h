@@ -20,11 +20,19 @@
 // Answers later than 2 s after their question cannot be told from an answer
 // to a newer question; they are taken by a flag that waits then.
 //
+// A flag's mask names the words its answer comes in: System words of the
+// groups in its low half (Group), Readout words of the groups in its high
+// half (ReadoutGroup; the keypad answers in four Readout words). A late
+// answer is skipped only in the words of the mask of the flag that asked,
+// so a mask that misses the words its answer comes in lets that answer be
+// taken for the next question; an empty mask is refused.
+//
 //   SWCAskTimSec = true;                    // or SWCAskTimSec.Ask()
 //   dmBusConnection->SendDS(10, true, 0);
 //   ... the decoder: if (SWCAskTimSec.Take()) { value = lsb; CalcTimer(); }
 //
 // Window thread only.
+#include <QString>
 #include <QtGlobal>
 #include <cstdint>
 #include <deque>
@@ -36,9 +44,12 @@ class TAskFlag {
 public:
     static constexpr int AnswerWindowMs = 2000;
     // The groups of the System word that answers, as a mask (bit g: group g).
-    static constexpr std::uint16_t Group(int g) { return std::uint16_t(1u << g); }
+    static constexpr std::uint32_t Group(int g) { return 1u << g; }
+    // The groups of the Readout words that answer (bit 16 + g: group g).
+    static constexpr std::uint32_t ReadoutGroup(int g) { return 1u << (16 + g); }
+    static constexpr std::uint32_t AnyReadoutGroup = 0xFFFF0000u;
 
-    explicit TAskFlag(std::uint16_t groups = Group(15));
+    explicit TAskFlag(std::uint32_t groups = Group(15));
     // A copy holds the state only; it belongs to no ledger.
     TAskFlag(const TAskFlag &other);
     TAskFlag &operator=(const TAskFlag &) = delete;
@@ -60,7 +71,7 @@ public:
     // stale, and the word being decoded is not a skipped late answer.
     bool Take();
 
-    std::uint16_t Groups() const { return m_groups; }
+    std::uint32_t Groups() const { return m_groups; }
     bool Attached() const { return m_ledger != nullptr; }
 
 private:
@@ -68,7 +79,7 @@ private:
     bool stale() const;
 
     TAskLedger *m_ledger = nullptr;
-    std::uint16_t m_groups;
+    std::uint32_t m_groups;
     bool m_on = false;
     qint64 m_at = 0;          // when it was set, on trv::clock()
     quint64 m_question = 0;   // the ledger's question count then
@@ -92,8 +103,10 @@ public:
     // The decoder hands a System word of this group to the flags: when it is
     // the answer to a question whose flag was cleared, no flag takes it.
     void BeginAnswer(int group);
+    // The same for the first Readout word of an answer of several words.
+    void BeginReadoutAnswer(int group);
     void EndAnswer() { m_skipping = false; }
-    bool SkippingFor(std::uint16_t groups) const;
+    bool SkippingFor(std::uint32_t groups) const;
 
     quint64 Questions() const { return m_questions; }
     // Late answers still to be skipped (expired ones not counted).
@@ -103,23 +116,31 @@ private:
     friend class TAskFlag;
     // A flag cleared while its answer may still come.
     void dropped(const TAskFlag &flag);
-    void addSkip(std::uint16_t groups, qint64 until);
+    void addSkip(std::uint32_t groups, qint64 until);
+    void beginAnswer(std::uint32_t word, const QString &what);
 
     struct Skip {
-        std::uint16_t groups;
+        std::uint32_t groups;
         qint64 until;
     };
     std::vector<TAskFlag *> m_flags;
     std::deque<Skip> m_skips;
     quint64 m_questions = 0;
     bool m_skipping = false;
-    int m_group = -1;
+    std::uint32_t m_word = 0; // the mask bit of the word being decoded
 };
 
 // Clears the ledger's skipping state when a decoded word is done.
 class TAnswerScope {
 public:
-    TAnswerScope(TAskLedger &ledger, int group) : m_l(ledger) { m_l.BeginAnswer(group); }
+    enum Kind { System, Readout };
+    TAnswerScope(TAskLedger &ledger, int group, Kind kind = System) : m_l(ledger)
+    {
+        if (kind == Readout)
+            m_l.BeginReadoutAnswer(group);
+        else
+            m_l.BeginAnswer(group);
+    }
     ~TAnswerScope() { m_l.EndAnswer(); }
     TAnswerScope(const TAnswerScope &) = delete;
     TAnswerScope &operator=(const TAnswerScope &) = delete;

@@ -191,8 +191,19 @@ TAnswerRoute TBusDecoder::Route(const TAnswerPlace &place, const QString &name, 
 quint64 TBusDecoder::addRoute(const TAnswerPlace &place, const QString &name, TAnswerHandler handler, TAskFlag *flag,
                               std::function<bool()> open)
 {
-    if (flag)
+    if (flag) {
         m_asks.Attach(*flag);
+        // The flag's late answers are skipped only in the words of its mask:
+        // a route that takes it in other words could take, there, the late
+        // answer of an earlier question as the answer to its own.
+        const std::uint32_t words = place.fct == BusFraming::fReadout ? std::uint32_t(place.groups) << 16
+            : place.fct == BusFraming::fSystem                       ? std::uint32_t(place.groups)
+                                                                     : 0;
+        if (words & ~flag->Groups())
+            trv::logError(kTranslateData + name,
+                          QStringLiteral("its ask flag misses some of the groups it is answered in; a late answer there "
+                                         "would be taken for a newer question"));
+    }
     AnswerEntry e;
     e.id = ++m_nextId;
     e.place = place;
@@ -401,7 +412,7 @@ void TBusDecoder::TranslateData(std::uint8_t LSB, std::uint8_t MSB)
             case BusFraming::fNull: routeNull(lsb); break;
             case BusFraming::fReset:
             case BusFraming::fSet: routeResetSet(fct, m_senderId); break;
-            case BusFraming::fReadout: routeReadout(lsb); break;
+            case BusFraming::fReadout: routeReadout(group, lsb); break;
             case BusFraming::fSystem: leave = routeSystem(group, lsb) == Step::Leave; break;
             default: break;
             }
@@ -472,7 +483,7 @@ void TBusDecoder::routeResetSet(int fct, const QString &memberId)
     }
 }
 
-void TBusDecoder::routeReadout(int lsb)
+void TBusDecoder::routeReadout(int group, int lsb)
 {
     if (DownloadRO && ReadData % 2 == 1) {
         ++DownloadByte;
@@ -491,12 +502,23 @@ void TBusDecoder::routeReadout(int lsb)
     }
     ++ReadData;
     if (AQPAskBlock) {
-        if (ReadData == 1)
+        if (ReadData == 1) {
+            // The first word tells whose answer the four are: the late one
+            // of a question asked before the one now waiting is not taken.
+            const TAnswerScope answer(m_asks, group, TAnswerScope::Readout);
+            m_aqpLateAnswer = m_asks.SkippingFor(AQPAskBlock.Groups());
             AQPValLSB = lsb;
-        else if (ReadData == 3)
+        } else if (ReadData == 3) {
             AQPValMsb = lsb;
-        else if (ReadData == 4 && AQPAskBlock.Take())
-            call(TRoute::AQP_ProcessQuery, TRouteArgs{AQPValLSB, 0, AQPValMsb, {}});
+        } else if (ReadData == 4) {
+            if (m_aqpLateAnswer) {
+                // The waiting question's own answer comes next, from word 1.
+                m_aqpLateAnswer = false;
+                ReadData = 0;
+            } else if (AQPAskBlock.Take()) {
+                call(TRoute::AQP_ProcessQuery, TRouteArgs{AQPValLSB, 0, AQPValMsb, {}});
+            }
+        }
     }
 }
 

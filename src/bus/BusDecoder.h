@@ -197,9 +197,11 @@ public:
     int DownloadByte = 0;
     int DownloadMax = 0;
     int ReadData = 0;
-    // The keypad's question (its answer: four Readout words); set with
-    // ReadData := 0 by each question, taken with the fourth word.
-    TAskFlag AQPAskBlock{0};
+    // The keypad's question (its answer: four Readout words, of whatever
+    // group); set with ReadData := 0 by each question, taken with the fourth
+    // word. Two questions in flight: the four words of the first one's late
+    // answer are passed over, the second takes its own.
+    TAskFlag AQPAskBlock{TAskFlag::AnyReadoutGroup};
     int AQPValLSB = 0;
     int AQPValMsb = 0;
 
@@ -218,7 +220,7 @@ public:
 
 private:
     friend class TAnswerRoute;
-    static constexpr std::uint16_t G1 = TAskFlag::Group(1), G15 = TAskFlag::Group(15);
+    static constexpr std::uint16_t G1 = std::uint16_t(TAskFlag::Group(1)), G15 = std::uint16_t(TAskFlag::Group(15));
     enum class Offer { Every, FirstTaken };
     struct AnswerEntry {
         quint64 id = 0;
@@ -246,7 +248,7 @@ private:
     void routeNull(int lsb);
     void routeResetSet(int fct, const QString &memberId);
     void routeValue(int group, int lsb);
-    void routeReadout(int lsb);
+    void routeReadout(int group, int lsb);
     Step routeSystem(int group, int lsb);
     void routeSettings(int group, int lsb);
     Step versionAnswer(int group, int lsb);
@@ -266,6 +268,7 @@ private:
     std::array<TBusHandler, size_t(TRoute::Count)> m_routes;
     std::array<quint64, size_t(TRoute::Count)> m_routeSerials{}; // registration number of each handler
     TAskLedger m_asks;
+    bool m_aqpLateAnswer = false; // the keypad answer being read is a late one
     std::vector<AnswerEntry> m_answers; // by rank, then by registration
     quint64 m_nextId = 0;               // of routes and registrations
     std::vector<TAnswerRoute> m_tableRoutes; // the built-in rows

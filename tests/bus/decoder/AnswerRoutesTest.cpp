@@ -212,3 +212,57 @@ TEST(AskFlags, TheDecodersOwnFlagsGoStaleToo)
     }
     trv::setClock(nullptr);
 }
+
+// A flag's mask names the words its answer comes in, and a late answer is
+// passed over only in those: with the keypad's two questions in flight, a
+// System word another flag waits for is not taken for the keypad's late
+// answer, and the keypad takes the answer to its last question only.
+TEST(AskFlags, ALateAnswerIsSkippedOnlyInTheWordsItComesIn)
+{
+    auto clock = std::make_shared<trv::ManualClock>();
+    trv::setClock(clock);
+    {
+        DecoderHarness h;
+        trv::fake::FakeBus bus;
+        bus.setEcho(false);
+        ASSERT_TRUE(bus.listenTcp());
+        h.link->SetConnection(QStringLiteral("127.0.0.1"), bus.tcpPort(), QStringLiteral("x"), false);
+        ASSERT_TRUE(waitFor([&] { return h.link->tcpConnected(); }));
+        h.handle({TRoute::AQP_ProcessQuery}, true);
+        QStringList calls;
+        h.decoder->Register(TRoute::CalculateParameters, [&](const TRouteArgs &a) {
+            calls << QStringLiteral("Param916(%1)").arg(a.value2);
+        });
+        auto askKeypad = [&](int value) {
+            h.decoder->AQPAskBlock = true;
+            h.decoder->ReadData = 0;
+            ASSERT_TRUE(h.link->SendDS(value, false, 8));
+        };
+        auto keypadAnswer = [&](int lsb, int msb) {
+            h.words({{lsb, Readout(4)}, {0, Readout(4)}, {msb, Readout(4)}, {0xA5, Readout(4)}});
+        };
+
+        askKeypad(0);
+        askKeypad(2); // before the first was answered
+        h.decoder->AskParam916 = true;
+        h.word(7, System(15)); // no keypad answer: taken by the flag that waits for it
+        EXPECT_EQ(calls, QStringList{"Param916(7)"});
+        keypadAnswer(0x11, 0x22); // the first keypad question's, late
+        EXPECT_TRUE(h.calls.isEmpty());
+        EXPECT_TRUE(h.decoder->AQPAskBlock);
+        keypadAnswer(0x55, 0x66); // the second's
+        EXPECT_EQ(h.calls, QStringList{"AQP_ProcessQuery(85,0,102,)"});
+        EXPECT_FALSE(h.decoder->AQPAskBlock);
+
+        // A route whose flag misses groups its answers come in is reported;
+        // a flag without any group answers in group 15.
+        LogCapture log;
+        TAskFlag narrow{TAskFlag::Group(2)};
+        TAnswerRoute wrong = h.decoder->Route(P::SWCAskOr, QStringLiteral("Narrow"), record(calls, "Narrow"), &narrow);
+        EXPECT_TRUE(log.contains(QStringLiteral("its ask flag misses some of the groups it is answered in")));
+        const TAskFlag none{0};
+        EXPECT_EQ(none.Groups(), TAskFlag::Group(15));
+        h.link->ResetConnection(false);
+    }
+    trv::setClock(nullptr);
+}

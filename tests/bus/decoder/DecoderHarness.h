@@ -18,6 +18,8 @@ namespace trv::test {
 
 // The system word of group g.
 constexpr int System(int g) { return 0xB0 + g; }
+// The Readout word of group g.
+constexpr int Readout(int g) { return 0x90 + g; }
 
 // The project: members (the current one shared with the bus link's fake
 // data, so the link and the decoder agree on it), the incoming lookup and

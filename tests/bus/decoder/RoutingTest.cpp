@@ -16,7 +16,6 @@ using namespace trv::test;
 namespace {
 
 constexpr int Value(int g) { return 0x70 + g; }
-constexpr int Readout(int g) { return 0x90 + g; }
 constexpr int Settings(int g) { return 0xC0 + g; }
 constexpr int Program(int g) { return 0xF0 + g; }
 constexpr int Select(int g) { return 0xD0 + g; }

@@ -2,6 +2,7 @@
 // tabs, the words each change sends, the keypad's answers it shows, and
 // the section written 300 ms after a pick.
 #include "KeypadFixture.h"
+#include "bus/AskFlag.h"
 
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
@@ -353,6 +354,9 @@ TEST_F(AQPEditor, AnswersShowInTheEditor)
     EXPECT_FALSE(c->lbCodes->item(2)->data(Qt::UserRole).isValid());
     EXPECT_EQ(Written(), (std::vector<TWord>{{2, 0xE8}, {44, 0xD4}}));
     Quiet();
+    // The keypad leaves the walk's next question unanswered: it is given up
+    // (an answer now could be the late one to it, never the version's).
+    Advance(TAskFlag::AnswerWindowMs + 1);
 
     // The version answer: the label and the backlight test slider, nothing sent back.
     c->btnAskTPVersion->click();

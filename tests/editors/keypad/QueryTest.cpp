@@ -292,3 +292,44 @@ TEST_F(KeypadQueries, AnswersNobodyWaitsFor)
     EXPECT_EQ(Row(12), before);
     EXPECT_EQ(Stored(QStringLiteral("K2"), 12, QStringLiteral("OUTPUT4")).toInt(), 0);
 }
+
+// A keypad answer carries no sign of its question: a question asked while
+// another one is still to be answered (the erased-code walk's next word, or
+// the same "?" pressed twice) must not take the earlier one's late answer
+// as its own, and store it as the code's outputs and flags.
+TEST_F(KeypadQueries, ASecondQuestionInFlightTakesOnlyItsOwnAnswer)
+{
+    const struct {
+        const char *name;
+        std::function<bool()> first;
+    } firsts[] = {
+        {"the erased-code walk", [] { return TAQPCQueryCmds::QueryCommand(80, 8); }},
+        {"the same flags question", [] { return TAQPCQueryCmds::QueryCode(12, 4); }},
+        {"the condition of another code", [] { return TAQPCQueryCmds::QueryCode(11, 2); }},
+    };
+    for (const auto &c : firsts) {
+        SCOPED_TRACE(c.name);
+        CodeWithCondition(12);
+        const QString before = Row(12);
+        view->calls.clear();
+        ASSERT_TRUE(c.first());
+        ASSERT_TRUE(TAQPCQueryCmds::QueryCode(12, 4)); // the flags of code 12
+        Quiet();
+
+        // The first question's answer, late: every bit set. Not taken.
+        ASSERT_TRUE(Answer(0xFF, 0xFF));
+        EXPECT_EQ(view->calls, QStringList{});
+        EXPECT_EQ(Row(12), before);
+        EXPECT_TRUE(BusDecoder->AQPAskBlock);
+
+        // Its own: output 1 only, nothing at boot.
+        ASSERT_TRUE(Answer(0x01, 0x00));
+        EXPECT_FALSE(BusDecoder->AQPAskBlock);
+        EXPECT_FALSE(view->calls.isEmpty());
+        for (const auto &[field, value] : std::vector<std::pair<const char *, int>>{
+                 {"OUTPUT1", -1}, {"OUTPUT2", 0}, {"OUTPUT3", 0}, {"OUTPUT4", 0}, {"SELFERASE", 0}, {"C_BOOT_SET", 0}})
+            EXPECT_EQ(Stored(QStringLiteral("K1"), 12, QLatin1String(field)).toInt(), value) << field;
+        settle(100);
+        EXPECT_EQ(Written(), std::vector<TWord>{}); // the walk asks nothing more
+    }
+}
