@@ -1,0 +1,97 @@
+// The editors that ask their module a question with a button, each asked
+// twice before the module answers: an answer carries no sign of its
+// question, so the first question's late answer must pass, and the editor
+// shows the answer to the question it asked last.
+#include "editors/relay/RelayHarness.h"
+
+#include "bus/AskFlag.h"
+#include "editors/chime/uCJ8.h"
+#include "editors/detector/DetectorEditor.h"
+#include "editors/dimmer/uGlw1K.h"
+#include "editors/wind/frANQ.h"
+
+#include <QPushButton>
+#include <functional>
+#include <utility>
+
+using namespace trv::test;
+
+namespace {
+
+// The asking button and the answer byte the editor took, read from the
+// editor shown (a form editor's controls live in the main window's tab).
+template <class T, class B, class V>
+std::pair<std::function<QPushButton *(QWidget *)>, std::function<int(QWidget *)>> editor(B button, V value)
+{
+    return {[button](QWidget *w) -> QPushButton * {
+                auto *e = dynamic_cast<T *>(w);
+                return e ? button(*e) : nullptr;
+            },
+            [value](QWidget *w) {
+                auto *e = dynamic_cast<T *>(w);
+                return e ? value(*e) : -1;
+            }};
+}
+
+struct TQuestionCase {
+    const char *name;
+    const char *key, *editorClass, *member;
+    std::pair<std::function<QPushButton *(QWidget *)>, std::function<int(QWidget *)>> ask; // button, answer taken
+};
+
+const TQuestionCase kQuestions[] = {
+    {"dimmer night function", "GLW1K", "TGlw1K", "D",
+     editor<TGlw1K>([](TGlw1K &e) { return e.btnAskNF; }, [](TGlw1K &e) { return e.GLW1KAskNFVal; })},
+    {"chime blocked tones", "CJ8", "TCJ8", "CJ",
+     editor<TCJ8>([](TCJ8 &e) { return e.btnAskBlock; }, [](TCJ8 &e) { return e.CJ8AskAndInVal; })},
+    {"wind sensor conditions", "ANQ", "TframeANQ", "W",
+     editor<TframeANQ>([](TframeANQ &e) { return e.imgAnd; }, [](TframeANQ &e) { return e.ANQAskAndInVal; })},
+    {"voltage detector conditions", "VSN", "TVSN", "VD",
+     editor<TDetectorEditor>([](TDetectorEditor &e) { return e.imgAnd; }, [](TDetectorEditor &e) { return e.AskAndInVal; })},
+    {"motion detector conditions", "MVD", "TframeMVD", "MD",
+     editor<TDetectorEditor>([](TDetectorEditor &e) { return e.imgAnd; }, [](TDetectorEditor &e) { return e.AskAndInVal; })},
+};
+
+class QuestionsInFlight : public RelayHarness {
+protected:
+    std::vector<TMemberRow> Members() const override
+    {
+        auto m = RelayHarness::Members();
+        m.push_back({"D", 3, 4, 2, "GLW1K_20", "Dimmer zithoek"});
+        m.push_back({"CJ", 5, 1, 28, "CJ8_102", "Deurbel voordeur"});
+        m.push_back({"W", 6, 1, 13, "ANQ_112", "Windmeter dak"});
+        m.push_back({"VD", 5, 3, 17, "VSN_191", "Detector garage"});
+        m.push_back({"MD", 5, 4, 5, "MVD_32", "Beweging hal"});
+        return m;
+    }
+};
+
+} // namespace
+
+TEST_F(QuestionsInFlight, EachEditorTakesTheAnswerToItsLastQuestionOnly)
+{
+    for (const TQuestionCase &c : kQuestions) {
+        SCOPED_TRACE(c.name);
+        QWidget *f = OpenEditor<QWidget>(QLatin1String(c.member), QLatin1String(c.key), QLatin1String(c.editorClass));
+        ASSERT_NE(f, nullptr);
+        QPushButton *ask = c.ask.first(f);
+        ASSERT_NE(ask, nullptr);
+        // What the editor asked on opening is given up first.
+        Advance(TAskFlag::AnswerWindowMs + 1);
+        Quiet();
+        ask->click();
+        ask->click(); // again, before the module answered the first
+        EXPECT_FALSE(Written().empty());
+
+        bus.inject(0x11, 0xBF); // the first question's answer, late
+        ASSERT_TRUE(WaitDecoded(0x11, 0xBF));
+        EXPECT_NE(c.ask.second(f), 0x11);
+        bus.inject(0x22, 0xBF); // the second's
+        ASSERT_TRUE(WaitDecoded(0x22, 0xBF));
+        EXPECT_EQ(c.ask.second(f), 0x22);
+
+        // Whatever a handler asked next is given up before the next editor.
+        Advance(TAskFlag::AnswerWindowMs + 1);
+        Quiet();
+    }
+}
