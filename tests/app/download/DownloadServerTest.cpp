@@ -256,8 +256,7 @@ TEST_F(DownloadServer, SeveralClientsAtOnce)
 TEST_F(DownloadServer, AHeadlessBrowserDownloadsIt)
 {
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (chromium.isEmpty())
-        GTEST_SKIP() << "Debian's chromium is not installed";
+    ASSERT_FALSE(chromium.isEmpty()) << "chromium is missing: scripts/install-deps.sh installs it";
     QTemporaryDir home;
     QProcess browser;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

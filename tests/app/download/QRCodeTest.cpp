@@ -77,8 +77,7 @@ TEST(ExportQRCode, SizesAndScalingInThePagesImage)
         EXPECT_EQ(img.pixel(2 * mod - 1, 2 * mod - 1), 0xFF000000u);
 
         const auto read = decode(img);
-        if (!read)
-            GTEST_SKIP() << "zbarimg (Debian's zbar-tools) is not installed";
+        ASSERT_TRUE(read) << "zbarimg is missing: scripts/install-deps.sh installs zbar-tools";
         EXPECT_EQ(read->trimmed(), url.toUtf8());
     }
 }
@@ -98,8 +97,7 @@ TEST(ExportQRCode, EncodingsAReaderTakes)
         const trv::qr::QrMatrix m = trv::qr::encode(url, c.e, 1);
         ASSERT_FALSE(m.isEmpty());
         const auto read = decode(DrawExportQRCode(m, kImage));
-        if (!read)
-            GTEST_SKIP() << "zbarimg (Debian's zbar-tools) is not installed";
+        ASSERT_TRUE(read) << "zbarimg is missing: scripts/install-deps.sh installs zbar-tools";
         EXPECT_EQ(read->chopped(read->endsWith('\n') ? 1 : 0), c.want);
     }
 }

@@ -262,8 +262,7 @@ TEST_F(OpenProject, BusMonitorWidthOutsideItsRangeIsReset)
 TEST_F(OpenProject, ADatabaseHeldByAnotherProgramIsReported)
 {
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
-    if (isql.isEmpty())
-        GTEST_SKIP() << "isql-fb (firebird3.0-utils) is not installed";
+    ASSERT_FALSE(isql.isEmpty()) << "isql-fb is missing: scripts/install-deps.sh installs firebird3.0-utils";
     const QString file = makeRealProject(QStringLiteral("Bezet"));
     ASSERT_FALSE(file.isEmpty());
     QProcess holder;
