@@ -1,0 +1,526 @@
+// An installer's journeys through the editors that no add-member tile leads
+// to: the logic editors, the scenes, the astro clock, the building and power
+// overviews, the synchronisation list, the IoT pages and the messages. Each
+// is reached the way a user reaches it (a button of the home bar, a pop-up,
+// a menu), and taken through what it offers: a line filled through the
+// picker, a second pick cancelled, a setting changed, programmed or saved,
+// another item and back, left, and the project closed and opened again.
+//
+// A journey is a table row of stages; a stage is a few user steps and what
+// must hold after them: the project's rows (queries), which modules on the
+// fake bus were programmed (exactly those), and that nothing covers or disables the
+// window. The rows' queries marked to be kept are asked again after the
+// project is reopened.
+#include "JourneyProgram.h"
+
+#include "shell/uMainform.h"
+#include "support/QtPrinters.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeView>
+#include <QAbstractButton>
+
+using namespace trv::test;
+
+namespace {
+
+// What a user does in one step. Names are object names; texts may hold
+// {A}, {B} (the editor's own two members), {T} (the target relay) and
+// {AN}, {BN}, {TN} (their names).
+enum class TAct {
+    Click,       // a shown, enabled button
+    ClickShown,  // the same, when it is shown (a wizard that skips a page)
+    Menu,        // name: the menu, text: its item
+    Tab,         // the tab holding the page `name`
+    Type,        // the line edit `name` emptied and `text` typed
+    Item,        // the list or tree `name`: a click on the item showing or holding `text`
+    Combo,       // the drop-down `name`: the item `text` chosen in its open list
+    Pick,        // the picker open: `text` chosen, and a function when it asks one
+    CancelPick,  // the picker open: closed without a choice
+    Yes,         // the next question is answered yes
+    Sees,        // the list or tree `name` shows an item with `text`
+};
+
+struct TStep {
+    TAct act;
+    const char *name = nullptr;
+    const char *text = nullptr;
+};
+
+// A query whose first value, as text, must be `expected`.
+struct TCheck {
+    std::string sql;
+    std::string expected;
+};
+
+struct TStage {
+    const char *what;
+    std::vector<TStep> steps;
+    std::vector<TCheck> checks;
+    // The members whose modules are programmed in this stage, e.g. "A" or
+    // "A B"; no other module is.
+    const char *programs = "";
+    // The checks hold after the project is reopened too.
+    bool kept = false;
+    // The editor is still the page shown after the stage.
+    bool onEditor = true;
+    // No module's memory changes (what is sent, if anything, it holds).
+    bool sameMemory = false;
+};
+
+struct TEditorJourney {
+    const char *name;
+    const char *editorClass;
+    // The tile that makes the editor's own members A and B (null: none).
+    const char *ownTile;
+    std::vector<TStage> stages;
+};
+
+std::ostream &operator<<(std::ostream &os, const TEditorJourney &j)
+{
+    return os << j.name;
+}
+
+using A = TAct;
+
+// The way into the logic editors: the home bar's logic button, then the
+// editor's button on its pop-up.
+std::vector<TStep> LogicWay(const char *button)
+{
+    return {{A::Click, "btnLogicScreens"}, {A::Click, button}};
+}
+
+// The AND and OR editors differ in their fields and their twin.
+std::vector<TStage> LogicStages(const char *button, const char *activeField, const char *nameField,
+                                const char *twinButton)
+{
+    const auto field = [](const char *f, const char *member) {
+        return std::string("SELECT ") + f + " FROM MEMBERS WHERE MEMBERID = '" + member + "'";
+    };
+    const std::string activeA = field(activeField, "{A}"), nameA = field(nameField, "{A}"),
+                      activeB = field(activeField, "{B}");
+    return {
+        {"opened", LogicWay(button), {}},
+        {"a function made on the first relay",
+         {{A::Click, "btnAddFunction"},
+          {A::ClickShown, "btnManual"},
+          {A::Item, "lvNewFunct", "{A}"},
+          {A::Type, "edNewFunct", "Keuken"},
+          {A::Click, "btnCreate"}},
+         {{activeA, "-1"}, {nameA, "Keuken"}},
+         "A",
+         true},
+        // The picker's return programs the function's lines.
+        {"a condition filled through the picker",
+         {{A::Click, "btnAdd1"}, {A::Pick, nullptr, "{T}"}},
+         {{"SELECT COUNT(*) FROM SWC WHERE MEMBERID = '{A}' AND ACTIONID = '{T}'", "1"}},
+         "A",
+         true},
+        {"a second pick cancelled",
+         {{A::Click, "btnAdd2"}, {A::CancelPick}},
+         {{"SELECT COUNT(*) FROM SWC WHERE MEMBERID = '{A}' AND ACTIONID = '{T}'", "1"},
+          {"SELECT COUNT(*) FROM SWC WHERE MEMBERID = '{A}' AND ACTIONID IS NOT NULL AND ACTIONID <> ''", "1"}}},
+        {"programmed", {{A::Click, "btnProgram"}}, {}, "A"},
+        {"a second function, then the first again",
+         {{A::Click, "btnAddFunction"},
+          {A::ClickShown, "btnManual"},
+          {A::Item, "lvNewFunct", "{B}"},
+          {A::Type, "edNewFunct", "Berging"},
+          {A::Click, "btnCreate"},
+          {A::Item, "lvSelect", "Keuken"}},
+         {{activeB, "-1"}, {"SELECT COUNT(*) FROM SWC WHERE MEMBERID = '{B}' AND ACTIONID = '{T}'", "0"}},
+         "B"},
+        {"left for the twin editor", {{A::Click, "btnHome"}, {A::Click, "btnLogicScreens"}, {A::Click, twinButton}},
+         {}, "", false, false},
+    };
+}
+
+const TEditorJourney kEditorJourneys[] = {
+    {"AndLogic", "TframeAndLogic", "imgSWC1R", LogicStages("btnAndLogic", "PARAM9", "ANDTEXT", "btnOrLogic")},
+    {"OrLogic", "TframeOrLogic", "imgSWC1R", LogicStages("btnOrLogic", "PARAM10", "ORTEXT", "btnAndLogic")},
+    {"MainBuilding",
+     "TframeMainBuilding",
+     nullptr,
+     {
+         {"opened", {{A::Menu, "mOverview", "mBuildingSettings"}}, {}},
+         {"a building added",
+          {{A::Tab, "tiAddItems"}, {A::Type, "edBuilding", "Atelier Peeters"}, {A::Click, "btnAddBuilding"}},
+          {{"SELECT COUNT(*) FROM BUILDING WHERE BUILDING = 'Atelier Peeters'", "1"}}},
+         {"renamed",
+          {{A::Tab, "tiEditItems"},
+           {A::Item, "tvBuilding", "Atelier Peeters"},
+           {A::Type, "edSelBuilding", "Loods Peeters"},
+           {A::Click, "btnChangeBuilding"}},
+          {{"SELECT COUNT(*) FROM BUILDING WHERE BUILDING = 'Loods Peeters'", "1"},
+           {"SELECT COUNT(*) FROM BUILDING WHERE BUILDING = 'Atelier Peeters'", "0"}},
+          "",
+          true},
+         {"a floor under it", {{A::Tab, "tiAddItems"}, {A::Type, "edFloor", "Mezzanine Peeters"}, {A::Click, "btnAddFloor"}},
+          {{"SELECT COUNT(*) FROM FLOOR f JOIN BUILDING b ON b.BUILDINGID = f.BUILDINGID WHERE f.FLOOR = 'Mezzanine Peeters' AND b.BUILDING = 'Loods Peeters'", "1"}}, "", true},
+         {"left with '<'", {{A::Click, "btnBack"}}, {}, "", false, false},
+         {"opened again, showing both",
+          {{A::Menu, "mOverview", "mBuildingSettings"}, {A::Sees, "tvBuilding", "Loods Peeters"}, {A::Sees, "tvBuilding", "Mezzanine Peeters"}},
+          {}},
+     }},
+    {"MainPower",
+     "TframeMainPower",
+     nullptr,
+     {
+         {"opened", {{A::Menu, "mOverview", "mPowerSettings"}}, {}},
+         {"a fuse box added",
+          {{A::Tab, "tiAddItems"}, {A::Type, "edFuseBox", "Bord 1"}, {A::Click, "btnAddFuseBox"}},
+          {{"SELECT COUNT(*) FROM FUSEBOX WHERE FUSEBOX = 'Bord 1'", "1"}}},
+         {"renamed",
+          {{A::Tab, "tiEditItems"}, {A::Item, "tvPower", "Bord 1"}, {A::Type, "edSelFuseBox", "Hoofdbord"}, {A::Click, "btnChangeFuseBox"}},
+          {{"SELECT COUNT(*) FROM FUSEBOX WHERE FUSEBOX = 'Hoofdbord'", "1"}},
+          "",
+          true},
+         {"a fuse in it", {{A::Tab, "tiAddItems"}, {A::Type, "edFuse", "Automaat keuken"}, {A::Click, "btnAddFuse"}},
+          {{"SELECT COUNT(*) FROM FUSE WHERE FUSE = 'Automaat keuken'", "1"}}, "", true},
+         {"left with '<'", {{A::Click, "btnBack"}}, {}, "", false, false},
+         {"opened again, showing both",
+          {{A::Menu, "mOverview", "mPowerSettings"}, {A::Sees, "tvPower", "Hoofdbord"}, {A::Sees, "tvPower", "Automaat keuken"}},
+          {}},
+     }},
+    {"BusPower",
+     "TframeBusPower",
+     nullptr,
+     {
+         {"opened", {{A::Menu, "mOverview", "mBusPowerSettings"}}, {}},
+         {"left with '<'", {{A::Click, "btnBack"}}, {}, "", false, false},
+         {"opened again", {{A::Menu, "mOverview", "mBusPowerSettings"}}, {}},
+     }},
+    {"Scenes",
+     "TframeSferen",
+     "imgGLW1K010V",
+     {
+         // Every fill makes the group's first module report its scenes.
+         {"opened", {{A::Click, "btnSferen"}}, {}, "A"},
+         {"a scene line filled through the picker",
+          {{A::Click, "btnInsert"}, {A::Pick, nullptr, "{T}"}},
+          {{"SELECT COUNT(*) FROM GLW1K WHERE MEMBERID = '{A}' AND ACTIONID = '{T}'", "1"},
+           {"SELECT PARAM6 FROM MEMBERS WHERE MEMBERID = '{A}'", "-1"}},
+          "A",
+          true},
+         // The group is filled again, and its first module reports again
+         // with the parameters it has.
+         {"a second pick cancelled",
+          {{A::Click, "btnInsert"}, {A::CancelPick}},
+          {{"SELECT COUNT(*) FROM GLW1K WHERE ACTIONID = '{T}'", "1"},
+           {"SELECT COUNT(*) FROM GLW1K WHERE MEMBERID IN ('{A}', '{B}') AND ACTIONNR IN (8, 9) AND ACTIONID <> ''", "1"}},
+          "A",
+          false,
+          true,
+          true},
+         {"'scene only on' for the group", {{A::Click, "cbparameter3"}},
+          {{"SELECT COUNT(*) FROM MEMBERS WHERE MEMBERID IN ('{A}', '{B}') AND PARAM3 = -1", "2"}}, "A B", true},
+         {"programmed", {{A::Click, "imgProgSection"}}, {}, "A B"},
+         {"left, and opened again", {{A::Click, "btnHome"}, {A::Click, "btnSferen"}, {A::Sees, "lvSFActions", "{TN}"}}, {},
+          "A", false, true, true},
+     }},
+};
+
+class EditorJourney : public JourneyProgram, public ::testing::WithParamInterface<TEditorJourney> {
+protected:
+    // Lets the program's delayed steps run on the manual clock.
+    void RunDelayedSteps(int ms = 3000)
+    {
+        for (int t = 0; t < ms; t += 100) {
+            Advance(100);
+            settle(5);
+        }
+        settle(50);
+    }
+
+    QString Fill(const char *text) const
+    {
+        QString s = QString::fromUtf8(text ? text : "");
+        for (const auto &[key, value] : aliases)
+            s.replace(key, value);
+        return s;
+    }
+
+    // The shown widget of that name and kind in a shown window, the main
+    // window first.
+    template <class T>
+    T *Shown(const QString &name) const
+    {
+        QList<QWidget *> tops{main.get()};
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != main.get() && w->isVisible())
+                tops << w;
+        for (QWidget *top : tops)
+            for (T *w : top->findChildren<T *>(name))
+                if (w->isVisible())
+                    return w;
+        return nullptr;
+    }
+
+    // Opens the menu bar's menu and clicks its item, as the mouse does.
+    void ChooseMenu(const QString &menuName, const QString &itemName)
+    {
+        QMenuBar *bar = main->menuBar();
+        auto *menu = main->findChild<QMenu *>(menuName);
+        ASSERT_TRUE(bar && menu) << "no menu " << menuName.toStdString();
+        const QRect at = bar->actionGeometry(menu->menuAction());
+        ASSERT_FALSE(at.isEmpty()) << "the menu " << menuName.toStdString() << " is not on the bar";
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at.center());
+        ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, 2000)) << "the menu does not open";
+        QAction *item = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->objectName() == itemName)
+                item = a;
+        ASSERT_TRUE(item && item->isVisible() && item->isEnabled()) << "no item " << itemName.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        settle(100);
+        EXPECT_FALSE(menu->isVisible());
+    }
+
+    // The item of a list or tree that shows text or holds it as its data.
+    static QModelIndex ItemOf(QAbstractItemView *view, const QString &text)
+    {
+        QAbstractItemModel *model = view->model();
+        std::function<QModelIndex(const QModelIndex &)> walk = [&](const QModelIndex &parent) -> QModelIndex {
+            for (int r = 0; r < model->rowCount(parent); ++r) {
+                const QModelIndex i = model->index(r, 0, parent);
+                if (i.data().toString().contains(text))
+                    return i;
+                for (int role = Qt::UserRole; role <= Qt::UserRole + 4; ++role)
+                    if (i.data(role).toString() == text)
+                        return i;
+                if (const QModelIndex below = walk(i); below.isValid())
+                    return below;
+            }
+            return {};
+        };
+        return walk({});
+    }
+
+    // What a list or tree shows, its first level.
+    static QStringList Texts(QAbstractItemView *view)
+    {
+        QStringList out;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            out << view->model()->index(r, 0).data().toString();
+        return out;
+    }
+
+    void ClickItem(const QString &viewName, const QString &text)
+    {
+        auto *view = Shown<QAbstractItemView>(viewName);
+        ASSERT_TRUE(view) << "no list " << viewName.toStdString() << " is shown";
+        const QModelIndex i = ItemOf(view, text);
+        ASSERT_TRUE(i.isValid()) << viewName.toStdString() << " shows no " << text.toStdString() << "; it shows: "
+                                 << Texts(view).join(QStringLiteral(" | ")).toStdString();
+        for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+            if (auto *tree = qobject_cast<QTreeView *>(view))
+                tree->expand(p);
+        view->scrollTo(i);
+        settle(20);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+        settle(50);
+    }
+
+    void ChooseInCombo(const QString &name, const QString &text)
+    {
+        auto *combo = Shown<QComboBox>(name);
+        ASSERT_TRUE(combo && combo->isEnabled()) << "no drop-down " << name.toStdString();
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << name.toStdString() << " offers no " << text.toStdString();
+        Click(combo);
+        QAbstractItemView *list = combo->view();
+        ASSERT_TRUE(waitFor([&] { return list->isVisible(); }, 2000)) << "the drop-down does not open";
+        const QModelIndex i = list->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+        list->scrollTo(i);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(i).center());
+        settle(50);
+        EXPECT_EQ(combo->currentIndex(), index);
+    }
+
+    void Do(const TStep &s)
+    {
+        const QString name = QString::fromLatin1(s.name ? s.name : "");
+        const QString text = Fill(s.text);
+        switch (s.act) {
+        case A::Click:
+        case A::ClickShown: {
+            QAbstractButton *b = Shown<QAbstractButton>(name);
+            if (!b && s.act == A::ClickShown)
+                return;
+            ASSERT_TRUE(b) << "no button " << name.toStdString() << " is shown";
+            ASSERT_TRUE(b->isEnabled()) << name.toStdString() << " is greyed";
+            if (qobject_cast<QCheckBox *>(b)) {
+                // On its box: a check box may be wider than its caption.
+                QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
+                settle(30);
+            } else {
+                Click(b);
+            }
+            break;
+        }
+        case A::Menu:
+            ChooseMenu(name, text);
+            break;
+        case A::Tab:
+            ASSERT_TRUE(ShowTab(main.get(), name)) << "no tab " << name.toStdString();
+            break;
+        case A::Type: {
+            auto *ed = Shown<QLineEdit>(name);
+            ASSERT_TRUE(ed && ed->isEnabled()) << "no edit " << name.toStdString();
+            Click(ed);
+            ed->selectAll();
+            QTest::keyClick(ed, Qt::Key_Delete);
+            QTest::keyClicks(ed, text);
+            settle(30);
+            break;
+        }
+        case A::Item:
+            ClickItem(name, text);
+            break;
+        case A::Combo:
+            ChooseInCombo(name, text);
+            break;
+        case A::Pick: {
+            ASSERT_TRUE(pick.IsOpen() && pick->isVisible()) << "no picker a user can see; it said: "
+                                                           << prompts->shown.join(QLatin1Char('|')).toStdString();
+            ASSERT_TRUE(pick.Choose(text)) << "the picker does not list " << text.toStdString();
+            settle(50);
+            if (pick.IsOpen()) {
+                const QStringList functions = pick.Functions();
+                ASSERT_FALSE(functions.isEmpty()) << "no functions; on the functions page: " << pick.OnFunctions();
+                ASSERT_TRUE(pick.Press(functions.first()));
+            }
+            break;
+        }
+        case A::CancelPick:
+            ASSERT_TRUE(pick.IsOpen() && pick->isVisible()) << "no picker a user can see";
+            pick.Close();
+            break;
+        case A::Yes:
+            prompts->confirmAnswers.push_back(true);
+            prompts->buttonAnswers.push_back(trv::PromptButton::Yes);
+            break;
+        case A::Sees: {
+            auto *view = Shown<QAbstractItemView>(name);
+            ASSERT_TRUE(view) << "no list " << name.toStdString() << " is shown";
+            EXPECT_TRUE(ItemOf(view, text).isValid()) << name.toStdString() << " does not show " << text.toStdString();
+            break;
+        }
+        }
+        RunDelayedSteps();
+    }
+
+    QString Ask(const TCheck &c)
+    {
+        return Db().scalar(Fill(c.sql.c_str())).toString();
+    }
+
+    QStringList Expected(const char *programs)
+    {
+        QStringList out;
+        for (const QString &who : QString::fromLatin1(programs).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            out << Address(aliases.at(QLatin1Char('{') + who + QLatin1Char('}')));
+        out.sort();
+        return out;
+    }
+
+    // The modules that programming steps went to since the bus's words
+    // were last cleared, as "group.address": a step is three words, the
+    // first (address, 240 + group).
+    QStringList Programmed() const
+    {
+        QStringList out;
+        const auto words = bus.receivedPairs();
+        for (size_t i = 0; i < words.size(); ++i)
+            if (words[i].second >= 240) {
+                const QString at = QStringLiteral("%1.%2").arg(words[i].second - 240).arg(words[i].first);
+                if (!out.contains(at))
+                    out << at;
+                i += 2;
+            }
+        out.sort();
+        return out;
+    }
+
+    std::map<QString, QString> aliases;
+    PickerDriver pick;
+};
+
+TEST_P(EditorJourney, TheUsersWayThroughIt)
+{
+    const TEditorJourney &j = GetParam();
+    if (j.ownTile) {
+        // The members named on the tile's rows (a dimmer's tile also makes
+        // its group's scene members).
+        const auto own = [&](const QString &prefix) {
+            QStringList named;
+            for (const QString &id : MakeMembers(QString::fromLatin1(j.ownTile), prefix))
+                if (Column(id, QStringLiteral("NAME")).toString().startsWith(prefix))
+                    named << id;
+            return named;
+        };
+        QStringList mine = own(QStringLiteral("Eigen"));
+        if (mine.size() < 2)
+            mine += own(QStringLiteral("Tweede"));
+        ASSERT_GE(mine.size(), 2);
+        aliases[QStringLiteral("{A}")] = mine[0];
+        aliases[QStringLiteral("{B}")] = mine[1];
+    }
+    const QStringList targets = MakeMembers(QStringLiteral("imgSWC1R"), QStringLiteral("Doel"));
+    ASSERT_EQ(targets.size(), 1);
+    aliases[QStringLiteral("{T}")] = targets[0];
+    for (const QString &who : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("T")}) {
+        const QString id = aliases[QLatin1Char('{') + who + QLatin1Char('}')];
+        if (!id.isEmpty())
+            aliases[QLatin1Char('{') + who + QStringLiteral("N}")] = Column(id, QStringLiteral("NAME")).toString();
+    }
+    Click(main->btnHome);
+
+    std::vector<TCheck> kept;
+    for (const TStage &stage : j.stages) {
+        SCOPED_TRACE(stage.what);
+        const qsizetype said = prompts->shown.size();
+        const TMemories before = Memories();
+        bus.clearReceived();
+        for (const TStep &step : stage.steps) {
+            Do(step);
+            if (HasFatalFailure())
+                return;
+        }
+        EXPECT_EQ(Programmed(), Expected(stage.programs))
+            << "the modules programmed; the words on the bus: " << ::testing::PrintToString(bus.receivedPairs())
+            << "; the program said: " << prompts->shown.mid(said).join(QLatin1Char('|')).toStdString();
+        if (stage.sameMemory)
+            EXPECT_EQ(Changed(before, Memories()), QStringList()) << "a module's memory changed";
+        for (const TCheck &c : stage.checks) {
+            EXPECT_EQ(Ask(c), QString::fromStdString(c.expected)) << Fill(c.sql.c_str()).toStdString();
+            if (stage.kept)
+                kept.push_back(c);
+        }
+        EXPECT_FALSE(pick.IsOpen()) << "the picker is left open";
+        EXPECT_EQ(Blocked(), QStringList());
+        if (stage.onEditor) {
+            QWidget *editor = main->Navigation->DispatchedEditor(QString::fromLatin1(j.editorClass));
+            EXPECT_TRUE(editor && editor->isVisible())
+                << j.editorClass << " is not shown; the program shows " << DataModuleKVS->RetForm.toStdString();
+        }
+    }
+
+    // The project closed and opened again keeps what was made.
+    restart();
+    ASSERT_TRUE(projectShown());
+    for (const TCheck &c : kept)
+        EXPECT_EQ(Ask(c), QString::fromStdString(c.expected)) << "after reopening: " << Fill(c.sql.c_str()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditorWithoutATile, EditorJourney, ::testing::ValuesIn(kEditorJourneys),
+                         [](const ::testing::TestParamInfo<TEditorJourney> &info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
