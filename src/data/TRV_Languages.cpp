@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
@@ -409,12 +410,12 @@ QString rowKey(DataSet &ds)
 
 namespace {
 
-// The shipped table's size and time, as last taken into a table: kept
-// beside the table, so that a start reads the shipped table only when it
-// is another than the one taken last.
-QString shippedStamp(const QString &shipped)
+// A file's size and time, empty when it is missing. The shipped table's,
+// as last taken into a table, is kept beside the table, so that a start
+// reads the shipped table only when it is another than the one taken last.
+QString fileStamp(const QString &file)
 {
-    const QFileInfo fi(shipped);
+    const QFileInfo fi(file);
     return fi.exists() ? QStringLiteral("%1 %2").arg(fi.size()).arg(fi.lastModified().toMSecsSinceEpoch()) : QString();
 }
 
@@ -440,18 +441,22 @@ void rememberTaken(const QString &table, const QString &stamp)
 // What a start reads of the table files, on a worker or at first use.
 struct TTableRead {
     QString file, shipped;
-    bool ok = false;               // packet holds the table file whole
+    bool ok = false;               // the table file read whole (packet, or its rows' look-ups)
+    bool rowsUnread = false;       // ok from the look-ups kept beside it; packet is empty
+    bool seeded = false;           // the shipped table was copied into its place
     trv::DataPacket packet;
     QString shippedNow;            // the shipped table's stamp now
     bool shippedNew = false;       // not the one the table took last
     std::optional<trv::DataPacket> shippedPacket; // read when new and readable
-    std::optional<ZavLanguages::TIndex> index; // the translator's look-ups, when nothing is to be taken
+    // The translator's look-ups, when nothing is to be taken and the rows
+    // fit the table's columns: the table is then used as read.
+    std::optional<ZavLanguages::TIndex> index;
     QStringList problems; // what could not be read, logged by the window thread
 };
 
-// The translator's look-up tables of a packet's rows, in the table's index
-// order (form, then object).
-ZavLanguages::TIndex indexOf(const trv::DataPacket &p)
+// A packet's rows as the translator keys them, in the table's index order
+// (form, then object).
+std::vector<ZavLanguages::TKeyedRow> keyedRows(const trv::DataPacket &p)
 {
     const auto column = [&p](const char *name) {
         for (int i = 0; i < int(p.fields.size()); ++i)
@@ -471,7 +476,70 @@ ZavLanguages::TIndex indexOf(const trv::DataPacket &p)
         const int byForm = QString::compare(a.form, b.form);
         return byForm != 0 ? byForm < 0 : QString::compare(a.obj, b.obj) < 0;
     });
-    return ZavLanguages::BuildIndex(std::move(rows));
+    return rows;
+}
+
+// The table's rows as the translator keys them are kept beside it
+// ("<table>.index"), stamped with the table file's size and time: a start
+// that finds them in step with the table builds its look-ups from them and
+// leaves the table's XML unread until the table is browsed or edited.
+// Written by whoever read the table; a file out of step or damaged is
+// passed over (and written anew).
+constexpr quint32 kKeyedRowsMagic = 0x54524C49; // "TRLI"
+constexpr quint32 kKeyedRowsVersion = 1;
+
+QString keyedRowsFile(const QString &table)
+{
+    return table + QStringLiteral(".index");
+}
+
+std::optional<std::vector<ZavLanguages::TKeyedRow>> readKeyedRows(const QString &table, const QString &stamp)
+{
+    QFile f(keyedRowsFile(table));
+    if (stamp.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QDataStream in(&f);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0, version = 0, count = 0;
+    QString keptStamp;
+    in >> magic >> version >> keptStamp >> count;
+    if (in.status() != QDataStream::Ok || magic != kKeyedRowsMagic || version != kKeyedRowsVersion || keptStamp != stamp
+        || count > 1000000)
+        return std::nullopt;
+    std::vector<ZavLanguages::TKeyedRow> rows(count);
+    for (ZavLanguages::TKeyedRow &r : rows)
+        in >> r.form >> r.obj >> r.hint >> r.texts.text >> r.texts.nl >> r.texts.en >> r.texts.fr >> r.texts.ge;
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return rows;
+}
+
+void writeKeyedRows(const QString &table, const QString &stamp, const std::vector<ZavLanguages::TKeyedRow> &rows,
+                    QStringList *problems)
+{
+    QSaveFile f(keyedRowsFile(table));
+    if (stamp.isEmpty() || !f.open(QIODevice::WriteOnly)) {
+        *problems << keyedRowsFile(table) + QStringLiteral(": ") + f.errorString();
+        return;
+    }
+    QDataStream out(&f);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << kKeyedRowsMagic << kKeyedRowsVersion << stamp << quint32(rows.size());
+    for (const ZavLanguages::TKeyedRow &r : rows)
+        out << r.form << r.obj << r.hint << r.texts.text << r.texts.nl << r.texts.en << r.texts.fr << r.texts.ge;
+    if (out.status() != QDataStream::Ok || !f.commit())
+        *problems << keyedRowsFile(table) + QStringLiteral(": ") + f.errorString();
+}
+
+// Whether a packet's columns are all the table's own (a table of other
+// columns is looked at by the window thread, which tells the user).
+bool fitsTable(const trv::DataPacket &p)
+{
+    const trv::FieldDefList defs = ZavLanguages::LanguageFields();
+    for (const trv::FieldDef &f : p.fields)
+        if (std::none_of(defs.begin(), defs.end(), [&f](const trv::FieldDef &d) { return d.name.compare(f.name, Qt::CaseInsensitive) == 0; }))
+            return false;
+    return true;
 }
 
 TTableRead readTable(const QString &file, const QString &shipped)
@@ -479,9 +547,32 @@ TTableRead readTable(const QString &file, const QString &shipped)
     TTableRead r;
     r.file = file;
     r.shipped = shipped;
-    r.shippedNow = shippedStamp(shipped);
-    r.shippedNew = !r.shippedNow.isEmpty() && r.shippedNow != takenStamp(file);
-    const QFileInfo fi(file);
+    r.shippedNow = fileStamp(shipped);
+    const bool ownShipped = QFileInfo(shipped).absoluteFilePath() == QFileInfo(file).absoluteFilePath();
+    // The shipped table used as the table itself has nothing to take.
+    r.shippedNew = !ownShipped && !r.shippedNow.isEmpty() && r.shippedNow != takenStamp(file);
+    QFileInfo fi(file);
+    if (!fi.exists() && r.shippedNew && QFileInfo(fi.absolutePath()).isDir()) {
+        // No table yet: the shipped one seeds it, and is then the one taken.
+        if (QFile::copy(shipped, file)) {
+            r.seeded = true;
+            r.shippedNew = false;
+            rememberTaken(file, r.shippedNow);
+            fi.refresh();
+        } else {
+            r.problems << QStringLiteral("cannot copy %1 to %2").arg(shipped, file);
+        }
+    }
+    // The table as its look-ups kept beside it, when they are in step.
+    const QString stamp = fileStamp(file);
+    if (!r.shippedNew) {
+        if (std::optional<std::vector<ZavLanguages::TKeyedRow>> rows = readKeyedRows(file, stamp)) {
+            r.ok = true;
+            r.rowsUnread = true;
+            r.index = ZavLanguages::BuildIndex(std::move(*rows));
+            return r;
+        }
+    }
     if (fi.isFile() && fi.size() > 0 && fi.size() <= 64 * 1024 * 1024) {
         try {
             r.packet = trv::datapacket::loadFile(file);
@@ -491,9 +582,12 @@ TTableRead readTable(const QString &file, const QString &shipped)
             r.problems << file + QStringLiteral(": ") + QString::fromUtf8(e.what());
         }
     }
-    if (r.ok && !r.shippedNew)
-        r.index = indexOf(r.packet);
-    if (r.ok && r.shippedNew && QFileInfo(shipped).absoluteFilePath() != fi.absoluteFilePath()) {
+    if (r.ok && !r.shippedNew && fitsTable(r.packet)) {
+        std::vector<ZavLanguages::TKeyedRow> rows = keyedRows(r.packet);
+        writeKeyedRows(file, stamp, rows, &r.problems);
+        r.index = ZavLanguages::BuildIndex(std::move(rows));
+    }
+    if (r.ok && r.shippedNew) {
         try {
             r.shippedPacket = trv::datapacket::loadFile(shipped);
         } catch (const std::exception &e) {
@@ -532,6 +626,39 @@ void ZavLanguages::ReadAhead(const QString &fileName)
         readAhead() = QtConcurrent::run([file, shipped] { return readTable(file, shipped); });
 }
 
+trv::DataSet &ZavLanguages::Table()
+{
+    openWaitingRows();
+    return cdsLanguages;
+}
+
+bool ZavLanguages::HasTable() const
+{
+    return m_lookupsTaken || cdsLanguages.active();
+}
+
+void ZavLanguages::openWaitingRows()
+{
+    if (!m_waitingRows && !m_rowsUnread)
+        return;
+    std::unique_ptr<trv::DataPacket> rows = std::move(m_waitingRows);
+    const bool unread = std::exchange(m_rowsUnread, false);
+    try {
+        if (unread)
+            rows = std::make_unique<trv::DataPacket>(trv::datapacket::loadFile(m_fileName));
+        cdsLanguages.openPacket(std::move(*rows), m_fileName);
+        cdsLanguages.setLogChanges(false);
+        cdsLanguages.setIndexFieldNames(kIndex);
+        // The look-ups in hand were built of these very rows (of the file
+        // read only now, when they came from beside it: built anew).
+        m_indexStale = unread;
+    } catch (const std::exception &e) {
+        // The translator keeps the look-ups it took; the table stays closed
+        // and is not written over.
+        trv::logException(QStringLiteral("ZavLanguages.Table"), e);
+    }
+}
+
 void ZavLanguages::DataModuleCreate()
 {
     const QString where = QStringLiteral("ZavLanguages.DataModuleCreate");
@@ -546,8 +673,23 @@ void ZavLanguages::DataModuleCreate()
         read = readTable(m_fileName, shipped);
     for (const QString &problem : std::as_const(read->problems))
         trv::logInfo(where + QStringLiteral("/read: ") + problem);
+    if (read->seeded)
+        trv::logInfo(where + QStringLiteral(": seeded from ") + shipped);
     try {
         cdsLanguages.setFieldDefs(LanguageFields());
+        // A table to use as read: the translator takes the look-ups built
+        // with it over, and its rows wait until the table is browsed or
+        // edited (most runs never do).
+        if (read->index) {
+            m_index = std::move(*read->index);
+            m_indexStale = false;
+            m_lookupsTaken = true;
+            if (read->rowsUnread)
+                m_rowsUnread = true;
+            else
+                m_waitingRows = std::make_unique<trv::DataPacket>(std::move(read->packet));
+            return;
+        }
         bool opened = false;
         if (read->ok) {
             try {
@@ -594,11 +736,6 @@ void ZavLanguages::DataModuleCreate()
         }
         cdsLanguages.setLogChanges(false);
         cdsLanguages.setIndexFieldNames(kIndex);
-        // The look-ups the worker built of the rows the table opened with.
-        if (opened && read->index) {
-            m_index = std::move(*read->index);
-            m_indexStale = false;
-        }
         if (ownShipped)
             return;
         if (seeded) {
@@ -629,6 +766,7 @@ int ZavLanguages::TakeShippedRows(const QString &shipped)
 int ZavLanguages::takeShipped(const QString &shipped, trv::DataPacket *read)
 {
     const QString where = QStringLiteral("ZavLanguages.TakeShippedRows");
+    openWaitingRows();
     if (!cdsLanguages.active() || (!read && !QFileInfo::exists(shipped)))
         return 0;
     DataSet ship(QStringLiteral("cdsShippedLanguages"));
@@ -700,6 +838,9 @@ int ZavLanguages::takeShipped(const QString &shipped, trv::DataPacket *read)
 bool ZavLanguages::SaveTable()
 {
     const QString where = QStringLiteral("ZavLanguages.SaveTable");
+    // Rows never opened are as the file holds them.
+    if (m_waitingRows || m_rowsUnread)
+        return true;
     if (!cdsLanguages.active()) {
         trv::logError(where, QStringLiteral("the table is not open; nothing saved"));
         return false;
@@ -718,6 +859,9 @@ bool ZavLanguages::SaveTable()
 
 void ZavLanguages::DataModuleDestroy()
 {
+    m_waitingRows.reset();
+    m_rowsUnread = false;
+    m_lookupsTaken = false;
     if (!cdsLanguages.active())
         return;
     if (!SaveTable())
@@ -732,6 +876,7 @@ void ZavLanguages::DataModuleDestroy()
 QString ZavLanguages::lookup(const QString &where, const QString &Form, const QString &Object, const QString &Lang,
                              bool hint)
 {
+    openWaitingRows();
     try {
         auto cur = lookupCursor(cdsLanguages);
         // Text rows ignore case; hint rows must match exactly. Either way the
@@ -986,7 +1131,7 @@ QString ZavLanguages::composedIn(const QString &text, const QString &lang)
 
 QString ZavLanguages::TextIn(const QString &text, const QString &Lang)
 {
-    if (text.isEmpty() || !cdsLanguages.active() || Lang == QLatin1String("nl") || !kLanguages.contains(Lang))
+    if (text.isEmpty() || !HasTable() || Lang == QLatin1String("nl") || !kLanguages.contains(Lang))
         return text;
     const TIndex &ix = index();
     for (const QString &t : {text, withLineFeeds(text)}) {
@@ -1049,7 +1194,7 @@ void ZavLanguages::translateText(const TScreenText &t, const QString &lang)
 
 void ZavLanguages::TranslateControl(QWidget *control, const QString &Lang)
 {
-    if (!control || !cdsLanguages.active() || !kLanguages.contains(Lang))
+    if (!control || !HasTable() || !kLanguages.contains(Lang))
         return;
     QString form;
     for (QWidget *p = control->parentWidget(); p && form.isEmpty(); p = p->parentWidget()) {
@@ -1085,7 +1230,7 @@ void ZavLanguages::TranslateMyObject(QObject *MyObject, const QString &MyObjectN
     auto *root = qobject_cast<QWidget *>(MyObject);
     if (!root)
         return;
-    if (!cdsLanguages.active()) {
+    if (!HasTable()) {
         trv::logInfo(QStringLiteral("No LanguageFile present"));
         return;
     }
@@ -1103,6 +1248,7 @@ void ZavLanguages::AddStringToXml(const QString &formName, const QString &objTyp
 {
     if (isUntranslatable(value))
         return;
+    openWaitingRows();
     try {
         cdsLanguages.setFiltered(false);
         // Controls without a name share the empty name: one row per text.
@@ -1140,6 +1286,7 @@ void ZavLanguages::AddStringToXml(const QString &formName, const QString &objTyp
 
 void ZavLanguages::AddStringsToXml(const QString &TheFile)
 {
+    openWaitingRows();
     if (!QFileInfo::exists(m_fileName) || !cdsLanguages.active()) {
         trv::logInfo(QStringLiteral("ZavLanguages.AddStringsToXml: Languages.xml does not exist"));
         return;
@@ -1180,6 +1327,7 @@ void ZavLanguages::AddStringsToXml(QWidget *form, const QString &formName,
 {
     if (!form)
         return;
+    openWaitingRows();
     if (!QFileInfo::exists(m_fileName) || !cdsLanguages.active()) {
         trv::logInfo(QStringLiteral("ZavLanguages.AddStringsToXml: Languages.xml does not exist"));
         return;
@@ -1193,6 +1341,7 @@ void ZavLanguages::AddStringsToXml(QWidget *form, const QString &formName,
 void ZavLanguages::FindPreExistingString(bool)
 {
     const QString where = QStringLiteral("ZavLanguages.FindPreExistingString");
+    openWaitingRows();
     try {
         if (!cdsLanguages.active() || cdsLanguages.isEmpty())
             return;

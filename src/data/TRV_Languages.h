@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QObject;
 class QWidget;
@@ -47,10 +48,12 @@ public:
     ZavLanguages &operator=(const ZavLanguages &) = delete;
 
     // Reads the table file (and the shipped table when it is another than
-    // the one the table took last) on a worker, so that the instance made
-    // later finds it read and the window thread does not wait for the disk
-    // or the parsing. The start calls it as soon as it knows the language
-    // is not Dutch; fileName empty: the data folder's table.
+    // the one the table took last; the shipped table itself when there is
+    // no table file yet, copied into its place) on a worker, and builds the
+    // translator's look-ups there, so that the instance made later only
+    // takes them over: the window thread neither waits for the disk nor
+    // parses, sorts or indexes. The start calls it as soon as it knows the
+    // language is not Dutch; fileName empty: the data folder's table.
     static void ReadAhead(const QString &fileName = QString());
 
     // The instance created last and still alive, or nullptr.
@@ -62,6 +65,14 @@ public:
     static trv::FieldDefList LanguageFields();
 
     QString FileName() const { return m_fileName; }
+
+    // The table as rows to browse and edit (the translation editor, the
+    // collecting of texts). When the look-ups were taken over from the
+    // worker, the rows are opened here, on first use, from what it read.
+    trv::DataSet &Table();
+    // Whether there are texts to translate with (the table open, or the
+    // look-ups built of it taken over, its rows opened when first browsed).
+    bool HasTable() const;
 
     // Loads the table. A file that is no table is moved aside (told once)
     // and the shipped table takes its place; a table the user has gains the
@@ -152,8 +163,6 @@ public:
     // OverWrite is accepted and has no effect.
     void FindPreExistingString(bool OverWrite = false);
 
-    trv::DataSet cdsLanguages;
-
     // The table's look-up tables as the translator uses them. Built from
     // the table's rows in its index order, on the window thread after the
     // table changed, or on the worker that read the table at start.
@@ -186,6 +195,9 @@ public:
     static TIndex BuildIndex(std::vector<TKeyedRow> rows);
 
 private:
+    // Opens the rows the worker read, when the look-ups were taken over
+    // without them; nothing otherwise.
+    void openWaitingRows();
     const TIndex &index();
     int takeShipped(const QString &shipped, trv::DataPacket *read);
     const TRowTexts *rowFor(const QString &formName, const QString &objName, const QString &text, bool isHint);
@@ -195,7 +207,17 @@ private:
 
     QString lookup(const QString &where, const QString &Form, const QString &Object, const QString &Lang, bool hint);
 
+    trv::DataSet cdsLanguages;
     QString m_fileName;
+    // The rows the worker read, kept until the table is first browsed or
+    // edited; the translator works from the look-ups built of them.
+    std::unique_ptr<trv::DataPacket> m_waitingRows;
+    // The look-ups came from beside the table: its rows are read from the
+    // file when first browsed or edited.
+    bool m_rowsUnread = false;
+    // The look-ups were taken over from the table as read: they translate
+    // also should its rows fail to open later.
+    bool m_lookupsTaken = false;
     TIndex m_index;
     bool m_indexStale = true;
     QSet<QString> m_missingLogged;

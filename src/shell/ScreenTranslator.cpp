@@ -162,7 +162,7 @@ void TranslateScreen(QWidget *root)
         return;
     const QString lang = TKVSXEAppIniSettings::Language();
     ZavLanguages *table = tableFor(lang);
-    if (!table || !table->cdsLanguages.active())
+    if (!table || !table->HasTable())
         return;
     table->TranslateMyObject(root, ScreenName(root).isEmpty() ? root->objectName() : ScreenName(root), lang);
 }

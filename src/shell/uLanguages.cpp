@@ -310,7 +310,7 @@ void TLanguages::FormActivate()
         if (w != this && !w->objectName().isEmpty() && cbForms->findText(w->objectName()) < 0)
             cbForms->addItem(w->objectName());
     ZavLanguages *l = languages();
-    if (l && l->cdsLanguages.active())
+    if (l && l->Table().active())
         l->TranslateMyObject(this, FormName, configuredLanguage());
     LoadGrid();
 }
@@ -318,7 +318,7 @@ void TLanguages::FormActivate()
 void TLanguages::LoadGrid()
 {
     ZavLanguages *l = languages();
-    if (!l || !l->cdsLanguages.active()) {
+    if (!l || !l->Table().active()) {
         trv::prompts().message(QStringLiteral("Language dataset seems unavailable"), trv::PromptKind::Warning);
         return;
     }
@@ -327,7 +327,7 @@ void TLanguages::LoadGrid()
     m_loading = true;
     const int selected = SelectedRow();
     const int selectedColumn = std::max(0, sgLangItems->currentIndex().column());
-    trv::DataSet &t = l->cdsLanguages;
+    trv::DataSet &t = l->Table();
     try {
         std::array<trv::Field *, 12> fields{};
         for (size_t c = 0; c < kColumns.size(); ++c)
@@ -368,23 +368,23 @@ bool TLanguages::locateSelected()
 {
     ZavLanguages *l = languages();
     const int row = SelectedRow();
-    if (!l || !l->cdsLanguages.active() || row < 0)
+    if (!l || !l->Table().active() || row < 0)
         return false;
     bool ok = false;
     const int id = Cell(row, 0).toInt(&ok);
-    return ok && l->cdsLanguages.locate(QStringLiteral("LangID"), {id});
+    return ok && l->Table().locate(QStringLiteral("LangID"), {id});
 }
 
 void TLanguages::SaveMemos()
 {
     ZavLanguages *l = languages();
-    if (!l || !l->cdsLanguages.active()) {
+    if (!l || !l->Table().active()) {
         LoadGrid();
         return;
     }
     try {
         if (locateSelected()) {
-            trv::DataSet &t = l->cdsLanguages;
+            trv::DataSet &t = l->Table();
             t.edit();
             t.fieldByName(QStringLiteral("nl")).setAsString(memNL->toPlainText());
             t.fieldByName(QStringLiteral("en")).setAsString(memEN->toPlainText());
@@ -395,7 +395,7 @@ void TLanguages::SaveMemos()
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TLanguages.SaveMemos"), e);
         try {
-            l->cdsLanguages.cancel();
+            l->Table().cancel();
         } catch (const std::exception &) {
         }
     }
@@ -405,9 +405,9 @@ void TLanguages::SaveMemos()
 void TLanguages::FillEmptyTranslations(const QString &AText)
 {
     ZavLanguages *l = languages();
-    if (!l || !l->cdsLanguages.active())
+    if (!l || !l->Table().active())
         return;
-    trv::DataSet &t = l->cdsLanguages;
+    trv::DataSet &t = l->Table();
     try {
         auto source = t.clone(true);
         bool found = false;
@@ -448,12 +448,12 @@ void TLanguages::Button1Click()
 void TLanguages::sgLangItemsHeaderClick(int column)
 {
     ZavLanguages *l = languages();
-    if (!l || !l->cdsLanguages.active())
+    if (!l || !l->Table().active())
         return;
     const QString field = SortField(column);
     try {
-        if (!field.isEmpty() && l->cdsLanguages.findField(field))
-            l->cdsLanguages.setIndexFieldNames(field);
+        if (!field.isEmpty() && l->Table().findField(field))
+            l->Table().setIndexFieldNames(field);
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TLanguages.sgLangItemsHeaderClick"), e);
     }
@@ -533,7 +533,7 @@ void TLanguages::btnSaveToFileClick()
 void TLanguages::btnGetDataClick()
 {
     ZavLanguages *l = languages();
-    if (!l || !l->cdsLanguages.active()) {
+    if (!l || !l->Table().active()) {
         LoadGrid();
         return;
     }
@@ -562,7 +562,7 @@ void TLanguages::btnGetDataClick()
 
 void TLanguages::TestLanguage(const QString &lang)
 {
-    if (ZavLanguages *l = languages(); l && l->cdsLanguages.active())
+    if (ZavLanguages *l = languages(); l && l->Table().active())
         l->TranslateMyObject(this, FormName, lang);
 }
 

@@ -39,7 +39,7 @@ struct Row {
 
 void addRows(ZavLanguages &lang, const std::vector<Row> &rows)
 {
-    auto &ds = lang.cdsLanguages;
+    auto &ds = lang.Table();
     for (const Row &r : rows) {
         ds.append();
         ds.fieldByName(QStringLiteral("LangID")).setAsInteger(ds.recordCount() + 1);
@@ -82,17 +82,17 @@ TEST_F(Languages, StartingWithoutTheFileCreatesAnEmptyTableAtOnce)
     {
         ZavLanguages lang(tableFile());
         EXPECT_EQ(ZavLanguages::Instance(), &lang);
-        EXPECT_TRUE(lang.cdsLanguages.active());
-        EXPECT_EQ(lang.cdsLanguages.recordCount(), 0);
+        EXPECT_TRUE(lang.Table().active());
+        EXPECT_EQ(lang.Table().recordCount(), 0);
         EXPECT_TRUE(QFileInfo::exists(tableFile()));
-        EXPECT_EQ(lang.cdsLanguages.fieldNames(),
+        EXPECT_EQ(lang.Table().fieldNames(),
                   (QStringList{"LangID", "FormName", "ObjType", "ObjName", "Text", "Condition", "nl", "en", "fr", "ge",
                                "isHint", "MaxLength"}));
     }
     EXPECT_EQ(ZavLanguages::Instance(), nullptr);
     ZavLanguages again(tableFile());
-    EXPECT_TRUE(again.cdsLanguages.active());
-    EXPECT_EQ(again.cdsLanguages.recordCount(), 0);
+    EXPECT_TRUE(again.Table().active());
+    EXPECT_EQ(again.Table().recordCount(), 0);
 }
 
 TEST_F(Languages, ShippedTableIsWrittenAsTheProgramWritesIt)
@@ -103,7 +103,7 @@ TEST_F(Languages, ShippedTableIsWrittenAsTheProgramWritesIt)
     ASSERT_TRUE(QFile::copy(shipped, shippedFolder() + QStringLiteral("/Languages.xml")));
     {
         ZavLanguages lang(tableFile());
-        EXPECT_GT(lang.cdsLanguages.recordCount(), 1000);
+        EXPECT_GT(lang.Table().recordCount(), 1000);
     }
     EXPECT_EQ(readFile(tableFile()), readFile(shipped));
 }
@@ -115,7 +115,7 @@ TEST_F(Languages, EditsAreSavedWhenTheModuleEnds)
         addRows(lang, {{"uTest", "btnOK", false, "Goed", "Goed", "Good", "Bon", "Gut"}});
     }
     ZavLanguages again(tableFile());
-    EXPECT_EQ(again.cdsLanguages.recordCount(), 1);
+    EXPECT_EQ(again.Table().recordCount(), 1);
     EXPECT_EQ(again.GetTranslatedText("uTest", "btnOK", "ge"), QStringLiteral("Gut"));
 }
 
@@ -128,10 +128,10 @@ TEST_F(Languages, ShippedTableSeedsTheWritableCopyWhichWinsAfterwards)
     {
         ZavLanguages lang(tableFile());
         EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "en"), QStringLiteral("Good"));
-        lang.cdsLanguages.first();
-        lang.cdsLanguages.edit();
-        lang.cdsLanguages.fieldByName("en").setAsString("Fine");
-        lang.cdsLanguages.post();
+        lang.Table().first();
+        lang.Table().edit();
+        lang.Table().fieldByName("en").setAsString("Fine");
+        lang.Table().post();
     }
     ZavLanguages lang(tableFile());
     EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "en"), QStringLiteral("Fine"));
@@ -149,7 +149,7 @@ TEST_F(Languages, OlderFileWithFewerColumnsLoadsAndGainsThem)
               "</ROWDATA></DATAPACKET>");
     {
         ZavLanguages lang(tableFile());
-        ASSERT_TRUE(lang.cdsLanguages.active());
+        ASSERT_TRUE(lang.Table().active());
         EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "en"), QStringLiteral("Good"));
         EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "ge"), QStringLiteral("Goed"));
     }
@@ -179,7 +179,7 @@ TEST_F(Languages, DamagedFileIsMovedAsideAndTheShippedTableTakesItsPlace)
             writeFile(tableFile(), garbage);
             LogCapture log;
             ZavLanguages lang(tableFile());
-            EXPECT_TRUE(lang.cdsLanguages.active());
+            EXPECT_TRUE(lang.Table().active());
             EXPECT_TRUE(log.contains(QStringLiteral("ZavLanguages.DataModuleCreate")));
             btn->setText(QStringLiteral("Opslaan"));
             lang.TranslateMyObject(&form, QStringLiteral("uTest"), QStringLiteral("en"));
@@ -214,7 +214,7 @@ TEST_F(Languages, UsersTableGainsTheShippedRowsItLacksAndKeepsItsOwnTexts)
     }
     {
         ZavLanguages lang(tableFile());
-        EXPECT_EQ(lang.cdsLanguages.recordCount(), 5);
+        EXPECT_EQ(lang.Table().recordCount(), 5);
         EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "en"), QStringLiteral("Fine")); // the user's edit stays
         EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "fr"), QStringLiteral("Bon"));  // what it lacked
         EXPECT_EQ(lang.GetTranslatedText("uTest", "lblNew", "ge"), QStringLiteral("Neu"));
@@ -224,7 +224,7 @@ TEST_F(Languages, UsersTableGainsTheShippedRowsItLacksAndKeepsItsOwnTexts)
     }
     // Saved, and nothing more to take at the next start.
     ZavLanguages again(tableFile());
-    EXPECT_EQ(again.cdsLanguages.recordCount(), 5);
+    EXPECT_EQ(again.Table().recordCount(), 5);
     EXPECT_EQ(again.TakeShippedRows(shippedFolder() + QStringLiteral("/Languages.xml")), 0);
 }
 
@@ -278,12 +278,95 @@ TEST_F(Languages, ATableReadAheadOpensWithWhatWasRead)
     }
     ZavLanguages::ReadAhead(tableFile());
     ZavLanguages lang(tableFile());
-    EXPECT_EQ(lang.cdsLanguages.recordCount(), 1);
+    EXPECT_EQ(lang.Table().recordCount(), 1);
     EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "ge"), QStringLiteral("Gut"));
     // Read ahead for another file: this one is read as it is.
     ZavLanguages::ReadAhead(path(QStringLiteral("other.xml")));
     ZavLanguages same(tableFile());
     EXPECT_EQ(same.GetTranslatedText("uTest", "btnOK", "en"), QStringLiteral("Good"));
+}
+
+// The rows as the translator keys them are kept beside the table: a start
+// that finds them in step translates from them without reading the table,
+// which is read only when browsed; a run that only translates leaves the
+// table's file as it was (or the next start could not take them), and
+// look-ups out of step with the table or damaged are passed over and kept
+// anew.
+TEST_F(Languages, LookupsKeptBesideTheTableAreTakenOnlyWhileInStepWithIt)
+{
+    const QString kept = tableFile() + QStringLiteral(".index");
+    const auto english = [](ZavLanguages &l) { return l.TextIn(QStringLiteral("Goed"), QStringLiteral("en")); };
+    {
+        ZavLanguages user(tableFile());
+        addRows(user, {{"uTest", "btnOK", false, "Goed", "Goed", "Good", "Bon", "Gut"}});
+    }
+    // An hour old: a write would give it another time.
+    const QDateTime written = QDateTime::currentDateTime().addSecs(-3600);
+    {
+        QFile f(tableFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    {
+        // The first read keeps the look-ups; translating alone saves nothing.
+        ZavLanguages::ReadAhead(tableFile());
+        ZavLanguages lang(tableFile());
+        EXPECT_EQ(english(lang), QStringLiteral("Good"));
+    }
+    ASSERT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(QFileInfo(tableFile()).lastModified(), written);
+    {
+        ZavLanguages::ReadAhead(tableFile());
+        ZavLanguages lang(tableFile());
+        EXPECT_TRUE(lang.HasTable());
+        EXPECT_EQ(english(lang), QStringLiteral("Good"));
+        // Browsed: the rows are read from the file now.
+        EXPECT_EQ(lang.Table().recordCount(), 1);
+        EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "fr"), QStringLiteral("Bon"));
+    }
+
+    // The table changed since (another size): its own texts.
+    {
+        ZavLanguages lang(tableFile());
+        lang.Table().first();
+        lang.Table().edit();
+        lang.Table().fieldByName("en").setAsString("Well done");
+        lang.Table().post();
+    }
+    const auto overwrite = [&kept](const QByteArray &bytes) {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const auto cut = [&kept] {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(f.size() - 3));
+    };
+    const std::pair<const char *, std::function<void()>> cases[] = {
+        {"out of step", [] {}},
+        {"damaged", [&] { overwrite("TRLI not rows at all"); }},
+        {"cut short", cut},
+    };
+    for (const auto &[what, spoil] : cases) {
+        SCOPED_TRACE(what);
+        spoil();
+        ZavLanguages::ReadAhead(tableFile());
+        ZavLanguages lang(tableFile());
+        EXPECT_EQ(english(lang), QStringLiteral("Well done"));
+    }
+    // Kept anew: in step again, so a table whose bytes are no table (with
+    // the same size and time) still translates from them at start.
+    QFile f(tableFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QDateTime time = f.fileTime(QFileDevice::FileModificationTime);
+    const qint64 size = f.size();
+    f.write(QByteArray(int(size), 'x'));
+    ASSERT_TRUE(f.flush());
+    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    f.close();
+    ZavLanguages::ReadAhead(tableFile());
+    ZavLanguages lang(tableFile());
+    EXPECT_EQ(english(lang), QStringLiteral("Well done"));
 }
 
 // ---------------------------------------------------------------- texts outside controls
@@ -607,7 +690,7 @@ TEST_F(Languages, ControlsShowingLiveDataKeepItAndProgramTextsFollowTheLanguage)
     // break and the accelerator stay.
     ASSERT_TRUE(lang.SaveTable());
     ZavLanguages again(path(QStringLiteral("copy/Languages.xml")));
-    again.cdsLanguages.loadFromFile(tableFile());
+    again.Table().loadFromFile(tableFile());
     EXPECT_EQ(again.Translation("uTest", "lblTwo", "Twee\nregels", false, "en"), QStringLiteral("Two\nlines"));
     EXPECT_EQ(again.Translation("uTest", "btnSave", "&Opslaan", false, "fr"), QStringLiteral("&Enregistrer"));
     EXPECT_EQ(again.Translation("uTest", "lblLong", longText, false, "ge"), QStringLiteral("Lang"));
@@ -679,7 +762,7 @@ TEST_F(Languages, TranslatingLeavesTheTablesCursorAndFilterAlone)
 {
     ZavLanguages lang(tableFile());
     addRows(lang, formRows());
-    auto &ds = lang.cdsLanguages;
+    auto &ds = lang.Table();
     ASSERT_TRUE(ds.locate("FormName;ObjName;isHint", {"uTest", "cbAll", false}));
     ds.setFilter(QStringLiteral("ObjName = 'cbAll'"));
     ds.setFiltered(true);
@@ -730,7 +813,7 @@ const char *kFormFile =
 
 int rowsOf(ZavLanguages &lang, const QString &form)
 {
-    auto cur = lang.cdsLanguages.clone(true);
+    auto cur = lang.Table().clone(true);
     int n = 0;
     for (cur->first(); !cur->eof(); cur->next())
         n += cur->fieldByName("FormName").asString() == form;
@@ -749,15 +832,15 @@ TEST_F(Languages, CollectingAFormFileAddsRowsOnceAndKeepsTranslations)
     EXPECT_EQ(lang.GetTranslatedText("uLanguages", "btnSave", "fr"), QStringLiteral("Enregistrer"));
     EXPECT_EQ(lang.GetTranslatedHint("uLanguages", "btnSave", "en"), QStringLiteral("Bewaar de rij"));
     EXPECT_EQ(lang.GetTranslatedText("uLanguages", "lblQuote", "nl"), QStringLiteral("'t Huis van Café"));
-    ASSERT_TRUE(lang.cdsLanguages.locate("FormName;ObjName;isHint", {"uLanguages", "btnSave", false}));
-    EXPECT_EQ(lang.cdsLanguages.fieldByName("ObjType").asString(), QStringLiteral("TButton"));
+    ASSERT_TRUE(lang.Table().locate("FormName;ObjName;isHint", {"uLanguages", "btnSave", false}));
+    EXPECT_EQ(lang.Table().fieldByName("ObjType").asString(), QStringLiteral("TButton"));
 
-    lang.cdsLanguages.edit();
-    lang.cdsLanguages.fieldByName("en").setAsString("Store");
-    lang.cdsLanguages.post();
-    const int count = lang.cdsLanguages.recordCount();
+    lang.Table().edit();
+    lang.Table().fieldByName("en").setAsString("Store");
+    lang.Table().post();
+    const int count = lang.Table().recordCount();
     lang.AddStringsToXml(file);
-    EXPECT_EQ(lang.cdsLanguages.recordCount(), count);
+    EXPECT_EQ(lang.Table().recordCount(), count);
     EXPECT_EQ(lang.GetTranslatedText("uLanguages", "btnSave", "en"), QStringLiteral("Store"));
 }
 
@@ -790,13 +873,13 @@ TEST_F(Languages, CollectingALiveFormUsesObjectNames)
     ZavLanguages lang(tableFile());
     TestForm f;
     lang.AddStringsToXml(&f, QStringLiteral("uTest"));
-    const int count = lang.cdsLanguages.recordCount();
+    const int count = lang.Table().recordCount();
     EXPECT_EQ(lang.GetTranslatedText("uTest", "gbOptions", "en"), QStringLiteral("Opties"));
     EXPECT_EQ(lang.GetTranslatedHint("uTest", "tiGeneral", "en"), QStringLiteral("Algemene instellingen"));
     EXPECT_EQ(lang.GetTranslatedHint("uTest", "imgLogo", "en"), QStringLiteral("Logo van de installateur"));
     EXPECT_TRUE(lang.GetTranslatedText("uTest", "edName", "en").isEmpty()); // not a translated kind
     lang.AddStringsToXml(&f, QStringLiteral("uTest"));
-    EXPECT_EQ(lang.cdsLanguages.recordCount(), count);
+    EXPECT_EQ(lang.Table().recordCount(), count);
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST_F(Translations, EveryProgramTextHasATranslationInEveryLanguage)
     const std::map<QString, TFound> found = CollectTexts();
     EXPECT_GT(found.size(), 1000u);
     ZavLanguages *table = trv::shell::LanguageTable();
-    ASSERT_TRUE(table && table->cdsLanguages.active());
+    ASSERT_TRUE(table && table->Table().active());
     for (const QString &lang : {QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("ge")}) {
         QStringList missing;
         for (const auto &[text, f] : found)
@@ -83,7 +83,7 @@ TEST_F(Translations, AnEditorOpenedAgainShowsEverySectionInTheLanguage)
 {
     TKVSXEAppIniSettings::SetLanguage(QStringLiteral("en"));
     ZavLanguages *table = trv::shell::LanguageTable();
-    ASSERT_TRUE(table && table->cdsLanguages.active());
+    ASSERT_TRUE(table && table->Table().active());
     const QString sensor = MemberFor({QStringLiteral("QTH")});
     const QString relay = MemberFor({QStringLiteral("SWC")});
     ASSERT_FALSE(sensor.isEmpty());
@@ -179,9 +179,9 @@ TEST(PromptTexts, EveryQuestionAndMessageWrittenInTheSourcesHasATranslation)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ZavLanguages table(dir.filePath(QStringLiteral("Languages.xml")));
-    ASSERT_TRUE(table.cdsLanguages.active());
+    ASSERT_TRUE(table.Table().active());
     QStringList patterns;
-    trv::DataSet &ds = table.cdsLanguages;
+    trv::DataSet &ds = table.Table();
     for (ds.first(); !ds.eof(); ds.next())
         if (ds.fieldByName(QStringLiteral("Text")).asString().contains(QLatin1Char('%')))
             patterns << ds.fieldByName(QStringLiteral("Text")).asString();
@@ -307,7 +307,7 @@ TEST_F(Translations, DISABLED_WriteTable)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ZavLanguages table(dir.filePath(QStringLiteral("Languages.xml"))); // seeded from the shipped table
-    trv::DataSet &ds = table.cdsLanguages;
+    trv::DataSet &ds = table.Table();
     ASSERT_TRUE(ds.active());
     TDictionary shipped;
     for (ds.first(); !ds.eof(); ds.next())

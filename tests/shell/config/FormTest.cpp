@@ -265,7 +265,7 @@ TEST_F(Form, ChosenLanguageReachesEveryWindowAtOnceAndEveryWindowShownAfter)
 {
     QTemporaryDir dir;
     ZavLanguages table(dir.filePath(QStringLiteral("Languages.xml")));
-    trv::DataSet &t = table.cdsLanguages;
+    trv::DataSet &t = table.Table();
     t.emptyDataSet();
     const char *rows[][5] = {{"rectLanguage", "Taal instellingen", "Language settings", "Langue", "Sprache"},
                              {"lblState", "Verbonden", "Connected", "Connect\u00e9", "Verbunden"}};

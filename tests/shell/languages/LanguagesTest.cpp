@@ -36,8 +36,8 @@ protected:
     {
         file = dir.filePath("Languages.xml");
         table = std::make_unique<ZavLanguages>(file);
-        ASSERT_TRUE(table->cdsLanguages.active());
-        table->cdsLanguages.emptyDataSet();
+        ASSERT_TRUE(table->Table().active());
+        table->Table().emptyDataSet();
         const Row rows[] = {
             {1, "uLanguages", "TButton", "btnSave", "btnSave", "Opslaan", "Save", "Enregistrer", "Speichern", false},
             {2, "uLanguages", "TButton", "btnReload", "btnReload", "Herladen", "Reload", "Recharger", "Neu laden", false},
@@ -55,7 +55,7 @@ protected:
     }
     void add(const Row &r)
     {
-        trv::DataSet &t = table->cdsLanguages;
+        trv::DataSet &t = table->Table();
         t.append();
         const std::pair<const char *, QVariant> values[] = {
             {"LangID", r.id}, {"FormName", r.form}, {"ObjType", r.type}, {"ObjName", r.name}, {"Text", r.text},
@@ -83,7 +83,7 @@ protected:
     }
     QStringList stored(int id)
     {
-        trv::DataSet &t = table->cdsLanguages;
+        trv::DataSet &t = table->Table();
         EXPECT_TRUE(t.locate(QStringLiteral("LangID"), {id}));
         return {t.fieldByName("nl").asString(), t.fieldByName("en").asString(), t.fieldByName("fr").asString(),
                 t.fieldByName("ge").asString()};
@@ -128,10 +128,10 @@ TEST_F(Languages, GridRowsBisqueAndSorting)
             std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(cells, sorted);
     }
-    EXPECT_EQ(table->cdsLanguages.indexFieldNames(), "LangID");
+    EXPECT_EQ(table->Table().indexFieldNames(), "LangID");
     QHeaderView *h = window->sgLangItems->horizontalHeader();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(10) + 5, 10));
-    EXPECT_EQ(table->cdsLanguages.indexFieldNames(), "fr");
+    EXPECT_EQ(table->Table().indexFieldNames(), "fr");
 }
 
 TEST_F(Languages, MemosAreSavedIntoTheSelectedRow)
@@ -222,20 +222,20 @@ TEST_F(Languages, TestLanguageAndBack)
 TEST_F(Languages, CollectingAScreenAndSavingTheFile)
 {
     // This window's own texts: its rows exist, so only new controls add rows.
-    const int before = table->cdsLanguages.recordCount();
+    const int before = table->Table().recordCount();
     window->cbForms->setCurrentText(TLanguages::FormName);
     QTest::mouseClick(window->btnGetData, Qt::LeftButton);
-    EXPECT_GT(table->cdsLanguages.recordCount(), before);
-    EXPECT_EQ(window->sgLangItems->model()->rowCount(), table->cdsLanguages.recordCount());
+    EXPECT_GT(table->Table().recordCount(), before);
+    EXPECT_EQ(window->sgLangItems->model()->rowCount(), table->Table().recordCount());
     // A form file that cannot be read: a message, the table as it was.
-    const int collected = table->cdsLanguages.recordCount();
+    const int collected = table->Table().recordCount();
     window->cbForms->setCurrentIndex(0);
     prompts->fileAnswers = {dir.filePath("weg.fmx")};
     QTest::mouseClick(window->btnGetData, Qt::LeftButton);
     ASSERT_EQ(prompts->shown.size(), 2) << prompts->shown.join('|').toStdString();
     EXPECT_EQ(prompts->shown.first(), "Select a file");
     EXPECT_TRUE(prompts->shown.last().contains("weg.fmx"));
-    EXPECT_EQ(table->cdsLanguages.recordCount(), collected);
+    EXPECT_EQ(table->Table().recordCount(), collected);
 
     select(2);
     window->memNL->setPlainText(QStringLiteral("Opnieuw laden"));
@@ -258,7 +258,7 @@ TEST(LanguagesWithoutTable, SaysTheTableIsUnavailable)
     ZavLanguages table(dir.filePath("Languages.xml"));
     // A table that could not be loaded (a damaged file that could not be
     // moved aside is left closed).
-    table.cdsLanguages.close();
+    table.Table().close();
     TLanguages w;
     w.Languages = &table;
     w.FormActivate();
