@@ -1,0 +1,52 @@
+# The test support and fake-peer libraries, shared by the tests and the
+# benchmarks: included from tests/CMakeLists.txt, and from bench/ when the
+# tests are not built. Paths are taken from this file's own folder, so it
+# may be included from anywhere.
+include_guard(GLOBAL)
+set(_trv_tests_dir ${CMAKE_CURRENT_LIST_DIR})
+find_package(GTest REQUIRED)
+
+# Qt's test library hands its users the absolute build and source folders
+# as defines (for QFINDTESTDATA and QTEST_MAIN, which these GoogleTest
+# programs do not use); they would make every test object of one clone
+# differ from another clone's for the compiler cache.
+get_target_property(_qtest_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER _qtest_defs EXCLUDE REGEX "^QT_TESTCASE_")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_qtest_defs}")
+
+# Shared test support: temporary folders and databases, scripted prompts,
+# log capture, waiting on the event loop. The fixtures that need a higher
+# library (the editor harness, the project database) are header-only, so
+# this library needs only the platform.
+file(GLOB _support CONFIGURE_DEPENDS ${_trv_tests_dir}/support/*.cpp ${_trv_tests_dir}/support/*.h)
+list(FILTER _support EXCLUDE REGEX "/support/TestMain\\.cpp$")
+add_library(tramvelo_testsupport STATIC ${_support})
+target_include_directories(tramvelo_testsupport PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(tramvelo_testsupport PUBLIC tramvelo_platform Qt6::Test GTest::gtest)
+target_compile_definitions(tramvelo_testsupport PRIVATE TRAMVELO_SOURCE_TREE="${PROJECT_SOURCE_DIR}")
+
+# main() of every test executable: a QApplication and a private base folder.
+add_library(tramvelo_testmain OBJECT ${_trv_tests_dir}/support/TestMain.cpp)
+target_link_libraries(tramvelo_testmain PUBLIC Qt6::Widgets GTest::gtest tramvelo_testsupport)
+
+# Loopback fakes of outside peers, usable by every test folder. They fake
+# peers on the wire and link only the platform, so a test links no library
+# above its own folder's (a layering slip then fails to link).
+file(GLOB_RECURSE _fakes CONFIGURE_DEPENDS ${_trv_tests_dir}/fakes/*.cpp ${_trv_tests_dir}/fakes/*.h)
+list(FILTER _fakes EXCLUDE REGEX "/fakes/tools/")
+if(_fakes)
+  add_library(tramvelo_fakes STATIC ${_fakes})
+else()
+  add_library(tramvelo_fakes STATIC ${PROJECT_SOURCE_DIR}/src/platform/empty.cpp)
+endif()
+target_include_directories(tramvelo_fakes PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(tramvelo_fakes PUBLIC tramvelo_platform tramvelo_testsupport)
+# Command-line tools built on the fakes (one .cpp each).
+file(GLOB _tools CONFIGURE_DEPENDS ${_trv_tests_dir}/fakes/tools/*.cpp)
+foreach(_t ${_tools})
+  get_filename_component(_n ${_t} NAME_WE)
+  add_executable(${_n} ${_t})
+  target_link_libraries(${_n} PRIVATE tramvelo_fakes)
+  set_target_properties(${_n} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+endforeach()
+
