@@ -5,6 +5,9 @@
 // process until it reports the window shown; "in_process_ms" is the
 // program's own figure (from QApplication's creation).
 //
+// The bare window (peer_window: a QApplication and one shown QLabel) starts
+// in the same run, and the end prints each start's mean against it.
+//
 // Runs offscreen with a private base folder; the program is the "tramvelo"
 // beside the bench folder.
 #include "support/TempProjectDatabase.h"
@@ -19,13 +22,22 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
-QString programPath()
+QString benchFolder()
 {
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath()
-        + QStringLiteral("/../tramvelo");
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+}
+
+// The mean wall time of each benchmark's starts, by name.
+std::map<std::string, double> &meanStartMs()
+{
+    static std::map<std::string, double> means;
+    return means;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -37,7 +49,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // One start; returns the wall time in ms (negative on failure).
-double startOnce(const QString &home, const QString &lock, double *inProcess)
+double startOnce(const QString &program, const QString &home, const QString &lock, double *inProcess)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -48,7 +60,7 @@ double startOnce(const QString &home, const QString &lock, double *inProcess)
     p.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();
-    p.start(programPath(), {});
+    p.start(program, {});
     if (!p.waitForStarted(5000))
         return -1;
     QByteArray err;
@@ -80,18 +92,24 @@ void makeProjects(const QString &home, int n)
     }
 }
 
-void run(benchmark::State &state, const QString &home, const QString &lock)
+void run(benchmark::State &state, const std::string &label, const QString &home, const QString &lock,
+         const QString &program = benchFolder() + QStringLiteral("/../tramvelo"))
 {
-    double inProcess = 0;
+    double inProcess = 0, total = 0;
+    int starts = 0;
     for (auto _ : state) {
-        const double ms = startOnce(home, lock, &inProcess);
+        const double ms = startOnce(program, home, lock, &inProcess);
         if (ms < 0) {
             state.SkipWithError("the program did not report its window");
             return;
         }
         state.SetIterationTime(ms / 1000.0);
         state.counters["in_process_ms"] = inProcess;
+        total += ms;
+        ++starts;
     }
+    if (starts)
+        meanStartMs()[label] = total / starts;
 }
 
 // The language of the screens, in the application settings.
@@ -105,7 +123,7 @@ void startToChooser(benchmark::State &state, const char *lang)
     QTemporaryDir home, lock;
     makeProjects(home.path(), 40);
     writeFile(home.path() + QStringLiteral("/Korvanel/Tramvelo.ini"), languageSection(lang));
-    run(state, home.path(), lock.path());
+    run(state, std::string("start to the chooser, ") + lang, home.path(), lock.path());
 }
 
 void startAndOpenLastProject(benchmark::State &state, const char *lang)
@@ -123,8 +141,17 @@ void startAndOpenLastProject(benchmark::State &state, const char *lang)
     QFile::copy(tdb.path(), dir + trv::test::TempProjectDatabase::guid() + QStringLiteral(".fdb"));
     writeFile(home.path() + QStringLiteral("/Korvanel/Tramvelo.ini"),
               ("[Path]\r\nProjDir=" + dir + "\r\n").toUtf8() + languageSection(lang));
-    run(state, home.path(), lock.path());
+    run(state, std::string("start with the last project, ") + lang, home.path(), lock.path());
 }
+
+// The least a Qt Widgets program does to show a window, in the same
+// private base folder.
+void BM_BareWindow(benchmark::State &state)
+{
+    QTemporaryDir home, lock;
+    run(state, "bare window", home.path(), lock.path(), benchFolder() + QStringLiteral("/peer_window"));
+}
+BENCHMARK(BM_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_StartToChooser(benchmark::State &state)
 {
@@ -162,5 +189,12 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const auto &means = meanStartMs();
+    const auto bare = means.find("bare window");
+    if (bare != means.end() && bare->second > 0)
+        for (const auto &[name, ms] : means)
+            if (name != bare->first)
+                std::printf("%-40s %7.1f ms = %.2f x the bare window (%.1f ms)\n", name.c_str(), ms, ms / bare->second,
+                            bare->second);
     return 0;
 }

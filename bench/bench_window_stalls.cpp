@@ -1,6 +1,11 @@
 // How long the window thread goes without getting back to its event loop
 // while the program works a project of 1,000 members and 100,000 action
-// lines: start (the window made, the last project opened), Home, ten
+// lines: start (the window made, the last project opened), Home, the
+// installer's paths through the editors (50 members made in the add-member
+// window, each of the heavier editors opened, the thermostat display's text
+// confirmed with Enter, a sensor picked for it, the DMX module programmed,
+// an RGBW palette series written, and the code keyboards and DMX opened
+// again after the project was reopened), ten
 // minutes of bus traffic at 240 words a second (a saturated serial bus)
 // with the bus-monitor day file on, the link lost for two of those minutes
 // while programming words are sent (the offline queue) and found again, a
@@ -18,6 +23,20 @@
 // folder.
 #include "BenchProject.h"
 #include "DecoderBench.h"
+#include "actions/ActionEditors.h"
+#include "app/AppEditors.h"
+#include "data/TRV_CStuff.h"
+#include "editors/ModuleEditors.h"
+#include "editors/display/frQPT.h"
+#include "editors/dmx/uDMX.h"
+#include "integrations/IntegrationEditors.h"
+#include "integrations/rgbw/RGBWColours.h"
+#include "integrations/rgbw/frRGBW.h"
+#include "members/AddNewMemberForm.h"
+#include "members/MemberBusHooks.h"
+#include "members/MemberEditors.h"
+#include "shell/ShellEditors.h"
+#include "support/PickerDriver.h"
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
@@ -35,13 +54,19 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -105,6 +130,171 @@ private:
     int m_paints = 0;
 };
 
+// The editors' paths an installer takes on a large project, each under a
+// label of its own so that the watch gives each its longest gap.
+class EditorPaths {
+public:
+    EditorPaths(TMainform &window, trv::StallWatch &watch) : m_window(window), m_watch(watch) {}
+
+    void label(const QString &text)
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        m_watch.setLabel(text);
+    }
+
+    // Members made one at a time through the add-member window, as the
+    // installer types a name and a place on the bus and presses
+    // "Aanmaken": first one of each
+    // kind whose editor is opened below, then single relays up to count.
+    // False when the window or a member could not be made.
+    bool createMembers(int count)
+    {
+        label(QStringLiteral("create 50 members"));
+        m_window.Navigation->btnAddMember->click();
+        turn(50);
+        auto *form = m_window.findChild<TAddNewMemberForm *>();
+        if (!form) {
+            std::fprintf(stderr, "no add-member window\n");
+            return false;
+        }
+        const std::vector<std::pair<const char *, QString *>> kinds = {
+            {"imgHCQ", &hcq}, {"imgQTH", &qth}, {"imgQPT", &qpt}, {"imgDMX", &dmx},
+            {"imgRGBW", &rgbw}, {"imgAKQ", &akq}, {"imgAQP", &aqp}};
+        for (int n = 0; n < count; ++n) {
+            const char *tile = n < int(kinds.size()) ? kinds[size_t(n)].first : "imgSWC1R";
+            form->TileClick(QString::fromLatin1(tile));
+            turn(0);
+            const QString name = QStringLiteral("Bank %1").arg(n + 1);
+            form->edName[0]->setText(name);
+            // The project's relays fill groups 0 to 3: a group of its own.
+            form->spNewG[0]->setValue(8);
+            form->spNewA[0]->setValue(n + 1);
+            form->btnCreateMember->click();
+            turn(0);
+            const QString made = memberNamed(name);
+            if (made.isEmpty()) {
+                std::fprintf(stderr, "member %d (%s) was not made\n", n + 1, tile);
+                return false;
+            }
+            if (n < int(kinds.size()))
+                *kinds[size_t(n)].second = made;
+        }
+        form->close();
+        turn(50);
+        return true;
+    }
+
+    // The editor of a member, opened as the member list's double click
+    // opens it.
+    template <class E>
+    E *open(const QString &label, const QString &memberId, const char *editorClass = nullptr)
+    {
+        this->label(label);
+        m_window.Navigation->LaunchTheEdit(memberId);
+        turn(100);
+        return editorClass ? dynamic_cast<E *>(m_window.Navigation->DispatchedEditor(QString::fromLatin1(editorClass)))
+                           : nullptr;
+    }
+
+    void openEach()
+    {
+        open<QWidget>(QStringLiteral("open HCQ"), hcq);
+        open<QWidget>(QStringLiteral("open QTH"), qth);
+        open<QWidget>(QStringLiteral("open AKQ"), akq);
+        open<QWidget>(QStringLiteral("open AQP"), aqp);
+    }
+
+    // The thermostat display: a text confirmed with Enter, then its sensor
+    // line picked from the picker (the QTH made above).
+    bool thermostatDisplay()
+    {
+        auto *f = open<TframeQPT>(QStringLiteral("open QPT"), qpt, "TframeQPT");
+        if (!f)
+            return false;
+        label(QStringLiteral("QPT text on Enter"));
+        f->edTextRegel1->setFocus();
+        f->edTextRegel1->setText(QStringLiteral("Warm"));
+        QTest::keyClick(f->edTextRegel1, Qt::Key_Return);
+        turn(100);
+        label(QStringLiteral("QPT sensor pick"));
+        trv::test::PickerDriver pick;
+        f->Line(1).imgInsert->click();
+        turn(50);
+        const bool chosen = pick.IsOpen() && pick.Choose(qth);
+        turn(200);
+        return chosen;
+    }
+
+    bool dmxProgramming()
+    {
+        auto *f = open<TDMX>(QStringLiteral("open DMX"), dmx, "TDMX");
+        if (!f)
+            return false;
+        label(QStringLiteral("DMX Programmeer"));
+        f->header.imgProgSection->click();
+        turn(200);
+        return true;
+    }
+
+    // The first standard colour series, confirmed, written while the
+    // window runs; false when it did not end within five virtual minutes.
+    bool rgbwSeries(trv::test::ScriptedPrompts &prompts, trv::ManualClock &clock)
+    {
+        auto *f = open<TframeRGBW>(QStringLiteral("open RGBW"), rgbw, "TframeRGBW");
+        if (!f || !f->fRGBW_Colors)
+            return false;
+        label(QStringLiteral("RGBW series"));
+        prompts.buttonAnswers.push_back(trv::PromptButton::Yes);
+        f->fRGBW_Colors->cbStandardColors->setCurrentIndex(0);
+        turn(0);
+        // The series' steps wait on the program's (virtual) clock.
+        for (int i = 0; i < 6000 && f->WritingColours(); ++i) {
+            turn(1);
+            clock.advance(50);
+        }
+        return !f->WritingColours();
+    }
+
+    // The project closed and opened again from the chooser, then the code
+    // keyboards and DMX opened again.
+    bool reopen(const QString &project)
+    {
+        label(QStringLiteral("reopen"));
+        m_window.OpenBaseNavigation();
+        turn(50);
+        TframeBaseNavigation *chooser = m_window.fBaseNavigation;
+        if (!chooser)
+            return false;
+        const auto items = chooser->lvProjects->findItems(project, Qt::MatchExactly);
+        if (items.isEmpty())
+            return false;
+        chooser->lvProjects->setCurrentItem(items.first());
+        chooser->OpenSelectedLocalProject();
+        turn(300);
+        open<QWidget>(QStringLiteral("open AKQ after reopen"), akq);
+        open<QWidget>(QStringLiteral("open AQP after reopen"), aqp);
+        open<QWidget>(QStringLiteral("open DMX after reopen"), dmx);
+        m_window.Navigation->btnHomeClick();
+        turn(100);
+        return true;
+    }
+
+private:
+    static QString memberNamed(const QString &name)
+    {
+        trv::DataSet *members = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+        if (!members || !members->active())
+            return QString();
+        auto all = members->clone(true);
+        return all->locate(QStringLiteral("NAME"), {name}) ? all->fieldByName(QStringLiteral("MEMBERID")).asString()
+                                                           : QString();
+    }
+
+    TMainform &m_window;
+    trv::StallWatch &m_watch;
+    QString hcq, qth, qpt, dmx, rgbw, akq, aqp;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -124,6 +314,14 @@ int main(int argc, char **argv)
         app.thresholdMs = threshold;
     trv::generalLog().setEnabled(false);
     TMainform::EndProcess = [] {};
+    // Every folder's screens, as the main block registers them.
+    RegisterShellEditors();
+    RegisterMemberEditors();
+    RegisterActionEditors();
+    RegisterModuleEditors();
+    RegisterIntegrationEditors();
+    RegisterAppEditors();
+    RegisterMemberBusHooks();
 
     std::fprintf(stderr, "making the project database...\n");
     benchproject::Project project(false);
@@ -191,11 +389,37 @@ int main(int argc, char **argv)
     window->Navigation->btnHomeClick();
     turn(100);
 
+    // The editors' paths; questions answered by script.
+    bool pathsDone = false;
+    {
+        trv::test::PromptScope prompts;
+        EditorPaths paths(*window, watch);
+        pathsDone = paths.createMembers(50);
+        if (pathsDone) {
+            paths.openEach();
+            pathsDone = paths.thermostatDisplay() && pathsDone;
+            pathsDone = paths.dmxProgramming() && pathsDone;
+            pathsDone = paths.rgbwSeries(*prompts, *clock) && pathsDone;
+            pathsDone = paths.reopen(QStringLiteral("Villa")) && pathsDone;
+        }
+        if (!pathsDone)
+            for (const QString &text : prompts->shown)
+                std::fprintf(stderr, "shown: %s\n", qPrintable(text));
+        watch.setLabel(QStringLiteral("Home"));
+        window->Navigation->btnHomeClick();
+        turn(100);
+    }
+
     // Ten minutes of traffic, a second of virtual time per turn.
     const std::vector<decoderbench::Word> words = decoderbench::traffic(240 * 600, 3);
     size_t next = 0;
     int queued = 0;
-    for (int second = 0; second < 600; ++second) {
+    // TRAMVELO_BENCH_MINUTES=<n> shortens the traffic (to look at the
+    // editors' paths alone, 0).
+    bool minutesGiven = false;
+    const int minutes = qEnvironmentVariableIntValue("TRAMVELO_BENCH_MINUTES", &minutesGiven);
+    const int seconds = minutesGiven ? std::clamp(minutes, 0, 10) * 60 : 600;
+    for (int second = 0; second < seconds; ++second) {
         const bool down = second >= 180 && second < 300;
         if (second == 180) {
             watch.setLabel(QStringLiteral("link lost"));
@@ -262,8 +486,9 @@ int main(int argc, char **argv)
     delete bus;
 
     std::printf("project opened: %s; words sent: %zu; programming words while down: %d; members to synchronise: %d; "
-                "day-file rows: %d; link back: %s; new project made: %s\n",
-                opened ? "yes" : "NO", next, queued, toSync, dayRows, backOn ? "yes" : "NO", created ? "yes" : "NO");
+                "day-file rows: %d; link back: %s; new project made: %s; editor paths: %s\n",
+                opened ? "yes" : "NO", next, queued, toSync, dayRows, backOn ? "yes" : "NO", created ? "yes" : "NO",
+                pathsDone ? "all done" : "NOT ALL DONE");
     std::printf("first turn of start: %.1f ms (window thread busy %.1f ms)\n", firstTurnMs, firstTurnCpuMs);
     std::printf("longest time without an event-loop turn, per phase:\n");
     for (const auto &[label, ms] : watch.longestByLabel())
