@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -23,6 +22,8 @@ namespace {
 const QString kControlsHolder = QStringLiteral("_controls");
 const char *const kOwnTranslation = "trvOwnTranslation";
 const char *const kScreenName = "trvScreenName";
+// On a window: the language it was last translated into while shown.
+const char *const kTranslatedIn = "trvTranslatedIn";
 
 std::unique_ptr<ZavLanguages> &ownTable()
 {
@@ -74,6 +75,11 @@ protected:
                 table->TranslateControl(w, lang);
             return false;
         }
+        if (e->type() == QEvent::Hide && o->isWidgetType() && static_cast<QWidget *>(o)->isWindow()) {
+            // Shown again, it is translated again.
+            o->setProperty(kTranslatedIn, QVariant());
+            return false;
+        }
         if (e->type() != QEvent::Show || !o->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(o);
@@ -81,19 +87,41 @@ protected:
             return false;
         // Dutch is what the screens are made in; a switch back to it
         // translates every window at once (TranslateOpenWindows).
-        if (isDutch(TKVSXEAppIniSettings::Language()) || ownTranslation(w))
+        const QString lang = TKVSXEAppIniSettings::Language();
+        if (isDutch(lang) || ownTranslation(w))
             return false;
-        TranslateScreen(w);
-        // Once more when what runs after the show (an editor loading its
-        // member, a form's activation) has put its texts in.
+        if (w->isWindow()) {
+            // As it shows, so that it is never drawn in Dutch: its screens
+            // that show with it (their show comes first) with it.
+            TranslateScreen(w);
+            return false;
+        }
+        // A screen inside a window not translated yet shows with it, and
+        // the window's walk takes it.
+        if (w->window()->property(kTranslatedIn).toString() != lang)
+            return false;
+        // A screen shown in a window that is up already: once, when what
+        // runs after the show (an editor loading its member) has put its
+        // texts in, and before it is drawn (drawing waits behind this).
         m_pending.append(w);
         if (m_pending.size() == 1)
-            QTimer::singleShot(0, this, [this] {
+            QMetaObject::invokeMethod(this, [this] {
                 const QList<QPointer<QWidget>> pending = std::exchange(m_pending, {});
                 for (const QPointer<QWidget> &p : pending)
-                    if (p)
+                    if (p && !insideAnother(p, pending))
                         TranslateScreen(p);
-            });
+            }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    // Whether w lies inside another of the screens, which takes it along.
+    static bool insideAnother(const QWidget *w, const QList<QPointer<QWidget>> &screens)
+    {
+        for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            for (const QPointer<QWidget> &s : screens)
+                if (s == p)
+                    return true;
         return false;
     }
 
@@ -165,6 +193,8 @@ void TranslateScreen(QWidget *root)
     if (!table || !table->HasTable())
         return;
     table->TranslateMyObject(root, ScreenName(root).isEmpty() ? root->objectName() : ScreenName(root), lang);
+    if (root->isWindow())
+        root->setProperty(kTranslatedIn, lang);
 }
 
 QString TranslatedText(const QString &text)

@@ -2,9 +2,14 @@
 // Every screen of the program in the language of the setting Language.
 //
 // One application-wide filter puts the translation table's texts into a
-// window when it is shown and into an editor when its page is shown, and
-// once more when the event loop turns after that (the editor has loaded its
-// member by then, and the texts the program put in are translated too).
+// window as it is shown, the screens that show with it included, and into
+// a screen shown later inside a window that is up (an editor whose page is
+// shown) once, when the event loop turns after its show: the editor has
+// loaded its member by then, and the texts it put in are translated too,
+// before anything is drawn. Each showing is translated once: a screen
+// shown again is translated again. A text the program puts into a label,
+// button, group box, list or input box later is translated before it is
+// drawn.
 // The rows of a screen are stored under its name (ScreenName). With Dutch,
 // the language the program is written in, nothing runs and the table is not
 // even loaded; it is loaded on first use.

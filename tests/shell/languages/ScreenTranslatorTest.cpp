@@ -1,0 +1,123 @@
+// The screen translator walks each screen once per showing: a window with
+// the screens that show with it, a screen shown later inside a window that
+// is up (with the texts it puts in after its show), and every screen again
+// when it is shown again.
+#include "data/TRV_Languages.h"
+#include "data/uKVSXEAppIniSettings.h"
+#include "platform/dataset/DataSet.h"
+#include "shell/ScreenTranslator.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScreenTranslation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_lang = TKVSXEAppIniSettings::Language();
+        table = std::make_unique<ZavLanguages>(dir.filePath(QStringLiteral("Languages.xml")));
+        trv::DataSet &t = table->Table();
+        t.emptyDataSet();
+        // Form, object, Dutch, English.
+        const char *rows[][4] = {{"wTest", "lblHello", "Hallo", "Hello"},
+                                 {"TframeTest", "lblWorld", "Wereld", "World"},
+                                 {"TframeTest", "tiSettings", "Instellingen", "Settings"}};
+        for (const auto &r : rows) {
+            t.append();
+            t.fieldByName(QStringLiteral("LangID")).setAsInteger(t.recordCount() + 1);
+            t.fieldByName(QStringLiteral("FormName")).setAsString(QString::fromLatin1(r[0]));
+            t.fieldByName(QStringLiteral("ObjName")).setAsString(QString::fromLatin1(r[1]));
+            t.fieldByName(QStringLiteral("isHint")).setAsBoolean(false);
+            t.fieldByName(QStringLiteral("Text")).setAsString(QString::fromLatin1(r[2]));
+            t.fieldByName(QStringLiteral("en")).setAsString(QString::fromLatin1(r[3]));
+            t.post();
+        }
+        TKVSXEAppIniSettings::SetLanguage(QStringLiteral("en"));
+        trv::shell::InstallScreenTranslator();
+
+        window.setObjectName(QStringLiteral("wTest"));
+        window.resize(400, 300);
+        auto *hello = new QLabel(QStringLiteral("Hallo"), &window);
+        hello->setObjectName(QStringLiteral("lblHello"));
+        frame = new QWidget(&window);
+        frame->setObjectName(QStringLiteral("TframeTest"));
+        frame->setGeometry(0, 40, 400, 260);
+        world = new QLabel(QStringLiteral("Wereld"), frame);
+        world->setObjectName(QStringLiteral("lblWorld"));
+        tabs = new QTabWidget(frame);
+        tabs->setGeometry(0, 30, 400, 200);
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("tiSettings"));
+        tabs->addTab(page, QStringLiteral("Instellingen"));
+    }
+    void TearDown() override { TKVSXEAppIniSettings::SetLanguage(m_lang); }
+
+    // How often the translator walked the screen named name.
+    static int Walks(const trv::test::LogCapture &log, const QString &name)
+    {
+        return int(log.lines.count(name + QStringLiteral(", ") + name));
+    }
+    static void Turn()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ZavLanguages> table;
+    QWidget window;
+    QWidget *frame = nullptr;
+    QLabel *world = nullptr;
+    QTabWidget *tabs = nullptr;
+
+private:
+    QString m_lang;
+};
+
+TEST_F(ScreenTranslation, EachShowingIsWalkedOnce)
+{
+    {
+        // The window with the screen inside it: one walk, at its show.
+        trv::test::LogCapture log;
+        window.show();
+        EXPECT_EQ(tabs->tabText(0), QStringLiteral("Settings"));
+        Turn();
+        EXPECT_EQ(Walks(log, QStringLiteral("wTest")), 1);
+        EXPECT_EQ(Walks(log, QStringLiteral("TframeTest")), 0);
+    }
+    {
+        // The screen shown again with its Dutch texts put back, and one put
+        // in after its show (as an editor loads its member): one walk, and
+        // every text in English.
+        frame->hide();
+        tabs->setTabText(0, QStringLiteral("Instellingen"));
+        trv::test::LogCapture log;
+        frame->show();
+        world->setText(QStringLiteral("Wereld"));
+        Turn();
+        EXPECT_EQ(tabs->tabText(0), QStringLiteral("Settings"));
+        EXPECT_EQ(world->text(), QStringLiteral("World"));
+        EXPECT_EQ(Walks(log, QStringLiteral("TframeTest")), 1);
+        EXPECT_EQ(Walks(log, QStringLiteral("wTest")), 0);
+    }
+    {
+        // The window shown again: walked again, once.
+        window.hide();
+        tabs->setTabText(0, QStringLiteral("Instellingen"));
+        trv::test::LogCapture log;
+        window.show();
+        Turn();
+        EXPECT_EQ(tabs->tabText(0), QStringLiteral("Settings"));
+        EXPECT_EQ(Walks(log, QStringLiteral("wTest")), 1);
+        EXPECT_EQ(Walks(log, QStringLiteral("TframeTest")), 0);
+    }
+}
+
+} // namespace
