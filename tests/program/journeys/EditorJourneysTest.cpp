@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeView>
 #include <QAbstractButton>
 
@@ -44,6 +46,7 @@ enum class TAct {
     CancelPick,  // the picker open: closed without a choice
     Yes,         // the next question is answered yes
     Sees,        // the list or tree `name` shows an item with `text`
+    Current,     // the list or tree `name` stands on the item with `text`
 };
 
 struct TStep {
@@ -132,7 +135,8 @@ std::vector<TStage> LogicStages(const char *button, const char *activeField, con
           {A::Item, "lvNewFunct", "{B}"},
           {A::Type, "edNewFunct", "Berging"},
           {A::Click, "btnCreate"},
-          {A::Item, "lvSelect", "Keuken"}},
+          {A::Item, "lvSelect", "Keuken"},
+          {A::Current, "lvSelect", "{A}"}},
          {{activeB, "-1"}, {"SELECT COUNT(*) FROM SWC WHERE MEMBERID = '{B}' AND ACTIONID = '{T}'", "0"}},
          "B"},
         {"left for the twin editor", {{A::Click, "btnHome"}, {A::Click, "btnLogicScreens"}, {A::Click, twinButton}},
@@ -143,6 +147,95 @@ std::vector<TStage> LogicStages(const char *button, const char *activeField, con
 const TEditorJourney kEditorJourneys[] = {
     {"AndLogic", "TframeAndLogic", "imgSWC1R", LogicStages("btnAndLogic", "PARAM9", "ANDTEXT", "btnOrLogic")},
     {"OrLogic", "TframeOrLogic", "imgSWC1R", LogicStages("btnOrLogic", "PARAM10", "ORTEXT", "btnAndLogic")},
+    {"VirtualControl",
+     "TframeVirtSturing",
+     "imgPQN2",
+     {
+         {"opened", LogicWay("btnVirtSturing"), {}},
+         // A free input of the first module, its trigger chosen in the picker.
+         {"a function made, its trigger through the picker",
+          {{A::Click, "btnNewFunction"},
+           {A::Click, "cbManual"},
+           {A::Item, "lvFreeSel", "{A}"},
+           {A::Click, "btnNext"},
+           {A::Pick, nullptr, "{T}"}},
+          {{"SELECT COUNT(*) FROM PQN WHERE MEMBERID = '{A}' AND ACTIONID = '{T}'", "1"}},
+          "A"},
+         {"an action through the picker",
+          {{A::Click, "imgAdd"}, {A::Pick, nullptr, "{T}"}},
+          {{"SELECT COUNT(*) FROM PQN WHERE MEMBERID = '{A}' AND ACTIONID = '{T}'", "2"}},
+          "A",
+          true},
+         {"a second pick cancelled",
+          {{A::Click, "imgAdd"}, {A::CancelPick}},
+          {{"SELECT COUNT(*) FROM PQN WHERE MEMBERID = '{A}' AND ACTIONID IS NOT NULL AND ACTIONID <> ''", "2"}},
+          "",
+          false,
+          true,
+          true},
+         {"programmed", {{A::Click, "btnProgram"}}, {}, "A"},
+         {"a function on the second module, then the first again",
+          {{A::Click, "btnNewFunction"},
+           {A::Click, "cbManual"},
+           {A::Item, "lvFreeSel", "{B}"},
+           {A::Click, "btnNext"},
+           {A::Pick, nullptr, "{T}"},
+           {A::Item, "lvSelect", "{A}"},
+           {A::Current, "lvSelect", "{A}"}},
+          {{"SELECT COUNT(*) FROM PQN WHERE MEMBERID = '{B}' AND ACTIONID = '{T}'", "1"}},
+          "B",
+          true},
+         {"left for the AND editor", {{A::Click, "btnHome"}, {A::Click, "btnLogicScreens"}, {A::Click, "btnAndLogic"}},
+          {}, "", false, false},
+     }},
+    {"StepMachine",
+     "TframeStLogic",
+     "imgSWC1R",
+     {
+         {"opened", LogicWay("btnSALogic"), {}},
+         // The wizard makes the start member and programs its line.
+         {"a step machine made on the first relay",
+          {{A::Click, "btnAddFunction"},
+           {A::ClickShown, "btnManual"},
+           {A::Item, "lvNewFunct", "{A}"},
+           {A::Type, "edNewFunct", "Trap"},
+           {A::Click, "btnCreate"}},
+          {{"SELECT PARAM11 FROM MEMBERS WHERE MEMBERID = '{A}'", "-1"},
+           {"SELECT COUNT(*) FROM MEMBERS WHERE NAME = 'Trap'", "1"}},
+          "A",
+          true},
+         {"a step through the picker",
+          {{A::Click, "btnInsert"}, {A::Pick, nullptr, "{T}"}},
+          {{"SELECT COUNT(*) FROM SWC WHERE MEMBERID = '{A}' AND ACTIONID = '{T}'", "1"}},
+          "A",
+          true},
+         {"a second pick cancelled",
+          {{A::Click, "btnInsert"}, {A::CancelPick}},
+          {{"SELECT COUNT(*) FROM SWC WHERE MEMBERID = '{A}' AND ACTIONID = '{T}'", "1"},
+           {"SELECT COUNT(*) FROM SWC WHERE MEMBERID = '{A}' AND ACTIONNR > 43 AND ACTIONID <> ''", "0"}},
+          "",
+          false,
+          true,
+          true},
+         {"a wait of five seconds",
+          {{A::Combo, "cbeWait", "5"}, {A::Click, "btnSec"}},
+          {{"SELECT COUNT(*) FROM SWC WHERE MEMBERID = '{A}' AND ACTIONID = 'PAUZE15'", "1"}},
+          "A",
+          true},
+         {"programmed", {{A::Click, "btnProgram"}}, {}, "A"},
+         {"a second step machine, then the first again",
+          {{A::Click, "btnAddFunction"},
+           {A::ClickShown, "btnManual"},
+           {A::Item, "lvNewFunct", "{B}"},
+           {A::Type, "edNewFunct", "Gang"},
+           {A::Click, "btnCreate"},
+           {A::Item, "lvSelect", "{A}"},
+           {A::Current, "lvSelect", "{A}"}},
+          {{"SELECT PARAM11 FROM MEMBERS WHERE MEMBERID = '{B}'", "-1"}},
+          "B"},
+         {"left for the virtual control", {{A::Click, "btnHome"}, {A::Click, "btnLogicScreens"}, {A::Click, "btnVirtSturing"}},
+          {}, "", false, false},
+     }},
     {"MainBuilding",
      "TframeMainBuilding",
      nullptr,
@@ -332,11 +425,19 @@ protected:
         ASSERT_TRUE(combo && combo->isEnabled()) << "no drop-down " << name.toStdString();
         const int index = combo->findText(text);
         ASSERT_GE(index, 0) << name.toStdString() << " offers no " << text.toStdString();
-        Click(combo);
+        // Its arrow, which opens the list also where the box can be typed in.
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
+        QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.isEmpty() ? combo->rect().center() : arrow.center());
         QAbstractItemView *list = combo->view();
         ASSERT_TRUE(waitFor([&] { return list->isVisible(); }, 2000)) << "the drop-down does not open";
         const QModelIndex i = list->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
         list->scrollTo(i);
+        // An open list takes no release within a double click's time, so
+        // that the press that opened it chooses nothing.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(i).center());
         settle(50);
         EXPECT_EQ(combo->currentIndex(), index);
@@ -405,6 +506,12 @@ protected:
             prompts->confirmAnswers.push_back(true);
             prompts->buttonAnswers.push_back(trv::PromptButton::Yes);
             break;
+        case A::Current: {
+            auto *view = Shown<QAbstractItemView>(name);
+            ASSERT_TRUE(view) << "no list " << name.toStdString() << " is shown";
+            EXPECT_EQ(view->currentIndex(), ItemOf(view, text)) << name.toStdString() << " does not stand on " << text.toStdString();
+            break;
+        }
         case A::Sees: {
             auto *view = Shown<QAbstractItemView>(name);
             ASSERT_TRUE(view) << "no list " << name.toStdString() << " is shown";
