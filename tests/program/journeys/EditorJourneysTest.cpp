@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTreeView>
@@ -47,6 +48,10 @@ enum class TAct {
     Yes,         // the next question is answered yes
     Sees,        // the list or tree `name` shows an item with `text`
     Current,     // the list or tree `name` stands on the item with `text`
+    Holds,       // the edit, drop-down or text `name` holds `text` ("#n": a drop-down's item n)
+    Wait,        // `text` milliseconds pass on the program's clock
+    LinkDown,    // the bus link is lost
+    LinkUp,      // and comes back
 };
 
 struct TStep {
@@ -316,6 +321,58 @@ const TEditorJourney kEditorJourneys[] = {
          {"left, and opened again", {{A::Click, "btnHome"}, {A::Click, "btnSferen"}, {A::Sees, "lvSFActions", "{TN}"}}, {},
           "A", false, true, true},
      }},
+    // The astro clock keeps its values in its controls while the window is
+    // open; it stores nothing and sends nothing.
+    {"AstroClock",
+     "TframeAstro",
+     nullptr,
+     {
+         {"opened", {{A::Menu, "mView", "MenuItem17"}}, {}},
+         {"a step's text, sunset and an offset",
+          {{A::Tab, "tiSteps"}, {A::Type, "edCustomText", "Tuinverlichting"}, {A::Click, "imgSunSet"}, {A::Combo, "cbeOffset", "#1"}},
+          {{"SELECT COUNT(*) FROM TOSYNC", "0"}}},
+         {"left", {{A::Click, "btnHome"}}, {}, "", false, false},
+         {"opened again, the step as it was",
+          {{A::Menu, "mView", "MenuItem17"}, {A::Holds, "edCustomText", "Tuinverlichting"}, {A::Holds, "cbeOffset", "#1"}},
+          {}},
+     }},
+    // Members programmed without the link wait on the list; an upload from
+    // it programs the module and takes the member off.
+    {"ToSynchronise",
+     "TframeSynchronize",
+     "imgGLW1K010V",
+     {
+         {"the link lost", {{A::LinkDown}}, {}, "", false, false},
+         {"the scenes programmed without it",
+          {{A::Click, "btnSferen"}, {A::Click, "imgProgSection"}},
+          {{"SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = '{A}'", "1"}, {"SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = '{B}'", "1"}},
+          "",
+          false,
+          false},
+         {"the link back", {{A::LinkUp}}, {}, "", false, false},
+         {"the list opened from the home bar",
+          {{A::Click, "btnHome"}, {A::Click, "btnToSync"}, {A::Sees, "lvMembers", "{A}"}, {A::Sees, "lvMembers", "{B}"}},
+          {}},
+         {"the first uploaded",
+          {{A::Item, "lvMembers", "{A}"}, {A::Click, "btnSoftToMod"}, {A::Click, "btnStart"}, {A::Wait, nullptr, "5000"}},
+          {{"SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = '{A}'", "0"}, {"SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = '{B}'", "1"}},
+          "A",
+          true},
+         {"left", {{A::Click, "btnHome"}}, {}, "", false, false},
+     }},
+    // The address a voice service commands a member with; nothing stored.
+    {"VoiceControl",
+     "TframeIOT_VoiceCtrl",
+     nullptr,
+     {
+         {"opened", {{A::Click, "btnIOT"}, {A::Click, "btnVoiceCtrl"}}, {}},
+         {"a member and a function chosen",
+          {{A::Click, "cbShowAll"},
+           {A::Item, "lvMembers", "{T}"}, {A::Combo, "cbeFunction", "#1"}, {A::Holds, "memURL", "/{T}/"}},
+          {}},
+         {"left for the placeholder of the lights", {{A::Click, "btnHome"}, {A::Click, "btnIOT"}, {A::Click, "btnIOT_Hue"}},
+          {}, "", false, false},
+     }},
 };
 
 class EditorJourney : public JourneyProgram, public ::testing::WithParamInterface<TEditorJourney> {
@@ -423,7 +480,7 @@ protected:
     {
         auto *combo = Shown<QComboBox>(name);
         ASSERT_TRUE(combo && combo->isEnabled()) << "no drop-down " << name.toStdString();
-        const int index = combo->findText(text);
+        const int index = text.startsWith(QLatin1Char('#')) ? text.mid(1).toInt() : combo->findText(text);
         ASSERT_GE(index, 0) << name.toStdString() << " offers no " << text.toStdString();
         // Its arrow, which opens the list also where the box can be typed in.
         QStyleOptionComboBox opt;
@@ -512,6 +569,32 @@ protected:
             EXPECT_EQ(view->currentIndex(), ItemOf(view, text)) << name.toStdString() << " does not stand on " << text.toStdString();
             break;
         }
+        case A::Holds: {
+            QWidget *w = Shown<QWidget>(name);
+            ASSERT_TRUE(w) << "no " << name.toStdString() << " is shown";
+            QString held;
+            if (auto *ed = qobject_cast<QLineEdit *>(w))
+                held = ed->text();
+            else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+                held = memo->toPlainText();
+            else if (auto *combo = qobject_cast<QComboBox *>(w))
+                held = text.startsWith(QLatin1Char('#')) ? QLatin1Char('#') + QString::number(combo->currentIndex())
+                                                         : combo->currentText();
+            EXPECT_TRUE(held == text || (!text.startsWith(QLatin1Char('#')) && held.contains(text)))
+                << name.toStdString() << " holds " << held.toStdString() << ", not " << text.toStdString();
+            break;
+        }
+        case A::Wait:
+            RunDelayedSteps(text.toInt());
+            break;
+        case A::LinkDown:
+            link->ResetConnection(false);
+            ASSERT_TRUE(waitFor([&] { return !link->linkOpen(); }, 3000));
+            break;
+        case A::LinkUp:
+            link->SetConnection(QStringLiteral("127.0.0.1"), bus.tcpPort(), QString(), false);
+            ASSERT_TRUE(waitFor([&] { return link->tcpConnected(); }, 5000)) << "the link does not come back";
+            break;
         case A::Sees: {
             auto *view = Shown<QAbstractItemView>(name);
             ASSERT_TRUE(view) << "no list " << name.toStdString() << " is shown";
@@ -575,6 +658,12 @@ TEST_P(EditorJourney, TheUsersWayThroughIt)
         if (mine.size() < 2)
             mine += own(QStringLiteral("Tweede"));
         ASSERT_GE(mine.size(), 2);
+        // Their modules answer the version question with the member's own.
+        for (const QString &id : mine) {
+            const QString version = Column(id, QStringLiteral("\"VERSION\"")).toString();
+            if (const int firmware = version.section(QLatin1Char('_'), -1).toInt(); firmware > 0)
+                ModuleOf(id)->firmware = firmware;
+        }
         aliases[QStringLiteral("{A}")] = mine[0];
         aliases[QStringLiteral("{B}")] = mine[1];
     }
