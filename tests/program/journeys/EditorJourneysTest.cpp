@@ -49,6 +49,7 @@ enum class TAct {
     Sees,        // the list or tree `name` shows an item with `text`
     Current,     // the list or tree `name` stands on the item with `text`
     Holds,       // the edit, drop-down or text `name` holds `text` ("#n": a drop-down's item n)
+    Says,        // the program said something to the user at the step before
     Wait,        // `text` milliseconds pass on the program's clock
     LinkDown,    // the bus link is lost
     LinkUp,      // and comes back
@@ -373,10 +374,57 @@ const TEditorJourney kEditorJourneys[] = {
          {"left for the placeholder of the lights", {{A::Click, "btnHome"}, {A::Click, "btnIOT"}, {A::Click, "btnIOT_Hue"}},
           {}, "", false, false},
      }},
+    // Two players the project knows; each is given the member that stands
+    // for it and its channels.
+    {"Sonos",
+     "TframeIOT_Sonos",
+     "imgSonosPlayer",
+     {
+         {"opened", {{A::Click, "btnIOT"}, {A::Click, "btnIOT_Sonos"}}, {}},
+         {"the player's member through the picker",
+          {{A::Item, "lvZones", "Woonkamer"}, {A::Click, "imgInsertStart"}, {A::Pick, nullptr, "{A}"}},
+          {{"SELECT MEMBERID FROM SONOSPLAYERS WHERE SONOSNAME = 'Woonkamer'", "{A}"}},
+          "",
+          true},
+         {"a second pick cancelled",
+          {{A::Click, "btnEdit1"}, {A::CancelPick}},
+          {{"SELECT MEMBERID FROM SONOSPLAYERS WHERE SONOSNAME = 'Woonkamer'", "{A}"},
+           {"SELECT COUNT(*) FROM SONOSPLAYERS WHERE MEMBERID <> ''", "1"}},
+          "",
+          false,
+          true,
+          true},
+         {"a channel named and saved",
+          {{A::Type, "edLinkName1", "Radio Klara"}, {A::Click, "btnSaveLinkActions"}},
+          {{"SELECT CHAN1NAME FROM SONOSPLAYERS WHERE SONOSNAME = 'Woonkamer'", "Radio Klara"}},
+          "",
+          true},
+         {"the other player and back",
+          {{A::Item, "lvZones", "Keuken"}, {A::Item, "lvZones", "Woonkamer"}, {A::Holds, "edLinkName1", "Radio Klara"}},
+          {{"SELECT COUNT(*) FROM SONOSPLAYERS WHERE SONOSNAME = 'Keuken' AND (MEMBERID <> '' OR CHAN1NAME <> '')", "0"}}},
+         {"left for voice control", {{A::Click, "btnHome"}, {A::Click, "btnIOT"}, {A::Click, "btnVoiceCtrl"}}, {}, "",
+          false, false},
+     }},
+    // Messages need a home server: on a local project the button says so
+    // and opens nothing.
+    {"Notifications",
+     "TframeNotifications",
+     nullptr,
+     {
+         {"refused on a local project", {{A::Click, "btnNotifications"}, {A::Says}}, {}, "", false, false},
+     }},
 };
 
 class EditorJourney : public JourneyProgram, public ::testing::WithParamInterface<TEditorJourney> {
 protected:
+    // Two players the project found earlier.
+    QStringList MoreSql() const override
+    {
+        return JourneyProgram::MoreSql()
+               << QStringLiteral("INSERT INTO SONOSPLAYERS (SONOSPLAYERSID, SONOSNAME) VALUES (1, 'Woonkamer')")
+               << QStringLiteral("INSERT INTO SONOSPLAYERS (SONOSPLAYERSID, SONOSNAME) VALUES (2, 'Keuken')");
+    }
+
     // Lets the program's delayed steps run on the manual clock.
     void RunDelayedSteps(int ms = 3000)
     {
@@ -502,6 +550,11 @@ protected:
 
     void Do(const TStep &s)
     {
+        if (s.act == A::Says) {
+            EXPECT_GT(prompts->shown.size(), said) << "the program said nothing";
+            return;
+        }
+        said = prompts->shown.size();
         const QString name = QString::fromLatin1(s.name ? s.name : "");
         const QString text = Fill(s.text);
         switch (s.act) {
@@ -584,6 +637,8 @@ protected:
                 << name.toStdString() << " holds " << held.toStdString() << ", not " << text.toStdString();
             break;
         }
+        case A::Says:
+            break;
         case A::Wait:
             RunDelayedSteps(text.toInt());
             break;
@@ -639,6 +694,7 @@ protected:
 
     std::map<QString, QString> aliases;
     PickerDriver pick;
+    qsizetype said = 0; // what the program had said before the last step
 };
 
 TEST_P(EditorJourney, TheUsersWayThroughIt)
@@ -694,7 +750,7 @@ TEST_P(EditorJourney, TheUsersWayThroughIt)
         if (stage.sameMemory)
             EXPECT_EQ(Changed(before, Memories()), QStringList()) << "a module's memory changed";
         for (const TCheck &c : stage.checks) {
-            EXPECT_EQ(Ask(c), QString::fromStdString(c.expected)) << Fill(c.sql.c_str()).toStdString();
+            EXPECT_EQ(Ask(c), Fill(c.expected.c_str())) << Fill(c.sql.c_str()).toStdString();
             if (stage.kept)
                 kept.push_back(c);
         }
@@ -711,7 +767,7 @@ TEST_P(EditorJourney, TheUsersWayThroughIt)
     restart();
     ASSERT_TRUE(projectShown());
     for (const TCheck &c : kept)
-        EXPECT_EQ(Ask(c), QString::fromStdString(c.expected)) << "after reopening: " << Fill(c.sql.c_str()).toStdString();
+        EXPECT_EQ(Ask(c), Fill(c.expected.c_str())) << "after reopening: " << Fill(c.sql.c_str()).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditorWithoutATile, EditorJourney, ::testing::ValuesIn(kEditorJourneys),
