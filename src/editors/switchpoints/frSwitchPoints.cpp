@@ -12,6 +12,7 @@
 #include "editors/switchpoints/SwitchPointMap.h"
 #include "members/uCreateModules.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
@@ -551,6 +552,12 @@ void TframeSwitchPoints::WriteLevel(int lsb, int msb)
 
 void TframeSwitchPoints::useMeasuredValue()
 {
+    // Without an answer there is no measured value: the slider's 0 is no
+    // reading and must not become the level.
+    if (!Measured) {
+        trv::prompts().message(kNoAnswer);
+        return;
+    }
     const int level = m_traits.tenBit ? AskValLSB + 256 * AskValMSB : tbAsked->value();
     {
         const TLoadingScope taking(Loading);

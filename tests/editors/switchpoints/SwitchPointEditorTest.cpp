@@ -297,10 +297,12 @@ TEST_F(SwitchPointEditor, TheAnalogueValueIsTheLowByteWhateverTheGroupNibble)
     EXPECT_EQ(Written(), programStep(4, 40, 128, 0, 4));
 }
 
-TEST_F(SwitchPointEditor, BeforeAnyMeasurementTheMeasuredLevelIsZeroAndASilentModuleHoldsNothingUp)
+TEST_F(SwitchPointEditor, ASilentModuleHoldsNothingUpAndGivesNoLevelToUse)
 {
     TframePHQ *f = openPHQ(QStringLiteral("L2"));
     ASSERT_NE(f, nullptr);
+    const QString levelBefore = StoredLine(QStringLiteral("PHQ"), QStringLiteral("L2"), 4);
+    const int shownBefore = f->tbSetpunt->value();
     f->btnAskValue->click(); // nobody answers
     EXPECT_EQ(Written(), dataSelect(2, 3, 31));
     EXPECT_TRUE(f->isEnabled());
@@ -308,11 +310,14 @@ TEST_F(SwitchPointEditor, BeforeAnyMeasurementTheMeasuredLevelIsZeroAndASilentMo
     EXPECT_EQ(f->lbltbAsked->text(), QStringLiteral("Gemeten: wacht op de module..."));
     Advance(TAskFlag::AnswerWindowMs);
     EXPECT_EQ(f->lbltbAsked->text(), QStringLiteral("De module antwoordt niet"));
+    // With no answer there is no measured value to use: said, nothing written.
+    prompts->shown.clear();
     f->btnUseValue->click();
-    EXPECT_EQ(f->tbSetpunt->value(), 0);
-    EXPECT_EQ(StoredData(QStringLiteral("PHQ"), QStringLiteral("L2"), 4), QStringLiteral("0 0"));
-    EXPECT_EQ(StoredLine(QStringLiteral("PHQ"), QStringLiteral("L2"), 4), QStringLiteral("DATAW 0 0"));
-    EXPECT_EQ(Written(), programStep(3, 31, 0, 0, 4));
+    EXPECT_EQ(prompts->shown, QStringList{QStringLiteral("De module antwoordt niet")});
+    EXPECT_EQ(f->tbSetpunt->value(), shownBefore);
+    EXPECT_EQ(StoredLine(QStringLiteral("PHQ"), QStringLiteral("L2"), 4), levelBefore);
+    EXPECT_NE(levelBefore, QStringLiteral("DATAW 0 0")) << "the fixture's level must differ from a written 0";
+    EXPECT_TRUE(Written().empty());
 }
 
 TEST_F(SwitchPointEditor, ASearchHitOnALineOpensItsSwitchPoint)
