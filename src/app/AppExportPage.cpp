@@ -42,6 +42,13 @@ TAppExportPage::TAppExportPage(QObject *parent) : QObject(parent)
 
 TAppExportPage::~TAppExportPage() = default;
 
+QString TAppExportPage::archiveOf(const QString &exportName)
+{
+    // An unnamed export has no archive; "UnNamed.zip" is that of an export
+    // really named so.
+    return exportName.isEmpty() ? QString() : ZavCreateExport::ArchivePath(exportName);
+}
+
 void TAppExportPage::progress(const QString &line)
 {
     if (AddProgress)
@@ -97,7 +104,7 @@ void TAppExportPage::OpenExportPage(int exportNr, const QString &exportName, std
 void TAppExportPage::SetExportName(const QString &exportName)
 {
     m_exportName = exportName;
-    m_server.SetArchive(ZavCreateExport::ArchivePath(exportName));
+    m_server.SetArchive(archiveOf(exportName));
     if (m_open && m_server.Running())
         drawQR();
 }
@@ -142,7 +149,7 @@ void TAppExportPage::Stop()
 
 bool TAppExportPage::startServer(quint16 port)
 {
-    m_server.SetArchive(ZavCreateExport::ArchivePath(m_exportName));
+    m_server.SetArchive(archiveOf(m_exportName));
     if (m_server.Start(port, ListenAddress))
         return true;
     progress(QStringLiteral("De poort %1 kan niet geopend worden (%2): de app kan de gegevens niet downloaden. "

@@ -92,6 +92,8 @@ public:
     // starts the server unless it runs, and adds the instructions. The
     // callback, when given, runs after that.
     void OpenExportPage(int exportNr, const QString &exportName, std::function<void()> opened = {});
+    // exportName: the export's name as stored (empty for an unnamed one,
+    // which has no archive to serve).
     void SetExportName(const QString &exportName);
     void PortEdited(const QString &text);
     void EncodingChanged(int index);
@@ -105,6 +107,7 @@ public:
     TAppDownloadServer &Server() { return m_server; }
 
 private:
+    static QString archiveOf(const QString &exportName);
     void progress(const QString &line);
     void drawQR();
     // Starts the server on port; a failure is told in the progress list.

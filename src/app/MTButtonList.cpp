@@ -537,8 +537,9 @@ void MakeCurrentExport(TframeMTMain *m)
 {
     if (!m)
         return;
-    const int id = mtexports::FindExport(m->ActiveExport, Qt::CaseSensitive);
-    mtexports::LocateExport(id ? id : m->ExportNr);
+    // By its key: another export may show the same name.
+    if (!mtexports::LocateExport(m->ExportNr))
+        mtexports::LocateExport(mtexports::FindExport(m->ActiveExport, Qt::CaseSensitive));
 }
 
 bool EnterFromSearch(const TEditorPage &page, TframeMTMain *m, QString &screen, QString &button)

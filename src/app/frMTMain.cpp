@@ -434,42 +434,59 @@ void TframeMTMain::GetExports()
             mtexports::LocateExport(id);
             const TLoadingScope loading(Loading);
             cbeExportNr->clear();
-            cbeExportNr->addItem(QStringLiteral("UnNamed"));
-            selectExport(id, QStringLiteral("UnNamed"));
+            cbeExportNr->addItem(QStringLiteral("UnNamed"), id);
+            selectExport({id, QStringLiteral("UnNamed")});
             return;
         }
         const TLoadingScope loading(Loading);
         const QString text = cbeExportNr->currentText();
         cbeExportNr->clear();
+        // Each item carries its export's key: two exports may show one name
+        // (an unnamed one shows "UnNamed", and names may repeat).
         for (const TMTExportRow &r : rows)
-            cbeExportNr->addItem(mtexports::ShownName(r.name));
-        const int keep = text.isEmpty() ? 0 : mtexports::FindExport(text, Qt::CaseInsensitive);
-        if (keep) {
-            cbeExportNr->setCurrentIndex(cbeExportNr->findText(text, Qt::MatchFixedString));
+            cbeExportNr->addItem(mtexports::ShownName(r.name), r.id);
+        int keep = -1;
+        if (!text.isEmpty()) {
+            const int current = cbeExportNr->findData(ExportNr);
+            keep = current >= 0 && cbeExportNr->itemText(current).compare(text, Qt::CaseInsensitive) == 0
+                ? current
+                : cbeExportNr->findText(text, Qt::MatchFixedString);
+        }
+        if (keep >= 0) {
+            cbeExportNr->setCurrentIndex(keep);
             cbeExportNr->setEditText(text);
             return;
         }
         cbeExportNr->setCurrentIndex(0);
-        selectExport(rows.first().id, mtexports::ShownName(rows.first().name));
+        selectExport(rows.first());
     } catch (const std::exception &e) {
         trv::logError(QStringLiteral("MTMain.GetExports"),
                       QStringLiteral("\r") + trv::exceptionClassName(e) + QStringLiteral(", ") + trv::exceptionMessage(e));
     }
 }
 
-void TframeMTMain::selectExport(int id, const QString &name)
+void TframeMTMain::selectExport(const TMTExportRow &row)
 {
-    ExportNr = id;
-    ActiveExport = name;
-    lblExportNr->setText(QString::number(id));
-    cbeExportNr->setEditText(name);
-    m_export.SetExportName(name);
+    ExportNr = row.id;
+    ActiveExport = mtexports::ShownName(row.name);
+    m_storedName = row.name;
+    lblExportNr->setText(QString::number(row.id));
+    cbeExportNr->setEditText(ActiveExport);
+    m_export.SetExportName(row.name);
 }
 
 void TframeMTMain::cbeExportNrChange()
 {
     int id = 0;
-    page.Guard(QStringLiteral("cbeExportNrChange"), [&] { id = mtexports::FindExport(cbeExportNr->currentText(), Qt::CaseInsensitive); });
+    page.Guard(QStringLiteral("cbeExportNrChange"), [&] {
+        // An item chosen in the list is its export, by key; a name typed is
+        // looked up.
+        const int index = cbeExportNr->currentIndex();
+        if (index >= 0 && cbeExportNr->itemText(index) == cbeExportNr->currentText())
+            id = cbeExportNr->itemData(index).toInt();
+        else
+            id = mtexports::FindExport(cbeExportNr->currentText(), Qt::CaseInsensitive);
+    });
     applyExport(id);
 }
 
@@ -481,7 +498,7 @@ void TframeMTMain::ShowExport(int id)
             if (rows[i].id == id) {
                 const TLoadingScope loading(Loading);
                 cbeExportNr->setCurrentIndex(i);
-                selectExport(id, mtexports::ShownName(rows[i].name));
+                selectExport(rows[i]);
             }
         mtexports::LocateExport(ExportNr);
     });
@@ -635,6 +652,7 @@ void TframeMTMain::saveAsOK()
     }
     ExportNr = id;
     ActiveExport = name;
+    m_storedName = name;
     if (!mtexports::CopyExportRows(source, id, where)) {
         // Half a copy is no export: it goes, and the source stays current.
         mtexports::DeleteExportRows(id, where);
@@ -722,7 +740,7 @@ void TframeMTMain::OpenExportPage()
     tcTouchMob->setCurrentWidget(tiExport);
     lbProgress->show();
     m_export.PortText = edQRPort->text();
-    m_export.OpenExportPage(ExportNr, cbeExportNr->currentText());
+    m_export.OpenExportPage(ExportNr, m_storedName);
 }
 
 // ------------------------------------------------------------ home server

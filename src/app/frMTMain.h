@@ -13,6 +13,7 @@
 // onto it. Window thread only, apart from the home server's copy of the
 // export, which runs as a task.
 #include "app/AppExportPage.h"
+#include "app/MTExportList.h"
 #include "shell/EditorPage.h"
 
 #include <QFrame>
@@ -138,7 +139,9 @@ private:
     void showDialogPage(QWidget *page, QLineEdit *edit, const QString &text);
     void returnFromDialog();
     void checkName(QLineEdit *edit, QLabel *warning, QPushButton *ok);
-    void selectExport(int id, const QString &name);
+    // Makes the export current: its key, its shown name in the box and its
+    // stored name (empty for an unnamed one) on the export page.
+    void selectExport(const TMTExportRow &row);
     // Makes export id current (0: keeps the current one) and refreshes the
     // page shown and the extra members.
     void applyExport(int id);
@@ -154,6 +157,7 @@ private:
 
     TEditorPage page{this, QStringLiteral("TframeMTMain")};
     TAppExportPage m_export;
+    QString m_storedName; // NAAM of export ExportNr as stored; empty for an unnamed one
     int m_hgwRunning = 0;
     bool m_filling = false; // the extra-members list is being built
     // The tick of the extra member pressed last, as it was at the press.

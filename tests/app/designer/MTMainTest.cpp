@@ -126,7 +126,45 @@ protected:
     }
 };
 
+// An export without a name (shown as "UnNamed") beside one really named so.
+class MTMainUnnamed : public MTMain {
+protected:
+    QStringList MoreSql() const override
+    {
+        return {QStringLiteral("INSERT INTO MTEXPORT (MTEXPORTID, NAAM) VALUES (20, '')"),
+                QStringLiteral("INSERT INTO MTEXPORT (MTEXPORTID, NAAM) VALUES (21, 'UnNamed')")};
+    }
+};
+
 } // namespace
+
+TEST_F(MTMainUnnamed, ExportsThatShowOneNameAreChosenByTheirKey)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter());
+    ASSERT_EQ(f->cbeExportNr->count(), 2);
+    const struct {
+        int index, id;
+        QString archiveEnd; // empty: no archive to serve
+    } cases[] = {{1, 21, QStringLiteral("MobExports/UnNamed.zip")}, {0, 20, QString()}, {1, 21, QStringLiteral("MobExports/UnNamed.zip")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(f->cbeExportNr->itemText(c.index), QStringLiteral("UnNamed"));
+        f->cbeExportNr->setCurrentIndex(c.index);
+        emit f->cbeExportNr->activated(c.index);
+        EXPECT_EQ(f->ExportNr, c.id);
+        EXPECT_EQ(f->lblExportNr->text(), QString::number(c.id));
+        EXPECT_EQ(DataModuleKVS->cdsMTExport->fieldByName("MTEXPORTID").asInteger(), c.id);
+        const QString archive = f->ExportPage().Server().Archive();
+        if (c.archiveEnd.isEmpty())
+            EXPECT_TRUE(archive.isEmpty()) << archive.toStdString();
+        else
+            EXPECT_TRUE(archive.endsWith(c.archiveEnd)) << archive.toStdString();
+        // A refill keeps the export chosen, not the first of its name.
+        f->GetExports();
+        f->cbeExportNrChange();
+        EXPECT_EQ(f->ExportNr, c.id);
+    }
+}
 
 TEST_F(MTMain, AProjectWithoutExportsGetsUnNamedAndTheBoxKeepsItsExport)
 {
