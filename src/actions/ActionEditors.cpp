@@ -65,8 +65,11 @@ void RegisterActionEditors()
         return std::exchange(s->BasicFilter, filter);
     };
     // The member list's shutter link chooses the partner relay.
-    TframeMemberList::OpenRolPicker = [] {
-        if (TframeInsertMember *p = TframeInsertMember::Instance())
-            p->Pick(TPickRequest::GotoRetVal13);
+    TframeMemberList::OpenRolPicker = [](bool unpairFirst) {
+        if (TframeInsertMember *p = TframeInsertMember::Instance()) {
+            TPickOptions options;
+            options.unpairFirst = unpairFirst;
+            p->Pick(TPickRequest::GotoRetVal13, 0, options);
+        }
     };
 }

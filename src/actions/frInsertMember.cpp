@@ -436,12 +436,15 @@ void TframeInsertMember::CreateTheForm()
 void TframeInsertMember::Pick(TPickRequest request, int selPermission, const TPickOptions &options)
 {
     // Nothing of an earlier choice may land on the new caller's line.
+    m_pending.insert(m_pending.begin(), std::make_move_iterator(m_held.begin()), std::make_move_iterator(m_held.end()));
+    m_held.clear();
     postLines();
     SelectSet = SelectSetReset = SelectOnlyLed = SelectOldLogicIN = false;
     GotoRetVal13 = GotoRetVal20 = GotoRetVal22 = StepperSeries = StepperSeriesRol = SetFollowing = false;
     RetVal = 0;
     SelectOneLine = options.SelectOneLine;
     RolInAutomation = options.RolInAutomation;
+    m_unpairFirst = request == TPickRequest::GotoRetVal13 && options.unpairFirst;
     if (options.SerieFunctVal >= 16 && options.SerieFunctVal <= 48) {
         cbeSTFunction->setCurrentIndex(options.SerieFunctVal / 16 - 1);
         SerieFunctVal = options.SerieFunctVal;

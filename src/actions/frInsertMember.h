@@ -133,6 +133,11 @@ struct TPickOptions {
     // the caller's own post before the pick would send a line without its
     // target (and a cancel would send it back).
     QList<QPair<QString, QVariant>> preset = {};
+    // A shutter pairing (GotoRetVal13) whose relay is paired already and
+    // whose installer chose to remove that link first: the old pairing is
+    // undone (both relays and both modules) once a partner is chosen, just
+    // before the new one is made; a pick closed without a choice keeps it.
+    bool unpairFirst = false;
 };
 
 // What an editor keeps of the line it hands to the picker.
@@ -248,6 +253,14 @@ public:
     };
     // Counts the current row of ds as a line written for the pick.
     void NoteLineWritten(trv::DataSet &ds);
+    // The data-word dialog's lines: the picker's writes of a choice that
+    // leads to the dialog are held, not posted, so that a line the dialog
+    // writes is saved once, whole: ApplyHeldLine puts what the picker wrote
+    // on the current row of ds into the dialog's edit of it, ReleaseHeldLine
+    // forgets it once that edit is posted. Whatever the dialog did not
+    // write is posted when the picker closes, with or without a word.
+    void ApplyHeldLine(trv::DataSet &ds) const;
+    void ReleaseHeldLine(trv::DataSet &ds);
     // The lines written since LinesWritten() was `since`, in the order
     // written (the newest lines of the run are kept).
     QList<TWrittenLine> WrittenSince(int since) const;
@@ -394,9 +407,12 @@ private:
     void writeWaitStep(bool minutes);
     void pairShutter();
     void handOverToDataWord(int mode);
+    // Holds the choice's writes for the data-word dialog, as values.
+    void holdLines();
     bool hostIsVintrelais() const;
 
     TEditorPage page{this, QStringLiteral("TframeInsertMember")};
+    bool m_unpairFirst = false; // TPickOptions::unpairFirst of the pick open
     TTarget m_target;
     TListKind m_listKind = TListKind::Filtered;
     QString m_listFilter;         // the filter the picker put on the list dataset
@@ -413,6 +429,7 @@ private:
         bool presetOnly = false; // the caller's preset, no write of a choice yet
     };
     std::vector<TPendingLine> m_pending;
+    std::vector<TPendingLine> m_held; // the choice's writes while the data-word dialog is open
     QList<TWrittenLine> m_written; // the last lines written; the first is number m_linesWritten - size
     QHash<QPushButton *, int> m_lines; // lines a function button writes
     QList<QPushButton *> m_families;

@@ -7,6 +7,7 @@
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/uKVSXEAppIniSettings.h"
+#include "members/ShutterPairing.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Filter.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QStackedWidget>
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 using trv::DataSet;
 namespace F = trv::filters;
@@ -118,6 +121,76 @@ bool TframeInsertMember::postLines()
         if (ds && recNo > 0)
             page.Guard(QStringLiteral("postLines"), [&] { ds->setRecNo(recNo); });
     return ok;
+}
+
+void TframeInsertMember::holdLines()
+{
+    std::vector<TPendingLine> pending;
+    pending.swap(m_pending);
+    // The writes refer to what the choice's step had at hand: they are
+    // made values now, each row's fields as its writes leave them (an
+    // edit given up again), so that they outlive the step.
+    std::vector<std::pair<QPointer<DataSet>, int>> cursors;
+    for (TPendingLine &p : pending) {
+        if (!p.ds || p.presetOnly) {
+            m_held.push_back(std::move(p));
+            continue;
+        }
+        DataSet &ds = *p.ds;
+        if (std::none_of(cursors.begin(), cursors.end(), [&](const auto &c) { return c.first == p.ds; }))
+            cursors.emplace_back(p.ds, ds.recNo());
+        QList<QPair<QString, QVariant>> values;
+        const bool made = page.Guard(p.method, [&] {
+            ds.setRecNo(p.recNo);
+            if (ds.recNo() != p.recNo)
+                throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("line %1 of the view is gone").arg(p.recNo));
+            QVariantList before;
+            for (int i = 0; i < ds.fieldCount(); ++i)
+                before << ds.field(i).value();
+            ds.edit();
+            try {
+                for (const auto &fill : p.fills)
+                    fill(ds);
+                for (int i = 0; i < ds.fieldCount(); ++i)
+                    if (ds.field(i).value() != before[i])
+                        values.append({ds.field(i).fieldName(), ds.field(i).value()});
+            } catch (...) {
+                ds.cancel();
+                throw;
+            }
+            ds.cancel();
+        });
+        if (!made) {
+            // Posted now as before: the dialog then writes the line again.
+            m_pending.push_back(std::move(p));
+            continue;
+        }
+        p.fills = {[values](DataSet &d) {
+            for (const auto &[field, value] : values)
+                d.fieldByName(field).setValue(value);
+        }};
+        m_held.push_back(std::move(p));
+    }
+    for (const auto &[ds, recNo] : cursors)
+        if (ds && recNo > 0)
+            page.Guard(QStringLiteral("holdLines"), [&] { ds->setRecNo(recNo); });
+    postLines();
+}
+
+void TframeInsertMember::ApplyHeldLine(DataSet &ds) const
+{
+    const int at = ds.recNo();
+    for (const TPendingLine &p : m_held)
+        if (p.ds == &ds && p.recNo == at && !p.presetOnly)
+            for (const auto &fill : p.fills)
+                fill(ds);
+}
+
+void TframeInsertMember::ReleaseHeldLine(DataSet &ds)
+{
+    const int at = ds.recNo();
+    m_held.erase(std::remove_if(m_held.begin(), m_held.end(), [&](const TPendingLine &p) { return p.ds == &ds && p.recNo == at; }),
+                 m_held.end());
 }
 
 void TframeInsertMember::NoteLineWritten(DataSet &ds)
@@ -301,8 +374,10 @@ void TframeInsertMember::ApplyTheChoice()
 
 void TframeInsertMember::handOverToDataWord(int mode)
 {
-    // The dialog writes its word into lines it reads as they stand.
-    postLines();
+    // The dialog writes its word into the lines of this choice: they are
+    // held, and each is posted once, with the dialog's word or when the
+    // picker closes (see ApplyHeldLine).
+    holdLines();
     ReturnToForm = false;
     TDataWordRequest r;
     r.RetVal = mode;
@@ -329,6 +404,11 @@ void TframeInsertMember::handOverToDataWord(int mode)
 
 void TframeInsertMember::pairShutter()
 {
+    if (std::exchange(m_unpairFirst, false)) {
+        // The link the installer chose to remove goes now that a partner is
+        // chosen; the members dataset ends on the edited relay again.
+        RemoveShutterPairing(QStringLiteral("TframeInsertMember.ApplyTheChoice/Unpair"));
+    }
     TDataModuleKVS &dm = *DataModuleKVS;
     DataSet *m = dm.cdsMembers;
     const QString target = ChoosenMember;
@@ -521,7 +601,10 @@ void TframeInsertMember::CloseTheForm()
     if (HideDataWord)
         page.Guard(QStringLiteral("CloseTheForm/DataWord"), [&] { HideDataWord(); });
     page.Guard(QStringLiteral("CloseTheForm"), [&] { finishShutterSeries(); });
-    // Every line of the choice is posted before the caller is shown again.
+    // Every line of the choice is posted before the caller is shown again,
+    // also those the data-word dialog left as the picker wrote them.
+    m_pending.insert(m_pending.begin(), std::make_move_iterator(m_held.begin()), std::make_move_iterator(m_held.end()));
+    m_held.clear();
     postLines();
     SelectSetReset = SelectSet = SelectOneLine = GotoRetVal13 = GotoRetVal20 = GotoRetVal22 = false;
     StepperSeries = StepperSeriesRol = SelectOnlyLed = SelectOldLogicIN = SetFollowing = RolInAutomation = false;

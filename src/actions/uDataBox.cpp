@@ -397,8 +397,12 @@ bool TDataBox::write(const QString &method, const TWord &word, int offset)
         }
         ds.moveBy(offset);
     }
+    TframeInsertMember *picker = TframeInsertMember::Instance();
     try {
         trv::writeRow(ds, trv::RowWrite::Edit, [&] {
+            // What the picker wrote on this line goes in the same post.
+            if (picker)
+                picker->ApplyHeldLine(ds);
             if (word.function)
                 set(ds, "FUNCTION", *word.function);
             set(ds, "ACTIONID", QLatin1String(kDataW));
@@ -419,8 +423,10 @@ bool TDataBox::write(const QString &method, const TWord &word, int offset)
     }
     m_written = true;
     // The editor that opened the picker programs the lines written for it.
-    if (TframeInsertMember *picker = TframeInsertMember::Instance())
+    if (picker) {
+        picker->ReleaseHeldLine(ds);
         picker->NoteLineWritten(ds);
+    }
     return true;
 }
 

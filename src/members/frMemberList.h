@@ -90,8 +90,9 @@ public:
     // ---- hooks of other screens -------------------------------------------
     // Opens the action-target picker to choose the shutter partner of the
     // selected relay (its return mode 13). The actions folder sets it;
-    // without it the "not available yet" page shows.
-    static inline std::function<void()> OpenRolPicker;
+    // without it the "not available yet" page shows. unpairFirst: the
+    // relay's present link goes once a partner is chosen.
+    static inline std::function<void(bool unpairFirst)> OpenRolPicker;
 
     // ---- what reaches the home server (replaceable by tests) ---------------
     // The change number of the member-state table, asked on the state

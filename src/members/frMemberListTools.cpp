@@ -354,14 +354,16 @@ void TframeMemberList::btnRolEdit1Click()
         trv::prompts().message(QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen."));
         return;
     }
-    if (!trv::currentText(SharedMembers(), "SCREENID").isEmpty()
-        && structure::AskYes(QStringLiteral("Er is reeds een verbinding aanwezig.\rWil je deze eerst verwijderen?")))
-        RemoveRolLink();
+    // The link goes with the choice of a new partner (the picker undoes it
+    // then), not before: a pick closed without one changes nothing.
+    const bool unpairFirst =
+        !trv::currentText(SharedMembers(), "SCREENID").isEmpty()
+        && structure::AskYes(QStringLiteral("Er is reeds een verbinding aanwezig.\rWil je deze eerst verwijderen?"));
     DataModuleKVS->RetForm.clear();
     DataModuleKVS->SelDataSet = SharedMembers();
     ZavCStuff::instance().SelPermission = 0;
     if (OpenRolPicker)
-        page.Guard(QStringLiteral("btnRolEdit1Click"), OpenRolPicker);
+        page.Guard(QStringLiteral("btnRolEdit1Click"), [unpairFirst] { OpenRolPicker(unpairFirst); });
     else if (TMainNavigation *nav = TMainNavigation::Instance())
         nav->ShowNotAvailable(QStringLiteral("TframeInsertMember"));
 }

@@ -55,9 +55,12 @@ void TShutterLink::Pick()
             trv::prompts().message(QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen."));
             return;
         }
-        if (!partnerOfCurrent().isEmpty()
-            && structure::AskYes(QStringLiteral("Er is reeds een verbinding aanwezig.\rWil je deze eerst verwijderen?")))
-            RemoveRolLink();
+        // The link goes with the choice of a new partner, not before: a pick
+        // closed without one leaves project and modules as they were.
+        TPickOptions options;
+        options.unpairFirst =
+            !partnerOfCurrent().isEmpty()
+            && structure::AskYes(QStringLiteral("Er is reeds een verbinding aanwezig.\rWil je deze eerst verwijderen?"));
         TframeInsertMember *picker = TframeInsertMember::Instance();
         if (!picker) {
             trv::logError(m_page.Where(QStringLiteral("imgInsertRolClick")), QStringLiteral("the action-target picker is not there"));
@@ -68,7 +71,7 @@ void TShutterLink::Pick()
         DataModuleKVS->SelDataSet = DataModuleKVS->cdsMembers;
         if (beforePick)
             beforePick();
-        picker->Pick(TPickRequest::GotoRetVal13, 0);
+        picker->Pick(TPickRequest::GotoRetVal13, 0, options);
     });
 }
 

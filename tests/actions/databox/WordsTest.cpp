@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <functional>
+#include <map>
 
 using namespace trv::test;
 
@@ -248,6 +249,24 @@ TEST_F(Words, EveryButtonWritesItsWordAndTheEditorProgramsThePairOnce)
         const QString target = QString::fromLatin1(c.target);
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(target, QLatin1String(c.button)).toStdString());
         ClearLines();
+        // The posts of each line of the choice: the test's own post that
+        // switches the line on, then each line saved once, whole, by the
+        // picker or the dialog (a table whose posts program the module gets
+        // no line without its word).
+        trv::DataSet *lines = DataModuleKVS->DataSetByName(QStringLiteral("cdsPQN"));
+        ASSERT_NE(lines, nullptr);
+        std::map<int, int> posts;
+        const trv::DataSet::Handler afterPost = lines->afterPost;
+        struct TRestore {
+            trv::DataSet *ds;
+            trv::DataSet::Handler handler;
+            ~TRestore() { ds->afterPost = handler; }
+        } restore{lines, afterPost};
+        lines->afterPost = [&posts, afterPost](trv::DataSet &d) {
+            ++posts[d.fieldByName(QStringLiteral("ACTIONNR")).asInteger()];
+            if (afterPost)
+                afterPost(d);
+        };
         TDataBox *box = OpenFor(target);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(Tab(box), QLatin1String(c.tab));
@@ -261,6 +280,7 @@ TEST_F(Words, EveryButtonWritesItsWordAndTheEditorProgramsThePairOnce)
         const int shownBefore = TframeDataCaller::Activations;
         Sent(); // nothing of the opening counts
         b->click();
+        EXPECT_EQ(posts, (std::map<int, int>{{3, 2}, {4, 1}}));
 
         EXPECT_FALSE(box->isVisible());
         EXPECT_FALSE(pick.IsOpen());

@@ -158,6 +158,23 @@ TEST_F(ReturnModes, EachButtonAndRequestLeavesItsLinesAndCursor)
         for (const char *b : c.presses)
             ASSERT_TRUE(pick.Press(QString::fromLatin1(b))) << b << " not offered; offered: "
                                                            << pick.Functions().join(QLatin1Char(' ')).toStdString();
+        // A choice that leads to the data-word dialog holds its lines: the
+        // dialog writes its word into them, each line then posted once. Here
+        // the dialog closes without a word; the lines get the picker's writes.
+        const int cursorAtChoice = PickerDriver::CursorLine();
+        const bool openAtChoice = pick.IsOpen();
+        if (c.dataWordMode) {
+            EXPECT_TRUE(posts.empty()) << "a line posted before the dialog wrote into it";
+            ASSERT_EQ(dataWord.size(), 1u);
+            EXPECT_EQ(dataWord[0].RetVal, c.dataWordMode);
+            EXPECT_EQ(dataWord[0].ModVer, QString::fromLatin1(c.modVer));
+            EXPECT_EQ(dataWord[0].ModType, c.modType);
+            EXPECT_FALSE(pick->ReturnToForm);
+            pick->CloseTheForm(); // the dialog's closing
+            EXPECT_FALSE(pick.IsOpen());
+        } else {
+            EXPECT_TRUE(dataWord.empty());
+        }
         lines->afterPost = wasAfterPost;
         EXPECT_EQ(posts.size(), c.want.size());
         for (const auto &[nr, n] : posts)
@@ -178,20 +195,10 @@ TEST_F(ReturnModes, EachButtonAndRequestLeavesItsLinesAndCursor)
                 EXPECT_EQ(l.dataAd, w.dataAd);
             }
         }
-        EXPECT_EQ(PickerDriver::CursorLine(), c.cursor);
-        EXPECT_EQ(!pick.IsOpen(), c.closed);
-        EXPECT_EQ(TframePickCaller::Activations > shownBefore, c.closed);
-        if (c.dataWordMode) {
-            ASSERT_EQ(dataWord.size(), 1u);
-            EXPECT_EQ(dataWord[0].RetVal, c.dataWordMode);
-            EXPECT_EQ(dataWord[0].ModVer, QString::fromLatin1(c.modVer));
-            EXPECT_EQ(dataWord[0].ModType, c.modType);
-            EXPECT_FALSE(pick->ReturnToForm);
-            pick->CloseTheForm(); // the dialog's closing
-            EXPECT_FALSE(pick.IsOpen());
-        } else {
-            EXPECT_TRUE(dataWord.empty());
-        }
+        EXPECT_EQ(cursorAtChoice, c.cursor);
+        EXPECT_EQ(!openAtChoice, c.closed);
+        if (!c.dataWordMode)
+            EXPECT_EQ(TframePickCaller::Activations > shownBefore, c.closed);
         // Every request flag is gone after the close.
         EXPECT_EQ(pick->RetVal, 0);
         EXPECT_FALSE(pick->SelectSet || pick->SelectSetReset || pick->SelectOnlyLed || pick->SelectOldLogicIN

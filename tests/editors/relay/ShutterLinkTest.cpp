@@ -105,26 +105,50 @@ TEST_F(ShutterLink, UnpairingTreatsThePartnerFirstThenTheMemberAndKeepsTheFilter
     EXPECT_TRUE(Written().empty());
 }
 
-TEST_F(ShutterLink, NoToRemovingTheOldPairingStillOpensThePicker)
+TEST_F(ShutterLink, TheOldPairingGoesOnlyWithTheChoiceOfANewPartner)
 {
     TframeSWC *f = open(QStringLiteral("S1"));
     ASSERT_NE(f, nullptr);
-    prompts->buttonAnswers = {trv::PromptButton::No};
-    f->shutter->controls.imgEdit->click();
-    EXPECT_TRUE(prompts->shown.contains(QStringLiteral("Er is reeds een verbinding aanwezig.\rWil je deze eerst verwijderen?")));
-    EXPECT_TRUE(pick.IsOpen());
-    EXPECT_TRUE(Written().empty());
-    EXPECT_EQ(Pairing(QStringLiteral("S1")), QStringLiteral("20 -1 S2"));
-    EXPECT_FALSE(f->DoRefill);
-    pick.Close();
-
-    // Yes unpairs both first, then opens the picker.
-    prompts->buttonAnswers = {trv::PromptButton::Yes};
-    f->shutter->controls.imgEdit->click();
-    EXPECT_TRUE(pick.IsOpen());
-    EXPECT_EQ(Pairing(QStringLiteral("S2")), QStringLiteral("1 0 "));
-    EXPECT_EQ(Written(), programStep(5, 2, 0, 0, 0) + programStep(5, 1, 1, 0, 0));
-    pick.Close();
+    const QString paired1 = Pairing(QStringLiteral("S1")), paired2 = Pairing(QStringLiteral("S2"));
+    ASSERT_EQ(paired1, QStringLiteral("20 -1 S2"));
+    // Whatever the answer to "remove it first?", the picker opens; a pick
+    // closed without a choice leaves both relays and both modules as they
+    // were. The last case chooses R2: the old link goes, then the new one.
+    const struct {
+        const char *name;
+        trv::PromptButton answer;
+        const char *choose; // null: closed without a choice
+        QString s1, s2, r2;
+        std::vector<TWord> words;
+    } cases[] = {
+        {"no, cancelled", trv::PromptButton::No, nullptr, paired1, paired2, QStringLiteral("1 0 "), {}},
+        {"yes, cancelled", trv::PromptButton::Yes, nullptr, paired1, paired2, QStringLiteral("1 0 "), {}},
+        {"yes, R2 chosen", trv::PromptButton::Yes, "R2", QStringLiteral("20 -1 R2"), QStringLiteral("1 0 "),
+         QStringLiteral("20 -1 S1"),
+         // S2 and S1 unpaired, then S1 (PARAM1, PARAM4) and R2 (PARAM4) paired.
+         programStep(5, 2, 0, 0, 0) + programStep(5, 1, 1, 0, 0) + programStep(5, 1, 1 | 8, 0, 0)
+             + programStep(2, 18, 8, 0, 0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts->shown.clear();
+        prompts->buttonAnswers = {c.answer};
+        f->shutter->controls.imgEdit->click();
+        EXPECT_TRUE(prompts->shown.contains(QStringLiteral("Er is reeds een verbinding aanwezig.\rWil je deze eerst verwijderen?")));
+        ASSERT_TRUE(pick.IsOpen());
+        EXPECT_TRUE(Written().empty()) << "nothing before the choice";
+        EXPECT_EQ(Pairing(QStringLiteral("S2")), paired2);
+        if (c.choose)
+            ASSERT_TRUE(pick.Choose(QLatin1String(c.choose)));
+        else
+            pick.Close();
+        EXPECT_FALSE(pick.IsOpen());
+        EXPECT_EQ(Pairing(QStringLiteral("S1")), c.s1);
+        EXPECT_EQ(Pairing(QStringLiteral("S2")), c.s2);
+        EXPECT_EQ(Pairing(QStringLiteral("R2")), c.r2);
+        EXPECT_EQ(Written(), c.words);
+        EXPECT_EQ(trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID")), QStringLiteral("S1"));
+    }
 }
 
 TEST_F(ShutterLink, APartnerThatIsGoneStillLetsTheMemberBeUnpaired)

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -333,20 +335,29 @@ TEST_F(MemberListTools, RemovingAShutterLinkSendsToBothPartnersAndKeepsTheFilter
     EXPECT_TRUE(f->loimgRolInsertStart->isVisibleTo(f));
 }
 
-TEST_F(MemberListTools, AddingALinkWhileOneExistsAsksAndStillOpensThePicker)
+TEST_F(MemberListTools, AddingALinkWhileOneExistsAsksAndLeavesTheRemovalToTheChoice)
 {
-    int pickers = 0;
-    TframeMemberList::OpenRolPicker = [&] { ++pickers; };
-    TframeMemberList *f = listOn(QStringLiteral("A1"));
-    ASSERT_NE(f, nullptr);
-    prompts->buttonAnswers = {trv::PromptButton::No};
-    f->btnRolEdit1->click();
-    EXPECT_TRUE(prompts->shown.contains(QStringLiteral("Er is reeds een verbinding aanwezig.\rWil je deze eerst verwijderen?")));
-    EXPECT_EQ(pickers, 1);
-    EXPECT_EQ(text(QStringLiteral("SELECT SCREENID FROM MEMBERS WHERE MEMBERID = 'A1'")), QStringLiteral("B1"));
-    EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(DataModuleKVS->SelDataSet, DataModuleKVS->cdsMembers);
-    EXPECT_TRUE(DataModuleKVS->RetForm.isEmpty());
+    // Whatever the answer, the picker opens and nothing changes before a
+    // partner is chosen: the answer goes to the picker, which removes the
+    // link only with a choice.
+    for (const auto [answer, unpairFirst] : {std::pair{trv::PromptButton::No, false}, std::pair{trv::PromptButton::Yes, true}}) {
+        SCOPED_TRACE(unpairFirst);
+        std::vector<bool> pickers;
+        TframeMemberList::OpenRolPicker = [&](bool unpair) { pickers.push_back(unpair); };
+        TframeMemberList *f = listOn(QStringLiteral("A1"));
+        ASSERT_NE(f, nullptr);
+        Sent();
+        prompts->shown.clear();
+        prompts->buttonAnswers = {answer};
+        f->btnRolEdit1->click();
+        EXPECT_TRUE(prompts->shown.contains(QStringLiteral("Er is reeds een verbinding aanwezig.\rWil je deze eerst verwijderen?")));
+        EXPECT_EQ(pickers, std::vector<bool>{unpairFirst});
+        EXPECT_EQ(text(QStringLiteral("SELECT SCREENID FROM MEMBERS WHERE MEMBERID = 'A1'")), QStringLiteral("B1"));
+        EXPECT_EQ(text(QStringLiteral("SELECT SCREENID FROM MEMBERS WHERE MEMBERID = 'B1'")), QStringLiteral("A1"));
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(DataModuleKVS->SelDataSet, DataModuleKVS->cdsMembers);
+        EXPECT_TRUE(DataModuleKVS->RetForm.isEmpty());
+    }
 }
 
 TEST_F(MemberListTools, TheFactoryResetWaitsThreeSecondsBeforeClearingTheModule)
