@@ -6,7 +6,7 @@
 #include <QString>
 #include <algorithm>
 
-TAskFlag::TAskFlag(std::uint32_t groups) : m_groups(groups)
+TAskFlag::TAskFlag(std::uint32_t groups, int words) : m_groups(groups), m_words(std::max(1, words)), m_left(m_words)
 {
     // A flag with no words to be answered in could never have a late
     // answer skipped: it would take another question's answer.
@@ -17,7 +17,8 @@ TAskFlag::TAskFlag(std::uint32_t groups) : m_groups(groups)
 }
 
 TAskFlag::TAskFlag(const TAskFlag &other)
-    : m_groups(other.m_groups), m_on(other.m_on), m_at(other.m_at), m_question(other.m_question)
+    : m_groups(other.m_groups), m_words(other.m_words), m_left(other.m_left), m_on(other.m_on), m_at(other.m_at),
+      m_question(other.m_question)
 {
 }
 
@@ -41,6 +42,7 @@ void TAskFlag::Ask()
     if (m_ledger)
         m_ledger->dropped(*this);
     m_on = true;
+    m_left = m_words;
     m_at = trv::clock().elapsedMs();
     m_question = m_ledger ? m_ledger->m_questions : 0;
 }
@@ -74,7 +76,13 @@ bool TAskFlag::Take()
     }
     if (m_ledger && m_ledger->SkippingFor(m_groups))
         return false; // the late answer to an earlier question
+    if (--m_left > 0) {
+        // More words of this answer follow; the next has its own window.
+        m_at = trv::clock().elapsedMs();
+        return true;
+    }
     m_on = false;
+    m_left = m_words;
     return true;
 }
 
@@ -108,16 +116,16 @@ bool TAskLedger::Holds(const TAskFlag *flag) const
     return std::find(m_flags.begin(), m_flags.end(), flag) != m_flags.end();
 }
 
-void TAskLedger::addSkip(std::uint32_t groups, qint64 until)
+void TAskLedger::addSkip(std::uint32_t groups, qint64 until, int words)
 {
-    m_skips.push_back(Skip{groups, until});
+    m_skips.push_back(Skip{groups, until, std::max(1, words)});
 }
 
 void TAskLedger::dropped(const TAskFlag &flag)
 {
     // Only a question that went out can still be answered.
     if (flag.IsSet() && flag.m_question < m_questions)
-        addSkip(flag.m_groups, flag.m_at + TAskFlag::AnswerWindowMs);
+        addSkip(flag.m_groups, flag.m_at + TAskFlag::AnswerWindowMs, flag.m_left);
 }
 
 void TAskLedger::QuestionSent()
@@ -131,7 +139,7 @@ void TAskLedger::QuestionSent()
         trv::logInfo(QStringLiteral("TMainform.TranslateData: an ask flag waited in vain; a new question was asked"));
         if (std::find(skipped.begin(), skipped.end(), f->m_question) == skipped.end()) {
             skipped.push_back(f->m_question);
-            addSkip(f->m_groups, f->m_at + TAskFlag::AnswerWindowMs);
+            addSkip(f->m_groups, f->m_at + TAskFlag::AnswerWindowMs, f->m_left);
         }
     }
 }
@@ -159,7 +167,12 @@ void TAskLedger::beginAnswer(std::uint32_t word, const QString &what)
         return;
     for (auto it = m_skips.begin(); it != m_skips.end(); ++it) {
         if (it->groups & word) {
-            m_skips.erase(it);
+            // The late answer's last word ends its skip; one before it
+            // leaves the skip for the next, within the same window.
+            if (--it->words <= 0)
+                m_skips.erase(it);
+            else
+                it->until = now + TAskFlag::AnswerWindowMs;
             m_skipping = true;
             trv::logInfo(QStringLiteral("TMainform.TranslateData: a late answer in %1 is not taken").arg(what));
             return;

@@ -27,6 +27,11 @@
 // so a mask that misses the words its answer comes in lets that answer be
 // taken for the next question; an empty mask is refused.
 //
+// An answer of several words taken one by one (the clock's time: six
+// Readout words) names its length: the flag stays set until it has taken
+// that many, each word taken opening the next word's window, and a late
+// answer of it is skipped whole (the words it still owed).
+//
 //   SWCAskTimSec = true;                    // or SWCAskTimSec.Ask()
 //   dmBusConnection->SendDS(10, true, 0);
 //   ... the decoder: if (SWCAskTimSec.Take()) { value = lsb; CalcTimer(); }
@@ -49,7 +54,8 @@ public:
     static constexpr std::uint32_t ReadoutGroup(int g) { return 1u << (16 + g); }
     static constexpr std::uint32_t AnyReadoutGroup = 0xFFFF0000u;
 
-    explicit TAskFlag(std::uint32_t groups = Group(15));
+    // words: how many words one answer has, each taken (1 and more).
+    explicit TAskFlag(std::uint32_t groups = Group(15), int words = 1);
     // A copy holds the state only; it belongs to no ledger.
     TAskFlag(const TAskFlag &other);
     TAskFlag &operator=(const TAskFlag &) = delete;
@@ -72,6 +78,7 @@ public:
     bool Take();
 
     std::uint32_t Groups() const { return m_groups; }
+    int Words() const { return m_words; }
     bool Attached() const { return m_ledger != nullptr; }
 
 private:
@@ -80,6 +87,8 @@ private:
 
     TAskLedger *m_ledger = nullptr;
     std::uint32_t m_groups;
+    int m_words = 1;          // the words of one answer
+    int m_left = 1;           // the words of this answer still to come
     bool m_on = false;
     qint64 m_at = 0;          // when it was set, on trv::clock()
     quint64 m_question = 0;   // the ledger's question count then
@@ -116,12 +125,13 @@ private:
     friend class TAskFlag;
     // A flag cleared while its answer may still come.
     void dropped(const TAskFlag &flag);
-    void addSkip(std::uint32_t groups, qint64 until);
+    void addSkip(std::uint32_t groups, qint64 until, int words = 1);
     void beginAnswer(std::uint32_t word, const QString &what);
 
     struct Skip {
         std::uint32_t groups;
         qint64 until;
+        int words = 1; // the words of the late answer still to pass over
     };
     std::vector<TAskFlag *> m_flags;
     std::deque<Skip> m_skips;

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTcpSocket>
 #include <algorithm>
+#include <optional>
 
 TBusDecoder *BusDecoder = nullptr;
 
@@ -408,11 +409,17 @@ void TBusDecoder::TranslateData(std::uint8_t LSB, std::uint8_t MSB)
 
         if (ProgramWordState == 0) {
             bool leave = false;
+            // A Readout word is one answer word for the keypad's question
+            // and for the editors' routes alike: its late-answer skip is
+            // decided once, here.
+            std::optional<TAnswerScope> readoutAnswer;
+            if (fct == BusFraming::fReadout)
+                readoutAnswer.emplace(m_asks, group, TAnswerScope::Readout);
             switch (fct) {
             case BusFraming::fNull: routeNull(lsb); break;
             case BusFraming::fReset:
             case BusFraming::fSet: routeResetSet(fct, m_senderId); break;
-            case BusFraming::fReadout: routeReadout(group, lsb); break;
+            case BusFraming::fReadout: routeReadout(lsb); break;
             case BusFraming::fSystem: leave = routeSystem(group, lsb) == Step::Leave; break;
             default: break;
             }
@@ -483,7 +490,7 @@ void TBusDecoder::routeResetSet(int fct, const QString &memberId)
     }
 }
 
-void TBusDecoder::routeReadout(int group, int lsb)
+void TBusDecoder::routeReadout(int lsb)
 {
     if (DownloadRO && ReadData % 2 == 1) {
         ++DownloadByte;
@@ -504,8 +511,8 @@ void TBusDecoder::routeReadout(int group, int lsb)
     if (AQPAskBlock) {
         if (ReadData == 1) {
             // The first word tells whose answer the four are: the late one
-            // of a question asked before the one now waiting is not taken.
-            const TAnswerScope answer(m_asks, group, TAnswerScope::Readout);
+            // of a question asked before the one now waiting is not taken
+            // (the word's answer scope is open, see TranslateData).
             m_aqpLateAnswer = m_asks.SkippingFor(AQPAskBlock.Groups());
             AQPValLSB = lsb;
         } else if (ReadData == 3) {

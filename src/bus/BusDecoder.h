@@ -248,7 +248,7 @@ private:
     void routeNull(int lsb);
     void routeResetSet(int fct, const QString &memberId);
     void routeValue(int group, int lsb);
-    void routeReadout(int group, int lsb);
+    void routeReadout(int lsb);
     Step routeSystem(int group, int lsb);
     void routeSettings(int group, int lsb);
     Step versionAnswer(int group, int lsb);

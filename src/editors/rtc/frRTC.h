@@ -92,8 +92,10 @@ public:
     bool CheckEmAll = false;
     TAskFlag RTCAskVW18, RTCAskVW916, RTCAskVW1720;
     int RTCAskVW18Val = 0, RTCAskVW916Val = 0, RTCAskVW1720Val = 0;
-    // The module's time being read: the Readout answers counted so far.
-    bool RTCAskTime = false;
+    // The module's time being read: six Readout answers, taken one by one
+    // (a late answer to an earlier question is passed over whole), and
+    // those counted so far.
+    TAskFlag RTCAskTime{TAskFlag::AnyReadoutGroup, 6};
     int ReadData = 0;
 
     // ---- controls (component names) ----

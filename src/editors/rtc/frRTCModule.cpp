@@ -116,7 +116,7 @@ QWidget *TframeRTC::buildSettingsPage()
     readoutTimeout->onTimeout = [this] {
         if (RTCAskTime)
             trv::logInfo(page.Where(QStringLiteral("AskModuleTime")) + QStringLiteral(": the module's time stopped after %1 of 6 bytes").arg(ReadData));
-        RTCAskTime = false;
+        RTCAskTime.Cancel();
     };
     return pg;
 }
@@ -124,7 +124,8 @@ QWidget *TframeRTC::buildSettingsPage()
 void TframeRTC::registerAnswers()
 {
     // The module's time: six Readout answers in a row.
-    page.Listen(TAnswerPlaces::Readout, QStringLiteral("RTCAskTime"), [this](const TAnswerWord &w) { readoutAnswer(w.lsb); });
+    page.Answer(TAnswerPlaces::Readout, QStringLiteral("RTCAskTime"), RTCAskTime,
+                [this](const TAnswerWord &w) { readoutAnswer(w.lsb); });
     // The conditions' state: three answers, each asking the next. The later
     // answers' routes stand before the earlier ones', so the flag an answer
     // sets is not taken by the same word.
@@ -179,24 +180,22 @@ void TframeRTC::AskModuleTime()
 {
     for (QLabel *l : lblRTC)
         l->clear();
-    RTCAskTime = true;
+    RTCAskTime.Ask();
     ReadData = 0;
     readoutTimeout->start(kReadoutWaitMs);
     if (!dmBusConnection || !dmBusConnection->SendDS(13, false, 0)) {
-        RTCAskTime = false;
+        RTCAskTime.Cancel();
         readoutTimeout->stop();
     }
 }
 
 void TframeRTC::readoutAnswer(int lsb)
 {
-    if (!RTCAskTime)
-        return;
+    // Taken by the flag: a word of the answer to the question asked last.
     if (ReadData >= 0 && ReadData < int(lblRTC.size()))
         lblRTC[size_t(ReadData)]->setText(QString::number(lsb));
     ++ReadData;
     if (ReadData >= int(lblRTC.size())) {
-        RTCAskTime = false;
         readoutTimeout->stop();
     } else {
         readoutTimeout->start(kReadoutWaitMs);

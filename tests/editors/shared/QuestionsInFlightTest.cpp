@@ -1,13 +1,15 @@
 // The editors that ask their module a question with a button, each asked
 // twice before the module answers: an answer carries no sign of its
 // question, so the first question's late answer must pass, and the editor
-// shows the answer to the question it asked last.
+// shows the answer to the question it asked last. An answer of several
+// words (the clock's time) passes whole.
 #include "editors/relay/RelayHarness.h"
 
 #include "bus/AskFlag.h"
 #include "editors/chime/uCJ8.h"
 #include "editors/detector/DetectorEditor.h"
 #include "editors/dimmer/uGlw1K.h"
+#include "editors/rtc/frRTC.h"
 #include "editors/wind/frANQ.h"
 
 #include <QPushButton>
@@ -36,7 +38,9 @@ std::pair<std::function<QPushButton *(QWidget *)>, std::function<int(QWidget *)>
 struct TQuestionCase {
     const char *name;
     const char *key, *editorClass, *member;
-    std::pair<std::function<QPushButton *(QWidget *)>, std::function<int(QWidget *)>> ask; // button, answer taken
+    std::pair<std::function<QPushButton *(QWidget *)>, std::function<int(QWidget *)>> ask; // button, answer taken (its first word)
+    int words = 1;            // the words of one answer
+    std::uint8_t msb = 0xBF;  // the kind and group they come in (a System word of group 15)
 };
 
 const TQuestionCase kQuestions[] = {
@@ -50,6 +54,9 @@ const TQuestionCase kQuestions[] = {
      editor<TDetectorEditor>([](TDetectorEditor &e) { return e.imgAnd; }, [](TDetectorEditor &e) { return e.AskAndInVal; })},
     {"motion detector conditions", "MVD", "TframeMVD", "MD",
      editor<TDetectorEditor>([](TDetectorEditor &e) { return e.imgAnd; }, [](TDetectorEditor &e) { return e.AskAndInVal; })},
+    {"clock module's time", "RTC", "TframeRTC", "C",
+     editor<TframeRTC>([](TframeRTC &e) { return e.btnAskTime; }, [](TframeRTC &e) { return e.lblRTC[0]->text().toInt(); }),
+     6, 0x91},
 };
 
 class QuestionsInFlight : public RelayHarness {
@@ -62,6 +69,7 @@ protected:
         m.push_back({"W", 6, 1, 13, "ANQ_112", "Windmeter dak"});
         m.push_back({"VD", 5, 3, 17, "VSN_191", "Detector garage"});
         m.push_back({"MD", 5, 4, 5, "MVD_32", "Beweging hal"});
+        m.push_back({"C", 1, 9, 12, "RTC_83", "Klok tuin", "MODINFO1 = 5"});
         return m;
     }
 };
@@ -83,11 +91,14 @@ TEST_F(QuestionsInFlight, EachEditorTakesTheAnswerToItsLastQuestionOnly)
         ask->click(); // again, before the module answered the first
         EXPECT_FALSE(Written().empty());
 
-        bus.inject(0x11, 0xBF); // the first question's answer, late
-        ASSERT_TRUE(WaitDecoded(0x11, 0xBF));
+        const auto answer = [&](int first) {
+            for (int i = 0; i < c.words; ++i)
+                bus.inject(std::uint8_t(first + i), c.msb);
+            return WaitDecoded(std::uint8_t(first + c.words - 1), c.msb);
+        };
+        ASSERT_TRUE(answer(0x11)); // the first question's answer, late
         EXPECT_NE(c.ask.second(f), 0x11);
-        bus.inject(0x22, 0xBF); // the second's
-        ASSERT_TRUE(WaitDecoded(0x22, 0xBF));
+        ASSERT_TRUE(answer(0x22)); // the second's
         EXPECT_EQ(c.ask.second(f), 0x22);
 
         // Whatever a handler asked next is given up before the next editor.
