@@ -14,6 +14,7 @@
 #include "integrations/rgbw/RGBWTestCmds.h"
 #include "integrations/rgbw/RGBWToggle.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
@@ -221,6 +222,10 @@ void TframeRGBW::CreateTheFrame()
         fRGBW_Colors->WriteGenerated = [this](bool scenes, int first) { return writeColours(RGBWMemberId(), scenes, first); };
         fRGBW_Colors->CreateTheFrame();
         colourSeries = new TBusSequence(page.Where(QStringLiteral("imgProgSectionClick")), fRGBW_Colors, nullptr, this);
+        // The series writes the member it was started for, whichever is
+        // shown meanwhile; what a lost link keeps back waits on the
+        // to-synchronise list.
+        colourSeries->ForMember();
     }
     if (!frRGBW_Flash)
         frRGBW_Flash = placeSubFrame(QStringLiteral("TframeRGBW_Flash"), tiFlashes, true);
@@ -354,24 +359,31 @@ bool TframeRGBW::writeColours(const QString &memberId, bool scenes, int first)
     // ends: making one (a connection, the members read) for each record is
     // what held the window for seconds.
     auto batch = std::make_shared<std::optional<TModuleMemoryWriter::TBatch>>();
+    // The records the module got whole, before the link went (if it did).
+    auto whole = std::make_shared<int>(0);
     const int count = scenes ? kPaletteScenes : kColours;
     for (int n = first; n < count; ++n) {
         if (n > first)
             colourSeries->Wait(0);
-        colourSeries->Call(
-            [memberId, n, scenes, batch] {
+        colourSeries->Program(
+            memberId,
+            [memberId, n, scenes, batch, whole] {
                 if (!*batch)
                     batch->emplace();
                 if (scenes)
                     TDB2Mod_RGBWS::ProgramDB2Mod_RGBWS(memberId, n);
                 else
                     TDB2Mod_RGBWC::ProgramDB2Mod_RGBWC(memberId, n);
+                if (!(*batch)->LinkLost())
+                    ++*whole;
                 return true;
             },
             QStringLiteral("%1 %2").arg(scenes ? QStringLiteral("scene") : QStringLiteral("colour")).arg(n));
     }
     QPointer<TframeRGBW_Colors> colours(fRGBW_Colors);
-    const bool started = colourSeries->Start([where, what, colours, batch](const TBusSequence::TResult &r) {
+    const int records = count - first;
+    const bool started = colourSeries->Start([where, what, colours, batch, whole, records, scenes](const TBusSequence::TResult &r) {
+        const bool lost = r.end == TBusSequence::TEnd::LinkFailed || (*batch && (*batch)->LinkLost());
         batch->reset();
         if (r.end != TBusSequence::TEnd::Completed)
             trv::logError(where, QStringLiteral("the %1 were not all written: ended at %2 (%3 of %4 steps)")
@@ -380,6 +392,27 @@ bool TframeRGBW::writeColours(const QString &memberId, bool scenes, int first)
                                      .arg(r.steps));
         if (colours)
             colours->HideWaiting();
+        // The project holds the new palette and the module part of it (or
+        // none): the installer is told, and the member is programmed again
+        // from the to-synchronise list.
+        if (lost) {
+            if (scenes)
+                trv::prompts().message(
+                    QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 van de %2 sferen.\r"
+                                   "De member staat bij de te synchroniseren members en wordt opnieuw geprogrammeerd "
+                                   "zodra de busverbinding terug is.")
+                        .arg(*whole)
+                        .arg(records),
+                    trv::PromptKind::Warning);
+            else
+                trv::prompts().message(
+                    QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 van de %2 kleuren.\r"
+                                   "De member staat bij de te synchroniseren members en wordt opnieuw geprogrammeerd "
+                                   "zodra de busverbinding terug is.")
+                        .arg(*whole)
+                        .arg(records),
+                    trv::PromptKind::Warning);
+        }
     });
     if (!started) {
         batch->reset();

@@ -1,7 +1,8 @@
 // Steps that run later, in every module editor that has them: the relay
 // control module's box word 400 ms after programming, the climate editors'
-// preset recall at the end of the countdown, and the line written 300 ms
-// after a pick (keypad, detector, wind sensor). Each belongs to the member
+// preset recall at the end of the countdown, the line written 300 ms
+// after a pick (keypad, detector, wind sensor) and the RGBW controller's
+// palette, one colour per step. Each belongs to the member
 // it was started for: an installer who chooses another member in the
 // selection list meanwhile sends that member nothing, and the first gets
 // all of it or none (and then waits on the to-synchronise list). With the
@@ -17,6 +18,9 @@
 #include "editors/keypad/frAQP.h"
 #include "editors/relay/frSWQ.h"
 #include "editors/wind/frANQ.h"
+#include "integrations/IntegrationEditors.h"
+#include "integrations/rgbw/RGBWColours.h"
+#include "integrations/rgbw/frRGBW.h"
 
 #include "data/DataMod.h"
 #include "members/uCreateModules.h"
@@ -56,7 +60,14 @@ protected:
             {"D2", 5, 2, 17, "VSN_191", "Detector poort", "MODINFO1 = 5, PARAM1 = -1"},
             {"W1", 6, 11, 13, "ANQ_112", "Windmeter dak", "MODINFO1 = 40, MODINFO2 = 80, MODINFO5 = 60"},
             {"W2", 6, 12, 13, "ANQ_112", "Windmeter tuin", "MODINFO1 = 40, MODINFO2 = 80, MODINFO5 = 60"},
+            {"G1", 2, 30, 121, "RGBW_1", "Ledstrip keuken"},
+            {"G2", 2, 31, 121, "RGBW_1", "Ledstrip tuin"},
         };
+    }
+    void RegisterEditors() override
+    {
+        ModuleEditorHarness::RegisterEditors();
+        RegisterIntegrationEditors();
     }
     std::vector<TLineRow> Lines() const override
     {
@@ -89,6 +100,13 @@ protected:
             ASSERT_TRUE(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {id}));
             ASSERT_TRUE(createmodules::CreateDefaultRows(createmodules::TRoutine::HVQ, id));
         }
+        // The RGBW controllers' rows; G1's palette made to tell its colours apart.
+        for (const QString id : {QStringLiteral("G1"), QStringLiteral("G2")}) {
+            ASSERT_TRUE(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {id}));
+            ASSERT_TRUE(createmodules::CreateDefaultRows(createmodules::TRoutine::RGBW, id));
+        }
+        Db().exec(QStringLiteral("UPDATE RGBWC SET RED = COLORNR, GREEN = COLORNR + 1, BLUE = COLORNR + 2, "
+                                 "WHITE = COLORNR + 3 WHERE MEMBERID = 'G1'"));
         Quiet();
     }
 
@@ -133,6 +151,17 @@ struct TDelayedCase {
 };
 
 QWidget *openEditor(DelayedSteps &t, const TDelayedCase &c);
+
+// The palette words of G1 (2.30) from colour first on: colour n is (n, n + 1,
+// n + 2, n + 3), its two data words at 4n and 4n + 2 of bank 1.
+std::vector<TWord> paletteOfG1(int first)
+{
+    std::vector<TWord> w;
+    for (int n = first; n < 36; ++n)
+        for (const auto &part : {programStep(2, 30, n, n + 1, 4 * n, 1), programStep(2, 30, n + 2, n + 3, 4 * n + 2, 1)})
+            w.insert(w.end(), part.begin(), part.end());
+    return w;
+}
 
 const std::vector<TDelayedCase> &delayedCases()
 {
@@ -251,6 +280,24 @@ const std::vector<TDelayedCase> &delayedCases()
          [](QWidget *e) {
              auto *f = static_cast<TframeANQ *>(e);
              EXPECT_TRUE(f->rectBody->isEnabled());
+         }},
+        // The palette names its member: the colours after the first (which
+        // went out at the press) still reach G1, none reaches G2.
+        {"RGBW controller: the palette, one colour per step",
+         "RGBW", "TframeRGBW", "G1", "G2",
+         [](DelayedSteps &t, QWidget *e) {
+             auto *f = static_cast<TframeRGBW *>(e);
+             f->tcMain->setCurrentWidget(f->tiColors);
+             t.Quiet();
+             f->imgProgSection->click();
+             return f->WritingColours();
+         },
+         0, paletteOfG1(1), false,
+         [](DelayedSteps &) {},
+         [](QWidget *e) {
+             auto *f = static_cast<TframeRGBW *>(e);
+             EXPECT_FALSE(f->WritingColours());
+             EXPECT_TRUE(f->fRGBW_Colors->isEnabled());
          }},
     };
     return cases;

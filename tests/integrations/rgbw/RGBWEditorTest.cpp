@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <functional>
 
 using namespace trv::test;
 
@@ -128,6 +129,47 @@ TEST_F(RGBWEditor, ALinkThatDropsEndsTheColoursAndTakesThePanelAway)
     EXPECT_TRUE(f->fRGBW_Colors->isEnabled());
     EXPECT_TRUE(log.contains(QStringLiteral("the colours were not all written")));
     EXPECT_LT(written - taken, 216);
+    // The project keeps the new palette: the installer hears how far the
+    // module got, and the member waits to be synchronised.
+    const int whole = (written - taken) / 6; // a colour: two programming steps of three words
+    ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join('\n').toStdString();
+    EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("weggevallen na %1 van de 36 kleuren").arg(whole)))
+        << prompts->shown[0].toStdString();
+    EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("te synchroniseren")));
+    EXPECT_TRUE(waitFor([&] { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'R'")).toInt() == 1; }, 3000));
+}
+
+TEST_F(RGBWEditor, WithTheLinkClosedTheColoursAndScenesAreListedAndTheInstallerIsTold)
+{
+    TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
+    link->ResetConnection(false);
+    ASSERT_TRUE(waitFor([&] { return !link->tcpConnected() && bus.tcpClientCount() == 0; }));
+    const struct {
+        const char *name;
+        std::function<void()> start;
+        QString told;
+    } cases[] = {
+        {"the colours", [&] { ShowTab(f, f->tiColors); f->imgProgSection->click(); },
+         QStringLiteral("weggevallen na 0 van de 36 kleuren")},
+        {"the factory scenes", [&] {
+             ShowTab(f, f->tiColors);
+             prompts->buttonAnswers = {trv::PromptButton::Yes};
+             f->fRGBW_Colors->cbStandardColors->setCurrentIndex(2);
+         },
+         QStringLiteral("weggevallen na 0 van de 8 sferen")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts->shown.clear();
+        c.start();
+        Advance(0);
+        EXPECT_FALSE(f->WritingColours());
+        EXPECT_TRUE(bus.receivedPairs().empty());
+        ASSERT_FALSE(prompts->shown.isEmpty());
+        EXPECT_TRUE(prompts->shown.last().contains(c.told)) << prompts->shown.join('\n').toStdString();
+        // Listed once, however many series it missed.
+        EXPECT_TRUE(waitFor([&] { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'R'")).toInt() == 1; }, 3000));
+    }
 }
 
 TEST_F(RGBWEditor, LiveCommandsFollowTheRegisterTable)
