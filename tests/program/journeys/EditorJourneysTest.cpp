@@ -48,6 +48,7 @@ enum class TAct {
     Yes,         // the next question is answered yes
     Sees,        // the list or tree `name` shows an item with `text`
     Current,     // the list or tree `name` stands on the item with `text`
+    Hidden,      // the control `name` is not shown
     Holds,       // the edit, drop-down or text `name` holds `text` ("#n": a drop-down's item n)
     Says,        // the program said something to the user at the step before
     Wait,        // `text` milliseconds pass on the program's clock
@@ -405,6 +406,21 @@ const TEditorJourney kEditorJourneys[] = {
          {"left for voice control", {{A::Click, "btnHome"}, {A::Click, "btnIOT"}, {A::Click, "btnVoiceCtrl"}}, {}, "",
           false, false},
      }},
+    // Without a home server the players are shown, not linked: loading
+    // them says why, and no member panel is offered.
+    {"Nuvo",
+     "TframeIOT_Nuvo",
+     "imgNuvoP",
+     {
+         {"opened", {{A::Click, "btnIOT"}, {A::Click, "btnIOT_Nuvo"}}, {}},
+         {"a player chosen, then the other and back",
+          {{A::Item, "lvZones", "Salon"}, {A::Item, "lvZones", "Bureau"}, {A::Item, "lvZones", "Salon"}, {A::Current, "lvZones", "Salon"},
+           {A::Hidden, "imgInsertStart"}},
+          {{"SELECT COUNT(*) FROM NUVOPLAYERS WHERE MEMBERID <> ''", "0"}}},
+         {"the players loaded", {{A::Click, "btnReload"}, {A::Says}}, {{"SELECT COUNT(*) FROM NUVOPLAYERS", "2"}}, "", true},
+         {"left for the Sonos players", {{A::Click, "btnHome"}, {A::Click, "btnIOT"}, {A::Click, "btnIOT_Sonos"}}, {}, "",
+          false, false},
+     }},
     // Messages need a home server: on a local project the button says so
     // and opens nothing.
     {"Notifications",
@@ -417,12 +433,14 @@ const TEditorJourney kEditorJourneys[] = {
 
 class EditorJourney : public JourneyProgram, public ::testing::WithParamInterface<TEditorJourney> {
 protected:
-    // Two players the project found earlier.
+    // The players the project found earlier, two of each make.
     QStringList MoreSql() const override
     {
         return JourneyProgram::MoreSql()
                << QStringLiteral("INSERT INTO SONOSPLAYERS (SONOSPLAYERSID, SONOSNAME) VALUES (1, 'Woonkamer')")
-               << QStringLiteral("INSERT INTO SONOSPLAYERS (SONOSPLAYERSID, SONOSNAME) VALUES (2, 'Keuken')");
+               << QStringLiteral("INSERT INTO SONOSPLAYERS (SONOSPLAYERSID, SONOSNAME) VALUES (2, 'Keuken')")
+               << QStringLiteral("INSERT INTO NUVOPLAYERS (NUVOPLAYERSID, MAC, NUVONAME) VALUES (1, '00:11:22:33:44:01', 'Salon')")
+               << QStringLiteral("INSERT INTO NUVOPLAYERS (NUVOPLAYERSID, MAC, NUVONAME) VALUES (2, '00:11:22:33:44:02', 'Bureau')");
     }
 
     // Lets the program's delayed steps run on the manual clock.
@@ -638,6 +656,9 @@ protected:
             break;
         }
         case A::Says:
+            break;
+        case A::Hidden:
+            EXPECT_EQ(Shown<QWidget>(name), nullptr) << name.toStdString() << " is shown";
             break;
         case A::Wait:
             RunDelayedSteps(text.toInt());
