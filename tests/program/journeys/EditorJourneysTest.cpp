@@ -107,13 +107,13 @@ std::vector<TStep> LogicWay(const char *button)
 
 // The AND and OR editors differ in their fields and their twin.
 std::vector<TStage> LogicStages(const char *button, const char *activeField, const char *nameField,
-                                const char *twinButton)
+                                const char *priorityField, const char *twinButton)
 {
     const auto field = [](const char *f, const char *member) {
         return std::string("SELECT ") + f + " FROM MEMBERS WHERE MEMBERID = '" + member + "'";
     };
     const std::string activeA = field(activeField, "{A}"), nameA = field(nameField, "{A}"),
-                      activeB = field(activeField, "{B}");
+                      activeB = field(activeField, "{B}"), priorityA = field(priorityField, "{A}");
     return {
         {"opened", LogicWay(button), {}},
         {"a function made on the first relay",
@@ -123,8 +123,7 @@ std::vector<TStage> LogicStages(const char *button, const char *activeField, con
           {A::Type, "edNewFunct", "Keuken"},
           {A::Click, "btnCreate"}},
          {{activeA, "-1"}, {nameA, "Keuken"}},
-         "A",
-         true},
+         "A"},
         // The picker's return programs the function's lines.
         {"a condition filled through the picker",
          {{A::Click, "btnAdd1"}, {A::Pick, nullptr, "{T}"}},
@@ -135,6 +134,12 @@ std::vector<TStage> LogicStages(const char *button, const char *activeField, con
          {{A::Click, "btnAdd2"}, {A::CancelPick}},
          {{"SELECT COUNT(*) FROM SWC WHERE MEMBERID = '{A}' AND ACTIONID = '{T}'", "1"},
           {"SELECT COUNT(*) FROM SWC WHERE MEMBERID = '{A}' AND ACTIONID IS NOT NULL AND ACTIONID <> ''", "1"}}},
+        {"its priority changed", {{A::Combo, "spAOPriority", "#2"}}, {{priorityA, "3"}}, "A", true},
+        {"renamed",
+         {{A::Click, "btnRename"}, {A::Type, "edFunctionName", "Keuken oost"}, {A::Click, "btnSaveName"}},
+         {{nameA, "Keuken oost"}},
+         "",
+         true},
         {"programmed", {{A::Click, "btnProgram"}}, {}, "A"},
         {"a second function, then the first again",
          {{A::Click, "btnAddFunction"},
@@ -142,7 +147,7 @@ std::vector<TStage> LogicStages(const char *button, const char *activeField, con
           {A::Item, "lvNewFunct", "{B}"},
           {A::Type, "edNewFunct", "Berging"},
           {A::Click, "btnCreate"},
-          {A::Item, "lvSelect", "Keuken"},
+          {A::Item, "lvSelect", "Keuken oost"},
           {A::Current, "lvSelect", "{A}"}},
          {{activeB, "-1"}, {"SELECT COUNT(*) FROM SWC WHERE MEMBERID = '{B}' AND ACTIONID = '{T}'", "0"}},
          "B"},
@@ -152,8 +157,8 @@ std::vector<TStage> LogicStages(const char *button, const char *activeField, con
 }
 
 const TEditorJourney kEditorJourneys[] = {
-    {"AndLogic", "TframeAndLogic", "imgSWC1R", LogicStages("btnAndLogic", "PARAM9", "ANDTEXT", "btnOrLogic")},
-    {"OrLogic", "TframeOrLogic", "imgSWC1R", LogicStages("btnOrLogic", "PARAM10", "ORTEXT", "btnAndLogic")},
+    {"AndLogic", "TframeAndLogic", "imgSWC1R", LogicStages("btnAndLogic", "PARAM9", "ANDTEXT", "MODINFO2", "btnOrLogic")},
+    {"OrLogic", "TframeOrLogic", "imgSWC1R", LogicStages("btnOrLogic", "PARAM10", "ORTEXT", "MODINFO3", "btnAndLogic")},
     {"VirtualControl",
      "TframeVirtSturing",
      "imgPQN2",
@@ -179,6 +184,11 @@ const TEditorJourney kEditorJourneys[] = {
           "",
           false,
           true,
+          true},
+         {"the action switched off",
+          {{A::Click, "cb1"}},
+          {{"SELECT COUNT(*) FROM PQN WHERE MEMBERID = '{A}' AND ACTIONID = '{T}' AND ON_OFF = 0", "1"}},
+          "A",
           true},
          {"programmed", {{A::Click, "btnProgram"}}, {}, "A"},
          {"a function on the second module, then the first again",
@@ -443,15 +453,26 @@ protected:
                << QStringLiteral("INSERT INTO NUVOPLAYERS (NUVOPLAYERSID, MAC, NUVONAME) VALUES (2, '00:11:22:33:44:02', 'Bureau')");
     }
 
-    // Lets the program's delayed steps run on the manual clock.
+    // Lets the program's delayed steps run on the manual clock, a tenth of
+    // a second at a time, then waits until the fake bus has every word the
+    // link wrote and the window has handled what came back.
     void RunDelayedSteps(int ms = 3000)
     {
         for (int t = 0; t < ms; t += 100) {
             Advance(100);
-            settle(5);
+            settle(1);
         }
-        settle(50);
+        EXPECT_TRUE(waitFor([&] { return bus.receivedPairs().size() >= size_t(written - writtenAtClear); }, 3000))
+            << "the link wrote words the bus did not get";
+        settle(10);
     }
+    // Forgets the words the bus got so far.
+    void ClearBus()
+    {
+        bus.clearReceived();
+        writtenAtClear = written;
+    }
+    int writtenAtClear = 0;
 
     QString Fill(const char *text) const
     {
@@ -561,7 +582,8 @@ protected:
         // An open list takes no release within a double click's time, so
         // that the press that opened it chooses nothing.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(i).center());
+        // The part of the item in sight (an item may be laid out wider than the list).
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(i).intersected(list->viewport()->rect()).center());
         settle(50);
         EXPECT_EQ(combo->currentIndex(), index);
     }
@@ -759,7 +781,7 @@ TEST_P(EditorJourney, TheUsersWayThroughIt)
         SCOPED_TRACE(stage.what);
         const qsizetype said = prompts->shown.size();
         const TMemories before = Memories();
-        bus.clearReceived();
+        ClearBus();
         for (const TStep &step : stage.steps) {
             Do(step);
             if (HasFatalFailure())
