@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -39,16 +40,26 @@ TMTCover::TMTCover(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
-void TMTCover::mouseMoveEvent(QMouseEvent *)
+void TMTCover::showEvent(QShowEvent *e)
 {
-    if (OnMouseOver)
+    QWidget::showEvent(e);
+    m_shownUnder = QCursor::pos();
+}
+
+void TMTCover::pointerAt(const QPointF &global)
+{
+    if (OnMouseOver && global.toPoint() != m_shownUnder)
         OnMouseOver();
 }
 
-void TMTCover::enterEvent(QEnterEvent *)
+void TMTCover::mouseMoveEvent(QMouseEvent *e)
 {
-    if (OnMouseOver)
-        OnMouseOver();
+    pointerAt(e->globalPosition());
+}
+
+void TMTCover::enterEvent(QEnterEvent *e)
+{
+    pointerAt(e->globalPosition());
 }
 
 void TMTCover::paintEvent(QPaintEvent *)
@@ -381,7 +392,15 @@ void TframeMTMain::buildPopups()
 void TframeMTMain::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    rectBlurrMain->setGeometry(rect());
+    rectBlurrMain->setGeometry(coverArea());
+}
+
+QRect TframeMTMain::coverArea() const
+{
+    // The pages, not the button bar: the pointer goes from a button of the
+    // bar straight into the pop-up below it without passing the cover, and
+    // leaves the pop-up onto the cover towards the page.
+    return rect().adjusted(0, tcTouchMob->geometry().top(), 0, 0);
 }
 
 void TframeMTMain::CreateTheForm()
@@ -571,14 +590,16 @@ void TframeMTMain::showPopup(QFrame *popup, QPushButton *under)
     for (QFrame *f : {coEditButtons, coTouchScreen, coMTAddMod})
         if (f != popup)
             f->hide();
-    rectBlurrMain->setGeometry(rect());
+    const QRect area = coverArea();
+    rectBlurrMain->setGeometry(area);
     rectBlurrMain->show();
     rectBlurrMain->raise();
     popup->adjustSize();
     const QPoint at = under->mapTo(this, QPoint(0, 0));
     int left = at.x() + under->width() / 2 - popup->width() / 2 + 4;
     left = std::clamp(left, 0, std::max(0, width() - popup->width()));
-    popup->move(left, 40);
+    // Right under the bar that holds its button, on top of the cover.
+    popup->move(left, area.top());
     popup->show();
     popup->raise();
 }

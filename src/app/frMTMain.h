@@ -33,7 +33,10 @@ namespace trv::remote {
 class RemoteConnection;
 }
 
-// The cover under the pop-ups: the mouse moving onto it hides them.
+// The cover under the pop-ups: the mouse moving onto it hides them. A
+// pointer resting where the cover appears (on the button that opened the
+// designer, say) has not moved onto it: the pop-up shown with the cover
+// stays until the pointer moves.
 class TMTCover : public QWidget {
 public:
     explicit TMTCover(QWidget *parent);
@@ -43,6 +46,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void enterEvent(QEnterEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void pointerAt(const QPointF &global);
+    QPoint m_shownUnder; // the pointer's place when the cover appeared
 };
 
 class TframeMTMain : public QWidget {
@@ -128,6 +136,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    // Where the cover lies while a pop-up is open.
+    QRect coverArea() const;
 
 private:
     QWidget *namePage(const char *page, const QString &caption, QLineEdit *&edit, QLabel *&warning, QPushButton *&ok,

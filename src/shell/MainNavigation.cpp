@@ -163,10 +163,12 @@ bool TMainNavigation::eventFilter(QObject *o, QEvent *e)
         if (!overPopup)
             HidePopups();
     } else if ((o == loSelection && e->type() == QEvent::Resize)
-               || (o == m_dispatch->tcModules && e->type() == QEvent::LayoutRequest))
+               || (o == m_dispatch->tcModules && e->type() == QEvent::LayoutRequest)) {
         // Also when the editor shown, or a page of it, asks for other room:
         // the panel kept open must never push the window past the screen.
+        placeMultiView();
         loSelectionResize();
+    }
     else if (o == rectBlurr && (e->type() == QEvent::Enter || e->type() == QEvent::MouseButtonPress))
         rectMultiViewClose();
     else if (rectBlurr && o == rectBlurr->parentWidget() && e->type() == QEvent::Resize)
@@ -188,6 +190,13 @@ void TMainNavigation::buildSelectionPanel()
     auto *row = new QHBoxLayout(loSelection);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    // The panel keeps its place in the row at the width it holds for good
+    // (closed, or kept open); opened on demand it lies over the editors
+    // instead of pushing them aside, so a wide editor neither squeezes nor
+    // makes the window grow, and the panel stays open until the user leaves
+    // it.
+    rectMultiViewPlace = new QWidget(loSelection);
+    rectMultiViewPlace->setObjectName(QStringLiteral("rectMultiViewPlace"));
     rectMultiView = new QFrame(loSelection);
     rectMultiView->setObjectName(QStringLiteral("rectMultiView"));
     rectMultiView->setFrameShape(QFrame::StyledPanel);
@@ -212,6 +221,7 @@ void TMainNavigation::buildSelectionPanel()
         });
     } else {
         rectMultiView->hide();
+        rectMultiViewPlace->hide();
     }
     if (ml)
         ml->removeWidget(tcModules);
@@ -228,7 +238,7 @@ void TMainNavigation::buildSelectionPanel()
     rectBlurr->setAttribute(Qt::WA_Hover);
     rectBlurr->hide();
     rectBlurr->installEventFilter(this);
-    row->addWidget(rectMultiView);
+    row->addWidget(rectMultiViewPlace);
     row->addWidget(editors, 1);
     if (ml)
         ml->addWidget(loSelection, 1);
@@ -244,6 +254,14 @@ void TMainNavigation::buildSelectionPanel()
     });
     loSelection->installEventFilter(this);
     rectMultiView->setFixedWidth(kMultiviewMin);
+    placeMultiView();
+}
+
+void TMainNavigation::placeMultiView()
+{
+    rectMultiViewPlace->setFixedWidth(MVStayopen ? rectMultiView->width() : kMultiviewMin);
+    rectMultiView->setGeometry(0, 0, rectMultiView->width(), loSelection->height());
+    rectMultiView->raise();
 }
 
 // ------------------------------------------------------------ picker place
@@ -381,7 +399,7 @@ bool TMainNavigation::MultiViewOpen() const
 void TMainNavigation::rectMultiViewOpen()
 {
     rectMultiView->setFixedWidth(kMultiviewMax);
-    rectMultiView->raise();
+    placeMultiView();
     if (MVStayopen) {
         tbMultiView->hide();
         rectBlurr->hide();
@@ -389,12 +407,14 @@ void TMainNavigation::rectMultiViewOpen()
         rectBlurr->setGeometry(rectBlurr->parentWidget()->rect());
         rectBlurr->raise();
         rectBlurr->show();
+        rectMultiView->raise();
     }
 }
 
 void TMainNavigation::rectMultiViewClose()
 {
     rectMultiView->setFixedWidth(kMultiviewMin);
+    placeMultiView();
     if (!MVStayopen)
         tbMultiView->show();
     rectBlurr->hide();
@@ -407,6 +427,7 @@ void TMainNavigation::loSelectionResize()
     // What the editor asks for and what it needs at the least, on the page
     // it shows now (an editor's pages differ).
     const int editorWidth = editor ? std::max(editor->sizeHint().width(), editor->minimumSizeHint().width()) : 0;
+    const bool openOnDemand = MultiViewOpen() && !MVStayopen;
     if (loSelection->width() > editorWidth + kMultiviewMax) {
         MVStayopen = true;
         rectMultiViewOpen();
@@ -419,9 +440,16 @@ void TMainNavigation::loSelectionResize()
         const int frame = window->frameGeometry().width() - window->geometry().width();
         if (!area.isEmpty() && trv::ui::ContentsMinimumSize(window).width() > area.width() - frame) {
             MVStayopen = false;
-            rectMultiViewClose();
+            if (openOnDemand) {
+                tbMultiView->show();
+                rectMultiViewOpen();
+            } else
+                rectMultiViewClose();
         }
-    } else {
+    } else if (MVStayopen) {
+        // No longer room to keep it open: it closes to its strip. A panel
+        // the user opened on demand lies over the editors, needs no room,
+        // and stays open until the user leaves it.
         MVStayopen = false;
         rectMultiViewClose();
     }

@@ -110,6 +110,9 @@ public:
     void rectMultiViewOpen();
     void rectMultiViewClose();
     void loSelectionResize();
+    // The panel over its place in the row: beside the editors when kept
+    // open, over them when opened on demand.
+    void placeMultiView();
     bool MVStayopen = false;
     bool IDStayopen = false;
     // The search results stand beside the working area when it leaves more
@@ -260,7 +263,7 @@ public:
     QCheckBox *cbAutoErase = nullptr;
     QFrame *rectBlurrMain = nullptr;
     QFrame *rectMultiView = nullptr, *rectBlurr = nullptr;
-    QWidget *tbMultiView = nullptr, *loSelection = nullptr;
+    QWidget *tbMultiView = nullptr, *loSelection = nullptr, *rectMultiViewPlace = nullptr;
     QPushButton *btnMultiView = nullptr;
     // Menu items.
     QMenu *mExtra = nullptr, *mOverview = nullptr, *mAdvancedMenu = nullptr, *mView = nullptr, *mAbout = nullptr,

@@ -22,15 +22,25 @@
 // Header-only, for test folders that link every library (tests/program/).
 #include "actions/ActionEditors.h"
 #include "app/AppEditors.h"
+#include "data/uKVSXEAppIniSettings.h"
 #include "editors/ModuleEditors.h"
 #include "integrations/IntegrationEditors.h"
 #include "members/MemberEditors.h"
+#include "platform/ui/ScreenFit.h"
+#include "shell/ScreenTranslator.h"
 #include "shell/ShellEditors.h"
 #include "support/EditorHarness.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLineF>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
+
+#include <algorithm>
+#include <optional>
 
 namespace trv::test {
 
@@ -60,30 +70,56 @@ protected:
     // A journey's MoreSql adds its own rows to these.
     QStringList MoreSql() const override { return {CompleteClientSql()}; }
 
+    // The window at the program's start size (1024 x 768, or the screen
+    // when smaller) at the screen's top left, in the language the run asks
+    // for (TRAMVELO_LANGUAGE), its screens translated as the program's are.
     void SetUp() override
     {
         EditorHarness::SetUp();
         if (HasFatalFailure())
             return;
-        main->resize(1024, 768);
+        trv::ui::KeepWindowsOnScreen();
+        trv::shell::InstallScreenTranslator();
+        const QString lang = qEnvironmentVariable("TRAMVELO_LANGUAGE");
+        if (!lang.isEmpty())
+            TKVSXEAppIniSettings::SetLanguage(lang);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        main->resize(std::min(1024, area.width()), std::min(768, area.height()));
+        main->move(area.topLeft());
+        // The pointer starts where no journey acts, whatever the test before
+        // left it on.
+        QCursor::setPos(area.topLeft());
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
         settle(50);
     }
+    void TearDown() override
+    {
+        EditorHarness::TearDown();
+        trv::shell::ReleaseLanguageTable();
+    }
 
+    // What the user's pointer meets at the point at of w (its centre when
+    // at is not given): the widget of w's window on top there.
+    static QWidget *OnTopAt(QWidget *w, std::optional<QPoint> at = {})
+    {
+        QWidget *win = w->window();
+        return win->childAt(w->mapTo(win, at.value_or(w->rect().center())));
+    }
     // Whether the user sees w: shown on the pages shown, with room, and
-    // not under another widget of its window at its centre.
-    static bool Seen(QWidget *w)
+    // not under another widget of its window at its centre (or at at).
+    static bool Seen(QWidget *w, std::optional<QPoint> at = {})
     {
         if (!w || !w->isVisible() || w->width() <= 0 || w->height() <= 0 || w->visibleRegion().isEmpty())
             return false;
-        QWidget *win = w->window();
-        const QPoint centre = w->mapTo(win, w->rect().center());
-        QWidget *top = win->childAt(centre);
+        if (at && !w->visibleRegion().contains(*at))
+            return false;
+        QWidget *top = OnTopAt(w, at);
         return top && (top == w || w->isAncestorOf(top));
     }
-    // Why the user cannot click w, or empty when the user can.
-    static QString WhyNotClickable(QWidget *w)
+    // Why the user cannot click w (at its centre, or at at), or empty when
+    // the user can.
+    static QString WhyNotClickable(QWidget *w, std::optional<QPoint> at = {})
     {
         if (!w)
             return QStringLiteral("there is no such control");
@@ -91,19 +127,38 @@ protected:
             return w->objectName() + QStringLiteral(" is not shown");
         if (!w->isEnabled())
             return w->objectName() + QStringLiteral(" is greyed");
-        if (!Seen(w)) {
-            QWidget *win = w->window();
-            QWidget *top = win->childAt(w->mapTo(win, w->rect().center()));
+        if (!Seen(w, at)) {
+            if (at && !w->visibleRegion().contains(*at))
+                return w->objectName() + QStringLiteral(" does not show the place clicked");
+            QWidget *top = OnTopAt(w, at);
             return w->objectName() + QStringLiteral(" lies under ") + (top ? top->objectName() : QStringLiteral("nothing"));
         }
         return {};
     }
-    // A click on w as the user clicks it, then the event loop turns.
-    void Click(QWidget *w)
+    // The pointer moved from where it is to the point at of w in a straight
+    // line, in steps, as a hand moves it: what it passes over on the way
+    // (a cover that closes its pop-up) sees it pass.
+    static void MovePointer(QWidget *w, QPoint at)
     {
-        const QString why = WhyNotClickable(w);
+        const QPoint from = QCursor::pos(), to = w->mapToGlobal(at);
+        const int steps = std::clamp(int(QLineF(from, to).length() / 20), 1, 60);
+        for (int i = 1; i <= steps; ++i) {
+            QCursor::setPos(from + (to - from) * i / steps);
+            QCoreApplication::processEvents();
+        }
+    }
+    // A click on w (at its centre, or at at) as the user clicks it: the
+    // pointer brought there and left there, then the event loop turns; the
+    // test fails when the user could not click there.
+    void Click(QWidget *w, std::optional<QPoint> at = {})
+    {
+        ASSERT_TRUE(w) << "there is no such control";
+        const QPoint point = at.value_or(w->rect().center());
+        if (w->isVisible())
+            MovePointer(w, point);
+        const QString why = WhyNotClickable(w, at);
         ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-        QTest::mouseClick(w, Qt::LeftButton);
+        QTest::mouseClick(w, Qt::LeftButton, {}, point);
         settle(30);
     }
     // A key typed where the focus is in the active window (the main window

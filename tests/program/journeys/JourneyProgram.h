@@ -16,29 +16,24 @@
 #include "app/AppEditors.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
-#include "data/uKVSXEAppIniSettings.h"
 #include "editors/ModuleEditors.h"
 #include "integrations/IntegrationEditors.h"
 #include "members/MemberEditors.h"
 #include "members/RegisterMap.h"
 #include "members/uAddNewMember.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/ui/ScreenFit.h"
 #include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
 #include "shell/NavigationTiles.h"
-#include "shell/ScreenTranslator.h"
 #include "shell/ShellEditors.h"
 #include "support/EditorHarness.h"
 #include "support/MainWindowJourney.h"
 #include "support/PickerDriver.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QSqlRecord>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -52,41 +47,20 @@ namespace trv::test {
 // The memory of every module on the fake bus, by "group.address".
 using TMemories = std::map<QString, std::map<int, std::map<int, std::pair<std::uint8_t, std::uint8_t>>>>;
 
-class JourneyProgram : public EditorHarness {
+class JourneyProgram : public MainWindowJourney {
 protected:
     // Every member comes from the tiles.
     std::vector<TMemberRow> Members() const override { return {}; }
-    // The client's and installer's data complete, so the project opens on
-    // its home page rather than on the settings' client page.
-    QStringList MoreSql() const override { return {CompleteClientSql()}; }
-    void RegisterEditors() override { RegisterEveryScreen(); }
 
-    void SetUp() override
-    {
-        EditorHarness::SetUp();
-        if (HasFatalFailure())
-            return;
-        trv::ui::KeepWindowsOnScreen();
-        trv::shell::InstallScreenTranslator();
-        const QString lang = qEnvironmentVariable("TRAMVELO_LANGUAGE");
-        if (!lang.isEmpty())
-            TKVSXEAppIniSettings::SetLanguage(lang);
-        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        main->resize(std::min(1024, area.width()), std::min(768, area.height()));
-        main->move(area.topLeft());
-        main->show();
-        settle(100);
-    }
-    void TearDown() override
-    {
-        EditorHarness::TearDown();
-        trv::shell::ReleaseLanguageTable();
-    }
+    // Which of the members a tile makes MakeMembers returns: all, or only
+    // those of the tile's own kind (a dimmer's tile also makes the scene
+    // members that steer it).
+    enum TMade { All, OfTheTile };
 
     // Makes members through a tile of the add-member window, one a name
     // row, named "<prefix> n"; returns their MEMBERIDs and puts a module for
     // each on the fake bus at the member's group and address.
-    QStringList MakeMembers(const QString &tile, const QString &prefix)
+    QStringList MakeMembers(const QString &tile, const QString &prefix, TMade which = All)
     {
         TAddNewMember &tiles = TAddNewMember::Instance();
         QStringList before = AllMembers();
@@ -112,6 +86,12 @@ protected:
                 if (!bus.module(m.group, m.address))
                     bus.addModule(m);
             }
+        if (which == OfTheTile) {
+            const TTileDef *def = TAddNewMember::FindTile(tile);
+            made.removeIf([&](const QString &id) {
+                return !def || Column(id, QStringLiteral("MEMBERTYPE")).toInt() != def->MemberType;
+            });
+        }
         return made;
     }
     QStringList AllMembers()
@@ -224,14 +204,6 @@ protected:
         return found;
     }
 
-    // Clicks a widget in its middle, as the mouse does.
-    static void Click(QWidget *w)
-    {
-        ASSERT_TRUE(w);
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        settle(30);
-    }
-
     // The navigation tile that holds the member's kind, clicked: the
     // program filters on that kind and opens the first member's editor.
     bool ClickTileOf(const QString &member)
@@ -278,7 +250,8 @@ protected:
     }
 
     // Chooses a member in the selection list beside the editors, opening
-    // the list first when it is closed.
+    // the panel first when it is closed: the user reads the names in the
+    // open panel and clicks the row in sight.
     bool ChooseInSelection(const QString &member)
     {
         TframeSelection *s = TframeSelection::Instance();
@@ -287,13 +260,16 @@ protected:
         if (!main->Navigation->MultiViewOpen() && main->Navigation->btnMultiView)
             Click(main->Navigation->btnMultiView);
         settle(50);
+        if (!main->Navigation->MultiViewOpen()) {
+            ADD_FAILURE() << "the selection panel does not stay open";
+            return false;
+        }
         for (int i = 0; i < s->lvSelection->count(); ++i) {
             QListWidgetItem *item = s->lvSelection->item(i);
             if (item->data(TframeSelection::MemberIDRole).toString() != member)
                 continue;
             s->lvSelection->scrollToItem(item);
-            QTest::mouseClick(s->lvSelection->viewport(), Qt::LeftButton, {},
-                              s->lvSelection->visualItemRect(item).center());
+            Click(s->lvSelection->viewport(), s->lvSelection->visualItemRect(item).center());
             settle(100);
             return ZavCStuff::instance().SelectedMember == member;
         }
@@ -302,12 +278,12 @@ protected:
 
     // Opens the tab that holds the page of that name, with a click on its
     // tab as a user does; false when no tab control of scope holds it.
-    static bool ShowTab(QWidget *scope, const QString &pageName)
+    bool ShowTab(QWidget *scope, const QString &pageName)
     {
         for (QTabWidget *tabs : scope->findChildren<QTabWidget *>())
             for (int i = 0; i < tabs->count(); ++i)
                 if (tabs->widget(i)->objectName() == pageName) {
-                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+                    Click(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
                     settle(50);
                     return tabs->currentIndex() == i;
                 }

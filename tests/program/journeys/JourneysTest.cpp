@@ -72,6 +72,10 @@ const TModuleJourney kModuleJourneys[] = {
     {"imgAQP", "imgInsertAction", "tiOutputs"},
     // The reader's lines are for the home server: the picker stores them.
     {"imgEID", "imgInsertStart", nullptr, false},
+    {"imgGLW1K010V"},
+    {"imgDMX", "imgInsert", "tiStuuradres"},
+    {"imgRGBW"},
+    {"imgAna", "btnInsert"},
 };
 
 class ModuleJourney : public JourneyProgram, public ::testing::WithParamInterface<TModuleJourney> {
@@ -102,9 +106,9 @@ protected:
 TEST_P(ModuleJourney, FromTileToReopen)
 {
     const TModuleJourney &j = GetParam();
-    QStringList own = MakeMembers(QString::fromLatin1(j.tile), QStringLiteral("Eigen"));
+    QStringList own = MakeMembers(QString::fromLatin1(j.tile), QStringLiteral("Eigen"), OfTheTile);
     if (own.size() < 2)
-        own += MakeMembers(QString::fromLatin1(j.tile), QStringLiteral("Tweede"));
+        own += MakeMembers(QString::fromLatin1(j.tile), QStringLiteral("Tweede"), OfTheTile);
     const QStringList targets = MakeMembers(QStringLiteral("imgSWC1R"), QStringLiteral("Doel"));
     const QString elsewhere =
         MakeMembers(QString::fromLatin1(j.tile) == QLatin1String("imgRTC") ? QStringLiteral("imgQPT")
