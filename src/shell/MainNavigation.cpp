@@ -218,6 +218,11 @@ void TMainNavigation::buildSelectionPanel()
         connect(m_dispatch->tcMain, &QStackedWidget::currentChanged, this, [this] {
             if (m_dispatch->tcMain->currentWidget() == m_dispatch->tiModules)
                 BuildOnFirstUse(QStringLiteral("TframeSelection"));
+            else if (!MVStayopen)
+                // Opened on demand (the pointer passed its strip on the way
+                // to Home, say), the panel closes with the page: the next
+                // editor is not shown under its cover.
+                rectMultiViewClose();
         });
     } else {
         rectMultiView->hide();
