@@ -19,6 +19,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,6 +47,7 @@ enum class TAct {
     Pick,        // the picker open: `text` chosen, and a function when it asks one
     CancelPick,  // the picker open: closed without a choice
     Yes,         // the next question is answered yes
+    Popup,       // a right click on `name`, then the pop-up's item `text`
     Sees,        // the list or tree `name` shows an item with `text`
     Current,     // the list or tree `name` stands on the item with `text`
     Hidden,      // the control `name` is not shown
@@ -271,10 +273,15 @@ const TEditorJourney kEditorJourneys[] = {
           "",
           true},
          {"a floor under it", {{A::Tab, "tiAddItems"}, {A::Type, "edFloor", "Mezzanine Peeters"}, {A::Click, "btnAddFloor"}},
-          {{"SELECT COUNT(*) FROM FLOOR f JOIN BUILDING b ON b.BUILDINGID = f.BUILDINGID WHERE f.FLOOR = 'Mezzanine Peeters' AND b.BUILDING = 'Loods Peeters'", "1"}}, "", true},
+          {{"SELECT COUNT(*) FROM FLOOR f JOIN BUILDING b ON b.BUILDINGID = f.BUILDINGID WHERE f.FLOOR = 'Mezzanine Peeters' AND b.BUILDING = 'Loods Peeters'", "1"}}},
+         {"the floor deleted after the question",
+          {{A::Tab, "tiEditItems"}, {A::Item, "tvBuilding", "Mezzanine Peeters"}, {A::Yes}, {A::Click, "btnDeleteFloor"}},
+          {{"SELECT COUNT(*) FROM FLOOR WHERE FLOOR = 'Mezzanine Peeters'", "0"}, {"SELECT COUNT(*) FROM BUILDING WHERE BUILDING = 'Loods Peeters'", "1"}},
+          "",
+          true},
          {"left with '<'", {{A::Click, "btnBack"}}, {}, "", false, false},
-         {"opened again, showing both",
-          {{A::Menu, "mOverview", "mBuildingSettings"}, {A::Sees, "tvBuilding", "Loods Peeters"}, {A::Sees, "tvBuilding", "Mezzanine Peeters"}},
+         {"opened again, showing it",
+          {{A::Menu, "mOverview", "mBuildingSettings"}, {A::Sees, "tvBuilding", "Loods Peeters"}},
           {}},
      }},
     {"MainPower",
@@ -315,8 +322,7 @@ const TEditorJourney kEditorJourneys[] = {
           {{A::Click, "btnInsert"}, {A::Pick, nullptr, "{T}"}},
           {{"SELECT COUNT(*) FROM GLW1K WHERE MEMBERID = '{A}' AND ACTIONID = '{T}'", "1"},
            {"SELECT PARAM6 FROM MEMBERS WHERE MEMBERID = '{A}'", "-1"}},
-          "A",
-          true},
+          "A"},
          // The group is filled again, and its first module reports again
          // with the parameters it has.
          {"a second pick cancelled",
@@ -332,6 +338,12 @@ const TEditorJourney kEditorJourneys[] = {
          {"programmed", {{A::Click, "imgProgSection"}}, {}, "A B"},
          {"left, and opened again", {{A::Click, "btnHome"}, {A::Click, "btnSferen"}, {A::Sees, "lvSFActions", "{TN}"}}, {},
           "A", false, true, true},
+         // Its module's line emptied, and the member no longer marked.
+         {"the line erased",
+          {{A::Item, "lvSFActions", "{TN}"}, {A::Click, "btnEraseLine"}},
+          {{"SELECT COUNT(*) FROM GLW1K WHERE ACTIONID = '{T}'", "0"}, {"SELECT PARAM6 FROM MEMBERS WHERE MEMBERID = '{A}'", "0"}},
+          "A",
+          true},
      }},
     // The astro clock keeps its values in its controls while the window is
     // open; it stores nothing and sends nothing.
@@ -368,8 +380,14 @@ const TEditorJourney kEditorJourneys[] = {
          {"the first uploaded",
           {{A::Item, "lvMembers", "{A}"}, {A::Click, "btnSoftToMod"}, {A::Click, "btnStart"}, {A::Wait, nullptr, "5000"}},
           {{"SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = '{A}'", "0"}, {"SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = '{B}'", "1"}},
-          "A",
-          true},
+          "A"},
+         // An empty list goes home, and the home bar no longer offers it.
+         {"the second taken off by hand",
+          {{A::Item, "lvMembers", "{B}"}, {A::Popup, "imgHelp", "mWisItem"}, {A::Hidden, "btnToSync"}},
+          {{"SELECT COUNT(*) FROM TOSYNC", "0"}},
+          "",
+          true,
+          false},
          {"left", {{A::Click, "btnHome"}}, {}, "", false, false},
      }},
     // The address a voice service commands a member with; nothing stored.
@@ -679,6 +697,32 @@ protected:
         }
         case A::Says:
             break;
+        case A::Popup: {
+            QWidget *w = Shown<QWidget>(name);
+            ASSERT_TRUE(w) << "no " << name.toStdString() << " is shown";
+            // What the window system sends on a right click.
+            const QPoint at = w->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+            QApplication::sendEvent(w, &event);
+            QMenu *menu = nullptr;
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    for (QWidget *top : QApplication::topLevelWidgets())
+                        if (auto *m = qobject_cast<QMenu *>(top); m && m->isVisible())
+                            menu = m;
+                    return menu != nullptr;
+                },
+                2000))
+                << "a right click on " << name.toStdString() << " shows no pop-up";
+            QAction *item = nullptr;
+            for (QAction *a : menu->actions())
+                if (a->objectName() == text)
+                    item = a;
+            ASSERT_TRUE(item && item->isVisible() && item->isEnabled()) << "the pop-up has no item " << text.toStdString();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+            settle(20);
+            break;
+        }
         case A::Hidden:
             EXPECT_EQ(Shown<QWidget>(name), nullptr) << name.toStdString() << " is shown";
             break;
