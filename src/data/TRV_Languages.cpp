@@ -229,8 +229,16 @@ void visitExtras(QWidget *w, TScreenText t, const std::function<void(const TScre
         each(ownName, "QComboBox", c->placeholderText(), [c](const QString &v) { c->setPlaceholderText(v); });
         for (int i = 0; i < c->count(); ++i)
             each(ownName, "QComboBox", c->itemText(i), [c, i](const QString &v) {
-                if (i < c->count())
-                    c->setItemText(i, v);
+                if (i >= c->count())
+                    return;
+                c->setItemText(i, v);
+                // A box that took its width from its Dutch items when first
+                // shown takes it again from the translated ones, so that
+                // they read whole ("Every month", not "Every montl").
+                if (c->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow) {
+                    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+                    c->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+                }
             });
     } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
         each(ownName, "QLineEdit", e->placeholderText(), [e](const QString &v) { e->setPlaceholderText(v); });

@@ -1,6 +1,8 @@
 #include "platform/ui/ScreenFit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QLayout>
@@ -9,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -77,6 +80,21 @@ QScrollArea *newScrollArea(QWidget *parent)
     return area;
 }
 
+// A drop-down list as wide as its longest item needs (the list's own
+// padding included, which the box's width hint leaves out): an item is read
+// whole, not "Eve…day", and the list stays on the screen.
+void fitDropDownList(QComboBox *box, QWidget *list)
+{
+    QAbstractItemView *view = box->view();
+    const int scrollBar = view->verticalScrollBar()->isVisible() ? view->verticalScrollBar()->width() : 0;
+    const int need = view->sizeHintForColumn(0) + (list->width() - view->viewport()->width()) + scrollBar;
+    if (need <= list->width())
+        return;
+    QRect r = list->geometry();
+    r.setWidth(need);
+    list->setGeometry(FitRect(r, AvailableArea(box)));
+}
+
 class TWindowWatcher : public QObject {
 public:
     using QObject::QObject;
@@ -101,6 +119,9 @@ protected:
                 fit(w);
             }
         }
+        if (t == QEvent::Show && o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
+            if (auto *box = qobject_cast<QComboBox *>(static_cast<QWidget *>(o)->parentWidget()))
+                fitDropDownList(box, static_cast<QWidget *>(o));
         if ((t == QEvent::Show || t == QEvent::Resize) && o->isWidgetType()) {
             auto *w = static_cast<QWidget *>(o);
             if (isFittedWindow(w) && w->isVisible() && !m_busy) {

@@ -10,7 +10,8 @@
 //     instead of reaching past the screen's edge;
 //   - KeepWindowsOnScreen installs one watcher on the application that does
 //     both for every window (main window and dialogs) when it is shown and
-//     whenever it grows. The program's main block installs it.
+//     whenever it grows, and widens a drop-down list that is shown to its
+//     longest item. The program's main block installs it.
 //
 // Window thread only, like every widget.
 #include <QRect>

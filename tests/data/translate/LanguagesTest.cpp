@@ -417,7 +417,7 @@ TEST_F(Languages, MenusListsInputHintsTitlesAndColumnCaptionsFollowTheLanguage)
     ZavLanguages lang(tableFile());
     addRows(lang, {{"uTest", "mBestand", false, "Bestand", "Bestand", "File", "Fichier", "Datei"},
                    {"uTest", "mClose", false, "Afsluiten", "Afsluiten", "Close", "Fermer", "Beenden"},
-                   {"uTest", "cbMode", false, "Verwarmen", "", "Heat", "Chauffage", "Heizen"},
+                   {"uTest", "cbMode", false, "Verwarmen", "", "Heat", "Chauffage par le sol et les murs", "Heizen"},
                    {"uTest", "edSearch", false, "Zoek op naam...", "", "Search by name...", "Rechercher par nom...",
                     "Nach Name suchen..."},
                    {"uTest", "", false, "Omschrijving", "", "Description", "Description", "Beschreibung"},
@@ -441,6 +441,9 @@ TEST_F(Languages, MenusListsInputHintsTitlesAndColumnCaptionsFollowTheLanguage)
     auto *grid = new QTableWidget(1, 2, central);
     grid->setHorizontalHeaderLabels({QStringLiteral("Omschrijving"), QStringLiteral("Nr")});
     auto *step = new QLabel(QStringLiteral("Stap 3"), central);
+    // Shown: the list box has taken its width from its Dutch items.
+    w.show();
+    ASSERT_GT(combo->sizeHint().width(), combo->fontMetrics().horizontalAdvance(QStringLiteral("Verwarmen")));
 
     struct Expect {
         const char *lang, *title, *menu, *item, *mode, *hint, *column, *step;
@@ -448,7 +451,7 @@ TEST_F(Languages, MenusListsInputHintsTitlesAndColumnCaptionsFollowTheLanguage)
     const Expect expects[] = {
         {"en", "Delete member", "File", "Close", "Heat", "Search by name...", "Description", "Step 3"},
         {"ge", "Mitglied löschen", "Datei", "Beenden", "Heizen", "Nach Name suchen...", "Beschreibung", "Schritt 3"},
-        {"fr", "Supprimer un membre", "Fichier", "Fermer", "Chauffage", "Rechercher par nom...", "Description", "Étape 3"},
+        {"fr", "Supprimer un membre", "Fichier", "Fermer", "Chauffage par le sol et les murs", "Rechercher par nom...", "Description", "Étape 3"},
         {"nl", "Wissen member", "Bestand", "Afsluiten", "Verwarmen", "Zoek op naam...", "Omschrijving", "Stap 3"},
     };
     for (const Expect &e : expects) {
@@ -459,6 +462,8 @@ TEST_F(Languages, MenusListsInputHintsTitlesAndColumnCaptionsFollowTheLanguage)
         EXPECT_EQ(close->text(), QString::fromUtf8(e.item));
         EXPECT_EQ(combo->itemText(0), QString::fromUtf8(e.mode));
         EXPECT_EQ(combo->itemText(1), QStringLiteral("Keuken"));
+        // Wide enough for the longest item it now has.
+        EXPECT_GT(combo->sizeHint().width(), combo->fontMetrics().horizontalAdvance(combo->itemText(0)));
         EXPECT_EQ(edit->placeholderText(), QString::fromUtf8(e.hint));
         EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QString::fromUtf8(e.column));
         EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Nr"));
