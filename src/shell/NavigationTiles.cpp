@@ -3,6 +3,7 @@
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_Pictures.h"
+#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "platform/ui/ElideLabel.h"
@@ -289,7 +290,8 @@ void TNavigationTiles::SetNavigation()
             auto *lay = new QVBoxLayout(t);
             lay->setContentsMargins(4, 4, 4, 4);
 
-            const QString countText = QStringLiteral("(") + QString::number(count) + QStringLiteral("st.) ") + desc;
+            // In the language of the screens, the type codes as they are.
+            const QString countText = trv::promptText(QStringLiteral("(%1st.) %2")).arg(QString::number(count), trv::promptText(desc));
             auto *lblCount = new QLabel(t);
             lblCount->setObjectName(QStringLiteral("lblCount"));
             lblCount->setAlignment(Qt::AlignCenter);

@@ -166,6 +166,11 @@ int RunTramvelo(int argc, char **argv)
     // Every window on its screen, scrolling where the screen is too small.
     trv::ui::KeepWindowsOnScreen();
 
+    // Screens, and every text the program composes (a tile's count, a
+    // line of the bus monitor), in the configured language; the table is
+    // taken from its worker on first use.
+    trv::shell::InstallScreenTranslator();
+
     int rc = 0;
     std::unique_ptr<ZavFindServers> findServers;
     std::unique_ptr<ZavBusConnection> bus;
@@ -194,8 +199,6 @@ int RunTramvelo(int argc, char **argv)
                                        .arg(base),
                                    trv::PromptKind::Error);
         mainform->FormCreate();
-        // Screens in the configured language; the table loads on first use.
-        trv::shell::InstallScreenTranslator();
 
         mainform->show();
         TSplashScreen::Hide();

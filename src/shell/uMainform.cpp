@@ -629,11 +629,12 @@ void TMainform::ShowProjectInfo()
     }
     lblProjectTitle->setText(loc.ProjDirName);
     QString info;
+    // In the language of the screens; the client's name as it was typed.
     if (!client.isEmpty())
-        info += QStringLiteral("Klant: ") + client + QLatin1Char('\n');
-    info += QStringLiteral("Aantal modules: ") + QString::number(members);
+        info += trv::promptText(QStringLiteral("Klant: %1")).arg(client) + QLatin1Char('\n');
+    info += trv::promptText(QStringLiteral("Aantal modules: %1")).arg(members);
     if (members == 0)
-        info += QStringLiteral("\nDit project heeft nog geen modules.");
+        info += QLatin1Char('\n') + trv::promptText(QStringLiteral("Dit project heeft nog geen modules."));
     lblProjectInfo->setText(info);
 }
 

@@ -370,8 +370,8 @@ TEST_F(Screens, DISABLED_PicturesOfOpenedStates)
     bar->setActiveAction(nullptr);
     settle(100);
 
-    // A question as the program asks it (the dialog service, not the
-    // test's answers), taken and answered from outside its event loop.
+    // A question of the program's as it asks it (the dialog service, not
+    // the test's answers), taken and answered from outside its event loop.
     auto previous = trv::setPromptService(nullptr);
     QTimer::singleShot(800, [&] {
         saveScreen("question");
@@ -379,7 +379,7 @@ TEST_F(Screens, DISABLED_PicturesOfOpenedStates)
             if (auto *d = qobject_cast<QDialog *>(modal))
                 d->reject();
     });
-    trv::prompts().question(QStringLiteral("Ben je zeker dat je deze member wil wissen?"),
+    trv::prompts().question(QStringLiteral("Bevestig dat je het geselecteerde project wil verwijderen!"),
                             int(trv::PromptButton::Yes) | int(trv::PromptButton::No));
     trv::setPromptService(previous);
 

@@ -132,17 +132,21 @@ protected:
         // show (installed later, only the windows of the next cases did, and
         // a process's first case saw hidden pages ask for room).
         trv::ui::KeepWindowsOnScreen();
+        // The screens in the language the run names (TRAMVELO_LANGUAGE:
+        // en, fr or ge), as the program shows them, from before the project
+        // opens (as the program's main block does: the texts it composes
+        // then, a tile's count, are in that language too); Dutch without it.
+        const QString lang = qEnvironmentVariable("TRAMVELO_LANGUAGE");
+        BeforeFormCreate = [lang](TMainform &) {
+            trv::shell::InstallScreenTranslator();
+            if (!lang.isEmpty())
+                TKVSXEAppIniSettings::SetLanguage(lang);
+        };
         EditorHarness::SetUp();
         if (HasFatalFailure())
             return;
         // The Sonos editor loads the radio directory when it is made.
         RadioDirectoryEndpoints::current().root = RadioDirectoryEndpoints::current().searchPage = quietWeb.url();
-        // The screens in the language the run names (TRAMVELO_LANGUAGE:
-        // en, fr or ge), as the program shows them; Dutch without it.
-        trv::shell::InstallScreenTranslator();
-        const QString lang = qEnvironmentVariable("TRAMVELO_LANGUAGE");
-        if (!lang.isEmpty())
-            TKVSXEAppIniSettings::SetLanguage(lang);
         area = QGuiApplication::primaryScreen()->availableGeometry();
         // Room for the program's start size: every control must be there
         // without scrolling. A smaller screen scrolls.
