@@ -31,6 +31,7 @@
 #include "support/PickerDriver.h"
 
 #include <QApplication>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -237,6 +238,30 @@ protected:
             }
         }
         return false;
+    }
+
+    // The member opened from its row in the member list (the "Members"
+    // button of the left bar), with a double click; false when the list
+    // does not show it.
+    bool OpenFromMemberList(const QString &member)
+    {
+        Click(main->Navigation->btnMembersList);
+        auto *list = main->findChild<QListView *>(QStringLiteral("lvMembers"));
+        if (HasFatalFailure() || !list || !list->isVisible())
+            return false;
+        const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::UserRole, member, 1,
+                                                           Qt::MatchExactly);
+        if (found.isEmpty())
+            return false;
+        list->scrollTo(found.first());
+        const QPoint at = list->visualRect(found.first()).center();
+        // A double click is a click and a second press on the same row.
+        Click(list->viewport(), at);
+        if (HasFatalFailure())
+            return false;
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        settle(100);
+        return true;
     }
 
     // The MEMBERIDs the selection list offers, and whether its panel is open.

@@ -31,6 +31,12 @@ struct TModuleJourney {
     // partner's module takes its new parameters, and no line reaches the
     // member's module.
     bool pairs = false;
+    // The control a user clicks first to make the insert image appear
+    // (after the tab; null: none).
+    const char *prepare = nullptr;
+    // The kind has no navigation tile: the member is opened from its row in
+    // the member list, with a double click.
+    bool fromList = false;
 };
 
 std::ostream &operator<<(std::ostream &os, const TModuleJourney &j)
@@ -76,6 +82,9 @@ const TModuleJourney kModuleJourneys[] = {
     {"imgDMX", "imgInsert", "tiStuuradres"},
     {"imgRGBW"},
     {"imgAna", "btnInsert"},
+    // The hibernate preset, and with it its line, shows once it is started.
+    {.tile = "imgHVQ", .tab = "tiPresets", .prepare = "imgStartHibernate"},
+    {.tile = "imgVirtM", .insert = nullptr, .fromList = true},
 };
 
 class ModuleJourney : public JourneyProgram, public ::testing::WithParamInterface<TModuleJourney> {
@@ -126,7 +135,10 @@ TEST_P(ModuleJourney, FromTileToReopen)
     const QString cls = row->editorClass;
 
     // 1. The tile opens the editor on the first member of its kind.
-    ASSERT_TRUE(ClickTileOf(a)) << "no navigation tile for " << a.toStdString();
+    if (j.fromList)
+        ASSERT_TRUE(OpenFromMemberList(a)) << "the member list does not show " << a.toStdString();
+    else
+        ASSERT_TRUE(ClickTileOf(a)) << "no navigation tile for " << a.toStdString();
     // A form's controls stand on its page (the form itself stays hidden).
     QWidget *editor = row->kind == TEditorKind::Form ? main->Navigation->Dispatcher().page(row->page)
                                                      : main->Navigation->DispatchedEditor(cls);
@@ -138,6 +150,12 @@ TEST_P(ModuleJourney, FromTileToReopen)
 
     if (j.tab)
         ASSERT_TRUE(ShowTab(editor, QString::fromLatin1(j.tab))) << "no tab " << j.tab;
+    if (j.prepare) {
+        Click(editor->findChild<QPushButton *>(QString::fromLatin1(j.prepare)));
+        if (HasFatalFailure())
+            return;
+        RunDelayedSteps(500);
+    }
 
     // 2. A line filled through the picker: the target in the project's rows,
     // and only this member's module programmed.
