@@ -175,6 +175,8 @@ TEditorHeader BuildEditorHeader(QWidget *parent, const QString &origin, const TE
 void ShowQRHelp(const QString &link)
 {
     TMainNavigation *nav = TMainNavigation::Instance();
+    if (nav)
+        nav->BuildMainArea();
     if (!nav || !nav->imgQRHelp) {
         trv::logError(QStringLiteral("imgQRHelpClick"), QStringLiteral("no QR panel"));
         return;

@@ -125,6 +125,7 @@ void TframeMemberList::applyLayout(const TParamLayout &l)
 
     TMainNavigation *nav = TMainNavigation::Instance();
     if (nav) {
+        nav->BuildMainArea();
         nav->imgledVersion->hide();
         nav->btnModToSoft->setEnabled(l.Buttons[pbModToSoft]);
         nav->btnVersion->setEnabled(l.VersionButton);

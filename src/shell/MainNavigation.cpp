@@ -1,6 +1,7 @@
 #include "shell/BusMonitorList.h"
 #include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
+#include "shell/ScreenTranslator.h"
 #include "shell/uOpenForms.h"
 
 #include "bus/TRV_BusConnection.h"
@@ -115,10 +116,8 @@ TMainNavigation::TMainNavigation(const TMainHost &host, QObject *parent) : QObje
     tiNotAvailable->layout()->addWidget(lblNotAvailable);
 
     buildNavigationPage();
-    buildLeftBar();
-    buildHomeBar();
+    buildWorkRow();
     buildRightPanel();
-    buildPopups();
     buildSelectionPanel();
     buildInsertMemberPanel();
     buildMenus();
@@ -155,7 +154,9 @@ bool TMainNavigation::eventFilter(QObject *o, QEvent *e)
         if (RectBlurrInsert && RectBlurrInsert->isVisible())
             placeBlurrInsert();
     }
-    else if (o == m_host.tiMain && e->type() == QEvent::MouseMove) {
+    else if (o == m_host.tiMain && e->type() == QEvent::Show) {
+        BuildMainArea();
+    } else if (o == m_host.tiMain && e->type() == QEvent::MouseMove) {
         const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
         bool overPopup = false;
         for (QFrame *p : {rectInstallerDetails, rectQRHelp, rectHelp, rectLogicFunctions})
@@ -543,44 +544,45 @@ void TMainNavigation::buildNavigationPage()
         const bool tiles = tcNavigation->currentWidget() == tiNavigationOriginal
             && m_host.tcMain->currentWidget()
                 == m_host.tcMain->findChild<QWidget *>(QStringLiteral("tiNavigation"), Qt::FindDirectChildrenOnly);
-        m_tiles->SetModuleSelectionWidth(tiles);
+        if (m_tiles)
+            m_tiles->SetModuleSelectionWidth(tiles);
     });
 }
 
-void TMainNavigation::buildLeftBar()
+void TMainNavigation::BuildMainArea()
+{
+    if (m_mainAreaMade)
+        return;
+    m_mainAreaMade = true;
+    buildLeftBar();
+    buildHomeBar();
+    buildPopups();
+    // Made on a page already shown: a child made after its parent was shown
+    // stays hidden until it is shown itself.
+    for (QWidget *w : std::initializer_list<QWidget *>{panLNav, rectModuleSelection, btnAssistant, btnTouchMob, btnSferen,
+                                                       btnSoftwareSettings, btnHelpScreens, btnIOT, btnLogicScreens,
+                                                       btnNotifications, Button1, Image14, rectIOT})
+        if (w->parentWidget() && w->parentWidget()->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            w->show();
+    UpdateToSync();
+    if (MainAreaBuilt)
+        MainAreaBuilt();
+    // A window already shown was translated without them.
+    if (m_host.window && m_host.window->isVisible() && trv::shell::TranslatesScreens())
+        trv::shell::TranslateScreen(m_host.window);
+}
+
+// The row of the main page's working area: the left bar's place, the work
+// (splitter) and the place of the search results when they are not pinned.
+// Made at start (the work is moved into it once, before anything is shown);
+// the bar itself comes with BuildMainArea.
+void TMainNavigation::buildWorkRow()
 {
     leftArea = new QWidget;
     leftArea->setObjectName(QStringLiteral("loLeft"));
     auto *row = new QHBoxLayout(leftArea);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    panLNav = new QFrame(leftArea);
-    panLNav->setObjectName(QStringLiteral("panLNav"));
-    auto *l = new QVBoxLayout(panLNav);
-    l->setContentsMargins(4, 4, 4, 4);
-    btnMembersList = button(panLNav, "btnMembersList", QStringLiteral("Members"), QStringLiteral("Toon de lijst van de members"));
-    btnAddMember = button(panLNav, "btnAddMember", QStringLiteral("Nieuw"), QStringLiteral("Voeg een member toe"));
-    btnChangeMember = button(panLNav, "btnChangeMember", QStringLiteral("Wijzig"), QStringLiteral("Wijzig de member"));
-    btnSearchMod = button(panLNav, "btnSearchMod", QStringLiteral("Zoek"), QStringLiteral("Waar wordt deze member gebruikt?"));
-    btnModToSoft = button(panLNav, "btnModToSoft", QStringLiteral("M > S"), QStringLiteral("Van Module naar Software"));
-    btnSoftToMod = button(panLNav, "btnSoftToMod", QStringLiteral("S > M"), QStringLiteral("Van Software naar Module"));
-    imgCBInvisible = button(panLNav, "imgCBInvisible", QStringLiteral("[ ]"), QStringLiteral("Verberg de checkboxes"));
-    imgCBVisible = button(panLNav, "imgCBVisible", QStringLiteral("[x]"), QStringLiteral("Toon checkboxes"));
-    btnQRHelp = button(panLNav, "btnQRHelp", QStringLiteral("QR"));
-    for (QPushButton *b : {btnMembersList, btnAddMember, btnChangeMember, btnSearchMod, btnModToSoft, btnSoftToMod,
-                           imgCBInvisible, imgCBVisible})
-        l->addWidget(b);
-    l->addStretch();
-    l->addWidget(btnQRHelp);
-    imgCBVisible->hide();
-    btnSearchMod->hide();
-    btnQRHelp->hide();
-    row->addWidget(panLNav);
-
-    rectModuleSelection = new QWidget(leftArea);
-    row->addWidget(rectModuleSelection);
-    m_tiles = std::make_unique<TNavigationTiles>(tiNavigationOriginal, rectModuleSelection);
-    m_tiles->SetModuleSelectionWidth(true);
     // The bar and the strip stand left of the working area, outside its
     // splitter (whose sizes the window keeps for the bus monitor).
     QWidget *work = m_host.splitMain ? static_cast<QWidget *>(m_host.splitMain) : m_host.tcMain;
@@ -612,8 +614,44 @@ void TMainNavigation::buildLeftBar()
     loSearchUnpinned->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     loSearchUnpinned->setMinimumWidth(0);
     loSearchUnpinned->setMaximumWidth(0);
-    panLNav->setFixedWidth(112);
     leftArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
+
+void TMainNavigation::buildLeftBar()
+{
+    auto *row = static_cast<QBoxLayout *>(leftArea->layout());
+    panLNav = new QFrame(leftArea);
+    panLNav->setObjectName(QStringLiteral("panLNav"));
+    auto *l = new QVBoxLayout(panLNav);
+    l->setContentsMargins(4, 4, 4, 4);
+    btnMembersList = button(panLNav, "btnMembersList", QStringLiteral("Members"), QStringLiteral("Toon de lijst van de members"));
+    btnAddMember = button(panLNav, "btnAddMember", QStringLiteral("Nieuw"), QStringLiteral("Voeg een member toe"));
+    btnChangeMember = button(panLNav, "btnChangeMember", QStringLiteral("Wijzig"), QStringLiteral("Wijzig de member"));
+    btnSearchMod = button(panLNav, "btnSearchMod", QStringLiteral("Zoek"), QStringLiteral("Waar wordt deze member gebruikt?"));
+    btnModToSoft = button(panLNav, "btnModToSoft", QStringLiteral("M > S"), QStringLiteral("Van Module naar Software"));
+    btnSoftToMod = button(panLNav, "btnSoftToMod", QStringLiteral("S > M"), QStringLiteral("Van Software naar Module"));
+    imgCBInvisible = button(panLNav, "imgCBInvisible", QStringLiteral("[ ]"), QStringLiteral("Verberg de checkboxes"));
+    imgCBVisible = button(panLNav, "imgCBVisible", QStringLiteral("[x]"), QStringLiteral("Toon checkboxes"));
+    btnQRHelp = button(panLNav, "btnQRHelp", QStringLiteral("QR"));
+    for (QPushButton *b : {btnMembersList, btnAddMember, btnChangeMember, btnSearchMod, btnModToSoft, btnSoftToMod,
+                           imgCBInvisible, imgCBVisible})
+        l->addWidget(b);
+    l->addStretch();
+    l->addWidget(btnQRHelp);
+    imgCBVisible->hide();
+    btnSearchMod->hide();
+    btnQRHelp->hide();
+    row->addWidget(panLNav);
+
+    rectModuleSelection = new QWidget(leftArea);
+    row->addWidget(rectModuleSelection);
+    m_tiles = std::make_unique<TNavigationTiles>(tiNavigationOriginal, rectModuleSelection);
+    // The strip's width follows the page shown (tcMainChange).
+    const bool onTiles = m_host.tcMain->currentWidget()
+            == m_host.tcMain->findChild<QWidget *>(QStringLiteral("tiNavigation"), Qt::FindDirectChildrenOnly)
+        && tcNavigation->currentWidget() == tiNavigationOriginal;
+    m_tiles->SetModuleSelectionWidth(onTiles);
+    panLNav->setFixedWidth(112);
 
     connect(btnMembersList, &QPushButton::clicked, this, [this] {
         if (Links.RecomputePermissions)

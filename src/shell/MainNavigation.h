@@ -157,7 +157,20 @@ public:
     // first use (Dispatcher().editor, for callers that need no more of the
     // dispatcher).
     QWidget *DispatchedEditor(const QString &editorClass) const;
-    TNavigationTiles &NavTiles() { return *m_tiles; }
+    TNavigationTiles &NavTiles()
+    {
+        BuildMainArea();
+        return *m_tiles;
+    }
+    // The left bar (with the tiles' strip), the home bar's buttons and the
+    // pop-ups of the main page are made when the main page is first shown,
+    // a project is opened or one of them is first needed: a start that
+    // stops at the project chooser makes none of them. Safe to call again.
+    // MainAreaBuilt runs once, after they are made (the window adds its
+    // own buttons to them and colours the pop-ups).
+    void BuildMainArea();
+    bool MainAreaMade() const { return m_mainAreaMade; }
+    std::function<void()> MainAreaBuilt;
     QString ThePrevRetForm() const;
 
     // ---- links to screens and services of other parts (each optional) ----
@@ -225,6 +238,8 @@ public:
     static inline QString RemoteSupportDownload = QStringLiteral("https://anydesk.com/en/downloads/linux");
 
     // ---- widgets (names as the forms name them) ----
+    // Those of the left bar, the home bar and the pop-ups are null until
+    // BuildMainArea.
     QStackedWidget *tcNavigation = nullptr;
     QWidget *tiNavigationOriginal = nullptr;
     QWidget *tiNavigationScreens = nullptr;
@@ -276,6 +291,7 @@ protected:
 
 private:
     void buildNavigationPage();
+    void buildWorkRow();
     void buildLeftBar();
     void buildHomeBar();
     void buildRightPanel();
@@ -298,5 +314,6 @@ private:
     std::unique_ptr<TEditorDispatcher> m_dispatch;
     std::unique_ptr<TNavigationTiles> m_tiles;
     std::map<QString, TEditorInstance> m_screens;
+    bool m_mainAreaMade = false;
     static inline TMainNavigation *s_instance = nullptr;
 };

@@ -135,6 +135,7 @@ void TMainNavigation::setKeyAndActivate(const QString &key)
 
 void TMainNavigation::SetModuleButtons()
 {
+    BuildMainArea();
     QWidget *cur = m_host.tcMain->currentWidget();
     if (busOpen()) {
         const QString mod = m_dispatch->tcModules->currentWidget() ? m_dispatch->tcModules->currentWidget()->objectName()
@@ -304,7 +305,9 @@ void TMainNavigation::RefreshAfterAddDelChange()
 
 bool TMainNavigation::HideShowCheckBoxes() const
 {
-    if (!imgCBInvisible->isHidden())
+    // Until the left bar is made its check-box button stands as at start:
+    // the boxes shown.
+    if (!imgCBInvisible || !imgCBInvisible->isHidden())
         return true;
     trv::DataSet *s = DataModuleKVS ? DataModuleKVS->SelDataSet : nullptr;
     if (!s || !s->active() || s->isEmpty())
@@ -328,6 +331,7 @@ QString TMainNavigation::DisplayDetailTexts(const QString &TheActionID, const QS
 
 void TMainNavigation::UpdateNavigation()
 {
+    BuildMainArea();
     btnSearchMod->hide();
     m_tiles->TheAccentColor = QColor(0x00, 0xA5, 0x7D);
     TNavigationTiles::THooks &h = m_tiles->Hooks;
@@ -342,6 +346,7 @@ void TMainNavigation::UpdateNavigation()
 
 void TMainNavigation::SetNavigation()
 {
+    BuildMainArea();
     m_tiles->SetNavigation();
 }
 
@@ -352,6 +357,9 @@ bool TMainNavigation::IsDosGegComplete()
 
 void TMainNavigation::UpdateToSync()
 {
+    // Without the home bar there is no badge yet: BuildMainArea shows it.
+    if (!m_mainAreaMade)
+        return;
     try {
         trv::DataSet *t = DataModuleKVS ? DataModuleKVS->cdsToSync : nullptr;
         const int n = t && t->active() ? t->recordCount() : 0;
@@ -372,7 +380,8 @@ void TMainNavigation::tcMainChange()
     rectNavNavigation->hide();
     QWidget *nav = m_host.tcMain->findChild<QWidget *>(QStringLiteral("tiNavigation"), Qt::FindDirectChildrenOnly);
     const bool onNav = m_host.tcMain->currentWidget() == nav && nav;
-    m_tiles->SetModuleSelectionWidth(onNav && tcNavigation->currentWidget() == tiNavigationOriginal);
+    if (m_tiles)
+        m_tiles->SetModuleSelectionWidth(onNav && tcNavigation->currentWidget() == tiNavigationOriginal);
     if (onNav && DataModuleKVS && DataModuleKVS->cdsMembers && DataModuleKVS->cdsMembers->active()) {
         UpdateNavigation();
         rectNavNavigation->show();
@@ -381,6 +390,7 @@ void TMainNavigation::tcMainChange()
 
 void TMainNavigation::ShowMain()
 {
+    BuildMainArea();
     btnChangeMember->setEnabled(false);
     UpdateNavigation();
 }
@@ -388,7 +398,8 @@ void TMainNavigation::ShowMain()
 void TMainNavigation::HidePopups()
 {
     for (QFrame *p : {rectInstallerDetails, rectQRHelp, rectHelp, rectLogicFunctions})
-        p->hide();
+        if (p)
+            p->hide();
     if (QWidget *sun = m_host.window ? m_host.window->findChild<QWidget *>(QStringLiteral("rectSunTime")) : nullptr)
         sun->hide();
 }
@@ -405,6 +416,7 @@ void TMainNavigation::showPopup(QFrame *p, QWidget *under)
 
 void TMainNavigation::ShowQR()
 {
+    BuildMainArea();
     HidePopups();
     rectQRHelp->adjustSize();
     const QPoint at = btnQRHelp->mapTo(m_host.tiMain, QPoint(0, 0));
@@ -416,6 +428,7 @@ void TMainNavigation::ShowQR()
 
 void TMainNavigation::BlurrTheMainLayout()
 {
+    BuildMainArea();
     rectBlurrMain->setGeometry(m_host.tiMain->rect());
     rectBlurrMain->raise();
     rectBlurrMain->show();
@@ -631,6 +644,7 @@ void TMainNavigation::btnAnyDeskClick()
 
 void TMainNavigation::btnInstallerDetailsClick()
 {
+    BuildMainArea();
     trv::DataSet *p = DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr;
     auto line = [&](const char *first, const char *second = nullptr) {
         const QString a = trv::currentText(p, first);
@@ -714,6 +728,7 @@ void TMainNavigation::btnTouchMobClick()
 
 void TMainNavigation::ShowNewModulePanel()
 {
+    BuildMainArea();
     rectNewModule->adjustSize();
     rectNewModule->move(NewModulePanelPlace(m_host.tiMain, rectNewModule->size()));
     rectNewModule->raise();

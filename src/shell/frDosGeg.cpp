@@ -355,8 +355,10 @@ QByteArray TframeDosGeg::installerLogo(const QString &section, QImage *logo)
 
 void TframeDosGeg::setInstallerButton(bool visible)
 {
-    if (TMainNavigation *nav = TMainNavigation::Instance())
+    if (TMainNavigation *nav = TMainNavigation::Instance()) {
+        nav->BuildMainArea();
         nav->btnInstallerDetails->setVisible(visible);
+    }
 }
 
 void TframeDosGeg::lvSelectInstallerItemClick(QListWidgetItem *item)

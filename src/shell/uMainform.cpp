@@ -111,6 +111,16 @@ TMainform::TMainform(QWidget *parent)
     buildHeartBeatWidgets();
     buildNetworkWidgets();
     buildStyleWidgets();
+    // The left bar takes the internet button, the pop-ups the accent colour,
+    // when the navigation makes them.
+    Navigation->MainAreaBuilt = [this] {
+        if (auto *l = qobject_cast<QBoxLayout *>(Navigation->panLNav->layout())) {
+            const int at = l->indexOf(Navigation->btnQRHelp);
+            l->insertWidget(at >= 0 ? at : l->count(), btnInternet);
+            btnInternet->show();
+        }
+        fillPopupsWithAccent();
+    };
     // Progress of the data module's longer steps, while the splash shows.
     TDataModuleKVS::SplashText = [](const QString &text) {
         if (TSplashScreen::Visible())
@@ -337,7 +347,8 @@ void TMainform::FormCreate()
         OpenBaseNavigation();
     }
     timerNow->start();
-    Navigation->btnAnyDesk->show();
+    if (Navigation->btnAnyDesk)
+        Navigation->btnAnyDesk->show();
     GetInternetDetails();
     StartUpdateCheck();
     TSplashScreen::Hide();
@@ -917,6 +928,8 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
         return;
     }
     TDataModuleKVS &dm = *DataModuleKVS;
+    // The project's bars and pop-ups are filled below.
+    Navigation->BuildMainArea();
     TSplashScreen::ShowMessage(QStringLiteral("Opening necessary datasets..."));
     dm.BackupReadyForVLT = false;
 

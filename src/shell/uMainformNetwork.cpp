@@ -47,14 +47,13 @@ struct TInternetDetails {
 void TMainform::buildNetworkWidgets()
 {
     // ---- the internet button and its panel ----
-    btnInternet = trv::ui::button(Navigation->panLNav, QStringLiteral("btnInternet"), QStringLiteral("Internet"), kNotConnected);
+    // On the left bar once it is made (MainAreaBuilt); until then held by
+    // the window, hidden.
+    btnInternet = trv::ui::button(this, QStringLiteral("btnInternet"), QStringLiteral("Internet"), kNotConnected);
+    btnInternet->hide();
     imgInternetOn = badge("imgInternetOn", btnInternet, QColor(0x2e, 0x7d, 0x32), QStringLiteral("\u2713"), kConnected);
     imgInternetOff = badge("imgInternetOff", btnInternet, QColor(0x8a, 0x8a, 0x8a), QStringLiteral("\u2013"), kNotConnected);
     imgInternetOn->hide();
-    if (auto *l = qobject_cast<QBoxLayout *>(Navigation->panLNav->layout())) {
-        const int at = l->indexOf(Navigation->btnQRHelp);
-        l->insertWidget(at >= 0 ? at : l->count(), btnInternet);
-    }
 
     QPushButton *close = nullptr;
     rectNetwork = MakePanel(this, QStringLiteral("rectNetwork"), QStringLiteral("Netwerk"), &close);
@@ -102,7 +101,8 @@ void TMainform::buildNetworkWidgets()
     });
     connect(btnrectNetworkPublicIPNetworkSettings, &QPushButton::clicked, this, [this] {
         rectNetwork->hide();
-        Navigation->rectInstallerDetails->hide();
+        if (Navigation->rectInstallerDetails)
+            Navigation->rectInstallerDetails->hide();
         if (TConfig *config = Navigation->OpenConfig())
             config->rectBusConnectionClick();
         if (Navigation->rectBlurrMain)

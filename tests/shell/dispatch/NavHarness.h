@@ -52,6 +52,8 @@ protected:
         dm->cdsMembers->open();
         buildWindow();
         nav = std::make_unique<TMainNavigation>(host);
+        // The bars and pop-ups of the main page, as opening a project makes them.
+        nav->BuildMainArea();
         nav->Links.MembersSave = [this] { ++membersSaves; };
         window->resize(1280, 800);
     }

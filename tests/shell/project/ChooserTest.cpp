@@ -9,6 +9,7 @@
 
 #include <QStackedWidget>
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,4 +316,51 @@ TEST_F(Chooser, NoEditorPageIsBuiltBeforeAnEditorIsShown)
             EXPECT_EQ(d.page(row.page), nullptr) << row.page.toStdString();
     for (const QString &cls : TEditorRegistry::Classes())
         EXPECT_FALSE(d.exists(cls)) << cls.toStdString();
+}
+
+TEST_F(Chooser, TheMainPageBarsAndPopupsComeWithTheFirstProjectOpened)
+{
+    // At the chooser nothing of the main page's bars exists; opening a
+    // project from it makes them, shown where they stood when they were
+    // made with the window: the bar's buttons with the window's internet
+    // button above QR, the home bar's after Home and before the logo, the
+    // pop-ups hidden.
+    const QString file = makeRealProject(QStringLiteral("Villa"));
+    ASSERT_FALSE(file.isEmpty());
+    start();
+    main->resize(1024, 768);
+    main->show();
+    ASSERT_TRUE(chooserShown());
+    TMainNavigation *nav = main->Navigation;
+    EXPECT_FALSE(nav->MainAreaMade());
+    for (const char *name : {"panLNav", "btnAddMember", "btnAssistant", "Image14", "rectHelp", "rectLogicFunctions",
+                             "rectQRHelp", "rectNewModule", "rectIOT"})
+        EXPECT_EQ(main->findChild<QWidget *>(QString::fromLatin1(name)), nullptr) << name;
+
+    TframeBaseNavigation &c = chooser();
+    const auto items = c.lvProjects->findItems(QStringLiteral("Villa"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    c.lvProjects->setCurrentItem(items.first());
+    c.OpenSelectedLocalProject();
+    trv::test::settle(50);
+    ASSERT_TRUE(projectShown());
+    ASSERT_TRUE(nav->MainAreaMade());
+    for (QWidget *w : std::initializer_list<QWidget *>{nav->btnMembersList, nav->btnAddMember, nav->btnAssistant,
+                                                       nav->btnHelpScreens, nav->btnLogicScreens, nav->Image14,
+                                                       main->btnInternet})
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    for (QWidget *w : std::initializer_list<QWidget *>{nav->rectHelp, nav->rectLogicFunctions, nav->rectInstallerDetails,
+                                                       nav->rectQRHelp, nav->rectNewModule, nav->rectBlurrMain})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    auto *bar = qobject_cast<QBoxLayout *>(nav->panLNav->layout());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->indexOf(main->btnInternet) + 1, bar->indexOf(nav->btnQRHelp));
+    QBoxLayout *home = main->homeBar;
+    EXPECT_EQ(home->indexOf(nav->btnAssistant), home->indexOf(main->btnHome) + 1);
+    EXPECT_EQ(home->indexOf(nav->Image14), home->count() - 1);
+    EXPECT_LT(home->indexOf(main->btnUpdate), home->indexOf(nav->Image14));
+
+    // A pop-up opens under its button.
+    nav->btnHelpScreens->click();
+    EXPECT_TRUE(nav->rectHelp->isVisible());
 }

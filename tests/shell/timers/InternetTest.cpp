@@ -61,6 +61,8 @@ protected:
 TEST_F(InternetCheck, StartsWithTheWindow)
 {
     start();
+    // The help pop-up comes with the main page's bars.
+    main->Navigation->BuildMainArea();
     EXPECT_TRUE(main->Navigation->btnAnyDesk->isVisibleTo(main->Navigation->rectHelp));
     waitForCheck();
     EXPECT_EQ(server.requestCount(QStringLiteral("/page")), 1);

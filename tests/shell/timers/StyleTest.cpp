@@ -352,6 +352,9 @@ TEST_F(Styles, PopUpsAreFilledWithTheAccentColour)
     TKVSXEAppIniSettings::SetAccentColor(QStringLiteral("#FF8E24AA"));
     TKVSXEAppIniSettings::SetAuto(true);
     start();
+    // The main page's pop-ups are made after the style was applied (with
+    // the first project): they take the accent when they are made.
+    main->Navigation->BuildMainArea();
     const QColor accent(0x8e, 0x24, 0xaa);
     for (QFrame *p : {main->rectNetwork, main->rectSunTime, main->rectUpdate, main->Navigation->rectHelp,
                       main->Navigation->rectLogicFunctions, main->Navigation->rectInstallerDetails,
