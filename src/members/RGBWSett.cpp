@@ -206,9 +206,8 @@ void TRGBWSett::GenerateDefaultDMX(const QString &RGBWModule)
 qint64 TRGBWSett::LoadExampleColor(const QString &AMemberID, int AColorNr)
 {
     try {
-        // A private instance, so that the editor's cursors stay where they are.
-        auto p = PrivatePalette(AMemberID);
-        DataSet &c = *p->cdsRGBWC;
+        const TPalette palette(AMemberID);
+        DataSet &c = palette.Rows();
         if (!c.locate(QStringLiteral("COLORNR"), {AColorNr}))
             throw trv::Error(QStringLiteral("EDatabaseError"),
                              QStringLiteral("colour %1 of member %2 not found").arg(AColorNr).arg(AMemberID));
@@ -227,17 +226,34 @@ qint64 TRGBWSett::LoadExampleColor(const QString &AMemberID, int AColorNr)
     }
 }
 
-std::unique_ptr<TDataModuleKVS> TRGBWSett::PrivatePalette(const QString &AMemberID)
+TRGBWSett::TPalette::TPalette(const QString &AMemberID)
 {
-    auto p = TDataModuleKVS::CreatePrivate();
-    if (!p)
+    const auto onlyMember = [&AMemberID](DataSet &c) {
+        c.clearMasterSource();
+        c.setFilter(trv::filters::equals(QStringLiteral("MemberID"), AMemberID));
+        c.setFiltered(true);
+    };
+    if (DataModuleKVS && DataModuleKVS->cdsRGBWC && DataModuleKVS->cdsRGBWC->active()) {
+        m_cursor = DataModuleKVS->cdsRGBWC->clone(true);
+        onlyMember(*m_cursor);
+        m_rows = m_cursor.get();
+        return;
+    }
+    m_private = TDataModuleKVS::CreatePrivate();
+    if (!m_private)
         throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no data module"));
-    DataSet &c = *p->cdsRGBWC;
+    DataSet &c = *m_private->cdsRGBWC;
     c.clearMasterSource();
     c.open();
-    c.setFilter(trv::filters::equals(QStringLiteral("MemberID"), AMemberID));
-    c.setFiltered(true);
-    return p;
+    onlyMember(c);
+    m_rows = &c;
+}
+
+TRGBWSett::TPalette::~TPalette()
+{
+    // The cursor on the shared table goes before anything it reads from.
+    m_cursor.reset();
+    m_private.reset();
 }
 
 qint64 TRGBWSett::ExampleColor(int red, int green, int blue, int white)

@@ -15,6 +15,9 @@
 #include <memory>
 
 class TDataModuleKVS;
+namespace trv {
+class DataSet;
+}
 
 class TRGBWSett {
 public:
@@ -37,15 +40,33 @@ public:
 
     // The palette colour AColorNr of the member as a 32-bit colour value:
     // bits 24-31 255 - WHITE, 16-23 RED, 8-15 GREEN, 0-7 BLUE. Read through
-    // a private data-module instance. -1 (logged) when the colour is not
+    // a palette cursor (TPalette). -1 (logged) when the colour is not
     // there, a part lies outside 0-255, or anything else fails; the result
     // is wider than 32 bits so that -1 is not also the colour of full RGB
     // without white.
     static qint64 LoadExampleColor(const QString &AMemberID, int AColorNr);
-    // A private data-module instance whose colour rows (cdsRGBWC, detached
-    // from the members) are the member's palette, open; the shared cursors
-    // stay where they are. Throws when there is no data module to copy.
-    static std::unique_ptr<TDataModuleKVS> PrivatePalette(const QString &AMemberID);
+    // The member's palette (its colour rows) on a cursor of its own, so that
+    // the shared cursors stay where they are: a second cursor on the shared
+    // colour table when that is open (it holds every colour already, those
+    // posted since included), else the colour rows of a private data-module
+    // instance (a connection of its own and the members read: tens of
+    // milliseconds in a large project, for each colour an editor paints).
+    // Throws when there is no data module to copy.
+    class TPalette {
+    public:
+        explicit TPalette(const QString &AMemberID);
+        ~TPalette();
+        TPalette(const TPalette &) = delete;
+        TPalette &operator=(const TPalette &) = delete;
+        trv::DataSet &Rows() const { return *m_rows; }
+        // Read through a private instance (the shared table was closed).
+        bool Private() const { return m_private != nullptr; }
+
+    private:
+        std::unique_ptr<TDataModuleKVS> m_private;
+        std::unique_ptr<trv::DataSet> m_cursor;
+        trv::DataSet *m_rows = nullptr;
+    };
     // The same packing of four colour parts; -1 when one lies outside 0-255.
     static qint64 ExampleColor(int red, int green, int blue, int white);
 

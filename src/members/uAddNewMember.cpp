@@ -508,7 +508,9 @@ void TAddNewMember::createMember(const std::vector<TEntry> &list, int position)
             m.cancel();
         throw;
     }
-    TOpenDataSets::MembersSave(true);
+    // The apply gives the new row its key: the member table is not read
+    // again, which in a large project took as long as storing the row.
+    TOpenDataSets::MembersSave(false);
     if (!m.locate(QStringLiteral("MEMBERID"), {e.memberId})) {
         trv::logError(QStringLiteral("TAddNewMember.CreateTheMembers"),
                       QStringLiteral("Deze memberdetails worden niet aangemaakt: ") + e.memberId);

@@ -82,15 +82,22 @@ QStringList FillPresetNames(const TEditorPage &page, bool &loading, QComboBox *s
     const TLoadingScope filling(loading);
     trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
     QStringList names;
+    std::vector<int> unnamed;
     for (int n = 1; n <= count; ++n) {
-        const QString field = QStringLiteral("STRVAL") + QString::number(n);
-        QString name = trv::currentText(m, field);
+        QString name = trv::currentText(m, QStringLiteral("STRVAL") + QString::number(n));
         if (name.isEmpty()) {
             name = PresetDefaultName(n);
-            page.Edit(m, QStringLiteral("FillPresetNames"), [&] { m->fieldByName(field).setAsString(name); });
+            unnamed.push_back(n);
         }
         names << name;
     }
+    // The default names of a new member in one post: each post of the
+    // member row is stored at once (a commit, the dictionaries rebuilt).
+    if (!unnamed.empty())
+        page.Edit(m, QStringLiteral("FillPresetNames"), [&] {
+            for (int n : unnamed)
+                m->fieldByName(QStringLiteral("STRVAL") + QString::number(n)).setAsString(names.at(n - 1));
+        });
     if (startup) {
         startup->clear();
         for (int n = 1; n <= count; ++n)

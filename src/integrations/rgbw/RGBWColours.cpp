@@ -453,8 +453,8 @@ TframeRGBW_ColorPicker::TframeRGBW_ColorPicker(QWidget *owner) : QWidget(owner)
 void TframeRGBW_ColorPicker::LoadTheColors(const QString &memberId)
 {
     try {
-        auto p = TRGBWSett::PrivatePalette(memberId);
-        DataSet &c = *p->cdsRGBWC;
+        const TRGBWSett::TPalette palette(memberId);
+        DataSet &c = palette.Rows();
         for (int n = 0; n < kColours; ++n) {
             if (!c.locate(QStringLiteral("COLORNR"), {n}))
                 throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("colour %1 of member %2 not found").arg(n).arg(memberId));

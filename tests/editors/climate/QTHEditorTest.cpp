@@ -6,6 +6,7 @@
 #include "ClimateHarness.h"
 
 #include "data/DataMod.h"
+#include "data/MemberEvents.h"
 #include "editors/climate/ClimateSteps.h"
 #include "editors/climate/frQTH.h"
 #include "platform/dataset/DataSet.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSlider>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 
@@ -71,10 +73,14 @@ TEST_F(QTHEditor, ShowingAMemberAsksItsReportAndFillingSendsNothing)
     EXPECT_TRUE(f->lblStopCaption->text().startsWith(QStringLiteral("Stop ")));
     EXPECT_NE(f->lblStopCaption->text(), QStringLiteral("Stop verwarmen"));
     SelectMember(QStringLiteral("T2"));
+    QSignalSpy stored(&TMemberEvents::instance(), &TMemberEvents::membersStored);
     Open(QStringLiteral("QTH"));
     EXPECT_EQ(Written(), std::vector<TWord>{statusWord(2, 21)});
-    // T2 had no names: the defaults are written into it.
-    EXPECT_EQ(Column(QStringLiteral("T2"), QStringLiteral("STRVAL3")).toString(), QStringLiteral("Afwezig"));
+    // T2 had no names: the defaults are written into it, in one storing of
+    // the member row.
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(Column(QStringLiteral("T2"), QStringLiteral("STRVAL%1").arg(n)).toString(), climate::PresetDefaultName(n));
+    EXPECT_EQ(stored.count(), 1);
     EXPECT_EQ(Column(QStringLiteral("T2"), QStringLiteral("MODINFO5")).toInt(), 30);
 }
 

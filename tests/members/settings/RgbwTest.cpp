@@ -78,6 +78,39 @@ TEST_F(Rgbw, ExampleColorPacking)
     EXPECT_EQ(TRGBWSett::LoadExampleColor("no member", 0), -1);
 }
 
+TEST_F(Rgbw, ThePaletteIsTheSharedTableWhileItIsOpen)
+{
+    // Open, the shared colour table is read on a cursor of its own (a colour
+    // posted and not yet stored included), and the table's cursor stays on
+    // its row; closed, a private instance reads what the database holds.
+    TOpenDataSets::RGBWCOpen();
+    trv::DataSet &shared = *c.dm().cdsRGBWC;
+    ASSERT_TRUE(shared.active());
+    const QList<int> storedBefore = color(10);
+    ASSERT_NE(storedBefore, (QList<int>{1, 2, 3, 0}));
+    {
+        auto row = shared.clone(true);
+        row->clearMasterSource();
+        ASSERT_TRUE(row->locate(QStringLiteral("MEMBERID;COLORNR"), {id, 10}));
+        row->edit();
+        row->fieldByName(QStringLiteral("RED")).setAsInteger(1);
+        row->fieldByName(QStringLiteral("GREEN")).setAsInteger(2);
+        row->fieldByName(QStringLiteral("BLUE")).setAsInteger(3);
+        row->fieldByName(QStringLiteral("WHITE")).setAsInteger(0);
+        row->post();
+    }
+    const int before = shared.recNo();
+    EXPECT_FALSE(TRGBWSett::TPalette(id).Private());
+    EXPECT_EQ(TRGBWSett::LoadExampleColor(id, 10), 0xFF010203LL);
+    EXPECT_EQ(shared.recNo(), before);
+    EXPECT_EQ(color(10), storedBefore) << "reading stores nothing";
+
+    ASSERT_TRUE(TOpenDataSets::RGBWCClose());
+    EXPECT_EQ(color(10), (QList<int>{1, 2, 3, 0}));
+    EXPECT_TRUE(TRGBWSett::TPalette(id).Private());
+    EXPECT_EQ(TRGBWSett::LoadExampleColor(id, 10), 0xFF010203LL);
+}
+
 TEST_F(Rgbw, DefaultColorsOnlyOnACompletePalette)
 {
     setColor(0, 1, 1, 1, 1);
