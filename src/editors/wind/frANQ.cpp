@@ -9,6 +9,7 @@
 #include "editors/ConditionInvert.h"
 #include "editors/ModuleEditorSteps.h"
 #include "members/uCreateModules.h"
+#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
@@ -211,7 +212,15 @@ QWidget *TframeANQ::buildSetpoint()
     btnUseValue = button(gbAsked, QStringLiteral("btnUseValue"), QStringLiteral("Gebruik gemeten waarde"));
     connect(btnAskValue, &QPushButton::clicked, this,
             [this] { page.Guard(QStringLiteral("btnAskValueClick"), [] { RequiredLink().SendDS(kValueRequest, true, 0); }); });
-    connect(btnUseValue, &QPushButton::clicked, this, [this] { tbSetpunt->setValue(tbAsked->value()); });
+    connect(btnUseValue, &QPushButton::clicked, this, [this] {
+        // Without an answer the bar's value is no reading (nor one of
+        // another member's): nothing becomes the setpoint.
+        if (!Measured) {
+            trv::prompts().message(QStringLiteral("De module antwoordt niet"));
+            return;
+        }
+        tbSetpunt->setValue(tbAsked->value());
+    });
     a->addWidget(tbAsked, 0, 0, 1, 2);
     a->addWidget(lblAskedVal, 1, 0, 1, 2);
     a->addWidget(imgSetp1HI, 2, 0);
@@ -379,6 +388,7 @@ void TframeANQ::SetTheTiles()
 
 void TframeANQ::SelectTheMember()
 {
+    Measured = false;
     BeginSelectTheMember(page, lines.Lines());
     RetLine = 1;
     Refill();
@@ -498,6 +508,7 @@ void TframeANQ::imgProgSectionClick()
 void TframeANQ::ProcessValue()
 {
     // The bar's maximum is 100 (50 km/h); its change shows the text and asks the states.
+    Measured = true;
     tbAsked->setValue(std::clamp(ANQValAd, 0, 100));
 }
 

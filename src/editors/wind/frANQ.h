@@ -66,6 +66,9 @@ public:
     TAskFlag ANQAskAndIn;
     int ANQAskAndInVal = 0;
     int ANQValAd = 0; // the last measured value
+    // A wind speed came in since the member was shown: only then is there
+    // a measured value to use.
+    bool Measured = false;
 
     // ---- controls (component names) ----
     QWidget *rectBody = nullptr;

@@ -139,6 +139,38 @@ TEST_F(WindEditor, TheMeasuredValueAsksTheStatesAndCanBecomeTheSetpoint)
     EXPECT_EQ(Written(), programStep(6, 1, 100, 80, 4));
 }
 
+// "Gebruik gemeten waarde" uses a reading of the member shown or nothing:
+// a module that never answered, or a reading of the member shown before,
+// leaves the setpoint as it is and says so.
+TEST_F(WindEditor, WithoutAReadingOfTheMemberShownNoValueBecomesTheSetpoint)
+{
+    const struct {
+        const char *name;
+        QString shown;
+        bool readingBefore; // W1 answered before W3 was chosen
+    } cases[] = {{"never answered", QStringLiteral("W1"), false}, {"another member's reading", QStringLiteral("W3"), true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TframeANQ *f = openSilent(QStringLiteral("W1"), 1);
+        ASSERT_NE(f, nullptr);
+        if (c.readingBefore) {
+            bus.inject(60, 0x7E); // W1's wind speed
+            ASSERT_TRUE(WaitDecoded(60, 0x7E));
+            ASSERT_EQ(f->tbAsked->value(), 60);
+        }
+        if (c.shown != QLatin1String("W1"))
+            ASSERT_TRUE(ChooseInList(c.shown));
+        Advance(TAskFlag::AnswerWindowMs + 1);
+        Written();
+        const int setpoint = Column(c.shown, QStringLiteral("MODINFO1")).toInt();
+        prompts->shown.clear();
+        f->btnUseValue->click();
+        EXPECT_EQ(prompts->shown, QStringList{QStringLiteral("De module antwoordt niet")});
+        EXPECT_TRUE(Written().empty());
+        EXPECT_EQ(Column(c.shown, QStringLiteral("MODINFO1")).toInt(), setpoint);
+    }
+}
+
 TEST_F(WindEditor, TheStatesOfTheConditionsAndSetpoints)
 {
     TframeANQ *f = openSilent(QStringLiteral("W1"), 1);
