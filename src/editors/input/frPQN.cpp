@@ -1508,16 +1508,14 @@ bool TframePQN::imgInsertBlockClick()
         trv::DataSet *ds = pqn();
         DataModuleKVS->RetForm = QStringLiteral("PQN");
         m_blockPick.Remember({"ON_OFF", "FLANK", "FUNCTION"});
-        if (!page.Edit(ds, QStringLiteral("imgInsertBlockClick"), [&] {
-                ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
-                ds->fieldByName(QStringLiteral("FLANK")).setAsInteger(flank::Press);
-            })) {
-            m_blockPick.Forget();
+        if (ds->isEmpty())
             return;
-        }
         DoRefill = true;
         handedOver = true;
-        picker->Pick(TPickRequest::SelectSet, 0);
+        // The line's preset is posted with the choice, not before the pick.
+        TPickOptions options;
+        options.preset = {{QStringLiteral("ON_OFF"), -1}, {QStringLiteral("FLANK"), flank::Press}};
+        picker->Pick(TPickRequest::SelectSet, 0, options);
     });
     return handedOver;
 }

@@ -636,12 +636,13 @@ void TfAQPCodes::pickCondition()
         DataModuleKVS->RetForm = QStringLiteral("AQP");
         trv::DataSet *ds = codes();
         m_pick.Remember({"ON_OFF", "FUNCTION"});
-        if (!m_page.Edit(ds, QStringLiteral("imgInsertAndClick"), [&] { ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1); })) {
-            m_pick.Forget();
+        if (ds->isEmpty())
             return;
-        }
         DoRefillC = true;
-        picker->Pick(TPickRequest::SelectSetReset);
+        // The line's preset is posted with the choice, not before the pick.
+        TPickOptions options;
+        options.preset = {{QStringLiteral("ON_OFF"), -1}};
+        picker->Pick(TPickRequest::SelectSetReset, 0, options);
     });
 }
 

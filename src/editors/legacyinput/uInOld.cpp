@@ -464,16 +464,11 @@ bool TInOld::btnInsertClick()
         if (ds->isEmpty())
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no line %1 on switch %2").arg(RetLine).arg(ShownSwitch()));
         m_pick.Remember({"ON_OFF", "FLANK"});
-        if (!page.Edit(ds, QStringLiteral("btnInsertClick"), [&] {
-                ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
-                ds->fieldByName(QStringLiteral("FLANK")).setAsInteger(1);
-            })) {
-            m_pick.Forget();
-            return;
-        }
         DoRefill = true;
         handedOver = true;
         TPickOptions options;
+        // The line's preset is posted with the choice, not before the pick.
+        options.preset = {{QStringLiteral("ON_OFF"), -1}, {QStringLiteral("FLANK"), 1}};
         options.SelectOneLine = trv::currentInt(ds, QStringLiteral("REGISTER")) == inold::Registers;
         picker->Pick(TPickRequest::Line, 0, options);
     });

@@ -306,13 +306,11 @@ bool TOldRC5::btnInsertClick()
         if (!ds->locate(QStringLiteral("ACTIONNR"), {LoopLine}))
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no line %1 selected").arg(LoopLine));
         m_pick.Remember({"ON_OFF"});
-        if (!page.Edit(ds, QStringLiteral("btnInsertClick"), [&] { ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1); })) {
-            m_pick.Forget();
-            return;
-        }
         DoRefill = true;
         handedOver = true;
         TPickOptions options;
+        // The line's preset is posted with the choice, not before the pick.
+        options.preset = {{QStringLiteral("ON_OFF"), -1}};
         options.SelectOneLine = trv::currentInt(ds, QStringLiteral("REGISTER")) != 1;
         picker->Pick(TPickRequest::Line, 0, options);
     });

@@ -913,19 +913,14 @@ void TframeSferen::btnInsertClick()
             DataModuleKVS->RetForm = QStringLiteral("Sferen");
             // A pick closed without a choice puts the line back as it is now.
             m_pick.Remember({"ACTIONID", "FUNCTION", "ON_OFF"});
-            const bool preset = page.Edit(lines, QStringLiteral("btnInsertClick"), [lines] {
-                lines->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
-                lines->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(kSceneSet);
-            });
-            if (!preset) {
-                m_pick.Forget();
-                return;
-            }
             m_pickMember = id;
             m_pickLine = trv::currentInt(lines, QStringLiteral("ACTIONNR"));
             DoRefill = true;
+            // The line's preset is posted with the choice, not before the pick.
+            TPickOptions options;
+            options.preset = {{QStringLiteral("ON_OFF"), -1}, {QStringLiteral("FUNCTION"), kSceneSet}};
             if (TframeInsertMember *p = TframeInsertMember::Instance())
-                p->Pick(TPickRequest::GotoRetVal22, 4);
+                p->Pick(TPickRequest::GotoRetVal22, 4, options);
             return;
         }
     }

@@ -101,7 +101,8 @@ TEST_F(InputDetails, TheBlockMemberComesFromThePickerAsASetAndACancelSendsNothin
     f->blockLine.imgInsert->click();
     ASSERT_TRUE(pick.IsOpen());
     EXPECT_TRUE(pick->SelectSet);
-    EXPECT_EQ(StoredLine(QStringLiteral("P4"), 67), QStringLiteral(" 0 -1 1"));
+    // Nothing is stored before a choice: the preset goes with it.
+    EXPECT_EQ(StoredLine(QStringLiteral("P4"), 67), QStringLiteral(" 0 0 0"));
     pick.Close();
     EXPECT_EQ(StoredLine(QStringLiteral("P4"), 67), QStringLiteral(" 0 0 0"));
     EXPECT_TRUE(Written().empty());

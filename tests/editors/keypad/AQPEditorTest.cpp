@@ -538,7 +538,8 @@ TEST_F(AQPEditor, AClosedPickerPutsTheConditionBackAndSendsNothing)
     TfAQPCodes *c = onCode(f, 4);
     c->imgInsertAnd->click();
     ASSERT_TRUE(pick.IsOpen());
-    EXPECT_EQ(Stored(QStringLiteral("K1"), 4, QStringLiteral("ON_OFF")).toInt(), -1);
+    // Nothing is stored before a choice: the preset goes with it.
+    EXPECT_EQ(Stored(QStringLiteral("K1"), 4, QStringLiteral("ON_OFF")).toInt(), 0);
     pick.Close();
     EXPECT_FALSE(f->DoRefillC());
     EXPECT_EQ(Stored(QStringLiteral("K1"), 4, QStringLiteral("ON_OFF")).toInt(), 0);

@@ -99,6 +99,7 @@ TEST_F(InOldEditor, APickedTargetProgramsTheWholeSwitchAndACancelledPickNothing)
     ASSERT_TRUE(f->btnInsertClick());
     ASSERT_TRUE(pick.IsOpen());
     EXPECT_TRUE(pick->SelectOneLine); // the switch's last register
+    EXPECT_EQ(StoredLine(QStringLiteral("B20"), 40), QStringLiteral(" 0 0 0")) << "stored before a choice";
     pick.Close();
     EXPECT_FALSE(pick.IsOpen());
     EXPECT_TRUE(Written().empty());

@@ -108,6 +108,7 @@ TEST_F(OldRC5Editor, APickedTargetShowsAtOnceAndSendsNothing)
     f->GridDblClick(RowOf(f, 80), TOldRC5::colModule);
     ASSERT_TRUE(pick.IsOpen());
     EXPECT_TRUE(pick->SelectOneLine);
+    EXPECT_EQ(StoredLine(80), QStringLiteral(" 0 0")) << "stored before a choice";
     pick.Close();
     EXPECT_EQ(StoredLine(80), QStringLiteral(" 0 0"));
     EXPECT_EQ(Cell(f, RowOf(f, 80), TOldRC5::colOnOff), QStringLiteral("Off"));

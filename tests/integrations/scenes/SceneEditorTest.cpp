@@ -433,8 +433,9 @@ TEST_F(SceneEditor, AddingALineProgramsItIntoItsOwnMember)
     EXPECT_TRUE(pick->GotoRetVal22);
     EXPECT_EQ(ZavCStuff::instance().SelPermission, 4);
     EXPECT_TRUE(f->DoRefill);
-    // G14's lines are in use: G15's line 8 is the first free one, preset as Set.
-    EXPECT_EQ(StoredLine(QStringLiteral("GLW1K"), QStringLiteral("G15"), 8), QStringLiteral(" 48 -1"));
+    // G14's lines are in use: G15's line 8 is the first free one, preset as
+    // Set with the choice; nothing is stored before it.
+    EXPECT_EQ(StoredLine(QStringLiteral("GLW1K"), QStringLiteral("G15"), 8), QStringLiteral(" 0 0"));
     EXPECT_TRUE(Written().empty());
     // The picker leaves another member current than the line's.
     ASSERT_TRUE(pick.Choose(QStringLiteral("U")));
@@ -474,6 +475,7 @@ TEST_F(SceneEditor, APickLeftWithoutAChoiceProgramsNothing)
     ShowGroup(f, 3);
     f->btnInsert->click();
     ASSERT_TRUE(pick.IsOpen());
+    EXPECT_EQ(StoredLine(QStringLiteral("GLW1K"), QStringLiteral("G15"), 8), QStringLiteral(" 0 0")) << "stored before a choice";
     pick.Close();
     EXPECT_FALSE(f->DoRefill);
     // The line is empty again; only the fill's parameters went out.
