@@ -293,7 +293,7 @@ QWidget *TAddNewMemberForm::makeEntryPage()
     auto *gaHead = new QHBoxLayout(panGA);
     gaHead->setContentsMargins(4, 0, 4, 0);
     gaHead->addWidget(trv::ui::label(panGA, QStringLiteral("lblGroup"), QStringLiteral("Groep (0-15)")));
-    gaHead->addWidget(trv::ui::label(panGA, QStringLiteral("lblAddress"), QStringLiteral("Adres (0-255)")));
+    gaHead->addWidget(trv::ui::label(panGA, QStringLiteral("lblAddress"), QStringLiteral("Adres (1-252)")));
     grid->addWidget(panGA, 0, 1);
     for (int n = 1; n <= TAddNewMember::MaxRows; ++n) {
         const size_t i = size_t(n - 1);

@@ -391,9 +391,10 @@ TAddMember::TAddMember(QWidget *owner) : QDialog(owner)
     lblTip->setWordWrap(true);
     cp->addWidget(lblTip);
     pm->addWidget(coPanel);
-    // A row of group and address (collapsed at start). The whole address
-    // byte can be typed; the check refuses 0 and 253 and up with its own
-    // message.
+    // A row of group and address (collapsed at start). The caption names
+    // the addresses a member can take (253 and 254 are the group controls');
+    // the whole address byte can be typed, and the check refuses 0 and 253
+    // and up with its own message.
     auto gaRow = [](QWidget *parent, const QString &prefix, QSpinBox *&group, QSpinBox *&address) {
         auto *row = trv::ui::named<QWidget>(parent, QStringLiteral("row%1GA").arg(prefix));
         auto *l = new QHBoxLayout(row);
@@ -404,7 +405,7 @@ TAddMember::TAddMember(QWidget *owner) : QDialog(owner)
         address->setRange(0, 255);
         l->addWidget(trv::ui::label(row, QStringLiteral("lbl%1Group").arg(prefix), QStringLiteral("Groep (0-15)")));
         l->addWidget(group);
-        l->addWidget(trv::ui::label(row, QStringLiteral("lbl%1Address").arg(prefix), QStringLiteral("Adres (0-255)")));
+        l->addWidget(trv::ui::label(row, QStringLiteral("lbl%1Address").arg(prefix), QStringLiteral("Adres (1-252)")));
         l->addWidget(address);
         return row;
     };

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QSqlRecord>
 #include <QTest>
@@ -147,6 +148,30 @@ TEST_F(AddMemberDialog, ChecksBeforeWriting)
             EXPECT_EQ(d->edMemberName->text(), QString::fromLatin1(k.name));
             EXPECT_EQ(d->edMemberAddress->value(), k.address);
         }
+    }
+}
+
+// The address caption names the addresses the check takes: its first and
+// last are written, the one below and the one above are refused. The
+// second member of a pair reads the same caption.
+TEST_F(AddMemberDialog, AddressCaptionNamesTheAddressesTaken)
+{
+    auto *caption = d->findChild<QLabel *>(QStringLiteral("lblMemberAddress"));
+    ASSERT_NE(caption, nullptr);
+    const QRegularExpressionMatch range = QRegularExpression(QStringLiteral(R"(\((\d+)-(\d+)\))")).match(caption->text());
+    ASSERT_TRUE(range.hasMatch()) << caption->text().toStdString();
+    const int first = range.captured(1).toInt(), last = range.captured(2).toInt();
+    auto *second = d->findChild<QLabel *>(QStringLiteral("lblRolMemberAddress"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text(), caption->text());
+    const struct {
+        int address;
+        bool written;
+    } cases[] = {{first - 1, false}, {first, true}, {last, true}, {last + 1, false}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.address);
+        fill(QStringLiteral("SWC"), 4, k.address, QStringLiteral("Hal"));
+        EXPECT_EQ(add(), k.written) << prompts->shown.join(QLatin1String(" | ")).toStdString();
     }
 }
 

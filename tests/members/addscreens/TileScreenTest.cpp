@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -186,6 +187,41 @@ TEST_F(TileScreen, RefusalsKeepTheEntries)
     f->btnCreateMember->click();
     EXPECT_EQ(membersInFile(), before + 4);
     EXPECT_EQ(memberAt(2, 8), QStringLiteral("Bureau"));
+}
+
+// The address caption names the addresses a box is created at: its first
+// and last are taken, the one below is refused with a message, and the one
+// above cannot be typed or is refused.
+TEST_F(TileScreen, AddressCaptionNamesTheAddressesTaken)
+{
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    f->imgGAVisibleClick();
+    auto *caption = f->findChild<QLabel *>(QStringLiteral("lblAddress"));
+    ASSERT_NE(caption, nullptr);
+    const QRegularExpressionMatch range = QRegularExpression(QStringLiteral(R"(\((\d+)-(\d+)\))")).match(caption->text());
+    ASSERT_TRUE(range.hasMatch()) << caption->text().toStdString();
+    const int first = range.captured(1).toInt(), last = range.captured(2).toInt();
+    const struct {
+        int address;
+        bool created;
+    } cases[] = {{first - 1, false}, {first, true}, {last, true}, {last + 1, false}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.address);
+        prompts->shown.clear();
+        clickTile(f, "imgSWC1R");
+        f->edName[0]->setText(QStringLiteral("Terras"));
+        f->spNewG[0]->setValue(4);
+        f->spNewA[0]->setValue(k.address);
+        const bool typed = f->spNewA[0]->value() == k.address;
+        const int before = membersInFile();
+        f->btnCreateMember->click();
+        EXPECT_EQ(membersInFile() == before + 1, k.created);
+        if (k.created)
+            EXPECT_EQ(memberAt(4, k.address), QStringLiteral("Terras"));
+        else if (typed)
+            EXPECT_EQ(prompts->shown, QStringList{"Een van de gekozen groepen en/of adressen bestaat al"});
+    }
 }
 
 TEST_F(TileScreen, ShutterPageNamesThePair)
