@@ -1,4 +1,5 @@
 #include "app/MTActionPanel.h"
+#include "app/MTButtonList.h"
 
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
@@ -8,7 +9,6 @@
 #include "platform/dataset/Filter.h"
 #include "platform/log/Log.h"
 #include "shell/MainNavigation.h"
-#include "shell/uMainform.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -34,11 +34,6 @@ QPushButton *lineIcon(QWidget *parent, QHBoxLayout *l, const QString &name, cons
     b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
     l->addWidget(b);
     return b;
-}
-
-QColor accent()
-{
-    return TMainform::Instance() ? TMainform::Instance()->TheAccentColor : QColor(0x00, 0xA5, 0x7D);
 }
 
 QFrame *overPanel(QWidget *owner, const char *name, const char *closeName, const QString &title, QVBoxLayout *&body,
@@ -171,6 +166,7 @@ void TMTActionPanel::openOver(QFrame *panel)
     if (m_layout)
         m_layout->setEnabled(false);
     panel->move((m_owner->width() - panel->width()) / 2, (m_owner->height() - panel->height()) / 2);
+    mtbuttons::PaintPopup(panel);
     panel->show();
     panel->raise();
 }
@@ -264,7 +260,7 @@ void TMTActionPanel::SelectLine(int n)
             f.setBold(true);
             f.setUnderline(true);
             f.setPointSize(14);
-            p.setColor(QPalette::WindowText, accent());
+            p.setColor(QPalette::WindowText, mtbuttons::Accent());
         }
         l->setFont(f);
         l->setPalette(p);

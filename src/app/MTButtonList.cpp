@@ -17,6 +17,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QEnterEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -355,6 +356,13 @@ namespace mtbuttons {
 QColor Accent()
 {
     return TMainform::Instance() ? TMainform::Instance()->TheAccentColor : QColor(0x00, 0xA5, 0x7D);
+}
+
+void PaintPopup(QFrame *popup)
+{
+    const QColor accent = Accent();
+    popup->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; }")
+                             .arg(popup->objectName(), accent.name(), accent.darker(140).name()));
 }
 
 QString Text(DataSet *ds, const char *field)

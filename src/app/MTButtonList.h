@@ -168,6 +168,10 @@ namespace mtbuttons {
 inline const QColor kGainsboro{0xDC, 0xDC, 0xDC};
 inline const QColor kDimGrey{0x69, 0x69, 0x69};
 QColor Accent();
+// Paints one of the designer's pop-ups in the accent colour, as its other
+// parts are; called at each showing, so a colour changed in the settings
+// is taken.
+void PaintPopup(QFrame *popup);
 
 inline const QString kBadButton = QStringLiteral("Een of meer knoppen in deze navigatie moet hersteld worden!!");
 inline const QString kNoData = QStringLiteral("NO DATA");

@@ -1,5 +1,6 @@
 #include "app/frMTMain.h"
 
+#include "app/MTButtonList.h"
 #include "app/MTExportList.h"
 #include "bus/DSClientClassesHGW.h"
 #include "data/DataMod.h"
@@ -594,6 +595,7 @@ void TframeMTMain::showPopup(QFrame *popup, QPushButton *under)
     rectBlurrMain->setGeometry(area);
     rectBlurrMain->show();
     rectBlurrMain->raise();
+    mtbuttons::PaintPopup(popup);
     popup->adjustSize();
     const QPoint at = under->mapTo(this, QPoint(0, 0));
     int left = at.x() + under->width() / 2 - popup->width() / 2 + 4;

@@ -8,6 +8,7 @@
 #include "platform/dataset/DataSet.h"
 #include "support/PickerDriver.h"
 
+#include <QImage>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -199,6 +200,10 @@ TEST_F(ActionLines, TheFunctionListAndTheFlankPanel)
     a()->ShowFunctions(1);
     EXPECT_FALSE(a()->rectFunctions->isHidden());
     EXPECT_FALSE(f->loMain->isEnabled());
+    // A pop-up of the designer: in its accent colour (the margin left of its
+    // title and list shows the fill).
+    const QImage shot = a()->rectFunctions->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(4, shot.height() / 2).name().toStdString(), accent().name().toStdString());
     for (int k : {-1, 15}) {
         a()->ChooseFunction(k);
         EXPECT_EQ(line(QStringLiteral("b0"), 1, QStringLiteral("\"FUNCTION\"")), QStringLiteral("32")) << k;

@@ -30,6 +30,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QFrame>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -390,6 +392,33 @@ TEST_F(MTMainExports, TheExtraMembersList)
     f->cbAllMTAddMod->setChecked(false);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTADDMEMBERS WHERE MTEXPORTID = 10")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTADDMEMBERS WHERE MTEXPORTID = 11")), 1);
+}
+
+// The designer's pop-ups come in its accent colour, as its other parts do,
+// and take a colour changed since the last showing.
+TEST_F(MTMainExports, ThePopUpsInTheAccentColour)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter());
+    const struct {
+        QPushButton *TframeMTMain::*button;
+        QFrame *TframeMTMain::*popup;
+    } popups[] = {{&TframeMTMain::btnEditButtons, &TframeMTMain::coEditButtons},
+                  {&TframeMTMain::btnTouchscreen, &TframeMTMain::coTouchScreen},
+                  {&TframeMTMain::btnAddMembers, &TframeMTMain::coMTAddMod}};
+    for (const QColor accent : {QColor(0xC0, 0x30, 0x80), QColor(0x20, 0x60, 0xD0)}) {
+        main->TheAccentColor = accent;
+        for (const auto &p : popups) {
+            QFrame *popup = f->*p.popup;
+            SCOPED_TRACE(popup->objectName().toStdString() + " " + accent.name().toStdString());
+            f->HidePopups();
+            (f->*p.button)->click();
+            ASSERT_FALSE(popup->isHidden());
+            // The margin left of the title and buttons shows the fill.
+            const QImage shot = popup->grab().toImage();
+            EXPECT_EQ(shot.pixelColor(4, shot.height() / 2).name().toStdString(), accent.name().toStdString());
+        }
+    }
+    f->HidePopups();
 }
 
 TEST_F(MTMainExports, TheExportPageServesTheArchiveAndBackStopsIt)
