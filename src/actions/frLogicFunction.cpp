@@ -13,6 +13,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "platform/ui/ElideLabel.h"
 #include "platform/ui/FlowLayout.h"
 #include "platform/ui/TwoLineItemDelegate.h"
 #include "shell/MainNavigation.h"
@@ -384,7 +385,9 @@ void TframeLogicFunction::buildSlot(int n, QWidget *parent)
     s.cb = checkBox(s.row, QStringLiteral("cbSlot%1").arg(n));
     connect(s.cb, &QCheckBox::toggled, this, [this, n] { SetRowActive(n); });
     h->addWidget(s.cb);
-    s.lbl = label(s.row, QStringLiteral("lblSlot%1").arg(n));
+    // The selected line is drawn larger: a long target name ends in "…"
+    // rather than push the line's buttons out of sight.
+    s.lbl = new trv::ui::ElideLabel(s.row, QStringLiteral("lblSlot%1").arg(n));
     s.lbl->setMinimumHeight(18);
     s.lbl->installEventFilter(this);
     h->addWidget(s.lbl, 1);
@@ -392,7 +395,9 @@ void TframeLogicFunction::buildSlot(int n, QWidget *parent)
         s.btnAdd = button(s.row, QStringLiteral("btnAdd%1").arg(n), QStringLiteral("+"), QStringLiteral("Voeg een Member toe aan deze actie"));
         connect(s.btnAdd, &QPushButton::clicked, this, [this, n] { EditARow(n); });
         h->addWidget(s.btnAdd);
-        h->addStretch(1);
+        // Keeps "+" at the left of an empty line; on a filled one the text
+        // takes the room (no stretch of its own).
+        h->addStretch(0);
     }
     s.btnChange = button(s.row, QStringLiteral("btnChange%1").arg(n), QStringLiteral("\u270E"), QStringLiteral("Voeg een andere member toe aan deze actie"));
     s.btnDelete = button(s.row, QStringLiteral("btnDelete%1").arg(n), QStringLiteral("\u2715"), QStringLiteral("Verwijder deze Member uit de actie"));

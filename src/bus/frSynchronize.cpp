@@ -11,12 +11,14 @@
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/WrappingButton.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -48,7 +50,8 @@ public:
         f.setBold(true);
         p->setFont(f);
         p->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
-        p->drawText(r, Qt::AlignLeft | Qt::AlignTop, name);
+        // A long name ends in "…" rather than at the item's edge.
+        p->drawText(r, Qt::AlignLeft | Qt::AlignTop, QFontMetrics(f).elidedText(name, Qt::ElideRight, r.width()));
         f.setBold(false);
         p->setFont(f);
         QColor dim = selected ? option.palette.highlightedText().color() : option.palette.text().color();
@@ -102,18 +105,24 @@ TframeSynchronize::TframeSynchronize(QWidget *owner) : QWidget(owner)
     loButtons->setMinimumHeight(64);
     auto *bl = new QHBoxLayout(loButtons);
     bl->setContentsMargins(0, 0, 0, 0);
-    btnModToSoft = trv::ui::button(loButtons, QStringLiteral("btnModToSoft"), QStringLiteral("Haal de gegevens uit de module"),
-                                   QStringLiteral("Haal alle gegevens UIT de module en laad ze in de software"));
-    btnSoftToMod = trv::ui::button(loButtons, QStringLiteral("btnSoftToMod"),
-                                   QStringLiteral("Stuur gegevens uit de software naar de module"),
-                                   QStringLiteral("Zet alle gegevens uit de software IN de module"));
+    // Half the page each: a caption longer than that (in French, beside the
+    // where-used results) takes a second line instead of losing its ends.
+    btnModToSoft = new trv::ui::WrappingButton(loButtons, QStringLiteral("btnModToSoft"),
+                                               QStringLiteral("Haal de gegevens uit de module"),
+                                               QStringLiteral("Haal alle gegevens UIT de module en laad ze in de software"));
+    btnSoftToMod = new trv::ui::WrappingButton(loButtons, QStringLiteral("btnSoftToMod"),
+                                               QStringLiteral("Stuur gegevens uit de software naar de module"),
+                                               QStringLiteral("Zet alle gegevens uit de software IN de module"));
+    // Each takes half the row less a gap; neither holds the page at a width
+    // it once had, so the page narrows with the window.
     for (QPushButton *b : {btnModToSoft, btnSoftToMod}) {
         b->setMinimumHeight(56);
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
-    bl->addWidget(btnModToSoft);
-    bl->addStretch(1);
-    bl->addWidget(btnSoftToMod);
+    bl->setSpacing(0);
+    bl->addWidget(btnModToSoft, 1);
+    bl->addSpacing(40);
+    bl->addWidget(btnSoftToMod, 1);
     root->addWidget(loButtons);
     loButtons->installEventFilter(this);
 
@@ -149,9 +158,13 @@ bool TframeSynchronize::eventFilter(QObject *watched, QEvent *event)
 
 void TframeSynchronize::loButtonsResize()
 {
+    // The height the longer caption needs at the width each gets.
     const int w = qMax(0, loButtons->width() / 2 - 20);
-    btnModToSoft->setFixedWidth(w);
-    btnSoftToMod->setFixedWidth(w);
+    int high = 56;
+    for (QPushButton *b : {btnModToSoft, btnSoftToMod})
+        high = qMax(high, b->heightForWidth(w));
+    for (QPushButton *b : {btnModToSoft, btnSoftToMod})
+        b->setFixedHeight(high);
 }
 
 void TframeSynchronize::FillMembersGrid()

@@ -10,6 +10,7 @@
 #include "platform/core/Clock.h"
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteConnection.h"
+#include "platform/ui/WrappingButton.h"
 #include "platform/ui/ElideLabel.h"
 #include "platform/ui/FlowLayout.h"
 #include "platform/ui/NamedWidgets.h"
@@ -506,10 +507,12 @@ void TframeMemberList::buildGeneral()
     gbCounters = trv::ui::named<QGroupBox>(rectVerbruik, QStringLiteral("gbCounters"));
     gbCounters->setTitle(QStringLiteral("Teller(s) wisssen"));
     auto *cl = new QVBoxLayout(gbCounters);
-    btnResetAllCounters = trv::ui::button(gbCounters, QStringLiteral("btnResetAllCounters"),
-                                          QStringLiteral("Tellers van alle members wissen"));
-    btnResetThisCounter = trv::ui::button(gbCounters, QStringLiteral("btnResetThisCounter"),
-                                          QStringLiteral("Enkel de tellers van deze member wissen"));
+    // Captions that wrap: a longer translation takes a second line rather
+    // than widen the details past the room beside the list.
+    btnResetAllCounters = new trv::ui::WrappingButton(gbCounters, QStringLiteral("btnResetAllCounters"),
+                                                      QStringLiteral("Tellers van alle members wissen"));
+    btnResetThisCounter = new trv::ui::WrappingButton(gbCounters, QStringLiteral("btnResetThisCounter"),
+                                                      QStringLiteral("Enkel de tellers van deze member wissen"));
     cl->addWidget(btnResetAllCounters);
     cl->addWidget(btnResetThisCounter);
     vl->addWidget(gbCounters, 4, 0, 1, 2);
@@ -630,7 +633,11 @@ void TframeMemberList::buildAdvanced()
         row->setSpacing(12);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
-        texts->addWidget(trv::ui::label(c, QStringLiteral("lblToolTitle"), title));
+        // Titles and texts wrap: the page scrolls up and down, never
+        // sideways, also beside the where-used results.
+        auto *head = trv::ui::label(c, QStringLiteral("lblToolTitle"), title);
+        head->setWordWrap(true);
+        texts->addWidget(head);
         auto *t = trv::ui::label(c, QStringLiteral("lblToolText"), text);
         t->setWordWrap(true);
         texts->addWidget(t);

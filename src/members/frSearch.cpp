@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -139,8 +140,13 @@ TframeSearch::TframeSearch(QWidget *owner) : QWidget(owner)
     lblResultDetail->setFont(bold);
     labels->addWidget(lblResult);
     labels->addWidget(lblResultDetail);
+    imgCloseSearch = trv::ui::button(rectTop, QStringLiteral("imgCloseSearch"), QString(), QStringLiteral("Sluiten"));
+    imgCloseSearch->setFlat(true);
+    imgCloseSearch->setFixedSize(28, 28);
+    imgCloseSearch->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     top->addWidget(imgResult);
     top->addLayout(labels, 1);
+    top->addWidget(imgCloseSearch, 0, Qt::AlignTop);
     base->addWidget(rectTop);
 
     lvMembers = trv::ui::named<QListWidget>(loBase, QStringLiteral("lvMembers"));
@@ -170,6 +176,10 @@ TframeSearch::TframeSearch(QWidget *owner) : QWidget(owner)
 
     connect(lvMembers, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { lvMembersItemClick(item); });
     connect(imgResult, &QPushButton::clicked, this, [this] { imgResultClick(); });
+    connect(imgCloseSearch, &QPushButton::clicked, this, [] {
+        if (TMainNavigation *nav = TMainNavigation::Instance())
+            nav->CloseSearch();
+    });
 }
 
 TframeSearch *TframeSearch::Instance()

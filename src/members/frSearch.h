@@ -90,6 +90,8 @@ public:
     QWidget *loBase = nullptr;
     QFrame *rectTop = nullptr;
     QPushButton *imgResult = nullptr;
+    // Closes the results, wherever their panel stands.
+    QPushButton *imgCloseSearch = nullptr;
     QLabel *lblResult = nullptr;
     QLabel *lblResultDetail = nullptr;
     QListWidget *lvMembers = nullptr;

@@ -15,6 +15,7 @@
 #include "data/uHelpFiles.h"
 #include "data/TRV_Pictures.h"
 #include "data/uOpenDataSets.h"
+#include "platform/ui/ElideLabel.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
@@ -795,8 +796,9 @@ void TMainNavigation::buildRightPanel()
     rectActions->setFrameShape(QFrame::StyledPanel);
     auto *rl = new QVBoxLayout(rectActions);
     rl->setContentsMargins(4, 4, 4, 4);
-    auto *lblTestActions = new QLabel(rectActions);
-    lblTestActions->setObjectName(QStringLiteral("lblTestActions"));
+    // The line's target by name: a long name ends in "…" in the narrow
+    // column (the whole name is its tool tip).
+    auto *lblTestActions = new trv::ui::ElideLabel(rectActions, QStringLiteral("lblTestActions"));
     rl->addWidget(lblTestActions);
     auto *al = new QHBoxLayout;
     al->setContentsMargins(0, 0, 0, 0);
@@ -812,8 +814,14 @@ void TMainNavigation::buildRightPanel()
         al->addWidget(b);
     }
     al->addStretch();
-    al->addWidget(btnChangeAction);
-    al->addWidget(btnEditAction);
+    // "Wijzig" and "Ga naar" on a row of their own: beside the four test
+    // buttons a narrow bus monitor would cut their captions.
+    auto *lineRow = new QHBoxLayout;
+    lineRow->setContentsMargins(0, 0, 0, 0);
+    rl->addLayout(lineRow);
+    lineRow->addWidget(btnChangeAction);
+    lineRow->addWidget(btnEditAction);
+    lineRow->addStretch();
     rectActions->setFixedHeight(0);
 
     rectSearch = new QFrame(page);

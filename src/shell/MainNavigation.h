@@ -122,9 +122,15 @@ public:
                                   int multiviewMax = 220);
     bool SearchPinned = true;
     void PlaceSearchPanel(bool pinned);
+    // The width the working area (pages and bus monitor) needs at the least,
+    // the width of what its scrolling pages scroll included.
+    int WorkingAreaNeed() const;
     // The where-used results shown again for the members as they are now;
     // closed when the member searched for is gone.
     void RefreshSearch();
+    // The where-used results closed (their panel's close button): the room
+    // they took goes back to the working area.
+    void CloseSearch();
     // Shows the page of a screen that is not built yet.
     void ShowNotAvailable(const QString &screenClass);
     // Opens a screen of another part by its class: a registered one is made

@@ -48,6 +48,7 @@ namespace {
 
 // The search results beside the work: their width, never less.
 constexpr int kSearchPanelWidth = 215;
+constexpr int kSearchPanelSlack = 24;
 
 const QString kNoBus = QStringLiteral("Zonder busverbinding heeft deze knop geen zin");
 
@@ -277,9 +278,14 @@ void TMainNavigation::RefreshSearch()
     }
     if (!found) {
         // The member searched for is gone: its results go with it.
-        rectSearch->hide();
-        ArrangeSearchPanel();
+        CloseSearch();
     }
+}
+
+void TMainNavigation::CloseSearch()
+{
+    rectSearch->hide();
+    ArrangeSearchPanel();
 }
 
 void TMainNavigation::RefreshAfterAddDelChange()
@@ -463,10 +469,44 @@ void TMainNavigation::ArrangeSearchPanel()
                     shown -= std::max(0, scroll->widget()->width() - scroll->viewport()->width());
                 break;
             }
-        const int room = shown - leftArea->width() - m_host.splitMain->minimumSizeHint().width();
-        pinned = room < kSearchPanelWidth;
+        // Back beside the work only with a scroll bar's width to spare: a
+        // page that wraps its texts may grow a scroll bar once narrowed, and
+        // must not send the panel back and forth.
+        const int room = shown - leftArea->width() - WorkingAreaNeed();
+        pinned = room < kSearchPanelWidth + (SearchPinned ? kSearchPanelSlack : 0);
     }
     PlaceSearchPanel(pinned);
+}
+
+int TMainNavigation::WorkingAreaNeed() const
+{
+    QWidget *work = m_host.splitMain;
+    if (!work)
+        return 0;
+    int need = work->minimumSizeHint().width();
+    // A page that scrolls (the member list's details, an editor's area)
+    // asks for little room, yet needs the width of what it scrolls: the
+    // working area needs what it has now less the smallest room its
+    // scrolling pages have to spare (or plus what they lack).
+    QWidget *page = m_host.tcMain ? m_host.tcMain->currentWidget() : nullptr;
+    if (!page)
+        return need;
+    bool any = false;
+    int spare = 0;
+    for (QScrollArea *scroll : page->findChildren<QScrollArea *>()) {
+        QWidget *content = scroll->widget();
+        if (!content || !scroll->widgetResizable() || !scroll->isVisible())
+            continue;
+        int contentNeed = content->minimumSizeHint().width();
+        if (content->minimumWidth() > 0)
+            contentNeed = content->minimumWidth();
+        const int left = scroll->viewport()->width() - contentNeed;
+        spare = any ? std::min(spare, left) : left;
+        any = true;
+    }
+    if (any)
+        need = std::max(need, work->width() - spare);
+    return need;
 }
 
 void TMainNavigation::PlaceSearchPanel(bool pinned)

@@ -334,13 +334,17 @@ void TNavigationTiles::SetNavigation()
                     longestWord = std::max(longestWord, QFontMetrics(nf).horizontalAdvance(word));
             }
             lblName->setFont(nf);
-            // The picture takes the height the texts leave, also when the
-            // name takes two lines.
+            // The name keeps the height its lines need; the picture takes
+            // what the texts leave (and gives way first), also when the name
+            // takes two lines.
+            const int nameHeight = std::max(0, lblName->heightForWidth(m_geo.Width - 8 - 2 * t->frameWidth()));
+            lblName->setMinimumHeight(nameHeight);
+            img->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
             const QImage image = pics.ilModGroups.Bitmap(pics.FindModuleGroupsBitmap(pic));
             if (!image.isNull()) {
-                const int nameHeight = lblName->heightForWidth(nameRoom);
-                const int countHeight = QFontMetrics(cf).height();
-                const int room = m_geo.Height - 8 - 2 * std::max(0, lay->spacing()) - countHeight - std::max(nameHeight, 0);
+                const int countHeight = std::max(QFontMetrics(cf).height(), lblCount->sizeHint().height());
+                const int room = m_geo.Height - 8 - 2 * t->frameWidth() - 2 * std::max(0, lay->spacing()) - countHeight
+                    - std::max(nameHeight, lblName->heightForWidth(nameRoom));
                 const int side = std::max(8, std::min(m_geo.Width - 16, room));
                 img->setPixmap(QPixmap::fromImage(image).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             }

@@ -5,7 +5,8 @@
 // click on it reaches it (nothing lies over it); texts of buttons and
 // one-line labels are not cut; no window needs more room than the screen
 // has; no shown text holds a character its font cannot draw
-// (UndrawableTexts). Controls inside a scroll area count as reachable when
+// (UndrawableTexts); no page that scrolls up and down needs more width than
+// its view shows (SidewaysScrolls). Controls inside a scroll area count as reachable when
 // the scroll area is.
 //
 //   const QStringList faults = trv::test::ScreenFaults(main.get());
@@ -229,8 +230,30 @@ inline QStringList ScreenFaults(QWidget *scope, QRect area = QRect())
     return out;
 }
 
-// Texts cut short: buttons, check boxes and labels of scope that show less
-// than their text (a one-line label that elides on purpose carries the
+// Pages that scroll up and down but must not sideways: the shown scroll
+// areas of scope (resizing their contents to their view) whose contents need
+// more width than the view shows, so that texts and buttons lie behind a
+// scroll bar at the bottom.
+inline QStringList SidewaysScrolls(QWidget *scope)
+{
+    QStringList out;
+    for (QScrollArea *scroll : scope->findChildren<QScrollArea *>()) {
+        QWidget *content = scroll->widget();
+        if (!content || !scroll->widgetResizable() || !IsShown(scroll) || scroll->window() != scope->window())
+            continue;
+        const int need = LeastSize(content).width();
+        if (need > scroll->viewport()->width() + 1)
+            out << QStringLiteral("%1 needs %2 px wide, shows %3: it scrolls sideways")
+                       .arg(WidgetPath(scroll).isEmpty() ? QString::fromLatin1(scroll->metaObject()->className()) : WidgetPath(scroll))
+                       .arg(need)
+                       .arg(scroll->viewport()->width());
+    }
+    return out;
+}
+
+// Texts cut short: buttons (one whose caption wraps, property "trvWraps",
+// by its lines), check boxes and labels of scope that show less than their
+// text (a one-line label that elides on purpose carries the
 // property "trvElided"; a wrapping label must have the height its lines
 // need), and the column headers of tables.
 inline QStringList CutTexts(QWidget *scope)
@@ -244,6 +267,18 @@ inline QStringList CutTexts(QWidget *scope)
         if (auto *b = qobject_cast<QAbstractButton *>(w)) {
             if (w->objectName().isEmpty() || b->text().isEmpty() || b->text().contains(QLatin1Char('\n')))
                 continue;
+            // A caption that wraps: its longest word in the width, its lines
+            // in the height.
+            if (b->property("trvWraps").toBool()) {
+                if (b->minimumSizeHint().width() > b->width() + 1 || b->heightForWidth(b->width()) > b->height() + 1)
+                    out << QStringLiteral("%1 \"%2\" needs %3 px wide and %4 high, has %5x%6")
+                               .arg(WidgetPath(w), b->text())
+                               .arg(b->minimumSizeHint().width())
+                               .arg(b->heightForWidth(b->width()))
+                               .arg(b->width())
+                               .arg(b->height());
+                continue;
+            }
             // The text against the room the button draws it in (a button
             // may well be narrower than its style would make it).
             QString text = b->text();

@@ -6,6 +6,7 @@
 
 #include "data/uHelpFiles.h"
 #include "support/BusScreenHarness.h"
+#include "support/ScreenCheck.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -180,12 +181,20 @@ TEST_F(SyncList, CommandsHelpAndButtonWidths)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.first().endsWith(QStringLiteral("Synchroniseren.html"))) << opened.first().toStdString();
 
-    for (int w : {700, 1000}) {
+    // Half the page each, their captions whole; the page narrows with the
+    // window after it was wide (beside the where-used results), a caption
+    // then taking two lines.
+    frame->show();
+    for (int w : {700, 1000, 420}) {
+        SCOPED_TRACE(w);
         frame->resize(w, 500);
-        frame->show();
-        waitFor([&] { return frame->loButtons->width() > 0 && frame->btnSoftToMod->width() == frame->loButtons->width() / 2 - 20; }, 500);
+        waitFor([&] { return frame->width() == w && frame->btnSoftToMod->width() == frame->btnModToSoft->width(); }, 500);
+        settle(30);
+        EXPECT_EQ(frame->width(), w);
         EXPECT_EQ(frame->btnSoftToMod->width(), frame->loButtons->width() / 2 - 20);
         EXPECT_EQ(frame->btnModToSoft->width(), frame->loButtons->width() / 2 - 20);
+        const QStringList cut = CutTexts(frame.get());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     }
 }
 

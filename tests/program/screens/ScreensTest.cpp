@@ -11,7 +11,10 @@
 #include "actions/frANDLogic.h"
 #include "actions/frInsertMember.h"
 #include "data/DataMod.h"
+#include "data/ToSyncWriter.h"
 #include "members/MemberListModel.h"
+#include "members/frMemberList.h"
+#include "members/uChangeMember.h"
 #include "platform/dataset/DataSet.h"
 #include "support/PickerDriver.h"
 #include "support/Screenshots.h"
@@ -258,6 +261,149 @@ TEST_F(Screens, MessagesInTheLanguageOfTheScreens)
             EXPECT_EQ(prompts->shown.last(), dutch);
         }
         faults << Faults(QStringLiteral("after ") + QString::fromLatin1(t.control));
+    }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
+}
+
+// The states an installer reaches after the first showing of a screen: a
+// relay named with 70 wide letters in its editor and the member list, the
+// member list's advanced page, the member list after "Wijzig Member" (the
+// where-used results it asks for), the synchronisation page, the AND editor
+// with its line on the wide name selected, and every page of the audio
+// interface and the relay card. With TRAMVELO_SCREENSHOTS naming a folder,
+// a picture of each.
+TEST_F(Screens, StatesReachedInUse)
+{
+    QStringList faults;
+    const QString pictures = ScreenshotFolder();
+    const auto look = [&](const QString &what, const char *picture) {
+        faults << Faults(what);
+        if (strict)
+            for (const QString &f : SidewaysScrolls(main.get()))
+                faults << what + QStringLiteral(": ") + f;
+        if (!pictures.isEmpty())
+            SaveScreenshot(main.get(), pictures, picture);
+    };
+    main->Navigation->btnHomeClick();
+    look(QStringLiteral("home"), "home");
+
+    // A relay named with 70 of the widest letters, as the add-member screen
+    // takes them: its editor and the member list cut the name, never the
+    // window.
+    const QString wide = MembersFor({QStringLiteral("SWC")}).value(1);
+    {
+        trv::DataSet &m = *DataModuleKVS->cdsMembers;
+        m.setFiltered(false);
+        ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {wide}));
+        m.edit();
+        m.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Verlichting ") + QString(58, QLatin1Char('W')));
+        m.post();
+        SelectMember(wide);
+        Open(QStringLiteral("SWC"));
+        look(QStringLiteral("relay editor, a name of 70 wide letters"), "relay-wide-name");
+        main->Navigation->ShowMembersList();
+        look(QStringLiteral("member list, a name of 70 wide letters"), "member-list-wide-name");
+    }
+
+    // The member list on its advanced page: every tool's text and button
+    // in its view, no scrolling sideways.
+    const QString relay = MemberFor({QStringLiteral("SWC")});
+    SelectMember(relay);
+    main->Navigation->ShowMembersList();
+    auto *list = TframeMemberList::Instance();
+    ASSERT_NE(list, nullptr);
+    list->tcMain->setCurrentWidget(list->tiAdvanced);
+    look(QStringLiteral("member list, advanced page"), "member-list-advanced");
+    list->tcMain->setCurrentWidget(list->tiGeneral);
+
+    // "Wijzig Member" for the relay shown in the list: the change asks where
+    // the member is used; the list's details keep their room, and the
+    // results can be closed.
+    {
+        main->Navigation->ScreenArgument = relay;
+        main->Navigation->OpenScreen(QStringLiteral("TChangeMember"));
+        auto *change = main->findChild<TChangeMember *>();
+        ASSERT_NE(change, nullptr);
+        waitFor([&] { return change->isVisible(); }, 2000);
+        change->edMemberName->setText(QStringLiteral("Relais hal"));
+        change->btnChange->click();
+        waitFor([&] { return !change->isVisible(); }, 3000);
+        change->close();
+        QWidget *search = main->Navigation->rectSearch;
+        ASSERT_TRUE(search->isVisible());
+        look(QStringLiteral("member list after \"Wijzig Member\""), "member-list-after-change");
+        // Shown and (where nothing scrolls) in view.
+        QAbstractButton *close = search->findChild<QAbstractButton *>(QStringLiteral("imgCloseSearch"));
+        if (close && (!close->isVisible() || (strict && close->visibleRegion().boundingRect().width() < close->width() / 2)))
+            close = nullptr;
+        if (!close) {
+            faults << QStringLiteral("member list after \"Wijzig Member\": the where-used results show no close");
+        } else {
+            close->click();
+            Settled();
+            EXPECT_FALSE(search->isVisible()) << "the close hides the where-used results";
+        }
+    }
+
+    // The synchronisation page with members still to send (the wide name
+    // among them).
+    TToSyncWriter *toSync = DataModuleKVS->ToSyncWriter();
+    ASSERT_NE(toSync, nullptr);
+    for (const QString &id : {wide, relay, MembersFor({QStringLiteral("PQN")}).value(0)})
+        toSync->Append(id);
+    toSync->Drain();
+    main->Navigation->UpdateToSync();
+    Open(QStringLiteral("ToSync"));
+    QWidget *sync = main->findChild<QWidget *>(QStringLiteral("frameSynchronize"));
+    ASSERT_NE(sync, nullptr);
+    EXPECT_TRUE(sync->isVisible()) << "the page lists the members to send";
+    look(QStringLiteral("synchronisation page"), "sync");
+
+    // The AND editor of a relay whose first line targets the relay of the
+    // wide name, that line selected (drawn larger).
+    {
+        const QString host = MembersFor({QStringLiteral("SWC")}).value(2);
+        const QString target = wide;
+        trv::DataSet &m = *DataModuleKVS->cdsMembers;
+        m.setFiltered(false);
+        ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {host}));
+        m.edit();
+        m.fieldByName(QStringLiteral("PARAM9")).setAsInteger(-1);
+        m.fieldByName(QStringLiteral("ANDTEXT")).setAsString(QStringLiteral("Licht keuken"));
+        m.post();
+        SelectMember(host);
+        Open(QStringLiteral("AndLogic"));
+        auto *andEditor = dynamic_cast<TframeAndLogic *>(main->Navigation->Dispatcher().editor(QStringLiteral("TframeAndLogic")));
+        ASSERT_NE(andEditor, nullptr);
+        PickerDriver pick;
+        andEditor->Slots[0].btnAdd->click();
+        settle(50);
+        ASSERT_TRUE(pick.IsOpen());
+        ASSERT_TRUE(pick.Choose(target));
+        settle(30);
+        ASSERT_FALSE(pick.Functions().isEmpty());
+        ASSERT_TRUE(pick.Press(pick.Functions().first()));
+        settle(50);
+        ASSERT_TRUE(andEditor->Slots[0].lbl->isVisible());
+        QTest::mouseClick(andEditor->Slots[0].lbl, Qt::LeftButton);
+        look(QStringLiteral("AND editor, the line on the wide name selected"), "and-line-selected");
+    }
+
+    // The audio interface and the relay card, every page.
+    for (const auto &[key, version, type] : {std::tuple{"QAJ24", "QAJ24_181", 23}, std::tuple{"P_2", "P_20/6", 229}}) {
+        const QString id = DataModuleKVS->CreateANewMember(QString::fromLatin1(key) + QStringLiteral(" zolder"),
+                                                           QString::fromLatin1(version), type, 9, 40);
+        ASSERT_FALSE(id.isEmpty()) << key;
+        SelectMember(id);
+        Open(QString::fromLatin1(key));
+        QWidget *editor = main->Navigation->Dispatcher().editor(EditorClassOf(QString::fromLatin1(key)));
+        const QString what = QString::fromLatin1(key);
+        faults << Faults(what);
+        if (editor)
+            ForEachPage(editor, [&](const QString &page) { faults << Faults(what + QLatin1Char(' ') + page); });
+        if (!pictures.isEmpty())
+            SaveScreenshot(main.get(), pictures, key);
     }
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();

@@ -149,12 +149,27 @@ protected:
         RadioDirectoryEndpoints::current().root = RadioDirectoryEndpoints::current().searchPage = quietWeb.url();
         area = QGuiApplication::primaryScreen()->availableGeometry();
         // Room for the program's start size: every control must be there
-        // without scrolling. A smaller screen scrolls.
+        // without scrolling. A smaller screen scrolls. On a screen of the
+        // start size or larger the window takes all of it, as an installer
+        // has it: exactly 1024 x 768, or a laptop's 1366 x 768.
         strict = area.width() >= 1024 && area.height() >= 768;
-        main->resize(1024, 768);
-        main->move(area.topLeft());
+        // Under a window manager the main window's frame takes the screen
+        // and its title bar the top of it: what the window shows has that
+        // much less height. The offscreen platform draws no frame, so the
+        // window is given the room a framed one has.
+        room = strict ? area.adjusted(0, kTitleBar, 0, 0) : area;
+        main->resize(strict ? room.size() : QSize(1024, 768));
+        main->move(room.topLeft());
         main->show();
         settle(100);
+        // The frame exactly on that room (the platform's own frame, if it
+        // draws one, taken off what the window shows).
+        if (strict) {
+            main->resize(room.size() - (main->frameGeometry().size() - main->size()));
+            main->move(room.topLeft());
+            settle(50);
+            EXPECT_EQ(main->frameGeometry(), room);
+        }
         ASSERT_NO_FATAL_FAILURE(createEveryKind());
     }
     void TearDown() override
@@ -191,7 +206,7 @@ protected:
     {
         Settled();
         QWidget *screen = scope ? scope : main.get();
-        QStringList faults = ScreenFaults(screen, area);
+        QStringList faults = ScreenFaults(screen, screen->window() == main.get() ? room : area);
         // At the start size every text reads whole.
         if (strict)
             faults << CutTexts(screen);
@@ -337,6 +352,14 @@ protected:
     }
     // The first of them; empty when the project has none.
     static QString MemberFor(const QStringList &keys) { return MembersFor(keys).value(0); }
+    // The editor class the key table names for an editor key.
+    static QString EditorClassOf(const QString &key)
+    {
+        for (const TEditorKey &r : EditorKeyTable())
+            if (r.keys.contains(key))
+                return r.editorClass;
+        return {};
+    }
 
     // Every page of every page control in scope shown in turn (the pages
     // holding a control shown first), with check run on each.
@@ -495,7 +518,12 @@ protected:
         }
     }
 
+    // The height a window manager's title bar takes (about 20 px, a little
+    // more here so that a theme with a taller one is covered too).
+    static constexpr int kTitleBar = 24;
     QRect area;
+    // The room the main window has within its frame on that screen.
+    QRect room;
     bool strict = true;
 };
 
