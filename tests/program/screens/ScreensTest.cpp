@@ -44,7 +44,27 @@ using namespace trv::test;
 
 namespace {
 
-class Screens : public WholeProgram {};
+class Screens : public WholeProgram {
+protected:
+    // A relay given an AND function, shown in the AND editor; null (with the
+    // failure recorded) when the relay or the editor is missing.
+    TframeAndLogic *ShowAndEditorOf(const QString &host)
+    {
+        trv::DataSet &m = *DataModuleKVS->cdsMembers;
+        m.setFiltered(false);
+        if (!m.locate(QStringLiteral("MEMBERID"), {host})) {
+            ADD_FAILURE() << "no member " << host.toStdString();
+            return nullptr;
+        }
+        m.edit();
+        m.fieldByName(QStringLiteral("PARAM9")).setAsInteger(-1);
+        m.fieldByName(QStringLiteral("ANDTEXT")).setAsString(QStringLiteral("Licht keuken"));
+        m.post();
+        SelectMember(host);
+        Open(QStringLiteral("AndLogic"));
+        return dynamic_cast<TframeAndLogic *>(main->Navigation->Dispatcher().editor(QStringLiteral("TframeAndLogic")));
+    }
+};
 
 QString Join(const QStringList &l)
 {
@@ -365,16 +385,7 @@ TEST_F(Screens, StatesReachedInUse)
     {
         const QString host = MembersFor({QStringLiteral("SWC")}).value(2);
         const QString target = wide;
-        trv::DataSet &m = *DataModuleKVS->cdsMembers;
-        m.setFiltered(false);
-        ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {host}));
-        m.edit();
-        m.fieldByName(QStringLiteral("PARAM9")).setAsInteger(-1);
-        m.fieldByName(QStringLiteral("ANDTEXT")).setAsString(QStringLiteral("Licht keuken"));
-        m.post();
-        SelectMember(host);
-        Open(QStringLiteral("AndLogic"));
-        auto *andEditor = dynamic_cast<TframeAndLogic *>(main->Navigation->Dispatcher().editor(QStringLiteral("TframeAndLogic")));
+        TframeAndLogic *andEditor = ShowAndEditorOf(host);
         ASSERT_NE(andEditor, nullptr);
         PickerDriver pick;
         andEditor->Slots[0].btnAdd->click();
@@ -445,16 +456,7 @@ TEST_F(Screens, DISABLED_Pictures)
 
     // A relay that holds an AND function, shown in the AND editor.
     const QString host = MembersFor({QStringLiteral("SWC")}).value(2);
-    trv::DataSet &m = *DataModuleKVS->cdsMembers;
-    m.setFiltered(false);
-    ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {host}));
-    m.edit();
-    m.fieldByName(QStringLiteral("PARAM9")).setAsInteger(-1);
-    m.fieldByName(QStringLiteral("ANDTEXT")).setAsString(QStringLiteral("Licht keuken"));
-    m.post();
-    SelectMember(host);
-    Open(QStringLiteral("AndLogic"));
-    auto *andEditor = dynamic_cast<TframeAndLogic *>(main->Navigation->Dispatcher().editor(QStringLiteral("TframeAndLogic")));
+    TframeAndLogic *andEditor = ShowAndEditorOf(host);
     ASSERT_NE(andEditor, nullptr);
     if (andEditor->lvSelect->count() > 0) {
         andEditor->lvSelect->setCurrentRow(0);
