@@ -125,6 +125,15 @@ QString TBusSequence::currentMember() const
     return QString();
 }
 
+bool TBusSequence::StillOnItsMember()
+{
+    if (m_state == State::Idle || m_member.isEmpty() || currentMember() == m_member)
+        return true;
+    m_timer->stop();
+    finish(TEnd::MemberLeft, m_state == State::Waiting ? m_timer->objectName() : QString());
+    return false;
+}
+
 bool TBusSequence::Start(TFinished finished)
 {
     if (m_state != State::Idle) {

@@ -24,6 +24,8 @@
 // log and on the bus monitor) and, when it programs, its member is listed
 // to synchronise: the module missed part of what its rows hold. Batch
 // words and Program steps name their member already and go on regardless.
+// An answer that comes after the installer chose another member is not
+// shown in that member's editor: its handler asks StillOnItsMember().
 // A line builder inside a Program step that finds only another member's
 // lines sends nothing and ends the series MemberLeft as well.
 //
@@ -108,6 +110,11 @@ public:
     TBusSequence &ForMember(TMemberUse use = TMemberUse::Programs);
     // The member the running series belongs to; empty when none.
     const QString &Member() const { return m_member; }
+    // For an answer handler while the series waits: true when the series
+    // belongs to no member or its member is still the one shown; otherwise
+    // the series ends MemberLeft (logged, on the bus monitor) and the answer
+    // is not that member's to show.
+    bool StillOnItsMember();
 
     // Starts the queued steps (or queues the series behind the one running
     // on its page). False when it runs already or has no link.

@@ -39,6 +39,28 @@ void TReportSeries::AddSettingsWord(int lsb, int group)
     }
 }
 
+TReportRoutes TReportSeries::Routes(std::function<bool()> active, int &valueLsb, int &valueGroup, int &senderGroup,
+                                    int &senderAddress, std::function<void()> show)
+{
+    TReportRoutes r;
+    r.active = std::move(active);
+    r.word = [this, &valueLsb, &valueGroup](const TAnswerWord &w) {
+        if (w.fct == 12) {
+            AddSettingsWord(w.lsb, w.group);
+        } else {
+            valueGroup = w.group;
+            valueLsb = w.lsb;
+        }
+    };
+    r.taken = [&senderGroup, &senderAddress, show = std::move(show)](const TModuleAddress &sender) {
+        senderGroup = sender.group;
+        senderAddress = sender.address;
+        show();
+    };
+    r.ended = [this] { ValueOrder = 0; };
+    return r;
+}
+
 void SetHalfDegreeRange(QSlider *bar, double minC, double maxC)
 {
     bar->setRange(int(std::lround(minC * kWholeDegree)), int(std::lround(maxC * kWholeDegree)));

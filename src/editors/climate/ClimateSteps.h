@@ -14,6 +14,8 @@
 //   resend notice that recalls a changed preset that is in force.
 //
 // Window thread only.
+#include "shell/MemberReports.h"
+
 #include <QFrame>
 #include <QString>
 #include <functional>
@@ -43,6 +45,12 @@ struct TReportSeries {
     int ValueOrderMSB1 = 0, ValueOrderMSB2 = 0, ValueOrderMSB3 = 0;
     // A Settings word: the fourth and later of a series are not kept.
     void AddSettingsWord(int lsb, int group);
+    // The routes of such a report (shell/MemberReports.h): the Value word
+    // into valueLsb and valueGroup, the Settings words into this series;
+    // the member's own System word into senderGroup and senderAddress, then
+    // show. Only while active().
+    TReportRoutes Routes(std::function<bool()> active, int &valueLsb, int &valueGroup, int &senderGroup,
+                         int &senderAddress, std::function<void()> show);
     // The three words carry one preset number in their groups.
     bool OnePreset() const { return ValueOrderMSB1 == ValueOrderMSB2 && ValueOrderMSB2 == ValueOrderMSB3; }
 };

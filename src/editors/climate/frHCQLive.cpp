@@ -12,6 +12,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
+#include "shell/MemberReports.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -35,30 +36,11 @@ QPixmap TframeHCQ::StatePicture(bool on)
 void TframeHCQ::wireLive()
 {
     // The report's words reach this editor while it is the one shown; the
-    // air-conditioning interface's editor takes its own.
+    // air-conditioning interface's editor takes its own. A report counts
+    // when its closing System word names the member shown.
     auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == kHCQKey; };
-    page.Listen(TAnswerPlaces::Value, QStringLiteral("HCQValue"), [this, shown](const TAnswerWord &w) {
-        if (!shown())
-            return;
-        HCQValMSB = w.group;
-        HCQValLSB = w.lsb;
-    });
-    page.Listen(TAnswerPlaces::Settings, QStringLiteral("HCQSettings"), [this, shown](const TAnswerWord &w) {
-        if (!shown())
-            return;
-        AddSettingsWord(w.lsb, w.group);
-    });
-    // The closing System word names the sender; group 15 answers a question
-    // and closes no report. Every System word starts a new series.
-    const TAnswerPlace report{11, TAnswerPlaces::AnyGroup, TAnswerPlaces::AfterSystem.rank};
-    page.Listen(report, QStringLiteral("HCQShowTemp"), [this, shown](const TAnswerWord &w) {
-        if (shown() && w.group != 15) {
-            HCQValGR = w.group;
-            HCQValAD = w.lsb;
-            ShowTemp();
-        }
-        ValueOrder = 0;
-    });
+    ListenForReports(page, QStringLiteral("HCQShowTemp"), {TAnswerPlaces::Value, TAnswerPlaces::Settings},
+                     Routes(shown, HCQValLSB, HCQValMSB, HCQValGR, HCQValAD, [this] { ShowTemp(); }));
 }
 
 void TframeHCQ::ClearLiveValues()
@@ -82,7 +64,7 @@ void TframeHCQ::RefreshLiveValues()
 void TframeHCQ::ShowTemp()
 {
     page.Guard(QStringLiteral("ShowTemp"), [&] {
-        if (HCQValGR != climate::MemberInt(QStringLiteral("GROUP")) || HCQValAD != climate::MemberInt(QStringLiteral("ADDRESS")))
+        if (!ReportOfMemberShown(HCQValGR, HCQValAD))
             return;
         // The three Settings words of one report name the same preset.
         if (!OnePreset())

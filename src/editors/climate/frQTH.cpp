@@ -14,6 +14,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
+#include "shell/MemberReports.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -379,30 +380,30 @@ QWidget *TframeQTH::buildLines()
 
 void TframeQTH::wireLive()
 {
-    // The report's words reach this editor while it is the one shown.
+    // The report's words reach this editor while it is the one shown; its
+    // closing System word (not of group 15, which answers questions) says
+    // whose it is: ShowTemp shows the member's own and asks the heating
+    // state after every report.
     auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == kQTHKey; };
-    page.Listen(TAnswerPlaces::Value, QStringLiteral("QTHValue"), [this, shown](const TAnswerWord &w) {
-        if (!shown())
-            return;
-        QTHValMSB = w.group;
-        QTHValLSB = w.lsb;
-    });
-    page.Listen(TAnswerPlaces::Settings, QStringLiteral("QTHSett"), [this, shown](const TAnswerWord &w) {
-        if (!shown())
-            return;
-        QTHSettMSB = w.group;
-        QTHSettLSB = w.lsb;
-    });
-    // The closing System word carries the sender's group and address; group
-    // 15 answers questions.
-    const TAnswerPlace report{11, std::uint16_t(TAnswerPlaces::AnyGroup & ~TAskFlag::Group(15)), TAnswerPlaces::AfterSystem.rank};
-    page.Listen(report, QStringLiteral("QTHShowTemp"), [this, shown](const TAnswerWord &w) {
-        if (!shown())
-            return;
-        QTHValGR = w.group;
-        QTHValAD = w.lsb;
+    const auto closed = [this](const TModuleAddress &sender) {
+        QTHValGR = sender.group;
+        QTHValAD = sender.address;
         ShowTemp();
-    });
+    };
+    ListenForReports(page, QStringLiteral("QTHShowTemp"), {TAnswerPlaces::Value, TAnswerPlaces::Settings},
+                     {.active = shown,
+                      .word =
+                          [this](const TAnswerWord &w) {
+                              if (w.fct == 12) {
+                                  QTHSettMSB = w.group;
+                                  QTHSettLSB = w.lsb;
+                              } else {
+                                  QTHValMSB = w.group;
+                                  QTHValLSB = w.lsb;
+                              }
+                          },
+                      .taken = closed,
+                      .other = closed});
     page.Answer(TAnswerPlaces::QTHAskVW, QStringLiteral("QTHAskVW"), QTHAskVW, [this](const TAnswerWord &w) {
         QTHAskVWVal = w.lsb;
         ProcessVWSign();
@@ -741,7 +742,7 @@ void TframeQTH::ClearLiveValues()
 void TframeQTH::ShowTemp()
 {
     page.Guard(QStringLiteral("ShowTemp"), [&] {
-        if (QTHValGR == climate::MemberInt("GROUP") && QTHValAD == climate::MemberInt("ADDRESS")) {
+        if (ReportOfMemberShown(QTHValGR, QTHValAD)) {
             lblMesTemp->setText((QTHValMSB == 12 ? QStringLiteral("-") : QString())
                                 + climate::HalfDegreeText(QTHValLSB));
             lblHeatTemp->setText(climate::HalfDegreeText(QTHSettLSB));

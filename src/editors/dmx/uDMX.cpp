@@ -13,6 +13,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
+#include "shell/MemberReports.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -555,24 +556,14 @@ void TDMX::FormCreate()
 void TDMX::FormActivate()
 {
     LoadPresets();
-    // The module's level report, whoever sends it, while this editor is the
-    // one shown.
+    // The module's level report while this editor is the one shown: the
+    // Value words of groups 1..4, shown when the System word after them
+    // names the member shown (another module's levels are not this one's).
     auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == kDMXKey; };
-    page.Listen(TAnswerPlaces::Value, QStringLiteral("DMXAskVal"), [this, shown](const TAnswerWord &w) {
-        if (!shown())
-            return;
-        switch (w.group) {
-        case 1: AskRed = w.lsb; break;
-        case 2: AskGreen = w.lsb; break;
-        case 3: AskBlue = w.lsb; break;
-        case 4: AskWhite = w.lsb; break;
-        default: break;
-        }
-    });
-    page.Listen(TAnswerPlaces::AfterSystem, QStringLiteral("DMX_ProcessAskVal"), [this, shown](const TAnswerWord &) {
-        if (shown())
-            ProcessAskVal();
-    });
+    ListenForReports(page, QStringLiteral("DMXAskVal"), {TAnswerPlaces::Value},
+                     {.active = shown,
+                      .word = [this](const TAnswerWord &w) { TakeColourLevel(w, AskRed, AskGreen, AskBlue, AskWhite); },
+                      .taken = [this](const TModuleAddress &) { ProcessAskVal(); }});
     if (!lines.OpenLines())
         return;
     switch (lines.PickerReturned()) {

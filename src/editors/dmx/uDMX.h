@@ -25,7 +25,8 @@
 // each; the words of one click go out as one series on this form, and a
 // series started meanwhile waits behind it, so the order is kept and the
 // window never waits. The module's level report (Value words of groups 1..4,
-// then a System word) sets the sliders and sends nothing.
+// then the module's own System word) sets the sliders and sends nothing;
+// another module's report is not this member's.
 //
 // Window thread only. Made once by the main window's dispatcher.
 #include "editors/ModuleEditorSteps.h"
@@ -94,7 +95,7 @@ public:
     // The members this editor's selection list shows.
     static QString MemberFilter();
 
-    // The levels a module last reported (Value words of groups 1..4).
+    // The levels the member shown last reported (Value words of groups 1..4).
     int AskRed = 0, AskGreen = 0, AskBlue = 0, AskWhite = 0;
     // The copied colour, one decimal text per channel; "300": nothing copied.
     QString CopyR, CopyG, CopyB, CopyW;

@@ -21,6 +21,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
+#include "shell/MemberReports.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,29 +93,11 @@ void TframeHVQ::wireLive()
                     HVQAskDoubleQuestion2.Ask();
                 });
 
-    // The status report reaches this editor while it is the one shown.
+    // The status report reaches this editor while it is the one shown, and
+    // counts when its closing System word names the member shown.
     auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == kHVQKey; };
-    page.Listen(TAnswerPlaces::Value, QStringLiteral("HVQValue"), [this, shown](const TAnswerWord &w) {
-        if (!shown())
-            return;
-        HVQValMSB = w.group;
-        HVQValLSB = w.lsb;
-    });
-    page.Listen(TAnswerPlaces::Settings, QStringLiteral("HVQSettings"), [this, shown](const TAnswerWord &w) {
-        if (shown())
-            AddSettingsWord(w.lsb, w.group);
-    });
-    // The closing System word names the sender; group 15 answers a question
-    // and closes no report. Every System word starts a new series.
-    const TAnswerPlace report{11, TAnswerPlaces::AnyGroup, TAnswerPlaces::AfterSystem.rank};
-    page.Listen(report, QStringLiteral("HVQShowTemp"), [this, shown](const TAnswerWord &w) {
-        if (shown() && w.group != 15) {
-            HVQValGR = w.group;
-            HVQValAD = w.lsb;
-            ShowTemp();
-        }
-        ValueOrder = 0;
-    });
+    ListenForReports(page, QStringLiteral("HVQShowTemp"), {TAnswerPlaces::Value, TAnswerPlaces::Settings},
+                     Routes(shown, HVQValLSB, HVQValMSB, HVQValGR, HVQValAD, [this] { ShowTemp(); }));
 }
 
 void TframeHVQ::ArmQuestion()
@@ -138,7 +121,7 @@ void TframeHVQ::ShowTemp()
 {
     page.Guard(QStringLiteral("ShowTemp"), [&] {
         trv::DataSet *m = SharedMembers();
-        if (HVQValGR != trv::currentInt(m, QStringLiteral("GROUP")) || HVQValAD != trv::currentInt(m, QStringLiteral("ADDRESS")))
+        if (!ReportOfMemberShown(HVQValGR, HVQValAD))
             return;
         // Three Settings words since the last System word, of one preset; a
         // series cut short leaves words of an older report.

@@ -31,6 +31,9 @@ TRelayTimerReadBack::TRelayTimerReadBack(TEditorPage &page, QWidget *parent, TAs
     : QObject(parent), m_page(page), m_sec(askSeconds), m_min(askMinutes), m_minutesBox(minutesBox),
       m_q(std::move(questions)), m_seq(page.ClassName() + QStringLiteral(".btnAskTimerClick"), nullptr)
 {
+    // The question is the member's shown when "?" was pressed: its answers
+    // are shown only while that member is, and ask nothing of another.
+    m_seq.ForMember(TBusSequence::TMemberUse::Asks);
     using namespace trv::ui;
     row = named<QWidget>(parent, QStringLiteral("rectTimerResult"));
     auto *l = new QHBoxLayout(row);
@@ -58,11 +61,15 @@ TRelayTimerReadBack::TRelayTimerReadBack(TEditorPage &page, QWidget *parent, TAs
     // The seconds stand before the minutes in the decoder's order, so the
     // minutes answer, which sets the seconds flag, is not taken twice.
     page.Answer(m_q.secondsPlace, m_q.secondsName, m_sec, [this](const TAnswerWord &w) {
+        if (!m_seq.StillOnItsMember())
+            return;
         lblAskTimeSec->setText(QString::number(w.lsb));
         CalcTimer();
         m_seq.Answered();
     });
     page.Answer(m_q.minutesPlace, m_q.minutesName, m_min, [this](const TAnswerWord &w) {
+        if (!m_seq.StillOnItsMember())
+            return;
         lblAskTimeMin->setText(QString::number(w.lsb));
         m_seq.Answered(); // now waiting for the seconds
         AskTimerSeconds();

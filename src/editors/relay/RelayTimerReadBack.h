@@ -10,6 +10,9 @@
 // editor's own ask flag at its place in the decoder's order. The question
 // waits in a bus series: when the module stays silent for 2 s, "?" is
 // usable again and the busy indicator stops (nothing blocks the window).
+// The series belongs to the member shown at "?": an answer that comes after
+// the installer chose another member ends it, shows nothing and asks that
+// member nothing.
 //
 // The editor owns the two flags (under their established names) and this
 // object; the answers are routed for as long as the editor's page lives.

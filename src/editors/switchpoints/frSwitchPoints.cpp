@@ -18,6 +18,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
+#include "shell/MemberReports.h"
 #include "shell/uMainform.h"
 
 #include <QCheckBox>
@@ -421,6 +422,13 @@ void TframeSwitchPoints::SetTheTiles()
 
 void TframeSwitchPoints::SelectTheMember()
 {
+    // A reading and a rename belong to the member shown before: neither
+    // may reach this one.
+    Measured = false;
+    if (timerNoAnswer)
+        timerNoAnswer->stop();
+    closeRename();
+    showMeasuredText(tbAsked->value());
     HideVersionIndicator();
     if (trv::DataSet *ds = lines.Lines())
         ds->setFiltered(false);
@@ -590,27 +598,27 @@ void TframeSwitchPoints::AskValue()
 void TframeSwitchPoints::wireLive()
 {
     const QString key = QString::fromLatin1(m_traits.key);
-    page.Listen(TAnswerPlaces::Value, key + QStringLiteral("Value"), [this](const TAnswerWord &w) {
-        if (!shown())
-            return;
-        ValLSB = w.lsb;
-        if (m_traits.tenBit)
-            ValMSB = w.group;
-    });
-    // Every System word closes a report: its group and address say whose.
-    page.Listen(TAnswerPlaces::AfterSystem, key + QStringLiteral("ProcessValue"), [this](const TAnswerWord &w) {
-        if (!shown())
-            return;
-        ValGr = w.group;
-        ValAd = w.lsb;
-        ProcessValue();
-    });
+    // A report counts when its closing System word names the member shown.
+    ListenForReports(page, key + QStringLiteral("ProcessValue"), {TAnswerPlaces::Value},
+                     {.active = [this] { return shown(); },
+                      .word =
+                          [this](const TAnswerWord &w) {
+                              ValLSB = w.lsb;
+                              if (m_traits.tenBit)
+                                  ValMSB = w.group;
+                          },
+                      .taken =
+                          [this](const TModuleAddress &sender) {
+                              ValGr = sender.group;
+                              ValAd = sender.address;
+                              ProcessValue();
+                          }});
 }
 
 void TframeSwitchPoints::ProcessValue()
 {
     page.Guard(QStringLiteral("ProcessValue"), [&] {
-        if (ValGr != trv::currentInt(SharedMembers(), QStringLiteral("GROUP")) || ValAd != trv::currentInt(SharedMembers(), QStringLiteral("ADDRESS")))
+        if (!ReportOfMemberShown(ValGr, ValAd))
             return;
         if (m_traits.logIncoming)
             trv::logInfo(QStringLiteral("Incoming %1: %2, %3").arg(QString::fromLatin1(m_traits.key)).arg(ValMSB).arg(ValLSB));

@@ -15,6 +15,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
+#include "shell/MemberReports.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -325,16 +326,26 @@ void TframeANQ::CreateTheForm()
         ANQAskAndInVal = w.lsb;
         ProcessAndIn();
     });
-    // The measured value: a Value word of group 14 while this editor is the one shown.
-    page.Listen(TAnswerPlaces::Value, QStringLiteral("ANQ_ProcessValue"), [this](const TAnswerWord &w) {
-        if (w.group != 14 || !DataModuleKVS || DataModuleKVS->RetForm != QLatin1String("ANQ"))
-            return;
-        // The legacy form shares the key; its member's values are not this editor's.
-        if (IsLegacy(trv::currentText(SharedMembers(), QStringLiteral("VERSION"))))
-            return;
-        ANQValAd = w.lsb;
-        ProcessValue();
-    });
+    // The measured value: a Value word of group 14 while this editor is the
+    // one shown, taken when the System word right after it names the member
+    // shown.
+    auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == QLatin1String("ANQ"); };
+    ListenForReports(page, QStringLiteral("ANQ_ProcessValue"), {TAnswerPlaces::Value},
+                     {.active = shown,
+                      .word =
+                          [this](const TAnswerWord &w) {
+                              if (w.group == 14) {
+                                  ANQValAd = w.lsb;
+                                  m_speedCame = true;
+                              }
+                          },
+                      .taken =
+                          [this](const TModuleAddress &) {
+                              // The legacy form shares the key; its member's values are not this editor's.
+                              if (m_speedCame && !IsLegacy(trv::currentText(SharedMembers(), QStringLiteral("VERSION"))))
+                                  ProcessValue();
+                          },
+                      .ended = [this] { m_speedCame = false; }});
 }
 
 int TframeANQ::tab() const

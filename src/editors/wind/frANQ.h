@@ -4,8 +4,9 @@
 // to the legacy form TANQ). Setpoint 1 closes the sun shading when the
 // wind rises above it and opens it again, on its conditions, once the wind
 // stayed below it for the timer's minutes; setpoint 2 has its own actions
-// for more and for less wind. The editor shows the measured wind speed and
-// the state of the conditions and the setpoints.
+// for more and for less wind. The editor shows the measured wind speed (a
+// Value word of group 14 closed by the member's own System word) and the
+// state of the conditions and the setpoints.
 //
 // Module memory as this editor writes it:
 //
@@ -105,6 +106,7 @@ private:
     TEditorLines lines{page, *this, QStringLiteral("ANQ"), QStringLiteral("ANQ")};
     TSettingTrackBar *setpointBar = nullptr, *timerBar = nullptr;
     std::unique_ptr<TBusSequence> m_return;
+    bool m_speedCame = false; // a wind speed since the last System word
     // The line returned from the picker is being written: no state questions.
     bool m_writingPick = false;
     bool m_param1Changed = false;

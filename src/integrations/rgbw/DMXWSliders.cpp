@@ -7,6 +7,7 @@
 #include "integrations/rgbw/RGBWLive.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
+#include "shell/MemberReports.h"
 #include "shell/uMainform.h"
 
 #include <QGridLayout>
@@ -93,19 +94,15 @@ void TDMXWSliders::FormShow()
         return;
     }
     // The module's answer, heard only while the form is open (closing
-    // releases both routes, so later answers of any module never reach the
-    // hidden form): the Value words of groups 1-4 carry the channels, the
-    // System word that follows moves the sliders.
-    page.Listen(TAnswerPlaces::Value, QStringLiteral("AskValue"), [this](const TAnswerWord &w) {
-        switch (w.group) {
-        case 1: AskRed = w.lsb; break;
-        case 2: AskGreen = w.lsb; break;
-        case 3: AskBlue = w.lsb; break;
-        case 4: AskWhite = w.lsb; break;
-        default: break;
-        }
-    });
-    page.Listen(TAnswerPlaces::BeforeSystem, QStringLiteral("ProcessAskVal"), [this](const TAnswerWord &) { ProcessAskVal(); });
+    // releases the routes, so later answers never reach the hidden form):
+    // the Value words of groups 1-4 carry the channels, the System word of
+    // the member the form was shown for moves the sliders; another module's
+    // levels are not this member's.
+    m_member = MemberShownAddress();
+    ListenForReports(page, QStringLiteral("AskValue"), {TAnswerPlaces::Value},
+                     {.member = [this] { return m_member; },
+                      .word = [this](const TAnswerWord &w) { TakeColourLevel(w, AskRed, AskGreen, AskBlue, AskWhite); },
+                      .taken = [this](const TModuleAddress &) { ProcessAskVal(); }});
     if (ZavBusConnection *link = dmBusConnection)
         link->SendDS(kAskValues, false, 0);
 }

@@ -5,8 +5,9 @@
 //
 // On showing, the form asks the module for its present values
 // ((3, 0xE0) + Select) and listens while it is open: the Value words of
-// groups 1-4 carry red, green, blue and white, the System word that follows
-// ends the answer and moves the sliders (nothing is sent back then). A
+// groups 1-4 carry red, green, blue and white, the member's own System word
+// that follows ends the answer and moves the sliders (nothing is sent back
+// then; another module's answer moves nothing). A
 // released slider sends its channel: (value, 0xE0 + 11..14) with the bus
 // monitor's erase request, then the member's (address, 0x60 + group), on
 // which the module takes it.
@@ -15,6 +16,7 @@
 // so later answers of any module never reach the hidden form. One instance for the program run (Instance), shown
 // window-modal without blocking the window thread. Window thread only.
 #include "shell/EditorPage.h"
+#include "shell/MemberReports.h"
 
 #include <QDialog>
 
@@ -54,4 +56,5 @@ private:
     void SendChannel(int reg, int value);
 
     TEditorPage page{this, QStringLiteral("TDMXWSliders")};
+    TModuleAddress m_member; // the member the form was shown for
 };

@@ -476,6 +476,7 @@ void TframeSferen::fillGroup()
             s.address = trv::currentInt(m, QStringLiteral("ADDRESS"));
             s.param3 = trv::currentInt(m, QStringLiteral("PARAM3")) != 0;
             s.param10 = trv::currentInt(m, QStringLiteral("PARAM10")) != 0;
+            s.param8 = trv::currentInt(m, QStringLiteral("PARAM8")) != 0;
             shown.push_back(s);
         }
         for (size_t i = 0; i < shown.size(); ++i) {
@@ -483,11 +484,12 @@ void TframeSferen::fillGroup()
             addMemberRow(m_rows, s);
             if (i == 0) {
                 // The group's first module reports the group's scene state.
-                if (locateMember(s.id)) {
-                    page.Edit(m, QStringLiteral("cbeGroupsChange/PARAM8"), [m] { m->fieldByName(QStringLiteral("PARAM8")).setAsInteger(-1); });
+                // Set once: a fill that finds it set (opening again, a
+                // pick left, a return) changes nothing and sends nothing.
+                if (!s.param8 && locateMember(s.id)
+                    && page.Edit(m, QStringLiteral("cbeGroupsChange/PARAM8"), [m] { m->fieldByName(QStringLiteral("PARAM8")).setAsInteger(-1); }))
                     if (ZavBusConnection *b = link(page.Where(QStringLiteral("cbeGroupsChange"))))
                         b->SendParameters();
-                }
                 cbparameter3->setChecked(s.param3);
                 cbparameter10->setChecked(s.param10);
             }

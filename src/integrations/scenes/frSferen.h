@@ -128,7 +128,7 @@ private:
     struct TSceneMember {
         QString id, name, version;
         int type = 0, address = 0;
-        bool param3 = false, param10 = false;
+        bool param3 = false, param10 = false, param8 = false;
     };
     void build();
     QWidget *buildScenes();

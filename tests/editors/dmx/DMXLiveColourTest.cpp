@@ -114,11 +114,11 @@ TEST_F(DMXLiveColour, TheLevelReportSetsTheSlidersAndSendsNothing)
 {
     TDMX *f = openLive(QStringLiteral("X4"));
     ASSERT_NE(f, nullptr);
-    // Whoever sends it: the report of a module at 9.9.
-    const std::pair<int, int> report[] = {{10, 0x71}, {20, 0x72}, {30, 0x73}, {40, 0x74}, {9, 0xB9}};
+    // The report of X4's module (5.1), closed by its own System word.
+    const std::pair<int, int> report[] = {{10, 0x71}, {20, 0x72}, {30, 0x73}, {40, 0x74}, {1, 0xB5}};
     for (const auto &[lsb, msb] : report)
         bus.inject(std::uint8_t(lsb), std::uint8_t(msb));
-    ASSERT_TRUE(WaitDecoded(9, 0xB9));
+    ASSERT_TRUE(WaitDecoded(1, 0xB5));
     EXPECT_EQ((std::vector<int>{f->AskRed, f->AskGreen, f->AskBlue, f->AskWhite}), (std::vector<int>{10, 20, 30, 40}));
     EXPECT_EQ((std::vector<int>{f->tbLiveRed->value(), f->tbLiveGreen->value(), f->tbLiveBlue->value(), f->tbLiveWhite->value()}),
               (std::vector<int>{10, 20, 30, 40}));
@@ -130,8 +130,8 @@ TEST_F(DMXLiveColour, TheLevelReportSetsTheSlidersAndSendsNothing)
     // While another editor is shown the report is not this editor's.
     Open(QStringLiteral("SWC"));
     bus.inject(99, 0x71);
-    bus.inject(9, 0xB9);
-    ASSERT_TRUE(WaitDecoded(9, 0xB9));
+    bus.inject(1, 0xB5);
+    ASSERT_TRUE(WaitDecoded(1, 0xB5));
     EXPECT_EQ(f->AskRed, 10);
     EXPECT_EQ(f->tbLiveRed->value(), 10);
 }

@@ -1,14 +1,15 @@
 // Steps that run later, in every module editor that has them: the relay
 // control module's box word 400 ms after programming, the climate editors'
 // preset recall at the end of the countdown, the line written 300 ms
-// after a pick (keypad, detector, wind sensor) and the RGBW controller's
-// palette, one colour per step. Each belongs to the member
+// after a pick (keypad, detector, wind sensor), the RGBW controller's
+// palette, one colour per step, and the relay's timer question, whose
+// answer comes later. Each belongs to the member
 // it was started for: an installer who chooses another member in the
 // selection list meanwhile sends that member nothing, and the first gets
 // all of it or none (and then waits on the to-synchronise list). With the
 // link closed, the same steps leave their member listed to synchronise and
 // the edit in its rows.
-#include "support/ModuleEditorHarness.h"
+#include "editors/steps/MemberPairs.h"
 
 #include "editors/climate/ClimateSteps.h"
 #include "editors/climate/frHCQ.h"
@@ -16,17 +17,12 @@
 #include "editors/detector/DetectorEditor.h"
 #include "editors/hvq/frHVQ.h"
 #include "editors/keypad/frAQP.h"
+#include "editors/relay/RelayTimerReadBack.h"
+#include "editors/relay/frSWC.h"
 #include "editors/relay/frSWQ.h"
 #include "editors/wind/frANQ.h"
-#include "integrations/IntegrationEditors.h"
 #include "integrations/rgbw/RGBWColours.h"
 #include "integrations/rgbw/frRGBW.h"
-
-#include "data/DataMod.h"
-#include "members/uCreateModules.h"
-#include "platform/dataset/DataSet.h"
-#include "editors/keypad/KeypadFixture.h"
-#include "support/TestSupport.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -37,101 +33,7 @@ using namespace trv::test;
 
 namespace {
 
-// Two members of each editor with a delayed step, the first (A) and the one
-// chosen meanwhile (B), and the relays the picks choose.
-class DelayedSteps : public ModuleEditorHarness {
-protected:
-    std::vector<TMemberRow> Members() const override
-    {
-        return {
-            {"R1", 2, 17, 1, "SWC_4", "Relais keuken"},
-            {"R2", 2, 18, 1, "SWC_4", "Relais living"},
-            {"WA", 6, 1, 32, "SWQ_126", "Box A relais 1", "BOXID = 'WA', BOXNR = 1, MODINFO1 = 10"},
-            {"WB", 7, 1, 32, "SWQ_126", "Box B relais 1", "BOXID = 'WB', BOXNR = 1, MODINFO1 = 20"},
-            {"T1", 2, 20, 7, "QTH_5", "Thermostaat living", "MODINFO1 = 30, MODINFO2 = 42, STRVAL1 = 'Nacht', STRVAL2 = 'Dag'"},
-            {"T2", 2, 21, 7, "QTH_5", "Thermostaat keuken", "MODINFO1 = 30, MODINFO2 = 42"},
-            {"H1", 3, 11, 31, "HCQ_56", "Klimaat living", "MODINFO9 = 1, MODINFO10 = 30, MODINFO14 = 4"},
-            {"H2", 3, 12, 31, "HCQ_56", "Klimaat keuken", "MODINFO9 = 1, MODINFO10 = 30, MODINFO14 = 4"},
-            {"V1", 4, 20, 34, "HVQ_30", "Airco living"},
-            {"V2", 4, 21, 34, "HVQ_30", "Airco slaapkamer"},
-            {"K1", 4, 44, 62, "AQP_44", "Voordeur"},
-            {"K2", 4, 45, 62, "AQP_44", "Poort"},
-            {"D1", 5, 1, 17, "VSN_191", "Detector garage", "MODINFO1 = 30, PARAM1 = -1"},
-            {"D2", 5, 2, 17, "VSN_191", "Detector poort", "MODINFO1 = 5, PARAM1 = -1"},
-            {"W1", 6, 11, 13, "ANQ_112", "Windmeter dak", "MODINFO1 = 40, MODINFO2 = 80, MODINFO5 = 60"},
-            {"W2", 6, 12, 13, "ANQ_112", "Windmeter tuin", "MODINFO1 = 40, MODINFO2 = 80, MODINFO5 = 60"},
-            {"G1", 2, 30, 121, "RGBW_1", "Ledstrip keuken"},
-            {"G2", 2, 31, 121, "RGBW_1", "Ledstrip tuin"},
-        };
-    }
-    void RegisterEditors() override
-    {
-        ModuleEditorHarness::RegisterEditors();
-        RegisterIntegrationEditors();
-    }
-    std::vector<TLineRow> Lines() const override
-    {
-        std::vector<TLineRow> l;
-        const auto rows = [&l](const char *table, std::initializer_list<const char *> members, int first, int last) {
-            for (const char *m : members)
-                for (int n = first; n <= last; ++n)
-                    l.push_back({table, m, n, "", 0, 0});
-        };
-        rows("SWQ", {"WA", "WB"}, 2, 20);
-        rows("QTH", {"T1", "T2"}, 8, 40);
-        rows("HCQ", {"H1", "H2"}, 2, 127);
-        rows("AQP", {"K1", "K2"}, 2, 41);
-        rows("VSN", {"D1", "D2"}, 2, 40);
-        rows("ANQ", {"W1", "W2"}, 2, 40);
-        // Presets 1 and 2 of the heating and cooling sensors.
-        for (const char *m : {"H1", "H2"})
-            for (int n : {8, 10})
-                setLineRow(l, {"HCQ", m, n, "DATAW", 0, -1, "DATAAD = 43, DATAGR = 47"});
-        return l;
-    }
-    QStringList MoreSql() const override { return KeypadCodeRowsSql(); }
-    void SetUp() override
-    {
-        ModuleEditorHarness::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The air-conditioning members' lines, presets and settings, as a new one gets them.
-        for (const QString id : {QStringLiteral("V1"), QStringLiteral("V2")}) {
-            ASSERT_TRUE(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {id}));
-            ASSERT_TRUE(createmodules::CreateDefaultRows(createmodules::TRoutine::HVQ, id));
-        }
-        // The RGBW controllers' rows; G1's palette made to tell its colours apart.
-        for (const QString id : {QStringLiteral("G1"), QStringLiteral("G2")}) {
-            ASSERT_TRUE(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {id}));
-            ASSERT_TRUE(createmodules::CreateDefaultRows(createmodules::TRoutine::RGBW, id));
-        }
-        Db().exec(QStringLiteral("UPDATE RGBWC SET RED = COLORNR, GREEN = COLORNR + 1, BLUE = COLORNR + 2, "
-                                 "WHITE = COLORNR + 3 WHERE MEMBERID = 'G1'"));
-        Quiet();
-    }
-
-public:
-    using EditorHarness::Column;
-    using EditorHarness::Editor;
-    using EditorHarness::Open;
-    using EditorHarness::Quiet;
-    using EditorHarness::SelectMember;
-
-    int ListedToSync(const QString &id)
-    {
-        return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = ?"), {id}).toInt();
-    }
-    // A line that the picker gives a Set of R2, from the image given.
-    bool PickSetOfR2(QPushButton *image)
-    {
-        image->click();
-        return pick.IsOpen() && pick.Choose(QStringLiteral("R2")) && pick.Press(QStringLiteral("btnSet")) && !pick.IsOpen();
-    }
-    int LinesWithTarget(const QString &table, const QString &member, const QString &target)
-    {
-        return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE MEMBERID = ? AND ACTIONID = ?").arg(table), {member, target}).toInt();
-    }
-};
+using DelayedSteps = MemberPairs;
 
 // An editor with a step that runs later.
 struct TDelayedCase {
@@ -148,6 +50,10 @@ struct TDelayedCase {
     std::function<void(DelayedSteps &)> rows;
     // The editor, now showing B, after the step.
     std::function<void(QWidget *editor)> shown;
+    // What happens on the bus after B was chosen (a late answer of A's module).
+    std::function<void(DelayedSteps &)> meanwhile = {};
+    // The step only asks: nothing to list with the link closed.
+    bool asks = false;
 };
 
 QWidget *openEditor(DelayedSteps &t, const TDelayedCase &c);
@@ -281,6 +187,25 @@ const std::vector<TDelayedCase> &delayedCases()
              auto *f = static_cast<TframeANQ *>(e);
              EXPECT_TRUE(f->rectBody->isEnabled());
          }},
+        // The minutes answer of A's module comes after B was chosen: it is
+        // not shown for B, and B is not asked its seconds.
+        {"relay: the timer question's answer",
+         "SWC", "TframeSWC", "R3", "R4",
+         [](DelayedSteps &, QWidget *e) {
+             auto *f = static_cast<TframeSWC *>(e);
+             f->timer->btnAskTimer->click();
+             return f->timer->Asking();
+         },
+         0, {}, false,
+         [](DelayedSteps &) {},
+         [](QWidget *e) {
+             auto *f = static_cast<TframeSWC *>(e);
+             EXPECT_FALSE(f->timer->Asking());
+             EXPECT_EQ(f->timer->lblAskTimeMin->text(), QStringLiteral("0"));
+             EXPECT_TRUE(f->timer->btnAskTimer->isEnabled());
+             EXPECT_FALSE(f->timer->aiTimer->isVisibleTo(f));
+         },
+         [](DelayedSteps &t) { ASSERT_TRUE(t.Answer(3, 0xBF)); }, true},
         // The palette names its member: the colours after the first (which
         // went out at the press) still reach G1, none reaches G2.
         {"RGBW controller: the palette, one colour per step",
@@ -319,11 +244,6 @@ void PrintTo(const TDelayedCase &c, std::ostream *os)
     *os << c.name;
 }
 
-std::string caseName(const ::testing::TestParamInfo<TDelayedCase> &info)
-{
-    return info.param.key;
-}
-
 } // namespace
 
 TEST_P(DelayedStep, StaysWithTheMemberItWasStartedFor)
@@ -335,6 +255,8 @@ TEST_P(DelayedStep, StaysWithTheMemberItWasStartedFor)
     Written();
     ASSERT_TRUE(ChooseInList(QLatin1String(c.b)));
     EXPECT_EQ(DataModuleKVS->cdsMembers->fieldByName(QStringLiteral("MEMBERID")).asString(), QLatin1String(c.b));
+    if (c.meanwhile)
+        c.meanwhile(*this);
     Advance(c.wait);
     settle(50);
     EXPECT_EQ(Written(), c.toA);
@@ -362,10 +284,13 @@ TEST_P(DelayedStep, WithTheLinkClosedListsTheMemberOnce)
     Advance(5000);
     settle(50);
     EXPECT_TRUE(bus.receivedPairs().empty());
-    ASSERT_TRUE(waitFor([&] { return ListedToSync(QLatin1String(c.a)) == 1; }, 5000))
-        << "listed " << ListedToSync(QLatin1String(c.a)) << " times";
+    if (c.asks)
+        EXPECT_EQ(ListedToSync(QLatin1String(c.a)), 0) << "a question changes nothing to synchronise";
+    else
+        ASSERT_TRUE(waitFor([&] { return ListedToSync(QLatin1String(c.a)) == 1; }, 5000))
+            << "listed " << ListedToSync(QLatin1String(c.a)) << " times";
     EXPECT_EQ(ListedToSync(QLatin1String(c.b)), 0);
     c.rows(*this);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEditor, DelayedStep, ::testing::ValuesIn(delayedCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryEditor, DelayedStep, ::testing::ValuesIn(delayedCases()), CaseKey<TDelayedCase>);

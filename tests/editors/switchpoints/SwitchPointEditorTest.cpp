@@ -377,6 +377,36 @@ TEST_F(SwitchPointEditor, ARenamedPointTakesSixteenCharactersAndAnEmptyNameItsDe
     EXPECT_FALSE(a->rectChangeDescription->isVisible());
 }
 
+// What the editor held for one member is not another's: after the
+// installer chose L2 in the selection list, L1's reading is no level to use
+// for L2, and the rename opened for L1's point stores nothing into L2.
+TEST_F(SwitchPointEditor, AnotherMemberChosenTakesNoReadingOrNameOfTheFirst)
+{
+    TframePHQ *f = openPHQ();
+    ASSERT_NE(f, nullptr);
+    report(0, 99, 3, 30); // L1's reading
+    ASSERT_EQ(f->tbAsked->value(), 99);
+    f->imgChangeDesc[2]->click();
+    ASSERT_TRUE(f->rectChangeDescription->isVisible());
+    f->edDescriptionName->setText(QStringLiteral("Van L1"));
+
+    ASSERT_TRUE(ChooseInList(QStringLiteral("L2")));
+    Advance(TAskFlag::AnswerWindowMs + 1);
+    Written();
+    EXPECT_FALSE(f->rectChangeDescription->isVisible()) << "the rename of L1's point closes";
+    EXPECT_TRUE(f->tbSetpunt->isEnabled());
+    f->btnDescriptionOK->click();
+    const QString nameBefore = Column(QStringLiteral("L2"), QStringLiteral("STRVAL3")).toString();
+    EXPECT_NE(nameBefore, QStringLiteral("Van L1"));
+
+    const QString levelBefore = StoredLine(QStringLiteral("PHQ"), QStringLiteral("L2"), 4);
+    prompts->shown.clear();
+    f->btnUseValue->click();
+    EXPECT_EQ(prompts->shown, QStringList{QStringLiteral("De module antwoordt niet")});
+    EXPECT_EQ(StoredLine(QStringLiteral("PHQ"), QStringLiteral("L2"), 4), levelBefore);
+    EXPECT_TRUE(Written().empty());
+}
+
 TEST_F(SwitchPointEditor, WithoutRowsInsertingSaysSoAndTheMenuCreatesThem)
 {
     TframePHQ *f = openPHQ(QStringLiteral("L3"));

@@ -121,19 +121,16 @@ TEST_F(WindEditor, TheMeasuredValueAsksTheStatesAndCanBecomeTheSetpoint)
     ASSERT_NE(f, nullptr);
     f->btnAskValue->click();
     EXPECT_EQ(Written(), dataSelect(2, 6, 1));
-    bus.inject(60, 0x7E); // a Value word of group 14
-    ASSERT_TRUE(WaitDecoded(60, 0x7E));
+    ASSERT_TRUE(Report(60)); // a Value word of group 14 and W1's System word
     EXPECT_EQ(f->tbAsked->value(), 60);
     EXPECT_EQ(f->lblAskedVal->text(), QStringLiteral("Gemeten windsnelheid 30 km/u."));
     EXPECT_EQ(Written(), dataSelect(3, 6, 1));
-    bus.inject(150, 0x7E); // above the bar's maximum
-    ASSERT_TRUE(WaitDecoded(150, 0x7E));
+    ASSERT_TRUE(Report(150)); // above the bar's maximum
     EXPECT_EQ(f->tbAsked->value(), 100);
     EXPECT_EQ(f->lblAskedVal->text(), QStringLiteral("Gemeten windsnelheid 50 km/u."));
     Advance(TAskFlag::AnswerWindowMs + 1);
     Written();
-    bus.inject(20, 0x7D); // group 13: not a wind speed
-    ASSERT_TRUE(WaitDecoded(20, 0x7D));
+    ASSERT_TRUE(Report(20, 1, 13)); // group 13: not a wind speed
     EXPECT_EQ(f->tbAsked->value(), 100);
     f->btnUseValue->click();
     EXPECT_EQ(Written(), programStep(6, 1, 100, 80, 4));
@@ -154,8 +151,7 @@ TEST_F(WindEditor, WithoutAReadingOfTheMemberShownNoValueBecomesTheSetpoint)
         TframeANQ *f = openSilent(QStringLiteral("W1"), 1);
         ASSERT_NE(f, nullptr);
         if (c.readingBefore) {
-            bus.inject(60, 0x7E); // W1's wind speed
-            ASSERT_TRUE(WaitDecoded(60, 0x7E));
+            ASSERT_TRUE(Report(60)); // W1's wind speed
             ASSERT_EQ(f->tbAsked->value(), 60);
         }
         if (c.shown != QLatin1String("W1"))

@@ -49,6 +49,15 @@ protected:
         Written();
         return f;
     }
+    // A report of the module at 6.address: a Value word of the group given
+    // (14: the wind speed), then the module's own System word; waits until
+    // the decoder had both.
+    bool Report(int lsb, int address = 1, int valueGroup = 14)
+    {
+        bus.inject(std::uint8_t(lsb), std::uint8_t(0x70 + valueGroup));
+        bus.inject(std::uint8_t(address), 0xB6);
+        return WaitDecoded(std::uint8_t(address), 0xB6);
+    }
     // The legacy form, reached through the wind sensor editor.
     TANQ *openLegacy(const QString &member)
     {

@@ -102,6 +102,11 @@ TEST_F(SceneEditor, FirstShowingOffersTheScenesGroupsAndShowsGroupFive)
     EXPECT_TRUE(m->filtered());
     EXPECT_EQ(m->recordCount(), 1);
     EXPECT_EQ(trv::currentText(m, QStringLiteral("MEMBERID")), QStringLiteral("X5"));
+
+    // Returning to the editor changes nothing and sends nothing.
+    Open(QStringLiteral("Sferen"));
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(Column(QStringLiteral("X5"), QStringLiteral("PARAM8")).toInt(), -1);
 }
 
 TEST_F(SceneEditor, GroupFillShowsMembersLinesAndCompletesTheGroupControls)
@@ -145,10 +150,11 @@ TEST_F(SceneEditor, GroupFillShowsMembersLinesAndCompletesTheGroupControls)
     for (const QString &id : before)
         EXPECT_TRUE(after.contains(id)) << id.toStdString();
     EXPECT_EQ(Captions(f), (QStringList{"TV kijken", "Diner thuis", "Bezoek", "Ontbijt", "Sfeer5", "Sfeer6", "Sfeer7", "Sfeer8"}));
-    // Each fill sends the first member's parameters again; twelve are left alone.
+    // Shown again, the group sends nothing: its first member has PARAM8
+    // already; twelve group-control members are left alone.
     ShowGroup(f, 5);
     f->cbeGroups->setCurrentText(QStringLiteral("3"));
-    EXPECT_EQ(Written(), Params(3, 10, 4 + 32 + 128));
+    EXPECT_TRUE(Written().empty());
     EXPECT_EQ(PseudoMembers(3), after);
     // The lines stay filtered to 8 and 9.
     EXPECT_EQ(DataModuleKVS->cdsGlw1K->filter(), QStringLiteral("ActionNr >= '8' and ActionNr <= '9'"));
@@ -453,8 +459,8 @@ TEST_F(SceneEditor, AddingALineProgramsItIntoItsOwnMember)
     Advance(1);
     EXPECT_TRUE(f->isEnabled());
     EXPECT_FALSE(TSplashScreen::Visible());
-    // Then the group is filled again (its first member's parameters).
-    EXPECT_EQ(Written(), Params(3, 10, 4 + 32 + 128));
+    // Then the group is filled again; its first member is unchanged: nothing sent.
+    EXPECT_TRUE(Written().empty());
     EXPECT_EQ(f->lblSFActionCount->text(), Counter(6, 5));
     EXPECT_TRUE(f->btnInsert->isEnabled());
 
@@ -478,9 +484,9 @@ TEST_F(SceneEditor, APickLeftWithoutAChoiceProgramsNothing)
     EXPECT_EQ(StoredLine(QStringLiteral("GLW1K"), QStringLiteral("G15"), 8), QStringLiteral(" 0 0")) << "stored before a choice";
     pick.Close();
     EXPECT_FALSE(f->DoRefill);
-    // The line is empty again; only the fill's parameters went out.
+    // The line is empty again; the refill sends nothing.
     EXPECT_EQ(StoredLine(QStringLiteral("GLW1K"), QStringLiteral("G15"), 8), QStringLiteral(" 0 0"));
-    EXPECT_EQ(Written(), Params(3, 10, 4 + 32 + 128));
+    EXPECT_TRUE(Written().empty());
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(Param(QStringLiteral("G15"), 6), 0);
     EXPECT_EQ(f->lblSFActionCount->text(), Counter(6, 4));
@@ -495,8 +501,9 @@ TEST_F(SceneEditor, ErasingLinesKeepsPARAM6WhileALineIsInUse)
     ClickItem(f, QStringLiteral("G14"), 8);
     EXPECT_EQ(frameSearchReturn.FindMemberID, QStringLiteral("T"));
     f->btnEraseLine->click();
-    // Line 8 emptied in the module; line 9 is in use, PARAM6 stays; then the fill.
-    EXPECT_EQ(Written(), programStep(3, 10, 0, 0, 8) + Params(3, 10, 4 + 32 + 128));
+    // Line 8 emptied in the module; line 9 is in use, PARAM6 stays; the
+    // fill after it sends nothing.
+    EXPECT_EQ(Written(), programStep(3, 10, 0, 0, 8));
     EXPECT_EQ(StoredLine(QStringLiteral("GLW1K"), QStringLiteral("G14"), 8), QStringLiteral(" 0 0"));
     EXPECT_EQ(Param(QStringLiteral("G14"), 6), -1);
     EXPECT_EQ(f->lblSFActionCount->text(), Counter(6, 3));
@@ -504,7 +511,7 @@ TEST_F(SceneEditor, ErasingLinesKeepsPARAM6WhileALineIsInUse)
     ClickItem(f, QStringLiteral("G14"), 9);
     EXPECT_EQ(frameSearchReturn.FindMemberID, QStringLiteral("U"));
     f->btnEraseLine->click();
-    EXPECT_EQ(Written(), programStep(3, 10, 0, 0, 9) + Params(3, 10, 4 + 128) + Params(3, 10, 4 + 128));
+    EXPECT_EQ(Written(), programStep(3, 10, 0, 0, 9) + Params(3, 10, 4 + 128));
     EXPECT_EQ(Param(QStringLiteral("G14"), 6), 0);
     EXPECT_EQ(f->lblSFActionCount->text(), Counter(6, 2));
 }
@@ -518,7 +525,7 @@ TEST_F(SceneEditor, ErasingAnRGBWLineClearsItInTheRGBWTable)
     EXPECT_EQ(frameSearchReturn.FindMemberID, QStringLiteral("U"));
     f->btnEraseLine->click();
     // The RGBW writer programs the empty line 9 of R3 (3.12); line 8 stays in use.
-    EXPECT_EQ(Written(), programStep(3, 12, 0, 0, 9) + Params(3, 10, 4 + 32 + 128));
+    EXPECT_EQ(Written(), programStep(3, 12, 0, 0, 9));
     EXPECT_EQ(StoredLine(QStringLiteral("RGBW"), QStringLiteral("R3"), 9), QStringLiteral(" 0 0"));
     EXPECT_EQ(StoredLine(QStringLiteral("RGBW"), QStringLiteral("R3"), 8), QStringLiteral("T 48 -1"));
     EXPECT_EQ(Param(QStringLiteral("R3"), 6), -1);

@@ -320,20 +320,19 @@ const TEditorJourney kEditorJourneys[] = {
      "TframeSferen",
      "imgGLW1K010V",
      {
-         // Every fill makes the group's first module report its scenes.
+         // The first fill makes the group's first module report its scenes.
          {"opened", {{A::Click, "btnSferen"}}, {}, "A"},
          {"a scene line filled through the picker",
           {{A::Click, "btnInsert"}, {A::Pick, nullptr, "{T}"}},
           {{"SELECT COUNT(*) FROM GLW1K WHERE MEMBERID = '{A}' AND ACTIONID = '{T}'", "1"},
            {"SELECT PARAM6 FROM MEMBERS WHERE MEMBERID = '{A}'", "-1"}},
           "A"},
-         // The group is filled again, and its first module reports again
-         // with the parameters it has.
+         // The group is filled again; nothing changed, nothing is sent.
          {"a second pick cancelled",
           {{A::Click, "btnInsert"}, {A::CancelPick}},
           {{"SELECT COUNT(*) FROM GLW1K WHERE ACTIONID = '{T}'", "1"},
            {"SELECT COUNT(*) FROM GLW1K WHERE MEMBERID IN ('{A}', '{B}') AND ACTIONNR IN (8, 9) AND ACTIONID <> ''", "1"}},
-          "A",
+          "",
           false,
           true,
           true},
@@ -341,7 +340,7 @@ const TEditorJourney kEditorJourneys[] = {
           {{"SELECT COUNT(*) FROM MEMBERS WHERE MEMBERID IN ('{A}', '{B}') AND PARAM3 = -1", "2"}}, "A B", true},
          {"programmed", {{A::Click, "imgProgSection"}}, {}, "A B"},
          {"left, and opened again", {{A::Click, "btnHome"}, {A::Click, "btnSferen"}, {A::Sees, "lvSFActions", "{TN}"}}, {},
-          "A", false, true, true},
+          "", false, true, true},
          // Its module's line emptied, and the member no longer marked.
          {"the line erased",
           {{A::Item, "lvSFActions", "{TN}"}, {A::Click, "btnEraseLine"}},
