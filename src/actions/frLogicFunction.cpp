@@ -496,6 +496,9 @@ void TframeLogicFunction::CreateTheForm()
     btnSaveName->hide();
     lblNameWarning->hide();
     panOld->hide();
+    // One drawing of the gate at a time: the host's kind, once known,
+    // chooses which (both side by side need more width than the area has).
+    imgFunctOld->hide();
     edFunctionName->setStyleSheet(QString());
     lblOrigin->setText(T.header);
     m_lastStep = T.firstUseStepTwo ? tiConfirm : tiSelect;

@@ -66,7 +66,9 @@ TframeTestStrings::TframeTestStrings(QWidget *parent) : QWidget(parent)
     const int headerRow = 1;
     grid->addWidget(trv::ui::label(this, QStringLiteral("lblHeadFunction"), QStringLiteral("Functie")), headerRow, 1);
     grid->addWidget(trv::ui::label(this, QStringLiteral("lblHeadGroup"), QStringLiteral("Groep")), headerRow, 2);
-    grid->addWidget(trv::ui::label(this, QStringLiteral("lblHeadAddress"), QStringLiteral("Adres/Data")), headerRow, 3);
+    // Over the address and the columns beside it: a longer translation of
+    // the caption does not widen the column of numbers.
+    grid->addWidget(trv::ui::label(this, QStringLiteral("lblHeadAddress"), QStringLiteral("Adres/Data")), headerRow, 3, 1, 3);
     const int firstRow = headerRow + 1;
 
     const QStringList groups = numbers(kLastGroup);
@@ -113,7 +115,7 @@ TframeTestStrings::TframeTestStrings(QWidget *parent) : QWidget(parent)
     cbAll = trv::ui::checkBox(this, QStringLiteral("cbAll"), QStringLiteral("All"));
     btnSendLines = trv::ui::button(this, QStringLiteral("btnSendLines"), QStringLiteral("Verstuur de geselecteerde lijnen"),
                                    QStringLiteral("Stuur alle geselecteerde regels op de bus"));
-    grid->addWidget(cbAll, footRow, 4);
+    grid->addWidget(cbAll, footRow, 4, 1, 4);
     grid->addWidget(btnSendLines, footRow + 1, 1, 1, 7);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 1);

@@ -433,9 +433,9 @@ void TframeMemberList::buildGeneral()
     auto *head = card(tiGeneral, QStringLiteral("card"));
     // The picture and the texts side by side, the test buttons under both.
     auto *cardLayout = new QVBoxLayout(head);
-    cardLayout->setContentsMargins(12, 12, 12, 12);
+    cardLayout->setContentsMargins(10, 10, 10, 10);
     auto *hl = new QHBoxLayout;
-    hl->setSpacing(16);
+    hl->setSpacing(10);
     cardLayout->addLayout(hl);
     auto *photoCol = new QVBoxLayout;
     rectPhoto = trv::ui::named<QFrame>(head, QStringLiteral("rectPhoto"));
@@ -452,7 +452,9 @@ void TframeMemberList::buildGeneral()
     pl->addWidget(imagePicture, 0, 0);
     imagePicture->hide();
     photoCol->addWidget(rectPhoto);
-    auto *picButtons = new QHBoxLayout;
+    // Under each other where side by side they are wider than the picture
+    // (a longer translation): the texts beside it keep their room.
+    auto *picButtons = new trv::ui::FlowLayout(nullptr, 4, 4);
     Button1 = trv::ui::button(head, QStringLiteral("Button1"), QStringLiteral("Wijzig"), QStringLiteral("Wijzig de afbeelding"));
     Button5 = trv::ui::button(head, QStringLiteral("Button5"), QStringLiteral("Standaard"), QStringLiteral("Wijzig de afbeelding"));
     picButtons->addWidget(Button1);
@@ -745,14 +747,17 @@ void TframeMemberList::buildBuilding()
     edPowerInfoInfo->setMaxLength(30);
     lblAdditionalInfoInfoN = trv::ui::label(gb, QStringLiteral("lblAdditionalInfoInfoN"), QStringLiteral("0"));
     lblPowerInfoInfoN = trv::ui::label(gb, QStringLiteral("lblPowerInfoInfoN"), QStringLiteral("0"));
-    gl->addWidget(trv::ui::label(gb, QStringLiteral("lblAdditionalInfoInfo"),
-                                 QStringLiteral("Algemeen (bv over de locatie van de module - max 100 karakters)")),
-                  0, 0, 1, 2);
+    // The captions wrap: the details' column is narrower than they are long.
+    QLabel *generalCaption = trv::ui::label(gb, QStringLiteral("lblAdditionalInfoInfo"),
+                                            QStringLiteral("Algemeen (bv over de locatie van de module - max 100 karakters)"));
+    QLabel *powerCaption = trv::ui::label(gb, QStringLiteral("lblPowerInfoInfo"),
+                                          QStringLiteral("Power info (bv over de automaten/voeding - max 30 karakters)"));
+    generalCaption->setWordWrap(true);
+    powerCaption->setWordWrap(true);
+    gl->addWidget(generalCaption, 0, 0, 1, 2);
     gl->addWidget(edAdditionalInfoInfo, 1, 0);
     gl->addWidget(lblAdditionalInfoInfoN, 1, 1);
-    gl->addWidget(trv::ui::label(gb, QStringLiteral("lblPowerInfoInfo"),
-                                 QStringLiteral("Power info (bv over de automaten/voeding - max 30 karakters)")),
-                  2, 0, 1, 2);
+    gl->addWidget(powerCaption, 2, 0, 1, 2);
     gl->addWidget(edPowerInfoInfo, 3, 0);
     gl->addWidget(lblPowerInfoInfoN, 3, 1);
     gl->setColumnStretch(0, 1);

@@ -242,11 +242,14 @@ inline QStringList SidewaysScrolls(QWidget *scope)
         if (!content || !scroll->widgetResizable() || !IsShown(scroll) || scroll->window() != scope->window())
             continue;
         const int need = LeastSize(content).width();
-        if (need > scroll->viewport()->width() + 1)
-            out << QStringLiteral("%1 needs %2 px wide, shows %3: it scrolls sideways")
-                       .arg(WidgetPath(scroll).isEmpty() ? QString::fromLatin1(scroll->metaObject()->className()) : WidgetPath(scroll))
-                       .arg(need)
-                       .arg(scroll->viewport()->width());
+        if (need <= scroll->viewport()->width() + 1)
+            continue;
+        out << QStringLiteral("%1 needs %2 px wide, shows %3: it scrolls sideways")
+                   .arg(WidgetPath(scroll).isEmpty() ? QString::fromLatin1(scroll->metaObject()->className()) : WidgetPath(scroll))
+                   .arg(need)
+                   .arg(scroll->viewport()->width());
+        // Where the width comes from.
+        out << TooLarge(content, scroll->viewport()->width(), 0);
     }
     return out;
 }

@@ -289,8 +289,12 @@ QWidget *TfAQPCodes::buildCodePage()
     connect(btnAskBlock3, &QPushButton::clicked, this, [this] { ask(keypad::kConditionBlock); });
     cl->addWidget(btnAskBlock3);
     ud->addWidget(gbCond);
-    ud->addWidget(label(rectUserData, QStringLiteral("lblConditionFigure"),
-                        QStringLiteral("Klik op de figuur om de status van de voorwaarden te bekijken")));
+    // Wraps: on one line (longer in some languages) it widened the page
+    // past the window.
+    QLabel *figureNote = label(rectUserData, QStringLiteral("lblConditionFigure"),
+                               QStringLiteral("Klik op de figuur om de status van de voorwaarden te bekijken"));
+    figureNote->setWordWrap(true);
+    ud->addWidget(figureNote);
 
     rectExtended = named<QWidget>(rectUserData, QStringLiteral("rectExtended"));
     auto *el = new QHBoxLayout(rectExtended);

@@ -101,13 +101,15 @@ QWidget *TframeHQI::buildSettingsPage()
         },
         [this](int v) { StoreSetting("MODINFO2", v); }, minus, plus);
     g->addWidget(label(sleep, QStringLiteral("lblSleepScreen"), QStringLiteral("Scherm in slaap")), 2, 0);
+    // The screen boxes span the bars' "-" and "+" too: in the bars' column
+    // alone their width widened the page past the window.
     cbSleepScreen = named<QComboBox>(sleep, QStringLiteral("cbSleepScreen"));
     cbSleepScreen->addItems(kScreens);
-    g->addWidget(cbSleepScreen, 2, 2);
+    g->addWidget(cbSleepScreen, 2, 1, 1, 3);
     g->addWidget(label(sleep, QStringLiteral("lblWakeScreen"), QStringLiteral("Hoofdscherm")), 3, 0);
     cbWakeScreen = named<QComboBox>(sleep, QStringLiteral("cbWakeScreen"));
     cbWakeScreen->addItems(kScreens);
-    g->addWidget(cbWakeScreen, 3, 2);
+    g->addWidget(cbWakeScreen, 3, 1, 1, 3);
     connect(cbSleepScreen, &QComboBox::currentIndexChanged, this, [this](int i) { StoreSetting("MODINFO3", i); });
     connect(cbWakeScreen, &QComboBox::currentIndexChanged, this, [this](int i) { StoreSetting("MODINFO4", i); });
     std::tie(tbWakeDim, minus, plus) = bar(QStringLiteral("tbWakeDim"), QStringLiteral("Backlight actief"), 1, 100, lblWakeDimVal, 4);

@@ -323,7 +323,9 @@ void TframeAstroFlags::tcFlagsChange()
 TframeAstroConfig::TframeAstroConfig(QWidget *owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("fAstroConfig"));
-    auto *h = new QHBoxLayout(this);
+    // The installation's data above the summer-time rules: side by side they
+    // need more width than the page has in some languages.
+    auto *h = new QVBoxLayout(this);
 
     auto *gbInstall = trv::ui::named<QGroupBox>(this, QStringLiteral("gbInstallation"));
     gbInstall->setTitle(QStringLiteral("Installatie gegevens"));
@@ -368,7 +370,7 @@ TframeAstroConfig::TframeAstroConfig(QWidget *owner) : QWidget(owner)
     checksRow->setContentsMargins(0, 0, 0, 0);
     checks->setLayout(checksRow);
     f->addRow(checks);
-    h->addWidget(gbInstall, 1);
+    h->addWidget(gbInstall);
 
     auto *gbDST = trv::ui::named<QGroupBox>(this, QStringLiteral("gbDSTSettings"));
     gbDST->setTitle(QStringLiteral("Zomer/Wintertijd instellingen"));
@@ -726,7 +728,10 @@ QWidget *TframeAstro::settingsPage()
     cbUseComputerTime = trv::ui::checkBox(gbToModule, QStringLiteral("cbUseComputerTime"),
                                           QStringLiteral("Tijd van de computer automatisch gebruiken"));
     btnSendTime = trv::ui::button(gbToModule, QStringLiteral("btnSendTime"), QStringLiteral("Zend"));
-    f->addRow(row({cbUseComputerTime, btnSendTime}));
+    // Each on a row of its own: side by side they widen the page past its
+    // view in some languages.
+    f->addRow(cbUseComputerTime);
+    f->addRow(btnSendTime);
     g->addWidget(gbToModule, 0, 0);
 
     auto *gbFromModule = trv::ui::named<QGroupBox>(content, QStringLiteral("gbTimeOfModule"));

@@ -15,6 +15,7 @@
 #include "platform/dataset/Filter.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
+#include "platform/ui/ElideLabel.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/EditorRegistry.h"
 #include "shell/MainNavigation.h"
@@ -521,7 +522,10 @@ void TframeSferen::addMemberRow(QWidget *area, const TSceneMember &m)
     row->setFixedHeight(35);
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(5, 2, 5, 2);
-    QLabel *name = label(row, QStringLiteral("lblMember_") + m.id, m.name);
+    // A long name ends in "…" (the whole name its tool tip) rather than
+    // widen the column past its view.
+    auto *name = new trv::ui::ElideLabel(row, QStringLiteral("lblMember_") + m.id);
+    name->setText(m.name);
     h->addWidget(name, 1);
     auto make = [&](QPushButton *tmpl, const QString &icon, const QString &text) {
         QPushButton *b = button(row, tmpl->objectName() + QLatin1Char('_') + m.id, QString(), tmpl->toolTip());

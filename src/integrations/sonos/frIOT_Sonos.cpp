@@ -128,7 +128,9 @@ TfRadioTime *TframeIOT_Sonos::RadioBrowser()
 QWidget *TframeIOT_Sonos::buildPlayers()
 {
     auto *w = named<QWidget>(this, QStringLiteral("rectPlayers"));
-    w->setFixedWidth(170);
+    // As wide as the player's four test buttons: the tab beside it keeps
+    // the rest.
+    w->setFixedWidth(162);
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     lvZones = named<QListWidget>(w, QStringLiteral("lvZones"));
@@ -163,7 +165,7 @@ QWidget *TframeIOT_Sonos::buildPlayers()
     auto test = [&](QPushButton *&b, const char *name, QStyle::StandardPixmap icon, const char *hint, int code) {
         b = button(rectMember, QLatin1String(name), QString(), QLatin1String(hint));
         b->setIcon(standardIcon(icon));
-        b->setFixedSize(36, 28);
+        b->setFixedSize(32, 28);
         connect(b, &QPushButton::clicked, this, [this, code] { SendTest(code); });
         tests->addWidget(b);
     };

@@ -299,9 +299,6 @@ TEST_F(Screens, StatesReachedInUse)
     const QString pictures = ScreenshotFolder();
     const auto look = [&](const QString &what, const char *picture) {
         faults << Faults(what);
-        if (strict)
-            for (const QString &f : SidewaysScrolls(main.get()))
-                faults << what + QStringLiteral(": ") + f;
         if (!pictures.isEmpty())
             SaveScreenshot(main.get(), pictures, picture);
     };

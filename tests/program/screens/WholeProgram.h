@@ -207,9 +207,10 @@ protected:
         Settled();
         QWidget *screen = scope ? scope : main.get();
         QStringList faults = ScreenFaults(screen, screen->window() == main.get() ? room : area);
-        // At the start size every text reads whole.
+        // At the start size every text reads whole, and no page that
+        // scrolls up and down hides part of its width behind a scroll bar.
         if (strict)
-            faults << CutTexts(screen);
+            faults << CutTexts(screen) << SidewaysScrolls(screen);
         // On any screen: no symbol drawn as an empty box.
         faults << UndrawableTexts(screen);
         // In another language no Dutch text is left: not on the screen, not
