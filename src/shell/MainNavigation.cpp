@@ -976,19 +976,18 @@ void TMainNavigation::buildPopups()
     logic(btnOrLogic, "OrLogic");
     logic(btnVirtSturing, "VirtSturing");
     logic(btnSALogic, "StLogic");
-    auto iotKey = [this](QPushButton *b, const char *key, bool showPages) {
-        connect(b, &QPushButton::clicked, this, [this, key, showPages] {
+    // Every IoT button shows the IoT pages with its own page on top: the
+    // overview hid them, and the lights' placeholder (or a page that says
+    // its screen is not built) would otherwise leave an empty page.
+    auto iotKey = [this](QPushButton *b, const char *key) {
+        connect(b, &QPushButton::clicked, this, [this, key] {
             rectIOT->hide();
-            // A screen that is not built shows its page, which says so.
-            const TEditorKey *row = FindEditorKey(QString::fromLatin1(key));
-            const bool built = row && TEditorRegistry::IsRegistered(row->editorClass);
-            if (showPages || !built)
-                m_dispatch->tcIOT->show();
+            m_dispatch->tcIOT->show();
             setKeyAndActivate(QString::fromLatin1(key));
         });
     };
-    iotKey(btnIOT_Nuvo, "IOT_NOVU", true);
-    iotKey(btnIOT_Sonos, "IOT_SONOS", true);
-    iotKey(btnVoiceCtrl, "IOT_VoiceCtrl", true);
-    iotKey(btnIOT_Hue, "IOT_HUE", false);
+    iotKey(btnIOT_Nuvo, "IOT_NOVU");
+    iotKey(btnIOT_Sonos, "IOT_SONOS");
+    iotKey(btnVoiceCtrl, "IOT_VoiceCtrl");
+    iotKey(btnIOT_Hue, "IOT_HUE");
 }

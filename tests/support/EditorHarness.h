@@ -102,6 +102,13 @@ protected:
     virtual QStringList MoreSql() const { return {}; }
     // Registers the editors under test: the folder's registration function.
     virtual void RegisterEditors() {}
+    // Starts the program on the project file made for the test: the local
+    // project folder, its bus on the fake bus.
+    virtual void StartProgram(const QString &projectFile)
+    {
+        Q_UNUSED(projectFile);
+        startOn(QStringLiteral("Huis"), bus.tcpPort());
+    }
 
     void SetUp() override
     {
@@ -118,7 +125,8 @@ protected:
         const QString file = makeRealProject(QStringLiteral("Huis"));
         ASSERT_FALSE(file.isEmpty());
         ASSERT_NO_FATAL_FAILURE(fill(file));
-        startOn(QStringLiteral("Huis"), bus.tcpPort());
+        projectFile = file;
+        ASSERT_NO_FATAL_FAILURE(StartProgram(file));
         ASSERT_TRUE(projectShown());
         WireMainformDecoder(*main, *link);
         // Every word the decoder is handed, for WaitDecoded.
@@ -262,11 +270,14 @@ protected:
         return {{std::uint8_t(function), 0xE0}, {std::uint8_t(address), std::uint8_t(0xD0 + group)}};
     }
     // A connection of the test's own to the project database, to look at
-    // what was written through.
+    // what was written through (the file the test made, when the program
+    // holds no local database).
     db::Database &Db()
     {
         if (!own) {
-            own = std::make_unique<db::Database>(ZavDSConnection::instance().fdcLocal.params());
+            const ZavDSConnection &local = ZavDSConnection::instance();
+            own = std::make_unique<db::Database>(local.LocalConnected() ? local.fdcLocal.params()
+                                                                        : db::ConnectionParams{projectFile, FBUser, FBPassword});
             own->open();
         }
         return *own;
@@ -279,6 +290,7 @@ protected:
     std::vector<TWord> decoded; // every word handed to the decoder, in order
     size_t decodedMark = 0;     // WaitDecoded looks after this
     int written = 0, taken = 0; // words the link wrote, and those Written() returned
+    QString projectFile;        // the project database made for the test
 
 private:
     void fill(const QString &file)

@@ -303,9 +303,21 @@ void TBusReactions::FormActivate()
     if (DataModuleKVS)
         DataModuleKVS->SelDataSet = m_reactions.get();
     if (DoRefill) {
-        // Back from the picker: the reaction it filled is the one shown.
+        // Back from the picker: the reaction it filled is the one shown. A
+        // pick closed without a choice leaves no reaction without an action
+        // behind, and an existing one as it was.
         DoRefill = false;
         SelectedAction = m_picked;
+        if (m_pick.Cancelled()) {
+            if (m_pickedNew) {
+                if (deleteReaction(m_picked, QStringLiteral("FormActivate/cancelled")))
+                    SelectedAction.clear();
+            } else {
+                m_pick.Restore(page.Where(QStringLiteral("FormActivate/cancelled")));
+            }
+        }
+        m_pick.Forget();
+        m_pickedNew = false;
     }
     GridFill();
 }
@@ -492,6 +504,8 @@ void TBusReactions::Button1Click()
     SelectedAction = m_picked = id;
     m_register = 1;
     DoRefill = true;
+    m_pickedNew = true;
+    m_pick.Remember({});
     picker->Pick(TPickRequest::SelectSetReset, 0);
 }
 
@@ -509,9 +523,13 @@ void TBusReactions::btnInsertClick()
     if (!onSelected(m_register))
         return;
     DataModuleKVS->RetForm = QStringLiteral("BusReactions");
-    if (!page.Edit(r, QStringLiteral("btnInsertClick"), [&] { r->fieldByName(QStringLiteral("InOut")).setValue(mode()); }))
+    m_pick.Remember({"InOut"});
+    if (!page.Edit(r, QStringLiteral("btnInsertClick"), [&] { r->fieldByName(QStringLiteral("InOut")).setValue(mode()); })) {
+        m_pick.Forget();
         return;
+    }
     m_picked = SelectedAction;
+    m_pickedNew = false;
     DoRefill = true;
     picker->Pick(TPickRequest::SelectSetReset, 0);
 }
@@ -543,23 +561,34 @@ void TBusReactions::btnDeleteActionClick()
     }
     if (!m_reactions || SelectedAction.isEmpty())
         return;
-    // Exactly the rows of the selected reaction, wherever they stand.
+    deleteReaction(SelectedAction, QStringLiteral("btnDeleteActionClick"));
+    SelectedAction.clear();
+    m_register = 1;
+    GridFill();
+}
+
+bool TBusReactions::deleteReaction(const QString &id, const QString &method)
+{
+    if (!m_reactions)
+        return false;
+    // Exactly the rows of the reaction, wherever they stand.
     DataSet &r = *m_reactions;
-    page.Guard(QStringLiteral("btnDeleteActionClick"), [&] {
+    bool all = true;
+    page.Guard(method, [&] {
         r.setFiltered(false);
         r.first();
         while (!r.eof()) {
-            if (reactionText(r, "SelectionID") == SelectedAction) {
-                if (!page.Delete(&r, QStringLiteral("btnDeleteActionClick")))
+            if (reactionText(r, "SelectionID") == id) {
+                if (!page.Delete(&r, method)) {
+                    all = false;
                     break;
+                }
                 continue;
             }
             r.next();
         }
     });
-    SelectedAction.clear();
-    m_register = 1;
-    GridFill();
+    return all;
 }
 
 void TBusReactions::lblTestEmailClick()

@@ -20,6 +20,7 @@
 //
 // A form whose controls the dispatcher moves onto the page tiBusReactions;
 // window thread only.
+#include "actions/frInsertMember.h"
 #include "shell/EditorPage.h"
 
 #include <QDateTime>
@@ -111,12 +112,18 @@ private:
     void writeCurrent(const char *method, const char *field, const QString &value);
     bool save(const QString &method);
     void mailDone(bool ok, const QString &errorClass, const QString &error);
+    // Deletes every row of the reaction id; false when a row stays.
+    bool deleteReaction(const QString &id, const QString &method);
 
     TEditorPage page{this, QStringLiteral("TBusReactions")};
     std::unique_ptr<trv::DataSet> m_reactions;
     QString m_file;
     int m_register = 1; // the Register of the selected grid row
     QString m_picked;   // the reaction handed to the picker
+    // Its line as handed over; a reaction made for the pick is taken away
+    // again when the picker closes without a choice.
+    TPickHandOver m_pick;
+    bool m_pickedNew = false;
     QFuture<void> m_task;
     std::atomic<bool> m_abort{false};
     bool m_sending = false;

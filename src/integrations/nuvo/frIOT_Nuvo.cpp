@@ -654,9 +654,14 @@ void TframeIOT_Nuvo::ShowPlayerDetails()
             edMAC->setText(text(players, "MAC"));
             edName->setText(text(players, "NUVONAME"));
             const QString id = text(players, "MEMBERID");
-            const QVariant m = id.isEmpty() ? QVariant()
-                                            : DataModuleKVS->cdsMembers->lookup(QStringLiteral("MEMBERID"), {id},
-                                                                                QStringLiteral("GROUP;ADDRESS;NAME"));
+            // Among all members: the shared cursor may stand filtered on
+            // another editor's family (the Sonos players, a tile's kind).
+            QVariant m;
+            if (!id.isEmpty()) {
+                const std::unique_ptr<trv::DataSet> members = DataModuleKVS->cdsMembers->clone(true);
+                members->setFiltered(false);
+                m = members->lookup(QStringLiteral("MEMBERID"), {id}, QStringLiteral("GROUP;ADDRESS;NAME"));
+            }
             if (m.isValid()) {
                 const QVariantList v = m.toList();
                 member = QStringLiteral("(%1.%2) %3").arg(v.value(0).toString(), v.value(1).toString(),

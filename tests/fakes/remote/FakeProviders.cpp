@@ -1,4 +1,5 @@
 #include "fakes/remote/FakeProviders.h"
+#include "platform/dataset/FirebirdProvider.h"
 #include "platform/remote/RemoteProvider.h"
 
 #include <QJsonObject>
@@ -14,17 +15,84 @@ FakeProviders::FakeProviders(FakeRemoteServer &server, const QString &className)
                                       "AS_ApplyUpdates(ProviderName:string, Delta:stream, KeyField:string):variant\n")));
     server.setHandler(className, QStringLiteral("AS_GetRecords"), [this](const QJsonArray &p) {
         const QString name = p[0].toString();
-        if (!tables.contains(name))
-            throw std::runtime_error(("Provider not found: " + name).toStdString());
-        return QJsonArray{bytesToJson(trv::datapacket::toXml(tables.value(name)))};
+        if (tables.contains(name))
+            return QJsonArray{bytesToJson(trv::datapacket::toXml(tables.value(name)))};
+        const TableOfProvider where = served(name);
+        trv::FirebirdProvider stored(*m_db, where.table, name, where.orderBy);
+        trv::FetchResult rows = stored.fetch({p[1].toString(), {}});
+        trv::DataPacket packet;
+        packet.fields = std::move(rows.fields);
+        packet.rows = std::move(rows.rows);
+        return QJsonArray{bytesToJson(trv::datapacket::toXml(packet))};
     });
     server.setHandler(className, QStringLiteral("AS_ApplyUpdates"), [this](const QJsonArray &p) {
         const QString name = p[0].toString();
-        if (!tables.contains(name))
-            throw std::runtime_error(("Provider not found: " + name).toStdString());
-        return QJsonArray{applyDelta(tables[name], trv::datapacket::fromXml(jsonToBytes(p[1]), QStringLiteral("delta")),
-                                     p[2].toString())};
+        const trv::DataPacket delta = trv::datapacket::fromXml(jsonToBytes(p[1]), QStringLiteral("delta"));
+        if (tables.contains(name))
+            return QJsonArray{applyDelta(tables[name], delta, p[2].toString())};
+        return QJsonArray{applyDelta(served(name), name, delta, p[2].toString())};
     });
+}
+
+void FakeProviders::serveDatabase(trv::db::Database &db, std::function<TableOfProvider(const QString &)> tableOf)
+{
+    m_db = &db;
+    m_tableOf = std::move(tableOf);
+}
+
+FakeProviders::TableOfProvider FakeProviders::served(const QString &provider) const
+{
+    const TableOfProvider where = m_db && m_tableOf ? m_tableOf(provider) : TableOfProvider{};
+    if (where.table.isEmpty())
+        throw std::runtime_error(("Provider not found: " + provider).toStdString());
+    return where;
+}
+
+// The delta's rows as the changes they stand for, applied to the table in
+// one transaction as the home server's provider applies them.
+QJsonArray FakeProviders::applyDelta(const TableOfProvider &where, const QString &provider, const trv::DataPacket &delta,
+                                     const QString &keyField)
+{
+    using namespace trv::remote;
+    trv::FieldDefList fields;
+    for (int i = 1; i < delta.fields.size(); ++i)
+        fields << delta.fields[i];
+    const int key = keyField.isEmpty() ? -1 : trv::indexOfField(fields, keyField);
+    const auto values = [](const std::vector<QVariant> &row) { return std::vector<QVariant>(row.begin() + 1, row.end()); };
+    std::vector<trv::UpdateRecord> records;
+    for (size_t i = 0; i < delta.rows.size(); ++i) {
+        const auto &d = delta.rows[i];
+        trv::UpdateRecord r;
+        switch (d[0].toInt()) {
+        case DeltaInserted:
+            r.kind = trv::UpdateKind::Insert;
+            r.values = values(d);
+            break;
+        case DeltaDeleted:
+            r.kind = trv::UpdateKind::Delete;
+            r.oldValues = values(d);
+            break;
+        case DeltaOriginal:
+            if (i + 1 >= delta.rows.size() || delta.rows[i + 1][0].toInt() != DeltaModified)
+                throw std::runtime_error("a changed row without its new values");
+            r.kind = trv::UpdateKind::Modify;
+            r.oldValues = values(d);
+            r.values = values(delta.rows[++i]);
+            break;
+        default:
+            throw std::runtime_error(QStringLiteral("Unknown row status %1").arg(d[0].toInt()).toStdString());
+        }
+        records.push_back(std::move(r));
+    }
+    trv::FirebirdProvider stored(*m_db, where.table, provider, where.orderBy);
+    QJsonArray results;
+    for (const trv::UpdateResult &u : stored.applyUpdates(fields, key, records)) {
+        QJsonObject o{{"ok", u.ok}, {"errorClass", u.errorClass}, {"message", u.message}};
+        if (u.generatedKey.isValid())
+            o.insert(QStringLiteral("key"), u.generatedKey.toInt());
+        results.append(o);
+    }
+    return results;
 }
 
 void FakeProviders::setTable(const QString &provider, const trv::FieldDefList &fields, const std::vector<Row> &rows)

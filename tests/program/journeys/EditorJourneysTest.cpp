@@ -13,6 +13,8 @@
 // project is reopened.
 #include "JourneyProgram.h"
 
+#include "data/TRV_TheLocations.h"
+#include "platform/dataset/DataPacket.h"
 #include "shell/uMainform.h"
 #include "support/QtPrinters.h"
 
@@ -20,6 +22,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,7 +37,8 @@ using namespace trv::test;
 
 namespace {
 
-// What a user does in one step. Names are object names; texts may hold
+// What a user does in one step. Names are object names, "parent/name" for
+// the control inside the shown widget `parent`; texts may hold
 // {A}, {B} (the editor's own two members), {T} (the target relay) and
 // {AN}, {BN}, {TN} (their names).
 enum class TAct {
@@ -41,7 +46,7 @@ enum class TAct {
     ClickShown,  // the same, when it is shown (a wizard that skips a page)
     Menu,        // name: the menu, text: its item
     Tab,         // the tab holding the page `name`
-    Type,        // the line edit `name` emptied and `text` typed
+    Type,        // the line edit or text `name` emptied and `text` typed
     Item,        // the list or tree `name`: a click on the item showing or holding `text`
     Combo,       // the drop-down `name`: the item `text` chosen in its open list
     Pick,        // the picker open: `text` chosen, and a function when it asks one
@@ -51,7 +56,7 @@ enum class TAct {
     Sees,        // the list or tree `name` shows an item with `text`
     Current,     // the list or tree `name` stands on the item with `text`
     Hidden,      // the control `name` is not shown
-    Holds,       // the edit, drop-down or text `name` holds `text` ("#n": a drop-down's item n)
+    Holds,       // the edit, drop-down, text or label `name` holds `text` ("#n": a drop-down's item n)
     Says,        // the program said something to the user at the step before
     Wait,        // `text` milliseconds pass on the program's clock
     LinkDown,    // the bus link is lost
@@ -64,7 +69,9 @@ struct TStep {
     const char *text = nullptr;
 };
 
-// A query whose first value, as text, must be `expected`.
+// A query whose first value, as text, must be `expected`. A query of the
+// form "FILE name WHERE FIELD = 'value'" counts the rows of the data
+// packet `name` in the project folder that hold that value.
 struct TCheck {
     std::string sql;
     std::string expected;
@@ -91,6 +98,8 @@ struct TEditorJourney {
     // The tile that makes the editor's own members A and B (null: none).
     const char *ownTile;
     std::vector<TStage> stages;
+    // The project is the home server's.
+    bool homeServer = false;
 };
 
 std::ostream &operator<<(std::ostream &os, const TEditorJourney &j)
@@ -460,10 +469,125 @@ const TEditorJourney kEditorJourneys[] = {
      {
          {"refused on a local project", {{A::Click, "btnNotifications"}, {A::Says}}, {}, "", false, false},
      }},
+    // The placeholder of the lights, reached from the home page.
+    {"Hue",
+     "TframeIOT_Hue",
+     nullptr,
+     {
+         {"opened from the home page", {{A::Click, "btnIOT"}, {A::Click, "btnIOT_Hue"}}, {}},
+         {"left for voice control and back",
+          {{A::Click, "btnHome"}, {A::Click, "btnIOT"}, {A::Click, "btnVoiceCtrl"}, {A::Click, "btnHome"},
+           {A::Click, "btnIOT"}, {A::Click, "btnIOT_Hue"}},
+          {}},
+     }},
+    // On the home server's project: the actions that make it send a
+    // message, each message's text and recipient.
+    {"NotificationsOnHomeServer",
+     "TframeNotifications",
+     nullptr,
+     {
+         {"opened", {{A::Click, "btnNotifications"}}, {}},
+         {"an action through the picker",
+          {{A::Click, "btnInsertAction"}, {A::Pick, nullptr, "{T}"}, {A::Sees, "tvMembers", "{TN}"}},
+          {{"SELECT COUNT(*) FROM EXTMSG WHERE ACTIONID = '{T}'", "1"}},
+          "",
+          true},
+         {"a second pick cancelled",
+          {{A::Click, "btnInsertAction"}, {A::CancelPick}},
+          {{"SELECT COUNT(*) FROM EXTMSG", "1"}},
+          "",
+          false,
+          true,
+          true},
+         {"its message written and sent to a recipient",
+          {{A::Item, "tvMembers", "{TN}"},
+           {A::Type, "edSubject", "Poort open"},
+           {A::Type, "memBody", "De poort staat open"},
+           {A::Combo, "cbeSendTo", "#0"},
+           {A::Click, "btnSaveMessage"}},
+          {{"SELECT SUBJECT FROM SMESSAGE s JOIN EXTMSG e ON e.EXTMSGID = s.EXTMSGID WHERE e.ACTIONID = '{T}'", "Poort open"},
+           {"SELECT COUNT(*) FROM FCM f JOIN SMESSAGE s ON s.SMESSAGEID = f.SMESSAGEID WHERE s.SUBJECT = 'Poort open'", "1"}},
+          "",
+          true},
+         {"left for the bus reactions", {{A::Click, "btnBusReactions"}}, {}, "", false, false},
+         {"opened again, showing the message",
+          {{A::Click, "btnHome"}, {A::Click, "btnNotifications"}, {A::Sees, "tvMembers", "Poort open"}},
+          {}},
+     },
+     true},
+    // Reactions that mail when a bus action occurs, kept in the project
+    // folder of the home server's project.
+    {"BusReactions",
+     "TBusReactions",
+     nullptr,
+     {
+         {"opened from the messages", {{A::Click, "btnNotifications"}, {A::Click, "btnBusReactions"}}, {}},
+         {"a reaction through the picker",
+          {{A::Click, "gbAction/Button1"}, {A::Pick, nullptr, "{T}"}, {A::Sees, "Grid1", "{TN}"}},
+          {{"FILE BusReactions.xml WHERE ACTIONID = '{T}'", "1"}},
+          "",
+          true},
+         {"a second pick cancelled",
+          {{A::Click, "gbAction/Button1"}, {A::CancelPick}},
+          {{"FILE BusReactions.xml WHERE InOut = 'Send'", "1"}},
+          "",
+          true,
+          true,
+          true},
+         {"its mail written",
+          {{A::Item, "Grid1", "{TN}"}, {A::Type, "edRecipients", "peeters@voorbeeld.be"}, {A::Type, "edSubject", "Poort open"}},
+          {{"FILE BusReactions.xml WHERE MSubject = 'Poort open'", "1"},
+           {"FILE BusReactions.xml WHERE MRecipients = 'peeters@voorbeeld.be'", "1"}},
+          "",
+          true},
+         {"left, and opened again",
+          {{A::Click, "btnHome"}, {A::Click, "btnNotifications"}, {A::Click, "btnBusReactions"},
+           {A::Item, "Grid1", "{TN}"}, {A::Holds, "edSubject", "Poort open"}},
+          {}},
+     },
+     true},
+    // On the home server's project each player is given the member that
+    // stands for it on the bus.
+    {"NuvoOnHomeServer",
+     "TframeIOT_Nuvo",
+     "imgNuvoP",
+     {
+         {"opened", {{A::Click, "btnIOT"}, {A::Click, "btnIOT_Nuvo"}}, {}},
+         {"the player's member through the picker",
+          {{A::Item, "lvZones", "Salon"}, {A::Click, "imgInsertStart"}, {A::Pick, nullptr, "{A}"}},
+          {{"SELECT MEMBERID FROM NUVOPLAYERS WHERE NUVONAME = 'Salon'", "{A}"}}},
+         {"a second pick cancelled",
+          {{A::Item, "lvZones", "Bureau"}, {A::Click, "imgInsertStart"}, {A::CancelPick}},
+          {{"SELECT COUNT(*) FROM NUVOPLAYERS WHERE MEMBERID <> ''", "1"}},
+          "",
+          false,
+          true,
+          true},
+         {"the member taken off",
+          {{A::Item, "lvZones", "Salon"}, {A::Click, "btnDelete1"}},
+          {{"SELECT COUNT(*) FROM NUVOPLAYERS WHERE MEMBERID <> ''", "0"}}},
+         {"the other member given",
+          {{A::Click, "imgInsertStart"}, {A::Pick, nullptr, "{B}"}},
+          {{"SELECT MEMBERID FROM NUVOPLAYERS WHERE NUVONAME = 'Salon'", "{B}"},
+           {"SELECT COUNT(*) FROM NUVOPLAYERS WHERE MEMBERID <> ''", "1"}},
+          "",
+          true},
+         {"the other player and back",
+          {{A::Item, "lvZones", "Bureau"}, {A::Item, "lvZones", "Salon"}, {A::Holds, "lblDetail1", "{BN}"}},
+          {}},
+         {"left for the Sonos players, and back",
+          {{A::Click, "btnHome"}, {A::Click, "btnIOT"}, {A::Click, "btnIOT_Sonos"}, {A::Click, "btnHome"},
+           {A::Click, "btnIOT"}, {A::Click, "btnIOT_Nuvo"}, {A::Item, "lvZones", "Salon"},
+           {A::Holds, "lblDetail1", "{BN}"}},
+          {}},
+     },
+     true},
 };
 
 class EditorJourney : public JourneyProgram, public ::testing::WithParamInterface<TEditorJourney> {
 protected:
+    bool OnHomeServer() const override { return GetParam().homeServer; }
+
     // The players the project found earlier, two of each make.
     QStringList MoreSql() const override
     {
@@ -471,7 +595,10 @@ protected:
                << QStringLiteral("INSERT INTO SONOSPLAYERS (SONOSPLAYERSID, SONOSNAME) VALUES (1, 'Woonkamer')")
                << QStringLiteral("INSERT INTO SONOSPLAYERS (SONOSPLAYERSID, SONOSNAME) VALUES (2, 'Keuken')")
                << QStringLiteral("INSERT INTO NUVOPLAYERS (NUVOPLAYERSID, MAC, NUVONAME) VALUES (1, '00:11:22:33:44:01', 'Salon')")
-               << QStringLiteral("INSERT INTO NUVOPLAYERS (NUVOPLAYERSID, MAC, NUVONAME) VALUES (2, '00:11:22:33:44:02', 'Bureau')");
+               << QStringLiteral("INSERT INTO NUVOPLAYERS (NUVOPLAYERSID, MAC, NUVONAME) VALUES (2, '00:11:22:33:44:02', 'Bureau')")
+               // A recipient the home server knows, with the app and by mail.
+               << QStringLiteral("INSERT INTO FCM (FCMID, TOKEN, DEVICE, PLATF, ALIAS, EMAIL) "
+                                 "VALUES (1, 'tok', 'iPhone Peeters', 'iOS', 'Peeters', 'peeters@voorbeeld.be')");
     }
 
     // Lets the program's delayed steps run on the manual clock, a tenth of
@@ -512,8 +639,15 @@ protected:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != main.get() && w->isVisible())
                 tops << w;
+        // "parent/name": inside the shown widget parent.
+        const QString parent = name.section(QLatin1Char('/'), 0, -2), own = name.section(QLatin1Char('/'), -1);
+        if (!parent.isEmpty()) {
+            tops.clear();
+            if (QWidget *scope = Shown<QWidget>(parent))
+                tops << scope;
+        }
         for (QWidget *top : tops)
-            for (T *w : top->findChildren<T *>(name))
+            for (T *w : top->findChildren<T *>(own))
                 if (w->isVisible())
                     return w;
         return nullptr;
@@ -545,13 +679,18 @@ protected:
         QAbstractItemModel *model = view->model();
         std::function<QModelIndex(const QModelIndex &)> walk = [&](const QModelIndex &parent) -> QModelIndex {
             for (int r = 0; r < model->rowCount(parent); ++r) {
-                const QModelIndex i = model->index(r, 0, parent);
-                if (i.data().toString().contains(text))
-                    return i;
-                for (int role = Qt::UserRole; role <= Qt::UserRole + 4; ++role)
-                    if (i.data(role).toString() == text)
+                // Any column in sight of a table's row.
+                for (int c = 0; c < model->columnCount(parent); ++c) {
+                    const QModelIndex i = model->index(r, c, parent);
+                    if (c > 0 && (view->visualRect(i).isEmpty() || model->data(i).toString().isEmpty()))
+                        continue;
+                    if (i.data().toString().contains(text))
                         return i;
-                if (const QModelIndex below = walk(i); below.isValid())
+                    for (int role = Qt::UserRole; role <= Qt::UserRole + 4; ++role)
+                        if (i.data(role).toString() == text)
+                            return i;
+                }
+                if (const QModelIndex below = walk(model->index(r, 0, parent)); below.isValid())
                     return below;
             }
             return {};
@@ -642,10 +781,12 @@ protected:
             ASSERT_TRUE(ShowTab(main.get(), name)) << "no tab " << name.toStdString();
             break;
         case A::Type: {
-            auto *ed = Shown<QLineEdit>(name);
+            QWidget *ed = Shown<QLineEdit>(name);
+            if (!ed)
+                ed = Shown<QPlainTextEdit>(name);
             ASSERT_TRUE(ed && ed->isEnabled()) << "no edit " << name.toStdString();
             Click(ed);
-            ed->selectAll();
+            QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(ed, Qt::Key_Delete);
             QTest::keyClicks(ed, text);
             settle(30);
@@ -691,6 +832,8 @@ protected:
                 held = ed->text();
             else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
                 held = memo->toPlainText();
+            else if (auto *label = qobject_cast<QLabel *>(w))
+                held = label->text();
             else if (auto *combo = qobject_cast<QComboBox *>(w))
                 held = text.startsWith(QLatin1Char('#')) ? QLatin1Char('#') + QString::number(combo->currentIndex())
                                                          : combo->currentText();
@@ -752,7 +895,24 @@ protected:
 
     QString Ask(const TCheck &c)
     {
-        return Db().scalar(Fill(c.sql.c_str())).toString();
+        const QString sql = Fill(c.sql.c_str());
+        static const QRegularExpression inFile(QStringLiteral("^FILE (\\S+) WHERE (\\w+) = '(.*)'$"));
+        if (const QRegularExpressionMatch m = inFile.match(sql); m.hasMatch())
+            return QString::number(RowsInFile(m.captured(1), m.captured(2), m.captured(3)));
+        return Db().scalar(sql).toString();
+    }
+    // The rows of a data packet of the project folder whose field holds value.
+    static int RowsInFile(const QString &name, const QString &field, const QString &value)
+    {
+        const QString file = ZavTheLocations::instance().ProjDir + name;
+        if (!QFileInfo::exists(file))
+            return 0;
+        const trv::DataPacket p = trv::datapacket::loadFile(file);
+        const int column = trv::indexOfField(p.fields, field);
+        if (column < 0)
+            return -1;
+        return int(std::count_if(p.rows.begin(), p.rows.end(),
+                                 [&](const std::vector<QVariant> &r) { return r[size_t(column)].toString() == value; }));
     }
 
     QStringList Expected(const char *programs)
@@ -847,7 +1007,13 @@ TEST_P(EditorJourney, TheUsersWayThroughIt)
         EXPECT_FALSE(pick.IsOpen()) << "the picker is left open";
         EXPECT_EQ(Blocked(), QStringList());
         if (stage.onEditor) {
-            QWidget *editor = main->Navigation->DispatchedEditor(QString::fromLatin1(j.editorClass));
+            // A form's controls stand on its page (the form itself stays hidden).
+            const QString cls = QString::fromLatin1(j.editorClass);
+            const auto row = std::find_if(EditorKeyTable().begin(), EditorKeyTable().end(),
+                                          [&](const TEditorKey &k) { return k.editorClass == cls; });
+            QWidget *editor = row != EditorKeyTable().end() && row->kind == TEditorKind::Form
+                ? main->Navigation->Dispatcher().page(row->page)
+                : main->Navigation->DispatchedEditor(cls);
             EXPECT_TRUE(editor && editor->isVisible())
                 << j.editorClass << " is not shown; the program shows " << DataModuleKVS->RetForm.toStdString();
         }

@@ -15,8 +15,14 @@
 #include "actions/frSelection.h"
 #include "app/AppEditors.h"
 #include "data/DataMod.h"
+#include "data/DataModTables.h"
+#include "data/KVD_DSConnectionRemote.h"
+#include "data/uFirebirdSettings.h"
+#include "data/uKVSXEAppIniSettings.h"
 #include "data/TRV_CStuff.h"
 #include "editors/ModuleEditors.h"
+#include "fakes/remote/FakeHomeServer.h"
+#include "fakes/remote/FakeProviders.h"
 #include "integrations/IntegrationEditors.h"
 #include "members/MemberEditors.h"
 #include "members/RegisterMap.h"
@@ -52,6 +58,50 @@ class JourneyProgram : public MainWindowJourney {
 protected:
     // Every member comes from the tiles.
     std::vector<TMemberRow> Members() const override { return {}; }
+
+    // Whether the project is the home server's: the program then starts in
+    // home-server mode, every dataset reads and writes through the fake
+    // home server's providers (which keep the project's tables in the
+    // database the test made, where the journey's checks read them), and
+    // the bus is reached at the server's bus port, the fake bus.
+    virtual bool OnHomeServer() const { return false; }
+
+    void StartProgram(const QString &file) override
+    {
+        if (!OnHomeServer())
+            return MainWindowJourney::StartProgram(file);
+        serverDb = std::make_unique<db::Database>(db::ConnectionParams{file, FBUser, FBPassword});
+        ASSERT_NO_THROW(serverDb->open());
+        serverTables.serveDatabase(*serverDb, [](const QString &provider) -> fake::FakeProviders::TableOfProvider {
+            for (const datamod::TableDef &t : datamod::tables())
+                if (QStringLiteral("dsp") + t.dataSet.mid(3) == provider) {
+                    QString order = t.orderBy;
+                    order.remove(QStringLiteral("ORDER BY"), Qt::CaseInsensitive);
+                    return {t.table, order.split(QLatin1Char(','), Qt::SkipEmptyParts).replaceInStrings(QStringLiteral(" "), QString()).join(QLatin1Char(';'))};
+                }
+            return {};
+        });
+        // Its remote methods listen beside its bus port, as the program
+        // expects them.
+        ASSERT_TRUE(bus.tcpPort() < 65535 && homeServer.listen(quint16(bus.tcpPort() + 1)))
+            << "no home server beside the bus port " << bus.tcpPort();
+        homeServer.serverBusPort = bus.tcpPort();
+        TKVSXEAppIniSettings::SetServerActive(true);
+        TKVSXEAppIniSettings::SetServerIP(QStringLiteral("127.0.0.1"));
+        TKVSXEAppIniSettings::SetServerBusPort(bus.tcpPort());
+        start();
+        ASSERT_TRUE(ZavDSConnectionRemote::instance().sqlHGW.connected()) << "the program did not reach the home server";
+    }
+    void TearDown() override
+    {
+        MainWindowJourney::TearDown();
+        ZavDSConnectionRemote::instance().sqlHGW.close();
+        serverDb.reset();
+    }
+
+    fake::FakeHomeServer homeServer;
+    fake::FakeProviders serverTables{homeServer, fake::FakeHomeServer::className};
+    std::unique_ptr<db::Database> serverDb;
 
     // Which of the members a tile makes MakeMembers returns: all, or only
     // those of the tile's own kind (a dimmer's tile also makes the scene
