@@ -35,6 +35,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineF>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -181,6 +183,25 @@ protected:
                 QTest::mouseMove(cover, QPoint(4, 4));
             }
         settle(20);
+    }
+    // Opens the menu bar's menu and clicks its item, as the mouse does.
+    void ChooseMenu(const QString &menuName, const QString &itemName)
+    {
+        QMenuBar *bar = main->menuBar();
+        auto *menu = main->findChild<QMenu *>(menuName);
+        ASSERT_TRUE(bar && menu) << "no menu " << menuName.toStdString();
+        const QRect at = bar->actionGeometry(menu->menuAction());
+        ASSERT_FALSE(at.isEmpty()) << "the menu " << menuName.toStdString() << " is not on the bar";
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at.center());
+        ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, 2000)) << "the menu does not open";
+        QAction *item = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->objectName() == itemName)
+                item = a;
+        ASSERT_TRUE(item && item->isVisible() && item->isEnabled()) << "no item " << itemName.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        settle(100);
+        EXPECT_FALSE(menu->isVisible());
     }
     // The control named name in the main window, or null.
     template <class T = QWidget>
