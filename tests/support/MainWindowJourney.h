@@ -163,6 +163,17 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, point);
         settle(30);
     }
+    // The text of an edit (a line or a text box) replaced by typing, as
+    // the user does: a click into it, all selected and deleted, the text
+    // typed.
+    void TypeInto(QWidget *edit, const QString &text)
+    {
+        Click(edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+        settle(30);
+    }
     // A key typed where the focus is in the active window (the main window
     // when no window is active).
     void Type(Qt::Key key)

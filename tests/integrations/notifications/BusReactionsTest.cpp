@@ -258,13 +258,16 @@ TEST_F(BusReactions, IdsStayUniqueAtOneClockReading)
 {
     TBusReactions *f = OpenScreen();
     ASSERT_NE(f, nullptr);
-    ASSERT_NO_FATAL_FAILURE(Add(f, nullptr)); // the picker closed: the reaction stays without target
+    // The picker closed without a choice: no reaction without a target stays.
+    ASSERT_NO_FATAL_FAILURE(Add(f, nullptr));
+    EXPECT_TRUE(Stored().empty());
+    ASSERT_NO_FATAL_FAILURE(Add(f, "M1"));
     ASSERT_NO_FATAL_FAILURE(Add(f, "M2"));
     const std::vector<TReactionRow> rows = Stored();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].id, QStringLiteral("000")) << "12:00:00.000";
     EXPECT_EQ(rows[1].id, QStringLiteral("1"));
-    EXPECT_EQ(rows[0].actionId, QString());
+    EXPECT_EQ(rows[0].actionId, QStringLiteral("M1"));
     EXPECT_EQ(rows[1].actionId, QStringLiteral("M2"));
     EXPECT_EQ(rows[1].key, 2);
 

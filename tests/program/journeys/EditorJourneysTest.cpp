@@ -765,11 +765,7 @@ protected:
             if (!ed)
                 ed = Shown<QPlainTextEdit>(name);
             ASSERT_TRUE(ed && ed->isEnabled()) << "no edit " << name.toStdString();
-            Click(ed);
-            QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(ed, Qt::Key_Delete);
-            QTest::keyClicks(ed, text);
-            settle(30);
+            TypeInto(ed, text);
             break;
         }
         case A::Item:

@@ -66,14 +66,6 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !report->Sending(); }, 30000)) << "the report is still on its way";
         settle(30);
     }
-    void TypeInto(QWidget *edit, const QString &text)
-    {
-        Click(edit);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-        settle(30);
-    }
     QString Subject(int mail) const
     {
         return trv::fake::parseMail(smtp.mails.value(mail).data).headers.value("subject");
