@@ -233,7 +233,7 @@ void TframeSearch::setBusy(bool busy)
 
 void TframeSearch::showLabels(int results, const QString &group, const QString &address)
 {
-    lblResult->setText(results > 0 ? QString::number(results) + QStringLiteral(" resultaten voor")
+    lblResult->setText(results > 0 ? QStringLiteral("%1 resultaten voor").arg(results)
                                     : QStringLiteral("Geen resultaten voor"));
     lblResultDetail->setText(QLatin1Char('(') + group + QLatin1Char('.') + address + QStringLiteral(") ")
                              + FindMemberName);

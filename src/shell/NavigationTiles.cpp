@@ -304,7 +304,7 @@ void TNavigationTiles::SetNavigation()
             const int textWidth = std::max(8, m_geo.Width - 10);
             lblCount->setText(QFontMetrics(cf).elidedText(countText, Qt::ElideRight, textWidth));
             if (lblCount->text() != countText)
-                t->setToolTip(name + QLatin1Char('\n') + countText);
+                t->setToolTip(trv::promptText(name) + QLatin1Char('\n') + countText);
             lblCount->setAttribute(Qt::WA_TransparentForMouseEvents);
 
             auto *img = new QLabel(t);
@@ -360,7 +360,7 @@ void TNavigationTiles::SetNavigation()
             if (m_strip && n > 0) {
                 auto *s = new TNavTile(tag, TheAccentColor, m_strip);
                 s->setObjectName(QStringLiteral("strip") + QString::number(tag));
-                s->setToolTip(name + QLatin1Char('-') + desc);
+                s->setToolTip(trv::promptText(name) + QLatin1Char('-') + trv::promptText(desc));
                 const int stripTile = std::max(1, (stripH - 4 * n) / n);
                 s->setFixedHeight(stripTile);
                 // The group's picture and its name in small print, so a

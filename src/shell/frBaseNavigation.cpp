@@ -552,7 +552,7 @@ void TframeBaseNavigation::ActivateTheForm()
     RefreshFavorites();
     const QString dir = ZavTheLocations::instance().ProjDir;
     if (!dir.isEmpty() && dir != QStringLiteral("/")) {
-        lblTheProject->setText(QStringLiteral("Huidig: ") + dir);
+        lblTheProject->setText(QStringLiteral("Huidig: %1").arg(dir));
     } else {
         lblTheProject->setText(QStringLiteral("Start een taak..."));
         tcMain->setCurrentWidget(tiNewOpen);

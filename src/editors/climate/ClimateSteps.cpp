@@ -4,6 +4,7 @@
 #include "data/DataMod.h"
 #include "data/SensorStateText.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
@@ -122,8 +123,10 @@ QStringList FillPresetNames(const TEditorPage &page, bool &loading, QComboBox *s
         });
     if (startup) {
         startup->clear();
+        // A default name in the language of the screens (the labels show
+        // it so); a name the user gave as it is.
         for (int n = 1; n <= count; ++n)
-            startup->addItem(QStringLiteral("%1. %2").arg(n).arg(names.at(n - 1)));
+            startup->addItem(QStringLiteral("%1. %2").arg(n).arg(trv::promptText(names.at(n - 1))));
         startup->setCurrentIndex(-1);
     }
     for (size_t i = 0; i < labels.size() && int(i) < count; ++i)

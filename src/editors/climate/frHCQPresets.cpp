@@ -117,8 +117,8 @@ void TframeHCQ::setPresetHeight(int preset, int height)
 void TframeHCQ::showSetpointText(int preset, int halves)
 {
     const int difference = climate::MemberInt(QStringLiteral("MODINFO14"));
-    lblSetpunt[size_t(preset - 1)]->setText(QStringLiteral("Verwarmen: ") + climate::SetpointText(halves)
-                                            + QStringLiteral(" - Koelen: ") + climate::SetpointText(halves + difference));
+    lblSetpunt[size_t(preset - 1)]->setText(QStringLiteral("Verwarmen: %1 - Koelen: %2")
+                                                .arg(climate::SetpointText(halves), climate::SetpointText(halves + difference)));
 }
 
 // ---------------------------------------------------------------------------
@@ -203,7 +203,7 @@ void TframeHCQ::ShowPresetCount()
     int count = 2;
     for (int preset = 3; preset <= 8; ++preset)
         count += PresetHeight(preset) >= kPresetShown ? 1 : 0;
-    lblNOfComforts->setText(QString::number(count) + QStringLiteral("/8 actief"));
+    lblNOfComforts->setText(QStringLiteral("%1/8 actief").arg(count));
 }
 
 // ---------------------------------------------------------------------------

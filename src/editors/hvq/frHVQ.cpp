@@ -674,7 +674,7 @@ void TframeHVQ::Refill()
     page.Guard(QStringLiteral("Refill/Lines"), [this] { fillLines(); });
     ShowHibernate();
     imgAddPreset->setVisible(NOfPresets != 8);
-    lblNOfPresets->setText(QString::number(NOfPresets) + QStringLiteral("  (van 8) presets zijn in gebruik"));
+    lblNOfPresets->setText(QStringLiteral("%1  (van 8) presets zijn in gebruik").arg(NOfPresets));
 }
 
 // ---------------------------------------------------------------------------

@@ -922,8 +922,8 @@ void TframePQN::fillMultiPushPage()
     FilterNr = pqn::FirstSlotSection + tcMultiPush->currentIndex();
     LoadData();
     page.Guard(QStringLiteral("Refill"), [&] {
-        lblSwitchData->setText(QStringLiteral("MultiPush Acties: ") + tcMultiPush->tabText(tcMultiPush->currentIndex())
-                               + QStringLiteral(" keer drukken"));
+        lblSwitchData->setText(
+            QStringLiteral("MultiPush Acties: %1 keer drukken").arg(tcMultiPush->tabText(tcMultiPush->currentIndex())));
         trv::DataSet *ds = pqn();
         ds->first();
         lblMultipush->setText(ds->isEmpty() ? QString() : TFindName::GiveAName(true));

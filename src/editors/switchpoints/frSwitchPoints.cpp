@@ -51,7 +51,7 @@ QString nameField(int point)
 
 QString defaultName(int point)
 {
-    return QStringLiteral("Schakelpunt ") + QString::number(point);
+    return QStringLiteral("Schakelpunt %1").arg(point);
 }
 
 // MODINFO17 as the bar shows it: its text read as a number, the default
@@ -521,7 +521,7 @@ void TframeSwitchPoints::FillNames()
 
 void TframeSwitchPoints::showLevelText(int value)
 {
-    lbltbSetpunt->setText(m_traits.tenBit ? QStringLiteral("Ingesteld; ") + TPHQSett::TranslateDecimal(value) : QString::number(value));
+    lbltbSetpunt->setText(m_traits.tenBit ? QStringLiteral("Ingesteld; %1").arg(TPHQSett::TranslateDecimal(value)) : QString::number(value));
 }
 
 void TframeSwitchPoints::showMeasuredText(int value)

@@ -40,7 +40,8 @@ namespace {
 // Tile t's component names pair buttons t and t + 4.
 const char *const kTilePair[] = {"15", "26", "37", "48"};
 const QString kDimGrey = QStringLiteral("#696969");
-const QString kTextHint = QStringLiteral("Deze regels worden weergegeven op de knoppen. Max 16 karakters per knop");
+// One text, so that the translation table holds it whole.
+const QString kTextHint = QStringLiteral("Deze regels worden weergegeven op de knoppen. Max 16 karakters per knop <Enter> om op te slaan");
 constexpr int kTextLength = 16;
 
 QColor accent()
@@ -110,7 +111,7 @@ QWidget *TframeHQI::buildButtonsPage()
         top->addWidget(tile.btnPickerBut);
         tl->addLayout(top);
         tile.edButtonText = trv::ui::lineEdit(tile.rect, QStringLiteral("edButtonText") + pair, QString(),
-                                              kTextHint + QStringLiteral(" <Enter> om op te slaan"));
+                                              kTextHint);
         tl->addWidget(tile.edButtonText);
         tile.text = new TStoredTextBox(tile.edButtonText, Loading, [this, t](const QString &) { ProgramButtonText(t); }, kTextLength);
         tile.gpPicker->Changed = [this](int) {

@@ -186,7 +186,7 @@ QWidget *TframeANQ::buildSetpoint()
     g->addWidget(btntbSetpPlus, 0, 2);
     g->addWidget(lblSetpVal, 1, 1);
     setpointBar = new TSettingTrackBar(
-        tbSetpunt, Loading, [this](int value) { lblSetpVal->setText(QStringLiteral("Windsnelheid ") + km(value) + QStringLiteral(" km/u.")); },
+        tbSetpunt, Loading, [this](int value) { lblSetpVal->setText(QStringLiteral("Windsnelheid %1 km/u.").arg(km(value))); },
         [this](int value) { storeSetpoint(value); }, btntbSetpMin, btntbSetpPlus);
     h->addWidget(gbSet, 1);
 

@@ -143,7 +143,7 @@ void TframeRGBWTestApplCmds::CreateTheFrame()
     for (int n = 0; n < kTestColours; ++n)
         colours << QStringLiteral("Color ") + QString::number(n);
     for (int n = 1; n <= kTestScenes; ++n)
-        scenes << QStringLiteral("Sfeer ") + QString::number(n);
+        scenes << QStringLiteral("Sfeer %1").arg(n);
     cmbColorCall->addItems(colours);
     cmbSferen->addItems(scenes);
     // No entry chosen yet: "Load" then recalls 0 and "Save" stores 128.

@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QAction>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <set>
 
@@ -91,6 +92,57 @@ TEST(ScreenChecks, UndrawableTextsNameTheControlAndTheCharacter)
     ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(faults[0].contains(QLatin1String("lblBox"))) << faults[0].toStdString();
     EXPECT_TRUE(faults[0].contains(QLatin1String("U+10fffd"))) << faults[0].toStdString();
+}
+
+// The program's texts as the compiler has them: a quote inside a string is
+// part of it, literals that only white space separates are one text, and
+// comments and character literals hold none.
+TEST(ScreenChecks, StringLiteralsAsTheCompilerHasThem)
+{
+    const struct {
+        const char *source;
+        QStringList texts;
+    } cases[] = {
+        {R"src(f(QStringLiteral("Stuur 'Set' naar de module"));)src", {"Stuur 'Set' naar de module"}},
+        {"tip(\"Test de module door ze eerst aan \"\n      \"en dan uit te zetten\");",
+         {"Test de module door ze eerst aan en dan uit te zetten"}},
+        {R"src(g('"', "Ja", 1'000, '\'', "Nee"); // "niet")src", {"Ja", "Nee"}},
+        {R"src(/* "weg" */ h("Regel\n%1\u00e9\x41");)src", {QStringLiteral("Regel\n%1\u00e9A")}},
+        {R"src(k(R"re("(a)")re", "b");)src", {"\"(a)\"", "b"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StringLiteralsOf(QString::fromUtf8(c.source)), c.texts) << c.source;
+}
+
+// The check of composed texts finds the Dutch fixed part of a text put
+// together from it and a number, and leaves alone a translated text and a
+// member's name in Dutch.
+TEST(ScreenChecks, DutchFixedPartOfAComposedText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Languages.xml"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QFile shipped(sourcePath(QStringLiteral("resources/Languages.xml")));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        f.write(shipped.readAll());
+    }
+    ZavLanguages table(file);
+    const QStringList members = {QStringLiteral("Verlichting keuken")};
+    const struct {
+        const char *shown, *part;
+    } cases[] = {
+        {"Aantal 'Set': 3", "Aantal 'Set': "},
+        {"Start beltoon 4", "Start beltoon %1"},
+        {"Number of 'Set': 3", ""},
+        {"Verlichting keuken", ""},
+        {"3", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DutchFixedPartOf(table, QString::fromUtf8(c.shown), QStringLiteral("en"), members), QString::fromUtf8(c.part))
+            << c.shown;
 }
 
 TEST_F(Screens, MainWindowHomeAndMemberList)

@@ -29,6 +29,7 @@
 #include "shell/uOpenForms.h"
 #include "data/TRV_Languages.h"
 #include "data/uKVSXEAppIniSettings.h"
+#include "data/TRV_TheLocations.h"
 #include "support/PickerDriver.h"
 #include "platform/ui/ScreenFit.h"
 #include "shell/ShellEditors.h"
@@ -51,46 +52,107 @@
 
 namespace trv::test {
 
-// Every string literal of the program's sources, unescaped: a text on a
-// control that is one of them is a program text (to translate); any other
-// text there is data (a name, a count).
+// The string literals of a C++ source in their order, unescaped. Literals
+// that only white space separates are one text, as the compiler joins them
+// (a long hint written over several lines); a quote inside a string
+// ("Stuur 'Set'") is part of it, and comments hold none.
+inline QStringList StringLiteralsOf(const QString &src)
+{
+    QStringList out;
+    QString text;
+    bool open = false; // text is a literal the next one may join
+    const auto close = [&] {
+        if (open && !text.isEmpty())
+            out << text;
+        text.clear();
+        open = false;
+    };
+    const auto ident = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    const qsizetype n = src.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = src[i];
+        const QChar next = i + 1 < n ? src[i + 1] : QChar();
+        if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
+            close();
+            while (i < n && src[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            close();
+            const qsizetype end = src.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('R') && next == QLatin1Char('"') && (i == 0 || !ident(src[i - 1]))) {
+            // R"delimiter( ... )delimiter"
+            const qsizetype paren = src.indexOf(QLatin1Char('('), i + 2);
+            if (paren < 0)
+                break;
+            const QString end = QLatin1Char(')') + src.mid(i + 2, paren - i - 2) + QLatin1Char('"');
+            const qsizetype stop = src.indexOf(end, paren + 1);
+            if (stop < 0)
+                break;
+            text += src.mid(paren + 1, stop - paren - 1);
+            open = true;
+            i = stop + end.size();
+        } else if (c == QLatin1Char('"')) {
+            for (++i; i < n && src[i] != QLatin1Char('"') && src[i] != QLatin1Char('\n'); ++i) {
+                if (src[i] != QLatin1Char('\\') || i + 1 == n) {
+                    text += src[i];
+                    continue;
+                }
+                const QChar e = src[++i];
+                if (e == QLatin1Char('n'))
+                    text += QLatin1Char('\n');
+                else if (e == QLatin1Char('t'))
+                    text += QLatin1Char('\t');
+                else if (e == QLatin1Char('r'))
+                    text += QLatin1Char('\r');
+                else if (e == QLatin1Char('u') && i + 4 < n) {
+                    text += QChar(char16_t(src.mid(i + 1, 4).toUShort(nullptr, 16)));
+                    i += 4;
+                } else if (e == QLatin1Char('x')) {
+                    qsizetype digits = 0;
+                    while (i + 1 + digits < n && digits < 2 && QStringLiteral("0123456789abcdefABCDEF").contains(src[i + 1 + digits]))
+                        ++digits;
+                    text += QChar(char16_t(src.mid(i + 1, digits).toUShort(nullptr, 16)));
+                    i += digits;
+                } else
+                    text += e;
+            }
+            open = true;
+            ++i;
+        } else if (c == QLatin1Char('\'') && (i == 0 || !ident(src[i - 1]))) {
+            // A character literal ('"', '\''); a quote after a digit
+            // separates digits (1'000).
+            close();
+            for (++i; i < n && src[i] != QLatin1Char('\'') && src[i] != QLatin1Char('\n'); ++i)
+                if (src[i] == QLatin1Char('\\'))
+                    ++i;
+            ++i;
+        } else {
+            if (!c.isSpace())
+                close();
+            ++i;
+        }
+    }
+    close();
+    return out;
+}
+
+// Every string literal of the program's sources (StringLiteralsOf): a text
+// on a control that is one of them is a program text (to translate); any
+// other text there is data (a name, a count) or put together at run time.
 inline const QSet<QString> &ProgramTexts()
 {
     static const QSet<QString> texts = [] {
         QSet<QString> found;
-        static const QRegularExpression charLiteral(QStringLiteral(R"re('(?:[^'\\\n]|\\.)+')re"));
-        static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
         QDirIterator it(sourcePath(QStringLiteral("src")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
             if (!f.open(QIODevice::ReadOnly))
                 continue;
-            for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-                line.replace(charLiteral, QStringLiteral("' '"));
-                for (const QRegularExpressionMatch &m : literal.globalMatch(line)) {
-                    const QString raw = m.captured(1);
-                    QString text;
-                    for (int i = 0; i < raw.size(); ++i) {
-                        if (raw[i] != QLatin1Char('\\') || i + 1 == raw.size()) {
-                            text += raw[i];
-                            continue;
-                        }
-                        const QChar e = raw[++i];
-                        if (e == QLatin1Char('n'))
-                            text += QLatin1Char('\n');
-                        else if (e == QLatin1Char('t'))
-                            text += QLatin1Char('\t');
-                        else if (e == QLatin1Char('u') && i + 4 < raw.size()) {
-                            text += QChar(char16_t(raw.mid(i + 1, 4).toUShort(nullptr, 16)));
-                            i += 4;
-                        } else
-                            text += e;
-                    }
-                    if (!text.isEmpty())
-                        found.insert(text);
-                }
-            }
+            for (const QString &text : StringLiteralsOf(QString::fromUtf8(f.readAll())))
+                found.insert(text);
         }
         return found;
     }();
@@ -112,6 +174,87 @@ inline QList<TShownText> ProgramTextsOn(QWidget *scope)
             found.append({t.formName, t.objName, t.text, t.isHint, t.control});
     });
     return found;
+}
+
+// The words (three letters or more, in lower case) of a text.
+inline QStringList WordsOf(const QString &text)
+{
+    static const QRegularExpression word(QStringLiteral("\\p{L}{3,}"));
+    QStringList words;
+    for (const QRegularExpressionMatch &m : word.globalMatch(text))
+        words << m.captured(0).toLower();
+    return words;
+}
+
+// The words of the table's Dutch texts that none of its texts in lang,
+// nor in English, holds: a word two languages share (a bus term as "Set", a
+// product name, an English word the program keeps as "Master") says
+// nothing about the language a text is in.
+inline QSet<QString> DutchOnlyWords(ZavLanguages &table, const QString &lang)
+{
+    QSet<QString> dutch, other;
+    auto rows = table.Table().clone(true);
+    for (rows->first(); !rows->eof(); rows->next()) {
+        const QString nl = rows->fieldByName(QStringLiteral("nl")).asString();
+        for (const QString &w : WordsOf(nl.isEmpty() ? rows->fieldByName(QStringLiteral("Text")).asString() : nl))
+            dutch.insert(w);
+        for (const QString &column : {lang, QStringLiteral("en")})
+            for (const QString &w : WordsOf(rows->fieldByName(column).asString()))
+                other.insert(w);
+    }
+    return dutch - other;
+}
+
+// The fixed parts a text may be composed of: the program's own texts that
+// hold a word of the table's Dutch that lang has not (of four letters or
+// more, so that a short word inside a name does not count), by that word.
+inline const QHash<QString, QStringList> &DutchFixedParts(ZavLanguages &table, const QString &lang)
+{
+    static QHash<QString, QHash<QString, QStringList>> byLanguage;
+    const QString key = table.FileName() + QChar(0x1f) + lang;
+    auto known = byLanguage.find(key);
+    if (known != byLanguage.end())
+        return *known;
+    const QSet<QString> dutch = DutchOnlyWords(table, lang);
+    QHash<QString, QStringList> parts;
+    for (const QString &literal : ProgramTexts())
+        for (const QString &w : WordsOf(literal))
+            if (w.size() >= 4 && dutch.contains(w) && !parts.value(w).contains(literal))
+                parts[w] << literal;
+    return *byLanguage.insert(key, parts);
+}
+
+// The Dutch fixed part of a text the program put together at run time from
+// one of its own texts and data (a count, a name: "Aantal 'Set': 3"), shown
+// in lang; empty when there is none. What the data holds (the members'
+// names) is taken out first: a member named in Dutch is no program text.
+inline QString DutchFixedPartOf(ZavLanguages &table, const QString &shown, const QString &lang, const QStringList &data)
+{
+    QString rest = shown;
+    for (const QString &d : data)
+        if (d.size() >= 3)
+            rest.replace(d, QStringLiteral("\x1f"));
+    const QHash<QString, QStringList> &parts = DutchFixedParts(table, lang);
+    const QStringList words = WordsOf(rest);
+    static const QRegularExpression holder(QStringLiteral("%[1-9]"));
+    for (const QString &w : words)
+        for (const QString &part : parts.value(w)) {
+            if (part == shown)
+                continue;
+            if (rest.contains(part, Qt::CaseSensitive))
+                return part;
+            // A text with place holders ("Start beltoon %1") filled in.
+            if (part.contains(holder)) {
+                QStringList fixed = part.split(holder);
+                for (QString &f : fixed)
+                    f = QRegularExpression::escape(f);
+                const QRegularExpression filled(QStringLiteral("^") + fixed.join(QStringLiteral("(.+?)")) + QStringLiteral("$"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+                if (filled.match(rest).hasMatch())
+                    return part;
+            }
+        }
+    return {};
 }
 
 class WholeProgram : public EditorHarness {
@@ -239,6 +382,8 @@ protected:
         QStringList left;
         ZavLanguages *table = trv::shell::LanguageTable();
         const QString form = trv::shell::ScreenName(scope).isEmpty() ? scope->objectName() : trv::shell::ScreenName(scope);
+        const QStringList data = DataShown();
+        QString part;
         ZavLanguages::ForEachText(scope, form, [&](const TScreenText &t) {
             if (ZavLanguages::IsUntranslatable(t.text))
                 return;
@@ -250,12 +395,30 @@ protected:
             if (translated.isEmpty() && ProgramTexts().contains(t.text))
                 left << QStringLiteral("%1/%2 %3 has no %4 text: \"%5\"")
                             .arg(t.formName, t.objName, t.isHint ? QStringLiteral("hint") : QStringLiteral("text"), lang, t.text);
+            else if (translated.isEmpty() && !(part = DutchFixedPartOf(*table, t.text, lang, data)).isEmpty())
+                left << QStringLiteral("%1/%2 %3 composed of Dutch \"%4\": \"%5\"")
+                            .arg(t.formName, t.objName, t.isHint ? QStringLiteral("hint") : QStringLiteral("text"), part, t.text);
             else if (!translated.isEmpty() && translated != t.text)
                 left << QStringLiteral("%1/%2 %3 left in Dutch: \"%4\" (%5: \"%6\")")
                             .arg(t.formName, t.objName, t.isHint ? QStringLiteral("hint") : QStringLiteral("text"), t.text, lang,
                                  translated);
         });
         return left;
+    }
+
+    // What the project holds that screens show as it is: the members' names
+    // and where the project lies (its folder is named by the user).
+    static QStringList DataShown()
+    {
+        QStringList names = {ZavTheLocations::instance().ProjDir, ZavTheLocations::instance().ProjDirName};
+        if (!DataModuleKVS || !DataModuleKVS->cdsMembers)
+            return names;
+        auto m = DataModuleKVS->cdsMembers->clone(true);
+        for (m->first(); !m->eof(); m->next())
+            names << m->fieldByName(QStringLiteral("NAME")).asString();
+        // The longest first: a name inside a longer one is taken out with it.
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        return names;
     }
 
     // Whether the run shows the screens in another language than Dutch.
@@ -317,8 +480,11 @@ protected:
             QString text = prompts->shown[m_promptsSeen];
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
             const QString translated = table->Translation(QString(), QString(), text, false, lang);
+            QString part;
             if (translated.isEmpty() && ProgramTexts().contains(prompts->shown[m_promptsSeen]))
                 left << QStringLiteral("question or message without a %1 text: \"%2\"").arg(lang, text);
+            else if (translated.isEmpty() && !(part = DutchFixedPartOf(*table, text, lang, DataShown())).isEmpty())
+                left << QStringLiteral("question or message composed of Dutch \"%1\": \"%2\"").arg(part, text);
             else if (!translated.isEmpty() && translated != text)
                 left << QStringLiteral("question or message left in Dutch: \"%1\" (%2: \"%3\")").arg(text, lang, translated);
         }
