@@ -18,7 +18,7 @@ TAskFlag::TAskFlag(std::uint32_t groups, int words) : m_groups(groups), m_words(
 
 TAskFlag::TAskFlag(const TAskFlag &other)
     : m_groups(other.m_groups), m_words(other.m_words), m_left(other.m_left), m_on(other.m_on), m_at(other.m_at),
-      m_question(other.m_question)
+      m_question(other.m_question), m_member(other.m_member)
 {
 }
 
@@ -45,6 +45,7 @@ void TAskFlag::Ask()
     m_left = m_words;
     m_at = trv::clock().elapsedMs();
     m_question = m_ledger ? m_ledger->m_questions : 0;
+    m_member = m_ledger ? m_ledger->memberShown() : QString();
 }
 
 void TAskFlag::Cancel()
@@ -76,6 +77,13 @@ bool TAskFlag::Take()
     }
     if (m_ledger && m_ledger->SkippingFor(m_groups))
         return false; // the late answer to an earlier question
+    if (!m_member.isEmpty() && m_ledger && m_ledger->memberShown() != m_member) {
+        // Asked of a member no longer shown: its answer is not the shown one's.
+        trv::logInfo(QStringLiteral("An answer for member %1 came after another member was chosen; it is not taken").arg(m_member));
+        m_on = false;
+        m_left = m_words;
+        return false;
+    }
     if (--m_left > 0) {
         // More words of this answer follow; the next has its own window.
         m_at = trv::clock().elapsedMs();
@@ -87,6 +95,18 @@ bool TAskFlag::Take()
 }
 
 // ---------------------------------------------------------------------------
+
+QString TAskLedger::memberShown() const
+{
+    if (!MemberShown)
+        return QString();
+    try {
+        return MemberShown();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TAskLedger.MemberShown"), e);
+    }
+    return QString();
+}
 
 TAskLedger::~TAskLedger()
 {

@@ -20,6 +20,12 @@
 // Answers later than 2 s after their question cannot be told from an answer
 // to a newer question; they are taken by a flag that waits then.
 //
+// A question is asked of the member shown, and its answer is shown for the
+// member shown: a flag asked while one member was shown takes no answer
+// once the installer has chosen another (the selection list stays usable
+// while a question waits), so one member's answer never lands in another
+// member's editor or rows.
+//
 // A flag's mask names the words its answer comes in: System words of the
 // groups in its low half (Group), Readout words of the groups in its high
 // half (ReadoutGroup; the keypad answers in four Readout words). A late
@@ -41,6 +47,7 @@
 #include <QtGlobal>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class TAskLedger;
@@ -92,6 +99,7 @@ private:
     bool m_on = false;
     qint64 m_at = 0;          // when it was set, on trv::clock()
     quint64 m_question = 0;   // the ledger's question count then
+    QString m_member;         // the member shown when it was asked
 };
 
 // The flags of one decoder and the questions sent: which flags went stale,
@@ -118,6 +126,8 @@ public:
     bool SkippingFor(std::uint32_t groups) const;
 
     quint64 Questions() const { return m_questions; }
+    // The member shown now (set by the decoder; none: flags follow no member).
+    std::function<QString()> MemberShown;
     // Late answers still to be skipped (expired ones not counted).
     int PendingSkips() const;
 
@@ -125,6 +135,7 @@ private:
     friend class TAskFlag;
     // A flag cleared while its answer may still come.
     void dropped(const TAskFlag &flag);
+    QString memberShown() const;
     void addSkip(std::uint32_t groups, qint64 until, int words = 1);
     void beginAnswer(std::uint32_t word, const QString &what);
 

@@ -111,6 +111,11 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
     timerLastUsedFct->onTimeout = [this] { timerLastUsedFctTimer(); };
     for (TAskFlag *f : {&AskParam18, &AskParam916, &AQPAskBlock})
         m_asks.Attach(*f);
+    // A question's answer is the member's that was shown when it was asked.
+    m_asks.MemberShown = [this] {
+        const std::optional<TAskedMember> m = m_data.CurrentMember();
+        return m ? m->MemberID : QString();
+    };
     addTableRoutes();
     if (!BusDecoder)
         BusDecoder = this;

@@ -4,6 +4,7 @@
 #include "bus/AnswerPlaces.h"
 #include "platform/core/Clock.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace trv::test;
@@ -123,7 +124,8 @@ TEST(AskFlags, StaleFlagsTakeNoAnswerOfAnotherQuestion)
         const char *name;
         // Steps: "ask A", "ask B" (set the flag, send its question), "answer N" (a
         // System word of group 15 with LSB N), "wait N" (ms), "close A" (the
-        // editor of A goes), "flag C" (a main-window flag set, no question).
+        // editor of A goes), "flag C" (a main-window flag set, no question),
+        // "show N" (member N becomes the one shown; 12 is at first).
         std::vector<QString> steps;
         QStringList calls;
     };
@@ -143,6 +145,11 @@ TEST(AskFlags, StaleFlagsTakeNoAnswerOfAnotherQuestion)
          {"ask A", "wait 2100", "ask B", "answer 7"},
          {"B(7)"}},
         {"two flags of one question both take its answer", {"flag C", "ask B", "answer 5"}, {"B(5)", "C(5)"}},
+        // An answer is the member's that was shown when it was asked.
+        {"another member chosen before the answer", {"ask A", "show 40", "answer 7"}, {}},
+        {"a main-window flag with another member chosen", {"flag C", "show 40", "answer 7"}, {}},
+        {"the member asked shown again before the answer", {"ask A", "show 40", "show 12", "answer 7"}, {"A(7)"}},
+        {"asked of the member chosen", {"show 40", "ask A", "answer 7"}, {"A(7)"}},
     };
     auto clock = std::make_shared<trv::ManualClock>();
     trv::setClock(clock);
@@ -181,6 +188,11 @@ TEST(AskFlags, StaleFlagsTakeNoAnswerOfAnotherQuestion)
                 h.word(p[1].toInt(), System(15));
             } else if (p[0] == QLatin1String("wait")) {
                 clock->advance(p[1].toInt());
+            } else if (p[0] == QLatin1String("show")) {
+                const auto &m = h.members.members;
+                const auto it = std::find_if(m.begin(), m.end(), [&](const TBusMember &b) { return b.MemberID == p[1]; });
+                ASSERT_NE(it, m.end());
+                h.members.currentMember = int(it - m.begin());
             }
         }
         EXPECT_EQ(calls, c.calls);

@@ -281,14 +281,14 @@ TEST_F(KeypadQueries, AnswersNobodyWaitsFor)
     EXPECT_TRUE(log.contains(QStringLiteral("no handler for AQP_ProcessQuery, answer passed over")));
     EXPECT_EQ(view->calls, QStringList{});
 
-    // Another keypad opened meanwhile: the asked code is not among the rows.
+    // Another keypad opened meanwhile: the answer is K1's, not taken for K2.
     Attach();
     ASSERT_TRUE(TAQPCQueryCmds::QueryCode(12, 4));
     OpenKeypad(QStringLiteral("K2"));
     Quiet();
     ASSERT_TRUE(Answer(0x0F, 0xFF));
     EXPECT_EQ(view->calls, QStringList{});
-    EXPECT_TRUE(log.contains(QStringLiteral("code line 12 of keypad K1 is not among the code rows")));
+    EXPECT_TRUE(log.contains(QStringLiteral("An answer for member K1 came after another member was chosen; it is not taken")));
     EXPECT_EQ(Row(12), before);
     EXPECT_EQ(Stored(QStringLiteral("K2"), 12, QStringLiteral("OUTPUT4")).toInt(), 0);
 }

@@ -2,7 +2,9 @@
 // twice before the module answers: an answer carries no sign of its
 // question, so the first question's late answer must pass, and the editor
 // shows the answer to the question it asked last. An answer of several
-// words (the clock's time) passes whole.
+// words (the clock's time) passes whole. An answer that comes after the
+// installer chose another member is the first member's: it is not shown
+// for the other.
 #include "editors/relay/RelayHarness.h"
 
 #include "bus/AskFlag.h"
@@ -38,23 +40,24 @@ std::pair<std::function<QPushButton *(QWidget *)>, std::function<int(QWidget *)>
 struct TQuestionCase {
     const char *name;
     const char *key, *editorClass, *member;
+    const char *other; // another member of the editor's kind
     std::pair<std::function<QPushButton *(QWidget *)>, std::function<int(QWidget *)>> ask; // button, answer taken (its first word)
     int words = 1;            // the words of one answer
     std::uint8_t msb = 0xBF;  // the kind and group they come in (a System word of group 15)
 };
 
 const TQuestionCase kQuestions[] = {
-    {"dimmer night function", "GLW1K", "TGlw1K", "D",
+    {"dimmer night function", "GLW1K", "TGlw1K", "D", "D2",
      editor<TGlw1K>([](TGlw1K &e) { return e.btnAskNF; }, [](TGlw1K &e) { return e.GLW1KAskNFVal; })},
-    {"chime blocked tones", "CJ8", "TCJ8", "CJ",
+    {"chime blocked tones", "CJ8", "TCJ8", "CJ", "CJ2",
      editor<TCJ8>([](TCJ8 &e) { return e.btnAskBlock; }, [](TCJ8 &e) { return e.CJ8AskAndInVal; })},
-    {"wind sensor conditions", "ANQ", "TframeANQ", "W",
+    {"wind sensor conditions", "ANQ", "TframeANQ", "W", "W2",
      editor<TframeANQ>([](TframeANQ &e) { return e.imgAnd; }, [](TframeANQ &e) { return e.ANQAskAndInVal; })},
-    {"voltage detector conditions", "VSN", "TVSN", "VD",
+    {"voltage detector conditions", "VSN", "TVSN", "VD", "VD2",
      editor<TDetectorEditor>([](TDetectorEditor &e) { return e.imgAnd; }, [](TDetectorEditor &e) { return e.AskAndInVal; })},
-    {"motion detector conditions", "MVD", "TframeMVD", "MD",
+    {"motion detector conditions", "MVD", "TframeMVD", "MD", "MD2",
      editor<TDetectorEditor>([](TDetectorEditor &e) { return e.imgAnd; }, [](TDetectorEditor &e) { return e.AskAndInVal; })},
-    {"clock module's time", "RTC", "TframeRTC", "C",
+    {"clock module's time", "RTC", "TframeRTC", "C", "C2",
      editor<TframeRTC>([](TframeRTC &e) { return e.btnAskTime; }, [](TframeRTC &e) { return e.lblRTC[0]->text().toInt(); }),
      6, 0x91},
 };
@@ -70,6 +73,12 @@ protected:
         m.push_back({"VD", 5, 3, 17, "VSN_191", "Detector garage"});
         m.push_back({"MD", 5, 4, 5, "MVD_32", "Beweging hal"});
         m.push_back({"C", 1, 9, 12, "RTC_83", "Klok tuin", "MODINFO1 = 5"});
+        m.push_back({"D2", 3, 6, 2, "GLW1K_20", "Dimmer keuken"});
+        m.push_back({"CJ2", 5, 6, 28, "CJ8_102", "Deurbel achterdeur"});
+        m.push_back({"W2", 6, 2, 13, "ANQ_112", "Windmeter tuin"});
+        m.push_back({"VD2", 5, 7, 17, "VSN_191", "Detector poort"});
+        m.push_back({"MD2", 5, 8, 5, "MVD_32", "Beweging trap"});
+        m.push_back({"C2", 1, 10, 12, "RTC_83", "Klok voordeur", "MODINFO1 = 5"});
         return m;
     }
 };
@@ -102,6 +111,32 @@ TEST_F(QuestionsInFlight, EachEditorTakesTheAnswerToItsLastQuestionOnly)
         EXPECT_EQ(c.ask.second(f), 0x22);
 
         // Whatever a handler asked next is given up before the next editor.
+        Advance(TAskFlag::AnswerWindowMs + 1);
+        Quiet();
+    }
+}
+
+TEST_F(QuestionsInFlight, AnAnswerAfterAnotherMemberWasChosenIsNotTaken)
+{
+    for (const TQuestionCase &c : kQuestions) {
+        SCOPED_TRACE(c.name);
+        QWidget *f = OpenEditor<QWidget>(QLatin1String(c.member), QLatin1String(c.key), QLatin1String(c.editorClass));
+        ASSERT_NE(f, nullptr);
+        QPushButton *ask = c.ask.first(f);
+        ASSERT_NE(ask, nullptr);
+        Advance(TAskFlag::AnswerWindowMs + 1);
+        Quiet();
+        ask->click();
+        EXPECT_FALSE(Written().empty());
+        ASSERT_TRUE(ChooseInList(QLatin1String(c.other)));
+        const int before = c.ask.second(f);
+
+        // The first member's module answers now.
+        for (int i = 0; i < c.words; ++i)
+            bus.inject(std::uint8_t(0x33 + i), c.msb);
+        ASSERT_TRUE(WaitDecoded(std::uint8_t(0x33 + c.words - 1), c.msb));
+        EXPECT_EQ(c.ask.second(f), before) << "the answer was shown for " << c.other;
+
         Advance(TAskFlag::AnswerWindowMs + 1);
         Quiet();
     }
