@@ -226,6 +226,22 @@ void TDataModuleKVS::linkMasters()
     }
 }
 
+std::unique_ptr<DataSet> TDataModuleKVS::InsertCursor(const DataSet &table)
+{
+    const TableDef *d = TableOf(&table);
+    if (!d)
+        throw trv::Error(QStringLiteral("EDatabaseError"), table.name() + QStringLiteral(" is no table of this data module"));
+    auto c = std::make_unique<DataSet>(table.name());
+    c->setFieldDefs(toFieldDefs(d->columns));
+    c->setKeyFieldName(table.keyFieldName());
+    c->setProvider(table.provider());
+    c->afterInsert = table.afterInsert;
+    c->onReconcileError = table.onReconcileError;
+    c->afterApplyUpdates = table.afterApplyUpdates;
+    c->createDataSet();
+    return c;
+}
+
 void TDataModuleKVS::bindHandlers(DataSet &ds, const TableDef &d)
 {
     switch (d.afterInsert) {

@@ -174,6 +174,15 @@ public:
     // Makes cdsTextDataSet a second cursor on cdsHQI.
     void MakeTextDataSet();
 
+    // An empty cursor on the table of `table` (a table dataset of this
+    // instance): its fields, key and provider, and its handlers for new
+    // rows, refused rows and stored changes (temporary keys, the update
+    // counters). Rows appended to it reach the table with its apply without
+    // the table's rows being read, which in a large project's line tables
+    // are 100,000. `table` shows them once it reads the table again: meant
+    // for a table that is not open. Throws for a dataset of no table.
+    std::unique_ptr<trv::DataSet> InsertCursor(const trv::DataSet &table);
+
     // ---- shared state ----
     QString RetForm;
     QString PreviousRetForm;
@@ -414,6 +423,35 @@ private:
 
     // Last, so it is gone (drained) before the datasets it settles rows in.
     std::unique_ptr<TToSyncWriter> m_toSyncWriter;
+};
+
+// What one action of the user stores reaches the project database in one
+// transaction of the instance's connection, committed when the scope ends
+// (or at Commit): one wait for the disk instead of one per table and row.
+// The applies inside store as they do without it (a refused row stays
+// pending, the others are kept). When the commit fails nothing of it is
+// stored: the open tables it wrote read their rows again, so that they show
+// what the database holds (the members' dictionaries too), the failure is
+// logged and Commit returns false. Without a local connection, or inside a
+// transaction that is open already (whose owner commits), it does nothing.
+// Window thread, like the connection.
+class TStoreTogether {
+public:
+    explicit TStoreTogether(TDataModuleKVS &dm);
+    ~TStoreTogether();
+    TStoreTogether(const TStoreTogether &) = delete;
+    TStoreTogether &operator=(const TStoreTogether &) = delete;
+
+    // Commits now; false when the commit failed (then as described above).
+    // Later calls return the first one's answer.
+    bool Commit();
+
+private:
+    TDataModuleKVS &m_dm;
+    trv::db::Database *m_db = nullptr; // set while this scope's transaction is open
+    bool m_ok = true;
+    // The table datasets' write counts when the transaction began.
+    std::vector<std::pair<trv::DataSet *, quint64>> m_writesBefore;
 };
 
 // The shared instance, created at program start.

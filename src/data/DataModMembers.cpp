@@ -704,7 +704,9 @@ void TDataModuleKVS::CreateGlw1KAddMembers(int Grp)
             added = true;
         }
         if (added) {
-            TOpenDataSets::MembersSave(true);
+            // The apply gives the new rows their keys: the members need not
+            // be read again.
+            TOpenDataSets::MembersSave(false);
             MembersOpenClose = true;
         }
     } catch (const std::exception &e) {

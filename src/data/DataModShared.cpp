@@ -15,6 +15,7 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // "ORDER BY MEMBERID, ACTIONNR" -> "MEMBERID;ACTIONNR"
@@ -75,6 +76,7 @@ public:
         return r;
     }
     bool newerElsewhere() const { return tableWrites().value(m_table) != m_seen; }
+    quint64 writes() const { return tableWrites().value(m_table); }
 
 private:
     std::shared_ptr<trv::DataProvider> m_inner;
@@ -99,6 +101,63 @@ TDataModuleKVS::ProviderFactory TDataModuleKVS::LocalProviders()
 bool TDataModuleKVS::StoredLocally(const trv::DataSet &ds)
 {
     return dynamic_cast<const TWriteTrackingProvider *>(ds.provider().get()) != nullptr;
+}
+
+TStoreTogether::TStoreTogether(TDataModuleKVS &dm) : m_dm(dm)
+{
+    trv::db::Database *db = dm.fdcLocal();
+    if (!db || !db->isOpen() || db->inTransaction())
+        return;
+    for (trv::DataSet *ds : dm.TableDataSets())
+        if (const auto *tracked = dynamic_cast<const TWriteTrackingProvider *>(ds->provider().get()))
+            m_writesBefore.emplace_back(ds, tracked->writes());
+    try {
+        db->startTransaction();
+        m_db = db;
+    } catch (const std::exception &e) {
+        // Each apply then stores in a transaction of its own, as without the scope.
+        trv::logException(QStringLiteral("TStoreTogether.Start"), e);
+    }
+}
+
+TStoreTogether::~TStoreTogether()
+{
+    Commit();
+}
+
+bool TStoreTogether::Commit()
+{
+    trv::db::Database *db = std::exchange(m_db, nullptr);
+    if (!db)
+        return m_ok;
+    try {
+        db->commit();
+        return m_ok;
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TStoreTogether.Commit"), e);
+    }
+    m_ok = false;
+    try {
+        db->rollback();
+    } catch (...) {
+    }
+    // The rows the open tables took as stored are not: they read the table
+    // again, so that they show (and later store) what the database holds.
+    bool members = false;
+    for (const auto &[ds, before] : m_writesBefore) {
+        const auto *tracked = dynamic_cast<const TWriteTrackingProvider *>(ds->provider().get());
+        if (!tracked || tracked->writes() == before || !ds->active())
+            continue;
+        try {
+            ds->reload();
+            members = members || ds == m_dm.cdsMembers;
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TStoreTogether.Commit/reading ") + ds->name() + QStringLiteral(" again"), e);
+        }
+    }
+    if (members && !m_dm.IsPrivate())
+        m_dm.CreateDictionaries();
+    return false;
 }
 
 TToSyncWriter *TDataModuleKVS::ToSyncWriter()

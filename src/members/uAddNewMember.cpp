@@ -448,6 +448,9 @@ void TAddNewMember::createMember(const std::vector<TEntry> &list, int position)
     const TTypeDefaults *d = DefaultsOf(e.memberType);
     auto set = [&](const QString &f, const QVariant &v) { m.fieldByName(f).setValue(v); };
     auto idAt = [&](int pos) { return pos >= 1 && pos <= int(list.size()) ? list[size_t(pos - 1)].memberId : QString(); };
+    // The member's row, its lines and its group's controls reach the disk
+    // in one commit. A step that throws leaves what was stored before it.
+    TStoreTogether together(dm);
 
     m.append();
     try {
@@ -522,6 +525,9 @@ void TAddNewMember::createMember(const std::vector<TEntry> &list, int position)
                           .arg(e.memberId).arg(row.Group).arg(row.Address).arg(row.Name));
     if (d && d->groupControls)
         dm.CreateGlw1KAddMembers(row.Group);
+    if (!together.Commit())
+        throw trv::Error(QStringLiteral("EDatabaseError"),
+                         QStringLiteral("member %1 (%2.%3 %4) not stored").arg(e.memberId).arg(row.Group).arg(row.Address).arg(row.Name));
 }
 
 // ---------------------------------------------------------------------------

@@ -5,9 +5,11 @@
 #include "data/uOpenDataSets.h"
 #include "members/RGBWSett.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/log/Log.h"
 
 #include <QHash>
+#include <QSqlRecord>
 #include <QSet>
 #include <QScopeGuard>
 
@@ -380,11 +382,21 @@ bool appendAndStore(TDataModuleKVS &dm, DataSet &ds, const QString &where, TSide
     return ok;
 }
 
-// The line numbers the member holds in the table, read on a second cursor
-// of their own so that the table's filter and position stay.
-QSet<int> heldLines(DataSet &ds, const QString &memberId)
+// The line numbers the member holds in the table. An open table is read on
+// a second cursor of its own, so that its filter and position stay; of a
+// closed one in the project database only the member's lines are read.
+QSet<int> heldLines(TDataModuleKVS &dm, DataSet &ds, const QString &memberId)
 {
     QSet<int> held;
+    const datamod::TableDef *t = dm.TableOf(&ds);
+    if (!ds.active() && t && dm.fdcLocal() && TDataModuleKVS::StoredLocally(ds)) {
+        for (const QSqlRecord &r : dm.fdcLocal()->select(
+                 QStringLiteral("SELECT ACTIONNR FROM %1 WHERE MEMBERID = ?").arg(t->table), {memberId}))
+            held.insert(r.value(0).toInt());
+        return held;
+    }
+    if (!ds.active())
+        openTable(dm, ds.name());
     auto c = ds.clone(true);
     c->clearMasterSource();
     c->setFiltered(false);
@@ -394,15 +406,60 @@ QSet<int> heldLines(DataSet &ds, const QString &memberId)
     return held;
 }
 
+// Rows the database refused through an insert cursor go to the table's own
+// dataset, opened for them, where they stay pending as a refused row of an
+// open table does: they are tried again with the table's next save.
+void keepRefused(TDataModuleKVS &dm, DataSet &refused, DataSet &table, const QString &where)
+{
+    if (refused.changeCount() == 0)
+        return;
+    trv::logError(where, QStringLiteral("%1 row(s) of %2 not stored; kept pending in the table")
+                             .arg(refused.changeCount()).arg(table.name()));
+    // The rows the apply stored carry the keys the database gave them.
+    const QString key = refused.keyFieldName();
+    const int keyIndex = refused.fieldNames().indexOf(key);
+    QSet<QString> stored;
+    for (const trv::UpdateRecord &rec : refused.lastApplied())
+        if (keyIndex >= 0 && size_t(keyIndex) < rec.values.size() && rec.values[size_t(keyIndex)].isValid())
+            stored.insert(rec.values[size_t(keyIndex)].toString());
+    if (!table.active())
+        openTable(dm, table.name());
+    WriteThroughPause pause(dm, table);
+    for (refused.first(); !refused.eof(); refused.next()) {
+        if (keyIndex >= 0 && stored.contains(refused.field(keyIndex).asString()))
+            continue;
+        table.append();
+        try {
+            for (int i = 0; i < refused.fieldCount(); ++i) {
+                const trv::Field &f = refused.field(i);
+                if (f.isCalculated() || f.fieldName().compare(key, Qt::CaseInsensitive) == 0 || f.isNull())
+                    continue;
+                table.fieldByName(f.fieldName()).setValue(f.value());
+            }
+            table.post();
+        } catch (...) {
+            if (table.state() != trv::DataSetState::Browse)
+                table.cancel();
+            throw;
+        }
+    }
+}
+
 bool appendLines(TDataModuleKVS &dm, const TRoutineDef &r, const QString &memberId)
 {
     const QString where = QStringLiteral("uCreateModules.") + r.name;
-    DataSet *ds = openTable(dm, r.table);
+    DataSet *table = dm.DataSetByName(r.table);
+    if (!table)
+        throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no dataset ") + r.table);
     QHash<int, const TLineValues *> special;
     for (const TLineValues &l : r.lines)
         special.insert(l.actionNr, &l);
-    const QSet<int> held = r.onlyMissing ? heldLines(*ds, memberId) : QSet<int>();
-    return appendAndStore(dm, *ds, where, TSideRows::Save, [&] {
+    const QSet<int> held = r.onlyMissing ? heldLines(dm, *table, memberId) : QSet<int>();
+    // An open table takes the lines itself, so that it shows them; a closed
+    // one is not read for one member's lines.
+    std::unique_ptr<DataSet> cursor = table->active() ? nullptr : dm.InsertCursor(*table);
+    DataSet &ds = cursor ? *cursor : *table;
+    bool ok = appendAndStore(dm, ds, where, TSideRows::Save, [&] {
         for (const TRowRun &run : r.runs)
             forEachLine(run, [&](int nr, int sw, int reg) {
                 if (held.contains(nr))
@@ -410,9 +467,14 @@ bool appendLines(TDataModuleKVS &dm, const TRoutineDef &r, const QString &member
                 Values v = lineValues(run, nr, sw, reg);
                 if (const TLineValues *l = special.value(nr))
                     v += l->values;
-                appendRow(*ds, memberId, v);
+                appendRow(ds, memberId, v);
             });
     });
+    if (cursor && cursor->changeCount() > 0) {
+        ok = false;
+        keepRefused(dm, *cursor, *table, where);
+    }
+    return ok;
 }
 
 bool appendSide(TDataModuleKVS &dm, const TRoutineDef &r, const TSideRows &side, const QString &memberId)
