@@ -52,11 +52,19 @@ QImage TImageList::Bitmap(int index) const
     const auto it = m_cache.constFind(index);
     if (it != m_cache.constEnd())
         return it.value();
+    const QImage img = ReadBitmap(index);
+    m_cache.insert(index, img);
+    return img;
+}
+
+QImage TImageList::ReadBitmap(int index) const
+{
+    if (index < 0 || index >= m_names.size())
+        return {};
     const QString file = m_folder + QLatin1Char('/') + m_names.at(index) + QStringLiteral(".png");
     QImage img(file);
     if (img.isNull())
         trv::logError(QStringLiteral("ZavPictures.Bitmap/") + m_listName, QStringLiteral("cannot read ") + file);
-    m_cache.insert(index, img);
     return img;
 }
 
@@ -106,11 +114,24 @@ int ZavPictures::FindModuleGroupsBitmap(const QString &GroupName) const
     return orZero(ilModGroups.IndexOfNoCase(GroupName));
 }
 
+namespace {
+// "imgSWC4R3" -> "SWC4R3"
+QString tileImageName(const QString &imageName)
+{
+    return imageName.startsWith(QLatin1String("img")) ? imageName.mid(3) : imageName;
+}
+} // namespace
+
 QImage ZavPictures::TilePicture(const QString &imageName) const
 {
-    const QString name = imageName.startsWith(QLatin1String("img")) ? imageName.mid(3) : imageName;
-    const int i = ilTiles.IndexOfExact(name);
+    const int i = ilTiles.IndexOfExact(tileImageName(imageName));
     return i < 0 ? QImage() : ilTiles.Bitmap(i);
+}
+
+QImage ZavPictures::ReadTilePicture(const QString &imageName) const
+{
+    const int i = ilTiles.IndexOfExact(tileImageName(imageName));
+    return i < 0 ? QImage() : ilTiles.ReadBitmap(i);
 }
 
 QIcon ZavPictures::Icon(const QString &name) const

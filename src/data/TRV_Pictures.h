@@ -40,6 +40,9 @@ public:
     // The picture at index; a null image (logged once) when the index is out
     // of range or its file cannot be read.
     QImage Bitmap(int index) const;
+    // The same read from its file past the cache, which it neither reads
+    // nor fills: callable on a worker while the window thread uses the list.
+    QImage ReadBitmap(int index) const;
 
 private:
     QString m_listName;
@@ -84,6 +87,9 @@ public:
     // The picture of a tile or box position by its image name ("imgSWC4R3"
     // or "SWC4R3"); a null image when the list has none of that name.
     QImage TilePicture(const QString &imageName) const;
+    // The same read past the list's cache (TImageList::ReadBitmap), for a
+    // worker.
+    QImage ReadTilePicture(const QString &imageName) const;
     // The ilIcns picture of that name as an icon, for the symbols of
     // buttons and states (drawn, not a font's glyph); a null icon when the
     // list has none of that name.

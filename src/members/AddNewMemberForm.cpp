@@ -6,6 +6,7 @@
 #include "members/uAddMember.h"
 #include "members/uAddNewMember.h"
 #include "platform/core/Clock.h"
+#include "platform/core/NestedWait.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
@@ -51,12 +52,15 @@ constexpr TRowHeading kRowHeadings[] = {
     {TTileRow::Audio, "Audio"},       {TTileRow::Software, "Software"},
 };
 
+QImage scaledPicture(const QImage &img, int size)
+{
+    return img.isNull() ? img : img.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 QPixmap picture(const QString &imageName, int size)
 {
-    const QImage img = ZavPictures::instance().TilePicture(imageName);
-    if (img.isNull())
-        return {};
-    return QPixmap::fromImage(img.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QImage img = scaledPicture(ZavPictures::instance().TilePicture(imageName), size);
+    return img.isNull() ? QPixmap() : QPixmap::fromImage(img);
 }
 
 // Shows a picture, or nothing when there is none (a blank place, never a
@@ -81,7 +85,7 @@ void setFrame(QWidget *w, const QColor &c)
 // One tile: its picture, the hint as tool tip; clicked and hovered.
 class TModuleTile : public QFrame {
 public:
-    TModuleTile(const TTileDef &t, QWidget *parent) : QFrame(parent)
+    TModuleTile(const TTileDef &t, const QImage &picture, QWidget *parent) : QFrame(parent)
     {
         setObjectName(t.Tile);
         setToolTip(t.Hint);
@@ -93,7 +97,8 @@ public:
         lay->setContentsMargins(2, 2, 2, 2);
         auto *pic = trv::ui::label(this, t.Tile + QStringLiteral("Picture"));
         pic->setAlignment(Qt::AlignCenter);
-        showPicture(pic, t.Tile, kTilePicture);
+        if (!picture.isNull())
+            pic->setPixmap(QPixmap::fromImage(picture));
         lay->addWidget(pic);
     }
     std::function<void()> OnClick, OnHover;
@@ -215,15 +220,29 @@ QWidget *TAddNewMemberForm::makeTilePage()
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(10);
 
+    // The tiles' pictures, read and scaled on a worker while the window
+    // paints (60 files: about 100 ms on the window thread).
+    const std::vector<TTileDef> &defs = TAddNewMember::Tiles();
+    std::vector<QImage> pictures(defs.size());
+    const ZavPictures &pics = ZavPictures::instance();
+    try {
+        trv::awaitOffWindowThread([&] {
+            for (size_t i = 0; i < defs.size(); ++i)
+                pictures[i] = scaledPicture(pics.ReadTilePicture(defs[i].Tile), kTilePicture);
+        });
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TAddNewMemberForm.makeTilePage/pictures"), e);
+    }
+
     // One block per row of the table, heading over its tiles; blocks that
     // fit share a line.
     QHBoxLayout *line = nullptr;
     int onLine = kTilesPerLine;
     for (const TRowHeading &h : kRowHeadings) {
-        std::vector<const TTileDef *> row;
-        for (const TTileDef &t : TAddNewMember::Tiles())
-            if (t.Row == h.row)
-                row.push_back(&t);
+        std::vector<size_t> row;
+        for (size_t i = 0; i < defs.size(); ++i)
+            if (defs[i].Row == h.row)
+                row.push_back(i);
         if (row.empty())
             continue;
         const int width = qMin(int(row.size()), kTilesPerLine);
@@ -243,8 +262,9 @@ QWidget *TAddNewMemberForm::makeTilePage()
         auto *grid = new QGridLayout;
         grid->setSpacing(2);
         for (size_t i = 0; i < row.size(); ++i) {
-            auto *tile = new TModuleTile(*row[i], tiles);
-            const QString name = row[i]->Tile;
+            const TTileDef &def = defs[row[i]];
+            auto *tile = new TModuleTile(def, pictures[row[i]], tiles);
+            const QString name = def.Tile;
             tile->OnClick = [this, name] { TileClick(name); };
             tile->OnHover = [this, name] { imgSWC1RMouseEnter(name); };
             grid->addWidget(tile, int(i) / kTilesPerLine, int(i) % kTilesPerLine);
