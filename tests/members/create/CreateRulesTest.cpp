@@ -7,6 +7,8 @@
 #include "data/TRV_CStuff.h"
 #include "members/uCreateModules.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Filter.h"
+#include "platform/db/Database.h"
 #include "platform/log/Log.h"
 
 #include <gtest/gtest.h>
@@ -393,6 +395,97 @@ TEST_F(CreateRules, DatabaseRefusesALine)
         }
         EXPECT_FALSE(c.prompts->shown.isEmpty()) << "the refusal is shown";
     }
+}
+
+// A member's lines go into a table that is not open without the table
+// being read (in a large project 100,000 lines); an open table takes them
+// itself, so that it shows them. Either way they are stored and count as a
+// change of the project.
+TEST_F(CreateRules, LinesReachTheirTableOpenOrNot)
+{
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "table open" : "table closed");
+        trv::DataSet &swc = *c.dm().cdsSWC;
+        if (open)
+            TOpenDataSets::SWCOpen();
+        ASSERT_EQ(swc.active(), open);
+        c.dm().BackupReadyForVLT = false;
+        const int changes = c.dm().UpdateNrModules;
+        const QStringList ids = c.prepare(open ? 3 : 2, "imgSWC1R", {{1, "SWC_4"}}, "SWC");
+        ASSERT_TRUE(c.form.CreateTheMembers());
+        EXPECT_EQ(c.rowsOf("SWC", ids[0]), 126);
+        EXPECT_EQ(swc.active(), open) << "the table is read only when it was open";
+        if (open) {
+            EXPECT_EQ(swc.changeCount(), 0);
+            auto lines = swc.clone(true);
+            lines->setFilter(trv::filters::equals("MEMBERID", ids[0]));
+            lines->setFiltered(true);
+            EXPECT_EQ(lines->recordCount(), 126);
+        }
+        EXPECT_GT(c.dm().UpdateNrModules, changes);
+        EXPECT_TRUE(c.dm().BackupReadyForVLT);
+    }
+}
+
+// Lines the database refuses while their table is not open wait in the
+// table, opened for them, and are stored with its next save.
+TEST_F(CreateRules, RefusedLinesOfAClosedTableWaitInIt)
+{
+    c.project.check().exec("ALTER TABLE SWC ADD CONSTRAINT NO_LINE_60 CHECK (ACTIONNR <> 60)");
+    trv::test::LogCapture log;
+    const QStringList ids = c.prepare(2, "imgSWC4R", {{1, "SWC_4"}, {1, "SWC_4"}}, "SWC-4");
+    ASSERT_FALSE(c.dm().cdsSWC->active());
+    EXPECT_TRUE(c.form.CreateTheMembers());
+    for (const QString &id : ids)
+        EXPECT_EQ(c.rowsOf("SWC", id), 125);
+    ASSERT_TRUE(c.dm().cdsSWC->active());
+    EXPECT_EQ(c.dm().cdsSWC->changeCount(), 2);
+    EXPECT_TRUE(log.contains("kept pending in the table"));
+    c.project.check().exec("ALTER TABLE SWC DROP CONSTRAINT NO_LINE_60");
+    EXPECT_TRUE(TOpenDataSets::SaveADataSet(c.dm().cdsSWC, false));
+    for (const QString &id : ids) {
+        EXPECT_EQ(c.rowsOf("SWC", id), 126);
+        EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM SWC WHERE MEMBERID = '%1' AND ACTIONNR = 60").arg(id)), 1);
+    }
+}
+
+// A member's row, its lines and its group's controls are stored in one
+// transaction: when its commit fails none of them is stored, the members
+// and their dictionaries show what the database holds, the list to create
+// stays, and the same list is created once the database takes it.
+TEST_F(CreateRules, RefusedCommitStoresNothingOfTheMember)
+{
+    c.project.check().exec("CREATE EXCEPTION NO_COMMIT_HERE 'no commit'");
+    c.project.check().exec("CREATE TRIGGER NO_COMMIT ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+                           "IF (EXISTS (SELECT 1 FROM MEMBERS WHERE NAME = 'Refused 1')) THEN "
+                           "EXCEPTION NO_COMMIT_HERE; END");
+    // A connection takes the database's triggers when it attaches.
+    c.dm().fdcLocal()->open();
+    const QStringList ids = c.prepare(5, "imgDMX", {{18, "DMX_200"}}, "Refused");
+    const int group = c.form.Rows[0].Group, address = c.form.Rows[0].Address;
+    {
+        trv::test::LogCapture log;
+        EXPECT_FALSE(c.form.CreateTheMembers());
+        EXPECT_TRUE(log.contains("TStoreTogether.Commit"));
+    }
+    EXPECT_EQ(c.rowsOf("MEMBERS", ids[0]), 0);
+    EXPECT_EQ(c.rowsOf("DMX", ids[0]), 0);
+    EXPECT_EQ(c.count("SELECT COUNT(*) FROM MEMBERS WHERE \"GROUP\" = 5"), 0) << "no group controls either";
+    EXPECT_FALSE(c.dm().cdsMembers->locate("MEMBERID", {ids[0]}));
+    EXPECT_FALSE(c.dm().di_ID2GrAdNm.contains(ids[0]));
+    EXPECT_FALSE(c.dm().HoldBusProgramming);
+    EXPECT_EQ(listIds(), ids);
+
+    c.project.check().exec("DROP TRIGGER NO_COMMIT");
+    c.dm().fdcLocal()->open();
+    c.form.Rows[0].Group = group;
+    c.form.Rows[0].Address = address;
+    c.form.Rows[0].Name = "Refused 1";
+    ASSERT_TRUE(c.form.CreateTheMembers());
+    EXPECT_EQ(c.rowsOf("MEMBERS", ids[0]), 1);
+    EXPECT_EQ(c.rowsOf("DMX", ids[0]), 126);
+    EXPECT_EQ(c.count("SELECT COUNT(*) FROM MEMBERS WHERE \"GROUP\" = 5 AND MEMBERTYPE = 19"), 12);
+    EXPECT_TRUE(c.dm().di_ID2GrAdNm.contains(ids[0]));
 }
 
 } // namespace
