@@ -44,6 +44,8 @@ protected:
         const QStringList ids = c.prepare(3, "imgAQP", {{62, "AQP_44"}}, "Keypad opbouw");
         c.form.Rows[0].Address = 9;
         EXPECT_TRUE(c.form.CreateTheMembers());
+        // Creation leaves a closed line table closed; the editor opens it.
+        TOpenDataSets::AQPOpen();
         EXPECT_TRUE(dm().cdsMembers->locate("MEMBERID", {ids[0]}));
         return ids[0];
     }
