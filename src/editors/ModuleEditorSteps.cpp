@@ -522,7 +522,6 @@ bool TEditorLines::InsertALine(int line, const TLinePick &pick, int section)
         m_current = section;
         if (!FocusTheLine())
             return; // no row to preset: nothing is handed over
-        trv::DataSet *ds = Lines();
         TLinePick p = pick;
         if (Writing.adjustPick)
             Writing.adjustPick(line, p);
@@ -530,22 +529,13 @@ bool TEditorLines::InsertALine(int line, const TLinePick &pick, int section)
             m_pick.Remember({"ON_OFF", "FUNCTION", "FLANK"});
         else
             m_pick.Remember({"ON_OFF", "FUNCTION"});
-        if (Writing.presetWithChoice) {
-            p.options.preset = {{QStringLiteral("ON_OFF"), -1}};
-            if (p.presetFunction >= 0)
-                p.options.preset.append({QStringLiteral("FUNCTION"), p.presetFunction});
-            if (p.presetFlank >= 0)
-                p.options.preset.append({QStringLiteral("FLANK"), p.presetFlank});
-        } else if (!m_page.Edit(ds, QStringLiteral("InsertALine"), [&] {
-                ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
-                if (p.presetFunction >= 0)
-                    ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(p.presetFunction);
-                if (p.presetFlank >= 0)
-                    ds->fieldByName(QStringLiteral("FLANK")).setAsInteger(p.presetFlank);
-            })) {
-            m_pick.Forget();
-            return;
-        }
+        // The preset goes with the choice, in the picker's one post of the
+        // line: a pick closed without a choice stores and sends nothing.
+        p.options.preset = {{QStringLiteral("ON_OFF"), -1}};
+        if (p.presetFunction >= 0)
+            p.options.preset.append({QStringLiteral("FUNCTION"), p.presetFunction});
+        if (p.presetFlank >= 0)
+            p.options.preset.append({QStringLiteral("FLANK"), p.presetFlank});
         m_state.DoRefill = true;
         handedOver = true;
         m_chosen = p.chosen;

@@ -269,11 +269,6 @@ public:
         // table and the module; unset: ClearADataLine as above. For rows
         // that share a line number (the clock's two actions of a switch).
         std::function<void()> clearLine;
-        // The table's posts program the module (the air conditioner's): the
-        // line's preset goes to the picker and is posted with the choice, so
-        // the module never gets the line without its target, and a pick
-        // closed without a choice sends nothing.
-        bool presetWithChoice = false;
     };
     TLineWriting Writing;
 
@@ -333,9 +328,13 @@ public:
 
     // Hands the line to the picker: "DataSet is niet compleet. Je kan op dit
     // moment niet invoegen." without rows; otherwise DoRefill, SelDataSet,
-    // RetForm, RetLine, FocusTheLine, the row preset (ON_OFF -1, FUNCTION
-    // the preset) and the picker opened with the pick's class and flag.
-    // The line is remembered: a pick closed without a choice puts it back.
+    // RetForm, RetLine, FocusTheLine and the picker opened with the pick's
+    // class and flag. The row's preset (ON_OFF -1, the preset FUNCTION and
+    // FLANK) goes to the picker, which posts it with the choice in the
+    // line's one post: nothing is stored or sent before a choice, so a
+    // pick closed without one leaves project and module as they were (and
+    // a table whose posts program the module never gets the line without
+    // its target).
     // A line below 1 (no free line found) hands nothing over.
     bool InsertALine(int line, const TLinePick &pick, int section = 0);
     // Clears the line in the table and in the module, then Refill.

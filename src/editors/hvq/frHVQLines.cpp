@@ -122,8 +122,8 @@ void TframeHVQ::wireLines()
         lines.SetSectionFilter(section, SectionFilter(kFirstLine, kLastLine));
     // The post of an on/off box reaches the module through the hook.
     lines.Writing.programLine = [] {};
-    // So does the post of a picked line: it is posted once, with its target.
-    lines.Writing.presetWithChoice = true;
+    // So does the post of a picked line: the shared steps post it once,
+    // with its target.
     for (int nr = kFirstCondition; nr <= kLastSignal; ++nr)
         connect(Line(nr).cbOnOff, &QCheckBox::toggled, this, [this, nr] {
             if (!Loading)

@@ -142,7 +142,8 @@ TEST_F(OldDimEditor, APickedTargetProgramsParametersLineTwoAndEveryRow)
     f->btnInsert->click();
     ASSERT_TRUE(pick.IsOpen());
     EXPECT_EQ(ZavCStuff::instance().SelPermission, 0);
-    EXPECT_EQ(StoredScene(QStringLiteral("A1"), 4), QStringLiteral(" 128 -1")); // preset: on, Dimmer
+    // Nothing stored before a choice: the preset (on, Dimmer) goes with it.
+    EXPECT_EQ(StoredScene(QStringLiteral("A1"), 4), QStringLiteral(" 0 0"));
     ASSERT_TRUE(pick.Choose(QStringLiteral("R2")));
     EXPECT_FALSE(pick.IsOpen());
     EXPECT_EQ(StoredScene(QStringLiteral("A1"), 4), QStringLiteral("R2 48 -1"));

@@ -245,8 +245,9 @@ TEST_F(InputLines, AnInsertGoesToThePickerAndItsReturnProgramsTheConnection)
     ASSERT_TRUE(pick.IsOpen());
     EXPECT_EQ(PickerDriver::CursorLine(), 11);
     EXPECT_FALSE(pick->SelectOneLine);
-    // Preset while the picker is open: on, flank "Indrukken".
-    EXPECT_EQ(StoredLine(QStringLiteral("P6"), 11), QStringLiteral(" 0 -1 1"));
+    // Nothing stored while the picker is open: the preset (on, flank
+    // "Indrukken") goes with the choice.
+    EXPECT_EQ(StoredLine(QStringLiteral("P6"), 11), QStringLiteral(" 0 0 0"));
     ASSERT_TRUE(pick.Choose(QStringLiteral("R2")));
     ASSERT_TRUE(pick.Press(QStringLiteral("btnToggle")));
     EXPECT_FALSE(pick.IsOpen());
@@ -267,7 +268,7 @@ TEST_F(InputLines, TheFourthActionOffersOneLineFunctionsAndACancelledPickPutsThe
     f->Line(4).imgEdit->click();
     ASSERT_TRUE(pick.IsOpen());
     EXPECT_TRUE(pick->SelectOneLine);
-    EXPECT_EQ(StoredLine(QStringLiteral("P6"), 9), QStringLiteral("R2 48 -1 1"));
+    EXPECT_EQ(StoredLine(QStringLiteral("P6"), 9), QStringLiteral("R2 48 0 12"));
     pick.Close();
     EXPECT_FALSE(pick.IsOpen());
     EXPECT_EQ(StoredLine(QStringLiteral("P6"), 9), QStringLiteral("R2 48 0 12"));

@@ -112,11 +112,11 @@ TEST_F(RelayEditor, APickerClosedWithoutAChoiceLeavesTheLineAndSendsNothing)
     ASSERT_NE(f, nullptr);
     f->Line(2).imgInsert->click();
     ASSERT_TRUE(pick.IsOpen());
-    // The line stands switched on while the picker is open ...
-    EXPECT_EQ(StoredLine(QStringLiteral("R1"), 4), QStringLiteral(" 0 -1"));
+    // The line is as it was while the picker is open ...
+    EXPECT_EQ(StoredLine(QStringLiteral("R1"), 4), QStringLiteral(" 0 0"));
     pick.Close();
     EXPECT_FALSE(pick.IsOpen());
-    // ... and is back as it was once it closed without a choice.
+    // ... and once it closed without a choice.
     EXPECT_EQ(StoredLine(QStringLiteral("R1"), 4), QStringLiteral(" 0 0"));
     EXPECT_FALSE(f->DoRefill);
     EXPECT_TRUE(Written().empty());

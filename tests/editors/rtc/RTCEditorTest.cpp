@@ -302,7 +302,7 @@ TEST_F(RTCEditor, ThePencilOfTheSecondActionPicksTheSecondRowAndACloseWithoutACh
     Choose(f, 3);
     f->Line(2).imgEdit->click();
     ASSERT_TRUE(pick.IsOpen());
-    EXPECT_EQ(Stored(QStringLiteral("C83"), 3, 2), QStringLiteral(" 0 -1 0 0 0 0 0 0 "));
+    EXPECT_EQ(Stored(QStringLiteral("C83"), 3, 2), QStringLiteral(" 0 0 0 0 0 0 0 0 "));
     pick.Close();
     EXPECT_EQ(Stored(QStringLiteral("C83"), 3, 2), QStringLiteral(" 0 0 0 0 0 0 0 0 "));
     EXPECT_EQ(Stored(QStringLiteral("C83"), 3, 1), QStringLiteral("L1 32 -1 5 7 1 0 0 0 "));

@@ -252,7 +252,7 @@ TEST_F(TouchButtons, APickWithTheLedLinkedProgramsTheButtonItsTextsAndTheParamet
     f->imgInsertStart->click(); // line 1 is used: line 2
     ASSERT_TRUE(pick.IsOpen());
     EXPECT_EQ(PickerDriver::CursorLine(), 44);
-    EXPECT_EQ(StoredRow(44), QStringLiteral(" 0 -1 1 0 "));
+    EXPECT_EQ(StoredRow(44), QStringLiteral(" 0 0 0 0 ")); // the preset goes with the choice
     ASSERT_TRUE(pick.Choose(QStringLiteral("R2")));
     ASSERT_TRUE(pick.Press(QStringLiteral("btnToggle")));
     EXPECT_FALSE(pick.IsOpen());
@@ -292,7 +292,7 @@ TEST_F(TouchButtons, ALedPickAndACancelledPick)
     f->Line(4).imgEdit->click();
     ASSERT_TRUE(pick.IsOpen());
     EXPECT_TRUE(pick->SelectOneLine);
-    EXPECT_EQ(StoredRow(12), QStringLiteral(" 0 -1 1 0 "));
+    EXPECT_EQ(StoredRow(12), QStringLiteral(" 0 0 0 0 "));
     pick.Close();
     EXPECT_FALSE(pick.IsOpen());
     EXPECT_EQ(StoredRow(12), QStringLiteral(" 0 0 0 0 "));
