@@ -365,10 +365,13 @@ void TframeHCQ::insertIntoPanel()
     const int line = FirstFreeLine();
     if (line <= 0)
         return;
-    const bool handed = lines.InsertALine(line, TLinePick{1, TPickRequest::Line, {}, -1}, kPanel);
-    // The first condition makes preset 8 the hibernate preset.
-    if (handed && line == 1 && FilterNr == climate::kConditionFilter)
-        TFrameHelper::ChangeParameter(1, true);
+    TLinePick pick{1, TPickRequest::Line, {}, -1};
+    // The first condition makes preset 8 the hibernate preset, once it is
+    // chosen: a pick closed without a choice stores and sends nothing. The
+    // programming that follows the choice sends the parameters.
+    if (line == 1 && FilterNr == climate::kConditionFilter)
+        pick.chosen = [this] { SetMemberFlag(page, QStringLiteral("PARAM1"), true, QStringLiteral("insertIntoPanel")); };
+    lines.InsertALine(line, pick, kPanel);
 }
 
 void TframeHCQ::deleteCondition(int line)

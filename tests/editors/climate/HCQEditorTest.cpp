@@ -267,8 +267,9 @@ TEST_F(HCQEditor, SystemLinesTakeASetAndConditionsOnlySetOrReset)
     EXPECT_EQ(pick.Functions(), (QStringList{QStringLiteral("btnReset"), QStringLiteral("btnSet")}));
     ASSERT_TRUE(pick.Press(QStringLiteral("btnReset")));
     EXPECT_EQ(StoredLine(QStringLiteral("HCQ"), QStringLiteral("H57"), 72), QStringLiteral("R1 16 -1"));
-    // The first condition sends the parameters (hibernate) as the picker opens.
-    EXPECT_EQ(Written(), programStep(3, 12, 1, 0, 0) + programStep(3, 12, 5, 17, 72) + programStep(3, 12, 0, 0, 73) + programStep(3, 12, 0, 0, 74)
+    // The conditions, then the parameters (hibernate) once: nothing went
+    // to the module while the picker was open.
+    EXPECT_EQ(Written(), programStep(3, 12, 5, 17, 72) + programStep(3, 12, 0, 0, 73) + programStep(3, 12, 0, 0, 74)
                              + programStep(3, 12, 0, 0, 75) + programStep(3, 12, 1, 0, 0));
 }
 

@@ -218,16 +218,20 @@ TEST_F(HCQPresets, TheFirstConditionSwitchesHibernateOnAndTheLastOneOff)
     f->imgStartHibernate->click();
     ASSERT_TRUE(f->rectConditions->isVisibleTo(f));
     // The member row says hibernate is off, the screen still shows the
-    // conditions: the first condition switches it on as the picker opens.
+    // conditions: the first condition switches it on once it is chosen.
     setMember(QStringLiteral("H56"), QStringLiteral("PARAM1 = 0"));
     Written();
     f->imgInsertAction->click();
     ASSERT_TRUE(pick.IsOpen());
-    EXPECT_EQ(Written(), programStep(3, 11, 1, 0, 0));
-    EXPECT_EQ(Column(QStringLiteral("H56"), QStringLiteral("PARAM1")).toInt(), -1);
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(Column(QStringLiteral("H56"), QStringLiteral("PARAM1")).toInt(), 0);
     ASSERT_TRUE(pick.Choose(QStringLiteral("R1")));
     ASSERT_TRUE(pick.Press(QStringLiteral("btnSet")));
-    Written();
+    // R1 is 1.5: Set is (5, 1 + 48); the conditions, then the
+    // parameters with hibernate on.
+    EXPECT_EQ(Written(), programStep(3, 11, 5, 49, 72) + programStep(3, 11, 0, 0, 73) + programStep(3, 11, 0, 0, 74)
+                             + programStep(3, 11, 0, 0, 75) + programStep(3, 11, 1, 0, 0));
+    EXPECT_EQ(Column(QStringLiteral("H56"), QStringLiteral("PARAM1")).toInt(), -1);
     EXPECT_EQ(StoredLine(QStringLiteral("HCQ"), QStringLiteral("H56"), 72), QStringLiteral("R1 48 -1"));
     EXPECT_TRUE(f->rectConditions->isVisibleTo(f));
     EXPECT_EQ(f->PresetHeight(8), 134);
