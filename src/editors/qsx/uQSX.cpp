@@ -582,14 +582,12 @@ bool TQSX::btnInsertClick()
         if (!onSelectedLine())
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no line selected"));
         m_pick.Remember({"ON_OFF"});
-        if (!page.Edit(ds, QStringLiteral("btnInsertClick"), [&] { ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1); })) {
-            m_pick.Forget();
-            return;
-        }
         const TTab tab = CurrentTab();
         const int row = CheckedRow();
         TPickRequest request = TPickRequest::Line;
         TPickOptions options;
+        // The line's preset is posted with the choice, not before the pick.
+        options.preset = {{QStringLiteral("ON_OFF"), -1}};
         if (tab == TTab::StatusList || (tab != TTab::Startup && row == 0))
             request = TPickRequest::SelectSet;
         else if (qsx::OneLineRow(row))

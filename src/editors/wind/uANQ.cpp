@@ -538,12 +538,10 @@ void TANQ::btnInsertClick()
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no line to hand over"));
         DataModuleKVS->RetForm = QStringLiteral("ANQ");
         m_pick.Remember({"ON_OFF", "FUNCTION"});
-        if (!page.Edit(ds, QStringLiteral("btnInsertClick"), [ds] { ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1); })) {
-            m_pick.Forget();
-            return;
-        }
         const int nr = trv::currentInt(ds, QStringLiteral("ACTIONNR"));
         TPickOptions options;
+        // The line's preset is posted with the choice, not before the pick.
+        options.preset = {{QStringLiteral("ON_OFF"), -1}};
         options.SelectOneLine = nr == 7 || nr == 11;
         DoRefill = true;
         picker->Pick(nr >= 12 ? TPickRequest::SelectSetReset : TPickRequest::Line, 0, options);

@@ -1,5 +1,6 @@
 // A line handed to the program's picker by every editor that fills its
-// action lines through the shared insert: a pick closed without a choice
+// action lines through the shared insert, and by those with an insert of
+// their own (the legacy wind sensor, the status display): a pick closed without a choice
 // leaves the project and the module as they were, while the picker is open
 // and after, and sends nothing; a choice stores the line with the preset
 // the editor gave it (on, and the flank where the line has one). Lines
@@ -26,18 +27,22 @@
 #include "editors/keypad/frAQP.h"
 #include "editors/keypad/frAQPBackLight.h"
 #include "editors/keypad/frEID.h"
+#include "editors/qsx/uQSX.h"
 #include "editors/relay/frSWC.h"
 #include "editors/relay/frSWQ.h"
 #include "editors/rtc/frRTC.h"
 #include "editors/switchpoints/frSwitchPoints.h"
 #include "editors/touch/frHQI.h"
 #include "editors/wind/frANQ.h"
+#include "editors/wind/uANQ.h"
 #include "members/uCreateModules.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlRecord>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -145,6 +150,18 @@ const TPickCase kPicks[] = {
      "btnToggle", 1},
     {"wind sensor line", "ANQ", "TframeANQ", "W", "ANQ", image<TframeANQ>([](TframeANQ &e) { return e.imgInsert1; }),
      "btnToggle"},
+    // Editors with an insert of their own.
+    {"legacy wind sensor line", "ANQ", "TANQ", "WL", "ANQ", image<TANQ>([](TANQ &e) {
+         e.tbcSettings->setCurrentIndex(1);
+         QTest::mouseClick(e.rbS[1], Qt::LeftButton);
+         return e.btnInsert;
+     }),
+     "btnSet"},
+    {"status display line", "QSX", "TQSX", "Q", "QSX", image<TQSX>([](TQSX &e) {
+         e.tcMain->setCurrentIndex(int(qsx::TTab::StatusList));
+         e.grdData->setCurrentCell(2, TQSX::colMember);
+         return e.btnInsert;
+     })},
 };
 
 class CancelledPicks : public RelayHarness {
@@ -173,6 +190,8 @@ protected:
         m.push_back({"AV", 4, 40, 33, "AN10V_2", "Analoog kelder"});
         m.push_back({"TS", 5, 20, 29, "HQI_12", "Touch hal"});
         m.push_back({"W", 6, 3, 13, "ANQ_112", "Windmeter dak"});
+        m.push_back({"WL", 6, 4, 13, "ANQ_111", "Windmeter oud", "MODINFO1 = 10, MODINFO2 = 5, MODINFO3 = 4, MODINFO4 = 7"});
+        m.push_back({"Q", 6, 50, 27, "QSX_121", "Status hal"});
         return m;
     }
     void SetUp() override
@@ -187,7 +206,7 @@ protected:
             {TRoutine::MVD, "MD"},  {TRoutine::QPM, "QM"},  {TRoutine::QPT, "QT"},  {TRoutine::OldDim, "A"},
             {TRoutine::PQN, "PI"},  {TRoutine::AKQ, "KA"},  {TRoutine::AQP, "KP"},  {TRoutine::EID, "E"},
             {TRoutine::RTC, "C"},   {TRoutine::PHQ, "L"},   {TRoutine::AN10V, "AV"}, {TRoutine::HQI, "TS"},
-            {TRoutine::ANQ, "W"},
+            {TRoutine::ANQ, "W"},   {TRoutine::ANQ, "WL"},  {TRoutine::QSX, "Q"},
         };
         for (const auto &[routine, member] : rows) {
             ASSERT_TRUE(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {QLatin1String(member)}));
