@@ -42,6 +42,8 @@ const QString kNoTile = QStringLiteral("Een module van dit type kan hier niet aa
 const QString kTwoModules = QStringLiteral("Er antwoorden meerdere modules op hetzelfde fabrieksadres. "
                                            "Meld de modules een voor een aan.");
 const QString kNoLedMember = QStringLiteral("De leds van deze module hebben geen member. Kies een andere module");
+const QString kLedsWithoutAddress = QStringLiteral("De busverbinding viel weg: de knoppen van deze module kregen hun "
+                                                   "adres, de leds niet. Meld de leds opnieuw aan.");
 const QString kNameWarning = QStringLiteral("Toegestane karakters zijn A-Z, a-z, 0-9, @, _ , -, (, ), &, . , /, :, +");
 
 // The picture of "Geen link beschikbaar" in the module pictures.
@@ -881,7 +883,12 @@ void TframeNewFloating::SendAsNewModule()
             return;
         }
         trv::logError(page.Where(QStringLiteral("SendAsNewModule")), QStringLiteral("ended at ") + r.step);
-        trv::prompts().message(kNoBusLink);
+        // These words give a module in factory state its place; they cannot
+        // wait on the to-synchronise list, which reaches a member at the
+        // place the module has not taken. When the buttons took theirs and
+        // the leds' words were kept back, the installer is told which half
+        // still waits in factory state.
+        trv::prompts().message(r.step == QLatin1String("second") ? kLedsWithoutAddress : kNoBusLink);
         ResetSearch4NewFloating(true);
     });
 }

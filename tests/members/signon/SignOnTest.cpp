@@ -341,6 +341,35 @@ TEST_F(SignOn, PB6X6LTakesBothAddresses)
     EXPECT_TRUE(FlagsClear());
 }
 
+// The link lost between the two addresses of a PB6X6L: the buttons have
+// theirs, the leds' words are kept back and the installer is told that the
+// leds still wait in factory state. Nothing is listed to synchronise: that
+// list reaches a member at its place, which the leds have not taken.
+TEST_F(SignOn, PB6X6LLinkLostBeforeTheLedsSaysWhichHalfWaits)
+{
+    bus.addModule(Factory(46, 24));
+    bus.addModule(Factory(47, 24));
+    TframeNewFloating *f = Announce(47);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(WaitDecoded(24, 0xB0));
+    Sent(2);
+    prompts->shown.clear();
+    CreateNew(f, QStringLiteral("gang"));
+    const auto bt = PlaceOf(QStringLiteral("bt_gang"));
+    EXPECT_EQ(Sent(3), (std::vector<TWord>{{46, 240}, {std::uint8_t(bt.second), std::uint8_t(176 + bt.first)}, {1, 0}}));
+    bus.closeClients();
+    ASSERT_TRUE(waitFor([&] { return !link->linkOpen(); }, 3000));
+    Advance(500);
+    EXPECT_EQ(prompts->shown, QStringList{QStringLiteral("De busverbinding viel weg: de knoppen van deze module kregen hun adres, "
+                                                         "de leds niet. Meld de leds opnieuw aan.")});
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_NE(bus.module(bt.first, bt.second), nullptr);
+    EXPECT_NE(bus.module(0, 47), nullptr) << "the leds stay at their factory address";
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TOSYNC")), 0);
+    EXPECT_TRUE(FlagsClear());
+    EXPECT_EQ(f->tcMain->currentWidget(), f->tiMain);
+}
+
 // New members of the types with names of their own.
 TEST_F(SignOn, NewMembersOfEachKind)
 {
