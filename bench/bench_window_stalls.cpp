@@ -23,19 +23,13 @@
 // folder.
 #include "BenchProject.h"
 #include "DecoderBench.h"
-#include "actions/ActionEditors.h"
-#include "app/AppEditors.h"
+#include "ProgramScreens.h"
 #include "data/TRV_CStuff.h"
-#include "editors/ModuleEditors.h"
 #include "editors/display/frQPT.h"
 #include "editors/dmx/uDMX.h"
-#include "integrations/IntegrationEditors.h"
 #include "integrations/rgbw/RGBWColours.h"
 #include "integrations/rgbw/frRGBW.h"
 #include "members/AddNewMemberForm.h"
-#include "members/MemberBusHooks.h"
-#include "members/MemberEditors.h"
-#include "shell/ShellEditors.h"
 #include "support/PickerDriver.h"
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
@@ -315,13 +309,7 @@ int main(int argc, char **argv)
     trv::generalLog().setEnabled(false);
     TMainform::EndProcess = [] {};
     // Every folder's screens, as the main block registers them.
-    RegisterShellEditors();
-    RegisterMemberEditors();
-    RegisterActionEditors();
-    RegisterModuleEditors();
-    RegisterIntegrationEditors();
-    RegisterAppEditors();
-    RegisterMemberBusHooks();
+    RegisterProgramScreens();
 
     std::fprintf(stderr, "making the project database...\n");
     benchproject::Project project(false);

@@ -20,15 +20,10 @@
 //   }
 //
 // Header-only, for test folders that link every library (tests/program/).
-#include "actions/ActionEditors.h"
-#include "app/AppEditors.h"
+#include "ProgramScreens.h"
 #include "data/uKVSXEAppIniSettings.h"
-#include "editors/ModuleEditors.h"
-#include "integrations/IntegrationEditors.h"
-#include "members/MemberEditors.h"
 #include "platform/ui/ScreenFit.h"
 #include "shell/ScreenTranslator.h"
-#include "shell/ShellEditors.h"
 #include "support/EditorHarness.h"
 
 #include <QApplication>
@@ -46,17 +41,6 @@
 
 namespace trv::test {
 
-// Every folder's screens, registered as the main block registers them.
-inline void RegisterEveryScreen()
-{
-    RegisterShellEditors();
-    RegisterMemberEditors();
-    RegisterActionEditors();
-    RegisterModuleEditors();
-    RegisterIntegrationEditors();
-    RegisterAppEditors();
-}
-
 // The client's and installer's data complete, so that the project opens
 // on its home page rather than on the settings' client page.
 inline QString CompleteClientSql()
@@ -68,7 +52,7 @@ inline QString CompleteClientSql()
 
 class MainWindowJourney : public EditorHarness {
 protected:
-    void RegisterEditors() override { RegisterEveryScreen(); }
+    void RegisterEditors() override { RegisterProgramScreens(); }
     // A journey's MoreSql adds its own rows to these.
     QStringList MoreSql() const override { return {CompleteClientSql()}; }
 

@@ -9,14 +9,10 @@
 // (800 x 600: smaller than the program is laid out for, where windows must
 // scroll) and, through ctest, on screens of 1024 x 768 and 1366 x 768
 // (where every control must be reachable without scrolling).
-#include "actions/ActionEditors.h"
-#include "app/AppEditors.h"
+#include "ProgramScreens.h"
 #include "data/DataMod.h"
 #include "data/EndpointSettings.h"
 #include "data/TRV_CStuff.h"
-#include "editors/ModuleEditors.h"
-#include "integrations/IntegrationEditors.h"
-#include "members/MemberEditors.h"
 #include "members/uAddNewMember.h"
 #include "actions/frInsertMember.h"
 #include "platform/dataset/DataSet.h"
@@ -32,7 +28,6 @@
 #include "data/TRV_TheLocations.h"
 #include "support/PickerDriver.h"
 #include "platform/ui/ScreenFit.h"
-#include "shell/ShellEditors.h"
 #include "support/EditorHarness.h"
 #include "support/MainWindowJourney.h"
 #include "support/ScreenCheck.h"
@@ -266,7 +261,7 @@ protected:
     std::vector<TMemberRow> Members() const override { return {}; }
     // The client's and installer's data complete.
     QStringList MoreSql() const override { return {CompleteClientSql()}; }
-    void RegisterEditors() override { RegisterEveryScreen(); }
+    void RegisterEditors() override { RegisterProgramScreens(); }
 
     void SetUp() override
     {

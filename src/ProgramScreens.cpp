@@ -1,0 +1,20 @@
+#include "ProgramScreens.h"
+
+#include "actions/ActionEditors.h"
+#include "app/AppEditors.h"
+#include "editors/ModuleEditors.h"
+#include "integrations/IntegrationEditors.h"
+#include "members/MemberBusHooks.h"
+#include "members/MemberEditors.h"
+#include "shell/ShellEditors.h"
+
+void RegisterProgramScreens()
+{
+    RegisterShellEditors();
+    RegisterMemberEditors();
+    RegisterActionEditors();
+    RegisterModuleEditors();
+    RegisterIntegrationEditors();
+    RegisterAppEditors();
+    RegisterMemberBusHooks();
+}
