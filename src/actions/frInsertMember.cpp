@@ -118,7 +118,7 @@ TframeInsertMember::TframeInsertMember(QWidget *owner) : QWidget(owner)
 TframeInsertMember *TframeInsertMember::Instance()
 {
     if (!s_instance)
-        if (TMainNavigation *nav = TMainNavigation::Instance())
+        if (TMainNavigation *nav = TMainNavigation::Made())
             nav->BuildOnFirstUse(QStringLiteral("TframeInsertMember"));
     return s_instance;
 }

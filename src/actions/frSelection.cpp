@@ -114,7 +114,7 @@ TframeSelection::TframeSelection(QWidget *owner) : QWidget(owner)
 TframeSelection *TframeSelection::Instance()
 {
     if (!s_instance)
-        if (TMainNavigation *nav = TMainNavigation::Instance())
+        if (TMainNavigation *nav = TMainNavigation::Made())
             nav->BuildOnFirstUse(QStringLiteral("TframeSelection"));
     return s_instance;
 }

@@ -185,7 +185,7 @@ TframeSearch::TframeSearch(QWidget *owner) : QWidget(owner)
 TframeSearch *TframeSearch::Instance()
 {
     if (!s_instance)
-        if (TMainNavigation *nav = TMainNavigation::Instance())
+        if (TMainNavigation *nav = TMainNavigation::Made())
             nav->BuildOnFirstUse(QStringLiteral("TframeSearch"));
     return s_instance;
 }

@@ -2,6 +2,7 @@
 #include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
 #include "shell/ScreenTranslator.h"
+#include "shell/uMainform.h"
 #include "shell/uOpenForms.h"
 
 #include "bus/TRV_BusConnection.h"
@@ -121,7 +122,6 @@ TMainNavigation::TMainNavigation(const TMainHost &host, QObject *parent) : QObje
     buildRightPanel();
     buildSelectionPanel();
     buildInsertMemberPanel();
-    buildMenus();
     wireDispatcher();
     connect(host.tcMain, &QStackedWidget::currentChanged, this, [this] { tcMainChange(); });
     Links.MembersSave = [] { TOpenDataSets::MembersSave(true); };
@@ -460,6 +460,14 @@ void TMainNavigation::loSelectionResize()
         MVStayopen = false;
         rectMultiViewClose();
     }
+}
+
+TMainNavigation *TMainNavigation::Made()
+{
+    if (s_instance)
+        return s_instance;
+    TMainform *window = TMainform::Instance();
+    return window ? window->Navigation.get() : nullptr;
 }
 
 TMainNavigation::~TMainNavigation()

@@ -72,8 +72,18 @@ class TMainNavigation : public QObject {
     Q_OBJECT
 public:
     explicit TMainNavigation(const TMainHost &host, QObject *parent = nullptr);
+    // The main menu's own items (extra screens, overview, advanced, view,
+    // about, the shortcuts) on the window's menu bar, added to its menus
+    // when they are there: made with the window, so that they are there at
+    // the project chooser too; an item that needs the navigation asks
+    // `navigation` for it when it is chosen.
+    static void BuildMainMenu(QMainWindow *window, const std::function<TMainNavigation *()> &navigation);
     ~TMainNavigation() override;
     static TMainNavigation *Instance() { return s_instance; }
+    // The navigation, made with the main window's open-project page when it
+    // is not there yet (a frame asked for before a project opened); null
+    // without a main window.
+    static TMainNavigation *Made();
 
     // ---- dispatcher and member navigation ----
     void ActivateAFrame();
@@ -286,11 +296,6 @@ public:
     QFrame *rectMultiView = nullptr, *rectBlurr = nullptr;
     QWidget *tbMultiView = nullptr, *loSelection = nullptr, *rectMultiViewPlace = nullptr;
     QPushButton *btnMultiView = nullptr;
-    // Menu items.
-    QMenu *mExtra = nullptr, *mOverview = nullptr, *mAdvancedMenu = nullptr, *mView = nullptr, *mAbout = nullptr,
-          *mShortCuts = nullptr, *mAPIMenu = nullptr;
-    QAction *MenuItem7 = nullptr, *MenuItem11 = nullptr, *MenuItem12 = nullptr, *MenuItem13 = nullptr,
-            *MenuItem14 = nullptr, *mStartPosition = nullptr, *mStartSize = nullptr, *mMaximize = nullptr;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -305,14 +310,13 @@ private:
     void buildSelectionPanel();
     void buildInsertMemberPanel();
     void placeBlurrInsert();
-    void buildMenus();
     void wireDispatcher();
     void tcMainChange();
     void showPopup(QFrame *popup, QWidget *under);
     void setKeyAndActivate(const QString &key);
     bool projectFolderSet() const;
     bool busOpen() const;
-    bool localDatabase() const;
+    static bool localDatabase();
     void busForm(const QString &cls);
     void openLink(const QUrl &url, const char *where);
 

@@ -66,7 +66,7 @@ bool TMainNavigation::busOpen() const
     return dmBusConnection && dmBusConnection->linkOpen();
 }
 
-bool TMainNavigation::localDatabase() const
+bool TMainNavigation::localDatabase()
 {
     return ZavDSConnection::instance().LocalConnected();
 }
@@ -808,11 +808,9 @@ void TMainNavigation::rectNewModuleClick()
 
 // ------------------------------------------------------------ main menu
 
-void TMainNavigation::buildMenus()
+void TMainNavigation::BuildMainMenu(QMainWindow *w, const std::function<TMainNavigation *()> &navigation)
 {
-    QMainWindow *w = m_host.window;
-    if (!w)
-        return;
+    const std::function<TMainNavigation *()> nav = navigation;
     QMenuBar *bar = w->menuBar();
     auto findMenu = [&](const char *name) -> QMenu * {
         for (QAction *a : bar->actions())
@@ -828,7 +826,7 @@ void TMainNavigation::buildMenus()
             a->setShortcut(key);
             a->setShortcutContext(Qt::ApplicationShortcut);
         }
-        connect(a, &QAction::triggered, this, [action, name] {
+        connect(a, &QAction::triggered, a, [action, name] {
             try {
                 action();
             } catch (const std::exception &e) {
@@ -852,15 +850,15 @@ void TMainNavigation::buildMenus()
     if (!file)
         file = menuBefore(nullptr, "mBestand", QStringLiteral("Bestand"));
     QMenu *advanced = findMenu("mAdvanced");
-    mAPIMenu = findMenu("mAPI");
+    QMenu *mAPIMenu = findMenu("mAPI");
 
     // "Bestand": the manual backup joins the settings and closing.
     if (!w->findChild<QAction *>(QStringLiteral("MenuItem19"))) {
-        QAction *a = item(file, "MenuItem19", QStringLiteral("Auto Backup manueel uitvoeren"), [this] {
-            if (Links.ManualBackup)
-                Links.ManualBackup();
+        QAction *a = item(file, "MenuItem19", QStringLiteral("Auto Backup manueel uitvoeren"), [nav] {
+            if (nav()->Links.ManualBackup)
+                nav()->Links.ManualBackup();
             else
-                ShowNotAvailable(QStringLiteral("TLocalBackup2VLT"));
+                nav()->ShowNotAvailable(QStringLiteral("TLocalBackup2VLT"));
         });
         const QList<QAction *> acts = file->actions();
         if (acts.size() > 1) {
@@ -869,77 +867,78 @@ void TMainNavigation::buildMenus()
         }
     }
 
-    mExtra = menuBefore(advanced ? advanced : mAPIMenu, "mExtra", QStringLiteral("Extra schermen"));
-    item(mExtra, "mBusMonRead", QStringLiteral("Busmonitor historiek"), [this] {
+    auto *mExtra = menuBefore(advanced ? advanced : mAPIMenu, "mExtra", QStringLiteral("Extra schermen"));
+    item(mExtra, "mBusMonRead", QStringLiteral("Busmonitor historiek"), [] {
         if (!localDatabase() || TKVSXEAppIniSettings::Logging())
             TOpenForms::OpenBusMonRead(false);
         else
             trv::prompts().message(QStringLiteral("Logging is niet actief"));
     });
-    item(mExtra, "mSecretKey", QStringLiteral("Secret Key"), [this] { OpenScreen(QStringLiteral("TSecretKey")); });
+    item(mExtra, "mSecretKey", QStringLiteral("Secret Key"), [nav] { nav()->OpenScreen(QStringLiteral("TSecretKey")); });
 
-    mOverview = menuBefore(advanced ? advanced : mAPIMenu, "mOverview", QStringLiteral("Overzicht"));
-    item(mOverview, "mBuildingSettings", QStringLiteral("Gebouw instellingen"), [this] { setKeyAndActivate(QStringLiteral("MainBuilding")); });
-    item(mOverview, "mPowerSettings", QStringLiteral("Vermogen instellingen"), [this] { setKeyAndActivate(QStringLiteral("MainPower")); });
-    item(mOverview, "mBusPowerSettings", QStringLiteral("Busvoeding instellingen"), [this] { setKeyAndActivate(QStringLiteral("BusPower")); });
+    auto *mOverview = menuBefore(advanced ? advanced : mAPIMenu, "mOverview", QStringLiteral("Overzicht"));
+    item(mOverview, "mBuildingSettings", QStringLiteral("Gebouw instellingen"), [nav] { nav()->setKeyAndActivate(QStringLiteral("MainBuilding")); });
+    item(mOverview, "mPowerSettings", QStringLiteral("Vermogen instellingen"), [nav] { nav()->setKeyAndActivate(QStringLiteral("MainPower")); });
+    item(mOverview, "mBusPowerSettings", QStringLiteral("Busvoeding instellingen"), [nav] { nav()->setKeyAndActivate(QStringLiteral("BusPower")); });
 
     if (!advanced) {
         advanced = menuBefore(mAPIMenu, "mAdvanced", QStringLiteral("Geavanceerd"));
     }
-    mAdvancedMenu = advanced;
     item(advanced, "mSendTestStrings", QStringLiteral("TestStrings verzenden"), [] { TOpenForms::OpenTestStrings(false); });
     item(advanced, "MenuItem15", QStringLiteral("Toon log"), [] { TOpenForms::OpenErrorList(); });
-    item(advanced, "MenuItem22", QStringLiteral("Logica verplaatsen"), [this] { OpenScreen(QStringLiteral("TUpgrade")); });
-    item(advanced, "mManualInsert", QStringLiteral("Manuele ingave"), [this] { OpenScreen(QStringLiteral("TManualInsert")); });
-    item(advanced, "mFindFloating", QStringLiteral("Zoek zwevende modules"), [this] {
-        ShowMembersList();
-        QWidget *list = m_dispatch->editor(QStringLiteral("TframeMemberList"));
+    item(advanced, "MenuItem22", QStringLiteral("Logica verplaatsen"), [nav] { nav()->OpenScreen(QStringLiteral("TUpgrade")); });
+    item(advanced, "mManualInsert", QStringLiteral("Manuele ingave"), [nav] { nav()->OpenScreen(QStringLiteral("TManualInsert")); });
+    item(advanced, "mFindFloating", QStringLiteral("Zoek zwevende modules"), [nav] {
+        TMainNavigation *n = nav();
+        n->ShowMembersList();
+        QWidget *list = n->m_dispatch->editor(QStringLiteral("TframeMemberList"));
         QWidget *pg = list ? list->findChild<QWidget *>(QStringLiteral("tiFindModules")) : nullptr;
         if (!pg)
-            pg = m_dispatch->tiMemberList;
-        TEditorInstance &f = m_dispatch->ensureEditor(QStringLiteral("TframeFindModules"), pg);
+            pg = n->m_dispatch->tiMemberList;
+        TEditorInstance &f = n->m_dispatch->ensureEditor(QStringLiteral("TframeFindModules"), pg);
         (void)f;
         // The list's page that holds the search comes to the front.
         if (auto *pages = qobject_cast<QStackedWidget *>(pg->parentWidget()))
             pages->setCurrentWidget(pg);
     });
-    mShortCuts = advanced->addMenu(QStringLiteral("ShortCuts"));
+    auto *mShortCuts = advanced->addMenu(QStringLiteral("ShortCuts"));
     mShortCuts->setObjectName(QStringLiteral("mShortCuts"));
-    MenuItem7 = item(mShortCuts, "MenuItem7", QStringLiteral("Vraag versie op"), [bus] { if (bus()) bus()->SendVersion(true); }, QKeySequence(Qt::Key_F5));
-    MenuItem11 = item(mShortCuts, "MenuItem11", QStringLiteral("Zend Toggle"), [bus] { if (bus()) bus()->SendToggle(true); }, QKeySequence(Qt::Key_F6));
-    MenuItem12 = item(mShortCuts, "MenuItem12", QStringLiteral("Zend Reset"), [bus] { if (bus()) bus()->SendReset(true); }, QKeySequence(Qt::Key_F7));
-    MenuItem13 = item(mShortCuts, "MenuItem13", QStringLiteral("Zend Set"), [bus] { if (bus()) bus()->SendSet(true); }, QKeySequence(Qt::Key_F8));
-    MenuItem14 = item(mShortCuts, "MenuItem14", QStringLiteral("Zend parameters"), [bus] { if (bus()) bus()->SendParameters(nullptr); }, QKeySequence(Qt::Key_F9));
-    item(advanced, "mANQOld", QStringLiteral("Oude Windsensor (v111)"), [this] { mANQOldClick(); });
+    item(mShortCuts, "MenuItem7", QStringLiteral("Vraag versie op"), [bus] { if (bus()) bus()->SendVersion(true); }, QKeySequence(Qt::Key_F5));
+    item(mShortCuts, "MenuItem11", QStringLiteral("Zend Toggle"), [bus] { if (bus()) bus()->SendToggle(true); }, QKeySequence(Qt::Key_F6));
+    item(mShortCuts, "MenuItem12", QStringLiteral("Zend Reset"), [bus] { if (bus()) bus()->SendReset(true); }, QKeySequence(Qt::Key_F7));
+    item(mShortCuts, "MenuItem13", QStringLiteral("Zend Set"), [bus] { if (bus()) bus()->SendSet(true); }, QKeySequence(Qt::Key_F8));
+    item(mShortCuts, "MenuItem14", QStringLiteral("Zend parameters"), [bus] { if (bus()) bus()->SendParameters(nullptr); }, QKeySequence(Qt::Key_F9));
+    item(advanced, "mANQOld", QStringLiteral("Oude Windsensor (v111)"), [nav] { nav()->mANQOldClick(); });
     item(advanced, "mState", QStringLiteral("Vraag de status via server"), [] {});
     item(advanced, "MenuItem3", QStringLiteral("Status update"), [] {});
-    item(advanced, "MenuItem20", QStringLiteral("Check Versions"), [this] {
-        if (Links.CheckVersions)
-            Links.CheckVersions();
+    item(advanced, "MenuItem20", QStringLiteral("Check Versions"), [nav] {
+        TMainNavigation *n = nav();
+        if (n->Links.CheckVersions)
+            n->Links.CheckVersions();
         else
-            ShowNotAvailable(QStringLiteral("TVersionCheck"));
+            n->ShowNotAvailable(QStringLiteral("TVersionCheck"));
     });
 
-    mView = menuBefore(mAPIMenu, "mView", QStringLiteral("Beeld"));
-    mStartPosition = item(mView, "mStartPosition", QStringLiteral("Beginpositie (0,0)"), [w] { w->move(0, 0); },
-                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
-    mStartSize = item(mView, "mStartSize", QStringLiteral("Begingrootte (1024,768)"), [w] { w->resize(1024, 768); },
-                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-    mMaximize = item(mView, "mMaximize", QStringLiteral("Maximaliseren"), [w] { w->showMaximized(); });
-    item(mView, "MenuItem17", QStringLiteral("Astro"), [this] { setKeyAndActivate(QStringLiteral("Astro")); });
-    item(mView, "mLanguages", QStringLiteral("Talen"), [this] { OpenScreen(QStringLiteral("TLanguages")); });
+    auto *mView = menuBefore(mAPIMenu, "mView", QStringLiteral("Beeld"));
+    item(mView, "mStartPosition", QStringLiteral("Beginpositie (0,0)"), [w] { w->move(0, 0); },
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+    item(mView, "mStartSize", QStringLiteral("Begingrootte (1024,768)"), [w] { w->resize(1024, 768); },
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    item(mView, "mMaximize", QStringLiteral("Maximaliseren"), [w] { w->showMaximized(); });
+    item(mView, "MenuItem17", QStringLiteral("Astro"), [nav] { nav()->setKeyAndActivate(QStringLiteral("Astro")); });
+    item(mView, "mLanguages", QStringLiteral("Talen"), [nav] { nav()->OpenScreen(QStringLiteral("TLanguages")); });
 
     if (mAPIMenu) {
-        item(mAPIMenu, "mTestSyncClocks", QStringLiteral("SyncClocks"), [this] { mTestSyncClocksClick(); });
-        item(mAPIMenu, "mOpenWebPage", QStringLiteral("Open Webpage"), [this] {
-            openLink(QUrl(QStringLiteral("http://") + TKVSXEAppIniSettings::ServerIP() + QLatin1Char(':')
+        item(mAPIMenu, "mTestSyncClocks", QStringLiteral("SyncClocks"), [nav] { nav()->mTestSyncClocksClick(); });
+        item(mAPIMenu, "mOpenWebPage", QStringLiteral("Open Webpage"), [nav] {
+            nav()->openLink(QUrl(QStringLiteral("http://") + TKVSXEAppIniSettings::ServerIP() + QLatin1Char(':')
                           + QString::number(TKVSXEAppIniSettings::ServerBusPort() + 2)
                           + QStringLiteral("/datasnap/rest/TServerMethodsHGW/Xplore")),
                      "TMainform.mOpenWebPageClick");
         });
     }
 
-    mAbout = menuBefore(nullptr, "mAboutMenu", QStringLiteral("Over..."));
+    auto *mAbout = menuBefore(nullptr, "mAboutMenu", QStringLiteral("Over..."));
     item(mAbout, "mAbout", QStringLiteral("Over de software ..."), [] { TOpenForms::OpenAbout(); });
     item(mAbout, "mModuleVersions", QStringLiteral("Software geschiedenis"),
          [] { THelpFiles::ShowVHistory(ZavTheLocations::instance().AppName); });

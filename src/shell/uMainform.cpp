@@ -26,6 +26,7 @@
 #include "shell/MainNavigation.h"
 #include "shell/frGraphNav.h"
 #include "shell/MainformWidgets.h"
+#include "shell/ScreenTranslator.h"
 #include "shell/uSplashScreen.h"
 #include "shell/udbLogin.h"
 #include "platform/core/Clock.h"
@@ -91,36 +92,14 @@ TMainform::TMainform(QWidget *parent)
     s_instance = this;
     setObjectName(QStringLiteral("Mainform"));
     setWindowTitle(QStringLiteral("Tramvelo"));
-    buildWidgets();
+    buildWindowFrame();
     buildMenus();
-    TMainHost host;
-    host.window = this;
-    host.tcMaster = tcMaster;
-    host.tiMain = tiMain;
-    host.tcMain = tcMain;
-    host.tilePlace = rectNavigationTiles;
-    host.homeBar = homeBar;
-    host.splitMain = splitMain;
-    host.tiBusMonitor = tiBusMonitor;
-    host.lbBusMonitor = lbBusMonitor;
-    host.rectRight = rectRight;
-    Navigation = new TMainNavigation(host, this);
-    connect(btnHome, &QPushButton::clicked, this, [this] { Navigation->btnHomeClick(); });
-    buildBusWidgets();
     buildTimers();
-    buildHeartBeatWidgets();
-    buildNetworkWidgets();
-    buildStyleWidgets();
-    // The left bar takes the internet button, the pop-ups the accent colour,
-    // when the navigation makes them.
-    Navigation->MainAreaBuilt = [this] {
-        if (auto *l = qobject_cast<QBoxLayout *>(Navigation->panLNav->layout())) {
-            const int at = l->indexOf(Navigation->btnQRHelp);
-            l->insertWidget(at >= 0 ? at : l->count(), btnInternet);
-            btnInternet->show();
-        }
-        fillPopupsWithAccent();
-    };
+    buildBusMonitorSaveTimer();
+    // The background picture lies under the whole window, chooser included.
+    imgBackGnd = new TBackGroundPicture(loMain);
+    imgBackGnd->setObjectName(QStringLiteral("imgBackGnd"));
+    imgBackGnd->hide();
     // Progress of the data module's longer steps, while the splash shows.
     TDataModuleKVS::SplashText = [](const QString &text) {
         if (TSplashScreen::Visible())
@@ -130,7 +109,6 @@ TMainform::TMainform(QWidget *parent)
     tiAutoBackup->setObjectName(QStringLiteral("tiAutoBackup"));
     tiAutoBackup->setInterval(600000);
     tiAutoBackup->onTimeout = [this] { tiAutoBackupTimer(); };
-    Navigation->Links.ManualBackup = [this] { MenuItem19Click(); };
     // Home's count and tiles follow the project's members.
     connect(&TMemberEvents::instance(), &TMemberEvents::membersStored, this, &TMainform::FollowMembers,
             Qt::QueuedConnection);
@@ -145,7 +123,14 @@ TMainform::~TMainform()
         s_instance = nullptr;
 }
 
-void TMainform::buildWidgets()
+TMainNavigation *TMainPageNavigation::get() const
+{
+    if (!m_made)
+        m_window.BuildMainPage();
+    return m_made;
+}
+
+void TMainform::buildWindowFrame()
 {
     loMain = new QWidget(this);
     loMain->setObjectName(QStringLiteral("loMain"));
@@ -157,13 +142,138 @@ void TMainform::buildWidgets()
     tcMaster->setObjectName(QStringLiteral("tcMaster"));
     outer->addWidget(tcMaster);
 
-    // ---- the open project ----
-    tiMain = new QWidget;
+    // ---- the open project (its contents come with BuildMainPage) ----
+    tiMain = new QWidget(tcMaster);
     tiMain->setObjectName(QStringLiteral("tiMain"));
     auto *mainLay = new QVBoxLayout(tiMain);
     mainLay->setContentsMargins(0, 0, 0, 0);
     mainLay->setSpacing(0);
+    tcMaster->addWidget(tiMain);
+    // Shown before it was made (a window shown on it), the page is made then.
+    tiMain->installEventFilter(this);
 
+    // ---- the project chooser (its frame is made on first use) ----
+    tiBaseNavigation = new QWidget(tcMaster);
+    tiBaseNavigation->setObjectName(QStringLiteral("tiBaseNavigation"));
+    auto *bnLay = new QVBoxLayout(tiBaseNavigation);
+    bnLay->setContentsMargins(0, 0, 0, 0);
+    tcMaster->addWidget(tiBaseNavigation);
+
+    setCentralWidget(loMain);
+}
+
+bool TMainform::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == tiMain && e->type() == QEvent::Show && !m_mainPageMade)
+        BuildMainPage();
+    return QMainWindow::eventFilter(o, e);
+}
+
+void TMainform::BuildMainPage()
+{
+    if (m_mainPageMade)
+        return;
+    m_mainPageMade = true;
+    buildMainPageWidgets();
+    TMainHost host;
+    host.window = this;
+    host.tcMaster = tcMaster;
+    host.tiMain = tiMain;
+    host.tcMain = tcMain;
+    host.tilePlace = rectNavigationTiles;
+    host.homeBar = homeBar;
+    host.splitMain = splitMain;
+    host.tiBusMonitor = tiBusMonitor;
+    host.lbBusMonitor = lbBusMonitor;
+    host.rectRight = rectRight;
+    Navigation.m_made = new TMainNavigation(host, this);
+    Navigation->Links.ManualBackup = [this] { MenuItem19Click(); };
+    connect(btnHome, &QPushButton::clicked, this, [this] { Navigation->btnHomeClick(); });
+    buildBusWidgets();
+    buildBusConnectionButton();
+    buildHeartBeatWidgets();
+    buildNetworkWidgets();
+    buildStyleWidgets();
+    // The left bar takes the internet button, the pop-ups the accent colour,
+    // when the navigation makes them.
+    Navigation->MainAreaBuilt = [this] {
+        if (auto *l = qobject_cast<QBoxLayout *>(Navigation->panLNav->layout())) {
+            const int at = l->indexOf(Navigation->btnQRHelp);
+            l->insertWidget(at >= 0 ? at : l->count(), btnInternet);
+            btnInternet->show();
+        }
+        fillPopupsWithAccent();
+    };
+    initMainPage();
+    fillPopupsWithAccent();
+    // Made on a page already shown: a child made after its parent was
+    // shown stays hidden until it is shown itself.
+    if (tiMain->isVisible()) {
+        for (QWidget *w : tiMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                w->show();
+        Navigation->BuildMainArea();
+    }
+    // A window already shown was translated without them.
+    if (isVisible() && trv::shell::TranslatesScreens())
+        trv::shell::TranslateScreen(this);
+}
+
+void TMainform::initMainPage()
+{
+    rectHeartBeat->hide();
+    LineHeartBeat->hide();
+    btnHeartBeat->hide();
+    rectHGWConnection->hide();
+    rectNetwork->hide();
+    badgeBusConnectionWarning->hide();
+    imgPacketProtocol->hide();
+    imgNoAutoBusConnect->setVisible(mStayDisconnected->isChecked());
+    // The data module shows and hides the action-test panel as action rows scroll.
+    if (DataModuleKVS)
+        DataModuleKVS->rectTestButtons = Navigation->rectActions;
+    // The shared frames of the editors (picker, selection list, search) are
+    // created here once those editors exist.
+    if (!fGraphNav) {
+        fGraphNav = new TframeGraphNav(Navigation->tiNavigationScreens);
+        fGraphNav->setObjectName(QStringLiteral("fGraphNav"));
+        auto *l = Navigation->tiNavigationScreens->layout() ? Navigation->tiNavigationScreens->layout()
+                                                            : new QVBoxLayout(Navigation->tiNavigationScreens);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(fGraphNav);
+        fGraphNav->CreateTheFrame();
+    }
+    Navigation->HidePopups();
+    rectUpdate->hide();
+    showInternetState();
+    showUpdateBadges();
+    tcRight->setCurrentWidget(tiBusMonitor);
+    splitWorkArea();
+}
+
+void TMainform::splitWorkArea()
+{
+    // Working area and bus monitor; the navigation's left bar, when it is
+    // there, stands first at its open width.
+    int bm = TKVSXEAppIniSettings::BusMonWidth();
+    if (bm < 200 || bm > 400) {
+        bm = 220;
+        TKVSXEAppIniSettings::SetBusMonWidth(220);
+    }
+    rectRight->setMinimumWidth(160);
+    QList<int> sizes;
+    int rest = width() - bm;
+    if (splitMain->count() > 2) {
+        sizes << rectMultiviewMax;
+        rest -= rectMultiviewMax;
+    }
+    sizes << std::max(200, rest) << bm;
+    splitMain->setSizes(sizes);
+}
+
+void TMainform::buildMainPageWidgets()
+{
+    auto *mainLay = static_cast<QVBoxLayout *>(tiMain->layout());
     rectHome = new QFrame(tiMain);
     rectHome->setObjectName(QStringLiteral("rectHome"));
     rectHome->setFrameShape(QFrame::NoFrame);
@@ -226,16 +336,6 @@ void TMainform::buildWidgets()
     splitMain->setStretchFactor(0, 1);
     splitMain->setStretchFactor(1, 0);
     mainLay->addWidget(splitMain, 1);
-    tcMaster->addWidget(tiMain);
-
-    // ---- the project chooser (its frame is made on first use) ----
-    tiBaseNavigation = new QWidget;
-    tiBaseNavigation->setObjectName(QStringLiteral("tiBaseNavigation"));
-    auto *bnLay = new QVBoxLayout(tiBaseNavigation);
-    bnLay->setContentsMargins(0, 0, 0, 0);
-    tcMaster->addWidget(tiBaseNavigation);
-
-    setCentralWidget(loMain);
 }
 
 void TMainform::buildMenus()
@@ -268,6 +368,7 @@ void TMainform::buildMenus()
     mAPI = menuBar()->addMenu(QStringLiteral("API"));
     mAPI->setObjectName(QStringLiteral("mAPI"));
     mAPI->menuAction()->setVisible(false);
+    TMainNavigation::BuildMainMenu(this, [this] { return Navigation.get(); });
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -277,14 +378,6 @@ void TMainform::FormCreate()
     FirstStart = true;
     ConnectionToHGWIsLost = false;
     Terminating = false;
-    rectHeartBeat->hide();
-    LineHeartBeat->hide();
-    btnHeartBeat->hide();
-    rectHGWConnection->hide();
-    rectNetwork->hide();
-    imgInternetOn->hide();
-    badgeBusConnectionWarning->hide();
-    imgPacketProtocol->hide();
 
     ZavTheLocations &loc = ZavTheLocations::instance();
     // The main block has set up the folders and read the settings; a window
@@ -294,31 +387,17 @@ void TMainform::FormCreate()
         loc.SetBasicLocations();
         TKVSXEAppIniSettings::LoadKVSXEAppSettings();
     }
-    // The data module shows and hides the action-test panel as action rows scroll.
-    if (DataModuleKVS)
-        DataModuleKVS->rectTestButtons = Navigation->rectActions;
     rectMultiviewMax = 220;
     rectMultiviewMin = 50;
     rectInsertDataMax = 220;
     rectInsertDataMin = 50;
-
-    // The shared frames of the editors (picker, selection list, search) are
-    // created here once those editors exist.
-    if (!fGraphNav) {
-        fGraphNav = new TframeGraphNav(Navigation->tiNavigationScreens);
-        fGraphNav->setObjectName(QStringLiteral("fGraphNav"));
-        auto *l = Navigation->tiNavigationScreens->layout() ? Navigation->tiNavigationScreens->layout()
-                                                            : new QVBoxLayout(Navigation->tiNavigationScreens);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(fGraphNav);
-        fGraphNav->CreateTheFrame();
+    // A page made before (a test that used the navigation first) starts
+    // over as the window's start leaves it.
+    if (m_mainPageMade) {
+        m_update = {};
+        initMainPage();
     }
-    Navigation->HidePopups();
-    rectUpdate->hide();
-    imgbtnUpdateOk->hide();
-    imgbtnUpdateNOK->hide();
 
-    tcRight->setCurrentWidget(tiBusMonitor);
     tcMaster->setCurrentWidget(tiMain);
     applyGeometry();
     SetCurrentStyle();
@@ -347,8 +426,8 @@ void TMainform::FormCreate()
         OpenBaseNavigation();
     }
     timerNow->start();
-    if (Navigation->btnAnyDesk)
-        Navigation->btnAnyDesk->show();
+    if (Navigation.made() && Navigation.made()->btnAnyDesk)
+        Navigation.made()->btnAnyDesk->show();
     GetInternetDetails();
     StartUpdateCheck();
     TSplashScreen::Hide();
@@ -412,23 +491,9 @@ void TMainform::applyGeometry()
     const QColor accent = QColor::fromString(TKVSXEAppIniSettings::AccentColor());
     if (accent.isValid())
         TheAccentColor = accent;
-
-    int bm = TKVSXEAppIniSettings::BusMonWidth();
-    if (bm < 200 || bm > 400) {
-        bm = 220;
-        TKVSXEAppIniSettings::SetBusMonWidth(220);
-    }
-    rectRight->setMinimumWidth(160);
-    // Working area and bus monitor; the navigation's left bar, when it is
-    // there, stands first at its open width.
-    QList<int> sizes;
-    int rest = want.width() - bm;
-    if (splitMain->count() > 2) {
-        sizes << rectMultiviewMax;
-        rest -= rectMultiviewMax;
-    }
-    sizes << std::max(200, rest) << bm;
-    splitMain->setSizes(sizes);
+    // The split of working area and bus monitor comes with the page.
+    if (m_mainPageMade)
+        splitWorkArea();
 }
 
 void TMainform::cleanDataFolder()
@@ -557,7 +622,10 @@ void TMainform::saveGeometryToSettings()
     TKVSXEAppIniSettings::SetTop(g.top());
     TKVSXEAppIniSettings::SetHeight(g.height());
     TKVSXEAppIniSettings::SetWidth(g.width());
-    TKVSXEAppIniSettings::SetBusMonWidth(rectRight->width());
+    // The bus monitor's width as the user left it; unchanged when the page
+    // was never made.
+    if (m_mainPageMade)
+        TKVSXEAppIniSettings::SetBusMonWidth(rectRight->width());
     saveStyleToSettings();
 }
 
@@ -591,6 +659,7 @@ void TMainform::OpenBaseNavigation()
 
 void TMainform::ShowMain()
 {
+    BuildMainPage();
     tcMaster->setCurrentWidget(tiMain);
     tcMain->setCurrentWidget(tiNavigation);
 }
@@ -621,6 +690,7 @@ void TMainform::UpdateNavigation()
 
 void TMainform::ShowProjectInfo()
 {
+    BuildMainPage();
     auto &loc = ZavTheLocations::instance();
     int members = 0;
     QString client;
@@ -657,7 +727,7 @@ void TMainform::FollowMembers()
     m_followMembersQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_followMembersQueued = false;
-        if (!DataModuleKVS || !DataModuleKVS->cdsMembers || !DataModuleKVS->cdsMembers->active())
+        if (!DataModuleKVS || !DataModuleKVS->cdsMembers || !DataModuleKVS->cdsMembers->active() || !m_mainPageMade)
             return;
         ShowProjectInfo();
         // The tiles of Home and the strip beside the list and the editors.

@@ -5,6 +5,13 @@
 // (tiBaseNavigation); the settings form (TConfig, uConfig.h) has a page of
 // its own there, tiConfig, made on first use by the navigation.
 //
+// The open project's page (tiMain: the home bar, the working area, the bus
+// monitor with the bus, home-server and network widgets, the floating
+// panels) and its navigation are made when first needed (BuildMainPage):
+// a start that stops at the project chooser shows the chooser without
+// them. Until then their widgets below are null; Navigation makes them on
+// its first use.
+//
 // Some screens of other parts come later; their places are the hooks marked
 // below. The bus side (receive decoder, endpoint,
 // connection lights) is in uMainformBus.cpp; the 3-second clock, the bus
@@ -49,6 +56,27 @@ namespace trv {
 class Timer;
 }
 
+class TMainform;
+
+// The main window's navigation (TMainNavigation), made with the open
+// project's page the first time either is needed: used as a pointer, its
+// first use makes the page (TMainform::BuildMainPage). made() is the
+// navigation as it stands, null until then, for callers that only act on
+// what exists.
+class TMainPageNavigation {
+public:
+    explicit TMainPageNavigation(TMainform &window) : m_window(window) {}
+    TMainNavigation *get() const;
+    TMainNavigation *operator->() const { return get(); }
+    operator TMainNavigation *() const { return get(); }
+    TMainNavigation *made() const { return m_made; }
+
+private:
+    friend class TMainform;
+    TMainform &m_window;
+    TMainNavigation *m_made = nullptr;
+};
+
 class TMainform : public QMainWindow, public IBusDecoderView {
     Q_OBJECT
 public:
@@ -71,6 +99,14 @@ public:
     void LoadTheProjectDetails(const QString &AGuid);
     void OpenBaseNavigation();
     void ShowMain() override;
+    // Makes the open project's page, its navigation and the window's parts
+    // that stand on it or belong to it (bus-monitor lights, home-server
+    // lights and panel, internet and update buttons and panels, the
+    // day/night button and the sun panel), in the state the window's start
+    // gave them; once. Called when the page is first shown, a project
+    // opens, the navigation is first used or the bus link reports.
+    void BuildMainPage();
+    bool MainPageMade() const { return m_mainPageMade; }
 
     // The database files of a folder that count: "<GUID>.fdb" directly in
     // it (40 characters, first '-' at position 9). File names, sorted.
@@ -89,8 +125,9 @@ public:
     // ---- widgets ----
     QWidget *loMain = nullptr;
     QStackedWidget *tcMaster = nullptr;
-    QWidget *tiMain = nullptr;
+    QWidget *tiMain = nullptr; // empty until BuildMainPage
     QWidget *tiBaseNavigation = nullptr;
+    // The open project's page: null until BuildMainPage.
     QStackedWidget *tcMain = nullptr;
     QWidget *tiNavigation = nullptr;
     QFrame *rectHome = nullptr;
@@ -118,8 +155,10 @@ public:
     TframeBaseNavigation *fBaseNavigation = nullptr;
     // The drawing navigation on tiNavigationScreens, made by FormCreate.
     TframeGraphNav *fGraphNav = nullptr;
-    // The tiles, home bar, editor dispatcher and main menu (owned by the window).
-    TMainNavigation *Navigation = nullptr;
+    // The tiles, home bar and editor dispatcher (owned by the window), made
+    // with the open project's page; the main menu's items reach it through
+    // this on their first use.
+    TMainPageNavigation Navigation{*this};
     trv::Timer *tiAutoBackup = nullptr;
 
     // Adds a line to the bus-monitor list.
@@ -284,10 +323,16 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    void buildWidgets();
+    void buildWindowFrame();
+    void buildMainPageWidgets();
+    // The states FormCreate gives the page's widgets (also when the page
+    // is made after it).
+    void initMainPage();
+    void splitWorkArea();
     void buildMenus();
     void openHomeServerProject(const QString &place);
     void cleanDataFolder();
@@ -306,9 +351,15 @@ private:
     void saveGeometryToSettings();
     void buildBusWidgets();
     void buildTimers();
+    void buildBusConnectionButton();
+    void buildBusMonitorSaveTimer();
     void buildHeartBeatWidgets();
     void buildStyleWidgets();
     void buildNetworkWidgets();
+    // The internet check's and the update check's last outcome, shown on
+    // the page's buttons and panels when they are made.
+    void showInternetState();
+    void showUpdateBadges();
     void dayChange();
     void reconnectRule();
     bool heartBeat();
@@ -322,6 +373,17 @@ private:
     int m_internetCheck = 0;
     static std::shared_ptr<IHomeServerBusPort> homeServerBusPort();
 
+    struct TInternetState {
+        bool connected = false;
+        QString ip, isp, region, place, timezone;
+    } m_internet;
+    struct TUpdateState {
+        bool known = false;
+        bool newerRelease = false;
+        bool notifyOnly = false;
+        QString release;
+    } m_update;
+    bool m_mainPageMade = false;
     bool m_followMembersQueued = false;
     bool m_shown = false;
     bool m_closing = false;

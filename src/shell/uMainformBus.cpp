@@ -85,7 +85,10 @@ void TMainform::buildBusWidgets()
     memLedInfo->hide();
 
     connect(mStayDisconnected, &QAction::toggled, this, [this](bool on) { imgNoAutoBusConnect->setVisible(on); });
+}
 
+void TMainform::buildBusMonitorSaveTimer()
+{
     tiSaveLocaBusMonitior = new trv::Timer(this);
     tiSaveLocaBusMonitior->setObjectName(QStringLiteral("tiSaveLocaBusMonitior"));
     tiSaveLocaBusMonitior->setInterval(kSaveBusMonitorMs);
@@ -137,8 +140,12 @@ bool TMainform::SaveLocalBusMonitor()
 
 // ---------------------------------------------------------------- IBusDecoderView
 
+// The bus link reports onto the open project's page: its first report
+// makes the page (before a project opens only when the link is used from
+// the chooser or the settings).
 void TMainform::AddBusMonitorLines(const QStringList &lines)
 {
+    BuildMainPage();
     // Shown, trimmed to BusMonitorRows and scrolled to once per event-loop
     // turn, however many words the turn handled.
     lbBusMonitor->addLines(lines);
@@ -146,43 +153,48 @@ void TMainform::AddBusMonitorLines(const QStringList &lines)
 
 void TMainform::ClearBusMonitor()
 {
+    BuildMainPage();
     lbBusMonitor->clear();
 }
 
 void TMainform::ScrollBusMonitorToEnd()
 {
+    BuildMainPage();
     lbBusMonitor->selectLast();
 }
 
 bool TMainform::AutoErase() const
 {
-    return Navigation && Navigation->cbAutoErase && Navigation->cbAutoErase->isChecked();
+    const TMainNavigation *nav = Navigation.made();
+    return nav && nav->cbAutoErase && nav->cbAutoErase->isChecked();
 }
 
 void TMainform::SetLedVersion(bool ticked)
 {
-    if (Navigation && Navigation->imgledVersion)
+    if (Navigation->imgledVersion)
         Navigation->imgledVersion->setVisible(ticked);
 }
 
 void TMainform::ShowLedInfo(bool visible)
 {
+    BuildMainPage();
     memLedInfo->setVisible(visible);
 }
 
 void TMainform::ShowNewModulePanel()
 {
-    if (Navigation)
-        Navigation->ShowNewModulePanel();
+    Navigation->ShowNewModulePanel();
 }
 
 void TMainform::ShowLedDataSet(bool visible)
 {
+    BuildMainPage();
     ledDataSet->setVisible(visible);
 }
 
 void TMainform::ShowConnected(bool defaultPortWarning)
 {
+    BuildMainPage();
     badgeBusConnectionWarning->setVisible(defaultPortWarning);
     imgNoAutoBusConnect->hide();
     imgbtnBusConnectionON->show();
@@ -193,6 +205,7 @@ void TMainform::ShowConnected(bool defaultPortWarning)
 
 void TMainform::ShowDisconnected()
 {
+    BuildMainPage();
     imgNoAutoBusConnect->hide();
     imgbtnBusConnectionOFF->show();
     imgbtnBusConnectionON->hide();
@@ -222,18 +235,18 @@ IBusDecoderView::MainTab TMainform::CurrentMainTab() const
     QWidget *current = tcMain ? tcMain->currentWidget() : nullptr;
     if (current && current == tiNavigation)
         return MainTab::Navigation;
-    if (current && Navigation && current == Navigation->Dispatcher().tiMemberList)
+    if (current && Navigation.made() && current == Navigation.made()->Dispatcher().tiMemberList)
         return MainTab::MemberList;
     return MainTab::Other;
 }
 
 void TMainform::LocateTheMember()
 {
-    if (Navigation)
-        Navigation->LocateTheMember();
+    Navigation->LocateTheMember();
 }
 
 void TMainform::SetConnectedLabel(const QString &text)
 {
+    BuildMainPage();
     lblConnected->setText(text);
 }

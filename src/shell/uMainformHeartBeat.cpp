@@ -134,6 +134,8 @@ void TMainform::buildHeartBeatWidgets()
 // clock then starts again when it has been handled).
 bool TMainform::heartBeat()
 {
+    // The lights stand on the open project's page.
+    BuildMainPage();
     ZavDSConnectionRemote &remote = ZavDSConnectionRemote::instance();
     try {
         if (!remote.sqlHGW.connected()) {
@@ -202,6 +204,7 @@ bool TMainform::heartBeat()
 
 void TMainform::RetryHeartBeat(std::function<void()> then)
 {
+    BuildMainPage();
     const QDateTime now = trv::clock().now();
     if (!ConnectionToHGWIsLost)
         LostLongerThan1Min = now;
@@ -236,6 +239,7 @@ void TMainform::RetryHeartBeat(std::function<void()> then)
 
 void TMainform::HGWConnectionLight(int ColorCode)
 {
+    BuildMainPage();
     struct Row {
         double red, orange, green;
         QColor fill;
@@ -274,8 +278,7 @@ void TMainform::HGWConnectionLight(int ColorCode)
 
 void TMainform::ShowHeartBeatPanel()
 {
-    if (Navigation)
-        Navigation->HidePopups();
+    Navigation->HidePopups();
     FitPanelHeight(rectHeartBeat);
     const int top = rectHome->isVisible() ? rectHome->mapTo(this, QPoint(0, rectHome->height())).y()
                                           : centralWidget()->y();
@@ -332,8 +335,7 @@ void TMainform::ResetHGWConnection()
             if (out.ok()) {
                 try {
                     LoadTheProjectDetails(QString());
-                    if (Navigation)
-                        Navigation->ActivateAFrame();
+                    Navigation->ActivateAFrame();
                 } catch (const std::exception &e) {
                     trv::logException(QStringLiteral("ResetHGWConnection/Connect"), e);
                 }

@@ -135,15 +135,27 @@ void TMainform::buildNetworkWidgets()
     connect(close, &QPushButton::clicked, this, [this] { rectUpdate->hide(); });
 }
 
+void TMainform::showInternetState()
+{
+    if (!m_mainPageMade)
+        return;
+    const QString state = m_internet.connected ? kConnected : kNotConnected;
+    btnInternet->setToolTip(state);
+    lblNetworkInternet->setText(state);
+    imgInternetOn->setVisible(m_internet.connected);
+    imgInternetOff->setVisible(!m_internet.connected);
+    Label1->setText(m_internet.ip);
+    Label2->setText(m_internet.isp);
+    Label5->setText(m_internet.region);
+    Label7->setText(m_internet.place);
+    Label8->setText(m_internet.timezone);
+}
+
 void TMainform::GetInternetDetails()
 {
-    btnInternet->setToolTip(kNotConnected);
-    lblNetworkInternet->setText(kNotConnected);
-    imgInternetOn->hide();
-    imgInternetOff->show();
     // No answer of an earlier check stays on show as if it were this one's.
-    for (QLabel *l : {Label1, Label2, Label5, Label7, Label8})
-        l->clear();
+    m_internet = {};
+    showInternetState();
     const int check = ++m_internetCheck;
     trv::remote::runRemote<TInternetDetails>(
         this,
@@ -164,18 +176,14 @@ void TMainform::GetInternetDetails()
                 return;
             const TIPInfo &i = out.value->info;
             const QLocale here;
-            Label1->setText(i.query);
-            Label2->setText(i.isp);
-            Label5->setText(i.region + QStringLiteral(" - ") + i.regionName + QLatin1Char('(') + i.country + QLatin1Char(')'));
-            Label7->setText(i.zip + QStringLiteral(" - ") + i.city + QStringLiteral(", ") + here.toString(i.lat, 'g', 15)
-                            + QStringLiteral(", ") + here.toString(i.lon, 'g', 15));
-            Label8->setText(i.timezone);
-            if (i.status.toLower() == QLatin1String("success")) {
-                btnInternet->setToolTip(kConnected);
-                lblNetworkInternet->setText(kConnected);
-                imgInternetOn->show();
-                imgInternetOff->hide();
-            }
+            m_internet.ip = i.query;
+            m_internet.isp = i.isp;
+            m_internet.region = i.region + QStringLiteral(" - ") + i.regionName + QLatin1Char('(') + i.country + QLatin1Char(')');
+            m_internet.place = i.zip + QStringLiteral(" - ") + i.city + QStringLiteral(", ") + here.toString(i.lat, 'g', 15)
+                + QStringLiteral(", ") + here.toString(i.lon, 'g', 15);
+            m_internet.timezone = i.timezone;
+            m_internet.connected = i.status.toLower() == QLatin1String("success");
+            showInternetState();
         });
 }
 
@@ -196,17 +204,31 @@ void TMainform::btnInternetClick()
     lblNetworkLAN->setText(ZavCStuff::GetIP());
 }
 
+void TMainform::showUpdateBadges()
+{
+    if (!m_mainPageMade)
+        return;
+    const bool news = m_update.known && (m_update.newerRelease || m_update.notifyOnly);
+    imgbtnUpdateOk->setVisible(m_update.known && !news);
+    imgbtnUpdateNOK->setVisible(news);
+}
+
 void TMainform::ShowUpdateState(bool newerRelease, bool notifyOnly, const QString &release)
 {
     // A result that arrives while the window closes is of no use.
     if (Terminating)
         return;
+    m_update = {true, newerRelease, notifyOnly, release};
     if (!newerRelease && !notifyOnly) {
-        imgbtnUpdateNOK->hide();
+        // Shown on the update button when the page is made.
+        if (!m_mainPageMade)
+            return;
         rectUpdate->hide();
-        imgbtnUpdateOk->show();
+        showUpdateBadges();
         return;
     }
+    // News is told at once, also over the chooser.
+    BuildMainPage();
     if (notifyOnly) {
         // Installed by the system's package manager: this program does not
         // replace itself, it only says what exists.
@@ -221,8 +243,7 @@ void TMainform::ShowUpdateState(bool newerRelease, bool notifyOnly, const QStrin
             lblUpdateTitle->setText(QStringLiteral("Er staat een nieuwe update voor je klaar"));
         lblUpdate->setText(QStringLiteral("Herstart deze software om verder te werken met de nieuwste versie."));
     }
-    imgbtnUpdateOk->hide();
-    imgbtnUpdateNOK->show();
+    showUpdateBadges();
     Navigation->HidePopups();
     placeBelowHomeBar(rectUpdate, btnUpdate);
 }

@@ -55,7 +55,7 @@ void TMainform::buildStyleWidgets()
                                   QStringLiteral("Schakel tussen licht en donker"));
     btnDayNight->setContextMenuPolicy(Qt::CustomContextMenu);
     // After the stretch of the home bar: with the update button and the logo, on the right.
-    const int at = Navigation ? homeBar->indexOf(Navigation->Image14) : -1;
+    const int at = homeBar->indexOf(Navigation->Image14);
     homeBar->insertWidget(at >= 0 ? at : homeBar->count(), btnDayNight);
     connect(btnDayNight, &QPushButton::clicked, this, [this] { btnDayNightClick(); });
     // The right mouse button opens the sun panel.
@@ -89,19 +89,14 @@ void TMainform::buildStyleWidgets()
     rectSunTime->hide();
     connect(close, &QPushButton::clicked, this, [this] {
         rectSunTime->hide();
-        if (Navigation && Navigation->rectBlurrMain)
+        if (Navigation->rectBlurrMain)
             Navigation->rectBlurrMain->hide();
     });
     connect(btnrectSunTimeSettings, &QPushButton::clicked, this, [this] {
-        if (Navigation)
-            Navigation->HidePopups();
-        if (TConfig *config = Navigation ? Navigation->OpenConfig() : nullptr)
+        Navigation->HidePopups();
+        if (TConfig *config = Navigation->OpenConfig())
             config->rectSoftSettClick();
     });
-
-    imgBackGnd = new TBackGroundPicture(loMain);
-    imgBackGnd->setObjectName(QStringLiteral("imgBackGnd"));
-    imgBackGnd->hide();
 }
 
 QString TMainform::ChosenStyleName()
@@ -177,8 +172,8 @@ void TMainform::SetAccentColor(const QColor &accent)
     if (!accent.isValid())
         return;
     TheAccentColor = accent;
-    if (Navigation && Navigation->rectActions)
-        Navigation->rectActions->setStyleSheet(QStringLiteral("QFrame#rectActions { background: rgba(%1, %2, %3, %4); }")
+    if (Navigation.made() && Navigation.made()->rectActions)
+        Navigation.made()->rectActions->setStyleSheet(QStringLiteral("QFrame#rectActions { background: rgba(%1, %2, %3, %4); }")
                                                    .arg(accent.red())
                                                    .arg(accent.green())
                                                    .arg(accent.blue())
@@ -189,9 +184,8 @@ void TMainform::SetAccentColor(const QColor &accent)
 void TMainform::fillPopupsWithAccent()
 {
     QList<QFrame *> popups{rectNetwork, rectSunTime, rectUpdate};
-    if (Navigation)
-        popups << Navigation->rectInstallerDetails << Navigation->rectQRHelp << Navigation->rectHelp
-               << Navigation->rectLogicFunctions;
+    if (const TMainNavigation *nav = Navigation.made())
+        popups << nav->rectInstallerDetails << nav->rectQRHelp << nav->rectHelp << nav->rectLogicFunctions;
     const QColor text = TStyleBooks::TextOn(TheAccentColor);
     for (QFrame *p : popups) {
         if (!p)
@@ -226,8 +220,7 @@ void TMainform::placeBelowHomeBar(QWidget *panel, QWidget *under)
 
 void TMainform::ShowSunTimePanel()
 {
-    if (Navigation)
-        Navigation->HidePopups();
+    Navigation->HidePopups();
     try {
         const QDate tomorrow = trv::clock().now().date().addDays(1);
         if (trv::DataSet *sun = sunRow(tomorrow)) {

@@ -45,7 +45,10 @@ void TMainform::buildTimers()
     tiSetConnection->setInterval(kSetConnectionMs);
     tiSetConnection->setSingleShot(true);
     tiSetConnection->onTimeout = [this] { tiSetConnectionTimer(); };
+}
 
+void TMainform::buildBusConnectionButton()
+{
     btnBusConnection = new QToolButton(rectBusConnection);
     btnBusConnection->setObjectName(QStringLiteral("btnBusConnection"));
     btnBusConnection->setText(QStringLiteral("\u21C4"));

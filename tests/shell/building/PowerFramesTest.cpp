@@ -382,11 +382,12 @@ class DrawingNavigation : public MainWindowFixture {};
 TEST_F(DrawingNavigation, TheDrawingPagesSlideWithBackAndNext)
 {
     start();
+    // Made with the open project's page, on the navigation's first use.
+    TMainNavigation &nav = *main->Navigation;
     ASSERT_NE(main->fGraphNav, nullptr);
-    EXPECT_EQ(main->fGraphNav->parentWidget(), main->Navigation->tiNavigationScreens);
+    EXPECT_EQ(main->fGraphNav->parentWidget(), nav.tiNavigationScreens);
     QStackedWidget *screens = main->fGraphNav->tcNavScreens;
     ASSERT_EQ(screens->count(), 3);
-    TMainNavigation &nav = *main->Navigation;
     main->tcMain->setCurrentWidget(main->tiNavigation);
     nav.tcNavigation->setCurrentWidget(nav.tiNavigationOriginal);
     const std::pair<QPushButton *, std::pair<QWidget *, int>> steps[] = {

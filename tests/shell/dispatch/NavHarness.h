@@ -52,6 +52,8 @@ protected:
         dm->cdsMembers->open();
         buildWindow();
         nav = std::make_unique<TMainNavigation>(host);
+        // The main menu's items, as the main window adds them.
+        TMainNavigation::BuildMainMenu(window.get(), [this] { return nav.get(); });
         // The bars and pop-ups of the main page, as opening a project makes them.
         nav->BuildMainArea();
         nav->Links.MembersSave = [this] { ++membersSaves; };

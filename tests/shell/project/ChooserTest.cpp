@@ -4,11 +4,13 @@
 #include "platform/dataset/DataSet.h"
 
 #include "data/uProjectIniSettings.h"
+#include "shell/BusMonitorList.h"
 #include "shell/EditorDispatch.h"
 #include "shell/MainNavigation.h"
 
 #include <QStackedWidget>
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
 
 using namespace shelltest;
 
@@ -304,11 +309,13 @@ TEST_F(Chooser, WizardReportsAFolderItCannotMakeAndKeepsTheOpenProject)
 TEST_F(Chooser, NoEditorPageIsBuiltBeforeAnEditorIsShown)
 {
     // The module and integration pages cost every start their building and
-    // polishing: they come with their editor, not with the window.
+    // polishing: they come with their editor, not with the window, nor with
+    // the open project's page when that is made.
     start();
     main->show();
     ASSERT_TRUE(chooserShown());
     TEditorDispatcher &d = main->Navigation->Dispatcher();
+    ASSERT_TRUE(main->MainPageMade());
     EXPECT_EQ(d.tcModules->count(), 0);
     EXPECT_EQ(d.tcIOT->count(), 0);
     for (const TEditorKey &row : EditorKeyTable())
@@ -331,11 +338,21 @@ TEST_F(Chooser, TheMainPageBarsAndPopupsComeWithTheFirstProjectOpened)
     main->resize(1024, 768);
     main->show();
     ASSERT_TRUE(chooserShown());
-    TMainNavigation *nav = main->Navigation;
-    EXPECT_FALSE(nav->MainAreaMade());
-    for (const char *name : {"panLNav", "btnAddMember", "btnAssistant", "Image14", "rectHelp", "rectLogicFunctions",
-                             "rectQRHelp", "rectNewModule", "rectIOT"})
+    // Nor does the open project's page, its navigation or the window's parts
+    // on it; the main menu is whole.
+    EXPECT_FALSE(main->MainPageMade());
+    EXPECT_EQ(main->Navigation.made(), nullptr);
+    EXPECT_EQ(main->tcMain, nullptr);
+    for (const char *name :
+         {"panLNav", "btnAddMember", "btnAssistant", "Image14", "rectHelp", "rectLogicFunctions", "rectQRHelp",
+          "rectNewModule", "rectIOT", "rectHome", "btnHome", "splitMain", "tiNavigation", "rectRight",
+          "lbBusMonitor", "rectBusConnection", "btnBusConnection", "rectHGWConnection", "rectHeartBeat", "btnInternet",
+          "rectNetwork", "btnUpdate", "rectUpdate", "btnDayNight", "rectSunTime", "rectActions", "rectSearch",
+          "loSelection", "rectInsertMember", "fGraphNav"})
         EXPECT_EQ(main->findChild<QWidget *>(QString::fromLatin1(name)), nullptr) << name;
+    for (const char *name : {"mSettings", "MenuItem19", "mBusMonRead", "mBuildingSettings", "MenuItem15", "MenuItem7",
+                             "mStartSize", "mLanguages", "mAbout"})
+        EXPECT_NE(main->findChild<QAction *>(QString::fromLatin1(name)), nullptr) << name;
 
     TframeBaseNavigation &c = chooser();
     const auto items = c.lvProjects->findItems(QStringLiteral("Villa"), Qt::MatchExactly);
@@ -344,7 +361,15 @@ TEST_F(Chooser, TheMainPageBarsAndPopupsComeWithTheFirstProjectOpened)
     c.OpenSelectedLocalProject();
     trv::test::settle(50);
     ASSERT_TRUE(projectShown());
+    TMainNavigation *nav = main->Navigation.made();
+    ASSERT_NE(nav, nullptr);
     ASSERT_TRUE(nav->MainAreaMade());
+    for (QWidget *w : std::initializer_list<QWidget *>{main->rectHome, main->lblProjectTitle, main->lbBusMonitor,
+                                                       main->rectBusConnection, main->btnBusConnection, nav->btnEraseMonitor})
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    for (QWidget *w : std::initializer_list<QWidget *>{main->rectHGWConnection, main->rectHeartBeat, main->rectNetwork,
+                                                       main->rectUpdate, main->rectSunTime})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
     for (QWidget *w : std::initializer_list<QWidget *>{nav->btnMembersList, nav->btnAddMember, nav->btnAssistant,
                                                        nav->btnHelpScreens, nav->btnLogicScreens, nav->Image14,
                                                        main->btnInternet})
@@ -363,4 +388,52 @@ TEST_F(Chooser, TheMainPageBarsAndPopupsComeWithTheFirstProjectOpened)
     // A pop-up opens under its button.
     nav->btnHelpScreens->click();
     EXPECT_TRUE(nav->rectHelp->isVisible());
+}
+
+TEST_F(Chooser, WhatReachesTheWindowAtTheChooserShowsOnTheOpenProjectsPage)
+{
+    // The update check's answer, the bus link's report and the main menu's
+    // settings reach the window while the chooser shows, before the open
+    // project's page exists: the page is made on the first that needs it,
+    // and shows what came before.
+    struct Case {
+        const char *name;
+        std::function<void(TMainform &)> act;
+        bool pageMade; // by the act itself
+        std::function<void(TMainform &)> check;
+    };
+    auto badges = [](bool ok, bool news, bool panel) {
+        return [ok, news, panel](TMainform &m) {
+            EXPECT_EQ(!m.imgbtnUpdateOk->isHidden(), ok);
+            EXPECT_EQ(!m.imgbtnUpdateNOK->isHidden(), news);
+            EXPECT_EQ(m.rectUpdate->isVisible(), panel);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"up to date", [](TMainform &m) { m.ShowUpdateState(false); }, false, badges(true, false, false)},
+        {"a new release", [](TMainform &m) { m.ShowUpdateState(true); }, true, badges(false, true, true)},
+        {"a release told only", [](TMainform &m) { m.ShowUpdateState(false, true, QStringLiteral("2.1")); }, true,
+         badges(false, true, true)},
+        {"the bus link lost", [](TMainform &m) { m.ShowDisconnected(); }, true,
+         [](TMainform &m) {
+             EXPECT_FALSE(m.imgbtnBusConnectionOFF->isHidden());
+             EXPECT_TRUE(m.imgbtnBusConnectionON->isHidden());
+             EXPECT_FALSE(m.lblConnected->isEnabled());
+         }},
+        {"the settings", [](TMainform &m) { m.mSettings->trigger(); }, true,
+         [](TMainform &m) { EXPECT_NE(m.tcMaster->currentWidget(), m.tiBaseNavigation); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        main->resize(1024, 768);
+        main->show();
+        ASSERT_TRUE(chooserShown());
+        ASSERT_FALSE(main->MainPageMade());
+        c.act(*main);
+        EXPECT_EQ(main->MainPageMade(), c.pageMade);
+        main->BuildMainPage();
+        c.check(*main);
+        EXPECT_FALSE(main->rectNetwork->isVisible());
+    }
 }

@@ -253,6 +253,8 @@ TEST_F(OpenProject, BusMonitorWidthOutsideItsRangeIsReset)
         SCOPED_TRACE(stored);
         TKVSXEAppIniSettings::SetBusMonWidth(stored);
         start();
+        // The split of the working area is set when the page is made.
+        main->BuildMainPage();
         EXPECT_EQ(TKVSXEAppIniSettings::BusMonWidth(), expect);
     }
 }

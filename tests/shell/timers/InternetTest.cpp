@@ -36,6 +36,15 @@ protected:
         server.get(QStringLiteral("/page"), HttpAnswer::ok("<html>hallo</html>", "text/html"));
         server.get(QStringLiteral("/json/"), HttpAnswer::ok(kGent, "application/json"));
     }
+    // The window started at the chooser; the open project's page, with the
+    // internet button and its panel, made after the start's check ended:
+    // it shows that check's outcome.
+    TMainform &start()
+    {
+        MainWindowFixture::start();
+        main->BuildMainPage();
+        return *main;
+    }
     // Until the check's background work is over and its outcome shown.
     void waitForCheck()
     {

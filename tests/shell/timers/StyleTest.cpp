@@ -43,6 +43,14 @@ protected:
         MainWindowFixture::TearDown();
         trv::setClock(nullptr);
     }
+    // The window started at the chooser, with the open project's page (the
+    // day/night button and the sun panel stand on it) made after.
+    TMainform &start()
+    {
+        MainWindowFixture::start();
+        main->BuildMainPage();
+        return *main;
+    }
     // A window made with no book in place (no setting picks one).
     void startWithoutStyle()
     {

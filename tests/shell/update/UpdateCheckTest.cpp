@@ -219,6 +219,8 @@ protected:
         web.updateCheckUrl = url;
         ZavCStuff::setEndpoints(web);
     }
+    // News is shown at once, the open project's page made for it.
+    bool newsShown() const { return main->MainPageMade() && !main->imgbtnUpdateNOK->isHidden(); }
     bool installerListFetched() const { return site.requestCount(QStringLiteral("/Software/ProInstallers.ini")) == 1; }
 
     QTemporaryDir dir;
@@ -231,7 +233,7 @@ TEST_F(UpdateAtStart, ANewReleaseIsSwappedInAndTheWindowAsksForARestart)
     site.get(QStringLiteral("/release"), HttpAnswer::ok("Versie: 99.0.0\r\n"));
     releasePage(site.url(QStringLiteral("/release")));
     start();
-    ASSERT_TRUE(trv::test::waitFor([&] { return !main->imgbtnUpdateNOK->isHidden(); }, 10000));
+    ASSERT_TRUE(trv::test::waitFor([&] { return newsShown(); }, 10000));
     EXPECT_EQ(readFile(program), kNewProgram);
     EXPECT_EQ(readFile(program + ".old"), kOldProgram);
     EXPECT_TRUE(main->imgbtnUpdateOk->isHidden());
@@ -248,6 +250,7 @@ TEST_F(UpdateAtStart, WithoutNetworkNothingIsShownAndTheInstallerListIsStillFetc
     EXPECT_TRUE(trv::test::waitFor([&] { return installerListFetched(); }, 10000));
     trv::test::settle(200);
     EXPECT_TRUE(log.contains(QStringLiteral("Check4Updates.Check4Update")));
+    main->BuildMainPage();
     EXPECT_TRUE(main->imgbtnUpdateOk->isHidden());
     EXPECT_TRUE(main->imgbtnUpdateNOK->isHidden());
     EXPECT_EQ(readFile(program), kOldProgram);
@@ -262,7 +265,7 @@ TEST_F(UpdateAtStart, ThePackagedProgramOnlySaysThatANewReleaseExists)
     site.get(QStringLiteral("/release"), HttpAnswer::ok("Versie: 99.0.0"));
     releasePage(site.url(QStringLiteral("/release")));
     start();
-    ASSERT_TRUE(trv::test::waitFor([&] { return !main->imgbtnUpdateNOK->isHidden(); }, 10000));
+    ASSERT_TRUE(trv::test::waitFor([&] { return newsShown(); }, 10000));
     EXPECT_EQ(site.requestCount(QStringLiteral("/Software/Tramvelo_Patch.exe")), 0);
     EXPECT_EQ(readFile(program), kOldProgram);
     EXPECT_TRUE(main->lblUpdate->text().contains(QStringLiteral("99.0.0")));
