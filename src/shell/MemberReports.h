@@ -48,12 +48,12 @@ bool ReportOfMemberShown(int group, int address);
 // What an editor does with the reports' words (each runs only while
 // active() holds, except ended).
 struct TReportRoutes {
-    std::function<bool()> active;                          // the editor takes reports now
+    std::function<bool()> active{};                        // the editor takes reports now
     std::function<TModuleAddress()> member = MemberShownAddress; // whose reports count
-    std::function<void(const TAnswerWord &)> word;         // a word of a report, as it comes
-    std::function<void(const TModuleAddress &)> taken;     // the member's System word closed a report
-    std::function<void(const TModuleAddress &)> other;     // another module's System word closed one
-    std::function<void()> ended;                           // every System word, after the above
+    std::function<void(const TAnswerWord &)> word{};       // a word of a report, as it comes
+    std::function<void(const TModuleAddress &)> taken{};   // the member's System word closed a report
+    std::function<void(const TModuleAddress &)> other{};   // another module's System word closed one
+    std::function<void()> ended{};                         // every System word, after the above
 };
 
 // A colour module's level word (the DMX controller's, the DMX sliders'):
