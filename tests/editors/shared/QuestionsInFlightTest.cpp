@@ -64,6 +64,19 @@ const TQuestionCase kQuestions[] = {
 
 class QuestionsInFlight : public RelayHarness {
 protected:
+    // Lets every question still waiting for its answer lapse.
+    void GiveUpQuestions()
+    {
+        Advance(TAskFlag::AnswerWindowMs + 1);
+        Quiet();
+    }
+    // The case's module answers with its words counting up from first.
+    bool Answer(const TQuestionCase &c, int first)
+    {
+        for (int i = 0; i < c.words; ++i)
+            bus.inject(std::uint8_t(first + i), c.msb);
+        return WaitDecoded(std::uint8_t(first + c.words - 1), c.msb);
+    }
     std::vector<TMemberRow> Members() const override
     {
         auto m = RelayHarness::Members();
@@ -93,26 +106,17 @@ TEST_F(QuestionsInFlight, EachEditorTakesTheAnswerToItsLastQuestionOnly)
         ASSERT_NE(f, nullptr);
         QPushButton *ask = c.ask.first(f);
         ASSERT_NE(ask, nullptr);
-        // What the editor asked on opening is given up first.
-        Advance(TAskFlag::AnswerWindowMs + 1);
-        Quiet();
+        GiveUpQuestions(); // what the editor asked on opening
         ask->click();
         ask->click(); // again, before the module answered the first
         EXPECT_FALSE(Written().empty());
 
-        const auto answer = [&](int first) {
-            for (int i = 0; i < c.words; ++i)
-                bus.inject(std::uint8_t(first + i), c.msb);
-            return WaitDecoded(std::uint8_t(first + c.words - 1), c.msb);
-        };
-        ASSERT_TRUE(answer(0x11)); // the first question's answer, late
+        ASSERT_TRUE(Answer(c, 0x11)); // the first question's answer, late
         EXPECT_NE(c.ask.second(f), 0x11);
-        ASSERT_TRUE(answer(0x22)); // the second's
+        ASSERT_TRUE(Answer(c, 0x22)); // the second's
         EXPECT_EQ(c.ask.second(f), 0x22);
 
-        // Whatever a handler asked next is given up before the next editor.
-        Advance(TAskFlag::AnswerWindowMs + 1);
-        Quiet();
+        GiveUpQuestions(); // whatever a handler asked next, before the next editor
     }
 }
 
@@ -124,20 +128,14 @@ TEST_F(QuestionsInFlight, AnAnswerAfterAnotherMemberWasChosenIsNotTaken)
         ASSERT_NE(f, nullptr);
         QPushButton *ask = c.ask.first(f);
         ASSERT_NE(ask, nullptr);
-        Advance(TAskFlag::AnswerWindowMs + 1);
-        Quiet();
+        GiveUpQuestions(); // what the editor asked on opening
         ask->click();
         EXPECT_FALSE(Written().empty());
         ASSERT_TRUE(ChooseInList(QLatin1String(c.other)));
         const int before = c.ask.second(f);
 
-        // The first member's module answers now.
-        for (int i = 0; i < c.words; ++i)
-            bus.inject(std::uint8_t(0x33 + i), c.msb);
-        ASSERT_TRUE(WaitDecoded(std::uint8_t(0x33 + c.words - 1), c.msb));
+        ASSERT_TRUE(Answer(c, 0x33)); // the first member's module answers now
         EXPECT_EQ(c.ask.second(f), before) << "the answer was shown for " << c.other;
-
-        Advance(TAskFlag::AnswerWindowMs + 1);
-        Quiet();
+        GiveUpQuestions();
     }
 }
