@@ -165,7 +165,7 @@ bool TMainNavigation::eventFilter(QObject *o, QEvent *e)
         if (!overPopup)
             HidePopups();
     } else if ((o == loSelection && e->type() == QEvent::Resize)
-               || (o == m_dispatch->tcModules && e->type() == QEvent::LayoutRequest)) {
+               || (m_dispatch && o == m_dispatch->tcModules && e->type() == QEvent::LayoutRequest)) {
         // Also when the editor shown, or a page of it, asks for other room:
         // the panel kept open must never push the window past the screen.
         placeMultiView();

@@ -263,7 +263,9 @@ public:
     QLabel *lblNotAvailable = nullptr;
     QFrame *rectNavNavigation = nullptr;
     QWidget *leftArea = nullptr;
-    QWidget *loSearchUnpinned = nullptr;
+    // Guarded: the window's teardown still sends events through the filter
+    // after these are gone, and the filter looks at their parents.
+    QPointer<QWidget> loSearchUnpinned;
     QFrame *panLNav = nullptr;
     QWidget *rectModuleSelection = nullptr;
     QPushButton *btnSearchMod = nullptr, *btnChangeMember = nullptr, *btnModToSoft = nullptr,
@@ -293,7 +295,8 @@ public:
     QLabel *imgledVersion = nullptr;
     QCheckBox *cbAutoErase = nullptr;
     QFrame *rectBlurrMain = nullptr;
-    QFrame *rectMultiView = nullptr, *rectBlurr = nullptr;
+    QFrame *rectMultiView = nullptr;
+    QPointer<QFrame> rectBlurr;
     QWidget *tbMultiView = nullptr, *loSelection = nullptr, *rectMultiViewPlace = nullptr;
     QPushButton *btnMultiView = nullptr;
 
