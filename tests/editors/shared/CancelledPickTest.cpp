@@ -270,8 +270,9 @@ TEST_F(CancelledPicks, ACancelledPickChangesNothingAndAChoiceStoresTheLineWithIt
         Quiet();
         const QStringList before = rows(c);
         ASSERT_FALSE(before.isEmpty());
-        if (c.param)
+        if (c.param) {
             ASSERT_EQ(param(c, c.param), c.before);
+        }
 
         // Closed without a choice: nothing sent, nothing stored, before or after.
         insert->click();
@@ -279,14 +280,16 @@ TEST_F(CancelledPicks, ACancelledPickChangesNothingAndAChoiceStoresTheLineWithIt
         const int nr = PickerDriver::CursorLine();
         EXPECT_TRUE(Written().empty());
         EXPECT_EQ(rows(c), before);
-        if (c.param)
+        if (c.param) {
             EXPECT_EQ(param(c, c.param), c.before);
+        }
         pick.Close();
         EXPECT_FALSE(pick.IsOpen());
         EXPECT_TRUE(Written().empty());
         EXPECT_EQ(rows(c), before);
-        if (c.param)
+        if (c.param) {
             EXPECT_EQ(param(c, c.param), c.before);
+        }
         auto *state = dynamic_cast<TEditorState *>(f);
         ASSERT_NE(state, nullptr);
         EXPECT_FALSE(state->DoRefill);
@@ -295,15 +298,17 @@ TEST_F(CancelledPicks, ACancelledPickChangesNothingAndAChoiceStoresTheLineWithIt
         c.insert(f)->click();
         ASSERT_TRUE(pick.IsOpen());
         ASSERT_TRUE(pick.Choose(QStringLiteral("R2")));
-        if (c.press)
+        if (c.press) {
             ASSERT_TRUE(pick.Press(QLatin1String(c.press))) << pick.Functions().join(QLatin1Char(' ')).toStdString();
+        }
         EXPECT_FALSE(pick.IsOpen());
         const TPickedLine line = PickerDriver::Line(QLatin1String(c.table), QLatin1String(c.member), nr);
         ASSERT_TRUE(line.found);
         EXPECT_EQ(line.actionId, QStringLiteral("R2"));
         EXPECT_EQ(line.onOff, -1);
-        if (c.flank >= 0)
+        if (c.flank >= 0) {
             EXPECT_EQ(line.flank, c.flank);
+        }
         // An editor may write its section after a pause.
         Advance(2000);
         const std::vector<TWord> words = Written();

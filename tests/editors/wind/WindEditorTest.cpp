@@ -154,8 +154,9 @@ TEST_F(WindEditor, WithoutAReadingOfTheMemberShownNoValueBecomesTheSetpoint)
             ASSERT_TRUE(Report(60)); // W1's wind speed
             ASSERT_EQ(f->tbAsked->value(), 60);
         }
-        if (c.shown != QLatin1String("W1"))
+        if (c.shown != QLatin1String("W1")) {
             ASSERT_TRUE(ChooseInList(c.shown));
+        }
         Advance(TAskFlag::AnswerWindowMs + 1);
         Written();
         const int setpoint = Column(c.shown, QStringLiteral("MODINFO1")).toInt();

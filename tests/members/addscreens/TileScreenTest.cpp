@@ -217,10 +217,11 @@ TEST_F(TileScreen, AddressCaptionNamesTheAddressesTaken)
         const int before = membersInFile();
         f->btnCreateMember->click();
         EXPECT_EQ(membersInFile() == before + 1, k.created);
-        if (k.created)
+        if (k.created) {
             EXPECT_EQ(memberAt(4, k.address), QStringLiteral("Terras"));
-        else if (typed)
+        } else if (typed) {
             EXPECT_EQ(prompts->shown, QStringList{"Een van de gekozen groepen en/of adressen bestaat al"});
+        }
     }
 }
 

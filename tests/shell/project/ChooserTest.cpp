@@ -319,8 +319,9 @@ TEST_F(Chooser, NoEditorPageIsBuiltBeforeAnEditorIsShown)
     EXPECT_EQ(d.tcModules->count(), 0);
     EXPECT_EQ(d.tcIOT->count(), 0);
     for (const TEditorKey &row : EditorKeyTable())
-        if (row.place == TEditorPlace::Module || row.place == TEditorPlace::IoT)
+        if (row.place == TEditorPlace::Module || row.place == TEditorPlace::IoT) {
             EXPECT_EQ(d.page(row.page), nullptr) << row.page.toStdString();
+        }
     for (const QString &cls : TEditorRegistry::Classes())
         EXPECT_FALSE(d.exists(cls)) << cls.toStdString();
 }
