@@ -8,12 +8,19 @@
 #include "editors/relay/RelayHarness.h"
 
 #include "bus/AskFlag.h"
+#include "data/DataMod.h"
 #include "editors/chime/uCJ8.h"
 #include "editors/detector/DetectorEditor.h"
 #include "editors/dimmer/uGlw1K.h"
+#include "editors/hvq/frHVQ.h"
+#include "editors/keypad/frAKQ.h"
 #include "editors/rtc/frRTC.h"
 #include "editors/wind/frANQ.h"
+#include "editors/wind/uANQ.h"
+#include "members/uCreateModules.h"
+#include "platform/dataset/DataSet.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <functional>
 #include <utility>
@@ -60,6 +67,17 @@ const TQuestionCase kQuestions[] = {
     {"clock module's time", "RTC", "TframeRTC", "C", "C2",
      editor<TframeRTC>([](TframeRTC &e) { return e.btnAskTime; }, [](TframeRTC &e) { return e.lblRTC[0]->text().toInt(); }),
      6, 0x91},
+    {"code keyboard's last code used", "AKQ", "TframeAKQ", "KA", "KA2",
+     editor<TframeAKQ>([](TframeAKQ &e) { return e.btnLastUsedCode; }, [](TframeAKQ &e) { return e.AKQAskUsedCodeVal; })},
+    {"legacy wind sensor conditions", "ANQ", "TANQ", "WL", "WL2",
+     editor<TANQ>([](TANQ &e) { return e.imgCondition; }, [](TANQ &e) { return e.ANQAskAndInVal; })},
+    {"air conditioner's Modbus register", "HVQ", "TframeHVQ", "H", "H2",
+     editor<TframeHVQ>(
+         [](TframeHVQ &e) {
+             e.edModbusAskRegister->setText(QStringLiteral("5"));
+             return e.btnSendModbusAsk;
+         },
+         [](TframeHVQ &e) { return e.HVQQuestion; })},
 };
 
 class QuestionsInFlight : public RelayHarness {
@@ -92,7 +110,30 @@ protected:
         m.push_back({"VD2", 5, 7, 17, "VSN_191", "Detector poort"});
         m.push_back({"MD2", 5, 8, 5, "MVD_32", "Beweging trap"});
         m.push_back({"C2", 1, 10, 12, "RTC_83", "Klok voordeur", "MODINFO1 = 5"});
+        m.push_back({"KA", 5, 5, 6, "AKQ_42", "Code voordeur"});
+        m.push_back({"KA2", 5, 9, 6, "AKQ_42", "Code poort"});
+        m.push_back({"WL", 6, 4, 13, "ANQ_111", "Windmeter oud", "MODINFO1 = 10, MODINFO2 = 5, MODINFO3 = 4, MODINFO4 = 7"});
+        m.push_back({"WL2", 6, 5, 13, "ANQ_111", "Windmeter schuur", "MODINFO1 = 10, MODINFO2 = 5, MODINFO3 = 4, MODINFO4 = 7"});
+        m.push_back({"H", 2, 10, 34, "HVQ_30", "Airco living"});
+        m.push_back({"H2", 2, 11, 34, "HVQ_30", "Airco slaapkamer"});
         return m;
+    }
+    void SetUp() override
+    {
+        RelayHarness::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The rows a new member of these types gets.
+        const std::pair<createmodules::TRoutine, const char *> rows[] = {
+            {createmodules::TRoutine::AKQ, "KA"}, {createmodules::TRoutine::AKQ, "KA2"},
+            {createmodules::TRoutine::ANQ, "WL"}, {createmodules::TRoutine::ANQ, "WL2"},
+            {createmodules::TRoutine::HVQ, "H"},  {createmodules::TRoutine::HVQ, "H2"},
+        };
+        for (const auto &[routine, member] : rows) {
+            ASSERT_TRUE(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {QLatin1String(member)}));
+            ASSERT_TRUE(createmodules::CreateDefaultRows(routine, QLatin1String(member))) << member;
+        }
+        Quiet();
     }
 };
 
