@@ -4,7 +4,7 @@
 // shows the answer to the question it asked last. An answer of several
 // words (the clock's time) passes whole. An answer that comes after the
 // installer chose another member is the first member's: it is not shown
-// for the other.
+// for the other. No editor's flag misses the words its route takes.
 #include "editors/relay/RelayHarness.h"
 
 #include "bus/AskFlag.h"
@@ -143,8 +143,12 @@ TEST_F(QuestionsInFlight, EachEditorTakesTheAnswerToItsLastQuestionOnly)
 {
     for (const TQuestionCase &c : kQuestions) {
         SCOPED_TRACE(c.name);
+        LogCapture log;
         QWidget *f = OpenEditor<QWidget>(QLatin1String(c.member), QLatin1String(c.key), QLatin1String(c.editorClass));
         ASSERT_NE(f, nullptr);
+        // A flag whose mask misses the words its route takes would let a
+        // late answer there through (the decoder says so when it is routed).
+        EXPECT_FALSE(log.contains(QStringLiteral("its ask flag misses")));
         QPushButton *ask = c.ask.first(f);
         ASSERT_NE(ask, nullptr);
         GiveUpQuestions(); // what the editor asked on opening
