@@ -1,6 +1,7 @@
 // Steps that run later, in every module editor that has them: the relay
 // control module's box word 400 ms after programming, the climate editors'
-// preset recall at the end of the countdown, the line written 300 ms
+// preset recall at the end of the countdown, the air-conditioning
+// interface's word 2 s after a heating and cooling sensor linked it, the line written 300 ms
 // after a pick (keypad, detector, wind sensor), the RGBW controller's
 // palette, one colour per step, and the relay's timer question, whose
 // answer comes later. Each belongs to the member
@@ -27,7 +28,9 @@
 #include <QComboBox>
 #include <QProgressBar>
 #include <QSlider>
+#include <algorithm>
 #include <functional>
+#include <string>
 
 using namespace trv::test;
 
@@ -102,6 +105,33 @@ const std::vector<TDelayedCase> &delayedCases()
              EXPECT_FALSE(f->rectAutoStart->isVisible());
              // B's preset in force is unknown until B reports it.
              EXPECT_EQ(f->CurrentPreset, 0);
+         }},
+        // The interface's parameter word 2 s after the link names the
+        // interface: it goes there whichever sensor is shown by then.
+        {"heating and cooling sensor: the interface's word after a link",
+         "HCQ", "TframeHCQ", "H1", "H2",
+         [](DelayedSteps &, QWidget *e) {
+             auto *f = static_cast<TframeHCQ *>(e);
+             f->tcMain->setCurrentWidget(f->tiPresets);
+             if (f->cbSlaves->count() < 1 || !f->cbSlaves->itemText(0).startsWith(QStringLiteral("4.20 ")))
+                 return false;
+             f->cbSlaves->setCurrentIndex(0);
+             return f->MasterSeries().Running();
+         },
+         2000, programStep(4, 20, 2, 0, 0), false,
+         [](DelayedSteps &t) {
+             EXPECT_EQ(t.Column(QStringLiteral("H1"), QStringLiteral("SCREENID")).toString(), QStringLiteral("V1"));
+             EXPECT_EQ(t.Column(QStringLiteral("V1"), QStringLiteral("SCREENID")).toString(), QStringLiteral("H1"));
+             EXPECT_EQ(t.Column(QStringLiteral("V1"), QStringLiteral("PARAM2")).toInt(), -1);
+             EXPECT_EQ(t.Column(QStringLiteral("H2"), QStringLiteral("SCREENID")).toString(), QString());
+             // Held back by a closed link, the interface waits to synchronise.
+             EXPECT_TRUE(waitFor([&] { return t.ListedToSync(QStringLiteral("V1")) == (t.LinkUp() ? 0 : 1); }, 3000))
+                 << "V1 listed " << t.ListedToSync(QStringLiteral("V1")) << " times";
+         },
+         [](QWidget *e) {
+             auto *f = static_cast<TframeHCQ *>(e);
+             EXPECT_FALSE(f->MasterSeries().Running());
+             EXPECT_TRUE(f->isEnabled());
          }},
         {"thermostat sensor: the recall of the preset in force",
          "QTH", "TframeQTH", "T1", "T2",
@@ -293,4 +323,19 @@ TEST_P(DelayedStep, WithTheLinkClosedListsTheMemberOnce)
     c.rows(*this);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEditor, DelayedStep, ::testing::ValuesIn(delayedCases()), CaseKey<TDelayedCase>);
+namespace {
+
+// A case is named by its editor's key, numbered from the second case of an
+// editor on (HCQ, HCQ2).
+std::string delayedCaseName(const ::testing::TestParamInfo<TDelayedCase> &info)
+{
+    const std::vector<TDelayedCase> &all = delayedCases();
+    const std::string key = info.param.key;
+    const auto same = std::count_if(all.begin(), all.begin() + std::ptrdiff_t(info.index),
+                                    [&key](const TDelayedCase &c) { return key == c.key; });
+    return same == 0 ? key : key + std::to_string(same + 1);
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, DelayedStep, ::testing::ValuesIn(delayedCases()), delayedCaseName);

@@ -106,6 +106,7 @@ public:
     using EditorHarness::Quiet;
     using EditorHarness::SelectMember;
 
+    bool LinkUp() const { return link->tcpConnected(); }
     int ListedToSync(const QString &id)
     {
         return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = ?"), {id}).toInt();
