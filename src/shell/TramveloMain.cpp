@@ -18,6 +18,7 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "platform/core/LocalTimeZone.h"
 #include "platform/core/DesktopTheme.h"
+#include "platform/core/LazyLibrary.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/db/FirebirdApi.h"
@@ -36,7 +37,9 @@
 #include <QSqlDatabase>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -55,6 +58,28 @@ void reportStartup(const QElapsedTimer &t)
 {
     if (qEnvironmentVariableIsSet("TRAMVELO_STARTUP_TIMING"))
         std::fprintf(stderr, "startup-ms %lld\n", static_cast<long long>(t.elapsed() - trv::modalDialogMs()));
+}
+
+// The font configuration (its files parsed, the font caches mapped: 15-20 ms)
+// is what the first text laid out waits for, the splash's. It loads on a
+// thread of its own from the start, while the application and the splash are
+// made; the library is the one the windows use, mapped with them. Should it
+// fail, the first text loads it as before; `failure` says why, read once the
+// thread has ended.
+std::jthread LoadFontConfiguration(QString &failure)
+{
+    return std::jthread([&failure] {
+        struct Api {
+            decltype(&::FcInit) init = nullptr;
+        };
+        static Api api;
+        static trv::LazyLibrary fontconfig(QStringLiteral("fontconfig"), 1,
+                                           [](trv::LazyLibrary &l) { l.resolve(api.init, "FcInit"); });
+        if (!fontconfig.ready(&failure))
+            return;
+        if (!api.init())
+            failure = QStringLiteral("FcInit failed");
+    });
 }
 
 } // namespace
@@ -131,6 +156,8 @@ int RunTramvelo(int argc, char **argv)
     QElapsedTimer startTime;
     startTime.start();
     trv::pinLocalTimeZone(); // before any thread
+    QString fontFailure;
+    std::jthread fontConfiguration = LoadFontConfiguration(fontFailure);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tramvelo"));
 
@@ -203,6 +230,9 @@ int RunTramvelo(int argc, char **argv)
         mainform->show();
         TSplashScreen::Hide();
         reportStartup(startTime);
+        fontConfiguration.join();
+        if (!fontFailure.isEmpty())
+            trv::logError(QStringLiteral("Main.LoadFontConfiguration"), fontFailure);
         rc = app.exec();
     } catch (const std::exception &e) {
         trv::ErrorLogger.error(trv::reportText(QStringLiteral("RUN: Dpr error ") + ZavCStuff::GetPublicIP(),
