@@ -67,7 +67,7 @@ void ZavFindServers::setEndpoints(const Endpoints &e)
     findServersEndpoints() = e;
 }
 
-ZavFindServers::ZavFindServers(QObject *parent) : QObject(parent)
+ZavFindServers::ZavFindServers(QObject *parent, FirstQuery first) : QObject(parent)
 {
     setObjectName(QStringLiteral("dmFindServers"));
     cdsFindServers = new trv::DataSet(QStringLiteral("cdsFindServers"), this);
@@ -81,7 +81,8 @@ ZavFindServers::ZavFindServers(QObject *parent) : QObject(parent)
     cdsFindServers->createDataSet();
     if (!dmFindServers)
         dmFindServers = this;
-    Search4LNQ();
+    if (first == FirstQuery::Now)
+        Search4LNQ();
 }
 
 ZavFindServers::~ZavFindServers()

@@ -48,8 +48,11 @@ public:
     static Endpoints endpoints();
     static void setEndpoints(const Endpoints &e);
 
-    // DataModuleCreate: builds the table and runs Search4LNQ.
-    explicit ZavFindServers(QObject *parent = nullptr);
+    // When the query goes: at once, or when the owner calls Search4LNQ (the
+    // program's start sends it once its window has been painted).
+    enum class FirstQuery { Now, ByOwner };
+    // DataModuleCreate: builds the table and runs Search4LNQ (with Now).
+    explicit ZavFindServers(QObject *parent = nullptr, FirstQuery first = FirstQuery::Now);
     ~ZavFindServers() override;
 
     QUdpSocket *udpFindServers = nullptr;

@@ -23,6 +23,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/db/FirebirdApi.h"
 #include "platform/log/Log.h"
+#include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/ScreenFit.h"
 #include "shell/MainNavigation.h"
 #include "shell/ScreenTranslator.h"
@@ -212,7 +213,10 @@ int RunTramvelo(int argc, char **argv)
         dm.reset(TDataModuleKVS::CreateShared());
         ZavDSConnection::instance();
         ZavDSConnectionRemote::instance();
-        findServers = std::make_unique<ZavFindServers>(); // dmFindServers; sends its query at once
+        // dmFindServers; its query (the network interfaces listed, a socket
+        // bound) goes once the window has been painted, the answers come a
+        // while later in any case.
+        findServers = std::make_unique<ZavFindServers>(nullptr, ZavFindServers::FirstQuery::ByOwner);
         bus = std::make_unique<ZavBusConnection>(); // dmBusConnection while it lives
         WireBusLink(*bus, busData);
 
@@ -227,6 +231,7 @@ int RunTramvelo(int argc, char **argv)
                                    trv::PromptKind::Error);
         mainform->FormCreate();
 
+        trv::ui::AfterFirstPaint(mainform.get(), findServers.get(), [f = findServers.get()] { f->Search4LNQ(); });
         mainform->show();
         TSplashScreen::Hide();
         reportStartup(startTime);
