@@ -20,6 +20,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
 #include "shell/AwaitRemote.h"
+#include "shell/ProjectFolders.h"
 #include "shell/ScreenTranslator.h"
 #include "platform/ui/TwoLineItemDelegate.h"
 #include "shell/uInstallDatabase.h"
@@ -122,6 +123,11 @@ QLabel *errorIcon(QWidget *parent, const QString &name)
 
 TframeBaseNavigation::TframeBaseNavigation(TMainform &main, QWidget *parent) : QWidget(parent), m_main(main)
 {
+    // The data folder is read on a worker while the page is built; the
+    // first filling of the lists takes what it read.
+    m_readAheadRoot = ZavTheLocations::instance().TheDataFolder;
+    if (!m_readAheadRoot.isEmpty())
+        m_readAhead = ReadProjectFoldersAhead(m_readAheadRoot);
     setObjectName(QStringLiteral("fBaseNavigation"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(12, 8, 12, 8);
@@ -577,35 +583,39 @@ QString TframeBaseNavigation::ClientText(const QString &name, const QString &tow
     return town.trimmed().isEmpty() ? name : name + QLatin1Char('@') + town;
 }
 
-void TframeBaseNavigation::fillFolderList(QListWidget *list, const QString &root, bool skipHGW, QStringList &clients)
+namespace {
+
+QString folderClient(const TProjectFolder &f)
+{
+    return TframeBaseNavigation::ClientText(f.hasClientName ? f.clientName : kDefaultClient, f.clientTown);
+}
+
+} // namespace
+
+void TframeBaseNavigation::fillFolderList(QListWidget *list, const QList<TProjectFolder> &folders, const QString &root,
+                                          bool skipHGW, QStringList &clients)
 {
     const QString filter = edFilter->text().toLower();
-    const QFileInfoList dirs = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &d : dirs) {
-        const QString full = trv::paths::withDelimiter(d.absoluteFilePath());
-        if (!filter.isEmpty() && !full.toLower().contains(filter))
+    for (const TProjectFolder &d : folders) {
+        if (!filter.isEmpty() && !d.path.toLower().contains(filter))
             continue;
-        if (skipHGW && d.fileName().startsWith(QStringLiteral("HGW_")))
+        if (skipHGW && d.name.startsWith(QStringLiteral("HGW_")))
             continue;
-        trv::IniFile ini(full + QStringLiteral("ProjSett.ini"));
-        const QString name = ini.readString(QStringLiteral("Client"), QStringLiteral("Naam"), kDefaultClient);
-        const QString town = ini.readString(QStringLiteral("Client"), QStringLiteral("Gemeente"));
-        const QString client = ClientText(name, town);
+        const QString client = folderClient(d);
         int guidCount = 0;
-        const QStringList fdbs = QDir(full).entryList({QStringLiteral("*.fdb")}, QDir::Files, QDir::Name);
-        for (const QString &f : fdbs) {
+        for (const QString &f : d.databases) {
             if (TMainform::IsGuidDatabaseName(f))
                 ++guidCount;
-            auto *item = new QListWidgetItem(d.fileName());
+            auto *item = new QListWidgetItem(d.name);
             if (guidCount == 1 && TMainform::IsGuidDatabaseName(f)) {
                 item->setData(DetailRole, QStringLiteral("Korvanel Project - ") + client);
                 setImage(item, ImgProject);
                 clients << client;
             } else {
-                item->setData(DetailRole, kProblemText + QStringLiteral(" - ") + trv::paths::withDelimiter(root) + d.fileName());
+                item->setData(DetailRole, kProblemText + QStringLiteral(" - ") + trv::paths::withDelimiter(root) + d.name);
                 setImage(item, ImgProblem);
             }
-            item->setToolTip(full + f);
+            item->setToolTip(d.path + f);
             list->addItem(item);
         }
     }
@@ -620,22 +630,26 @@ void TframeBaseNavigation::FillProjectLists()
         m_baggerClients.clear();
         lvProjects->clear();
         lvProjectsXML->clear();
-        fillFolderList(lvProjects, loc.TheDataFolder, true, m_localClients);
+        // The data folder as read ahead when the chooser was made, the
+        // first time; read again at every later filling.
+        QList<TProjectFolder> folders;
+        if (m_readAhead.isValid() && m_readAheadRoot == loc.TheDataFolder)
+            folders = m_readAhead.result();
+        else
+            folders = ReadProjectFolders(loc.TheDataFolder);
+        m_readAhead = {};
+        fillFolderList(lvProjects, folders, loc.TheDataFolder, true, m_localClients);
 
         const QString filter = edFilter->text().toLower();
-        const QFileInfoList dirs = QDir(loc.TheDataFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo &d : dirs) {
-            const QString full = trv::paths::withDelimiter(d.absoluteFilePath());
-            if (!filter.isEmpty() && !full.toLower().contains(filter))
+        for (const TProjectFolder &d : folders) {
+            if (!filter.isEmpty() && !d.path.toLower().contains(filter))
                 continue;
             // Older projects come from Windows: "members.xml" counts too.
-            if (d.fileName().startsWith(QStringLiteral("HGW_")) || FindLegacyFile(full, GetXMLProjectFileName(1)).isEmpty())
+            if (d.name.startsWith(QStringLiteral("HGW_")) || !d.legacyXml)
                 continue;
-            trv::IniFile ini(full + QStringLiteral("ProjSett.ini"));
-            const QString client = ClientText(ini.readString(QStringLiteral("Client"), QStringLiteral("Naam"), kDefaultClient),
-                                              ini.readString(QStringLiteral("Client"), QStringLiteral("Gemeente")));
-            auto *item = new QListWidgetItem(d.fileName());
-            if (!ini.readString(QStringLiteral("HGW"), QStringLiteral("ServerID")).isEmpty()) {
+            const QString client = folderClient(d);
+            auto *item = new QListWidgetItem(d.name);
+            if (d.homeServer) {
                 item->setData(DetailRole, QStringLiteral("Korvanel Home Server Project - ") + client);
                 setImage(item, ImgProblem);
             } else {
@@ -650,7 +664,8 @@ void TframeBaseNavigation::FillProjectLists()
 
         if (QFileInfo(loc.ThebaggerFolder).isDir()) {
             lvProjectsBagger->clear();
-            fillFolderList(lvProjectsBagger, loc.ThebaggerFolder, false, m_baggerClients);
+            fillFolderList(lvProjectsBagger, ReadProjectFolders(loc.ThebaggerFolder), loc.ThebaggerFolder, false,
+                           m_baggerClients);
         }
 
         m_localClients.sort();

@@ -3,6 +3,9 @@
 // five favourites, deleting a project, opening the home server's project,
 // and the wizard that makes a new project. It never opens a database itself:
 // it sets the project folder and hands over to the main window.
+#include "shell/ProjectFolders.h"
+
+#include <QFuture>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -143,11 +146,16 @@ private:
     void buildTrainingPage(QWidget *page);
     void buildHGWPage(QWidget *page);
     QListWidget *makeList(const QString &name);
-    void fillFolderList(QListWidget *list, const QString &root, bool skipHGW, QStringList &clients);
+    void fillFolderList(QListWidget *list, const QList<TProjectFolder> &folders, const QString &root, bool skipHGW,
+                        QStringList &clients);
     QListWidget *shownList() const;
     void saveAndCloseOpenProject(const QString &where);
     void setErrorFrame(QLineEdit *edit, bool error);
 
     TMainform &m_main;
     QStringList m_localClients, m_xmlClients, m_baggerClients;
+    // The data folder as read on a worker from the chooser's making, until
+    // the first filling of the lists takes it.
+    QString m_readAheadRoot;
+    QFuture<QList<TProjectFolder>> m_readAhead;
 };
