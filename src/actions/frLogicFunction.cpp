@@ -762,15 +762,14 @@ void TframeLogicFunction::EditARow(int slot)
         RetLine = position;
         HighlightRetLine();
         m_pick.Remember({"ON_OFF"});
-        if (!page.Edit(ds, QStringLiteral("EditARow"), [&] { ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1); })) {
-            m_pick.Forget();
-            return;
-        }
         ZavCStuff::instance().SelPermission = 0;
         DoRefill = true;
         const int line = ds->fieldByName(QStringLiteral("ACTIONNR")).asInteger();
         TPickRequest request = TPickRequest::Line;
         TPickOptions options;
+        // The line is switched on with the choice: a pick closed without one
+        // leaves it as it was, also while the picker is open.
+        options.preset = {{QStringLiteral("ON_OFF"), -1}};
         if (h == THost::SWC && position <= 6)
             request = TPickRequest::SelectSetReset;
         else if (h == THost::P1 && position <= 5)

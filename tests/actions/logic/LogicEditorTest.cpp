@@ -463,7 +463,8 @@ TEST_F(LogicEditor, MissingLinesAreCreatedOnRequest)
 }
 
 // Closing the picker without a choice leaves the line as it was, in the
-// project and in the module: no word goes out, an empty line stays off, a
+// project and in the module, while the picker is open and after: no word
+// goes out, an empty line stays off, a
 // filled line keeps its target and its switch, and a switched-off function
 // stays off.
 TEST_F(LogicEditor, CancelledPickChangesNothing)
@@ -515,6 +516,8 @@ TEST_F(LogicEditor, CancelledPickChangesNothing)
         }
         ASSERT_TRUE(pick.IsOpen());
         EXPECT_EQ(PickerDriver::CursorLine(), c.line);
+        // Nothing is stored while the picker is open either.
+        EXPECT_EQ(Stored(row).toString().toStdString(), rowBefore);
         pick.Close();
         EXPECT_FALSE(pick.IsOpen());
         EXPECT_FALSE(f->DoRefill);
