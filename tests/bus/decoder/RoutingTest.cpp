@@ -365,7 +365,7 @@ TEST(DecoderSystem, SignOnFrameAndInputModuleAndScan)
                                      std::tuple{TAnswerPlaces::PQNAskIO, "PQNAskIO", &io}})
         input.push_back(h.decoder->Route(
             place, QLatin1String(name),
-            [&h, name](const TAnswerWord &w) { h.calls << QStringLiteral("%1(%2,%3)").arg(QLatin1String(name)).arg(w.lsb).arg(w.group); },
+            [&h, label = name](const TAnswerWord &w) { h.calls << QStringLiteral("%1(%2,%3)").arg(QLatin1String(label)).arg(w.lsb).arg(w.group); },
             flag));
     h.handle({TRoute::FindModules_AddAddress}, true);
     h.decoder->AskTrialVersion = true;
