@@ -119,7 +119,7 @@ bool TframeInsertMember::postLines()
     }
     for (const auto &[ds, recNo] : cursors)
         if (ds && recNo > 0)
-            page.Guard(QStringLiteral("postLines"), [&] { ds->setRecNo(recNo); });
+            page.Guard(QStringLiteral("postLines"), [ds = ds, recNo = recNo] { ds->setRecNo(recNo); });
     return ok;
 }
 
@@ -173,7 +173,7 @@ void TframeInsertMember::holdLines()
     }
     for (const auto &[ds, recNo] : cursors)
         if (ds && recNo > 0)
-            page.Guard(QStringLiteral("holdLines"), [&] { ds->setRecNo(recNo); });
+            page.Guard(QStringLiteral("holdLines"), [ds = ds, recNo = recNo] { ds->setRecNo(recNo); });
     postLines();
 }
 

@@ -718,7 +718,7 @@ void TframeAKQ::WriteTexts()
         for (const auto &[row, text] : {std::pair{s.textRow, t1}, std::pair{s.textRow + 4, t2}}) {
             if (!c->locate(kMemberRow, {member, row}))
                 throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("text row %1 is missing").arg(row));
-            page.Edit(c.get(), QStringLiteral("WriteTexts"), [&] {
+            page.Edit(c.get(), QStringLiteral("WriteTexts"), [&, &text = text] {
                 c->fieldByName(QStringLiteral("ACTIONID")).setAsString(QStringLiteral("DATAW"));
                 c->fieldByName(QStringLiteral("DATANAME")).setAsString(text);
             });

@@ -201,7 +201,7 @@ QWidget *TANQ::buildSettings()
     cbparameter8 = checkBox(gbParams, QStringLiteral("cbparameter8"), QStringLiteral("Meetw continu verzenden"));
     for (auto [nr, box] : {std::pair{1, cbparameter1}, std::pair{2, cbparameter2}, std::pair{8, cbparameter8}}) {
         p->addWidget(box);
-        connect(box, &QCheckBox::toggled, this, [this, nr, box] { parameterChanged(nr, box); });
+        connect(box, &QCheckBox::toggled, this, [this, nr = nr, box = box] { parameterChanged(nr, box); });
     }
     v->addWidget(gbParams);
 

@@ -29,8 +29,8 @@ FakeProviders::FakeProviders(FakeRemoteServer &server, const QString &className)
         const QString name = p[0].toString();
         const trv::DataPacket delta = trv::datapacket::fromXml(jsonToBytes(p[1]), QStringLiteral("delta"));
         if (tables.contains(name))
-            return QJsonArray{applyDelta(tables[name], delta, p[2].toString())};
-        return QJsonArray{applyDelta(served(name), name, delta, p[2].toString())};
+            return QJsonArray{QJsonValue(applyDelta(tables[name], delta, p[2].toString()))};
+        return QJsonArray{QJsonValue(applyDelta(served(name), name, delta, p[2].toString()))};
     });
 }
 

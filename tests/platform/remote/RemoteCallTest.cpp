@@ -58,7 +58,7 @@ protected:
             QJsonArray b;
             for (int i = 0; i < p[0].toInt(); ++i)
                 b.append(i % 256);
-            return QJsonArray{b};
+            return QJsonArray{QJsonValue(b)};
         });
         setParams(conn, "secret");
     }
