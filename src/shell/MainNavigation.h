@@ -296,7 +296,10 @@ public:
     QCheckBox *cbAutoErase = nullptr;
     QFrame *rectBlurrMain = nullptr;
     QFrame *rectMultiView = nullptr;
-    QPointer<QFrame> rectBlurr;
+    // Guarded, and held as a plain widget: its own destruction still passes
+    // the filter after its frame part is gone, and the guard casts to the
+    // type it holds.
+    QPointer<QWidget> rectBlurr;
     QWidget *tbMultiView = nullptr, *loSelection = nullptr, *rectMultiViewPlace = nullptr;
     QPushButton *btnMultiView = nullptr;
 
