@@ -116,6 +116,8 @@ protected:
         m.push_back({"WL2", 6, 5, 13, "ANQ_111", "Windmeter schuur", "MODINFO1 = 10, MODINFO2 = 5, MODINFO3 = 4, MODINFO4 = 7"});
         m.push_back({"H", 2, 10, 34, "HVQ_30", "Airco living"});
         m.push_back({"H2", 2, 11, 34, "HVQ_30", "Airco slaapkamer"});
+        m.push_back({"T", 2, 20, 7, "QTH_5", "Thermostaat living"});
+        m.push_back({"B", 6, 2, 32, "SWQ_126", "Box relais 1", "BOXID = 'B', BOXNR = 1, MODINFO1 = 10"});
         return m;
     }
     void SetUp() override
@@ -128,6 +130,7 @@ protected:
             {createmodules::TRoutine::AKQ, "KA"}, {createmodules::TRoutine::AKQ, "KA2"},
             {createmodules::TRoutine::ANQ, "WL"}, {createmodules::TRoutine::ANQ, "WL2"},
             {createmodules::TRoutine::HVQ, "H"},  {createmodules::TRoutine::HVQ, "H2"},
+            {createmodules::TRoutine::QTH, "T"},  {createmodules::TRoutine::SWQ, "B"},
         };
         for (const auto &[routine, member] : rows) {
             ASSERT_TRUE(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {QLatin1String(member)}));
@@ -181,6 +184,28 @@ TEST_F(QuestionsInFlight, AnAnswerAfterAnotherMemberWasChosenIsNotTaken)
 
         ASSERT_TRUE(Answer(c, 0x33)); // the first member's module answers now
         EXPECT_EQ(c.ask.second(f), before) << "the answer was shown for " << c.other;
+        GiveUpQuestions();
+    }
+}
+
+// The editors that ask their module only on opening or after a report
+// route their answers too: no flag of theirs misses the words its route
+// takes.
+TEST_F(QuestionsInFlight, TheFlagsOfEveryOtherAskingEditorCoverTheirRoutes)
+{
+    const struct {
+        const char *member, *key, *editorClass;
+    } editors[] = {
+        {"R1", "SWC", "TframeSWC"},
+        {"B", "SWQ", "TframeSWQ"},
+        {"IN", "PQN", "TframePQN"},
+        {"T", "QTH", "TframeQTH"},
+    };
+    for (const auto &e : editors) {
+        SCOPED_TRACE(e.key);
+        LogCapture log;
+        ASSERT_NE(OpenEditor<QWidget>(QLatin1String(e.member), QLatin1String(e.key), QLatin1String(e.editorClass)), nullptr);
+        EXPECT_FALSE(log.contains(QStringLiteral("its ask flag misses")));
         GiveUpQuestions();
     }
 }
