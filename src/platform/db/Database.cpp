@@ -270,12 +270,31 @@ void Database::commit()
 {
     if (!m_inTransaction)
         return;
-    m_inTransaction = false;
     const bool ok = m_db.commit();
     if (std::exchange(m_schemaTouched, false))
         ++g_schemaGeneration;
-    if (!ok)
-        fail(kNative, errorText(m_db.lastError()));
+    if (ok) {
+        m_inTransaction = false;
+        return;
+    }
+    const QString why = errorText(m_db.lastError());
+    m_inTransaction = false;
+    // A refused commit leaves the transaction alive in the engine, with its
+    // writes and row locks: a later write of the same rows would wait for
+    // it for ever. It is rolled back. Where the driver has let go of it (Qt
+    // forgets the handle of a failed commit), the attachment holding it
+    // cannot be detached either: a new one is made and the old one ended,
+    // which rolls the transaction back.
+    if (!m_db.rollback()) {
+        try {
+            const QVariant stale = scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+            open();
+            exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {stale});
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("Database.commit/ending the refused transaction"), e);
+        }
+    }
+    fail(kNative, why);
 }
 
 void Database::rollback()

@@ -116,6 +116,39 @@ TEST(FirebirdDatabase, TransactionRollbackAndCommit)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT SUM(A) FROM T")).toInt(), 2);
 }
 
+// A commit the database refuses (here a commit trigger) throws, stores
+// nothing and leaves no transaction behind holding the rows it wrote: the
+// same connection writes them again at once.
+TEST(FirebirdDatabase, ARefusedCommitLeavesNoTransactionBehind)
+{
+    TempDatabase tdb;
+    ASSERT_TRUE(tdb.ok());
+    Database &db = tdb.db();
+    db.exec(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, A INTEGER)"));
+    db.exec(QStringLiteral("INSERT INTO T VALUES (1, 0)"));
+    db.exec(QStringLiteral("CREATE EXCEPTION NO_COMMIT 'no commit'"));
+    db.exec(QStringLiteral("CREATE TRIGGER NO_COMMIT ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+                           "IF (EXISTS (SELECT 1 FROM T WHERE A = 5)) THEN EXCEPTION NO_COMMIT; END"));
+    db.open(); // the triggers are taken when attaching
+    Database other(tdb.params());
+    other.open();
+
+    db.startTransaction();
+    db.exec(QStringLiteral("UPDATE T SET A = 5 WHERE ID = 1"));
+    const QVariant refused = db.scalar(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"));
+    EXPECT_THROW(db.commit(), std::exception);
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_TRUE(db.isOpen());
+    ASSERT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = ?"), {refused}).toInt(), 0)
+        << "the refused transaction is still alive";
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT A FROM T WHERE ID = 1")).toInt(), 0);
+
+    db.startTransaction();
+    db.exec(QStringLiteral("UPDATE T SET A = 6 WHERE ID = 1"));
+    db.commit();
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT A FROM T WHERE ID = 1")).toInt(), 6);
+}
+
 TEST(FirebirdDatabase, ServerNames)
 {
     const struct { const char *name; bool server; } cases[] = {
