@@ -431,7 +431,8 @@ private:
 // The applies inside store as they do without it (a refused row stays
 // pending, the others are kept). When the commit fails nothing of it is
 // stored: the open tables it wrote read their rows again, so that they show
-// what the database holds (the members' dictionaries too), the failure is
+// what the database holds (the members' dictionaries too), each on the row
+// that was current when that row is still there, the failure is
 // logged and Commit returns false. Without a local connection, or inside a
 // transaction that is open already (whose owner commits), it does nothing.
 // Window thread, like the connection.

@@ -149,7 +149,12 @@ bool TStoreTogether::Commit()
         if (!tracked || tracked->writes() == before || !ds->active())
             continue;
         try {
+            // The row shown stays the current one (an editor's member, say).
+            const QString key = ds->keyFieldName();
+            const QVariant current = !key.isEmpty() && !ds->isEmpty() ? ds->fieldByName(key).value() : QVariant();
             ds->reload();
+            if (current.isValid() && !current.isNull())
+                ds->locate(key, {current});
             members = members || ds == m_dm.cdsMembers;
         } catch (const std::exception &e) {
             trv::logException(QStringLiteral("TStoreTogether.Commit/reading ") + ds->name() + QStringLiteral(" again"), e);

@@ -1,6 +1,7 @@
 #include "shell/EditorPage.h"
 
 #include "bus/BusDecoder.h"
+#include "data/DataMod.h"
 #include "data/uFrameHelper.h"
 #include "platform/log/Log.h"
 
@@ -98,6 +99,18 @@ bool TEditorPage::Guard(const QString &method, const std::function<void()> &step
         trv::logException(Where(method), e);
         return false;
     }
+}
+
+bool TEditorPage::StoreTogether(const QString &method, const std::function<void()> &writes) const
+{
+    if (!DataModuleKVS)
+        return Guard(method, writes);
+    TStoreTogether together(*DataModuleKVS);
+    const bool ran = Guard(method, writes);
+    if (together.Commit())
+        return ran;
+    trv::logError(Where(method), QStringLiteral("EDatabaseError: nothing of it was stored; its tables show what the database holds"));
+    return false;
 }
 
 void TEditorPage::OnClose(std::function<void()> hook)

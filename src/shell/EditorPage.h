@@ -181,6 +181,15 @@ public:
     // Runs step; what it throws is logged under Where(method) and false
     // returned.
     bool Guard(const QString &method, const std::function<void()> &step) const;
+    // Runs writes (a loop of Edit, Append, Delete or saves) as Guard does,
+    // with what they store reaching the project database in one transaction
+    // (TStoreTogether, data/DataMod.h): one commit instead of one per row.
+    // When the commit fails nothing of it is stored, the tables it wrote
+    // read their rows again (so the editor shows what the database holds)
+    // and the failure is logged under Where(method). False when writes
+    // threw or the commit failed; a row refused on its own is its write's
+    // answer, as without the scope.
+    bool StoreTogether(const QString &method, const std::function<void()> &writes) const;
 
     // ---- answers (bus/BusDecoder.h) ----------------------------------------
     // A route of the window's decoder (BusDecoder) for as long as the editor

@@ -43,6 +43,7 @@
 // above link it, and the fakes).
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
+#include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "fakes/bus/FakeBus.h"
 #include "platform/core/Clock.h"
@@ -264,6 +265,37 @@ protected:
             return QStringLiteral("missing");
         return QStringLiteral("%1 %2").arg(r[0].value(0).toInt()).arg(r[0].value(1).toInt());
     }
+    // From now on every row the program writes to table is noted with its
+    // transaction: WritingTransactions(table) says in how many transactions
+    // the rows written since reached the database.
+    void NoteWrites(const QString &table)
+    {
+        if (!Db().scalar(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TEST_WRITES'")).isValid())
+            Db().exec(QStringLiteral("CREATE TABLE TEST_WRITES (TX BIGINT, TBL VARCHAR(31))"));
+        Db().exec(QStringLiteral("CREATE TRIGGER TEST_WRITES_%1 FOR %1 AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
+                                 "INSERT INTO TEST_WRITES VALUES (CURRENT_TRANSACTION, '%1'); END")
+                      .arg(table));
+        reattach();
+    }
+    int WritingTransactions(const QString &table)
+    {
+        return Db().scalar(QStringLiteral("SELECT COUNT(DISTINCT TX) FROM TEST_WRITES WHERE TBL = ?"), {table}).toInt();
+    }
+    // While refusing, the database refuses to commit a transaction that
+    // wrote to a table under NoteWrites: nothing of it is stored.
+    void RefuseCommits(bool refuse)
+    {
+        if (refuse) {
+            Db().exec(QStringLiteral("CREATE EXCEPTION TEST_NO_COMMIT 'no commit'"));
+            Db().exec(QStringLiteral("CREATE TRIGGER TEST_NO_COMMIT ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+                                     "IF (EXISTS (SELECT 1 FROM TEST_WRITES WHERE TX = CURRENT_TRANSACTION)) THEN "
+                                     "EXCEPTION TEST_NO_COMMIT; END"));
+        } else {
+            Db().exec(QStringLiteral("DROP TRIGGER TEST_NO_COMMIT"));
+            Db().exec(QStringLiteral("DROP EXCEPTION TEST_NO_COMMIT"));
+        }
+        reattach();
+    }
     // A data-select request (function) to the module at group.address.
     static std::vector<TWord> dataSelect(int function, int group, int address)
     {
@@ -293,6 +325,12 @@ protected:
     QString projectFile;        // the project database made for the test
 
 private:
+    // A connection takes the database's triggers when it attaches.
+    static void reattach()
+    {
+        if (DataModuleKVS && DataModuleKVS->fdcLocal())
+            DataModuleKVS->fdcLocal()->open();
+    }
     void fill(const QString &file)
     {
         try {

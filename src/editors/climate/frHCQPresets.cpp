@@ -21,6 +21,8 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
+#include <vector>
 
 using trv::ui::checkBox;
 using trv::ui::label;
@@ -166,14 +168,24 @@ void TframeHCQ::FillPresets()
     loNewPreset->setVisible(NOfComforts != 255);
 
     trv::DataSet *m = SharedMembers();
+    // The member mirrors the mask in MODINFO3..8: the fields that differ
+    // are stored in one write of the row, not one each.
+    std::vector<std::pair<QString, int>> mirrors;
     for (int preset = 3; preset <= 8; ++preset) {
         const bool present = (NOfComforts & (1 << (preset - 1))) != 0;
         setPresetHeight(preset, present ? kPresetShown : kPresetAbsent);
         const QString field = presetField("MODINFO", preset);
         const int mirror = present ? -1 : 0;
         if (complete && m && trv::currentInt(m, field) != mirror)
-            page.Edit(m, QStringLiteral("Refill/Presets"), [&] { m->fieldByName(field).setAsInteger(mirror); });
+            mirrors.emplace_back(field, mirror);
     }
+    if (!mirrors.empty())
+        page.StoreTogether(QStringLiteral("FillPresets"), [&] {
+            page.Edit(m, QStringLiteral("FillPresets"), [&] {
+                for (const auto &[field, mirror] : mirrors)
+                    m->fieldByName(field).setAsInteger(mirror);
+            });
+        });
 
     cbParameter1->setChecked(climate::MemberInt(QStringLiteral("PARAM1")) != 0);
     HibernateChange();

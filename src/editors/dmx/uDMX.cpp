@@ -814,19 +814,23 @@ bool TDMX::StoreLoop()
     trv::DataSet *ds = lines.Lines();
     const int first = dmx::LoopFirstRow(ShownLoop());
     bool ok = true;
-    for (ds->first(); !ds->isEmpty() && !ds->eof(); ds->next()) {
-        const int i = trv::currentInt(ds, QStringLiteral("ACTIONNR")) - first;
-        if (i < 0 || i >= dmx::kRowsPerLoop)
-            continue;
-        const TStepControls &st = Steps[size_t(i / 3)];
-        QSpinBox *pairs[3][2] = {{st.edFade, st.edTime}, {st.edR, st.edG}, {st.edB, st.edW}};
-        QSpinBox *const *pair = pairs[i % 3];
-        ok = page.Edit(ds, QStringLiteral("StoreLoop"), [&] {
-                 ds->fieldByName(QStringLiteral("DATANAME")).setAsString(QStringLiteral("DATAW"));
-                 ds->fieldByName(QStringLiteral("DATAAD")).setAsInteger(pair[0]->value());
-                 ds->fieldByName(QStringLiteral("DATAGR")).setAsInteger(pair[1]->value());
-             }) && ok;
-    }
+    // The loop's 24 rows in one commit: a commit per row held the window
+    // for most of a second in a large project.
+    ok = page.StoreTogether(QStringLiteral("StoreLoop"), [&] {
+             for (ds->first(); !ds->isEmpty() && !ds->eof(); ds->next()) {
+                 const int i = trv::currentInt(ds, QStringLiteral("ACTIONNR")) - first;
+                 if (i < 0 || i >= dmx::kRowsPerLoop)
+                     continue;
+                 const TStepControls &st = Steps[size_t(i / 3)];
+                 QSpinBox *pairs[3][2] = {{st.edFade, st.edTime}, {st.edR, st.edG}, {st.edB, st.edW}};
+                 QSpinBox *const *pair = pairs[i % 3];
+                 ok = page.Edit(ds, QStringLiteral("StoreLoop"), [&] {
+                          ds->fieldByName(QStringLiteral("DATANAME")).setAsString(QStringLiteral("DATAW"));
+                          ds->fieldByName(QStringLiteral("DATAAD")).setAsInteger(pair[0]->value());
+                          ds->fieldByName(QStringLiteral("DATAGR")).setAsInteger(pair[1]->value());
+                      }) && ok;
+             }
+         }) && ok;
     ds->first();
     return ok;
 }
@@ -871,7 +875,9 @@ void TDMX::pasteLoops()
         return;
     trv::DataSet *ds = lines.Lines();
     // Written only: the module learns the loops when a loop tab is programmed.
-    clipboard.Paste(ds, page.Where(QStringLiteral("btnPasteLoopsClick")));
+    // The 96 rows in one commit.
+    page.StoreTogether(QStringLiteral("btnPasteLoopsClick"),
+                       [&] { clipboard.Paste(ds, page.Where(QStringLiteral("btnPasteLoopsClick"))); });
     Refill();
 }
 
@@ -882,8 +888,15 @@ void TDMX::randomLoop()
     trv::DataSet *ds = lines.Lines();
     page.Guard(QStringLiteral("btnRandomLoopClick"), [&] {
         SetLoopFilter();
-        if (dmx::FillRandom(ds, Random, page.Where(QStringLiteral("btnRandomLoopClick"))) < 0)
+        // The loop's rows in one commit; a loop that is not stored is not
+        // programmed either.
+        bool filled = false;
+        if (!page.StoreTogether(QStringLiteral("btnRandomLoopClick"), [&] {
+                filled = dmx::FillRandom(ds, Random, page.Where(QStringLiteral("btnRandomLoopClick"))) >= 0;
+            }) || !filled) {
+            Refill();
             return;
+        }
         SetLoopFilter();
         Refill();
         imgProgSectionClick();
@@ -904,9 +917,12 @@ void TDMX::imgProgSectionClick()
         if (!b)
             return;
         if (shows(tiLoops)) {
-            b->SendParameters();
             SetLoopFilter();
-            StoreLoop();
+            // A loop the database did not take is not programmed: the
+            // module would get what the table held before.
+            if (!StoreLoop())
+                return;
+            b->SendParameters();
             trv::DataSet *ds = lines.Lines();
             for (ds->first(); !ds->isEmpty() && !ds->eof(); ds->next())
                 b->SendDataSetDetail(trv::currentInt(ds, QStringLiteral("DATAAD")),

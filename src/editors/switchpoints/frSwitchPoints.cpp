@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <vector>
 
 using trv::ui::button;
 using trv::ui::checkBox;
@@ -506,14 +507,24 @@ void TframeSwitchPoints::FillLines()
 void TframeSwitchPoints::FillNames()
 {
     trv::DataSet *m = SharedMembers();
+    // The default names of a fresh member are stored in one write of the
+    // row, not one each.
+    std::vector<int> unnamed;
     for (int point = 1; point <= switchpoint::kPoints; ++point) {
         QString name = trv::currentText(m, nameField(point));
         if (name.isEmpty()) {
             name = defaultName(point);
-            page.Edit(m, QStringLiteral("FillNames"), [&] { m->fieldByName(nameField(point)).setAsString(name); });
+            unnamed.push_back(point);
         }
         lblSP[point - 1]->setText(name);
     }
+    if (!unnamed.empty())
+        page.StoreTogether(QStringLiteral("FillNames"), [&] {
+            page.Edit(m, QStringLiteral("FillNames"), [&] {
+                for (int point : unnamed)
+                    m->fieldByName(nameField(point)).setAsString(defaultName(point));
+            });
+        });
 }
 
 // ---------------------------------------------------------------------------

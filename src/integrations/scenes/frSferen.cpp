@@ -656,8 +656,9 @@ void TframeSferen::writeParameter(int nr, const QList<int> &types, bool on, cons
         return;
     QStringList ids;
     const QString field = QStringLiteral("PARAM%1").arg(nr);
-    // Stored first, every member: a series cut short loses no setting.
-    page.Guard(method, [&] {
+    // Stored first, every member in one commit: a series cut short loses
+    // no setting, and a group the database did not take is not sent.
+    const bool stored = page.StoreTogether(method, [&] {
         trv::DataSet *m = SharedMembers();
         setFilter(m, groupFilter(m_group, types));
         for (m->first(); !m->eof(); m->next())
@@ -666,7 +667,7 @@ void TframeSferen::writeParameter(int nr, const QList<int> &types, bool on, cons
             if (m->locate(QStringLiteral("MEMBERID"), {id}))
                 page.Edit(m, method, [m, field, on] { m->fieldByName(field).setAsInteger(on ? -1 : 0); });
     });
-    if (ids.isEmpty())
+    if (!stored || ids.isEmpty())
         return;
     auto *seq = new TBusSequence(page.Where(method), this, nullptr, this);
     for (const QString &id : ids) {

@@ -10,6 +10,7 @@
 #include "editors/climate/ClimateSteps.h"
 #include "editors/climate/frHCQ.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/RowAccess.h"
 
 #include "platform/core/Prompt.h"
 
@@ -247,6 +248,39 @@ TEST_F(HCQPresets, TheFirstConditionSwitchesHibernateOnAndTheLastOneOff)
     EXPECT_EQ(Written(), programStep(3, 11, 0, 0, 73) + programStep(3, 11, 0, 0, 0));
     EXPECT_EQ(Column(QStringLiteral("H56"), QStringLiteral("PARAM1")).toInt(), 0);
     EXPECT_FALSE(f->rectConditions->isVisibleTo(f));
+}
+
+// Filling the tab mirrors the mask in the member's MODINFO3..8 with one
+// write of the row. When the database refuses its commit nothing of it is
+// stored, the member shows what the database holds and it is logged; the
+// tab shows the mask either way.
+TEST_F(HCQPresets, TheMaskIsMirroredInOneCommitOrNotAtAll)
+{
+    NoteWrites(QStringLiteral("MEMBERS"));
+    setLine(QStringLiteral("H56"), 4, QStringLiteral("DATAAD = 31"));
+    for (const bool refuse : {true, false}) {
+        SCOPED_TRACE(refuse ? "refused" : "taken");
+        const int transactions = WritingTransactions(QStringLiteral("MEMBERS"));
+        if (refuse)
+            RefuseCommits(true);
+        LogCapture log;
+        TframeHCQ *f = open();
+        ASSERT_NE(f, nullptr);
+        if (refuse)
+            RefuseCommits(false);
+        EXPECT_EQ(heights(f), (std::vector<int>{40, 40, 40, 40, 40, 0, 0, 0}));
+        EXPECT_EQ(f->lblNOfComforts->text(), QStringLiteral("5/8 actief"));
+        trv::DataSet *m = DataModuleKVS->cdsMembers;
+        EXPECT_EQ(trv::currentText(m, QStringLiteral("MEMBERID")), QStringLiteral("H56"));
+        for (int preset = 3; preset <= 8; ++preset) {
+            const QString field = QStringLiteral("MODINFO%1").arg(preset);
+            const int mirror = refuse || preset > 5 ? 0 : -1;
+            EXPECT_EQ(Column(QStringLiteral("H56"), field).toInt(), mirror) << preset;
+            EXPECT_EQ(trv::currentInt(m, field), mirror) << preset;
+        }
+        EXPECT_EQ(WritingTransactions(QStringLiteral("MEMBERS")) - transactions, refuse ? 0 : 1);
+        EXPECT_EQ(log.contains(QStringLiteral("TframeHCQ.FillPresets")), refuse);
+    }
 }
 
 TEST_F(HCQPresets, WithoutItsPresetLinesTheTabIsDisabledAndWritesNothing)

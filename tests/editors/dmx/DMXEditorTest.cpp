@@ -359,6 +359,87 @@ TEST_F(DMXEditor, ARandomLoopIsStoredAndProgrammedFromTheInjectedSource)
     EXPECT_EQ(StoredRow(QStringLiteral("X3"), 55), std::make_tuple(0, 0, QString()));
 }
 
+// Programming a loop, a random loop and pasting the loops each store their
+// rows in one transaction. When the database refuses that commit nothing of
+// it is stored, the fields show what the database holds, the editor's
+// method is logged and nothing is sent.
+TEST_F(DMXEditor, ALoopsRowsAreStoredInOneCommitOrNotAtAll)
+{
+    NoteWrites(QStringLiteral("DMX"));
+    TDMX *f = open(QStringLiteral("X4"));
+    ASSERT_NE(f, nullptr);
+    f->btnCopyLoops->click();
+    int next = 0;
+    f->Random = [&next](int) { return 7 + next++ % 200; };
+    auto stored = [&](const QString &member) {
+        std::vector<std::tuple<int, int, QString>> rows;
+        for (int nr = dmx::kFirstLoopRow; nr <= dmx::kLastLoopRow; ++nr)
+            rows.push_back(StoredRow(member, nr));
+        return rows;
+    };
+    const struct {
+        const char *name, *member, *where;
+        int loop;
+        bool sends;
+        std::function<void()> act;
+    } cases[] = {
+        {"Programmeer", "X4", "TDMX.StoreLoop", 4, true,
+         [&] {
+             const TDMX::TStepControls &s8 = f->Steps[7];
+             int v = 1;
+             for (QSpinBox *box : {s8.edFade, s8.edTime, s8.edR, s8.edG, s8.edB, s8.edW})
+                 box->setValue(v++);
+             f->header.imgProgSection->click();
+         }},
+        {"random loop", "X4", "TDMX.btnRandomLoopClick", 1, true,
+         [&] {
+             prompts->buttonAnswers = {PromptButton::Yes};
+             f->btnRandomLoop->click();
+         }},
+        {"paste", "X3", "TDMX.btnPasteLoopsClick", 2, false,
+         [&] {
+             prompts->buttonAnswers = {PromptButton::Yes};
+             f->btnPasteLoops->click();
+         }},
+    };
+    for (const auto &c : cases)
+        for (const bool refuse : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (refuse ? ", refused" : ", taken"));
+            const QString member = QLatin1String(c.member);
+            ASSERT_EQ(open(member), f);
+            f->tcLoops->setCurrentIndex(c.loop - 1);
+            const auto before = stored(member);
+            const int transactions = WritingTransactions(QStringLiteral("DMX"));
+            Written();
+            if (refuse)
+                RefuseCommits(true);
+            LogCapture log;
+            c.act();
+            const auto after = stored(member);
+            if (refuse) {
+                RefuseCommits(false);
+                EXPECT_EQ(after, before);
+                EXPECT_TRUE(log.contains(QLatin1String(c.where)));
+                EXPECT_TRUE(log.contains(QStringLiteral("TStoreTogether.Commit")));
+                EXPECT_TRUE(Written().empty());
+            } else {
+                EXPECT_NE(after, before);
+                EXPECT_EQ(WritingTransactions(QStringLiteral("DMX")) - transactions, 1);
+                EXPECT_EQ(!Written().empty(), c.sends);
+            }
+            // The shown loop's fields are its stored rows.
+            for (int step = 1; step <= dmx::kSteps; ++step) {
+                const int row = dmx::LoopStepRow(c.loop, step) - dmx::kFirstLoopRow;
+                EXPECT_EQ(f->Steps[size_t(step - 1)].edFade->value(), std::get<0>(after[size_t(row)])) << "step " << step;
+                EXPECT_EQ(f->Steps[size_t(step - 1)].edB->value(), std::get<0>(after[size_t(row + 2)])) << "step " << step;
+            }
+        }
+    // The paste brought the first member's loops as they were copied.
+    for (int nr = dmx::kFirstLoopRow; nr <= dmx::kLastLoopRow; ++nr)
+        ASSERT_EQ(StoredRow(QStringLiteral("X3"), nr), std::make_tuple(FixtureAd(nr), FixtureGr(nr), QStringLiteral("DATAW")))
+            << "row " << nr;
+}
+
 TEST_F(DMXEditor, LoopStepsWithoutRowsGetTheGuardMessage)
 {
     TDMX *f = open(QStringLiteral("X7"));

@@ -44,6 +44,7 @@ protected:
 
 TEST_F(SwitchPointEditor, OpeningListsTheSensorsAsksTheValueAndWritesOnlyTheMissingNames)
 {
+    NoteWrites(QStringLiteral("MEMBERS"));
     SelectMember(QStringLiteral("L1"));
     Open(QStringLiteral("PHQ"));
     auto *f = Editor<TframePHQ>(QStringLiteral("TframePHQ"));
@@ -60,6 +61,7 @@ TEST_F(SwitchPointEditor, OpeningListsTheSensorsAsksTheValueAndWritesOnlyTheMiss
     EXPECT_EQ(f->lblSP[6]->text(), QStringLiteral("Schakelpunt 7"));
     EXPECT_EQ(Column(QStringLiteral("L1"), QStringLiteral("STRVAL7")).toString(), QStringLiteral("Schakelpunt 7"));
     EXPECT_EQ(Column(QStringLiteral("L1"), QStringLiteral("STRVAL2")).toString(), QStringLiteral("Schemer"));
+    EXPECT_EQ(WritingTransactions(QStringLiteral("MEMBERS")), 1) << "the seven names in one write";
     EXPECT_TRUE(f->rectInsertNew->isVisibleTo(f));
     EXPECT_EQ(f->lblRising->text(), QStringLiteral("Bij lichter"));
     EXPECT_EQ(f->lblFalling->text(), QStringLiteral("Bij donkerder"));

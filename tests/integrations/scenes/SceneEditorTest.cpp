@@ -371,11 +371,14 @@ TEST_F(SceneEditor, ParameterBoxesReachTheirMembersASecondApart)
     ASSERT_NE(f, nullptr);
     ShowGroup(f, 3);
     ASSERT_TRUE(f->cbparameter3->isChecked());
-    // "Sfeer enkel aan" off: every scene module of the group, the RGBW member too.
+    NoteWrites(QStringLiteral("MEMBERS"));
+    // "Sfeer enkel aan" off: every scene module of the group, the RGBW member
+    // too, stored in one commit.
     f->cbparameter3->setChecked(false);
     EXPECT_EQ(Param(QStringLiteral("G14"), 3), 0);
     EXPECT_EQ(Param(QStringLiteral("G15"), 3), 0);
     EXPECT_EQ(Column(QStringLiteral("R3"), QStringLiteral("PARAM3")).toInt(), 0);
+    EXPECT_EQ(WritingTransactions(QStringLiteral("MEMBERS")), 1);
     EXPECT_EQ(Written(), Params(3, 10, 32 + 128));
     EXPECT_FALSE(f->isEnabled());
     EXPECT_TRUE(TSplashScreen::Visible());
