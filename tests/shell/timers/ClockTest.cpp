@@ -218,8 +218,14 @@ TEST_F(MainClock, BusMonitorSaveThatFailsIsLoggedAndTheSaverGoesOn)
     ASSERT_TRUE(QDir().mkdir(dayFile));
     LogCapture log;
     Advance(10000);
-    // Written off the window thread: the next save finds the row waiting.
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("EFOpenError")); }, 3000));
+    // Written off the window thread: the writer logs the failure before it
+    // keeps the row, and the next save finds the row waiting once it is kept.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return log.contains(QStringLiteral("EFOpenError"))
+                && DataModuleKVS->LocalDataSetWaiting(DataModuleKVS->cdsBusMonitor);
+        },
+        3000));
     Advance(10000);
     EXPECT_TRUE(log.contains(QStringLiteral("TBusServer.tiSaveLocalDataSets/BusMonitor")));
     EXPECT_TRUE(main->decoder.LocalBusMonAppended); // the row waits
