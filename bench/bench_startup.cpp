@@ -8,6 +8,18 @@
 // The bare window (peer_window: a QApplication and one shown QLabel) starts
 // in the same run, and the end prints each start's mean against it.
 //
+// What a language other than Dutch costs (BM_LanguageCost): rounds of fresh
+// starts in nl, en, fr and ge, the languages taking turns first in each
+// round, to the chooser and with the last project; each start runs to its
+// first drawn frame. A round's start in a language is paired with its
+// Dutch start of the same round, so that the load of the machine, which
+// changes slower than a round, falls out of the difference; the end prints
+// the median of the differences with their quartiles and extremes for the
+// wall time seen from here, the program's own wall time, its window
+// thread's CPU time and the whole process's CPU time, and the load average
+// before and after. TRAMVELO_BENCH_ROUNDS sets the number of rounds (20);
+// a first round, not counted, lets each language's table settle.
+//
 // Runs offscreen with a private base folder; the program is the "tramvelo"
 // beside the bench folder.
 #include "support/TempProjectDatabase.h"
@@ -21,10 +33,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,9 +64,37 @@ void writeFile(const QString &path, const QByteArray &bytes)
         f.write(bytes);
 }
 
-// One start; returns the wall time in ms (negative on failure).
-double startOnce(const QString &program, const QString &home, const QString &lock, double *inProcess)
+// What one start reported; wall times in ms, negative when not reported.
+struct StartFigures {
+    double wall = -1; // from starting the process until the awaited line came
+    double inProcess = -1; // the program's own figure for the shown window
+    double frame = -1, frameThreadCpu = -1, frameProcessCpu = -1; // at the first drawn frame
+};
+
+// The number after key in the program's report ("first-frame-ms 210.3 thread
+// 120.5 process 180.2": key "thread " gives 120.5); -1 without it.
+double reported(const QByteArray &line, const QByteArray &key)
 {
+    const int at = line.indexOf(key);
+    if (at < 0)
+        return -1;
+    bool ok = false;
+    const double v = line.mid(at + key.size()).split(' ').value(0).trimmed().toDouble(&ok);
+    return ok ? v : -1;
+}
+
+QByteArray reportLine(const QByteArray &err, const QByteArray &key)
+{
+    const int at = err.indexOf(key);
+    return at < 0 ? QByteArray() : err.mid(at).split('\n').value(0);
+}
+
+// One start, until the program reports awaited ("startup-ms " for the shown
+// window, "first-frame-ms " for its first frame); then it is ended.
+StartFigures startOnce(const QString &program, const QString &home, const QString &lock,
+                       const QByteArray &awaited = "startup-ms ")
+{
+    StartFigures f;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TRAMVELO_HOME"), home);
@@ -62,24 +106,33 @@ double startOnce(const QString &program, const QString &home, const QString &loc
     t.start();
     p.start(program, {});
     if (!p.waitForStarted(5000))
-        return -1;
+        return f;
     QByteArray err;
-    while (!err.contains("startup-ms") && t.elapsed() < 20000) {
+    // A whole line: the figures after the key are in.
+    const auto reportedWhole = [&] {
+        const int at = err.indexOf(awaited);
+        return at >= 0 && err.indexOf('\n', at) >= 0;
+    };
+    while (!reportedWhole() && t.elapsed() < 20000) {
         p.waitForReadyRead(50);
         err += p.readAllStandardError();
         if (p.state() != QProcess::Running)
             break;
     }
     const double wall = double(t.nsecsElapsed()) / 1e6;
-    const int at = err.indexOf("startup-ms ");
-    if (at >= 0)
-        *inProcess = err.mid(at + 11).split('\n').value(0).trimmed().toDouble();
+    if (reportedWhole())
+        f.wall = wall;
+    f.inProcess = reported(reportLine(err, "startup-ms "), "startup-ms ");
+    const QByteArray frame = reportLine(err, "first-frame-ms ");
+    f.frame = reported(frame, "first-frame-ms ");
+    f.frameThreadCpu = reported(frame, "thread ");
+    f.frameProcessCpu = reported(frame, "process ");
     p.terminate();
     if (!p.waitForFinished(5000)) {
         p.kill();
         p.waitForFinished(5000);
     }
-    return at >= 0 ? wall : -1;
+    return f;
 }
 
 void makeProjects(const QString &home, int n)
@@ -95,16 +148,17 @@ void makeProjects(const QString &home, int n)
 void run(benchmark::State &state, const std::string &label, const QString &home, const QString &lock,
          const QString &program = benchFolder() + QStringLiteral("/../tramvelo"))
 {
-    double inProcess = 0, total = 0;
+    double total = 0;
     int starts = 0;
     for (auto _ : state) {
-        const double ms = startOnce(program, home, lock, &inProcess);
+        const StartFigures f = startOnce(program, home, lock);
+        const double ms = f.wall;
         if (ms < 0) {
             state.SkipWithError("the program did not report its window");
             return;
         }
         state.SetIterationTime(ms / 1000.0);
-        state.counters["in_process_ms"] = inProcess;
+        state.counters["in_process_ms"] = f.inProcess;
         total += ms;
         ++starts;
     }
@@ -118,30 +172,178 @@ QByteArray languageSection(const char *lang)
     return QByteArray("[Screen]\r\nLanguage=") + lang + "\r\n";
 }
 
+// A base folder of 40 projects whose start stops at the chooser, in lang.
+void makeChooserHome(const QString &home, const char *lang)
+{
+    makeProjects(home, 40);
+    writeFile(home + QStringLiteral("/Korvanel/Tramvelo.ini"), languageSection(lang));
+}
+
+// The same base folder whose start opens a copy of database as its last project.
+void makeLastProjectHome(const QString &home, const char *lang, const QString &database)
+{
+    makeProjects(home, 40);
+    const QString dir = home + QStringLiteral("/Korvanel/Open/");
+    QDir().mkpath(dir);
+    QFile::copy(database, dir + trv::test::TempProjectDatabase::guid() + QStringLiteral(".fdb"));
+    writeFile(home + QStringLiteral("/Korvanel/Tramvelo.ini"),
+              ("[Path]\r\nProjDir=" + dir + "\r\n").toUtf8() + languageSection(lang));
+}
+
 void startToChooser(benchmark::State &state, const char *lang)
 {
     QTemporaryDir home, lock;
-    makeProjects(home.path(), 40);
-    writeFile(home.path() + QStringLiteral("/Korvanel/Tramvelo.ini"), languageSection(lang));
+    makeChooserHome(home.path(), lang);
     run(state, std::string("start to the chooser, ") + lang, home.path(), lock.path());
 }
 
 void startAndOpenLastProject(benchmark::State &state, const char *lang)
 {
     QTemporaryDir home, lock;
-    makeProjects(home.path(), 40);
     trv::test::TempProjectDatabase tdb;
     if (!tdb.ok()) {
         state.SkipWithError(qPrintable(tdb.error()));
         return;
     }
     tdb.closeDb();
-    const QString dir = home.path() + QStringLiteral("/Korvanel/Open/");
-    QDir().mkpath(dir);
-    QFile::copy(tdb.path(), dir + trv::test::TempProjectDatabase::guid() + QStringLiteral(".fdb"));
-    writeFile(home.path() + QStringLiteral("/Korvanel/Tramvelo.ini"),
-              ("[Path]\r\nProjDir=" + dir + "\r\n").toUtf8() + languageSection(lang));
+    makeLastProjectHome(home.path(), lang, tdb.path());
     run(state, std::string("start with the last project, ") + lang, home.path(), lock.path());
+}
+
+// ------------------------------------------------ the cost of a language
+
+constexpr std::array<const char *, 4> kCostLanguages{"nl", "en", "fr", "ge"};
+constexpr std::array<const char *, 2> kCostScenes{"to the chooser", "with the last project"};
+
+struct CostMeasure {
+    const char *name;
+    double StartFigures::*field;
+};
+constexpr std::array<CostMeasure, 4> kCostMeasures{{
+    {"wall seen from here", &StartFigures::wall},
+    {"wall in the program", &StartFigures::frame},
+    {"window thread CPU", &StartFigures::frameThreadCpu},
+    {"process CPU", &StartFigures::frameProcessCpu},
+}};
+
+// Every counted start: [scene][language][round].
+using CostRuns = std::array<std::array<std::vector<StartFigures>, kCostLanguages.size()>, kCostScenes.size()>;
+
+struct CostResult {
+    CostRuns runs;
+    int rounds = 0;
+    int failedStarts = 0;
+    QByteArray loadBefore, loadAfter;
+};
+
+std::unique_ptr<CostResult> &costResult()
+{
+    static std::unique_ptr<CostResult> result;
+    return result;
+}
+
+QByteArray loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return "?";
+    return f.readAll().split(' ').mid(0, 3).join(' ');
+}
+
+// The q-quantile of sorted values (linear between neighbours).
+double quantile(const std::vector<double> &sorted, double q)
+{
+    if (sorted.empty())
+        return 0;
+    const double at = q * double(sorted.size() - 1);
+    const auto below = size_t(at);
+    const size_t above = std::min(below + 1, sorted.size() - 1);
+    return sorted[below] + (sorted[above] - sorted[below]) * (at - double(below));
+}
+
+// Starts every language in every scene once per round, the languages in a
+// turning order; the first round only warms up.
+void BM_LanguageCost(benchmark::State &state)
+{
+    const int rounds = qEnvironmentVariableIsSet("TRAMVELO_BENCH_ROUNDS")
+                           ? qMax(1, qEnvironmentVariableIntValue("TRAMVELO_BENCH_ROUNDS"))
+                           : 20;
+    trv::test::TempProjectDatabase tdb;
+    if (!tdb.ok()) {
+        state.SkipWithError(qPrintable(tdb.error()));
+        return;
+    }
+    tdb.closeDb();
+    struct Home {
+        QTemporaryDir home, lock;
+    };
+    std::array<std::array<Home, kCostLanguages.size()>, kCostScenes.size()> homes;
+    for (size_t l = 0; l < kCostLanguages.size(); ++l) {
+        makeChooserHome(homes[0][l].home.path(), kCostLanguages[l]);
+        makeLastProjectHome(homes[1][l].home.path(), kCostLanguages[l], tdb.path());
+    }
+    const QString program = benchFolder() + QStringLiteral("/../tramvelo");
+    auto result = std::make_unique<CostResult>();
+    result->loadBefore = loadAverage();
+    for (auto _ : state) {
+        for (int round = 0; round <= rounds; ++round) {
+            for (size_t scene = 0; scene < kCostScenes.size(); ++scene) {
+                for (size_t i = 0; i < kCostLanguages.size(); ++i) {
+                    const size_t l = (i + size_t(round)) % kCostLanguages.size();
+                    const Home &h = homes[scene][l];
+                    const StartFigures f = startOnce(program, h.home.path(), h.lock.path(), "first-frame-ms ");
+                    if (round == 0)
+                        continue;
+                    if (f.wall < 0)
+                        ++result->failedStarts;
+                    result->runs[scene][l].push_back(f);
+                }
+            }
+        }
+    }
+    result->rounds = rounds;
+    result->loadAfter = loadAverage();
+    state.counters["rounds"] = rounds;
+    state.counters["failed_starts"] = result->failedStarts;
+    costResult() = std::move(result);
+}
+BENCHMARK(BM_LanguageCost)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The table of BM_LanguageCost: per scene and measure, the Dutch median
+// and each language's difference to Dutch, paired per round.
+void printLanguageCost(const CostResult &r)
+{
+    std::printf("\nCost of a language against Dutch, %d rounds (first frame drawn; load average %s before, %s after; "
+                "%d starts failed)\n",
+                r.rounds, r.loadBefore.constData(), r.loadAfter.constData(), r.failedStarts);
+    std::printf("differences in ms paired per round: median [quartiles] (least..most)\n");
+    for (size_t scene = 0; scene < kCostScenes.size(); ++scene) {
+        std::printf("start %s\n", kCostScenes[scene]);
+        for (const CostMeasure &m : kCostMeasures) {
+            std::vector<double> dutch;
+            for (const StartFigures &f : r.runs[scene][0])
+                if (f.*m.field >= 0)
+                    dutch.push_back(f.*m.field);
+            std::sort(dutch.begin(), dutch.end());
+            std::printf("  %-20s nl %7.1f", m.name, quantile(dutch, 0.5));
+            for (size_t l = 1; l < kCostLanguages.size(); ++l) {
+                std::vector<double> d;
+                const auto &other = r.runs[scene][l];
+                const auto &nl = r.runs[scene][0];
+                for (size_t i = 0; i < std::min(other.size(), nl.size()); ++i)
+                    if (other[i].*m.field >= 0 && nl[i].*m.field >= 0)
+                        d.push_back(other[i].*m.field - nl[i].*m.field);
+                std::sort(d.begin(), d.end());
+                if (d.empty()) {
+                    std::printf(" | %s-nl none", kCostLanguages[l]);
+                    continue;
+                }
+                std::printf(" | %s-nl %+6.1f [%+6.1f %+6.1f] (%+.0f..%+.0f)", kCostLanguages[l], quantile(d, 0.5),
+                            quantile(d, 0.25), quantile(d, 0.75), d.front(), d.back());
+            }
+            std::printf("\n");
+        }
+    }
 }
 
 // The least a Qt Widgets program does to show a window, in the same
@@ -196,5 +398,7 @@ int main(int argc, char **argv)
             if (name != bare->first)
                 std::printf("%-40s %7.1f ms = %.2f x the bare window (%.1f ms)\n", name.c_str(), ms, ms / bare->second,
                             bare->second);
+    if (costResult())
+        printLanguageCost(*costResult());
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "platform/ui/ScreenFit.h"
 #include "shell/MainNavigation.h"
 #include "shell/ScreenTranslator.h"
+#include "shell/StartupTiming.h"
 #include "shell/uMainform.h"
 #include "platform/core/Termination.h"
 #include "shell/uSplashScreen.h"
@@ -37,7 +38,6 @@
 #include <QLockFile>
 #include <QSqlDatabase>
 #include <QtConcurrent/QtConcurrentRun>
-#include <cstdio>
 #include <fontconfig/fontconfig.h>
 #include <memory>
 #include <thread>
@@ -51,15 +51,6 @@ constexpr qint64 kErrorLogCap = 2000 * 1024;
 // the libraries' exit handlers. Within 2 s on an unloaded machine.
 constexpr qint64 kExitBudgetMs = 1500;
 constexpr qint64 kLeastExitWaitMs = 200;
-
-// Start-up time to the first shown window, without the time the user spent
-// in a dialog on the way (TRAMVELO_STARTUP_TIMING set: printed on standard
-// error).
-void reportStartup(const QElapsedTimer &t)
-{
-    if (qEnvironmentVariableIsSet("TRAMVELO_STARTUP_TIMING"))
-        std::fprintf(stderr, "startup-ms %lld\n", static_cast<long long>(t.elapsed() - trv::modalDialogMs()));
-}
 
 // The font configuration (its files parsed, the font caches mapped: 15-20 ms)
 // is what the first text laid out waits for, the splash's. It loads on a
@@ -234,7 +225,7 @@ int RunTramvelo(int argc, char **argv)
         trv::ui::AfterFirstPaint(mainform.get(), findServers.get(), [f = findServers.get()] { f->Search4LNQ(); });
         mainform->show();
         TSplashScreen::Hide();
-        reportStartup(startTime);
+        trv::shell::ReportStartup(startTime, mainform.get());
         fontConfiguration.join();
         if (!fontFailure.isEmpty())
             trv::logError(QStringLiteral("Main.LoadFontConfiguration"), fontFailure);
