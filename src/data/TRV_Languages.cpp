@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
+#include <QtEndian>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QGroupBox>
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 using trv::DataSet;
@@ -493,31 +495,110 @@ std::vector<ZavLanguages::TKeyedRow> keyedRows(const trv::DataPacket &p)
 // leaves the table's XML unread until the table is browsed or edited.
 // Written by whoever read the table; a file out of step or damaged is
 // passed over (and written anew).
+//
+// Each distinct text is kept once and the rows name theirs by number: the
+// same form, object and translation stand on many rows, and a start that
+// made a string of each would spend most of its read on making them (the
+// worker that reads them is what a start in another language waits for).
 constexpr quint32 kKeyedRowsMagic = 0x54524C49; // "TRLI"
-constexpr quint32 kKeyedRowsVersion = 1;
+constexpr quint32 kKeyedRowsVersion = 2;
 
 QString keyedRowsFile(const QString &table)
 {
     return table + QStringLiteral(".index");
 }
 
+// Takes the kept look-ups apart as QDataStream wrote them (little-endian):
+// a number is four bytes, a text its length in bytes (all ones for a null
+// text) and its UTF-16 units, a flag one byte. Read straight from the
+// bytes, each text in one copy: the stream's own reading costs more per
+// number than the numbers are worth.
+class TKeptBytes {
+public:
+    explicit TKeptBytes(const QByteArray &bytes) : m_at(bytes.constData()), m_end(bytes.constData() + bytes.size()) {}
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_at == m_end; }
+    // Whether n items of at least size bytes each can still follow (a
+    // count read from a damaged file asks for no room it cannot fill).
+    bool roomFor(quint32 n, quint32 size) const { return quint64(n) * size <= quint64(m_end - m_at); }
+    quint32 number()
+    {
+        if (!take(4))
+            return 0;
+        return qFromLittleEndian<quint32>(m_at - 4);
+    }
+    bool flag()
+    {
+        return take(1) && m_at[-1] != 0;
+    }
+    QString text()
+    {
+        const quint32 bytes = number();
+        if (bytes == 0xffffffffu || !m_ok)
+            return QString();
+        if (bytes % 2 != 0 || !take(bytes)) {
+            m_ok = false;
+            return QString();
+        }
+        QString t(qsizetype(bytes / 2), Qt::Uninitialized);
+        qFromLittleEndian<char16_t>(m_at - bytes, qsizetype(bytes / 2), t.data());
+        return t;
+    }
+
+private:
+    bool take(quint32 n)
+    {
+        if (!m_ok || quint64(m_end - m_at) < n) {
+            m_ok = false;
+            return false;
+        }
+        m_at += n;
+        return true;
+    }
+    const char *m_at, *m_end;
+    bool m_ok = true;
+};
+
 std::optional<std::vector<ZavLanguages::TKeyedRow>> readKeyedRows(const QString &table, const QString &stamp)
 {
     QFile f(keyedRowsFile(table));
     if (stamp.isEmpty() || !f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QDataStream in(&f);
-    in.setVersion(QDataStream::Qt_6_4);
-    quint32 magic = 0, version = 0, count = 0;
-    QString keptStamp;
-    in >> magic >> version >> keptStamp >> count;
-    if (in.status() != QDataStream::Ok || magic != kKeyedRowsMagic || version != kKeyedRowsVersion || keptStamp != stamp
-        || count > 1000000)
+    const QByteArray bytes = f.readAll();
+    TKeptBytes in(bytes);
+    const quint32 magic = in.number(), version = in.number();
+    if (!in.ok() || magic != kKeyedRowsMagic || version != kKeyedRowsVersion || in.text() != stamp)
+        return std::nullopt;
+    const quint32 textCount = in.number();
+    if (!in.ok() || !in.roomFor(textCount, 4))
+        return std::nullopt;
+    std::vector<QString> texts(textCount);
+    for (QString &t : texts)
+        t = in.text();
+    // A row: its flag and seven numbers.
+    const quint32 count = in.number();
+    if (!in.ok() || !in.roomFor(count, 29))
         return std::nullopt;
     std::vector<ZavLanguages::TKeyedRow> rows(count);
-    for (ZavLanguages::TKeyedRow &r : rows)
-        in >> r.form >> r.obj >> r.hint >> r.texts.text >> r.texts.nl >> r.texts.en >> r.texts.fr >> r.texts.ge;
-    if (in.status() != QDataStream::Ok || !in.atEnd())
+    bool inRange = true;
+    const auto text = [&](QString &to) {
+        const quint32 i = in.number();
+        if (i < texts.size())
+            to = texts[i];
+        else
+            inRange = false;
+    };
+    for (ZavLanguages::TKeyedRow &r : rows) {
+        r.hint = in.flag();
+        text(r.form);
+        text(r.obj);
+        text(r.texts.text);
+        text(r.texts.nl);
+        text(r.texts.en);
+        text(r.texts.fr);
+        text(r.texts.ge);
+    }
+    if (!inRange || !in.ok() || !in.atEnd())
         return std::nullopt;
     return rows;
 }
@@ -530,11 +611,33 @@ void writeKeyedRows(const QString &table, const QString &stamp, const std::vecto
         *problems << keyedRowsFile(table) + QStringLiteral(": ") + f.errorString();
         return;
     }
+    QHash<QString, quint32> numbers;
+    std::vector<const QString *> texts;
+    const auto number = [&](const QString &t) {
+        if (const auto at = numbers.constFind(t); at != numbers.cend())
+            return *at;
+        const auto n = quint32(texts.size());
+        numbers.insert(t, n);
+        texts.push_back(&t);
+        return n;
+    };
+    std::vector<std::array<quint32, 7>> numbered;
+    numbered.reserve(rows.size());
+    for (const ZavLanguages::TKeyedRow &r : rows)
+        numbered.push_back({number(r.form), number(r.obj), number(r.texts.text), number(r.texts.nl), number(r.texts.en),
+                            number(r.texts.fr), number(r.texts.ge)});
     QDataStream out(&f);
     out.setVersion(QDataStream::Qt_6_4);
-    out << kKeyedRowsMagic << kKeyedRowsVersion << stamp << quint32(rows.size());
-    for (const ZavLanguages::TKeyedRow &r : rows)
-        out << r.form << r.obj << r.hint << r.texts.text << r.texts.nl << r.texts.en << r.texts.fr << r.texts.ge;
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << kKeyedRowsMagic << kKeyedRowsVersion << stamp << quint32(texts.size());
+    for (const QString *t : texts)
+        out << *t;
+    out << quint32(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        out << rows[i].hint;
+        for (const quint32 n : numbered[i])
+            out << n;
+    }
     if (out.status() != QDataStream::Ok || !f.commit())
         *problems << keyedRowsFile(table) + QStringLiteral(": ") + f.errorString();
 }
@@ -1007,8 +1110,21 @@ QString indexKey(const QString &form, const QString &object, bool hint)
 {
     // Text rows are found regardless of case, hint rows exactly.
     const QChar sep(0x1f);
-    return hint ? form + sep + object + sep + QLatin1Char('1')
-                : form.toLower() + sep + object.toLower() + sep + QLatin1Char('0');
+    QString key;
+    key.reserve(form.size() + object.size() + 3);
+    key.append(form).append(sep).append(object).append(sep).append(hint ? QLatin1Char('1') : QLatin1Char('0'));
+    if (hint)
+        return key;
+    // Names are plain letters as a rule, lowered here; any other letter
+    // takes the whole case mapping.
+    for (QChar &c : key) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return std::move(key).toLower();
+        if (u >= u'A' && u <= u'Z')
+            c = QChar(char16_t(u + (u'a' - u'A')));
+    }
+    return key;
 }
 } // namespace
 
@@ -1016,6 +1132,9 @@ ZavLanguages::TIndex ZavLanguages::BuildIndex(std::vector<TKeyedRow> rows)
 {
     TIndex ix;
     ix.rows.reserve(rows.size());
+    ix.byKey.reserve(qsizetype(rows.size()));
+    // About two distinct texts a row: its Dutch and one translation shared.
+    ix.byText.reserve(qsizetype(rows.size()) * 2);
     for (TKeyedRow &r : rows) {
         ix.byKey.insert(indexKey(r.form, r.obj, r.hint), int(ix.rows.size()));
         ix.rows.push_back(std::move(r.texts));

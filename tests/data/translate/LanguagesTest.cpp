@@ -290,15 +290,16 @@ TEST_F(Languages, ATableReadAheadOpensWithWhatWasRead)
 // that finds them in step translates from them without reading the table,
 // which is read only when browsed; a run that only translates leaves the
 // table's file as it was (or the next start could not take them), and
-// look-ups out of step with the table or damaged are passed over and kept
-// anew.
+// look-ups out of step with the table or damaged (also a row naming a text
+// past those kept) are passed over and kept anew.
 TEST_F(Languages, LookupsKeptBesideTheTableAreTakenOnlyWhileInStepWithIt)
 {
     const QString kept = tableFile() + QStringLiteral(".index");
     const auto english = [](ZavLanguages &l) { return l.TextIn(QStringLiteral("Goed"), QStringLiteral("en")); };
     {
         ZavLanguages user(tableFile());
-        addRows(user, {{"uTest", "btnOK", false, "Goed", "Goed", "Good", "Bon", "Gut"}});
+        addRows(user, {{"uTest", "btnOK", false, "Goed", "Goed", "Good", "Bon", "Gut"},
+                       {"uTest", "lblÉtat", false, "Klaar", "", "Done", "Terminé", "Fertig"}});
     }
     // An hour old: a write would give it another time.
     const QDateTime written = QDateTime::currentDateTime().addSecs(-3600);
@@ -319,8 +320,11 @@ TEST_F(Languages, LookupsKeptBesideTheTableAreTakenOnlyWhileInStepWithIt)
         ZavLanguages lang(tableFile());
         EXPECT_TRUE(lang.HasTable());
         EXPECT_EQ(english(lang), QStringLiteral("Good"));
+        EXPECT_EQ(lang.TextIn(QStringLiteral("Klaar"), QStringLiteral("fr")), QStringLiteral("Terminé"));
+        EXPECT_EQ(lang.GetTranslatedText(QStringLiteral("UTEST"), QStringLiteral("LBLétat"), QStringLiteral("ge")),
+                  QStringLiteral("Fertig"));
         // Browsed: the rows are read from the file now.
-        EXPECT_EQ(lang.Table().recordCount(), 1);
+        EXPECT_EQ(lang.Table().recordCount(), 2);
         EXPECT_EQ(lang.GetTranslatedText("uTest", "btnOK", "fr"), QStringLiteral("Bon"));
     }
 
@@ -342,10 +346,18 @@ TEST_F(Languages, LookupsKeptBesideTheTableAreTakenOnlyWhileInStepWithIt)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.resize(f.size() - 3));
     };
+    // The last row's last text named by a number past the texts kept.
+    const auto pastTheTexts = [&kept] {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() - 4));
+        f.write(QByteArray(4, char(0xff)));
+    };
     const std::pair<const char *, std::function<void()>> cases[] = {
         {"out of step", [] {}},
         {"damaged", [&] { overwrite("TRLI not rows at all"); }},
         {"cut short", cut},
+        {"naming a text it does not hold", pastTheTexts},
     };
     for (const auto &[what, spoil] : cases) {
         SCOPED_TRACE(what);
@@ -482,6 +494,7 @@ TEST_F(Languages, LookupRules)
                       {"uTest", "lblEmpty", false, "", "", "Empty", "", ""},
                       {"uTest", "lblEmpty", true, "", "", "Empty hint", "", ""},
                       {"uTest", "btnSaveToFile", false, "Opslaan naar bestand", "", "Save to file", "", ""},
+                      {"uÉcran", "btnÖffnen", false, "Openen", "", "Open", "Ouvrir", "Öffnen"},
                   });
     struct Case {
         const char *what;
@@ -492,6 +505,7 @@ TEST_F(Languages, LookupRules)
         {"translation", false, "uTest", "btnOK", "fr", "Bon"},
         {"empty column gives the source text", false, "uTest", "btnOK", "en", "Goed"},
         {"text ignores case", false, "UTEST", "BTNok", "ge", "Gut"},
+        {"text ignores the case of any letter", false, "UéCRAN", "BTNöFFNEN", "fr", "Ouvrir"},
         {"hint row", true, "uTest", "btnOK", "en", "Click to save"},
         {"hint with empty column gives its source text", true, "uTest", "btnOK", "fr", "Klik om te bewaren"},
         {"hint is case-sensitive", true, "uTest", "btnok", "en", ""},
