@@ -34,6 +34,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -335,7 +336,8 @@ inline QStringList CutTexts(QWidget *scope)
 
 // Texts whose characters the control's font cannot draw: an installer sees
 // an empty box where a symbol was meant. Looks at what scope shows (button
-// and label texts, tab captions, group-box titles, the items of combo boxes)
+// and label texts, tab captions, group-box titles, the items of combo boxes
+// and of an open menu)
 // and asks the control's own font, with the fall-backs the font system
 // offers for it, for each character that is not a space or a control code.
 inline QStringList UndrawableTexts(QWidget *scope)
@@ -381,6 +383,11 @@ inline QStringList UndrawableTexts(QWidget *scope)
         } else if (auto *c = qobject_cast<QComboBox *>(w)) {
             for (int i = 0; i < c->count(); ++i)
                 check(w, c->itemText(i), QStringLiteral(" item %1").arg(i));
+        } else if (auto *m = qobject_cast<QMenu *>(w)) {
+            const QList<QAction *> items = m->actions();
+            for (int i = 0; i < items.size(); ++i)
+                if (items[i]->isVisible() && !items[i]->isSeparator())
+                    check(w, items[i]->text(), QStringLiteral(" item %1").arg(i));
         }
     }
     return out;

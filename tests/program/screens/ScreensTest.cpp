@@ -92,6 +92,20 @@ TEST(ScreenChecks, UndrawableTextsNameTheControlAndTheCharacter)
     ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(faults[0].contains(QLatin1String("lblBox"))) << faults[0].toStdString();
     EXPECT_TRUE(faults[0].contains(QLatin1String("U+10fffd"))) << faults[0].toStdString();
+
+    // An open menu: its items are its texts (a separator and a hidden item
+    // are not shown).
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("mnuBox"));
+    menu.addAction(QStringLiteral("Openen\tCtrl+O"));
+    menu.addSeparator();
+    menu.addAction(QString::fromUcs4(U"\U0010FFFD"))->setVisible(false);
+    menu.addAction(QStringLiteral("Datasheet ") + QString::fromUcs4(U"\U0010FFFD"));
+    menu.popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    const QStringList menuFaults = UndrawableTexts(&menu);
+    ASSERT_EQ(menuFaults.size(), 1) << menuFaults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(menuFaults[0].contains(QLatin1String("mnuBox item 3"))) << menuFaults[0].toStdString();
 }
 
 // The program's texts as the compiler has them: a quote inside a string is

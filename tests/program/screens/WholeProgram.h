@@ -354,7 +354,7 @@ protected:
         // In another language no Dutch text is left: not on the screen, not
         // in its menus, not in what it asked or told.
         faults << DutchLeft(screen);
-        faults << DutchInMenus(screen);
+        faults << MenuFaults(screen);
         faults << DutchInPrompts();
         if (!strict)
             faults.removeIf([](const QString &f) {
@@ -425,8 +425,9 @@ protected:
 
     // Every menu of scope (a menu bar's, a button's drop-down, a control's
     // pop-up menu) opened in turn as the user opens it: what is left in
-    // Dutch in its items.
-    QStringList DutchInMenus(QWidget *scope)
+    // Dutch in its items, and items with a character the menu's font cannot
+    // draw.
+    QStringList MenuFaults(QWidget *scope)
     {
         if (!Translating())
             return {};
@@ -454,7 +455,7 @@ protected:
             m_menusSeen.insert(m, items);
             m->popup(scope->mapToGlobal(QPoint(10, 10)));
             QCoreApplication::processEvents();
-            for (const QString &f : DutchLeft(m))
+            for (const QString &f : DutchLeft(m) + UndrawableTexts(m))
                 left << QStringLiteral("menu \"%1\": ").arg(m->title().isEmpty() ? m->objectName() : m->title()) + f;
             m->hide();
         }
