@@ -16,9 +16,13 @@
 // changes slower than a round, falls out of the difference; the end prints
 // the median of the differences with their quartiles and extremes for the
 // wall time seen from here, the program's own wall time, its window
-// thread's CPU time and the whole process's CPU time, and the load average
-// before and after. TRAMVELO_BENCH_ROUNDS sets the number of rounds (20);
-// a first round, not counted, lets each language's table settle.
+// thread's CPU time, the whole process's CPU time and its page faults (a
+// count the load does not change), beside the difference of each
+// language's tenth percentile (the load only adds time, so the least
+// disturbed starts compare), and the load average before and after.
+// TRAMVELO_BENCH_ROUNDS sets the number of rounds (20); a first round, not
+// counted, lets each language's table settle. --benchmark_filter=LanguageCost
+// runs this alone, --benchmark_filter=-LanguageCost all but this.
 //
 // Runs offscreen with a private base folder; the program is the "tramvelo"
 // beside the bench folder.
@@ -68,7 +72,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 struct StartFigures {
     double wall = -1; // from starting the process until the awaited line came
     double inProcess = -1; // the program's own figure for the shown window
-    double frame = -1, frameThreadCpu = -1, frameProcessCpu = -1; // at the first drawn frame
+    double frame = -1, frameThreadCpu = -1, frameProcessCpu = -1, frameFaults = -1; // at the first drawn frame
 };
 
 // The number after key in the program's report ("first-frame-ms 210.3 thread
@@ -127,6 +131,7 @@ StartFigures startOnce(const QString &program, const QString &home, const QStrin
     f.frame = reported(frame, "first-frame-ms ");
     f.frameThreadCpu = reported(frame, "thread ");
     f.frameProcessCpu = reported(frame, "process ");
+    f.frameFaults = reported(frame, "faults ");
     p.terminate();
     if (!p.waitForFinished(5000)) {
         p.kill();
@@ -219,11 +224,12 @@ struct CostMeasure {
     const char *name;
     double StartFigures::*field;
 };
-constexpr std::array<CostMeasure, 4> kCostMeasures{{
+constexpr std::array<CostMeasure, 5> kCostMeasures{{
     {"wall seen from here", &StartFigures::wall},
     {"wall in the program", &StartFigures::frame},
     {"window thread CPU", &StartFigures::frameThreadCpu},
     {"process CPU", &StartFigures::frameProcessCpu},
+    {"page faults (count)", &StartFigures::frameFaults},
 }};
 
 // Every counted start: [scene][language][round].
@@ -326,21 +332,32 @@ void printLanguageCost(const CostResult &r)
                     dutch.push_back(f.*m.field);
             std::sort(dutch.begin(), dutch.end());
             std::printf("  %-20s nl %7.1f", m.name, quantile(dutch, 0.5));
+            // The load only ever adds time: each language's tenth
+            // percentile is the start least disturbed by it.
+            std::vector<double> lows;
             for (size_t l = 1; l < kCostLanguages.size(); ++l) {
-                std::vector<double> d;
+                std::vector<double> d, own;
                 const auto &other = r.runs[scene][l];
                 const auto &nl = r.runs[scene][0];
                 for (size_t i = 0; i < std::min(other.size(), nl.size()); ++i)
-                    if (other[i].*m.field >= 0 && nl[i].*m.field >= 0)
+                    if (other[i].*m.field >= 0 && nl[i].*m.field >= 0) {
                         d.push_back(other[i].*m.field - nl[i].*m.field);
+                        own.push_back(other[i].*m.field);
+                    }
                 std::sort(d.begin(), d.end());
+                std::sort(own.begin(), own.end());
                 if (d.empty()) {
                     std::printf(" | %s-nl none", kCostLanguages[l]);
+                    lows.push_back(0);
                     continue;
                 }
                 std::printf(" | %s-nl %+6.1f [%+6.1f %+6.1f] (%+.0f..%+.0f)", kCostLanguages[l], quantile(d, 0.5),
                             quantile(d, 0.25), quantile(d, 0.75), d.front(), d.back());
+                lows.push_back(quantile(own, 0.1) - quantile(dutch, 0.1));
             }
+            std::printf("\n  %-20s tenth percentiles against nl:", "");
+            for (size_t l = 1; l < kCostLanguages.size(); ++l)
+                std::printf(" %s %+6.1f", kCostLanguages[l], lows[l - 1]);
             std::printf("\n");
         }
     }

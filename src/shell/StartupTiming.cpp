@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 #include <sys/resource.h>
 
 namespace trv::shell {
@@ -23,13 +24,14 @@ double windowThreadCpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-double processCpuMs()
+// The process's CPU time and its page faults so far (-1 when unknown).
+std::pair<double, long> processCpuMsAndFaults()
 {
     rusage ru{};
     if (getrusage(RUSAGE_SELF, &ru) != 0)
-        return -1;
+        return {-1, -1};
     const auto ms = [](const timeval &tv) { return double(tv.tv_sec) * 1e3 + double(tv.tv_usec) / 1e3; };
-    return ms(ru.ru_utime) + ms(ru.ru_stime);
+    return {ms(ru.ru_utime) + ms(ru.ru_stime), ru.ru_minflt + ru.ru_majflt};
 }
 
 double wallMs(const QElapsedTimer &t)
@@ -56,9 +58,9 @@ protected:
         m_seen = true;
         QMetaObject::invokeMethod(this, [this] {
             const double cpu = windowThreadCpuMs();
-            const double process = processCpuMs();
-            std::fprintf(stderr, "first-frame-ms %.2f thread %.2f process %.2f\n", wallMs(m_sinceStart), cpu,
-                         process);
+            const auto [process, faults] = processCpuMsAndFaults();
+            std::fprintf(stderr, "first-frame-ms %.2f thread %.2f process %.2f faults %ld\n", wallMs(m_sinceStart), cpu,
+                         process, faults);
             std::fflush(stderr);
             qApp->removeEventFilter(this);
             deleteLater();
@@ -79,7 +81,7 @@ void ReportStartup(const QElapsedTimer &sinceStart, QWidget *window)
     if (!qEnvironmentVariableIsSet("TRAMVELO_STARTUP_TIMING"))
         return;
     const double cpu = windowThreadCpuMs();
-    const double process = processCpuMs();
+    const double process = processCpuMsAndFaults().first;
     std::fprintf(stderr, "startup-ms %lld\n", static_cast<long long>(sinceStart.elapsed() - trv::modalDialogMs()));
     std::fprintf(stderr, "startup-cpu-ms thread %.2f process %.2f\n", cpu, process);
     std::fflush(stderr);

@@ -7,13 +7,14 @@
 //
 //   startup-ms <wall ms since the program's start>
 //   startup-cpu-ms thread <window thread's CPU ms> process <process CPU ms>
-//   first-frame-ms <wall ms> thread <CPU ms> process <CPU ms>
+//   first-frame-ms <wall ms> thread <CPU ms> process <CPU ms> faults <n>
 //
 // Wall time leaves out time spent in a dialog on the way. The window
 // thread's figure is that thread's own CPU time (user and system); the
 // process's is every thread's together since the program was loaded, as
-// getrusage counts it. Without the variable nothing is measured or
-// watched.
+// getrusage counts it, and so are its page faults: a count that the load
+// of the machine does not change. Without the variable nothing is
+// measured or watched.
 //
 // GUI thread only.
 class QElapsedTimer;
