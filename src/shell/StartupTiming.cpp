@@ -1,11 +1,9 @@
 #include "shell/StartupTiming.h"
 
 #include "platform/core/Prompt.h"
+#include "platform/ui/AfterFirstPaint.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
-#include <QPointer>
 #include <QWidget>
 #include <cstdio>
 #include <ctime>
@@ -39,41 +37,6 @@ double wallMs(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6 - double(trv::modalDialogMs());
 }
 
-// Waits for the first paint inside the window; reports once that whole
-// frame is done (queued behind the paint of every control in it), then
-// removes itself.
-class TFirstFrameWatch : public QObject {
-public:
-    TFirstFrameWatch(const QElapsedTimer &sinceStart, QWidget *window)
-        : QObject(qApp), m_sinceStart(sinceStart), m_window(window)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (m_seen || e->type() != QEvent::Paint || !o->isWidgetType() || !m_window
-            || static_cast<QWidget *>(o)->window() != m_window)
-            return false;
-        m_seen = true;
-        QMetaObject::invokeMethod(this, [this] {
-            const double cpu = windowThreadCpuMs();
-            const auto [process, faults] = processCpuMsAndFaults();
-            std::fprintf(stderr, "first-frame-ms %.2f thread %.2f process %.2f faults %ld\n", wallMs(m_sinceStart), cpu,
-                         process, faults);
-            std::fflush(stderr);
-            qApp->removeEventFilter(this);
-            deleteLater();
-        }, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    const QElapsedTimer &m_sinceStart;
-    QPointer<QWidget> m_window;
-    bool m_seen = false;
-};
-
 } // namespace
 
 void ReportStartup(const QElapsedTimer &sinceStart, QWidget *window)
@@ -85,8 +48,15 @@ void ReportStartup(const QElapsedTimer &sinceStart, QWidget *window)
     std::fprintf(stderr, "startup-ms %lld\n", static_cast<long long>(sinceStart.elapsed() - trv::modalDialogMs()));
     std::fprintf(stderr, "startup-cpu-ms thread %.2f process %.2f\n", cpu, process);
     std::fflush(stderr);
-    if (window && qApp)
-        qApp->installEventFilter(new TFirstFrameWatch(sinceStart, window));
+    // The whole first frame painted: reported as the window thread turns
+    // after it.
+    trv::ui::AfterFirstPaint(window, window, [t = &sinceStart] {
+        const double frameCpu = windowThreadCpuMs();
+        const auto [frameProcess, faults] = processCpuMsAndFaults();
+        std::fprintf(stderr, "first-frame-ms %.2f thread %.2f process %.2f faults %ld\n", wallMs(*t), frameCpu,
+                     frameProcess, faults);
+        std::fflush(stderr);
+    });
 }
 
 } // namespace trv::shell
