@@ -20,14 +20,19 @@
 // Header-only; it needs the editors library (tests under tests/editors/).
 #include "actions/ActionEditors.h"
 #include "actions/frSelection.h"
+#include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "editors/ModuleEditors.h"
+#include "members/uCreateModules.h"
+#include "platform/dataset/DataSet.h"
 #include "support/EditorHarness.h"
 #include "support/PickerDriver.h"
 #include "support/ProgramWords.h"
 
 #include <QListWidget>
 #include <QLocale>
+#include <initializer_list>
+#include <utility>
 
 namespace trv::test {
 
@@ -76,6 +81,17 @@ protected:
                 return true;
             }
         return false;
+    }
+
+    // The rows a new member of the type gets, for each member given (call
+    // from SetUp; a member without its rows fails the test).
+    void CreateDefaultRowsOf(std::initializer_list<std::pair<createmodules::TRoutine, const char *>> members)
+    {
+        for (const auto &[routine, member] : members) {
+            ASSERT_TRUE(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {QLatin1String(member)})) << member;
+            ASSERT_TRUE(createmodules::CreateDefaultRows(routine, QLatin1String(member))) << member;
+        }
+        Quiet();
     }
 
     PickerDriver pick;

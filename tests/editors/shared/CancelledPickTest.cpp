@@ -200,19 +200,14 @@ protected:
         if (HasFatalFailure())
             return;
         // The rows a new member of each type gets.
-        const std::pair<TRoutine, const char *> rows[] = {
+        CreateDefaultRowsOf({
             {TRoutine::GLW1K, "D"}, {TRoutine::DMX, "X"},   {TRoutine::HVQ, "H"},   {TRoutine::HCQ, "HC"},
             {TRoutine::SWQ, "B"},   {TRoutine::CJ8, "CJ"},  {TRoutine::QTH, "T"},   {TRoutine::VSN, "VD"},
             {TRoutine::MVD, "MD"},  {TRoutine::QPM, "QM"},  {TRoutine::QPT, "QT"},  {TRoutine::OldDim, "A"},
             {TRoutine::PQN, "PI"},  {TRoutine::AKQ, "KA"},  {TRoutine::AQP, "KP"},  {TRoutine::EID, "E"},
             {TRoutine::RTC, "C"},   {TRoutine::PHQ, "L"},   {TRoutine::AN10V, "AV"}, {TRoutine::HQI, "TS"},
             {TRoutine::ANQ, "W"},   {TRoutine::ANQ, "WL"},  {TRoutine::QSX, "Q"},
-        };
-        for (const auto &[routine, member] : rows) {
-            ASSERT_TRUE(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {QLatin1String(member)}));
-            ASSERT_TRUE(createmodules::CreateDefaultRows(routine, QLatin1String(member))) << member;
-        }
-        Quiet();
+        });
     }
 
     QWidget *open(const TPickCase &c)

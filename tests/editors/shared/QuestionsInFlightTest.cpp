@@ -126,17 +126,9 @@ protected:
         if (HasFatalFailure())
             return;
         // The rows a new member of these types gets.
-        const std::pair<createmodules::TRoutine, const char *> rows[] = {
-            {createmodules::TRoutine::AKQ, "KA"}, {createmodules::TRoutine::AKQ, "KA2"},
-            {createmodules::TRoutine::ANQ, "WL"}, {createmodules::TRoutine::ANQ, "WL2"},
-            {createmodules::TRoutine::HVQ, "H"},  {createmodules::TRoutine::HVQ, "H2"},
-            {createmodules::TRoutine::QTH, "T"},  {createmodules::TRoutine::SWQ, "B"},
-        };
-        for (const auto &[routine, member] : rows) {
-            ASSERT_TRUE(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {QLatin1String(member)}));
-            ASSERT_TRUE(createmodules::CreateDefaultRows(routine, QLatin1String(member))) << member;
-        }
-        Quiet();
+        using createmodules::TRoutine;
+        CreateDefaultRowsOf({{TRoutine::AKQ, "KA"}, {TRoutine::AKQ, "KA2"}, {TRoutine::ANQ, "WL"}, {TRoutine::ANQ, "WL2"},
+                             {TRoutine::HVQ, "H"}, {TRoutine::HVQ, "H2"}, {TRoutine::QTH, "T"}, {TRoutine::SWQ, "B"}});
     }
 };
 

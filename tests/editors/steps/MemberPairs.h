@@ -84,16 +84,13 @@ protected:
         ModuleEditorHarness::SetUp();
         if (HasFatalFailure())
             return;
-        // The air-conditioning members' lines, presets and settings, as a new one gets them.
-        for (const QString id : {QStringLiteral("V1"), QStringLiteral("V2")}) {
-            ASSERT_TRUE(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {id}));
-            ASSERT_TRUE(createmodules::CreateDefaultRows(createmodules::TRoutine::HVQ, id));
-        }
-        // The RGBW controllers' rows; G1's palette made to tell its colours apart.
-        for (const QString id : {QStringLiteral("G1"), QStringLiteral("G2")}) {
-            ASSERT_TRUE(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {id}));
-            ASSERT_TRUE(createmodules::CreateDefaultRows(createmodules::TRoutine::RGBW, id));
-        }
+        // The air-conditioning members' lines, presets and settings, as a
+        // new one gets them, and the RGBW controllers' rows; G1's palette
+        // made to tell its colours apart.
+        using createmodules::TRoutine;
+        CreateDefaultRowsOf({{TRoutine::HVQ, "V1"}, {TRoutine::HVQ, "V2"}, {TRoutine::RGBW, "G1"}, {TRoutine::RGBW, "G2"}});
+        if (HasFatalFailure())
+            return;
         Db().exec(QStringLiteral("UPDATE RGBWC SET RED = COLORNR, GREEN = COLORNR + 1, BLUE = COLORNR + 2, "
                                  "WHITE = COLORNR + 3 WHERE MEMBERID = 'G1'"));
         Quiet();
