@@ -68,38 +68,35 @@ bool TBusSequence::refuseWhileRunning(const char *what)
 TBusSequence &TBusSequence::Batch(std::vector<TBusWord> words, const QString &stepName)
 {
     if (!refuseWhileRunning("batch"))
-        m_steps.push_back(Step{Step::Batch, std::move(words), 0, {}, stepName});
+        m_steps.push_back(Step{Step::Batch, std::move(words), 0, {}, stepName, QString(), false, false});
     return *this;
 }
 
 TBusSequence &TBusSequence::Wait(int ms)
 {
     if (!refuseWhileRunning("wait"))
-        m_steps.push_back(Step{Step::Wait, {}, std::max(0, ms), {}, QString()});
+        m_steps.push_back(Step{Step::Wait, {}, std::max(0, ms), {}, QString(), QString(), false, false});
     return *this;
 }
 
 TBusSequence &TBusSequence::Call(std::function<bool()> step, const QString &stepName)
 {
     if (!refuseWhileRunning("call"))
-        m_steps.push_back(Step{Step::Call, {}, 0, std::move(step), stepName});
+        m_steps.push_back(Step{Step::Call, {}, 0, std::move(step), stepName, QString(), false, false});
     return *this;
 }
 
 TBusSequence &TBusSequence::AwaitAnswer(int timeoutMs, const QString &stepName)
 {
     if (!refuseWhileRunning("answer"))
-        m_steps.push_back(Step{Step::Answer, {}, std::max(0, timeoutMs), {}, stepName});
+        m_steps.push_back(Step{Step::Answer, {}, std::max(0, timeoutMs), {}, stepName, QString(), false, false});
     return *this;
 }
 
 TBusSequence &TBusSequence::Program(const QString &memberId, std::function<bool()> step, const QString &stepName)
 {
     if (!refuseWhileRunning("program")) {
-        Step s{Step::Call, {}, 0, std::move(step), stepName};
-        s.member = memberId;
-        s.programs = true;
-        m_steps.push_back(std::move(s));
+        m_steps.push_back(Step{Step::Call, {}, 0, std::move(step), stepName, memberId, true, false});
     }
     return *this;
 }

@@ -197,8 +197,9 @@ TEST_F(ReturnModes, EachButtonAndRequestLeavesItsLinesAndCursor)
         }
         EXPECT_EQ(cursorAtChoice, c.cursor);
         EXPECT_EQ(!openAtChoice, c.closed);
-        if (!c.dataWordMode)
+        if (!c.dataWordMode) {
             EXPECT_EQ(TframePickCaller::Activations > shownBefore, c.closed);
+        }
         // Every request flag is gone after the close.
         EXPECT_EQ(pick->RetVal, 0);
         EXPECT_FALSE(pick->SelectSet || pick->SelectSetReset || pick->SelectOnlyLed || pick->SelectOldLogicIN

@@ -340,7 +340,7 @@ TEST_F(MemberListTools, AddingALinkWhileOneExistsAsksAndLeavesTheRemovalToTheCho
     // Whatever the answer, the picker opens and nothing changes before a
     // partner is chosen: the answer goes to the picker, which removes the
     // link only with a choice.
-    for (const auto [answer, unpairFirst] : {std::pair{trv::PromptButton::No, false}, std::pair{trv::PromptButton::Yes, true}}) {
+    for (const auto &[answer, unpairFirst] : {std::pair{trv::PromptButton::No, false}, std::pair{trv::PromptButton::Yes, true}}) {
         SCOPED_TRACE(unpairFirst);
         std::vector<bool> pickers;
         TframeMemberList::OpenRolPicker = [&](bool unpair) { pickers.push_back(unpair); };

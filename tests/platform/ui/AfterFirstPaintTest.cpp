@@ -55,8 +55,9 @@ TEST_P(AfterFirstPaintTest, RunsOnceAfterThePictureWhileItsContextLives)
     window.repaint();
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, c.expectedRuns);
-    if (runs)
+    if (runs) {
         EXPECT_GE(paintsAtRun, 1) << "ran before the first paint had ended";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AfterFirstPaintTest,
