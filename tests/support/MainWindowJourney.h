@@ -26,13 +26,19 @@
 #include "shell/ScreenTranslator.h"
 #include "support/EditorHarness.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineF>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QWidget>
 
@@ -146,6 +152,43 @@ protected:
         ASSERT_TRUE(why.isEmpty()) << why.toStdString();
         QTest::mouseClick(w, Qt::LeftButton, {}, point);
         settle(30);
+    }
+    // A check box clicked on its box, as a user clicks it: the box may be
+    // laid out wider than its caption, and its middle is then no target.
+    void ClickBox(QCheckBox *box)
+    {
+        ASSERT_TRUE(box) << "there is no such check box";
+        QStyleOptionButton opt;
+        opt.initFrom(box);
+        const QRect mark = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
+        Click(box, mark.isEmpty() ? QPoint(std::min(8, box->width() / 2), box->height() / 2) : mark.center());
+    }
+    // The item at index chosen in a drop-down's open list, as the mouse
+    // chooses it: its arrow clicked, then the item.
+    void ChooseInCombo(QComboBox *combo, int index)
+    {
+        ASSERT_TRUE(combo && combo->isVisible() && combo->isEnabled()) << "no drop-down to choose in";
+        ASSERT_TRUE(index >= 0 && index < combo->count()) << combo->objectName().toStdString() << " has no item " << index;
+        // Its arrow, which opens the list also where the box can be typed in.
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
+        Click(combo, arrow.isEmpty() ? combo->rect().center() : arrow.center());
+        if (HasFatalFailure())
+            return;
+        QAbstractItemView *list = combo->view();
+        ASSERT_TRUE(waitFor([&] { return list->isVisible(); }, 2000)) << "the drop-down does not open";
+        const QModelIndex i = list->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+        list->scrollTo(i);
+        // An open list takes no release within a double click's time, so
+        // that the press that opened it chooses nothing.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        // The part of the item in sight (an item may be laid out wider than the list).
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(i).intersected(list->viewport()->rect()).center());
+        settle(50);
+        EXPECT_EQ(combo->currentIndex(), index);
     }
     // The text of an edit (a line or a text box) replaced by typing, as
     // the user does: a click into it, all selected and deleted, the text

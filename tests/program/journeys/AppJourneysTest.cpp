@@ -8,6 +8,7 @@
 #include "platform/zip/ZipReader.h"
 #include "shell/uMainform.h"
 #include "support/QtPrinters.h"
+#include "support/Screenshots.h"
 
 #include <QDir>
 #include <QProcess>
@@ -152,6 +153,12 @@ TEST_F(WholeExport, BuiltServedDownloadedAndItsCodeRead)
         EXPECT_EQ(TargetRows(QString::fromLatin1(j.actions), targets.first()), 1) << j.name;
     }
 
+    // The pictures stay in the screenshot folder when one is named (a run
+    // under Xvfb, to look at them).
+    QTemporaryDir files;
+    const QString folder = ScreenshotFolder().isEmpty() ? files.path() : ScreenshotFolder();
+    main->grab().save(QDir(folder).filePath(QStringLiteral("designer.png")));
+
     auto *designer = dynamic_cast<TframeMTMain *>(main->Navigation->DispatchedEditor(QStringLiteral("TframeMTMain")));
     ASSERT_TRUE(designer);
     TAppExportPage &page = designer->ExportPage();
@@ -163,8 +170,6 @@ TEST_F(WholeExport, BuiltServedDownloadedAndItsCodeRead)
     const quint16 port = page.ListeningPort();
     const QByteArray archive = readFile(page.Server().Archive());
     ASSERT_FALSE(archive.isEmpty());
-    QTemporaryDir files;
-    const QString folder = files.path();
     main->grab().save(QDir(folder).filePath(QStringLiteral("export-page.png")));
 
     // The code on the page reads as the address the app downloads from.

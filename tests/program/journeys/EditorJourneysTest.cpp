@@ -709,23 +709,7 @@ protected:
         ASSERT_TRUE(combo && combo->isEnabled()) << "no drop-down " << name.toStdString();
         const int index = text.startsWith(QLatin1Char('#')) ? text.mid(1).toInt() : combo->findText(text);
         ASSERT_GE(index, 0) << name.toStdString() << " offers no " << text.toStdString();
-        // Its arrow, which opens the list also where the box can be typed in.
-        QStyleOptionComboBox opt;
-        opt.initFrom(combo);
-        opt.editable = combo->isEditable();
-        const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
-        QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.isEmpty() ? combo->rect().center() : arrow.center());
-        QAbstractItemView *list = combo->view();
-        ASSERT_TRUE(waitFor([&] { return list->isVisible(); }, 2000)) << "the drop-down does not open";
-        const QModelIndex i = list->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
-        list->scrollTo(i);
-        // An open list takes no release within a double click's time, so
-        // that the press that opened it chooses nothing.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        // The part of the item in sight (an item may be laid out wider than the list).
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(i).intersected(list->viewport()->rect()).center());
-        settle(50);
-        EXPECT_EQ(combo->currentIndex(), index);
+        JourneyProgram::ChooseInCombo(combo, index);
     }
 
     void Do(const TStep &s)
@@ -745,13 +729,10 @@ protected:
                 return;
             ASSERT_TRUE(b) << "no button " << name.toStdString() << " is shown";
             ASSERT_TRUE(b->isEnabled()) << name.toStdString() << " is greyed";
-            if (qobject_cast<QCheckBox *>(b)) {
-                // On its box: a check box may be wider than its caption.
-                QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
-                settle(30);
-            } else {
+            if (auto *box = qobject_cast<QCheckBox *>(b))
+                ClickBox(box);
+            else
                 Click(b);
-            }
             break;
         }
         case A::Menu:

@@ -1,14 +1,20 @@
 // An installer's journey through every module editor the add-member tiles
 // lead to, in the real main window: open the editor from its navigation
-// tile, fill a line through the picker, cancel a second pick, press a test
-// button, program the module, switch to another member of the same kind in
-// the selection list and back, leave through Home and another tile, close
-// and reopen the project. After each step the modules' memories on the fake
-// bus, the project's rows and the window's state are checked.
+// tile, fill a line through the picker, cancel a second pick, change a
+// parameter, press a test button, program the module, switch to another
+// member of the same kind in the selection list and back, leave through
+// Home and another tile, close and reopen the project. After each step the
+// modules' memories on the fake bus, the project's rows and the window's
+// state are checked.
 #include "JourneyProgram.h"
 
 #include "shell/uMainform.h"
 #include "support/QtPrinters.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 
 using namespace trv::test;
 
@@ -37,58 +43,140 @@ struct TModuleJourney {
     // The kind has no navigation tile: the member is opened from its row in
     // the member list, with a double click.
     bool fromList = false;
+    // The parameter a user changes, by name: a check box clicked, the next
+    // item of a drop-down, a number one up, a text typed. Null: the first
+    // shown parameter box of the editor ("cbParameter<n>"); kNoParameter:
+    // the editor has none.
+    const char *param = nullptr;
 };
+
+// The row of an editor that offers no parameter to change.
+const char *const kNoParameter = "";
 
 std::ostream &operator<<(std::ostream &os, const TModuleJourney &j)
 {
     return os << j.tile;
 }
 
+// Where an editor's own parameter boxes stand on a tab of their own, the
+// row changes what stands beside the lines: a line's "aan" box (cb1), which
+// is stored with the line and sent to the module as well.
 const TModuleJourney kModuleJourneys[] = {
     {"imgSWC4R"},
     {"imgSWQ"},
-    {"imgPQN4"},
-    {"imgPB6X6L"},
-    {"imgIn_", "btnInsert"},
+    {.tile = "imgPQN4", .param = "cb1"},
+    {.tile = "imgPB6X6L", .param = "cb1"},
+    {.tile = "imgIn_", .insert = "btnInsert", .param = "cb1"},
     {"imgAN10V"},
     {"imgVSN230"},
     {"imgMVD"},
-    {"imgQTH"},
-    {"imgHCQ", "imgInsert", "tiActions"},
+    {.tile = "imgQTH", .param = "cb1"},
+    {.tile = "imgHCQ", .tab = "tiActions", .param = "cb1"},
     {"imgPHQ"},
-    {"imgANQ"},
-    {"imgAKQ", "imgInsert", "tiOutputs"},
-    {"imgXKP", "imgInsert", "tiOutputs"},
-    {"imgAKJ", "imgInsert", "tiOutputs"},
-    {"imgHQI"},
+    {.tile = "imgANQ", .param = "cb1"},
+    {.tile = "imgAKQ", .tab = "tiOutputs", .param = "cb1"},
+    {.tile = "imgXKP", .tab = "tiOutputs", .param = "cb1"},
+    {.tile = "imgAKJ", .tab = "tiOutputs", .param = "cb1"},
+    {.tile = "imgHQI", .param = "cb1"},
     {"imgQPT"},
     {"imgQPM"},
-    {"imgRTC"},
-    {"imgCJ8"},
-    {"imgQSX", "btnInsert"},
-    {"imgQAJ24", nullptr},
-    {"imgQAX", nullptr},
-    {"imgQAD", nullptr},
-    {"imgQNV", nullptr},
-    {"imgNuvoP", nullptr},
+    {.tile = "imgRTC", .param = "cbMa"},
+    {.tile = "imgCJ8", .param = "cb1"},
+    {.tile = "imgQSX", .insert = "btnInsert", .param = "cb1"},
+    // The audio pages have no settings and no lines: the member and its
+    // test buttons.
+    {.tile = "imgQAJ24", .insert = nullptr, .param = kNoParameter},
+    {.tile = "imgQAX", .insert = nullptr, .param = kNoParameter},
+    {.tile = "imgQAD", .insert = nullptr, .param = kNoParameter},
+    {.tile = "imgQNV", .insert = nullptr, .param = kNoParameter},
+    {.tile = "imgNuvoP", .insert = nullptr, .param = kNoParameter},
     {.tile = "imgP_1", .pairs = true},
-    {"imgP_2", nullptr},
+    // The legacy relay card cannot be programmed: only its test words.
+    {.tile = "imgP_2", .insert = nullptr, .param = kNoParameter},
     // Nothing of the receiver is sent until its own "Programmeer".
-    {"imgIr_", "btnInsert", nullptr, false},
-    {"imgAQP", "imgInsertAction", "tiOutputs"},
+    {.tile = "imgIr_", .insert = "btnInsert", .programsOnPick = false},
+    {.tile = "imgAQP", .insert = "imgInsertAction", .tab = "tiOutputs", .param = "cbWrongLow"},
     // The reader's lines are for the home server: the picker stores them.
-    {"imgEID", "imgInsertStart", nullptr, false},
+    {.tile = "imgEID", .insert = "imgInsertStart", .programsOnPick = false, .param = "cb1"},
     {"imgGLW1K010V"},
-    {"imgDMX", "imgInsert", "tiStuuradres"},
-    {"imgRGBW"},
-    {"imgAna", "btnInsert"},
+    {.tile = "imgDMX", .tab = "tiStuuradres", .param = "cbRelais"},
+    {.tile = "imgRGBW", .param = "cbParam7"},
+    {.tile = "imgAna", .insert = "btnInsert"},
     // The hibernate preset, and with it its line, shows once it is started.
-    {.tile = "imgHVQ", .tab = "tiPresets", .prepare = "imgStartHibernate"},
-    {.tile = "imgVirtM", .insert = nullptr, .fromList = true},
+    {.tile = "imgHVQ", .tab = "tiPresets", .prepare = "imgStartHibernate", .param = "cb1"},
+    // A software member has no parameters or lines.
+    {.tile = "imgVirtM", .insert = nullptr, .fromList = true, .param = kNoParameter},
 };
+
 
 class ModuleJourney : public JourneyProgram, public ::testing::WithParamInterface<TModuleJourney> {
 protected:
+    // The shown, enabled control a user changes a setting with, of those
+    // Change knows.
+    static bool IsInput(QWidget *w)
+    {
+        if (!w->isVisible() || !w->isEnabled())
+            return false;
+        if (auto *line = qobject_cast<QLineEdit *>(w))
+            // Not the text part of a number box or drop-down.
+            return !line->isReadOnly() && !qobject_cast<QAbstractSpinBox *>(w->parentWidget())
+                   && !qobject_cast<QComboBox *>(w->parentWidget());
+        return qobject_cast<QCheckBox *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w);
+    }
+    // The row's parameter control in the editor: by name, or the first
+    // parameter box shown; null when there is none.
+    static QWidget *Parameter(QWidget *editor, const char *name)
+    {
+        for (QWidget *w : editor->findChildren<QWidget *>())
+            if (IsInput(w)
+                && (name ? w->objectName() == QLatin1String(name)
+                         : qobject_cast<QCheckBox *>(w)
+                               && w->objectName().startsWith(QLatin1String("cbParameter"), Qt::CaseInsensitive)))
+                return w;
+        return nullptr;
+    }
+    // The names of the controls a user could change, for a row to name one.
+    static QStringList Inputs(QWidget *editor)
+    {
+        QStringList names;
+        for (QWidget *w : editor->findChildren<QWidget *>())
+            if (IsInput(w) && !w->objectName().isEmpty())
+                names << QStringLiteral("%1(%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
+        return names;
+    }
+    static QString ValueOf(QWidget *w)
+    {
+        if (auto *c = qobject_cast<QCheckBox *>(w))
+            return c->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            return c->currentText();
+        if (auto *c = qobject_cast<QAbstractSpinBox *>(w))
+            return c->text();
+        if (auto *c = qobject_cast<QLineEdit *>(w))
+            return c->text();
+        return {};
+    }
+    // The control changed as a user changes it.
+    void Change(QWidget *w)
+    {
+        if (auto *c = qobject_cast<QCheckBox *>(w)) {
+            ClickBox(c);
+        } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            // The item after the one shown (a box that can be typed in may
+            // show a text its current index does not hold).
+            ChooseInCombo(c, (std::max(c->findText(c->currentText()), c->currentIndex()) + 1) % c->count());
+        } else if (auto *c = qobject_cast<QAbstractSpinBox *>(w)) {
+            Click(c);
+            QTest::keyClick(c, Qt::Key_Up);
+            QTest::keyClick(c, Qt::Key_Return);
+            settle(30);
+        } else if (auto *c = qobject_cast<QLineEdit *>(w)) {
+            TypeInto(c, c->text() + QStringLiteral("7"));
+            QTest::keyClick(c, Qt::Key_Return);
+            settle(30);
+        }
+    }
+
     // Lets the delayed steps of the program run: the manual clock moved on
     // in small steps, the link's words delivered between them.
     void RunDelayedSteps(int ms = 3000)
@@ -210,7 +298,38 @@ TEST_P(ModuleJourney, FromTileToReopen)
         }
     }
 
-    // 4. A test button switches this member's module, no other.
+    // 4. A parameter changed: the member's rows hold it, at most its own
+    // module is sent anything, and the window stays free.
+    if (j.param == kNoParameter) {
+    } else if (QWidget *control = Parameter(editor, j.param)) {
+        memories = Memories();
+        rows = Rows(a);
+        const QString before = ValueOf(control);
+        Change(control);
+        if (HasFatalFailure())
+            return;
+        RunDelayedSteps(1000);
+        EXPECT_NE(ValueOf(control), before) << control->objectName().toStdString() << " did not change";
+        EXPECT_NE(Differences(rows, Rows(a)), QStringList())
+            << control->objectName().toStdString() << " changed nothing in the project";
+        changed = Changed(memories, Memories());
+        EXPECT_TRUE(changed.isEmpty() || changed == QStringList{Address(a)})
+            << changed.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(Blocked(), QStringList()) << "after changing a parameter";
+        // A box clicked again: as it was, in the project too (a line
+        // switched off is switched on again before it is programmed).
+        if (auto *box = qobject_cast<QCheckBox *>(control)) {
+            ClickBox(box);
+            RunDelayedSteps(1000);
+            EXPECT_EQ(ValueOf(control), before);
+            EXPECT_EQ(Differences(rows, Rows(a)), QStringList()) << "clicked back, the project differs";
+        }
+    } else {
+        ADD_FAILURE() << cls.toStdString() << " shows no parameter " << (j.param ? j.param : "box")
+                      << " to change; it shows " << Inputs(editor).join(QLatin1Char(' ')).toStdString();
+    }
+
+    // 5. A test button switches this member's module, no other.
     if (QPushButton *toggle = editor->findChild<QPushButton *>(QStringLiteral("btnSendToggle"));
         toggle && toggle->isVisible() && toggle->isEnabled()) {
         trv::fake::FakeBusModule *ma = ModuleOf(a);
@@ -224,7 +343,7 @@ TEST_P(ModuleJourney, FromTileToReopen)
         }
     }
 
-    // 5. Programming sends this member's lines to its module alone.
+    // 6. Programming sends this member's lines to its module alone.
     if (QPushButton *program = editor->findChild<QPushButton *>(QStringLiteral("imgProgSection"));
         program && program->isVisible() && program->isEnabled()) {
         memories = Memories();
@@ -240,7 +359,7 @@ TEST_P(ModuleJourney, FromTileToReopen)
         EXPECT_EQ(Blocked(), QStringList()) << "after programming";
     }
 
-    // 6. Another member of the kind chosen in the selection list and back:
+    // 7. Another member of the kind chosen in the selection list and back:
     // nothing is sent, nothing written.
     memories = Memories();
     rows = Rows(a);
@@ -254,14 +373,14 @@ TEST_P(ModuleJourney, FromTileToReopen)
     EXPECT_EQ(Differences(rows, Rows(a)), QStringList());
     EXPECT_EQ(Blocked(), QStringList()) << "after switching members";
 
-    // 7. Leaving: Home, then another kind's tile.
+    // 8. Leaving: Home, then another kind's tile.
     Click(main->btnHome);
     EXPECT_EQ(Blocked(), QStringList()) << "at home";
     ASSERT_TRUE(ClickTileOf(elsewhere));
     EXPECT_EQ(ZavCStuff::instance().SelectedMember, elsewhere);
     EXPECT_EQ(Blocked(), QStringList()) << "on another editor";
 
-    // 8. The project closed and opened again keeps the line.
+    // 9. The project closed and opened again keeps the line.
     rows = Rows(a);
     restart();
     ASSERT_TRUE(projectShown());
