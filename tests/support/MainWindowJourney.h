@@ -123,7 +123,26 @@ protected:
             if (at && !w->visibleRegion().contains(*at))
                 return w->objectName() + QStringLiteral(" does not show the place clicked");
             QWidget *top = OnTopAt(w, at);
-            return w->objectName() + QStringLiteral(" lies under ") + (top ? top->objectName() : QStringLiteral("nothing"));
+            if (top)
+                return w->objectName() + QStringLiteral(" lies under ") + top->objectName();
+            // Nothing of the window there: the point lies outside it, or the
+            // control was laid out where nothing of the window is.
+            QWidget *win = w->window();
+            const QPoint p = w->mapTo(win, at.value_or(w->rect().center()));
+            const QRect shown = w->visibleRegion().boundingRect();
+            return w->objectName()
+                   + QStringLiteral(" lies under nothing: the point (%1, %2) of a %3 x %4 window; %5 x %6 at (%7, %8) in its parent, "
+                                    "%9 of it in sight")
+                         .arg(p.x())
+                         .arg(p.y())
+                         .arg(win->width())
+                         .arg(win->height())
+                         .arg(w->width())
+                         .arg(w->height())
+                         .arg(w->x())
+                         .arg(w->y())
+                         .arg(shown.isEmpty() ? QStringLiteral("nothing")
+                                              : QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height()));
         }
         return {};
     }

@@ -43,6 +43,12 @@ struct TModuleJourney {
     // The kind has no navigation tile: the member is opened from its row in
     // the member list, with a double click.
     bool fromList = false;
+    // No tile makes the kind: the project already holds two members of it
+    // (an older project's), of this type and version, opened from the list.
+    int projectType = 0;
+    const char *projectVersion = nullptr;
+    // The parameter is written into the module only, not into the project.
+    bool paramInModuleOnly = false;
     // The parameter a user changes, by name: a check box clicked, the next
     // item of a drop-down, a number one up, a text typed. Null: the first
     // shown parameter box of the editor ("cbParameter<n>"); kNoParameter:
@@ -106,11 +112,29 @@ const TModuleJourney kModuleJourneys[] = {
     {.tile = "imgHVQ", .tab = "tiPresets", .prepare = "imgStartHibernate", .param = "cb1"},
     // A software member has no parameters or lines.
     {.tile = "imgVirtM", .insert = nullptr, .fromList = true, .param = kNoParameter},
+    // The legacy display's texts go to its module and are kept nowhere else;
+    // the editor leaves the selection list as it was.
+    {.tile = "Md",
+     .insert = nullptr,
+     .fromList = true,
+     .projectType = 230,
+     .projectVersion = "md_1",
+     .paramInModuleOnly = true,
+     .param = "edTextRegel1"},
 };
 
 
 class ModuleJourney : public JourneyProgram, public ::testing::WithParamInterface<TModuleJourney> {
 protected:
+    // A kind no tile makes stands in the project from the start.
+    std::vector<TMemberRow> Members() const override
+    {
+        const TModuleJourney &j = GetParam();
+        if (!j.projectType)
+            return {};
+        return {{"OUD1", 6, 1, j.projectType, j.projectVersion, "Eigen 1"},
+                {"OUD2", 6, 2, j.projectType, j.projectVersion, "Eigen 2"}};
+    }
     // The shown, enabled control a user changes a setting with, of those
     // Change knows.
     static bool IsInput(QWidget *w)
@@ -203,7 +227,18 @@ protected:
 TEST_P(ModuleJourney, FromTileToReopen)
 {
     const TModuleJourney &j = GetParam();
-    QStringList own = MakeMembers(QString::fromLatin1(j.tile), QStringLiteral("Eigen"), OfTheTile);
+    QStringList own;
+    if (j.projectType) {
+        for (const TMemberRow &m : Members()) {
+            own << QString::fromLatin1(m.id);
+            trv::fake::FakeBusModule module;
+            module.group = m.group;
+            module.address = m.address;
+            bus.addModule(module);
+        }
+    } else {
+        own = MakeMembers(QString::fromLatin1(j.tile), QStringLiteral("Eigen"), OfTheTile);
+    }
     if (own.size() < 2)
         own += MakeMembers(QString::fromLatin1(j.tile), QStringLiteral("Tweede"), OfTheTile);
     const QStringList targets = MakeMembers(QStringLiteral("imgSWC1R"), QStringLiteral("Doel"));
@@ -310,11 +345,16 @@ TEST_P(ModuleJourney, FromTileToReopen)
             return;
         RunDelayedSteps(1000);
         EXPECT_NE(ValueOf(control), before) << control->objectName().toStdString() << " did not change";
-        EXPECT_NE(Differences(rows, Rows(a)), QStringList())
-            << control->objectName().toStdString() << " changed nothing in the project";
         changed = Changed(memories, Memories());
-        EXPECT_TRUE(changed.isEmpty() || changed == QStringList{Address(a)})
-            << changed.join(QLatin1Char(' ')).toStdString();
+        if (j.paramInModuleOnly) {
+            EXPECT_EQ(Differences(rows, Rows(a)), QStringList()) << "the project keeps what only the module holds";
+            EXPECT_EQ(changed, QStringList{Address(a)}) << "the module did not get the new value";
+        } else {
+            EXPECT_NE(Differences(rows, Rows(a)), QStringList())
+                << control->objectName().toStdString() << " changed nothing in the project";
+            EXPECT_TRUE(changed.isEmpty() || changed == QStringList{Address(a)})
+                << changed.join(QLatin1Char(' ')).toStdString();
+        }
         EXPECT_EQ(Blocked(), QStringList()) << "after changing a parameter";
         // A box clicked again: as it was, in the project too (a line
         // switched off is switched on again before it is programmed).
@@ -363,12 +403,23 @@ TEST_P(ModuleJourney, FromTileToReopen)
     // nothing is sent, nothing written.
     memories = Memories();
     rows = Rows(a);
-    ASSERT_TRUE(ChooseInSelection(b)) << "the selection list does not offer " << b.toStdString() << ": "
-                                      << SelectionListed().join(QLatin1Char(' ')).toStdString();
+    if (j.projectType) {
+        // An editor that gives the selection list no family of its own: the
+        // other member is opened from the member list, as is the first.
+        ASSERT_TRUE(OpenFromMemberList(b));
+        RunDelayedSteps(1000);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(ZavCStuff::instance().SelectedMember, b);
+        ASSERT_TRUE(OpenFromMemberList(a));
+    } else {
+        ASSERT_TRUE(ChooseInSelection(b)) << "the selection list does not offer " << b.toStdString() << ": "
+                                          << SelectionListed().join(QLatin1Char(' ')).toStdString();
+        RunDelayedSteps(1000);
+        EXPECT_TRUE(editor->isVisible());
+        ASSERT_TRUE(ChooseInSelection(a));
+    }
     RunDelayedSteps(1000);
-    EXPECT_TRUE(editor->isVisible());
-    ASSERT_TRUE(ChooseInSelection(a));
-    RunDelayedSteps(1000);
+    EXPECT_EQ(ZavCStuff::instance().SelectedMember, a);
     EXPECT_EQ(Changed(memories, Memories()), QStringList()) << "switching members changed a module";
     EXPECT_EQ(Differences(rows, Rows(a)), QStringList());
     EXPECT_EQ(Blocked(), QStringList()) << "after switching members";
@@ -389,7 +440,8 @@ TEST_P(ModuleJourney, FromTileToReopen)
 
 INSTANTIATE_TEST_SUITE_P(EveryTile, ModuleJourney, ::testing::ValuesIn(kModuleJourneys),
                          [](const ::testing::TestParamInfo<TModuleJourney> &info) {
-                             return std::string(info.param.tile + 3);
+                             // A tile's name after its "img"; a kind no tile makes by its key.
+                             return std::string(info.param.projectType ? info.param.tile : info.param.tile + 3);
                          });
 
 } // namespace
