@@ -1,7 +1,8 @@
 // The app designer's four button editors reached the way a user goes: from
 // the main window into the designer, a new page, button or reaction, its
-// action's target chosen in the picker, a second pick cancelled, and back
-// to the main window at the first press of "<", whole and usable.
+// action's target chosen in the picker, a second pick cancelled, a setting
+// of the action changed, back to the main window at the first press of "<",
+// whole and usable, and the project closed and opened again.
 #include "JourneyProgram.h"
 
 #include "app/frMTMain.h"
@@ -29,6 +30,11 @@ struct TAppJourney {
     const char *actions;
     // The button that opens the picker again for the same action.
     const char *again;
+    // A setting of the chosen action a user changes (a check box clicked,
+    // the next item of a drop-down) and the column of the action's row
+    // that keeps it.
+    const char *param;
+    const char *column;
 };
 
 std::ostream &operator<<(std::ostream &os, const TAppJourney &j)
@@ -37,13 +43,21 @@ std::ostream &operator<<(std::ostream &os, const TAppJourney &j)
 }
 
 const TAppJourney kAppJourneys[] = {
-    {"Buttons", {"btnTouchMob", "imgNewNav", "imgNewButton"}, "MTACT", "imgNewAction"},
+    {"Buttons", {"btnTouchMob", "imgNewNav", "imgNewButton"}, "MTACT", "imgNewAction", "cbOnOff1", "ON_OFF"},
     {"SpeedButtons",
      {"btnTouchMob", "btnTouchscreen", "btnSpeedButtons", "imgNewButton"},
      "MTSPEEDACT",
-     "imgNewAction"},
-    {"CommButtons", {"btnTouchMob", "btnTouchscreen", "btnCommButtons", "imgNewButton"}, "MTCOMMACT", "imgNewAction"},
-    {"Reactions", {"btnTouchMob", "btnTouchscreen", "btnReact", "btnNew"}, "MTREACT", "btnChange"},
+     "imgNewAction",
+     "cbOnOff1",
+     "ON_OFF"},
+    {"CommButtons",
+     {"btnTouchMob", "btnTouchscreen", "btnCommButtons", "imgNewButton"},
+     "MTCOMMACT",
+     "imgNewAction",
+     "cbOnOff1",
+     "ON_OFF"},
+    // What the computer does when the action passes on the bus.
+    {"Reactions", {"btnTouchMob", "btnTouchscreen", "btnReact", "btnNew"}, "MTREACT", "btnChange", "lbSelectReact", "PCFUNCT"},
 };
 
 class AppJourney : public JourneyProgram, public ::testing::WithParamInterface<TAppJourney> {
@@ -66,6 +80,24 @@ protected:
     int TargetRows(const QString &table, const QString &target)
     {
         return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ACTIONID = ?").arg(table), {target}).toInt();
+    }
+    // The column of the action's row that names the target, as text.
+    QString Setting(const TAppJourney &j, const QString &target)
+    {
+        return Db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ACTIONID = ?")
+                               .arg(QLatin1String(j.column), QLatin1String(j.actions)),
+                           {target})
+            .toString();
+    }
+    // The shown control of that name in a shown window; null for none.
+    static QWidget *ShownNamed(const QString &name)
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                for (QWidget *w : top->findChildren<QWidget *>(name))
+                    if (w->isVisible() && w->isEnabled())
+                        return w;
+        return nullptr;
     }
 };
 
@@ -92,6 +124,7 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
     settle(300);
     EXPECT_FALSE(pick.IsOpen());
     EXPECT_EQ(TargetRows(QString::fromLatin1(j.actions), target), 1) << "the action does not name the target";
+    EXPECT_EQ(Blocked(), QStringList()) << "after the pick";
 
     // A second pick closed without a choice changes nothing.
     const int rows = TargetRows(QString::fromLatin1(j.actions), target);
@@ -100,7 +133,19 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
         pick.Close();
         settle(300);
         EXPECT_EQ(TargetRows(QString::fromLatin1(j.actions), target), rows);
+        EXPECT_EQ(Blocked(), QStringList()) << "after a cancelled pick";
     }
+
+    // A setting of the action changed: its row keeps it.
+    QWidget *control = ShownNamed(QString::fromLatin1(j.param));
+    ASSERT_TRUE(control) << "no " << j.param << " to change";
+    const QString before = Setting(j, target), shown = ValueOf(control);
+    Change(control);
+    settle(300);
+    EXPECT_NE(ValueOf(control), shown) << j.param << " did not change";
+    const QString changed = Setting(j, target);
+    EXPECT_NE(changed, before) << j.param << " changed nothing in the project";
+    EXPECT_EQ(Blocked(), QStringList()) << "after changing " << j.param;
 
     // Back to the main window, whole and usable, at the first press.
     ASSERT_TRUE(ClickNamed(QStringLiteral("btnBack")));
@@ -108,6 +153,13 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
     EXPECT_EQ(main->tcMaster->currentWidget(), main->tiMain) << "the first press of \"<\" did not leave the designer";
     EXPECT_EQ(Blocked(), QStringList()) << "after leaving the designer";
     EXPECT_LE(main->width(), 1024);
+
+    // The project closed and opened again keeps the action and its setting.
+    restart();
+    ASSERT_TRUE(projectShown());
+    EXPECT_EQ(TargetRows(QString::fromLatin1(j.actions), target), 1);
+    EXPECT_EQ(Setting(j, target), changed);
+    EXPECT_EQ(Blocked(), QStringList()) << "after reopening";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDesignerEditor, AppJourney, ::testing::ValuesIn(kAppJourneys),

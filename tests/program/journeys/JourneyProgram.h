@@ -31,7 +31,11 @@
 #include "support/MainWindowJourney.h"
 #include "support/PickerDriver.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
@@ -358,6 +362,40 @@ protected:
                     return tabs->currentIndex() == i;
                 }
         return false;
+    }
+
+    // What a control a user changes settings with shows, as text.
+    static QString ValueOf(QWidget *w)
+    {
+        if (auto *c = qobject_cast<QCheckBox *>(w))
+            return c->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            return c->currentText();
+        if (auto *c = qobject_cast<QAbstractSpinBox *>(w))
+            return c->text();
+        if (auto *c = qobject_cast<QLineEdit *>(w))
+            return c->text();
+        return {};
+    }
+    // The control changed as a user changes it.
+    void Change(QWidget *w)
+    {
+        if (auto *c = qobject_cast<QCheckBox *>(w)) {
+            ClickBox(c);
+        } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            // The item after the one shown (a box that can be typed in may
+            // show a text its current index does not hold).
+            ChooseInCombo(c, (std::max(c->findText(c->currentText()), c->currentIndex()) + 1) % c->count());
+        } else if (auto *c = qobject_cast<QAbstractSpinBox *>(w)) {
+            Click(c);
+            QTest::keyClick(c, Qt::Key_Up);
+            QTest::keyClick(c, Qt::Key_Return);
+            settle(30);
+        } else if (auto *c = qobject_cast<QLineEdit *>(w)) {
+            TypeInto(c, c->text() + QStringLiteral("7"));
+            QTest::keyClick(c, Qt::Key_Return);
+            settle(30);
+        }
     }
 
     // The shown, enabled buttons of a widget whose name starts with prefix.

@@ -168,39 +168,6 @@ protected:
                 names << QStringLiteral("%1(%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
         return names;
     }
-    static QString ValueOf(QWidget *w)
-    {
-        if (auto *c = qobject_cast<QCheckBox *>(w))
-            return c->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
-        if (auto *c = qobject_cast<QComboBox *>(w))
-            return c->currentText();
-        if (auto *c = qobject_cast<QAbstractSpinBox *>(w))
-            return c->text();
-        if (auto *c = qobject_cast<QLineEdit *>(w))
-            return c->text();
-        return {};
-    }
-    // The control changed as a user changes it.
-    void Change(QWidget *w)
-    {
-        if (auto *c = qobject_cast<QCheckBox *>(w)) {
-            ClickBox(c);
-        } else if (auto *c = qobject_cast<QComboBox *>(w)) {
-            // The item after the one shown (a box that can be typed in may
-            // show a text its current index does not hold).
-            ChooseInCombo(c, (std::max(c->findText(c->currentText()), c->currentIndex()) + 1) % c->count());
-        } else if (auto *c = qobject_cast<QAbstractSpinBox *>(w)) {
-            Click(c);
-            QTest::keyClick(c, Qt::Key_Up);
-            QTest::keyClick(c, Qt::Key_Return);
-            settle(30);
-        } else if (auto *c = qobject_cast<QLineEdit *>(w)) {
-            TypeInto(c, c->text() + QStringLiteral("7"));
-            QTest::keyClick(c, Qt::Key_Return);
-            settle(30);
-        }
-    }
-
     // Lets the delayed steps of the program run: the manual clock moved on
     // in small steps, the link's words delivered between them.
     void RunDelayedSteps(int ms = 3000)
