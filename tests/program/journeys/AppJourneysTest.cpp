@@ -194,13 +194,15 @@ TEST_F(WholeExport, BuiltServedDownloadedAndItsCodeRead)
     PickerDriver pick;
     for (const TAppJourney &j : kAppJourneys) {
         for (const char *step : j.toPicker)
-            if (QLatin1String(step) != QLatin1String("btnTouchMob") || main->tcMaster->currentWidget() == main->tiMain)
+            if (QLatin1String(step) != QLatin1String("btnTouchMob") || main->tcMaster->currentWidget() == main->tiMain) {
                 ASSERT_TRUE(ClickNamed(QString::fromLatin1(step))) << j.name << ": no button " << step;
+            }
         ASSERT_TRUE(pick.IsOpen() && pick->isVisible()) << j.name;
         ASSERT_TRUE(pick.Choose(targets.first()));
         settle(50);
-        if (pick.IsOpen())
+        if (pick.IsOpen()) {
             ASSERT_TRUE(pick.Press(pick.Functions().value(0)));
+        }
         settle(300);
         EXPECT_EQ(TargetRows(QString::fromLatin1(j.actions), targets.first()), 1) << j.name;
     }

@@ -954,8 +954,9 @@ TEST_P(EditorJourney, TheUsersWayThroughIt)
         EXPECT_EQ(Programmed(), Expected(stage.programs))
             << "the modules programmed; the words on the bus: " << ::testing::PrintToString(bus.receivedPairs())
             << "; the program said: " << prompts->shown.mid(said).join(QLatin1Char('|')).toStdString();
-        if (stage.sameMemory)
+        if (stage.sameMemory) {
             EXPECT_EQ(Changed(before, Memories()), QStringList()) << "a module's memory changed";
+        }
         for (const TCheck &c : stage.checks) {
             EXPECT_EQ(Ask(c), Fill(c.expected.c_str())) << Fill(c.sql.c_str()).toStdString();
             if (stage.kept)

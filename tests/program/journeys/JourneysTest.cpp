@@ -238,8 +238,9 @@ TEST_P(ModuleJourney, FromTileToReopen)
     EXPECT_EQ(ZavCStuff::instance().SelectedMember, a);
     EXPECT_EQ(Blocked(), QStringList()) << "after opening";
 
-    if (j.tab)
+    if (j.tab) {
         ASSERT_TRUE(ShowTab(editor, QString::fromLatin1(j.tab))) << "no tab " << j.tab;
+    }
     if (j.prepare) {
         Click(editor->findChild<QPushButton *>(QString::fromLatin1(j.prepare)));
         if (HasFatalFailure())
@@ -281,8 +282,9 @@ TEST_P(ModuleJourney, FromTileToReopen)
             changed.removeAll(Address(target));
         EXPECT_TRUE(changed.isEmpty() || changed == QStringList{Address(a)})
             << changed.join(QLatin1Char(' ')).toStdString();
-        if (j.programsOnPick && !j.pairs)
+        if (j.programsOnPick && !j.pairs) {
             EXPECT_TRUE(Names(ModuleOf(a)->memory, targetGroup, targetAddress)) << "the module did not get the line";
+        }
 
         // 3. A second pick closed without a choice changes nothing.
         memories = Memories();
