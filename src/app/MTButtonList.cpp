@@ -402,12 +402,15 @@ void CheckTileName(QSet<QString> &seen, const QString &name)
 void Renumber(const TEditorPage &page, const QString &where, DataSet &but, DataSet &act, const QString &key,
               const std::function<bool(DataSet &)> &keepsName)
 {
-    try {
-        renumber(but, act, key, keepsName);
-    } catch (const std::exception &e) {
-        but.cancel();
-        trv::logException(page.Where(where), e);
-    }
+    // Every changed row in one commit.
+    page.StoreTogether(where, [&] {
+        try {
+            renumber(but, act, key, keepsName);
+        } catch (...) {
+            but.cancel();
+            throw;
+        }
+    });
 }
 
 bool DrawTiles(const TEditorPage &page, const QString &where, DataSet *ds, QBoxLayout *list,
@@ -497,7 +500,8 @@ QString NewButton(const TEditorPage &page, DataSet *but, DataSet *act, const QSt
                   const QString &actTable)
 {
     QString made;
-    page.Guard(QStringLiteral("imgNewButtonClick"), [&] {
+    // The button and its four lines in one commit.
+    const bool stored = page.StoreTogether(QStringLiteral("imgNewButtonClick"), [&] {
         but->setFiltered(false);
         const int n = but->recordCount();
         const QString name = Fitted(but, "NAME", QStringLiteral("bt_") + QString::number(n + 1) + QString::number(RandomNumber()));
@@ -521,14 +525,14 @@ QString NewButton(const TEditorPage &page, DataSet *but, DataSet *act, const QSt
         TOpenDataSets::Save(actTable);
         made = name;
     });
-    return made;
+    return stored ? made : QString();
 }
 
 void DeleteButton(const TEditorPage &page, DataSet *act, DataSet *but, const QString &name)
 {
     if (trv::prompts().ask(kDeleteButton, int(trv::PromptButton::Yes) | int(trv::PromptButton::No), trv::PromptButton::Yes)
         == trv::PromptButton::Yes)
-        page.Guard(QStringLiteral("imgDeleteButClick"), [&] { ZavCStuff::DeleteButtonNActions(*act, *but, name); });
+        page.StoreTogether(QStringLiteral("imgDeleteButClick"), [&] { ZavCStuff::DeleteButtonNActions(*act, *but, name); });
 }
 
 TframeMTMain *MTMain(const QWidget *from)

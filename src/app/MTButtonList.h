@@ -199,7 +199,8 @@ void CheckTileName(QSet<QString> &seen, const QString &name);
 // 0, 1, 2 ... and posts each button's automatic name and the target it was
 // taken from (its action lines, act, are a detail of but); a button for
 // which keepsName says so keeps its name and target. A row whose order and
-// name stand already is left alone. A failure is logged under where.
+// name stand already is left alone. The rows written reach the database in
+// one commit (TEditorPage::StoreTogether); a failure is logged under where.
 void Renumber(const TEditorPage &page, const QString &where, trv::DataSet &but, trv::DataSet &act, const QString &key,
               const std::function<bool(trv::DataSet &)> &keepsName = {});
 // The current button's glyph: DIM, or 0 when the list has no such glyph.
@@ -211,10 +212,12 @@ QString TileCaption(trv::DataSet *but);
 // A new button at the end of but ("bt_", the number of buttons plus one
 // and a random number), with SCREEN screen, and its four action lines in
 // act (REGISTER 1..4, NAME the screen followed by the button's name); both
-// tables saved. Returns its NAME, empty when it could not be made (logged).
+// tables saved in one commit. Returns its NAME, empty when it could not be
+// made or the database refused the commit (logged).
 QString NewButton(const TEditorPage &page, trv::DataSet *but, trv::DataSet *act, const QString &screen,
                   const QString &butTable, const QString &actTable);
-// Asks, and on Yes deletes the button named name with its action lines.
+// Asks, and on Yes deletes the button named name with its action lines in
+// one commit.
 void DeleteButton(const TEditorPage &page, trv::DataSet *act, trv::DataSet *but, const QString &name);
 
 // ---- the export ----

@@ -261,13 +261,14 @@ void TframeMTSideButtons::btnButButtonDragDrop(int s, int t)
 {
     if (timerDragDrop.isActive())
         return; // the last drop is still being shown
-    page.Guard(QStringLiteral("btnButButtonDragDrop"), [&] {
+    // The rows the move shifts in one commit.
+    page.StoreTogether(QStringLiteral("btnButButtonDragDrop"), [&] {
         makeCurrentExport();
         DataSet *but = buts();
         but->setFiltered(false);
         mtlayout::MoveRow(*but, s, t);
     });
-    // Every post is written through; the list is drawn again when the wait is over.
+    // The list is drawn again when the wait is over.
     centre(rectWaiting);
     rectWaiting->show();
     rectWaiting->raise();

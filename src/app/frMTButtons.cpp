@@ -478,23 +478,25 @@ void TframeMTButtons::SetNavigation()
         return;
     }
 
-    // Renumbered in the order shown, then one tile per page.
-    try {
-        const QString key = QStringLiteral("MTNAVID");
-        const QList<QVariant> keys = RowKeys(nav, key);
-        for (int i = 0; i < keys.size(); ++i) {
-            if (!nav->locate(key, {keys[i]}))
-                continue;
-            if (nav->fieldByName(QStringLiteral("INDEXER")).asInteger() != i || nav->fieldByName(QStringLiteral("INDEXER")).isNull()) {
-                nav->edit();
-                nav->fieldByName(QStringLiteral("INDEXER")).setAsInteger(i);
-                nav->post();
+    // Renumbered in the order shown, in one commit, then one tile per page.
+    page.StoreTogether(QStringLiteral("SetNavigation"), [&] {
+        try {
+            const QString key = QStringLiteral("MTNAVID");
+            const QList<QVariant> keys = RowKeys(nav, key);
+            for (int i = 0; i < keys.size(); ++i) {
+                if (!nav->locate(key, {keys[i]}))
+                    continue;
+                if (nav->fieldByName(QStringLiteral("INDEXER")).asInteger() != i || nav->fieldByName(QStringLiteral("INDEXER")).isNull()) {
+                    nav->edit();
+                    nav->fieldByName(QStringLiteral("INDEXER")).setAsInteger(i);
+                    nav->post();
+                }
             }
+        } catch (...) {
+            nav->cancel();
+            throw;
         }
-    } catch (const std::exception &e) {
-        nav->cancel();
-        trv::logException(page.Where(QStringLiteral("SetNavigation")), e);
-    }
+    });
     const bool whole = DrawTiles(
         page, QStringLiteral("SetNavigation"), nav, column,
         [&](const QString &name, int indexer) { return newTile(content, TMTTile::TKind::Page, name, indexer); },
@@ -640,8 +642,9 @@ void TframeMTButtons::imgDeleteNavClick()
                            trv::PromptKind::Warning)
         != trv::PromptButton::Yes)
         return;
-    page.Guard(QStringLiteral("imgDeleteNavClick"), [&] {
-        // The page's buttons, each with its action rows, then the page.
+    page.StoreTogether(QStringLiteral("imgDeleteNavClick"), [&] {
+        // The page's buttons, each with its action rows, then the page, in
+        // one commit.
         DataSet *but = buts();
         QStringList names;
         if (nav->locate(QStringLiteral("NAME"), {ClickNavName}))
@@ -671,7 +674,8 @@ void TframeMTButtons::imgCopyNavClick()
     DataSet *nav = navs();
     DataSet *but = buts();
     DataSet *act = acts();
-    page.Guard(QStringLiteral("imgCopyNavClick"), [&] {
+    // The page, its buttons and their lines in one commit.
+    page.StoreTogether(QStringLiteral("imgCopyNavClick"), [&] {
         makeCurrentExport();
         if (!nav->locate(QStringLiteral("NAME"), {ClickNavName}))
             return;
@@ -1023,7 +1027,8 @@ void TframeMTButtons::btnButButtonDragDrop(int s, int t)
 {
     if (timerDragDrop.isActive())
         return; // the last drop is still being shown
-    page.Guard(QStringLiteral("btnButButtonDragDrop"), [&] {
+    // The rows the move shifts in one commit.
+    page.StoreTogether(QStringLiteral("btnButButtonDragDrop"), [&] {
         DataSet *but = buts();
         navs()->locate(QStringLiteral("NAME"), {ClickNavName});
         but->setFiltered(false);
@@ -1039,7 +1044,7 @@ void TframeMTButtons::btnNavButtonDragDrop(int s, int t)
     if (timerDragDrop.isActive())
         return;
     bool found = false;
-    page.Guard(QStringLiteral("btnNavButtonDragDrop"), [&] {
+    page.StoreTogether(QStringLiteral("btnNavButtonDragDrop"), [&] {
         makeCurrentExport();
         found = mtlayout::MoveRow(*navs(), s, t);
     });

@@ -57,6 +57,7 @@
 
 #include <QListWidget>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -267,7 +268,8 @@ protected:
     }
     // From now on every row the program writes to table is noted with its
     // transaction: WritingTransactions(table) says in how many transactions
-    // the rows written since reached the database.
+    // the rows written since reached the database, WritingTransactions() the
+    // same over every table noted.
     void NoteWrites(const QString &table)
     {
         if (!Db().scalar(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TEST_WRITES'")).isValid())
@@ -277,8 +279,10 @@ protected:
                       .arg(table));
         reattach();
     }
-    int WritingTransactions(const QString &table)
+    int WritingTransactions(const QString &table = {})
     {
+        if (table.isEmpty())
+            return Db().scalar(QStringLiteral("SELECT COUNT(DISTINCT TX) FROM TEST_WRITES")).toInt();
         return Db().scalar(QStringLiteral("SELECT COUNT(DISTINCT TX) FROM TEST_WRITES WHERE TBL = ?"), {table}).toInt();
     }
     // While refusing, the database refuses to commit a transaction that
@@ -295,6 +299,25 @@ protected:
             Db().exec(QStringLiteral("DROP EXCEPTION TEST_NO_COMMIT"));
         }
         reattach();
+    }
+    // Runs act, with the database refusing its commits when refuse, and
+    // says in how many transactions rows of the tables under NoteWrites
+    // reached the database meanwhile.
+    int Storing(bool refuse, const std::function<void()> &act)
+    {
+        const int before = WritingTransactions();
+        if (refuse)
+            RefuseCommits(true);
+        act();
+        if (refuse)
+            RefuseCommits(false);
+        return WritingTransactions() - before;
+    }
+    // Whether log holds a refused commit and its report under where
+    // ("TframeX.method").
+    static bool LogsRefusedCommit(const LogCapture &log, const QString &where)
+    {
+        return log.contains(where) && log.contains(QStringLiteral("TStoreTogether.Commit"));
     }
     // A data-select request (function) to the module at group.address.
     static std::vector<TWord> dataSelect(int function, int group, int address)

@@ -490,14 +490,17 @@ void TframeRTC::SelectSwitch()
                         && trv::currentInt(all.get(), QStringLiteral("REGISTER")) == 255)
                         present.insert(trv::currentInt(all.get(), QStringLiteral("ACTIONNR")));
             }
-            for (int i = 1; i <= 20; ++i)
-                if (!present.count(105 + i))
-                    page.Append(ds, QStringLiteral("SelectSwitch"), [&] {
-                        ds->fieldByName(QStringLiteral("MEMBERID")).setAsString(member);
-                        ds->fieldByName(QStringLiteral("SWITCH")).setAsInteger(255);
-                        ds->fieldByName(QStringLiteral("REGISTER")).setAsInteger(255);
-                        ds->fieldByName(QStringLiteral("ACTIONNR")).setAsInteger(105 + i);
-                    });
+            // The rows it lacks in one commit, not one each.
+            page.StoreTogether(QStringLiteral("SelectSwitch"), [&] {
+                for (int i = 1; i <= 20; ++i)
+                    if (!present.count(105 + i))
+                        page.Append(ds, QStringLiteral("SelectSwitch"), [&] {
+                            ds->fieldByName(QStringLiteral("MEMBERID")).setAsString(member);
+                            ds->fieldByName(QStringLiteral("SWITCH")).setAsInteger(255);
+                            ds->fieldByName(QStringLiteral("REGISTER")).setAsInteger(255);
+                            ds->fieldByName(QStringLiteral("ACTIONNR")).setAsInteger(105 + i);
+                        });
+            });
             TOpenDataSets::RTCSave(true);
             TOpenDataSets::RTCOpen();
             ds = lines.Lines();

@@ -809,7 +809,8 @@ void TframeIOT_Nuvo::btnDeleteFunctionClick()
                            trv::PromptKind::Warning)
         != trv::PromptButton::Yes)
         return;
-    page.Guard(QStringLiteral("btnDeleteFunctionClick"), [&] {
+    // The player and its favourites go in one commit, or none of them.
+    page.StoreTogether(QStringLiteral("btnDeleteFunctionClick"), [&] {
         trv::DataSet *favs = DataModuleKVS->cdsNuvoFavorites;
         if (!favs->active())
             TOpenDataSets::NuvoFavoritesOpen();
@@ -952,19 +953,21 @@ void TframeIOT_Nuvo::FillFavouriteChannels()
         if (!CurrentPlayer())
             return;
         // Every player has its eight channels; a lone row is a leftover.
-        if (favs->recordCount() == 1) {
-            favs->first();
-            if (page.Delete(favs, QStringLiteral("FillFavouriteChannels")))
+        // The leftover goes and the eight come in one commit: a player never
+        // keeps some of them, and one wait for the disk instead of nine.
+        if (favs->recordCount() <= 1)
+            page.StoreTogether(QStringLiteral("FillFavouriteChannels"), [&] {
+                if (favs->recordCount() == 1) {
+                    favs->first();
+                    if (!page.Delete(favs, QStringLiteral("FillFavouriteChannels")))
+                        return;
+                }
+                for (int n = 1; n <= 8; ++n)
+                    if (!page.Append(favs, QStringLiteral("FillFavouriteChannels"),
+                                     [&] { favs->fieldByName(QStringLiteral("NUVOPLAYERSID")).setAsInteger(n); }))
+                        break;
                 TOpenDataSets::NuvoFavoritesSave();
-        }
-        if (favs->isEmpty()) {
-            for (int n = 1; n <= 8; ++n) {
-                if (!page.Append(favs, QStringLiteral("FillFavouriteChannels"),
-                                 [&] { favs->fieldByName(QStringLiteral("NUVOPLAYERSID")).setAsInteger(n); }))
-                    break;
-                TOpenDataSets::NuvoFavoritesSave();
-            }
-        }
+            });
         for (favs->first(); !favs->eof(); favs->next()) {
             const int n = favs->fieldByName(QStringLiteral("NUVOPLAYERSID")).asInteger();
             if (n < 1 || n > 8)
@@ -1051,19 +1054,22 @@ void TframeIOT_Nuvo::btnPasteLinksClick()
     if (!ZoneCopied)
         return;
     trv::DataSet *favs = DataModuleKVS->cdsNuvoFavorites;
-    for (int i = 0; i < 8; ++i) {
-        if (!LocateChannel(i + 1))
-            continue;
-        page.Edit(favs, QStringLiteral("btnPasteLinksClick"), [&] {
-            auto set = [favs](const char *name, const QVariant &v) { favs->fieldByName(QLatin1String(name)).setValue(v); };
-            set("TITLE1", ZoneTitle[i]);
-            set("VAR1", ZoneVar[i]);
-            set("COUNTER1", ZoneCounter[i]);
-            set("PARENT1", ZoneParent[i]);
-            set("URL1", ZoneUrl[i]);
-            set("VOL1", ZoneVol[i]);
-        });
-    }
+    // The eight channels in one commit.
+    page.StoreTogether(QStringLiteral("btnPasteLinksClick"), [&] {
+        for (int i = 0; i < 8; ++i) {
+            if (!LocateChannel(i + 1))
+                continue;
+            page.Edit(favs, QStringLiteral("btnPasteLinksClick"), [&] {
+                auto set = [favs](const char *name, const QVariant &v) { favs->fieldByName(QLatin1String(name)).setValue(v); };
+                set("TITLE1", ZoneTitle[i]);
+                set("VAR1", ZoneVar[i]);
+                set("COUNTER1", ZoneCounter[i]);
+                set("PARENT1", ZoneParent[i]);
+                set("URL1", ZoneUrl[i]);
+                set("VOL1", ZoneVol[i]);
+            });
+        }
+    });
     FillFavouriteChannels();
 }
 

@@ -28,6 +28,7 @@
 #include <QSlider>
 #include <QSqlRecord>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace trv::test;
@@ -207,6 +208,153 @@ TEST_F(Designer, NewPagesCopiesAndDeletes)
     EXPECT_EQ(shown, (QStringList{"Nav1", copy[0], "Nav3", added}));
     EXPECT_EQ(column(QStringLiteral("SELECT \"NAME\" FROM MTNAV WHERE MTEXPORTID = 10 ORDER BY INDEXER")), shown);
     EXPECT_EQ(f->ClickNavName, QStringLiteral("Nav1")) << "the deleted page's place goes to the first";
+}
+
+// Pages and buttons out of order are renumbered 0, 1, 2 ... when shown, each
+// list in one commit. When the database refuses it nothing of it is stored,
+// the tiles stand in the order the database holds and the method is logged.
+TEST_F(Designer, RenumberingIsOneCommitOrNothing)
+{
+    Db().exec(QStringLiteral("UPDATE MTNAV SET INDEXER = INDEXER * 10 + 5 WHERE MTEXPORTID = 10"));
+    Db().exec(QStringLiteral("UPDATE MTBUT SET INDEXER = INDEXER * 10 + 5 WHERE SCREEN = 'Nav1'"));
+    NoteWrites(QStringLiteral("MTNAV"));
+    NoteWrites(QStringLiteral("MTBUT"));
+    const QString pages = QStringLiteral("SELECT INDEXER FROM MTNAV WHERE MTEXPORTID = 10 ORDER BY INDEXER");
+    const QString buttons = QStringLiteral("SELECT INDEXER FROM MTBUT WHERE SCREEN = 'Nav1' ORDER BY INDEXER");
+    const QStringList tens = column(buttons);
+    ASSERT_EQ(tens.size(), 10);
+    ASSERT_EQ(tens.last(), QStringLiteral("95"));
+    QStringList firstButtons, ordered;
+    for (int i = 0; i < 10; ++i) {
+        firstButtons << QStringLiteral("b%1").arg(i);
+        ordered << QString::number(i);
+    }
+
+    {
+        LogCapture log;
+        EXPECT_EQ(Storing(true, [&] { Enter(); }), 0);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(column(pages), (QStringList{"5", "15", "25"}));
+        EXPECT_EQ(column(buttons), tens);
+        for (const char *where : {"TframeMTButtons.SetNavigation", "TframeMTButtons.SetButtons"})
+            EXPECT_TRUE(LogsRefusedCommit(log, QLatin1String(where))) << where;
+        EXPECT_EQ(names(f->NavTiles()), (QStringList{"Nav1", "Nav2", "Nav3"}));
+        EXPECT_EQ(f->ClickNavName, QStringLiteral("Nav1"));
+        EXPECT_EQ(names(f->ButTiles()), firstButtons);
+    }
+
+    f->SetNavigation();
+    EXPECT_EQ(column(pages), (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(column(buttons), ordered);
+    EXPECT_EQ(WritingTransactions(QStringLiteral("MTNAV")), 1);
+    EXPECT_EQ(WritingTransactions(QStringLiteral("MTBUT")), 1);
+    EXPECT_EQ(names(f->NavTiles()), (QStringList{"Nav1", "Nav2", "Nav3"}));
+    EXPECT_EQ(names(f->ButTiles()), firstButtons);
+}
+
+// What one action of the designer changes in its pages, buttons and lines
+// reaches the database in one commit (the renumbering the change leaves to
+// do in one more). When the database refuses it nothing of it is stored and
+// the designer's method is logged.
+TEST_F(Designer, EachChangeIsOneCommitOrNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter());
+    // Every page shown once, so that its buttons' automatic names stand.
+    for (const char *p : {"Nav2", "Nav3", "Nav1"})
+        f->NavigationPressed(QLatin1String(p));
+    for (const char *table : {"MTNAV", "MTBUT", "MTACT"})
+        NoteWrites(QLatin1String(table));
+    auto stored = [&] {
+        return column(QStringLiteral("SELECT 'page ' || \"NAME\" || ' ' || COALESCE(INDEXER, -1) FROM MTNAV ORDER BY 1"))
+               + column(QStringLiteral("SELECT 'button ' || SCREEN || ' ' || \"NAME\" || ' ' || COALESCE(INDEXER, -1) FROM MTBUT"
+                                       " ORDER BY 1"))
+               + column(QStringLiteral("SELECT 'line ' || BUTTON || ' ' || REGISTER || ' ' || COALESCE(ACTIONID, '') FROM MTACT"
+                                       " ORDER BY 1"));
+    };
+    auto pageNames = [&] {
+        return column(QStringLiteral("SELECT \"NAME\" FROM MTNAV WHERE MTEXPORTID = 10 ORDER BY INDEXER"));
+    };
+    const struct {
+        const char *name, *where;
+        int commits;
+        std::function<void()> act, taken;
+    } cases[] = {
+        // The button and its lines, the renumbering, the glyph shown and
+        // the first line handed to the picker.
+        {"new button", "TframeMTButtons.imgNewButtonClick", 4,
+         [&] {
+             f->NavigationPressed(QStringLiteral("Nav3"));
+             f->imgNewButtonClick();
+         },
+         [&] {
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTBUT WHERE SCREEN = 'Nav3'")), 1);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTACT WHERE SCREEN = 'Nav3'")), 4);
+         }},
+        {"page copied", "TframeMTButtons.imgCopyNavClick", 2,
+         [&] {
+             f->NavigationPressed(QStringLiteral("Nav2"));
+             f->imgCopyNavClick();
+         },
+         [&] {
+             const QStringList copy = column(QStringLiteral("SELECT \"NAME\" FROM MTNAV WHERE CAPTION = 'Tweedecopy'"));
+             ASSERT_EQ(copy.size(), 1);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTBUT WHERE SCREEN = ?"), {copy[0]}), 3);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTACT WHERE SCREEN = ?"), {copy[0]}), 12);
+         }},
+        {"button moved", "TframeMTButtons.btnButButtonDragDrop", 1,
+         [&] {
+             f->NavigationPressed(QStringLiteral("Nav2"));
+             f->btnButButtonDragDrop(2, 0);
+             Advance(600);
+         },
+         [&] { EXPECT_EQ(buttonsOf(QStringLiteral("Nav2")), QStringLiteral("c2 c0 c1")); }},
+        {"page moved", "TframeMTButtons.btnNavButtonDragDrop", 1,
+         [&] {
+             f->btnNavButtonDragDrop(0, 1);
+             Advance(600);
+         },
+         [&] { EXPECT_EQ(pageNames().mid(0, 2), (QStringList{"Nav2", "Nav1"})); }},
+        {"button deleted", "TframeMTButtons.imgDeleteButClick", 2,
+         [&] {
+             f->NavigationPressed(QStringLiteral("Nav1"));
+             f->ButtonPressed(QStringLiteral("b3"));
+             f->ButtonReleased();
+             prompts->buttonAnswers.push_back(trv::PromptButton::Yes);
+             f->imgDeleteButClick();
+         },
+         [&] {
+             EXPECT_EQ(buttonsOf(QStringLiteral("Nav1")), QStringLiteral("b0 b1 b2 b4 b5 b6 b7 b8 b9"));
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTACT WHERE BUTTON = 'b3'")), 0);
+         }},
+        {"page deleted", "TframeMTButtons.imgDeleteNavClick", 2,
+         [&] {
+             f->NavigationPressed(QStringLiteral("Nav2"));
+             prompts->buttonAnswers.push_back(trv::PromptButton::Yes);
+             f->imgDeleteNavClick();
+         },
+         [&] {
+             EXPECT_FALSE(pageNames().contains(QStringLiteral("Nav2")));
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTBUT WHERE SCREEN = 'Nav2'")), 0);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTACT WHERE SCREEN = 'Nav2'")), 0);
+         }},
+    };
+    for (const auto &c : cases)
+        for (const bool refuse : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (refuse ? ", refused" : ", taken"));
+            const QStringList before = stored();
+            LogCapture log;
+            const int transactions = Storing(refuse, c.act);
+            if (refuse) {
+                EXPECT_EQ(stored(), before);
+                EXPECT_TRUE(LogsRefusedCommit(log, QLatin1String(c.where)));
+            } else {
+                c.taken();
+                EXPECT_EQ(transactions, c.commits);
+                EXPECT_FALSE(log.contains(QStringLiteral("TStoreTogether.Commit")));
+            }
+            // The tiles shown are the pages the database holds.
+            EXPECT_EQ(names(f->NavTiles()), pageNames());
+        }
 }
 
 TEST_F(Designer, AnExportWithoutPagesShowsOnlyTheStartHint)

@@ -404,9 +404,13 @@ TEST_F(RTCEditor, ASearchHitSelectsTheSwitchOfItsLine)
 
 // The condition rows a clock lacks are made when a switch without one is
 // selected: all 20 for a clock made before conditions existed, only the
-// missing one beside those that are there; never twice.
+// missing one beside those that are there; never twice. They reach the
+// database in one commit: when the database refuses it none is stored, the
+// editor's method is logged and the chosen switch stays shown; the next
+// choice makes them.
 TEST_F(RTCEditor, AClockGetsTheConditionRowsItLacksOnce)
 {
+    NoteWrites(QStringLiteral("RTC"));
     const struct {
         const char *member;
         int rowsBefore, chosen;
@@ -415,10 +419,27 @@ TEST_F(RTCEditor, AClockGetsTheConditionRowsItLacksOnce)
         SCOPED_TRACE(c.member);
         const QString member = QLatin1String(c.member);
         ASSERT_EQ(RowCount(member), c.rowsBefore);
-        TframeRTC *f = OpenClock(member);
-        ASSERT_NE(f, nullptr);
-        Choose(f, c.chosen);
+        TframeRTC *f = nullptr;
+        {
+            LogCapture log;
+            EXPECT_EQ(Storing(true,
+                              [&] {
+                                  f = OpenClock(member);
+                                  if (f)
+                                      Choose(f, c.chosen);
+                              }),
+                      0);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(RowCount(member), c.rowsBefore);
+            EXPECT_TRUE(LogsRefusedCommit(log, QStringLiteral("TframeRTC.SelectSwitch")));
+            EXPECT_EQ(f->lvSelAction->currentRow(), c.chosen - 1);
+            EXPECT_EQ(f->FilterVar, TframeRTC::SwitchFilter(QStringLiteral("RTC_") + member.mid(1), c.chosen));
+        }
+        // Away and back: the rows are made now, in one commit.
+        Storing(true, [&] { Choose(f, c.chosen == 1 ? 2 : 1); });
+        EXPECT_EQ(Storing(false, [&] { Choose(f, c.chosen); }), 1);
         EXPECT_EQ(RowCount(member), 68);
+        EXPECT_EQ(f->FilterVar, TframeRTC::SwitchFilter(QStringLiteral("RTC_") + member.mid(1), c.chosen));
         const auto lines = Db().select(QStringLiteral("SELECT ACTIONNR FROM RTC WHERE MEMBERID = ? AND SWITCH = 255 AND"
                                                       " \"REGISTER\" = 255 ORDER BY ACTIONNR"),
                                        {member});

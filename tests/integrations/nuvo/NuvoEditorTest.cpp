@@ -34,6 +34,7 @@
 #include <QSqlRecord>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <stdexcept>
 
 using trv::fake::FakeHttpServer;
@@ -178,6 +179,15 @@ protected:
                  {mac}))
             out.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toInt(), r.value(3).toString(),
                         r.value(4).toString(), r.value(5).toString(), r.value(6).toInt()});
+        return out;
+    }
+    // The titles of the eight channels as the database holds them.
+    QStringList StoredTitles(const QString &mac)
+    {
+        QStringList out(8);
+        for (const TFavourite &f : Favourites(mac))
+            if (f.channel >= 1 && f.channel <= 8)
+                out[f.channel - 1] = f.title;
         return out;
     }
     QList<int> Channels(const QString &mac)
@@ -483,6 +493,71 @@ TEST_F(NuvoEditor, CopyAndPasteMoveTheEightChannels)
     f->btnPasteLinks->click();
     EXPECT_EQ(Channels(kMac3), (QList<int>{1, 2, 5}));
     EXPECT_EQ(Titles(f), (QStringList{"", "Jazz", "", "", "Lijn", "", "", ""}));
+}
+
+// A player's first eight channels, a paste of the eight channels and a
+// player deleted with its channels each reach the database in one commit.
+// When the database refuses it nothing of it is stored, the editor shows
+// what the database holds and its method is logged.
+TEST_F(NuvoEditor, ChannelRowsAreStoredInOneCommitOrNotAtAll)
+{
+    TframeIOT_Nuvo *f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    NoteWrites(QStringLiteral("NUVOFAVORITES"));
+    NoteWrites(QStringLiteral("NUVOPLAYERS"));
+    Choose(f, kMac3);
+    f->btnCopyLinks->click();
+    auto players = [&](const QString &mac) {
+        return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM NUVOPLAYERS WHERE MAC = ?"), {mac}).toInt();
+    };
+    const QList<int> eight = {1, 2, 3, 4, 5, 6, 7, 8};
+    const struct {
+        const char *name, *where;
+        QString mac;
+        std::function<void()> act;
+        // Once stored:
+        QList<int> channels;
+        QStringList titles;
+        int players;
+    } cases[] = {
+        {"first channels in place of a lone row", "TframeIOT_Nuvo.FillFavouriteChannels", kMac2,
+         [&] { Choose(f, kMac2); }, eight, QStringList(8, QString()), 1},
+        {"paste", "TframeIOT_Nuvo.btnPasteLinksClick", kMac1,
+         [&] {
+             Choose(f, kMac1);
+             f->btnPasteLinks->click();
+         },
+         eight, {"Radio 1", "Jazz", "", "", "Lijn", "", "", ""}, 1},
+        {"player deleted", "TframeIOT_Nuvo.btnDeleteFunctionClick", kMac3,
+         [&] {
+             Choose(f, kMac3);
+             prompts->buttonAnswers = {trv::PromptButton::Yes};
+             f->btnDeleteFunction->click();
+         },
+         {}, QStringList(8, QString()), 0},
+    };
+    for (const auto &c : cases)
+        for (const bool refuse : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (refuse ? ", refused" : ", taken"));
+            const QList<TFavourite> before = Favourites(c.mac);
+            LogCapture log;
+            const int transactions = Storing(refuse, c.act);
+            if (refuse) {
+                EXPECT_EQ(Favourites(c.mac), before);
+                EXPECT_EQ(players(c.mac), 1);
+                EXPECT_EQ(transactions, 0);
+                EXPECT_TRUE(LogsRefusedCommit(log, QLatin1String(c.where)));
+                EXPECT_EQ(f->edMAC->text(), c.mac) << "the player stays the chosen one";
+            } else {
+                EXPECT_EQ(Channels(c.mac), c.channels);
+                EXPECT_EQ(StoredTitles(c.mac), c.titles);
+                EXPECT_EQ(players(c.mac), c.players);
+                EXPECT_EQ(transactions, 1);
+                EXPECT_FALSE(log.contains(QLatin1String(c.where)));
+            }
+            // The channels shown are the shown player's stored ones.
+            EXPECT_EQ(Titles(f), StoredTitles(f->Link.SelZoneMAC));
+        }
 }
 
 TEST_F(NuvoEditor, TheDetailsForm)
