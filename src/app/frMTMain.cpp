@@ -668,7 +668,21 @@ void TframeMTMain::saveAsOK()
     }
     const QString where = page.Where(QStringLiteral("btnSaveAsOKClick"));
     const int source = ExportNr;
-    const int id = mtexports::AddExport(name, where);
+    int id = 0;
+    bool copied = false;
+    // The export and every row of its copy in one commit: one wait for the
+    // disk, however large the export.
+    const bool stored = page.StoreTogether(QStringLiteral("btnSaveAsOKClick"), [&] {
+        id = mtexports::AddExport(name, where);
+        if (!id)
+            return;
+        copied = mtexports::CopyExportRows(source, id, where);
+        if (!copied) {
+            // Half a copy is no export: it goes.
+            mtexports::DeleteExportRows(id, where);
+            mtexports::DeleteExportRow(id, where);
+        }
+    });
     if (!id) {
         returnFromDialog();
         return;
@@ -676,10 +690,8 @@ void TframeMTMain::saveAsOK()
     ExportNr = id;
     ActiveExport = name;
     m_storedName = name;
-    if (!mtexports::CopyExportRows(source, id, where)) {
-        // Half a copy is no export: it goes, and the source stays current.
-        mtexports::DeleteExportRows(id, where);
-        mtexports::DeleteExportRow(id, where);
+    if (!stored || !copied) {
+        // The source stays current.
         trv::prompts().message(QStringLiteral("De export \"%1\" kon niet gemaakt worden.").arg(name),
                                trv::PromptKind::Error);
         returnFromDialog();
@@ -724,8 +736,11 @@ void TframeMTMain::btnDeleteExportClick()
         return;
     const QString where = page.Where(QStringLiteral("btnDeleteExportClick"));
     const int id = ExportNr;
-    mtexports::DeleteExportRows(id, where);
-    mtexports::DeleteExportRow(id, where);
+    // Its rows in every table and the export itself in one commit.
+    page.StoreTogether(QStringLiteral("btnDeleteExportClick"), [&] {
+        mtexports::DeleteExportRows(id, where);
+        mtexports::DeleteExportRow(id, where);
+    });
     {
         const TLoadingScope loading(Loading);
         cbeExportNr->setEditText(QString());
@@ -946,14 +961,17 @@ void TframeMTMain::lbMTAddModChange(QListWidgetItem *item)
 void TframeMTMain::cbAllMTAddModChange()
 {
     const Qt::CheckState state = cbAllMTAddMod->isChecked() ? Qt::Checked : Qt::Unchecked;
-    for (int i = 0; i < lbMTAddMod->count(); ++i) {
-        QListWidgetItem *it = lbMTAddMod->item(i);
-        if (it->flags() & Qt::ItemIsUserCheckable)
-            it->setCheckState(state);
-    }
-    if (state == Qt::Checked)
-        return;
-    page.Guard(QStringLiteral("cbAllMTAddModChange"), [&] {
+    // Each member checked appends its row, each unchecked deletes it: all of
+    // them in one commit. When the database refuses it the list shows what
+    // the database holds.
+    const bool stored = page.StoreTogether(QStringLiteral("cbAllMTAddModChange"), [&] {
+        for (int i = 0; i < lbMTAddMod->count(); ++i) {
+            QListWidgetItem *it = lbMTAddMod->item(i);
+            if (it->flags() & Qt::ItemIsUserCheckable)
+                it->setCheckState(state);
+        }
+        if (state == Qt::Checked)
+            return;
         DataSet *add = DataModuleKVS->cdsMTAddMembers;
         auto c = add->clone(true);
         c->setFilter(QStringLiteral("MTEXPORTID = '") + QString::number(ExportNr) + QLatin1Char('\''));
@@ -964,4 +982,6 @@ void TframeMTMain::cbAllMTAddModChange()
         c.reset();
         TOpenDataSets::MTAddMembersSave();
     });
+    if (!stored)
+        FillMTAddMembersList();
 }

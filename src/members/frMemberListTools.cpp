@@ -500,16 +500,20 @@ void TframeMemberList::EmptyModule()
         trv::DataSet *sel = DataModuleKVS->DataSetByName(table);
         if (sel && sel->active()) {
             DataModuleKVS->SelDataSet = sel;
-            page.Guard(QStringLiteral("EmptyModule/Lines"), [&] {
-                // A detail of the member holds its own lines; a row of
-                // another member is never touched, linked or not.
-                const QString id = trv::currentText(SharedMembers(), "MEMBERID");
-                trv::Field *owner = sel->findField(QStringLiteral("MEMBERID"));
-                sel->setFiltered(false);
-                for (sel->first(); owner && !sel->eof(); sel->next())
-                    if (owner->asString() == id)
-                        link()->ClearADataLine(false, false, false);
-            });
+            // Every line in one commit. A module whose lines the database
+            // did not take is not emptied on the bus either: module and
+            // project keep agreeing.
+            if (!page.StoreTogether(QStringLiteral("EmptyModule/Lines"), [&] {
+                    // A detail of the member holds its own lines; a row of
+                    // another member is never touched, linked or not.
+                    const QString id = trv::currentText(SharedMembers(), "MEMBERID");
+                    trv::Field *owner = sel->findField(QStringLiteral("MEMBERID"));
+                    sel->setFiltered(false);
+                    for (sel->first(); owner && !sel->eof(); sel->next())
+                        if (owner->asString() == id)
+                            link()->ClearADataLine(false, false, false);
+                }))
+                return;
         }
     }
     // Every line of the module except line 1, which holds its identity.
@@ -540,7 +544,8 @@ void TframeMemberList::btnEmptyMemberIDsClick()
     trv::DataSet *m = SharedMembers();
     if (!m || !m->active())
         return;
-    page.Guard(QStringLiteral("btnEmptyMemberIDsClick"), [m] {
+    // The rows without a member id go in one commit.
+    page.StoreTogether(QStringLiteral("btnEmptyMemberIDsClick"), [m] {
         m->first();
         const int steps = m->recordCount();
         for (int i = 0; i < steps && !m->isEmpty(); ++i) {

@@ -59,6 +59,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -318,6 +319,34 @@ protected:
     static bool LogsRefusedCommit(const LogCapture &log, const QString &where)
     {
         return log.contains(where) && log.contains(QStringLiteral("TStoreTogether.Commit"));
+    }
+    // One change of a table of cases, run first while the database refuses
+    // its commits, then as usual. Refused, what stored() reads stays as it
+    // was and the refused commit is logged under where; taken, taken()
+    // checks the change and its rows reached the database in `commits`
+    // transactions. shown() checks the screen after each run.
+    struct TStoreCase {
+        const char *name, *where;
+        int commits;
+        std::function<void()> act, taken;
+    };
+    void RefusedThenTaken(const TStoreCase &c, const std::function<QStringList()> &stored,
+                          const std::function<void()> &shown)
+    {
+        for (const bool refuse : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (refuse ? ", refused" : ", taken"));
+            const QStringList before = stored();
+            LogCapture log;
+            const int transactions = Storing(refuse, c.act);
+            if (refuse) {
+                EXPECT_EQ(stored(), before);
+                EXPECT_TRUE(LogsRefusedCommit(log, QLatin1String(c.where)));
+            } else {
+                c.taken();
+                EXPECT_EQ(transactions, c.commits);
+            }
+            shown();
+        }
     }
     // A data-select request (function) to the module at group.address.
     static std::vector<TWord> dataSelect(int function, int group, int address)

@@ -274,11 +274,7 @@ TEST_F(Designer, EachChangeIsOneCommitOrNothing)
     auto pageNames = [&] {
         return column(QStringLiteral("SELECT \"NAME\" FROM MTNAV WHERE MTEXPORTID = 10 ORDER BY INDEXER"));
     };
-    const struct {
-        const char *name, *where;
-        int commits;
-        std::function<void()> act, taken;
-    } cases[] = {
+    const TStoreCase cases[] = {
         // The button and its lines, the renumbering, the glyph shown and
         // the first line handed to the picker.
         {"new button", "TframeMTButtons.imgNewButtonClick", 4,
@@ -338,23 +334,11 @@ TEST_F(Designer, EachChangeIsOneCommitOrNothing)
              EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTACT WHERE SCREEN = 'Nav2'")), 0);
          }},
     };
-    for (const auto &c : cases)
-        for (const bool refuse : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (refuse ? ", refused" : ", taken"));
-            const QStringList before = stored();
-            LogCapture log;
-            const int transactions = Storing(refuse, c.act);
-            if (refuse) {
-                EXPECT_EQ(stored(), before);
-                EXPECT_TRUE(LogsRefusedCommit(log, QLatin1String(c.where)));
-            } else {
-                c.taken();
-                EXPECT_EQ(transactions, c.commits);
-                EXPECT_FALSE(log.contains(QStringLiteral("TStoreTogether.Commit")));
-            }
+    for (const TStoreCase &c : cases)
+        RefusedThenTaken(c, stored, [&] {
             // The tiles shown are the pages the database holds.
             EXPECT_EQ(names(f->NavTiles()), pageNames());
-        }
+        });
 }
 
 TEST_F(Designer, AnExportWithoutPagesShowsOnlyTheStartHint)

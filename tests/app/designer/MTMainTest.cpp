@@ -34,7 +34,9 @@
 #include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalBlocker>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace trv::test;
 
@@ -328,6 +330,86 @@ TEST_F(MTMainExports, DeleteRefusesTheLastExportAndLeavesTheOthersAlone)
     f->btnDeleteExport->click();
     EXPECT_EQ(prompts->shown, QStringList{TframeMTMain::kLastExport});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTEXPORT")), 1);
+}
+
+// A copy of an export, all extra members ticked or cleared and an export
+// deleted each reach the database in one commit. When the database refuses
+// it nothing of it is stored and the designer's method is logged.
+TEST_F(MTMainExports, EachExportChangeIsOneCommitOrNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter());
+    const char *tables[] = {"MTEXPORT", "MTNAV", "MTBUT", "MTACT", "MTSPEEDBUT", "MTREACT", "MTADDMEMBERS"};
+    for (const char *t : tables)
+        NoteWrites(QLatin1String(t));
+    auto stored = [&] {
+        QStringList out;
+        for (const char *t : tables)
+            out += column(QStringLiteral("SELECT '%1 ' || MTEXPORTID || ' ' || COUNT(*) FROM %1 GROUP BY MTEXPORTID ORDER BY 1")
+                              .arg(QLatin1String(t)));
+        return out;
+    };
+    auto choose = [&](const QString &name) {
+        f->cbeExportNr->setEditText(name);
+        f->cbeExportNrChange();
+    };
+    // "Alle" set to on or off as a click does, from the other state.
+    auto all = [&](bool on) {
+        {
+            const QSignalBlocker quiet(f->cbAllMTAddMod);
+            f->cbAllMTAddMod->setChecked(!on);
+        }
+        f->cbAllMTAddMod->setChecked(on);
+    };
+    auto extra = [&](int id) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM MTADDMEMBERS WHERE MTEXPORTID = ?"), {id});
+    };
+    const TStoreCase cases[] = {
+        {"save as", "TframeMTMain.btnSaveAsOKClick", 1,
+         [&] {
+             choose(QStringLiteral("Basis"));
+             f->btnSaveAs->click();
+             typeName(f->edMTSaveAs, f->btnSaveAsOK, QStringLiteral("Kopie"));
+         },
+         [&] {
+             const int id = exportId(QStringLiteral("Kopie"));
+             EXPECT_EQ(f->ExportNr, id);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTBUT WHERE MTEXPORTID = ?"), {id}), 2);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTACT WHERE MTEXPORTID = ?"), {id}), 2);
+         }},
+        {"all extra members ticked", "TframeMTMain.cbAllMTAddModChange", 1,
+         [&] {
+             choose(QStringLiteral("Basis"));
+             all(true);
+         },
+         [&] { EXPECT_EQ(extra(10), 5); }},
+        {"all extra members cleared", "TframeMTMain.cbAllMTAddModChange", 1,
+         [&] {
+             choose(QStringLiteral("Basis"));
+             all(false);
+         },
+         [&] {
+             EXPECT_EQ(extra(10), 0);
+             EXPECT_EQ(extra(11), 1);
+         }},
+        {"export deleted", "TframeMTMain.btnDeleteExportClick", 1,
+         [&] {
+             choose(QStringLiteral("Kopie"));
+             prompts->buttonAnswers = {trv::PromptButton::Yes};
+             f->btnDeleteExport->click();
+         },
+         [&] {
+             EXPECT_EQ(exportId(QStringLiteral("Kopie")), 0);
+             EXPECT_FALSE(stored().join(QLatin1Char(' ')).contains(QStringLiteral(" 12 ")));
+         }},
+    };
+    for (const TStoreCase &c : cases)
+        RefusedThenTaken(c, stored, [&] {
+            // The extra members shown are those the database holds.
+            int ticked = 0;
+            for (int i = 0; i < f->lbMTAddMod->count(); ++i)
+                ticked += f->lbMTAddMod->item(i)->checkState() == Qt::Checked ? 1 : 0;
+            EXPECT_EQ(ticked, extra(f->ExportNr));
+        });
 }
 
 TEST_F(MTMainExports, TheExtraMembersList)

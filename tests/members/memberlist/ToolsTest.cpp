@@ -306,6 +306,27 @@ TEST_F(MemberListTools, EmptyingAModuleClearsItsLinesAndNeverProgramsLineOne)
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM SWC WHERE MEMBERID = 'A1' AND ON_OFF = -1")).toInt(), 2);
 }
 
+// The module's lines are cleared in one commit before the module is
+// emptied on the bus. When the database refuses the commit no line is
+// cleared, nothing is sent and the method is logged.
+TEST_F(MemberListTools, EmptyingAModuleStoresItsLinesInOneCommitBeforeSending)
+{
+    NoteWrites(QStringLiteral("SWC"));
+    const QString set = QStringLiteral("SELECT COUNT(*) FROM SWC WHERE MEMBERID = 'A2' AND ON_OFF = -1");
+    for (const bool refuse : {true, false}) {
+        SCOPED_TRACE(refuse ? "refused" : "taken");
+        TframeMemberList *f = listOn(QStringLiteral("A2"));
+        ASSERT_NE(f, nullptr);
+        Sent();
+        prompts->buttonAnswers = {trv::PromptButton::Yes};
+        trv::test::LogCapture log;
+        EXPECT_EQ(Storing(refuse, [&] { f->btnEmptyModule->click(); }), refuse ? 0 : 1);
+        EXPECT_EQ(Db().scalar(set).toInt(), refuse ? 1 : 0);
+        EXPECT_EQ(Sent(127 * 3, refuse ? 300 : 3000).size(), refuse ? 0u : 127u * 3);
+        EXPECT_EQ(LogsRefusedCommit(log, QStringLiteral("TframeMemberList.EmptyModule/Lines")), refuse);
+    }
+}
+
 TEST_F(MemberListTools, RemovingAShutterLinkSendsToBothPartnersAndKeepsTheFilter)
 {
     TframeMemberList *f = openList();
