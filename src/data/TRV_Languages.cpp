@@ -515,7 +515,7 @@ QString keyedRowsFile(const QString &table)
 // number than the numbers are worth.
 class TKeptBytes {
 public:
-    explicit TKeptBytes(const QByteArray &bytes) : m_at(bytes.constData()), m_end(bytes.constData() + bytes.size()) {}
+    TKeptBytes(const char *bytes, qint64 size) : m_at(bytes), m_end(bytes + size) {}
     bool ok() const { return m_ok; }
     bool atEnd() const { return m_at == m_end; }
     // Whether n items of at least size bytes each can still follow (a
@@ -559,13 +559,28 @@ private:
     bool m_ok = true;
 };
 
-std::optional<std::vector<ZavLanguages::TKeyedRow>> readKeyedRows(const QString &table, const QString &stamp)
+// The translator's look-ups built from those kept beside the table, or
+// nothing when they are missing, out of step (stamp) or damaged.
+std::optional<ZavLanguages::TIndex> readKeptIndex(const QString &table, const QString &stamp)
 {
     QFile f(keyedRowsFile(table));
     if (stamp.isEmpty() || !f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    TKeptBytes in(bytes);
+    // Mapped rather than copied: the file's pages come from the page cache
+    // as they are read, and no buffer of its size is filled first. The file
+    // is only ever replaced whole (written aside and renamed), never cut in
+    // place, so the pages mapped stay whole while they are read. Where the
+    // file cannot be mapped it is read.
+    const qint64 size = f.size();
+    QByteArray copy;
+    const char *bytes = size > 0 ? reinterpret_cast<const char *>(f.map(0, size)) : nullptr;
+    if (!bytes && size > 0) {
+        copy = f.readAll();
+        if (copy.size() != size)
+            return std::nullopt;
+        bytes = copy.constData();
+    }
+    TKeptBytes in(bytes, bytes ? size : 0);
     const quint32 magic = in.number(), version = in.number();
     if (!in.ok() || magic != kKeyedRowsMagic || version != kKeyedRowsVersion || in.text() != stamp)
         return std::nullopt;
@@ -579,28 +594,31 @@ std::optional<std::vector<ZavLanguages::TKeyedRow>> readKeyedRows(const QString 
     const quint32 count = in.number();
     if (!in.ok() || !in.roomFor(count, 29))
         return std::nullopt;
-    std::vector<ZavLanguages::TKeyedRow> rows(count);
+    ZavLanguages::TIndexMaker maker(count);
     bool inRange = true;
-    const auto text = [&](QString &to) {
+    const auto text = [&]() -> const QString & {
+        static const QString none;
         const quint32 i = in.number();
         if (i < texts.size())
-            to = texts[i];
-        else
-            inRange = false;
+            return texts[i];
+        inRange = false;
+        return none;
     };
-    for (ZavLanguages::TKeyedRow &r : rows) {
-        r.hint = in.flag();
-        text(r.form);
-        text(r.obj);
-        text(r.texts.text);
-        text(r.texts.nl);
-        text(r.texts.en);
-        text(r.texts.fr);
-        text(r.texts.ge);
+    for (quint32 row = 0; row < count && inRange && in.ok(); ++row) {
+        const bool hint = in.flag();
+        const QString &form = text();
+        const QString &obj = text();
+        ZavLanguages::TRowTexts r;
+        r.text = text();
+        r.nl = text();
+        r.en = text();
+        r.fr = text();
+        r.ge = text();
+        maker.add(form, obj, hint, std::move(r));
     }
     if (!inRange || !in.ok() || !in.atEnd())
         return std::nullopt;
-    return rows;
+    return maker.take();
 }
 
 void writeKeyedRows(const QString &table, const QString &stamp, const std::vector<ZavLanguages::TKeyedRow> &rows,
@@ -677,10 +695,10 @@ TTableRead readTable(const QString &file, const QString &shipped)
     // The table as its look-ups kept beside it, when they are in step.
     const QString stamp = fileStamp(file);
     if (!r.shippedNew) {
-        if (std::optional<std::vector<ZavLanguages::TKeyedRow>> rows = readKeyedRows(file, stamp)) {
+        if (std::optional<ZavLanguages::TIndex> kept = readKeptIndex(file, stamp)) {
             r.ok = true;
             r.rowsUnread = true;
-            r.index = ZavLanguages::BuildIndex(std::move(*rows));
+            r.index = std::move(kept);
             return r;
         }
     }
@@ -1130,15 +1148,30 @@ QString indexKey(const QString &form, const QString &object, bool hint)
 
 ZavLanguages::TIndex ZavLanguages::BuildIndex(std::vector<TKeyedRow> rows)
 {
-    TIndex ix;
-    ix.rows.reserve(rows.size());
-    ix.byKey.reserve(qsizetype(rows.size()));
+    TIndexMaker maker(rows.size());
+    for (TKeyedRow &r : rows)
+        maker.add(r.form, r.obj, r.hint, std::move(r.texts));
+    return maker.take();
+}
+
+ZavLanguages::TIndexMaker::TIndexMaker(size_t rows)
+{
+    m_ix.rows.reserve(rows);
+    m_ix.byKey.reserve(qsizetype(rows));
     // About two distinct texts a row: its Dutch and one translation shared.
-    ix.byText.reserve(qsizetype(rows.size()) * 2);
-    for (TKeyedRow &r : rows) {
-        ix.byKey.insert(indexKey(r.form, r.obj, r.hint), int(ix.rows.size()));
-        ix.rows.push_back(std::move(r.texts));
-    }
+    m_ix.byText.reserve(qsizetype(rows) * 2);
+}
+
+void ZavLanguages::TIndexMaker::add(const QString &form, const QString &obj, bool hint, TRowTexts texts)
+{
+    m_ix.byKey.insert(indexKey(form, obj, hint), int(m_ix.rows.size()));
+    m_ix.rows.push_back(std::move(texts));
+}
+
+ZavLanguages::TIndex ZavLanguages::TIndexMaker::take()
+{
+    TIndex ix = std::move(m_ix);
+    m_ix = TIndex();
     // A text leads to the first row that holds it as its Dutch source,
     // else to the first that holds it in a language column (a control
     // shown in another language).

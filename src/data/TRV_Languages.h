@@ -193,6 +193,18 @@ public:
         TRowTexts texts;
     };
     static TIndex BuildIndex(std::vector<TKeyedRow> rows);
+    // The same, row by row in the table's index order: rows read from the
+    // look-ups kept beside the table go straight in, with no list of
+    // their own first.
+    class TIndexMaker {
+    public:
+        explicit TIndexMaker(size_t rows);
+        void add(const QString &form, const QString &obj, bool hint, TRowTexts texts);
+        TIndex take();
+
+    private:
+        TIndex m_ix;
+    };
 
 private:
     // Opens the rows the worker read, when the look-ups were taken over

@@ -357,6 +357,8 @@ TEST_F(Languages, LookupsKeptBesideTheTableAreTakenOnlyWhileInStepWithIt)
         {"out of step", [] {}},
         {"damaged", [&] { overwrite("TRLI not rows at all"); }},
         {"cut short", cut},
+        {"empty", [&] { overwrite(QByteArray()); }},
+        {"only its first number", [&] { overwrite(QByteArray("ILRT", 4)); }},
         {"naming a text it does not hold", pastTheTexts},
     };
     for (const auto &[what, spoil] : cases) {
