@@ -32,6 +32,11 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <cstdlib>
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 using trv::DataSet;
 using trv::FieldDef;
@@ -671,6 +676,80 @@ bool fitsTable(const trv::DataPacket &p)
     return true;
 }
 
+// Room on a worker's heap for the look-ups, made at once. glibc gives a
+// worker thread a heap of its own that grows a page at a time as it
+// fills: each step a call into the kernel that holds the process's memory
+// map against the window thread's page faults, and each new page faulted
+// in alone when first written. The look-ups are some megabytes in many
+// small pieces, so their room is taken in one go, in blocks small enough
+// to come from that heap (not from mappings of their own), its pages made
+// present in one call where the kernel can, and the blocks freed again
+// into one free stretch that the look-ups' pieces are then cut from. The
+// last block stays taken while the room lives, so that the heap does not
+// hand the freed stretch back to the system at once.
+class TWorkerHeapRoom {
+public:
+    explicit TWorkerHeapRoom(qint64 bytes)
+    {
+        constexpr size_t block = 112 * 1024;
+        std::vector<char *> blocks;
+        blocks.reserve(size_t(std::max<qint64>(bytes, 0)) / block + 1);
+        for (qint64 taken = 0; taken < bytes; taken += qint64(block)) {
+            auto *b = static_cast<char *>(std::malloc(block));
+            if (!b)
+                break;
+            blocks.push_back(b);
+        }
+        if (blocks.empty())
+            return;
+        // The highest block, next to the heap's end, is the one held.
+        std::sort(blocks.begin(), blocks.end());
+        makePresent(blocks, block);
+        m_held = blocks.back();
+        blocks.pop_back();
+        for (char *b : blocks)
+            std::free(b);
+    }
+    ~TWorkerHeapRoom() { std::free(m_held); }
+    TWorkerHeapRoom(const TWorkerHeapRoom &) = delete;
+    TWorkerHeapRoom &operator=(const TWorkerHeapRoom &) = delete;
+
+private:
+    // The pages of each run of neighbouring blocks (sorted; a block's
+    // bookkeeping lies between it and the next) written present in one
+    // call; nothing where the kernel has no such call (the pages then
+    // fault in as used).
+    static void makePresent(const std::vector<char *> &blocks, size_t block)
+    {
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+        const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+        if (page == 0 || page == uintptr_t(-1))
+            return;
+        const auto present = [page](const char *from, const char *to) {
+            const uintptr_t start = (uintptr_t(from) + page - 1) & ~(page - 1);
+            const uintptr_t end = uintptr_t(to) & ~(page - 1);
+            if (end > start && madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE) != 0)
+                return false;
+            return true;
+        };
+        const char *runStart = blocks.front();
+        for (size_t i = 1; i <= blocks.size(); ++i) {
+            if (i < blocks.size() && size_t(blocks[i] - blocks[i - 1]) <= block + 64)
+                continue;
+            if (!present(runStart, blocks[i - 1] + block))
+                return; // the kernel has no such call: no other run fares better
+            if (i < blocks.size())
+                runStart = blocks[i];
+        }
+#else
+        Q_UNUSED(blocks);
+        Q_UNUSED(block);
+#endif
+    }
+
+    char *m_held = nullptr;
+};
+
 TTableRead readTable(const QString &file, const QString &shipped)
 {
     TTableRead r;
@@ -752,7 +831,13 @@ void ZavLanguages::ReadAhead(const QString &fileName)
     const QString file = fileName.isEmpty() ? DefaultFileName() : fileName;
     const QString shipped = trv::paths::resourceFile(QStringLiteral("Languages.xml"));
     if (!readAhead().isValid())
-        readAhead() = QtConcurrent::run([file, shipped] { return readTable(file, shipped); });
+        readAhead() = QtConcurrent::run([file, shipped] {
+            // About four bytes of look-ups for each byte kept beside the
+            // table (the table's XML, read when they are out of step, takes
+            // more; the room is only where it starts).
+            const TWorkerHeapRoom room(QFileInfo(keyedRowsFile(file)).size() * 4);
+            return readTable(file, shipped);
+        });
 }
 
 trv::DataSet &ZavLanguages::Table()
