@@ -14,14 +14,16 @@
 // first drawn frame. A round's start in a language is paired with its
 // Dutch start of the same round, so that the load of the machine, which
 // changes slower than a round, falls out of the difference; the end prints
-// the median of the differences with their quartiles and extremes for the
-// wall time seen from here, the program's own wall time, its window
+// the median of the differences with their quartiles, extremes and the
+// median's 95% confidence bounds (so that a figure near an aim is decided
+// or shown undecided) for the wall time seen from here, the program's own wall time, its window
 // thread's CPU time, the whole process's CPU time and its page faults (a
 // count the load does not change), beside the difference of each
 // language's tenth percentile (the load only adds time, so the least
 // disturbed starts compare), and the load average before and after.
 // TRAMVELO_BENCH_ROUNDS sets the number of rounds (20); a first round, not
-// counted, lets each language's table settle. --benchmark_filter=LanguageCost
+// counted, lets each language's table settle. TRAMVELO_BENCH_SCENE=chooser
+// or =last runs that scene alone (more rounds in the same time). --benchmark_filter=LanguageCost
 // runs this alone, --benchmark_filter=-LanguageCost all but this.
 //
 // Runs offscreen with a private base folder; the program is the "tramvelo"
@@ -40,6 +42,7 @@
 #include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -267,6 +270,20 @@ double quantile(const std::vector<double> &sorted, double q)
     return sorted[below] + (sorted[above] - sorted[below]) * (at - double(below));
 }
 
+// Bounds that hold the median of what sorted values were drawn from with
+// 95% confidence, whatever its spread: the values at the ranks a sign test
+// leaves (normal approximation of the binomial; the extremes for fewer
+// than eight values).
+std::pair<double, double> medianBounds(const std::vector<double> &sorted)
+{
+    if (sorted.empty())
+        return {0, 0};
+    const double n = double(sorted.size());
+    const double rank = std::floor((n - 1.96 * std::sqrt(n)) / 2);
+    const auto k = size_t(std::max(0.0, rank));
+    return {sorted[k], sorted[sorted.size() - 1 - k]};
+}
+
 // Starts every language in every scene once per round, the languages in a
 // turning order; the first round only warms up.
 void BM_LanguageCost(benchmark::State &state)
@@ -289,11 +306,17 @@ void BM_LanguageCost(benchmark::State &state)
         makeLastProjectHome(homes[1][l].home.path(), kCostLanguages[l], tdb.path());
     }
     const QString program = benchFolder() + QStringLiteral("/../tramvelo");
+    const QByteArray only = qgetenv("TRAMVELO_BENCH_SCENE");
+    const auto runsScene = [&only](size_t scene) {
+        return only.isEmpty() || only == (scene == 0 ? "chooser" : "last");
+    };
     auto result = std::make_unique<CostResult>();
     result->loadBefore = loadAverage();
     for (auto _ : state) {
         for (int round = 0; round <= rounds; ++round) {
             for (size_t scene = 0; scene < kCostScenes.size(); ++scene) {
+                if (!runsScene(scene))
+                    continue;
                 for (size_t i = 0; i < kCostLanguages.size(); ++i) {
                     const size_t l = (i + size_t(round)) % kCostLanguages.size();
                     const Home &h = homes[scene][l];
@@ -322,8 +345,10 @@ void printLanguageCost(const CostResult &r)
     std::printf("\nCost of a language against Dutch, %d rounds (first frame drawn; load average %s before, %s after; "
                 "%d starts failed)\n",
                 r.rounds, r.loadBefore.constData(), r.loadAfter.constData(), r.failedStarts);
-    std::printf("differences in ms paired per round: median [quartiles] (least..most)\n");
+    std::printf("differences in ms paired per round: median [quartiles] (least..most) {the median's 95%% bounds}\n");
     for (size_t scene = 0; scene < kCostScenes.size(); ++scene) {
+        if (r.runs[scene][0].empty())
+            continue;
         std::printf("start %s\n", kCostScenes[scene]);
         for (const CostMeasure &m : kCostMeasures) {
             std::vector<double> dutch;
@@ -351,8 +376,9 @@ void printLanguageCost(const CostResult &r)
                     lows.push_back(0);
                     continue;
                 }
-                std::printf(" | %s-nl %+6.1f [%+6.1f %+6.1f] (%+.0f..%+.0f)", kCostLanguages[l], quantile(d, 0.5),
-                            quantile(d, 0.25), quantile(d, 0.75), d.front(), d.back());
+                const auto [low, high] = medianBounds(d);
+                std::printf(" | %s-nl %+6.1f [%+6.1f %+6.1f] (%+.0f..%+.0f) {%+.1f %+.1f}", kCostLanguages[l],
+                            quantile(d, 0.5), quantile(d, 0.25), quantile(d, 0.75), d.front(), d.back(), low, high);
                 lows.push_back(quantile(own, 0.1) - quantile(dutch, 0.1));
             }
             std::printf("\n  %-20s tenth percentiles against nl:", "");
