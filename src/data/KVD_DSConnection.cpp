@@ -5,6 +5,7 @@
 #include "data/uDataBaseVersions.h"
 #include "data/uFirebirdSettings.h"
 #include "platform/core/NestedWait.h"
+#include "platform/db/AttachmentHold.h"
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
 
@@ -29,24 +30,26 @@ void ZavDSConnection::fail(const QString &cls, const QString &message, const QSt
         trv::prompts().message(userText + QStringLiteral("\r\rTech info:\r") + cls + QLatin1Char('\r') + message, trv::PromptKind::Error);
 }
 
+void ZavDSConnection::CloseLocal()
+{
+    if (!fdcLocal.isOpen()) {
+        fdcLocal.close();
+        return;
+    }
+    // The last detachment shuts the database down, its pages written back
+    // (tens of milliseconds with forced writes): a hold takes the last
+    // attachment over and ends it on its own thread, the window painting.
+    trv::db::AttachmentHold last(fdcLocal.params());
+    last.awaitAttached();
+    fdcLocal.close();
+    last.awaitReleased();
+}
+
 bool ZavDSConnection::Connect2LocalDataBase(const QString &TheGuid, const QString &Path, bool quiet)
 {
     LastErrorClass.clear();
     LastErrorMessage.clear();
     DBVersion = -1;
-    try {
-        if (SaveAndCloseDataSets)
-            SaveAndCloseDataSets();
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("ZavDSConnection.Connect2LocalDataBase/SaveAllXML"), e);
-    }
-    fdcLocal.close();
-    try {
-        if (DisconnectRemote)
-            DisconnectRemote();
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("ZavDSConnection.Connect2LocalDataBase/DisconnectRemote"), e);
-    }
 
     QString database = Path;
     if (database.isEmpty()) {
@@ -54,6 +57,29 @@ bool ZavDSConnection::Connect2LocalDataBase(const QString &TheGuid, const QStrin
         if (!TFirebird::Server.isEmpty())
             database = TFirebird::Server + QLatin1Char(':') + database;
     }
+    // The first attachment of a database is the dear one (see
+    // AttachmentHold): a thread of its own makes it, meanwhile the open
+    // project is saved and the window keeps painting, and keeps it until the
+    // window's connection below is made. A refusal there is the one the
+    // window's connection would meet: it is reported as that one's, without
+    // a second wait (a server that does not answer).
+    trv::db::AttachmentHold fresh({database, FBUser, FBPassword});
+
+    try {
+        if (SaveAndCloseDataSets)
+            SaveAndCloseDataSets();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("ZavDSConnection.Connect2LocalDataBase/SaveAllXML"), e);
+    }
+    fresh.awaitAttached();
+    CloseLocal();
+    try {
+        if (DisconnectRemote)
+            DisconnectRemote();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("ZavDSConnection.Connect2LocalDataBase/DisconnectRemote"), e);
+    }
+
     fdcLocal.setParams({database, FBUser, FBPassword});
 
     try {
@@ -63,10 +89,16 @@ bool ZavDSConnection::Connect2LocalDataBase(const QString &TheGuid, const QStrin
         trv::logException(QStringLiteral("ZavDSConnection.Connect2LocalDataBase/UseLocalProviders"), e);
     }
 
+    const QString cannotOpen = QStringLiteral("Kan de projectdatabase niet openen:\r%1").arg(database);
+    if (!fresh.attached()) {
+        fail(fresh.errorClass(), fresh.errorMessage(), cannotOpen, quiet);
+        return false;
+    }
     try {
         fdcLocal.open();
     } catch (const trv::Error &e) {
-        fail(e.className(), e.message(), QStringLiteral("Kan de projectdatabase niet openen:\r%1").arg(database), quiet);
+        fresh.awaitReleased();
+        fail(e.className(), e.message(), cannotOpen, quiet);
         return false;
     }
     trv::logInfo(QStringLiteral("Opening local database: ") + database);
@@ -77,13 +109,10 @@ bool ZavDSConnection::Connect2LocalDataBase(const QString &TheGuid, const QStrin
             // are DDL that takes seconds: they run on a connection of their
             // own off the window thread, which keeps painting meanwhile. The
             // window's connection is closed so that no table they rebuild is
-            // in use by it. A bare attachment, which uses no table, holds the
-            // database meanwhile: the engine shuts a database down when its
-            // last attachment goes, which would cost the window that close
-            // and another start-up on the reopen below.
+            // in use by it; the hold above keeps the database started
+            // meanwhile, so that neither this close nor the reopen below
+            // costs the window a shut-down and a start-up.
             const trv::db::ConnectionParams params = fdcLocal.params();
-            trv::db::Database holder(params);
-            holder.tryOpen(QStringLiteral("ZavDSConnection.Connect2LocalDataBase/hold"));
             fdcLocal.close();
             int upgraded = -1;
             trv::awaitOffWindowThread([&params, &upgraded] {
@@ -96,7 +125,8 @@ bool ZavDSConnection::Connect2LocalDataBase(const QString &TheGuid, const QStrin
                 fdcLocal.open();
             } catch (const trv::Error &e) {
                 DBVersion = -1;
-                fail(e.className(), e.message(), QStringLiteral("Kan de projectdatabase niet openen:\r%1").arg(database), quiet);
+                fresh.awaitReleased();
+                fail(e.className(), e.message(), cannotOpen, quiet);
                 return false;
             }
         } else {
@@ -104,11 +134,13 @@ bool ZavDSConnection::Connect2LocalDataBase(const QString &TheGuid, const QStrin
         }
     } catch (const trv::Error &e) {
         fdcLocal.close();
+        fresh.awaitReleased();
         fail(e.className(), e.message(),
              QStringLiteral("Dit bestand is geen projectdatabase van Tramvelo:\r%1\r\rEr is niets aan veranderd.").arg(database), quiet);
         return false;
     } catch (const std::exception &e) {
         fdcLocal.close();
+        fresh.awaitReleased();
         fail(trv::exceptionClassName(e), QString::fromUtf8(e.what()),
              QStringLiteral("De versie van de projectdatabase kan niet gelezen worden:\r%1").arg(database), quiet);
         return false;

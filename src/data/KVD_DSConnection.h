@@ -23,6 +23,11 @@ public:
     // A database newer than this program is opened, reported and left alone.
     bool Connect2LocalDataBase(const QString &TheGuid, const QString &Path, bool quiet = false);
 
+    // Closes the local connection; when it was the database's last
+    // attachment of this process, the engine's shut-down of the database
+    // runs on another thread while the window keeps painting.
+    void CloseLocal();
+
     // The "Database" parameter of the local connection, for private
     // connections that work on the same file; empty when none is open.
     QString LocalDatabaseName() const;

@@ -1083,7 +1083,7 @@ bool TframeBaseNavigation::NewProject(int APanelNr)
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TBaseNavigation NewProject/sqlHGW"), e);
     }
-    ZavDSConnection::instance().fdcLocal.close();
+    ZavDSConnection::instance().CloseLocal();
 
     const QString guid = TInstallDatabase::NewGuid();
     try {

@@ -874,7 +874,7 @@ void TMainform::loginLoop(const QString &guid)
     if (con.DBVersion > TDataBaseVersions::CurrentVersion) {
         // Written by a newer program: this one would work on a schema it
         // doesn't know. Closed again, the file untouched.
-        con.fdcLocal.close();
+        con.CloseLocal();
         trv::prompts().message(QStringLiteral("Dit project is gemaakt met een nieuwere versie van het programma "
                                               "(databaseversie %1, dit programma kent versie %2) en wordt niet geopend.\r"
                                               "Werk het programma bij om dit project te openen.")

@@ -54,6 +54,25 @@ void NestedWait::WhenDone(std::function<void()> f)
         post(std::move(f));
 }
 
+void awaitFuture(QFuture<void> future)
+{
+    if (future.isFinished())
+        return;
+    if (!onGuiThread()) {
+        future.waitForFinished();
+        return;
+    }
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!watcher.isFinished()) {
+        NestedWait waiting;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    watcher.waitForFinished();
+}
+
 void awaitOffWindowThread(const std::function<void()> &work)
 {
     if (!onGuiThread()) {
@@ -61,21 +80,13 @@ void awaitOffWindowThread(const std::function<void()> &work)
         return;
     }
     std::exception_ptr failure;
-    QFutureWatcher<void> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([&work, &failure] {
+    awaitFuture(QtConcurrent::run([&work, &failure] {
         try {
             work();
         } catch (...) {
             failure = std::current_exception();
         }
     }));
-    if (!watcher.isFinished()) {
-        NestedWait waiting;
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    watcher.waitForFinished();
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -10,11 +10,14 @@
 //
 // Window thread only.
 //
+// awaitFuture waits the same way for work already under way elsewhere.
+//
 // awaitOffWindowThread runs long work that touches no dataset, widget or
 // bus link (a database file of its own, DDL on a private connection) on a
 // pool thread inside such a wait: the window keeps painting and its timers
 // run, while clicks and keys are held back until the work is done, so
 // nothing new starts meanwhile.
+#include <QFuture>
 #include <functional>
 
 namespace trv {
@@ -36,5 +39,10 @@ public:
 // it threw. Called off the window thread (or without an application) it
 // runs work in place.
 void awaitOffWindowThread(const std::function<void()> &work);
+
+// Returns when future has finished. On the window thread its event loop
+// runs meanwhile, clicks and keys held back, inside a NestedWait; elsewhere
+// (or without an application) it blocks.
+void awaitFuture(QFuture<void> future);
 
 } // namespace trv

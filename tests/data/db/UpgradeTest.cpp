@@ -229,6 +229,31 @@ TEST_F(Upgrade, LocalConnectionOpensUpgradesAndReports)
     c.fdcLocal.close();
 }
 
+TEST_F(Upgrade, ReconnectingKeepsTheDatabaseStartedAndClosingLeavesNothingAttached)
+{
+    trv::test::TempProjectDatabase one, two;
+    ASSERT_TRUE(one.ok() && two.ok());
+    one.closeDb();
+    two.closeDb();
+    ZavDSConnection &c = ZavDSConnection::instance();
+    ASSERT_TRUE(c.Connect2LocalDataBase({}, one.path(), true));
+    const quint64 first = trv::db::Database::attachEpoch(one.path());
+    ASSERT_NE(first, 0u);
+    // The same project again (the chooser's reopen): the window's close is
+    // not the database's last detachment, nor its open the first attachment.
+    ASSERT_TRUE(c.Connect2LocalDataBase({}, one.path(), true));
+    EXPECT_EQ(trv::db::Database::attachEpoch(one.path()), first);
+    EXPECT_EQ(c.fdcLocal.scalar("SELECT DBVERSION FROM PROJS").toInt(), 15);
+    // Another project: the first one is let go entirely.
+    ASSERT_TRUE(c.Connect2LocalDataBase({}, two.path(), true));
+    EXPECT_EQ(trv::db::Database::attachEpoch(one.path()), 0u);
+    EXPECT_NE(trv::db::Database::attachEpoch(two.path()), 0u);
+    c.CloseLocal();
+    EXPECT_FALSE(c.LocalConnected());
+    EXPECT_EQ(trv::db::Database::attachEpoch(two.path()), 0u);
+    c.CloseLocal(); // nothing open: no fault
+}
+
 TEST_F(Upgrade, BadDatabasesAreReportedAndLeftAlone)
 {
     ZavDSConnection &c = ZavDSConnection::instance();
@@ -253,6 +278,15 @@ TEST_F(Upgrade, BadDatabasesAreReportedAndLeftAlone)
         ASSERT_EQ(prompts->shown.size(), 1) << cs.name;
         EXPECT_TRUE(prompts->shown.first().contains(QString::fromUtf8(cs.message))) << cs.name << ": " << prompts->shown.first().toStdString();
         EXPECT_FALSE(c.LastErrorMessage.isEmpty()) << cs.name;
+        // A file the engine refuses is reported as an attachment of the
+        // window's own meets it, and nothing is left attached to it.
+        trv::db::Database direct({cs.path, FBUser, FBPassword});
+        if (!direct.tryOpen(QStringLiteral("UpgradeTest.direct"))) {
+            EXPECT_EQ(c.LastErrorClass, direct.lastErrorClass()) << cs.name;
+            EXPECT_EQ(c.LastErrorMessage, direct.lastError()) << cs.name;
+        }
+        direct.close();
+        EXPECT_EQ(trv::db::Database::attachEpoch(cs.path), 0u) << cs.name;
         // quiet: the caller shows its own dialog
         trv::test::PromptScope quiet;
         EXPECT_FALSE(c.Connect2LocalDataBase({}, cs.path, true));
