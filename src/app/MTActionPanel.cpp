@@ -8,6 +8,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Filter.h"
 #include "platform/log/Log.h"
+#include "platform/ui/EscapeCloses.h"
 #include "shell/MainNavigation.h"
 
 #include <QCheckBox>
@@ -122,6 +123,7 @@ void TMTActionPanel::buildFunctions(QWidget *owner)
     rectFunctions->setFixedSize(240, 360);
     connect(lbFunctions, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) { ChooseFunction(lbFunctions->row(it)); });
     connect(imgCloseFunctions, &QPushButton::clicked, this, [this] { closeOver(rectFunctions); });
+    trv::ui::closeOnEscape(rectFunctions, [this] { closeOver(rectFunctions); });
 }
 
 void TMTActionPanel::buildFlanks(QWidget *owner)
@@ -159,6 +161,7 @@ void TMTActionPanel::buildFlanks(QWidget *owner)
         connect(b, &QPushButton::clicked, this, [this, f] { ChooseFlank(f); });
     }
     connect(imgCloseFlank, &QPushButton::clicked, this, [this] { closeOver(rectFlank); });
+    trv::ui::closeOnEscape(rectFlank, [this] { closeOver(rectFlank); });
 }
 
 void TMTActionPanel::openOver(QFrame *panel)

@@ -14,6 +14,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "platform/ui/EscapeCloses.h"
 #include "shell/MainNavigation.h"
 #include "shell/uMainform.h"
 
@@ -336,6 +337,7 @@ void TframeMTButtons::buildOverlays()
     }
     rectViews->setFixedWidth(200);
     connect(imgCloseViews, &QPushButton::clicked, this, [this] { rectViews->hide(); });
+    trv::ui::closeOnEscape(rectViews, [this] { rectViews->hide(); });
 }
 
 void TframeMTButtons::resizeEvent(QResizeEvent *e)

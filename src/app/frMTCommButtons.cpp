@@ -3,6 +3,7 @@
 #include "data/DataMod.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/ui/EscapeCloses.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -93,6 +94,7 @@ TframeMTCommButtons::TframeMTCommButtons(QWidget *owner) : TframeMTSideButtons(o
     connect(btnURLFile, &QPushButton::clicked, this, [this] { btnURLFileClick(); });
     connect(btnURLOK, &QPushButton::clicked, this, [this] { btnURLOKClick(); });
     connect(btnURLCancel, &QPushButton::clicked, this, [this] { btnURLCancelClick(); });
+    trv::ui::closeOnEscape(rectURL, [this] { btnURLCancelClick(); });
     connect(edURLPath, &QLineEdit::textEdited, this, [this](const QString &path) { pathChange(path); });
 }
 

@@ -15,6 +15,7 @@
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteTask.h"
 #include "platform/ui/ElideLabel.h"
+#include "platform/ui/EscapeCloses.h"
 #include "shell/MainNavigation.h"
 #include "shell/uSplashScreen.h"
 
@@ -191,6 +192,8 @@ TframeMTMain::TframeMTMain(QWidget *owner) : QWidget(owner)
     rectBlurrMain = new TMTCover(this);
     rectBlurrMain->setObjectName(QStringLiteral("rectBlurrMain"));
     rectBlurrMain->OnMouseOver = [this] { HidePopups(); };
+    // Escape hides them as the cover does.
+    trv::ui::closeOnEscape(rectBlurrMain, [this] { HidePopups(); });
     buildPopups();
 
     connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
@@ -256,6 +259,8 @@ QWidget *TframeMTMain::namePage(const char *pageName, const QString &caption, QL
             o->click();
     });
     connect(cancel, &QPushButton::clicked, this, [this] { returnFromDialog(); });
+    // Escape on the page is its Cancel.
+    trv::ui::closeOnEscape(pg, [this] { returnFromDialog(); });
     if (pg->objectName() == QLatin1String("tiMTSettings"))
         connect(ok, &QPushButton::clicked, this, [this] { changeNameOK(); });
     else if (pg->objectName() == QLatin1String("tiMTSaveAs"))

@@ -17,6 +17,7 @@
 #include "data/TRV_Pictures.h"
 #include "data/uOpenDataSets.h"
 #include "platform/ui/ElideLabel.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
@@ -297,10 +298,14 @@ void TMainNavigation::buildInsertMemberPanel()
     right->addWidget(tiInsertMember);
     // The picker lives here for the whole run, built the first time it is
     // asked for (BuildOnFirstUse); without it the page stays empty.
-    connect(imgCloseInsertMember, &QPushButton::clicked, this, [this] {
+    const auto closePicker = [this] {
         if (Links.CloseInsertMember)
             Links.CloseInsertMember();
-    });
+    };
+    connect(imgCloseInsertMember, &QPushButton::clicked, this, closePicker);
+    // Escape closes it too, as the close image does: the line handed to it
+    // comes back whole and the cover goes.
+    trv::ui::closeOnEscape(rectInsertMember, closePicker);
 
     QWidget *over = m_host.tiMain;
     RectBlurrInsert = new QFrame(over);

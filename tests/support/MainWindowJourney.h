@@ -220,10 +220,15 @@ protected:
         QTest::keyClicks(edit, text);
         settle(30);
     }
-    // A key typed where the focus is in the active window (the main window
-    // when no window is active).
+    // A key typed as the user types it: into the active window, at its
+    // focus. A user's window is active, and only an active window's
+    // shortcuts take a key: when no window is (the offscreen screen gives
+    // none back once a drop-down's list has closed), the main window is
+    // made the active one, as the window system makes it for the user.
     void Type(Qt::Key key)
     {
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(main.get());
         QWidget *at = QApplication::focusWidget();
         if (!at)
             at = QApplication::activeWindow() ? QApplication::activeWindow() : main.get();

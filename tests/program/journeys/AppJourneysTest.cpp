@@ -1,8 +1,11 @@
 // The app designer's four button editors reached the way a user goes: from
 // the main window into the designer, a new page, button or reaction, its
-// action's target chosen in the picker, a second pick cancelled, a setting
-// of the action changed, back to the main window at the first press of "<",
-// whole and usable, and the project closed and opened again.
+// action's target chosen in the picker, a second pick cancelled, the button
+// tried on the bus, a setting of the action changed, Escape pressed in the
+// picker and in the editor's pop-ups, another button or reaction made and
+// the first chosen again, back to the main window at the first press of
+// "<", whole and usable, and the project closed and opened again. Escape
+// also closes the designer's own pop-ups and name pages.
 #include "JourneyProgram.h"
 
 #include "app/frMTMain.h"
@@ -14,12 +17,25 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUrl>
 
 using namespace trv::test;
 
 namespace {
+
+// Something a user opens over the designer: the buttons clicked to open it
+// and the widget then shown, which Escape closes as its own close or
+// cancel does. No clicks: Escape with nothing open.
+struct TEscapeCase {
+    std::vector<const char *> open;
+    const char *shown;
+};
+
+// How a user goes back to a member of the editor: its tile, or its row in
+// the grid of reactions.
+enum class TShownBy { Tile, GridRow };
 
 // One app-designer editor's journey: the buttons a user clicks from the
 // main window to the picker of a button's action, and the table its
@@ -28,6 +44,10 @@ struct TAppJourney {
     const char *name;
     std::vector<const char *> toPicker;
     const char *actions;
+    // The function chosen in the picker for every action of the journey,
+    // and its code as the high byte of a word sends it (the code times 16).
+    const char *function;
+    int functionCode;
     // The button that opens the picker again for the same action.
     const char *again;
     // A setting of the chosen action a user changes (a check box clicked,
@@ -35,6 +55,19 @@ struct TAppJourney {
     // that keeps it.
     const char *param;
     const char *column;
+    // The operation switch, with which a press of a button's tile sends
+    // its lines on the bus; null for an editor that tries nothing on the
+    // bus (a reaction is the computer's answer to the bus).
+    const char *operate;
+    // The button that makes another member of the editor (a button, a
+    // reaction) and opens the picker for its action.
+    const char *another;
+    // The column that ties an action row to its member, and how the user
+    // goes back to that member.
+    const char *owner;
+    TShownBy shownBy;
+    // The editor's own pop-ups and panels.
+    std::vector<TEscapeCase> escapes;
 };
 
 std::ostream &operator<<(std::ostream &os, const TAppJourney &j)
@@ -43,21 +76,59 @@ std::ostream &operator<<(std::ostream &os, const TAppJourney &j)
 }
 
 const TAppJourney kAppJourneys[] = {
-    {"Buttons", {"btnTouchMob", "imgNewNav", "imgNewButton"}, "MTACT", "imgNewAction", "cbOnOff1", "ON_OFF"},
+    {"Buttons",
+     {"btnTouchMob", "imgNewNav", "imgNewButton"},
+     "MTACT",
+     "btnToggle", // Toggle, function 2
+     2 * 16,
+     "imgEdit1",
+     "cbOnOff1",
+     "ON_OFF",
+     "imgUseButton",
+     "imgNewButton",
+     "BUTTON",
+     TShownBy::Tile,
+     {{{"imgFlank1"}, "rectFlank"}, {{"imgViewPhone"}, "rectViews"}, {{"btnButImage"}, "ImageSelecter"}}},
     {"SpeedButtons",
      {"btnTouchMob", "btnTouchscreen", "btnSpeedButtons", "imgNewButton"},
      "MTSPEEDACT",
-     "imgNewAction",
+     "btnToggle", // Toggle, function 2
+     2 * 16,
+     "imgEdit1",
      "cbOnOff1",
-     "ON_OFF"},
+     "ON_OFF",
+     "imgUseButton",
+     "imgNewButton",
+     "BUTTON",
+     TShownBy::Tile,
+     {{{"imgFlank1"}, "rectFlank"}, {{"btnButImage"}, "ImageSelecter"}}},
     {"CommButtons",
      {"btnTouchMob", "btnTouchscreen", "btnCommButtons", "imgNewButton"},
      "MTCOMMACT",
-     "imgNewAction",
+     "btnToggle", // Toggle, function 2
+     2 * 16,
+     "imgEdit1",
      "cbOnOff1",
-     "ON_OFF"},
+     "ON_OFF",
+     "imgUseButton",
+     "imgNewButton",
+     "BUTTON",
+     TShownBy::Tile,
+     {{{"imgFlank1"}, "rectFlank"}, {{"imgAddURL"}, "rectURL"}}},
     // What the computer does when the action passes on the bus.
-    {"Reactions", {"btnTouchMob", "btnTouchscreen", "btnReact", "btnNew"}, "MTREACT", "btnChange", "lbSelectReact", "PCFUNCT"},
+    {"Reactions",
+     {"btnTouchMob", "btnTouchscreen", "btnReact", "btnNew"},
+     "MTREACT",
+     "btnSet", // a reaction offers Set and Reset
+     0,        // never sent: the designer does not try a reaction on the bus
+     "btnChange",
+     "lbSelectReact",
+     "PCFUNCT",
+     nullptr,
+     "btnNew",
+     "MTREACTID",
+     TShownBy::GridRow,
+     {}},
 };
 
 class AppJourney : public JourneyProgram, public ::testing::WithParamInterface<TAppJourney> {
@@ -89,51 +160,142 @@ protected:
                            {target})
             .toString();
     }
-    // The shown control of that name in a shown window; null for none.
+    // The member (button or reaction) whose action names the target.
+    QString OwnerOf(const TAppJourney &j, const QString &target)
+    {
+        return Db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ACTIONID = ?")
+                               .arg(QLatin1String(j.owner), QLatin1String(j.actions)),
+                           {target})
+            .toString();
+    }
+    // Every action row of that member, as text.
+    QStringList MemberRows(const TAppJourney &j, const QString &owner)
+    {
+        QStringList rows;
+        for (const QSqlRecord &r : Db().select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY 1")
+                                                   .arg(QLatin1String(j.actions), QLatin1String(j.owner)),
+                                               {owner})) {
+            rows << RowText(r);
+        }
+        return rows;
+    }
+    // The shown control of that name in a shown window (or the shown
+    // window of that name); null for none.
     static QWidget *ShownNamed(const QString &name)
     {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->isVisible())
-                for (QWidget *w : top->findChildren<QWidget *>(name))
-                    if (w->isVisible() && w->isEnabled())
-                        return w;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            if (top->objectName() == name && top->isEnabled())
+                return top;
+            for (QWidget *w : top->findChildren<QWidget *>(name))
+                if (w->isVisible() && w->isEnabled())
+                    return w;
+        }
         return nullptr;
+    }
+    // Chooses the target's function in the open picker.
+    void PickTarget(PickerDriver &pick, const TAppJourney &j, const QString &target)
+    {
+        ASSERT_TRUE(pick.IsOpen() && pick->isVisible()) << "no picker a user can see";
+        ASSERT_TRUE(pick.Choose(target));
+        settle(50);
+        ASSERT_TRUE(pick.OnFunctions()) << "the relay's functions are not shown";
+        ASSERT_TRUE(pick.Press(QString::fromLatin1(j.function)))
+            << "no " << j.function << " among " << pick.Functions().join(' ').toStdString();
+        settle(300);
+        EXPECT_FALSE(pick.IsOpen());
+    }
+    // The member whose action names the target, chosen as a user chooses
+    // it: its tile, or its row of the grid.
+    void GoTo(const TAppJourney &j, const QString &target)
+    {
+        if (j.shownBy == TShownBy::Tile) {
+            QWidget *tile = ShownNamed(OwnerOf(j, target));
+            ASSERT_TRUE(tile) << "no tile of the button of " << target.toStdString();
+            Click(tile);
+            settle(100);
+            return;
+        }
+        auto *grid = qobject_cast<QTableWidget *>(ShownNamed(QStringLiteral("grdMembers")));
+        ASSERT_TRUE(grid) << "no grid of reactions";
+        const QString name = Column(target, QStringLiteral("NAME")).toString();
+        for (int r = 1; r < grid->rowCount(); ++r)
+            if (grid->item(r, 3) && grid->item(r, 3)->text() == name) {
+                Click(grid->viewport(), grid->visualItemRect(grid->item(r, 3)).center());
+                settle(100);
+                return;
+            }
+        FAIL() << "the grid does not list " << name.toStdString();
+    }
+    // The target of the member the editor shows: the name in its first
+    // action line, or in the grid's selected row.
+    static QString ShownTarget(const TAppJourney &j)
+    {
+        if (j.shownBy == TShownBy::Tile) {
+            auto *line = qobject_cast<QLabel *>(ShownNamed(QStringLiteral("lblAction1")));
+            return line ? line->text() : QString();
+        }
+        auto *grid = qobject_cast<QTableWidget *>(ShownNamed(QStringLiteral("grdMembers")));
+        QTableWidgetItem *shown = grid ? grid->item(grid->currentRow(), 3) : nullptr;
+        return shown ? shown->text() : QString();
+    }
+    // A press and release of the tile of the button whose action names
+    // the target, as a user tries the button; the words the bus received.
+    std::vector<TWord> PressTile(const TAppJourney &j, const QString &target)
+    {
+        Written();
+        GoTo(j, target);
+        return Written();
+    }
+    // The word an action line sends for the target with the journey's
+    // function: the target's address, then its group with the function.
+    TWord WordFor(const TAppJourney &j, const QString &target)
+    {
+        return {std::uint8_t(Column(target, QStringLiteral("ADDRESS")).toInt()),
+                std::uint8_t(Column(target, QStringLiteral("\"GROUP\"")).toInt() + j.functionCode)};
     }
 };
 
 TEST_P(AppJourney, ActionThroughThePickerAndBack)
 {
     const TAppJourney &j = GetParam();
+    const QString table = QString::fromLatin1(j.actions);
     const QStringList targets = MakeMembers(QStringLiteral("imgSWC1R"), QStringLiteral("Doel"));
+    const QStringList others = MakeMembers(QStringLiteral("imgSWC1R"), QStringLiteral("Ander"));
     ASSERT_EQ(targets.size(), 1);
-    const QString target = targets.first();
+    ASSERT_EQ(others.size(), 1);
+    const QString target = targets.first(), other = others.first();
     PickerDriver pick;
 
     // To the picker the way a user goes.
     for (const char *step : j.toPicker)
         ASSERT_TRUE(ClickNamed(QString::fromLatin1(step))) << "no button " << step << " to click";
-    ASSERT_TRUE(pick.IsOpen() && pick->isVisible()) << "the last click opens no picker a user can see";
-    ASSERT_TRUE(pick.Choose(target));
-    settle(50);
-    if (pick.IsOpen()) {
-        const QStringList functions = pick.Functions();
-        ASSERT_FALSE(functions.isEmpty())
-            << "the relay shows no functions; on the functions page: " << pick.OnFunctions();
-        ASSERT_TRUE(pick.Press(functions.first()));
-    }
-    settle(300);
-    EXPECT_FALSE(pick.IsOpen());
-    EXPECT_EQ(TargetRows(QString::fromLatin1(j.actions), target), 1) << "the action does not name the target";
+    ASSERT_NO_FATAL_FAILURE(PickTarget(pick, j, target));
+    EXPECT_EQ(TargetRows(table, target), 1) << "the action does not name the target";
     EXPECT_EQ(Blocked(), QStringList()) << "after the pick";
+    const QString owner = OwnerOf(j, target);
 
     // A second pick closed without a choice changes nothing.
-    const int rows = TargetRows(QString::fromLatin1(j.actions), target);
-    if (ClickNamed(QString::fromLatin1(j.again))) {
-        ASSERT_TRUE(pick.IsOpen());
-        pick.Close();
-        settle(300);
-        EXPECT_EQ(TargetRows(QString::fromLatin1(j.actions), target), rows);
-        EXPECT_EQ(Blocked(), QStringList()) << "after a cancelled pick";
+    QStringList rows = MemberRows(j, owner);
+    ASSERT_TRUE(ClickNamed(QString::fromLatin1(j.again)));
+    ASSERT_TRUE(pick.IsOpen());
+    pick.Close();
+    settle(300);
+    EXPECT_EQ(MemberRows(j, owner), rows) << "a pick closed without a choice";
+    EXPECT_EQ(Blocked(), QStringList()) << "after a cancelled pick";
+
+    // The button tried on the bus: with the operation switch on, a press
+    // of its tile sends its action's word (on the press only: the picker
+    // gives a new action the press flank) and stores nothing; the modules'
+    // memories stay as they were.
+    const TMemories memories = Memories();
+    if (j.operate) {
+        ASSERT_TRUE(ClickNamed(QString::fromLatin1(j.operate)));
+        EXPECT_EQ(PressTile(j, target), std::vector<TWord>{WordFor(j, target)}) << "the tried button's words";
+        EXPECT_EQ(MemberRows(j, owner), rows) << "trying the button stored something";
+        EXPECT_EQ(Changed(memories, Memories()), QStringList());
+        EXPECT_EQ(Blocked(), QStringList()) << "after trying the button";
     }
 
     // A setting of the action changed: its row keeps it.
@@ -142,10 +304,78 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
     const QString before = Setting(j, target), shown = ValueOf(control);
     Change(control);
     settle(300);
-    EXPECT_NE(ValueOf(control), shown) << j.param << " did not change";
+    const QString shownChanged = ValueOf(control);
+    EXPECT_NE(shownChanged, shown) << j.param << " did not change";
     const QString changed = Setting(j, target);
     EXPECT_NE(changed, before) << j.param << " changed nothing in the project";
     EXPECT_EQ(Blocked(), QStringList()) << "after changing " << j.param;
+    rows = MemberRows(j, owner);
+
+    // Tried again: a line switched off sends nothing; the switch off, a
+    // press sends nothing either.
+    if (j.operate) {
+        const std::vector<TWord> expected =
+            changed.toInt() ? std::vector<TWord>{WordFor(j, target)} : std::vector<TWord>{};
+        EXPECT_EQ(PressTile(j, target), expected) << "tried with " << j.column << " " << changed.toStdString();
+        ASSERT_TRUE(ClickNamed(QString::fromLatin1(j.operate)));
+        EXPECT_EQ(PressTile(j, target), std::vector<TWord>{}) << "tried with the operation switch off";
+        EXPECT_EQ(MemberRows(j, owner), rows) << "trying the button stored something";
+    }
+
+    // Escape in the picker, a new target chosen but not its function: the
+    // action stays whole, its setting included, and nothing covers the
+    // window.
+    ASSERT_TRUE(ClickNamed(QString::fromLatin1(j.again)));
+    ASSERT_TRUE(pick.IsOpen());
+    ASSERT_TRUE(pick.Choose(other));
+    settle(50);
+    Type(Qt::Key_Escape);
+    settle(300);
+    EXPECT_FALSE(pick.IsOpen()) << "Escape leaves the picker open";
+    EXPECT_EQ(MemberRows(j, owner), rows) << "Escape in the picker";
+    EXPECT_EQ(Blocked(), QStringList()) << "after Escape in the picker";
+
+    // Escape in the editor's pop-ups and panels closes them, storing
+    // nothing; so does Escape with nothing open.
+    for (const TEscapeCase &e : j.escapes) {
+        SCOPED_TRACE(e.shown);
+        for (const char *step : e.open)
+            ASSERT_TRUE(ClickNamed(QString::fromLatin1(step))) << "no button " << step << " to click";
+        ASSERT_TRUE(ShownNamed(QString::fromLatin1(e.shown))) << e.shown << " does not open";
+        Type(Qt::Key_Escape);
+        settle(100);
+        EXPECT_FALSE(ShownNamed(QString::fromLatin1(e.shown))) << "Escape leaves " << e.shown << " open";
+        EXPECT_EQ(Blocked(), QStringList());
+        EXPECT_TRUE(WhyNotClickable(ShownNamed(QString::fromLatin1(e.open.front()))).isEmpty())
+            << "after Escape: " << WhyNotClickable(ShownNamed(QString::fromLatin1(e.open.front()))).toStdString();
+        EXPECT_EQ(MemberRows(j, owner), rows);
+    }
+
+    // Another member of the editor with its own action, then back to the
+    // first: its action and setting shown as stored, nothing written to
+    // either by going from one to the other.
+    ASSERT_TRUE(ClickNamed(QString::fromLatin1(j.another)));
+    ASSERT_NO_FATAL_FAILURE(PickTarget(pick, j, other));
+    EXPECT_EQ(TargetRows(table, other), 1) << "the other member's action does not name its target";
+    const QString otherOwner = OwnerOf(j, other);
+    EXPECT_NE(otherOwner, owner);
+    const QStringList otherRows = MemberRows(j, otherOwner);
+    ASSERT_NO_FATAL_FAILURE(GoTo(j, other));
+    EXPECT_TRUE(ShownTarget(j).contains(Column(other, QStringLiteral("NAME")).toString()))
+        << "the other member shows " << ShownTarget(j).toStdString();
+    control = ShownNamed(QString::fromLatin1(j.param));
+    ASSERT_TRUE(control);
+    EXPECT_NE(ValueOf(control), shownChanged) << "the other member shows the first one's " << j.param;
+    ASSERT_NO_FATAL_FAILURE(GoTo(j, target));
+    EXPECT_TRUE(ShownTarget(j).contains(Column(target, QStringLiteral("NAME")).toString()))
+        << "back at the first member, the editor shows " << ShownTarget(j).toStdString();
+    control = ShownNamed(QString::fromLatin1(j.param));
+    ASSERT_TRUE(control);
+    EXPECT_EQ(ValueOf(control), shownChanged) << "back at the first member, " << j.param;
+    EXPECT_EQ(MemberRows(j, owner), rows) << "going back wrote to the first member";
+    EXPECT_EQ(MemberRows(j, otherOwner), otherRows) << "going back wrote to the other member";
+    EXPECT_EQ(Written(), std::vector<TWord>{}) << "going from member to member sent words";
+    EXPECT_EQ(Blocked(), QStringList()) << "after going back to the first member";
 
     // Back to the main window, whole and usable, at the first press.
     ASSERT_TRUE(ClickNamed(QStringLiteral("btnBack")));
@@ -154,10 +384,12 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
     EXPECT_EQ(Blocked(), QStringList()) << "after leaving the designer";
     EXPECT_LE(main->width(), 1024);
 
-    // The project closed and opened again keeps the action and its setting.
+    // The project closed and opened again keeps both actions and the
+    // setting.
     restart();
     ASSERT_TRUE(projectShown());
-    EXPECT_EQ(TargetRows(QString::fromLatin1(j.actions), target), 1);
+    EXPECT_EQ(TargetRows(table, target), 1);
+    EXPECT_EQ(TargetRows(table, other), 1);
     EXPECT_EQ(Setting(j, target), changed);
     EXPECT_EQ(Blocked(), QStringList()) << "after reopening";
 }
@@ -166,6 +398,62 @@ INSTANTIATE_TEST_SUITE_P(EveryDesignerEditor, AppJourney, ::testing::ValuesIn(kA
                          [](const ::testing::TestParamInfo<TAppJourney> &info) {
                              return std::string(info.param.name);
                          });
+
+// The designer's own pop-ups and the pages that ask for an export's name,
+// each closed with Escape; and Escape with nothing open.
+const TEscapeCase kDesignerEscapes[] = {
+    {{}, nullptr},
+    {{"btnTouchscreen"}, "coTouchScreen"},
+    {{"btnEditButtons"}, "coEditButtons"},
+    {{"btnAddMembers"}, "coMTAddMod"},
+    {{"btnEditButtons", "btnNewExport"}, "tiNewExport"},
+    {{"btnEditButtons", "btnSaveAs"}, "tiMTSaveAs"},
+    {{"btnEditButtons", "btnChangeName"}, "tiMTSettings"},
+};
+
+class DesignerEscape : public AppJourney {
+protected:
+    QStringList Exports()
+    {
+        QStringList out;
+        for (const QSqlRecord &r : Db().select(QStringLiteral("SELECT MTEXPORTID, NAAM FROM MTEXPORT ORDER BY 1"), {}))
+            out << r.value(0).toString() + QLatin1Char(' ') + r.value(1).toString();
+        return out;
+    }
+};
+
+// Escape closes what it opened over the designer, as its cover or its
+// Cancel does: the page under it shown again, free to use, the designer
+// kept and no export made, renamed or copied.
+TEST_F(DesignerEscape, ClosesItsPopUpsAndPages)
+{
+    ASSERT_TRUE(ClickNamed(QStringLiteral("btnTouchMob")));
+    auto *designer = dynamic_cast<TframeMTMain *>(main->Navigation->DispatchedEditor(QStringLiteral("TframeMTMain")));
+    ASSERT_TRUE(designer);
+    MoveOntoCovers(designer);
+    QWidget *const inDesigner = main->tcMaster->currentWidget();
+    const QStringList exports = Exports();
+    for (const TEscapeCase &e : kDesignerEscapes) {
+        SCOPED_TRACE(e.shown ? e.shown : "nothing open");
+        QWidget *const pageBefore = designer->tcTouchMob->currentWidget();
+        for (const char *step : e.open)
+            ASSERT_TRUE(ClickNamed(QString::fromLatin1(step))) << "no button " << step << " to click";
+        if (e.shown) {
+            ASSERT_TRUE(ShownNamed(QString::fromLatin1(e.shown))) << e.shown << " does not open";
+        }
+        Type(Qt::Key_Escape);
+        settle(100);
+        if (e.shown) {
+            EXPECT_FALSE(ShownNamed(QString::fromLatin1(e.shown))) << "Escape leaves " << e.shown << " open";
+        }
+        EXPECT_EQ(main->tcMaster->currentWidget(), inDesigner) << "Escape left the designer";
+        EXPECT_EQ(designer->tcTouchMob->currentWidget(), pageBefore) << "Escape did not go back to the page under it";
+        EXPECT_EQ(Blocked(), QStringList());
+        EXPECT_TRUE(WhyNotClickable(designer->btnEditButtons).isEmpty())
+            << WhyNotClickable(designer->btnEditButtons).toStdString();
+        EXPECT_EQ(Exports(), exports);
+    }
+}
 
 } // namespace
 

@@ -190,19 +190,21 @@ protected:
     QStringList Rows(const QString &member)
     {
         QStringList rows;
-        const auto text = [](const QSqlRecord &r) {
-            QStringList cells;
-            for (int i = 0; i < r.count(); ++i)
-                cells << r.fieldName(i) + QLatin1Char('=') + r.value(i).toString();
-            return cells.join(QLatin1Char('|'));
-        };
         for (const QSqlRecord &r : Db().select(QStringLiteral("SELECT * FROM MEMBERS WHERE MEMBERID = ?"), {member}))
-            rows << text(r);
+            rows << RowText(r);
         if (const regmap::TTable *t = TableOf(member))
             for (const QSqlRecord &r : Db().select(
                      QStringLiteral("SELECT * FROM %1 WHERE MEMBERID = ? ORDER BY ACTIONNR").arg(t->table), {member}))
-                rows << text(r);
+                rows << RowText(r);
         return rows;
+    }
+    // A row as text: "COLUMN=value" for each column, joined by "|".
+    static QString RowText(const QSqlRecord &r)
+    {
+        QStringList cells;
+        for (int i = 0; i < r.count(); ++i)
+            cells << r.fieldName(i) + QLatin1Char('=') + r.value(i).toString();
+        return cells.join(QLatin1Char('|'));
     }
     // The rows that differ between two readings, each as "before -> after"
     // with only the columns that changed.
