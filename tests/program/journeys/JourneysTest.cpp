@@ -8,6 +8,8 @@
 // state are checked.
 #include "JourneyProgram.h"
 
+#include "bus/BusFraming.h"
+
 #include "shell/uMainform.h"
 #include "support/QtPrinters.h"
 
@@ -15,10 +17,55 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 
 using namespace trv::test;
 
 namespace {
+
+using namespace BusFraming;
+
+// A word a test control sends: a value or an address as its low byte, a
+// function over a group as its high byte. The address and the group may be
+// the member's own or those of the target its line names.
+constexpr int kOwn = -1, kTarget = -2;
+struct TTestWord {
+    int lsb;      // a value, or kOwn / kTarget for that member's address
+    int function; // the high byte's upper nibble
+    int group;    // a group, or kOwn / kTarget for that member's group
+};
+// A command to the member: its address, the function over its group.
+TTestWord To(int function)
+{
+    return {kOwn, function, kOwn};
+}
+// A command to the member the line names.
+TTestWord ToTarget(int function)
+{
+    return {kTarget, function, kTarget};
+}
+// A value under the function over the member's group (255 under Select:
+// every module of the group).
+TTestWord InGroup(int value, int function)
+{
+    return {value, function, kOwn};
+}
+// A question to the member: its number as data (over group 0, or over a
+// register of the module), then the member selected.
+std::vector<TTestWord> Ask(int question, int over = 0)
+{
+    return {{question, fData, over}, To(fSelect)};
+}
+// A numbered miscellaneous command, then the member selected.
+std::vector<TTestWord> Misc(int command)
+{
+    return {{command, fMisc, 0}, To(fSelect)};
+}
+std::vector<TTestWord> operator+(std::vector<TTestWord> a, const std::vector<TTestWord> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 // One editor's journey: the tile that makes its members and how its
 // controls differ from the shared ones.
@@ -54,6 +101,21 @@ struct TModuleJourney {
     // shown parameter box of the editor ("cbParameter<n>"); kNoParameter:
     // the editor has none.
     const char *param = nullptr;
+    // The control a user tests the module with, by name (null: the editor
+    // has none), the tab or button that brings it in sight first (null: it
+    // stands where the journey is), and the words it sends. Toggle also
+    // switches the module's output.
+    const char *test = "btnSendToggle";
+    const char *testFrom = nullptr;
+    // The button that brings the user back after the test, where testFrom
+    // is a button (a tab is clicked back).
+    const char *testBack = nullptr;
+    std::vector<TTestWord> testWords = {To(fToggle)};
+    // The control that programs the module (null: the editor has none).
+    const char *program = "imgProgSection";
+    // The programming control is shown but sends nothing: the editor writes
+    // what it changes as it changes it.
+    bool programsNothing = false;
 };
 
 // The row of an editor that offers no parameter to change.
@@ -67,60 +129,103 @@ std::ostream &operator<<(std::ostream &os, const TModuleJourney &j)
 // Where an editor's own parameter boxes stand on a tab of their own, the
 // row changes what stands beside the lines: a line's "aan" box (cb1), which
 // is stored with the line and sent to the module as well.
+// Test controls pressed with the mouse send their press and their release.
 const TModuleJourney kModuleJourneys[] = {
     {"imgSWC4R"},
     {"imgSWQ"},
-    {.tile = "imgPQN4", .param = "cb1"},
-    {.tile = "imgPB6X6L", .param = "cb1"},
-    {.tile = "imgIn_", .insert = "btnInsert", .param = "cb1"},
-    {"imgAN10V"},
-    {"imgVSN230"},
-    {"imgMVD"},
-    {.tile = "imgQTH", .param = "cb1"},
-    {.tile = "imgHCQ", .tab = "tiActions", .param = "cb1"},
-    {"imgPHQ"},
+    {.tile = "imgPQN4", .param = "cb1", .test = "btnTest1", .testWords = Ask(3) + Ask(4)},
+    {.tile = "imgPB6X6L", .param = "cb1", .test = "btnTest1", .testWords = Ask(3) + Ask(4)},
+    {.tile = "imgIn_",
+     .insert = "btnInsert",
+     .param = "cb1",
+     .test = "btnOC1",
+     .testFrom = "tsTest",
+     .testWords = Ask(7) + Ask(17),
+     .program = "btnProgSwitch"},
+    {.tile = "imgAN10V", .test = "btnAskValue", .testWords = Ask(2)},
+    {.tile = "imgVSN230", .test = "btnTestContinu", .testWords = {To(fSet)}},
+    {.tile = "imgMVD", .test = "btnTestContinu", .testWords = {To(fSet)}},
+    {.tile = "imgQTH", .param = "cb1", .test = "imgbtnRefresh", .testWords = {To(fStatus)}},
+    {.tile = "imgHCQ", .tab = "tiActions", .param = "cb1", .test = "imgbtnRefresh", .testWords = {To(fStatus)}},
+    {.tile = "imgPHQ", .test = "btnAskValue", .testWords = Ask(2)},
     {.tile = "imgANQ", .param = "cb1"},
-    {.tile = "imgAKQ", .tab = "tiOutputs", .param = "cb1"},
-    {.tile = "imgXKP", .tab = "tiOutputs", .param = "cb1"},
-    {.tile = "imgAKJ", .tab = "tiOutputs", .param = "cb1"},
-    {.tile = "imgHQI", .param = "cb1"},
-    {"imgQPT"},
-    {"imgQPM"},
-    {.tile = "imgRTC", .param = "cbMa"},
-    {.tile = "imgCJ8", .param = "cb1"},
-    {.tile = "imgQSX", .insert = "btnInsert", .param = "cb1"},
+    // The code keyboards ask which output was used last.
+    {.tile = "imgAKQ", .tab = "tiOutputs", .param = "cb1", .test = "btnTestContinu", .testFrom = "tiCodes", .testWords = Ask(9)},
+    {.tile = "imgXKP", .tab = "tiOutputs", .param = "cb1", .test = "btnTestContinu", .testFrom = "tiCodes", .testWords = Ask(9)},
+    {.tile = "imgAKJ", .tab = "tiOutputs", .param = "cb1", .test = "btnTestContinu", .testFrom = "tiCodes", .testWords = Ask(9)},
+    // The display identifies itself to every module of its group.
+    {.tile = "imgHQI",
+     .param = "cb1",
+     .test = "btnSendIDOn",
+     .testFrom = "tiSettings",
+     .testWords = {{20, fData, 0}, InGroup(255, fSelect), InGroup(2, fData), InGroup(255, fSelect)}},
+    {.tile = "imgQPT", .test = "btnTestPreset1", .testWords = Ask(11)},
+    {.tile = "imgQPM", .test = "btnTestBackLOn", .testWords = Ask(2)},
+    {.tile = "imgRTC",
+     .param = "cbMa",
+     .test = "btnAskTime",
+     .testFrom = "btnGoSettings",
+     .testBack = "btnGoActions",
+     .testWords = Ask(13)},
+    {.tile = "imgCJ8", .param = "cb1", .test = "btnTone1", .testWords = Ask(2)},
+    // The status module's test asks the status of the member its line names.
+    {.tile = "imgQSX",
+     .insert = "btnInsert",
+     .param = "cb1",
+     .test = "btnSendStatus",
+     .testWords = {ToTarget(fStatus)},
+     .program = "btnProgSection"},
     // The audio pages have no settings and no lines: the member and its
     // test buttons.
-    {.tile = "imgQAJ24", .insert = nullptr, .param = kNoParameter},
-    {.tile = "imgQAX", .insert = nullptr, .param = kNoParameter},
-    {.tile = "imgQAD", .insert = nullptr, .param = kNoParameter},
-    {.tile = "imgQNV", .insert = nullptr, .param = kNoParameter},
-    {.tile = "imgNuvoP", .insert = nullptr, .param = kNoParameter},
+    {.tile = "imgQAJ24", .insert = nullptr, .param = kNoParameter, .test = "btnBron1", .testWords = Misc(1), .program = nullptr},
+    {.tile = "imgQAX", .insert = nullptr, .param = kNoParameter, .test = "btnBron1", .testWords = Misc(1), .program = nullptr},
+    {.tile = "imgQAD", .insert = nullptr, .param = kNoParameter, .test = "btnBron1", .testWords = Misc(1), .program = nullptr},
+    {.tile = "imgQNV", .insert = nullptr, .param = kNoParameter, .test = "btnBron1", .testWords = Misc(1), .program = nullptr},
+    {.tile = "imgNuvoP", .insert = nullptr, .param = kNoParameter, .test = "btnBron1", .testWords = Misc(1), .program = nullptr},
     {.tile = "imgP_1", .pairs = true},
     // The legacy relay card cannot be programmed: only its test words.
-    {.tile = "imgP_2", .insert = nullptr, .param = kNoParameter},
-    // Nothing of the receiver is sent until its own "Programmeer".
-    {.tile = "imgIr_", .insert = "btnInsert", .programsOnPick = false},
-    {.tile = "imgAQP", .insert = "imgInsertAction", .tab = "tiOutputs", .param = "cbWrongLow"},
-    // The reader's lines are for the home server: the picker stores them.
-    {.tile = "imgEID", .insert = "imgInsertStart", .programsOnPick = false, .param = "cb1"},
-    {"imgGLW1K010V"},
+    {.tile = "imgP_2", .insert = nullptr, .param = kNoParameter, .program = nullptr},
+    // Nothing of the receiver is sent until its own "Programmeer"; it has
+    // no test control.
+    {.tile = "imgIr_", .insert = "btnInsert", .programsOnPick = false, .test = nullptr, .program = "btnProgSection"},
+    {.tile = "imgAQP",
+     .insert = "imgInsertAction",
+     .tab = "tiOutputs",
+     .param = "cbWrongLow",
+     .test = "btnBackLightMax",
+     .testFrom = "tiSettings",
+     .testWords = {To(fSet)}},
+    // The reader's lines are for the home server: the picker stores them,
+    // and the reader has neither a test on the bus nor a programming step.
+    {.tile = "imgEID", .insert = "imgInsertStart", .programsOnPick = false, .param = "cb1", .test = nullptr, .program = nullptr},
+    {.tile = "imgGLW1K010V", .test = "btnOn", .testWords = {To(fSet)}},
     {.tile = "imgDMX", .tab = "tiStuuradres", .param = "cbRelais"},
-    {.tile = "imgRGBW", .param = "cbParam7"},
-    {.tile = "imgAna", .insert = "btnInsert"},
+    // The Cameleon program started through the module's program register.
+    {.tile = "imgRGBW", .param = "cbParam7", .test = "btnTestCameleon", .testFrom = "tiCameleon", .testWords = Ask(8, 15)},
+    // A channel of the legacy dimmer is tested under the dimmer function
+    // of its group.
+    {.tile = "imgAna",
+     .insert = "btnInsert",
+     .test = "btnChannel1",
+     .testWords = {InGroup(14, fDimmer), InGroup(22, fDimmer)},
+     .program = "btnProgSection"},
     // The hibernate preset, and with it its line, shows once it is started.
-    {.tile = "imgHVQ", .tab = "tiPresets", .prepare = "imgStartHibernate", .param = "cb1"},
-    // A software member has no parameters or lines.
-    {.tile = "imgVirtM", .insert = nullptr, .fromList = true, .param = kNoParameter},
-    // The legacy display's texts go to its module and are kept nowhere else;
-    // the editor leaves the selection list as it was.
+    {.tile = "imgHVQ", .tab = "tiPresets", .prepare = "imgStartHibernate", .param = "cb1", .test = "imgbtnStartPreset1", .testWords = Ask(11)},
+    // A software member has no parameters, lines or programming.
+    {.tile = "imgVirtM", .insert = nullptr, .fromList = true, .param = kNoParameter, .program = nullptr},
+    // The legacy display's texts go to its module as they are typed and are
+    // kept nowhere else; the editor leaves the selection list as it was,
+    // and its programming image sends nothing.
     {.tile = "Md",
      .insert = nullptr,
      .fromList = true,
      .projectType = 230,
      .projectVersion = "md_1",
      .paramInModuleOnly = true,
-     .param = "edTextRegel1"},
+     .param = "edTextRegel1",
+     .test = "btnSource1",
+     .testWords = Ask(5),
+     .programsNothing = true},
 };
 
 
@@ -177,6 +282,66 @@ protected:
             settle(5);
         }
         settle(100);
+    }
+    // The first shown button of the editor named name; null when none is
+    // shown.
+    static QPushButton *ShownButton(QWidget *editor, QLatin1String name)
+    {
+        for (QPushButton *b : editor->findChildren<QPushButton *>())
+            if (b->objectName() == name && b->isVisible())
+                return b;
+        return nullptr;
+    }
+    static QStringList ShownButtons(QWidget *editor)
+    {
+        QStringList names;
+        for (QPushButton *b : editor->findChildren<QPushButton *>())
+            if (b->isVisible() && !b->objectName().isEmpty())
+                names << b->objectName();
+        return names;
+    }
+    // The tab widget of the editor with a page named page; null for none.
+    static QTabWidget *TabsHolding(QWidget *editor, const QString &page)
+    {
+        for (QTabWidget *tabs : editor->findChildren<QTabWidget *>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->objectName() == page)
+                    return tabs;
+        return nullptr;
+    }
+    // Words as "lsb.msb", to compare and print.
+    static QStringList Words(const std::vector<TWord> &words)
+    {
+        QStringList out;
+        for (const TWord &w : words)
+            out << QStringLiteral("%1.%2").arg(w.first).arg(w.second);
+        return out;
+    }
+    // The words of a row, for the member and the target its line names.
+    static QStringList Expected(const std::vector<TTestWord> &words, int group, int address, int targetGroup,
+                                int targetAddress)
+    {
+        const auto of = [](int v, int own, int target) { return v == kOwn ? own : v == kTarget ? target : v; };
+        std::vector<TWord> out;
+        for (const TTestWord &w : words)
+            out.emplace_back(std::uint8_t(of(w.lsb, address, targetAddress)),
+                             std::uint8_t(w.function * 16 + of(w.group, group, targetGroup)));
+        return Words(out);
+    }
+    // The modules ("group.address") the words program, each once, in order:
+    // a programming step is the module's word under the programming
+    // function, then the data word and the line word.
+    static QStringList Programmed(const std::vector<TWord> &words)
+    {
+        QStringList modules;
+        for (size_t i = 0; i < words.size(); ++i)
+            if (words[i].second >> 4 == fProgram) {
+                const QString m = QStringLiteral("%1.%2").arg(words[i].second & 0x0F).arg(words[i].first);
+                if (!modules.contains(m))
+                    modules << m;
+                i += 2;
+            }
+        return modules;
     }
     // Whether the module's memory holds a line that names the target
     // (its address, and its group under the function's high bits).
@@ -338,26 +503,78 @@ TEST_P(ModuleJourney, FromTileToReopen)
                       << " to change; it shows " << Inputs(editor).join(QLatin1Char(' ')).toStdString();
     }
 
-    // 5. A test button switches this member's module, no other.
-    if (QPushButton *toggle = editor->findChild<QPushButton *>(QStringLiteral("btnSendToggle"));
-        toggle && toggle->isVisible() && toggle->isEnabled()) {
+    // 5. The test control sends its words to this member's module; Toggle
+    // switches that module's output, no other's. Where the row names no
+    // Toggle, none is offered.
+    const int groupA = Column(a, QStringLiteral("\"GROUP\"")).toInt();
+    const int addressA = Column(a, QStringLiteral("ADDRESS")).toInt();
+    const QLatin1String toggleName("btnSendToggle");
+    if (!j.test || toggleName != QLatin1String(j.test)) {
+        EXPECT_FALSE(ShownButton(editor, toggleName)) << cls.toStdString() << " shows a Toggle the row does not name";
+    }
+    if (j.test) {
+        QTabWidget *tabs = nullptr;
+        int tabBefore = -1;
+        if (j.testFrom) {
+            tabs = TabsHolding(editor, QString::fromLatin1(j.testFrom));
+            tabBefore = tabs ? tabs->currentIndex() : -1;
+            if (tabs) {
+                ASSERT_TRUE(ShowTab(editor, QString::fromLatin1(j.testFrom))) << "no tab " << j.testFrom;
+            } else {
+                Click(ShownButton(editor, QLatin1String(j.testFrom)));
+                if (HasFatalFailure())
+                    return;
+            }
+            RunDelayedSteps(500);
+        }
+        QPushButton *test = ShownButton(editor, QLatin1String(j.test));
+        ASSERT_TRUE(test) << cls.toStdString() << " shows no " << j.test << "; it shows "
+                          << ShownButtons(editor).join(QLatin1Char(' ')).toStdString();
         trv::fake::FakeBusModule *ma = ModuleOf(a);
         trv::fake::FakeBusModule *mb = ModuleOf(b);
         const bool outA = ma->output, outB = mb->output;
-        Click(toggle);
+        bus.clearReceived();
+        Click(test);
         RunDelayedSteps(500);
-        EXPECT_NE(ma->output, outA) << "Toggle did not reach the module";
-        if (mb != ma) {
-            EXPECT_EQ(mb->output, outB) << "Toggle reached another module";
+        EXPECT_EQ(Words(bus.receivedPairs()), Expected(j.testWords, groupA, addressA, targetGroup, targetAddress))
+            << j.test << " of " << Address(a).toStdString();
+        if (toggleName == QLatin1String(j.test)) {
+            EXPECT_NE(ma->output, outA) << "Toggle did not reach the module";
+            if (mb != ma) {
+                EXPECT_EQ(mb->output, outB) << "Toggle reached another module";
+            }
+        }
+        EXPECT_EQ(Blocked(), QStringList()) << "after the test";
+        // Back where the journey stood, to program what it changed there.
+        if (tabs && tabBefore >= 0 && tabs->currentIndex() != tabBefore) {
+            Click(tabs->tabBar(), tabs->tabBar()->tabRect(tabBefore).center());
+            RunDelayedSteps(500);
+        } else if (j.testBack) {
+            Click(ShownButton(editor, QLatin1String(j.testBack)));
+            if (HasFatalFailure())
+                return;
+            RunDelayedSteps(500);
         }
     }
 
-    // 6. Programming sends this member's lines to its module alone.
-    if (QPushButton *program = editor->findChild<QPushButton *>(QStringLiteral("imgProgSection"));
-        program && program->isVisible() && program->isEnabled()) {
+    // 6. Programming sends this member's lines to its module alone. Where
+    // the row names another programming control, the shared one is not
+    // offered.
+    const QLatin1String programName("imgProgSection");
+    if (!j.program || programName != QLatin1String(j.program)) {
+        EXPECT_FALSE(ShownButton(editor, programName))
+            << cls.toStdString() << " shows a programming image the row does not name";
+    }
+    if (j.program) {
+        QPushButton *program = ShownButton(editor, QLatin1String(j.program));
+        ASSERT_TRUE(program) << cls.toStdString() << " shows no " << j.program << "; it shows "
+                             << ShownButtons(editor).join(QLatin1Char(' ')).toStdString();
         memories = Memories();
+        bus.clearReceived();
         Click(program);
         RunDelayedSteps(10000);
+        EXPECT_EQ(Programmed(bus.receivedPairs()), j.programsNothing ? QStringList() : QStringList{Address(a)})
+            << "the modules programmed";
         changed = Changed(memories, Memories());
         EXPECT_TRUE(changed.isEmpty() || changed == QStringList{Address(a)})
             << changed.join(QLatin1Char(' ')).toStdString();
