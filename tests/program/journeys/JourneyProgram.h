@@ -22,6 +22,7 @@
 #include "fakes/remote/FakeHomeServer.h"
 #include "fakes/remote/FakeProviders.h"
 #include "members/RegisterMap.h"
+#include "members/uAddMember.h"
 #include "members/uAddNewMember.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/EditorDispatch.h"
@@ -124,6 +125,40 @@ protected:
             ADD_FAILURE() << "the tile " << tile.toStdString() << " made no members";
             return {};
         }
+        QStringList made = NewMembersOnTheBus(before);
+        if (which == OfTheTile) {
+            const TTileDef *def = TAddNewMember::FindTile(tile);
+            made.removeIf([&](const QString &id) {
+                return !def || Column(id, QStringLiteral("MEMBERTYPE")).toInt() != def->MemberType;
+            });
+        }
+        return made;
+    }
+    // Makes members of a type no tile makes through the older one-member
+    // dialog ("Toevoegen Member"): the type chosen in its list, then for
+    // each a name "<prefix> n" typed and "Toevoegen" pressed. Returns their
+    // MEMBERIDs and puts a module for each on the fake bus.
+    QStringList MakeInOneMemberDialog(const QString &type, const QString &prefix, int count)
+    {
+        const QStringList before = AllMembers();
+        TAddMember *dialog = TAddMember::OpenAddMember(main.get());
+        dialog->show(); // not modal, so that the journey fills it in
+        if (!dialog->ChooseType(type)) {
+            ADD_FAILURE() << "the one-member dialog offers no " << type.toStdString();
+            dialog->close();
+            return {};
+        }
+        for (int i = 1; i <= count; ++i) {
+            dialog->edMemberName->setText(QStringLiteral("%1 %2").arg(prefix).arg(i));
+            dialog->btnCreateNNext->click();
+        }
+        dialog->close();
+        return NewMembersOnTheBus(before);
+    }
+    // The members made since before, after the main window has taken them
+    // in, each with a module on the fake bus at its group and address.
+    QStringList NewMembersOnTheBus(const QStringList &before)
+    {
         main->Navigation->RefreshAfterAddDelChange();
         settle(30);
         QStringList made;
@@ -136,12 +171,6 @@ protected:
                 if (!bus.module(m.group, m.address))
                     bus.addModule(m);
             }
-        if (which == OfTheTile) {
-            const TTileDef *def = TAddNewMember::FindTile(tile);
-            made.removeIf([&](const QString &id) {
-                return !def || Column(id, QStringLiteral("MEMBERTYPE")).toInt() != def->MemberType;
-            });
-        }
         return made;
     }
     QStringList AllMembers()

@@ -94,6 +94,9 @@ struct TModuleJourney {
     // (an older project's), of this type and version, opened from the list.
     int projectType = 0;
     const char *projectVersion = nullptr;
+    // No tile makes the kind: the older one-member dialog makes it, chosen
+    // there by the type code in tile.
+    bool inDialog = false;
     // The parameter is written into the module only, not into the project.
     bool paramInModuleOnly = false;
     // The parameter a user changes, by name: a check box clicked, the next
@@ -133,8 +136,19 @@ std::ostream &operator<<(std::ostream &os, const TModuleJourney &j)
 const TModuleJourney kModuleJourneys[] = {
     {"imgSWC4R"},
     {"imgSWQ"},
+    // The wireless sockets and relays share the relay control module's
+    // editor, each its own member type.
+    {"imgPW2"},
+    {"imgPW4"},
+    {"imgRFJ"},
     {.tile = "imgPQN4", .param = "cb1", .test = "btnTest1", .testWords = Ask(3) + Ask(4)},
     {.tile = "imgPB6X6L", .param = "cb1", .test = "btnTest1", .testWords = Ask(3) + Ask(4)},
+    // The opto input module is made only by the older one-member dialog.
+    {.tile = "OPT4",
+     .inDialog = true,
+     .param = "cb1",
+     .test = "btnTest1",
+     .testWords = Ask(3) + Ask(4)},
     {.tile = "imgIn_",
      .insert = "btnInsert",
      .param = "cb1",
@@ -202,6 +216,8 @@ const TModuleJourney kModuleJourneys[] = {
     {.tile = "imgDMX", .tab = "tiStuuradres", .param = "cbRelais"},
     // The Cameleon program started through the module's program register.
     {.tile = "imgRGBW", .param = "cbParam7", .test = "btnTestCameleon", .testFrom = "tiCameleon", .testWords = Ask(8, 15)},
+    // Its variant with a DMX output, edited by the same editor.
+    {.tile = "imgRGBW_DMX", .param = "cbParam7", .test = "btnTestCameleon", .testFrom = "tiCameleon", .testWords = Ask(8, 15)},
     // A channel of the legacy dimmer is tested under the dimmer function
     // of its group.
     {.tile = "imgAna",
@@ -368,6 +384,8 @@ TEST_P(ModuleJourney, FromTileToReopen)
             module.address = m.address;
             bus.addModule(module);
         }
+    } else if (j.inDialog) {
+        own = MakeInOneMemberDialog(QString::fromLatin1(j.tile), QStringLiteral("Eigen"), 2);
     } else {
         own = MakeMembers(QString::fromLatin1(j.tile), QStringLiteral("Eigen"), OfTheTile);
     }
@@ -626,8 +644,9 @@ TEST_P(ModuleJourney, FromTileToReopen)
 
 INSTANTIATE_TEST_SUITE_P(EveryTile, ModuleJourney, ::testing::ValuesIn(kModuleJourneys),
                          [](const ::testing::TestParamInfo<TModuleJourney> &info) {
-                             // A tile's name after its "img"; a kind no tile makes by its key.
-                             return std::string(info.param.projectType ? info.param.tile : info.param.tile + 3);
+                             // A tile's name after its "img"; a kind no tile makes by its key or type code.
+                             const TModuleJourney &j = info.param;
+                             return std::string(j.projectType || j.inDialog ? j.tile : j.tile + 3);
                          });
 
 } // namespace
