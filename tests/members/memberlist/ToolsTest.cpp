@@ -462,7 +462,15 @@ TEST_F(MemberListTools, RepairsOfTheAdvancedTab)
             m->fieldByName(QStringLiteral("ADDRESS")).setValue(0);
         }));
     ASSERT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE NAME = 'Leeg'")).toInt(), 2);
-    f->btnEmptyMemberIDs->click();
+    // Both in one commit: refused, neither goes and it is logged.
+    NoteWrites(QStringLiteral("MEMBERS"));
+    {
+        trv::test::LogCapture log;
+        EXPECT_EQ(Storing(true, [&] { f->btnEmptyMemberIDs->click(); }), 0);
+        EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE NAME = 'Leeg'")).toInt(), 2);
+        EXPECT_TRUE(LogsRefusedCommit(log, QStringLiteral("TframeMemberList.btnEmptyMemberIDsClick")));
+    }
+    EXPECT_EQ(Storing(false, [&] { f->btnEmptyMemberIDs->click(); }), 1);
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")).toInt(), 13);
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE NAME = 'Leeg'")).toInt(), 0);
     EXPECT_EQ(f->Model()->ItemCount(), 13);
