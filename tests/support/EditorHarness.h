@@ -287,28 +287,31 @@ protected:
         return Db().scalar(QStringLiteral("SELECT COUNT(DISTINCT TX) FROM TEST_WRITES WHERE TBL = ?"), {table}).toInt();
     }
     // While refusing, the database refuses to commit a transaction that
-    // wrote to a table under NoteWrites: nothing of it is stored.
-    void RefuseCommits(bool refuse)
+    // wrote rows (or more) rows to the tables under NoteWrites: nothing of
+    // it is stored. More than one lets single writes through and stops the
+    // loops of them.
+    void RefuseCommits(bool refuse, int rows = 1)
     {
         if (refuse) {
             Db().exec(QStringLiteral("CREATE EXCEPTION TEST_NO_COMMIT 'no commit'"));
             Db().exec(QStringLiteral("CREATE TRIGGER TEST_NO_COMMIT ACTIVE ON TRANSACTION COMMIT AS BEGIN "
-                                     "IF (EXISTS (SELECT 1 FROM TEST_WRITES WHERE TX = CURRENT_TRANSACTION)) THEN "
-                                     "EXCEPTION TEST_NO_COMMIT; END"));
+                                     "IF ((SELECT COUNT(*) FROM TEST_WRITES WHERE TX = CURRENT_TRANSACTION) >= %1) THEN "
+                                     "EXCEPTION TEST_NO_COMMIT; END")
+                          .arg(rows));
         } else {
             Db().exec(QStringLiteral("DROP TRIGGER TEST_NO_COMMIT"));
             Db().exec(QStringLiteral("DROP EXCEPTION TEST_NO_COMMIT"));
         }
         reattach();
     }
-    // Runs act, with the database refusing its commits when refuse, and
-    // says in how many transactions rows of the tables under NoteWrites
-    // reached the database meanwhile.
-    int Storing(bool refuse, const std::function<void()> &act)
+    // Runs act, with the database refusing its commits (of rows rows or
+    // more) when refuse, and says in how many transactions rows of the
+    // tables under NoteWrites reached the database meanwhile.
+    int Storing(bool refuse, const std::function<void()> &act, int rows = 1)
     {
         const int before = WritingTransactions();
         if (refuse)
-            RefuseCommits(true);
+            RefuseCommits(true, rows);
         act();
         if (refuse)
             RefuseCommits(false);

@@ -440,7 +440,11 @@ void TframeQTH::ActivateTheForm()
         return;
     switch (lines.PickerReturned()) {
     case TPickerReturn::Chosen:
-        HeatingPairing();
+        // A pairing the database did not take is not programmed.
+        if (!HeatingPairing()) {
+            Refill();
+            return;
+        }
         imgProgSectionClick();
         return;
     case TPickerReturn::Cancelled: Refill(); return;
@@ -675,11 +679,12 @@ bool TframeQTH::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TframeQTH::HeatingPairing()
+bool TframeQTH::HeatingPairing()
 {
     if (RetLine != 1 || shownSection() != 0)
-        return;
-    page.Guard(QStringLiteral("ActivateTheForm"), [&] {
+        return true;
+    // The cleared lines and the Reset in one commit.
+    return page.StoreTogether(QStringLiteral("ActivateTheForm"), [&] {
         trv::DataSet *ds = lines.Lines();
         DataModuleKVS->SelDataSet = ds;
         if (!lines.FilterSection(0) || ds->isEmpty() || trv::currentInt(ds, QStringLiteral("ACTIONNR")) != kSections[0].first)

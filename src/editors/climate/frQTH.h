@@ -121,7 +121,8 @@ private:
     void FillPresetNames();
     int FirstFreeLine(int half);
     void insertIntoHalf(int half);
-    void HeatingPairing();
+    // False when the pairing's rows were not stored (logged).
+    bool HeatingPairing();
     void SendModuleLine(int line);
     void presetChanged(int preset, int halves);
     void startupChanged(int index);

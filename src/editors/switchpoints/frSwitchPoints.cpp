@@ -402,7 +402,11 @@ void TframeSwitchPoints::ActivateTheForm()
     }
     switch (lines.PickerReturned()) {
     case TPickerReturn::Chosen:
-        Pairing();
+        // A pairing the database did not take is not programmed.
+        if (!Pairing()) {
+            Refill();
+            return;
+        }
         imgProgSectionClick();
         return;
     case TPickerReturn::Cancelled: Refill(); return;
@@ -699,12 +703,13 @@ void TframeSwitchPoints::insertIntoHalf(int half)
 }
 
 // A Set target on the pairing line leaves the switch point with that Set
-// and its Reset on the other half's first line, every other line empty.
-void TframeSwitchPoints::Pairing()
+// and its Reset on the other half's first line, every other line empty, all
+// in one commit.
+bool TframeSwitchPoints::Pairing()
 {
     if (RetLine != m_traits.pairFrom)
-        return;
-    page.Guard(QStringLiteral("ActivateTheForm"), [&] {
+        return true;
+    return page.StoreTogether(QStringLiteral("ActivateTheForm"), [&] {
         trv::DataSet *ds = lines.Lines();
         DataModuleKVS->SelDataSet = ds;
         if (!lines.FocusTheLine() || trv::currentInt(ds, QStringLiteral("FUNCTION")) != 48)

@@ -124,7 +124,8 @@ private:
     void intervalCommitted(int value);
     void useMeasuredValue();
     void FillLines();
-    void Pairing();
+    // False when the pairing's rows were not stored (logged).
+    bool Pairing();
     int FirstFreeLine(int half);
     void insertIntoHalf(int half);
     void renamePoint(int point);

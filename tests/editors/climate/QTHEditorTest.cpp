@@ -260,12 +260,30 @@ TEST_F(QTHEditor, ASetTargetOnTheFirstHeatingLineLeavesItsSetAndItsReset)
     ASSERT_TRUE(f->Line(2).row->isVisibleTo(f));
     EXPECT_FALSE(f->rectInsertNew->isVisibleTo(f));
 
-    f->Line(1).imgEdit->click(); // line 1 is empty: its row is hidden; the image still edits it
-    ASSERT_TRUE(pick.IsOpen());
-    EXPECT_EQ(ZavCStuff::instance().SelPermission, 103);
-    ASSERT_TRUE(pick.Choose(QStringLiteral("R1")));
-    ASSERT_TRUE(pick.Press(QStringLiteral("btnSet")));
-    EXPECT_FALSE(pick.IsOpen());
+    auto pickSet = [&] {
+        f->Line(1).imgEdit->click(); // line 1 is empty: its row is hidden; the image still edits it
+        ASSERT_TRUE(pick.IsOpen());
+        EXPECT_EQ(ZavCStuff::instance().SelPermission, 103);
+        ASSERT_TRUE(pick.Choose(QStringLiteral("R1")));
+        ASSERT_TRUE(pick.Press(QStringLiteral("btnSet")));
+        EXPECT_FALSE(pick.IsOpen());
+    };
+    // The lines cleared and the Reset go in one commit. When the database
+    // refuses it (the picker's Set, a write of its own, is taken) the other
+    // lines stay, nothing is programmed and it is logged.
+    NoteWrites(QStringLiteral("QTH"));
+    Written();
+    {
+        trv::test::LogCapture log;
+        Storing(true, pickSet, 2);
+        EXPECT_EQ(StoredLine(QStringLiteral("QTH"), QStringLiteral("T1"), 8), QStringLiteral("R1 48 -1"));
+        for (int nr : {9, 12, 15})
+            EXPECT_EQ(StoredLine(QStringLiteral("QTH"), QStringLiteral("T1"), nr), QStringLiteral("R2 32 -1")) << nr;
+        EXPECT_TRUE(Written().empty());
+        EXPECT_TRUE(LogsRefusedCommit(log, QStringLiteral("TframeQTH.ActivateTheForm")));
+    }
+    // The Set already stands: the pick writes nothing more.
+    EXPECT_EQ(Storing(false, pickSet), 1) << "the pairing in one commit";
     EXPECT_EQ(StoredLine(QStringLiteral("QTH"), QStringLiteral("T1"), 8), QStringLiteral("R1 48 -1"));
     EXPECT_EQ(StoredLine(QStringLiteral("QTH"), QStringLiteral("T1"), 12), QStringLiteral("R1 16 -1"));
     for (int nr : {9, 10, 11, 13, 14, 15})

@@ -199,13 +199,33 @@ TEST_F(SwitchPointEditor, ASetTargetOnThePairingLineLeavesItsSetAndItsResetAndPr
         ASSERT_NE(f, nullptr);
         f->SelectSwitchPoint(c.point);
         Written();
-        // The pairing line is the first free one of its half.
-        (c.light ? f->Image5 : f->imgInsertStart)->click();
-        ASSERT_TRUE(pick.IsOpen());
-        EXPECT_EQ(ZavCStuff::instance().SelPermission, c.light ? 53 : 55);
-        ASSERT_TRUE(pick.Choose(QStringLiteral("R1")));
-        ASSERT_TRUE(pick.Press(QStringLiteral("btnSet")));
-        EXPECT_FALSE(pick.IsOpen());
+        auto pickSet = [&](QAbstractButton *button) {
+            button->click();
+            ASSERT_TRUE(pick.IsOpen());
+            EXPECT_EQ(ZavCStuff::instance().SelPermission, c.light ? 53 : 55);
+            ASSERT_TRUE(pick.Choose(QStringLiteral("R1")));
+            ASSERT_TRUE(pick.Press(QStringLiteral("btnSet")));
+            EXPECT_FALSE(pick.IsOpen());
+        };
+        // The lines cleared and the Reset go in one commit. When the
+        // database refuses it (the picker's Set, a write of its own, is
+        // taken) the other lines stay, nothing is sent and it is logged.
+        NoteWrites(table);
+        {
+            trv::test::LogCapture log;
+            // The pairing line is the first free one of its half.
+            Storing(true, [&] { pickSet(c.light ? f->Image5 : f->imgInsertStart); }, 2);
+            EXPECT_EQ(StoredLine(table, member, c.setNr), QStringLiteral("R1 48 -1"));
+            for (int nr : {b + 2, b + 3, b + 6, b + 8})
+                EXPECT_EQ(StoredLine(table, member, nr), QStringLiteral("R2 32 -1")) << nr;
+            EXPECT_TRUE(Written().empty());
+            EXPECT_TRUE(LogsRefusedCommit(log, (c.light ? QStringLiteral("TframePHQ") : QStringLiteral("TframeAN10V"))
+                                                   + QStringLiteral(".ActivateTheForm")));
+        }
+        // The Set stands on the pairing line now: picked there again, it
+        // writes nothing more; the pairing, then the point's level written
+        // as it is programmed.
+        EXPECT_EQ(Storing(false, [&] { pickSet(f->Line(c.setNr - b).imgEdit); }), 2);
         EXPECT_EQ(StoredLine(table, member, c.setNr), QStringLiteral("R1 48 -1"));
         EXPECT_EQ(StoredLine(table, member, c.resetNr), QStringLiteral("R1 16 -1"));
         for (int nr = b + 1; nr <= b + 8; ++nr)
