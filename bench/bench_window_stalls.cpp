@@ -235,7 +235,13 @@ public:
     bool rgbwSeries(trv::test::ScriptedPrompts &prompts, trv::ManualClock &clock)
     {
         auto *f = open<TframeRGBW>(QStringLiteral("open RGBW"), rgbw, "TframeRGBW");
-        if (!f || !f->fRGBW_Colors)
+        if (!f)
+            return false;
+        // The palette's tab, made when first shown.
+        label(QStringLiteral("RGBW Kleuren tab"));
+        f->tcMain->setCurrentWidget(f->tiColors);
+        turn(100);
+        if (!f->fRGBW_Colors)
             return false;
         label(QStringLiteral("RGBW series"));
         prompts.buttonAnswers.push_back(trv::PromptButton::Yes);

@@ -206,6 +206,22 @@ QString TranslatedText(const QString &text)
     return table ? table->TextIn(text, lang) : text;
 }
 
+void TranslatePart(QWidget *part)
+{
+    if (!part || ownTranslation(part))
+        return;
+    const QString lang = TKVSXEAppIniSettings::Language();
+    if (isDutch(lang) || part->window()->property(kTranslatedIn).toString() != lang)
+        return;
+    ZavLanguages *table = tableFor(lang);
+    if (!table || !table->HasTable())
+        return;
+    QString screen;
+    for (const QWidget *w = part; w && screen.isEmpty(); w = w->parentWidget())
+        screen = ScreenName(w);
+    table->TranslateMyObject(part, screen.isEmpty() ? part->objectName() : screen, lang);
+}
+
 void TranslateOpenWindows()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();

@@ -56,5 +56,10 @@ QString TranslatedText(const QString &text);
 void TranslateScreen(QWidget *root);
 // The same for every window of the program (after the language changed).
 void TranslateOpenWindows();
+// Translates controls made inside a screen after the screen was shown (a
+// tab's controls made when the tab is first shown), under the name of the
+// screen they lie in. Nothing while their window has not been translated
+// into the configured language: its translation takes them along.
+void TranslatePart(QWidget *part);
 
 } // namespace trv::shell

@@ -20,6 +20,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/EditorDispatch.h"
+#include "shell/PagesOnFirstShow.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -111,57 +112,50 @@ TframeRGBW::TframeRGBW(QWidget *owner) : QWidget(owner)
     main->addWidget(tcMain, 1);
 
     // "Kleuren": the palette and the toggle colour above the selector.
-    auto *colors = static_cast<QVBoxLayout *>(tiColors->layout());
     tcColors = trv::ui::named<QTabWidget>(tiColors, QStringLiteral("tcColors"));
     tiBaseColors = tabPage(tcColors, QStringLiteral("tiBaseColors"), QStringLiteral("Kleuren"), 6);
     tiToggle = tabPage(tcColors, QStringLiteral("tiToggle"), QStringLiteral("Basis kleur"));
-    colors->addWidget(tcColors, 1);
-    loColors_RGBWColors = new QWidget(tiBaseColors);
-    loColors_RGBWColors->setObjectName(QStringLiteral("loColors_RGBWColors"));
-    auto *centred = new QHBoxLayout(loColors_RGBWColors);
-    centred->setContentsMargins(0, 0, 0, 0);
-    static_cast<QVBoxLayout *>(tiBaseColors->layout())->addWidget(loColors_RGBWColors, 1);
-    auto *test = new QWidget(tiBaseColors);
-    test->setObjectName(QStringLiteral("loTestIntensity"));
-    auto *g = new QGridLayout(test);
-    g->setContentsMargins(0, 0, 0, 0);
-    slIntensity = trv::ui::named<QSlider>(test, QStringLiteral("slIntensity"),
-                                          QStringLiteral("Met deze schuifbalk beinvloed je de intensiteit. Deze heeft niets te maken "
-                                                         "met de kleurcomponenten, maar kan je aanpassen om te testen."));
-    slIntensity->setOrientation(Qt::Horizontal);
-    slIntensity->setRange(0, 100);
-    slIntensity->setTracking(false); // reports when released
-    g->addWidget(slIntensity, 0, 0);
-    lblShowTestIntensity = trv::ui::label(test, QStringLiteral("lblShowTestIntensity"),
-                                          QStringLiteral("Testfunctie brengt intensiteit naar 100%"));
-    lblShowTestIntensity->setAlignment(Qt::AlignCenter);
-    lblShowTestIntensity->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblShowTestIntensity->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 255, 255, 200); font-weight: bold; }"));
-    lblShowTestIntensity->hide();
-    g->addWidget(lblShowTestIntensity, 0, 0);
-    static_cast<QVBoxLayout *>(tiBaseColors->layout())->addWidget(test);
+    static_cast<QVBoxLayout *>(tiColors->layout())->addWidget(tcColors, 1);
 
-    auto *bottom = new QHBoxLayout;
-    loRGBWColorSelector = new QWidget(tiColors);
-    loRGBWColorSelector->setObjectName(QStringLiteral("loRGBWColorSelector"));
-    auto *sel = new QVBoxLayout(loRGBWColorSelector);
-    sel->setContentsMargins(0, 0, 0, 0);
-    bottom->addWidget(loRGBWColorSelector, 1);
-    Button2 = trv::ui::button(tiColors, QStringLiteral("Button2"), QStringLiteral("Test kleur "));
-    bottom->addWidget(Button2, 0, Qt::AlignBottom);
-    colors->addLayout(bottom);
-
-    // The test panels of the program tabs.
-    btnTestCameleon = trv::ui::button(tiCameleon, QStringLiteral("btnTestCameleon"), QStringLiteral("Start Cameleon"),
-                                      QStringLiteral("Start de Cameleon functie"));
-    btnTestReset = trv::ui::button(tiCameleon, QStringLiteral("btnTestReset"), QStringLiteral("Uit"), QStringLiteral("Schakel de module uit"));
-    static_cast<QVBoxLayout *>(tiCameleon->layout())->addWidget(testPanel(tiCameleon, btnTestCameleon, btnTestReset));
-    btnTestSurprise = trv::ui::button(tiSurprise, QStringLiteral("btnTestSurprise"), QStringLiteral("Start Surprise"),
-                                      QStringLiteral("Start de Surprise functie"));
-    Button3 = trv::ui::button(tiSurprise, QStringLiteral("Button3"), QStringLiteral("Uit"), QStringLiteral("Schakel de module uit"));
-    static_cast<QVBoxLayout *>(tiSurprise->layout())->addWidget(testPanel(tiSurprise, btnTestSurprise, Button3));
-    for (QWidget *tab : {tiParams, tiCameleon, tiSurprise, tiDMX, tiToggle})
-        static_cast<QVBoxLayout *>(tab->layout())->addStretch(1);
+    // Each tab's controls and sub-frame are made when the tab is first
+    // shown: opening the editor makes the one it opens on.
+    pages = new TPagesOnFirstShow(this);
+    pages->Add(tiParams, [this] {
+        frRGBW_Config = placeSubFrame(QStringLiteral("TframeRGBW_Config"), tiParams, false);
+        static_cast<QVBoxLayout *>(tiParams->layout())->addStretch(1);
+    });
+    pages->Add(tiColors, [this] { buildColours(); });
+    pages->Add(tiBaseColors, [this] { buildPalette(); });
+    pages->Add(tiToggle, [this] { buildToggle(); });
+    pages->Add(tiCameleon, [this] {
+        frRGBW_Cameleon = placeSubFrame(QStringLiteral("TframeRGBW_Cameleon"), tiCameleon, false);
+        btnTestCameleon = trv::ui::button(tiCameleon, QStringLiteral("btnTestCameleon"), QStringLiteral("Start Cameleon"),
+                                          QStringLiteral("Start de Cameleon functie"));
+        btnTestReset = trv::ui::button(tiCameleon, QStringLiteral("btnTestReset"), QStringLiteral("Uit"),
+                                       QStringLiteral("Schakel de module uit"));
+        connect(btnTestCameleon, &QPushButton::clicked, this, [this] { btnTestCameleonClick(); });
+        connect(btnTestReset, &QPushButton::clicked, this, [this] { btnTestResetClick(); });
+        auto *l = static_cast<QVBoxLayout *>(tiCameleon->layout());
+        l->addWidget(testPanel(tiCameleon, btnTestCameleon, btnTestReset));
+        l->addStretch(1);
+    });
+    pages->Add(tiSurprise, [this] {
+        frRGBW_Surprise = placeSubFrame(QStringLiteral("TframeRGBW_Surprise"), tiSurprise, false);
+        btnTestSurprise = trv::ui::button(tiSurprise, QStringLiteral("btnTestSurprise"), QStringLiteral("Start Surprise"),
+                                          QStringLiteral("Start de Surprise functie"));
+        Button3 = trv::ui::button(tiSurprise, QStringLiteral("Button3"), QStringLiteral("Uit"), QStringLiteral("Schakel de module uit"));
+        connect(btnTestSurprise, &QPushButton::clicked, this, [this] { btnTestSurpriseClick(); });
+        connect(Button3, &QPushButton::clicked, this, [this] { btnTestResetClick(); });
+        auto *l = static_cast<QVBoxLayout *>(tiSurprise->layout());
+        l->addWidget(testPanel(tiSurprise, btnTestSurprise, Button3));
+        l->addStretch(1);
+    });
+    pages->Add(tiFlashes, [this] { frRGBW_Flash = placeSubFrame(QStringLiteral("TframeRGBW_Flash"), tiFlashes, true); });
+    pages->Add(tiDMX, [this] {
+        frRGBW_DMX = placeSubFrame(QStringLiteral("TframeRGBW_DMX"), tiDMX, false);
+        static_cast<QVBoxLayout *>(tiDMX->layout())->addStretch(1);
+    });
+    pages->Add(tiTest, [this] { frRGBWTestApplCmds = placeSubFrame(QStringLiteral("TframeRGBWTestApplCmds"), tiTest, true); });
 
     tiShowTestIntensity = new trv::Timer(this);
     tiShowTestIntensity->setObjectName(QStringLiteral("tiShowTestIntensity"));
@@ -172,12 +166,6 @@ TframeRGBW::TframeRGBW(QWidget *owner) : QWidget(owner)
     connect(mShowTest, &QAction::triggered, this, [this] { mShowTestClick(); });
     connect(tcMain, &QTabWidget::currentChanged, this, [this] { tcMainChange(); });
     connect(tcColors, &QTabWidget::currentChanged, this, [this] { tcColorsChange(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(slIntensity, &QSlider::valueChanged, this, [this] { slIntensityChange(); });
-    connect(btnTestCameleon, &QPushButton::clicked, this, [this] { btnTestCameleonClick(); });
-    connect(btnTestSurprise, &QPushButton::clicked, this, [this] { btnTestSurpriseClick(); });
-    connect(btnTestReset, &QPushButton::clicked, this, [this] { btnTestResetClick(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { btnTestResetClick(); });
 }
 
 TframeRGBW::~TframeRGBW() = default;
@@ -203,51 +191,87 @@ void TframeRGBW::setTabShown(QWidget *tab, bool shown)
     tcMain->setTabVisible(tcMain->indexOf(tab), shown);
 }
 
+void TframeRGBW::buildColours()
+{
+    // Below the palette and the toggle colour: the selector both use.
+    auto *bottom = new QHBoxLayout;
+    loRGBWColorSelector = new QWidget(tiColors);
+    loRGBWColorSelector->setObjectName(QStringLiteral("loRGBWColorSelector"));
+    auto *sel = new QVBoxLayout(loRGBWColorSelector);
+    sel->setContentsMargins(0, 0, 0, 0);
+    fRGBWColorSelector = new TframeRGBWColorSelector(loRGBWColorSelector);
+    sel->addWidget(fRGBWColorSelector);
+    fRGBWColorSelector->CreateTheFrame();
+    bottom->addWidget(loRGBWColorSelector, 1);
+    Button2 = trv::ui::button(tiColors, QStringLiteral("Button2"), QStringLiteral("Test kleur "));
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    bottom->addWidget(Button2, 0, Qt::AlignBottom);
+    static_cast<QVBoxLayout *>(tiColors->layout())->addLayout(bottom);
+}
+
+void TframeRGBW::buildPalette()
+{
+    // The palette works with the selector: made first (the sub-tab shows
+    // before the tab that holds it).
+    pages->Make(tiColors);
+    auto *l = static_cast<QVBoxLayout *>(tiBaseColors->layout());
+    loColors_RGBWColors = new QWidget(tiBaseColors);
+    loColors_RGBWColors->setObjectName(QStringLiteral("loColors_RGBWColors"));
+    auto *centred = new QHBoxLayout(loColors_RGBWColors);
+    centred->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(loColors_RGBWColors, 1);
+    auto *test = new QWidget(tiBaseColors);
+    test->setObjectName(QStringLiteral("loTestIntensity"));
+    auto *g = new QGridLayout(test);
+    g->setContentsMargins(0, 0, 0, 0);
+    slIntensity = trv::ui::named<QSlider>(test, QStringLiteral("slIntensity"),
+                                          QStringLiteral("Met deze schuifbalk beinvloed je de intensiteit. Deze heeft niets te maken "
+                                                         "met de kleurcomponenten, maar kan je aanpassen om te testen."));
+    slIntensity->setOrientation(Qt::Horizontal);
+    slIntensity->setRange(0, 100);
+    slIntensity->setTracking(false); // reports when released
+    connect(slIntensity, &QSlider::valueChanged, this, [this] { slIntensityChange(); });
+    g->addWidget(slIntensity, 0, 0);
+    lblShowTestIntensity = trv::ui::label(test, QStringLiteral("lblShowTestIntensity"),
+                                          QStringLiteral("Testfunctie brengt intensiteit naar 100%"));
+    lblShowTestIntensity->setAlignment(Qt::AlignCenter);
+    lblShowTestIntensity->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lblShowTestIntensity->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 255, 255, 200); font-weight: bold; }"));
+    lblShowTestIntensity->hide();
+    g->addWidget(lblShowTestIntensity, 0, 0);
+    l->addWidget(test);
+
+    fRGBW_Colors = new TframeRGBW_Colors(loColors_RGBWColors);
+    centred->addWidget(fRGBW_Colors, 0, Qt::AlignHCenter | Qt::AlignTop);
+    fRGBW_Colors->Selector = fRGBWColorSelector;
+    fRGBW_Colors->ShowTestIntensity = [this] { ShowTestIntensity(); };
+    fRGBW_Colors->ColourTaskRunning = [this] { return WritingColours(); };
+    fRGBW_Colors->WriteGenerated = [this](bool scenes, int first) { return writeColours(RGBWMemberId(), scenes, first); };
+    fRGBW_Colors->CreateTheFrame();
+    colourSeries = new TBusSequence(page.Where(QStringLiteral("imgProgSectionClick")), fRGBW_Colors, nullptr, this);
+    // The series writes the member it was started for, whichever is
+    // shown meanwhile; what a lost link keeps back waits on the
+    // to-synchronise list.
+    colourSeries->ForMember();
+}
+
+void TframeRGBW::buildToggle()
+{
+    pages->Make(tiColors);
+    frRGBW_Toggle = new TframeRGBW_Toggle(tiToggle);
+    auto *l = static_cast<QVBoxLayout *>(tiToggle->layout());
+    l->addWidget(frRGBW_Toggle);
+    l->addStretch(1);
+    frRGBW_Toggle->Selector = fRGBWColorSelector;
+    frRGBW_Toggle->CreateTheFrame();
+}
+
 void TframeRGBW::CreateTheFrame()
 {
     setTabShown(tiTest, false);
-    if (!fRGBWColorSelector) {
-        fRGBWColorSelector = new TframeRGBWColorSelector(loRGBWColorSelector);
-        loRGBWColorSelector->layout()->addWidget(fRGBWColorSelector);
-        fRGBWColorSelector->CreateTheFrame();
-    }
-    if (!frRGBWTestApplCmds)
-        frRGBWTestApplCmds = placeSubFrame(QStringLiteral("TframeRGBWTestApplCmds"), tiTest, true);
-    if (!fRGBW_Colors) {
-        fRGBW_Colors = new TframeRGBW_Colors(loColors_RGBWColors);
-        static_cast<QHBoxLayout *>(loColors_RGBWColors->layout())->addWidget(fRGBW_Colors, 0, Qt::AlignHCenter | Qt::AlignTop);
-        fRGBW_Colors->Selector = fRGBWColorSelector;
-        fRGBW_Colors->ShowTestIntensity = [this] { ShowTestIntensity(); };
-        fRGBW_Colors->ColourTaskRunning = [this] { return WritingColours(); };
-        fRGBW_Colors->WriteGenerated = [this](bool scenes, int first) { return writeColours(RGBWMemberId(), scenes, first); };
-        fRGBW_Colors->CreateTheFrame();
-        colourSeries = new TBusSequence(page.Where(QStringLiteral("imgProgSectionClick")), fRGBW_Colors, nullptr, this);
-        // The series writes the member it was started for, whichever is
-        // shown meanwhile; what a lost link keeps back waits on the
-        // to-synchronise list.
-        colourSeries->ForMember();
-    }
-    if (!frRGBW_Flash)
-        frRGBW_Flash = placeSubFrame(QStringLiteral("TframeRGBW_Flash"), tiFlashes, true);
-    if (!frRGBW_Cameleon)
-        frRGBW_Cameleon = placeSubFrame(QStringLiteral("TframeRGBW_Cameleon"), tiCameleon, false);
-    if (!frRGBW_Surprise)
-        frRGBW_Surprise = placeSubFrame(QStringLiteral("TframeRGBW_Surprise"), tiSurprise, false);
-    if (!frRGBW_Config)
-        frRGBW_Config = placeSubFrame(QStringLiteral("TframeRGBW_Config"), tiParams, false);
-    if (!frRGBW_DMX)
-        frRGBW_DMX = placeSubFrame(QStringLiteral("TframeRGBW_DMX"), tiDMX, false);
-    if (!frRGBW_Toggle) {
-        frRGBW_Toggle = new TframeRGBW_Toggle(tiToggle);
-        static_cast<QVBoxLayout *>(tiToggle->layout())->insertWidget(0, frRGBW_Toggle);
-        frRGBW_Toggle->Selector = fRGBWColorSelector;
-        frRGBW_Toggle->CreateTheFrame();
-    }
-    {
-        const QSignalBlocker quiet(tcMain), quietColors(tcColors);
-        tcMain->setCurrentWidget(tiParams);
-        tcColors->setCurrentWidget(tiBaseColors);
-    }
+    const QSignalBlocker quiet(tcMain), quietColors(tcColors);
+    tcMain->setCurrentWidget(tiParams);
+    tcColors->setCurrentWidget(tiBaseColors);
 }
 
 void TframeRGBW::ActivateTheFrame()
@@ -269,10 +293,13 @@ void TframeRGBW::ActivateTheFrame()
 void TframeRGBW::ActivateSubFrame()
 {
     QWidget *tab = tcMain->currentWidget();
+    // Made by its show, unless the editor fills before it shows.
+    pages->Make(tab);
     TRGBWSubFrame *sub = nullptr;
     if (tab == tiParams)
         sub = frRGBW_Config;
     else if (tab == tiColors) {
+        pages->Make(tcColors->currentWidget());
         if (tcColors->currentWidget() == tiBaseColors && fRGBW_Colors) {
             if (fRGBW_Colors->parentWidget() != loColors_RGBWColors)
                 static_cast<QHBoxLayout *>(loColors_RGBWColors->layout())->addWidget(fRGBW_Colors, 0, Qt::AlignHCenter | Qt::AlignTop);
@@ -318,6 +345,8 @@ void TframeRGBW::imgProgSectionClick()
             TDB2Mod_RGBW::ProgramDB2Mod_RGBW(id, 10);
             TDB2Mod_RGBW::ProgramDB2Mod_RGBW(id, 16);
         } else if (tab == tiColors) {
+            // The palette is written also from the toggle colour's sub-tab.
+            pages->Make(tiBaseColors);
             if (fRGBW_Colors)
                 writeColours(id);
         } else if (tab == tiCameleon) {

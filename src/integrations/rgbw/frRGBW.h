@@ -5,6 +5,10 @@
 // more RGBW tables and writes every change into the module; a header image
 // that writes the visible tab's section into the module again; live test
 // buttons (RGBWLive.h); and a hidden "Test" tab with the live-test frame.
+// Each tab's sub-frame and controls are made when the tab is first shown
+// (shell/PagesOnFirstShow.h); the sub-frames fill themselves from the
+// member's rows each time their tab is shown, so nothing waits for a tab
+// that is not made.
 //
 // The section of each tab (the writers are those of DB2Mod_RGBW.h; lines
 // are the member's action lines in bank 0):
@@ -31,6 +35,7 @@ class QPushButton;
 class QSlider;
 class QTabWidget;
 class TBusSequence;
+class TPagesOnFirstShow;
 class TRGBWSubFrame;
 class TframeRGBWColorSelector;
 class TframeRGBW_Colors;
@@ -63,8 +68,10 @@ public:
     // Whether the 36 colours are being written.
     bool WritingColours() const;
 
-    // The sub-frames, made once by CreateTheFrame (a sub-frame that is not
-    // registered stays null and its tab says it is not available).
+    // The sub-frames, null until their tab is first shown (a sub-frame that
+    // is not registered stays null and its tab says it is not available);
+    // the colour selector comes with "Kleuren", above the palette and the
+    // toggle colour.
     TframeRGBWColorSelector *fRGBWColorSelector = nullptr;
     TframeRGBW_Colors *fRGBW_Colors = nullptr;
     TframeRGBW_Toggle *frRGBW_Toggle = nullptr;
@@ -92,9 +99,15 @@ private:
     bool writeColours(const QString &memberId, bool scenes = false, int first = 0);
     // Puts the sub-frame of class into its tab (or the not-available page).
     TRGBWSubFrame *placeSubFrame(const QString &className, QWidget *tab, bool fill);
+    // The controls of "Kleuren" below its sub-tabs (the selector, the test
+    // button), of its palette sub-tab and of its toggle colour sub-tab.
+    void buildColours();
+    void buildPalette();
+    void buildToggle();
     void setTabShown(QWidget *tab, bool shown);
 
     TEditorPage page{this, QStringLiteral("TframeRGBW")};
+    TPagesOnFirstShow *pages = nullptr;
     TBusSequence *colourSeries = nullptr;
 };
 

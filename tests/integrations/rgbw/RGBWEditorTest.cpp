@@ -2,10 +2,12 @@
 // writes, the 36 colours as a series that leaves the window free, the live
 // commands of its buttons and swatches, and its tabs across members.
 #include "integrations/rgbw/RGBWHarness.h"
+#include "integrations/rgbw/RGBWPrograms.h"
 #include "integrations/rgbw/RGBWSubFrame.h"
 
 #include "actions/frSelection.h"
 #include "data/DataMod.h"
+#include "data/uOpenDataSets.h"
 #include "platform/core/Clock.h"
 #include "platform/dataset/DataSet.h"
 
@@ -179,23 +181,26 @@ TEST_F(RGBWEditor, LiveCommandsFollowTheRegisterTable)
     f->fRGBWColorSelector->SetColour(10, 20, 30, 40);
     struct TCase {
         const char *button;
+        QWidget *tab;
         std::vector<TWord> words;
     };
     const std::vector<TCase> cases = {
-        {"Button2", Live(10, 11) + Live(20, 12) + Live(30, 13) + Live(40, 14)},
-        {"btnTestCameleon", Live(8, 15)},
-        {"btnTestSurprise", Live(4, 15)},
-        {"btnTestReset", Live(254, 8)},
-        {"Button3", Live(254, 8)},
+        {"Button2", f->tiColors, Live(10, 11) + Live(20, 12) + Live(30, 13) + Live(40, 14)},
+        {"btnTestCameleon", f->tiCameleon, Live(8, 15)},
+        {"btnTestSurprise", f->tiSurprise, Live(4, 15)},
+        {"btnTestReset", f->tiCameleon, Live(254, 8)},
+        {"Button3", f->tiSurprise, Live(254, 8)},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.button);
+        ShowTab(f, c.tab);
         auto *b = f->findChild<QPushButton *>(QLatin1String(c.button));
         ASSERT_NE(b, nullptr);
         b->click();
         EXPECT_EQ(Written(), c.words);
     }
     // The test-intensity bar sends its value when set.
+    ShowTab(f, f->tiColors);
     f->slIntensity->setValue(42);
     EXPECT_EQ(Written(), Live(42, 8));
 }
@@ -267,5 +272,59 @@ TEST_F(RGBWEditor, AMemberWithoutRowsKeepsTheControlsAndWritesNothing)
     EXPECT_EQ(f->fRGBWColorSelector->Red(), 1);
     f->frRGBW_Toggle->btnSaveToggle->click();
     f->frRGBW_Toggle->tbIntensity.plus->click();
+    EXPECT_TRUE(Written().empty());
+}
+
+TEST_F(RGBWEditor, ATabFirstShownAfterAMemberSwitchShowsThatMembersRows)
+{
+    // D's rows differ from R's (a new member's) in one setting of each tab.
+    struct TCase {
+        const char *name;
+        const char *table;
+        const char *sql;
+        std::function<QWidget *(TframeRGBW *)> tab, colourTab;
+        // The sub-frame of the tab (null until the tab is made) and what it shows.
+        std::function<QWidget *(TframeRGBW *)> frame;
+        std::function<qint64(TframeRGBW *)> shown;
+        qint64 expected;
+    };
+    auto none = [](TframeRGBW *) -> QWidget * { return nullptr; };
+    const std::vector<TCase> cases = {
+        {"Cameleon", "RGBWCAMELEON", "UPDATE RGBWCAMELEON SET INTENSITY = 37 WHERE MEMBERID = 'D'",
+         [](TframeRGBW *f) { return f->tiCameleon; }, none, [](TframeRGBW *f) { return f->frRGBW_Cameleon; },
+         [](TframeRGBW *f) { return dynamic_cast<TframeRGBW_Cameleon *>(f->frRGBW_Cameleon)->tbIntensity.bar->value(); }, 37},
+        {"Surprise", "RGBWSURPRISE", "UPDATE RGBWSURPRISE SET INTENSITY = 41 WHERE MEMBERID = 'D'",
+         [](TframeRGBW *f) { return f->tiSurprise; }, none, [](TframeRGBW *f) { return f->frRGBW_Surprise; },
+         [](TframeRGBW *f) { return dynamic_cast<TframeRGBW_Surprise *>(f->frRGBW_Surprise)->tbIntensity.bar->value(); }, 41},
+        {"flash 1", "RGBWF", "UPDATE RGBWF SET INTENSITY1 = 43 WHERE MEMBERID = 'D' AND FLASHNR = 1",
+         [](TframeRGBW *f) { return f->tiFlashes; }, none, [](TframeRGBW *f) { return f->frRGBW_Flash; },
+         [](TframeRGBW *f) { return dynamic_cast<TframeRGBW_Flash *>(f->frRGBW_Flash)->tbIntensity1.bar->value(); }, 43},
+        {"DMX map", "RGBWDMX", "UPDATE RGBWDMX SET BLUE = 9 WHERE MEMBERID = 'D'",
+         [](TframeRGBW *f) { return f->tiDMX; }, none, [](TframeRGBW *f) { return f->frRGBW_DMX; },
+         [](TframeRGBW *f) { return dynamic_cast<TframeRGBW_DMX *>(f->frRGBW_DMX)->cbDMXBlue->currentIndex(); }, 9},
+        {"palette", "RGBWC", "UPDATE RGBWC SET RED = 1, GREEN = 2, BLUE = 3, WHITE = 0 WHERE MEMBERID = 'D' AND COLORNR = 5",
+         [](TframeRGBW *f) { return f->tiColors; }, [](TframeRGBW *f) { return f->tiBaseColors; },
+         [](TframeRGBW *f) { return f->fRGBW_Colors; }, [](TframeRGBW *f) { return qint64(f->fRGBW_Colors->rectCol[5]->Fill().rgb()); },
+         qint64(QColor(1, 2, 3).rgb())},
+        {"toggle colour", "RGBWS", "UPDATE RGBWS SET INTENSITY = 47 WHERE MEMBERID = 'D' AND SFEERNR = 0",
+         [](TframeRGBW *f) { return f->tiColors; }, [](TframeRGBW *f) { return f->tiToggle; },
+         [](TframeRGBW *f) { return f->frRGBW_Toggle; }, [](TframeRGBW *f) { return f->frRGBW_Toggle->tbIntensity.bar->value(); }, 47},
+    };
+    for (const TCase &c : cases) {
+        Db().exec(QString::fromLatin1(c.sql));
+        TOpenDataSets::Open(QString::fromLatin1(c.table));
+    }
+    // Opened on R's parameters, then D shown before any other tab.
+    TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->frRGBW_Config, nullptr);
+    f = OpenRGBW(QStringLiteral("D"), QStringLiteral("RGBW_DMX"));
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.frame(f), nullptr) << "made before its tab was shown";
+        ShowTab(f, c.tab(f), c.colourTab(f));
+        ASSERT_NE(c.frame(f), nullptr);
+        EXPECT_EQ(c.shown(f), c.expected);
+    }
     EXPECT_TRUE(Written().empty());
 }

@@ -205,11 +205,11 @@ TEST_F(RGBWPrograms, AMemberWithoutRowsKeepsTheControlsAndStoresNothing)
         const char *frame;
         std::function<void()> change;
     };
-    auto *flash = dynamic_cast<TframeRGBW_Flash *>(f->frRGBW_Flash);
-    auto *cameleon = dynamic_cast<TframeRGBW_Cameleon *>(f->frRGBW_Cameleon);
-    auto *surprise = dynamic_cast<TframeRGBW_Surprise *>(f->frRGBW_Surprise);
-    auto *dmx = dynamic_cast<TframeRGBW_DMX *>(f->frRGBW_DMX);
-    ASSERT_TRUE(flash && cameleon && surprise && dmx);
+    // The sub-frames come with their tabs.
+    TframeRGBW_Flash *flash = nullptr;
+    TframeRGBW_Cameleon *cameleon = nullptr;
+    TframeRGBW_Surprise *surprise = nullptr;
+    TframeRGBW_DMX *dmx = nullptr;
     const std::vector<TCase> cases = {
         {f->tiFlashes, "TframeRGBW_Flash", [&] { flash->cbOnTimer->setCurrentIndex(9); }},
         {f->tiCameleon, "TframeRGBW_Cameleon", [&] { cameleon->cbRandom->click(); }},
@@ -218,6 +218,11 @@ TEST_F(RGBWPrograms, AMemberWithoutRowsKeepsTheControlsAndStoresNothing)
     };
     for (const TCase &c : cases)
         ShowTab(f, c.tab); // filled from R once
+    flash = dynamic_cast<TframeRGBW_Flash *>(f->frRGBW_Flash);
+    cameleon = dynamic_cast<TframeRGBW_Cameleon *>(f->frRGBW_Cameleon);
+    surprise = dynamic_cast<TframeRGBW_Surprise *>(f->frRGBW_Surprise);
+    dmx = dynamic_cast<TframeRGBW_DMX *>(f->frRGBW_DMX);
+    ASSERT_TRUE(flash && cameleon && surprise && dmx);
     f = OpenRGBW(QStringLiteral("E"));
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.frame);
