@@ -5,11 +5,13 @@
 #include "data/TRV_Languages.h"
 #include "data/uKVSXEAppIniSettings.h"
 #include "platform/dataset/DataSet.h"
+#include "shell/PagesOnFirstShow.h"
 #include "shell/ScreenTranslator.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -25,16 +27,22 @@ protected:
         table = std::make_unique<ZavLanguages>(dir.filePath(QStringLiteral("Languages.xml")));
         trv::DataSet &t = table->Table();
         t.emptyDataSet();
-        // Form, object, Dutch, English.
-        const char *rows[][4] = {{"wTest", "lblHello", "Hallo", "Hello"},
-                                 {"TframeTest", "lblWorld", "Wereld", "World"},
-                                 {"TframeTest", "tiSettings", "Instellingen", "Settings"}};
-        for (const auto &r : rows) {
+        // Form, object, Dutch, English, whether a hint.
+        struct Row {
+            const char *form, *object, *dutch, *english;
+            bool hint;
+        };
+        const Row rows[] = {{"wTest", "lblHello", "Hallo", "Hello", false},
+                            {"TframeTest", "lblWorld", "Wereld", "World", false},
+                            {"TframeTest", "tiSettings", "Instellingen", "Settings", false},
+                            {"TframeTest", "tbSpeed", "Sneller", "Faster", true}};
+        for (const Row &row : rows) {
+            const char *r[] = {row.form, row.object, row.dutch, row.english};
             t.append();
             t.fieldByName(QStringLiteral("LangID")).setAsInteger(t.recordCount() + 1);
             t.fieldByName(QStringLiteral("FormName")).setAsString(QString::fromLatin1(r[0]));
             t.fieldByName(QStringLiteral("ObjName")).setAsString(QString::fromLatin1(r[1]));
-            t.fieldByName(QStringLiteral("isHint")).setAsBoolean(false);
+            t.fieldByName(QStringLiteral("isHint")).setAsBoolean(row.hint);
             t.fieldByName(QStringLiteral("Text")).setAsString(QString::fromLatin1(r[2]));
             t.fieldByName(QStringLiteral("en")).setAsString(QString::fromLatin1(r[3]));
             t.post();
@@ -118,6 +126,27 @@ TEST_F(ScreenTranslation, EachShowingIsWalkedOnce)
         EXPECT_EQ(Walks(log, QStringLiteral("wTest")), 1);
         EXPECT_EQ(Walks(log, QStringLiteral("TframeTest")), 0);
     }
+}
+
+TEST_F(ScreenTranslation, ControlsMadeWhenATabIsFirstShownAreTranslatedUnderTheirScreen)
+{
+    // A hint the translator takes only in a walk (no drawing puts it right).
+    auto *later = new QWidget;
+    later->setObjectName(QStringLiteral("tiLater"));
+    tabs->addTab(later, QStringLiteral("Later"));
+    QSlider *speed = nullptr;
+    TPagesOnFirstShow pages(frame);
+    pages.Add(later, [&] {
+        speed = new QSlider(later);
+        speed->setObjectName(QStringLiteral("tbSpeed"));
+        speed->setToolTip(QStringLiteral("Sneller"));
+    });
+    window.show();
+    Turn();
+    ASSERT_EQ(speed, nullptr);
+    tabs->setCurrentWidget(later);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->toolTip(), QStringLiteral("Faster"));
 }
 
 } // namespace
