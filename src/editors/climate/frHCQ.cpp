@@ -12,6 +12,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
+#include "shell/PagesOnFirstShow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -153,21 +154,25 @@ void TframeHCQ::build()
 
     tcMain = named<QTabWidget>(loMain, QStringLiteral("tcMain"));
     buildPanel();
-    tiSettings = buildSettings();
+    // The editor opens on the presets; the settings and the actions are
+    // made when their tab is first shown, and filled from the member then.
+    tiSettings = named<QWidget>(tcMain, QStringLiteral("tiSettings"));
     tiPresets = buildPresets();
-    tiActions = buildActions();
+    tiActions = named<QWidget>(tcMain, QStringLiteral("tiActions"));
     tcMain->addTab(tiSettings, QStringLiteral("Instellingen"));
     tcMain->addTab(tiPresets, QStringLiteral("Presets"));
     tcMain->addTab(tiActions, QStringLiteral("Acties"));
     v->addWidget(tcMain, 1);
+    pages = new TPagesOnFirstShow(this);
+    pages->Add(tiSettings, [this] { buildSettings(); });
+    pages->Add(tiActions, [this] { buildActions(); });
 
-    for (QTabWidget *t : {tcMain, tcActions, tcHeating, tcCooling})
-        connect(t, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
+    connect(tcMain, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
 }
 
-QWidget *TframeHCQ::buildSettings()
+void TframeHCQ::buildSettings()
 {
-    auto *w = named<QWidget>(tcMain, QStringLiteral("tiSettings"));
+    QWidget *w = tiSettings;
     auto *v = new QVBoxLayout(w);
     cbParameter2 = checkBox(w, QStringLiteral("cbParameter2"), QStringLiteral("Elke meting verzenden (Geavanceerd)"));
     WireParameterBox(cbParameter2, 2, Loading);
@@ -224,7 +229,6 @@ QWidget *TframeHCQ::buildSettings()
     });
     climate::AddSettingsNote(w, v);
     v->addStretch();
-    return w;
 }
 
 QWidget *TframeHCQ::buildPresets()
@@ -317,9 +321,9 @@ void TframeHCQ::buildMasterMode(QWidget *parent)
     connect(cbSlaves, &QComboBox::currentIndexChanged, this, [this](int index) { cbSlavesChange(index); });
 }
 
-QWidget *TframeHCQ::buildActions()
+void TframeHCQ::buildActions()
 {
-    auto *w = named<QWidget>(tcMain, QStringLiteral("tiActions"));
+    QWidget *w = tiActions;
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     tcActions = named<QTabWidget>(w, QStringLiteral("tcActions"));
@@ -369,7 +373,8 @@ QWidget *TframeHCQ::buildActions()
     sl->addStretch();
     tcActions->addTab(tiSystem, QStringLiteral("Systeem"));
     lines.AddSection(64, 65, {heat, cool}, TDetailText{true, true});
-    return w;
+    for (QTabWidget *t : {tcActions, tcHeating, tcCooling})
+        connect(t, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
 }
 
 void TframeHCQ::buildPanel()
@@ -507,6 +512,7 @@ void TframeHCQ::ShowSearchedLine(int filterNr, int line)
         if (filterNr == climate::kConditionFilter) {
             tcMain->setCurrentWidget(tiPresets);
         } else {
+            pages->Make(tiActions);
             const bool cooling = filterNr >= kFirstCooling;
             (cooling ? tcCooling : tcHeating)->setCurrentIndex(filterNr - (cooling ? kFirstCooling : kFirstHeating));
             tcActions->setCurrentWidget(cooling ? tiCooling : tiHeating);
@@ -534,6 +540,9 @@ void TframeHCQ::movePanel(QWidget *into)
 
 void TframeHCQ::showVersionRules()
 {
+    // Applied to the actions when they are made (their tab's fill).
+    if (!tcActions)
+        return;
     const int version = TSelectedMemberData::GetVersion();
     const bool master = memberInt(QStringLiteral("PARAM3")) != 0;
     const bool system = version > 55;
@@ -546,16 +555,21 @@ void TframeHCQ::showVersionRules()
 void TframeHCQ::Refill()
 {
     const TLoadingScope loading(Loading);
+    // The tab shown is made by its show; an editor filled before it shows
+    // makes it here. A tab not made yet is filled from the member when it is.
+    pages->Make(tcMain->currentWidget());
     page.Guard(QStringLiteral("Refill"), [&] {
         cbMasterSlave->setChecked(memberInt(QStringLiteral("PARAM3")) != 0);
-        cbParameter2->setChecked(memberInt(QStringLiteral("PARAM2")) != 0);
+        if (cbParameter2)
+            cbParameter2->setChecked(memberInt(QStringLiteral("PARAM2")) != 0);
         cbParameter4->setChecked(memberInt(QStringLiteral("PARAM4")) != 0);
         showVersionRules();
     });
     FilterNr = 0;
     try {
         rectMasterMode->setEnabled(TSelectedMemberData::GetVersion() == 56);
-        barDelta->Load(memberInt(QStringLiteral("MODINFO14")));
+        if (barDelta)
+            barDelta->Load(memberInt(QStringLiteral("MODINFO14")));
         header.lblModuleName->setText(trv::currentText(SharedMembers(), QStringLiteral("NAME")));
         for (QPushButton *img : imgOO)
             img->hide();
@@ -646,7 +660,8 @@ void TframeHCQ::FillPresetNames()
 {
     const TLoadingScope filling(Loading);
     climate::FillPresetNames(page, Loading, cbStartupComf, 8, lblPreset);
-    cbStartupComf->setCurrentIndex(memberInt(QStringLiteral("MODINFO9")));
+    if (cbStartupComf)
+        cbStartupComf->setCurrentIndex(memberInt(QStringLiteral("MODINFO9")));
 }
 
 int TframeHCQ::FirstFreeLine()

@@ -33,6 +33,10 @@
 // project only. A member whose line 4 or preset lines are missing shows
 // the presets disabled and writes none of them.
 //
+// The Settings and Actions tabs are made when first shown (the editor opens
+// on Presets); until then their controls are null, and what they show is
+// read from the member and its lines when they are made.
+//
 // Window thread only. Made once by the main window's dispatcher.
 #include "bus/BusSequence.h"
 #include "editors/ModuleEditorSteps.h"
@@ -53,6 +57,7 @@ namespace trv {
 class DataSet;
 }
 
+class TPagesOnFirstShow;
 namespace climate {
 class TPresetNameOverlay;
 class TPresetResendOverlay;
@@ -209,7 +214,8 @@ private:
     static constexpr int kPanel = 0, kSystem = 1;
     void build();
     void wireLive();
-    QWidget *buildSettings();
+    // The settings and the actions tab, made when first shown.
+    void buildSettings();
     QWidget *buildPresets();
     void buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset);
     void setPresetHeight(int preset, int height);
@@ -228,7 +234,7 @@ private:
     using TSlaveSteps = std::vector<std::pair<QString, std::function<bool()>>>;
     bool afterPause(const QString &method, TSlaveSteps steps, std::function<void()> done);
     void deleteCondition(int line);
-    QWidget *buildActions();
+    void buildActions();
     void buildPanel();
     void FillLines();
     void FillPresetNames();
@@ -242,6 +248,7 @@ private:
 
     TEditorPage page{this, QStringLiteral("TframeHCQ")};
     TEditorLines lines{page, *this, QStringLiteral("HCQ"), QStringLiteral("HCQ")};
+    TPagesOnFirstShow *pages = nullptr;
     QWidget *loMain = nullptr;
     std::array<QWidget *, 5> heatPages{}, coolPages{};
     TSettingTrackBar *barAfwijking = nullptr, *barDelta = nullptr, *barMeetVertr = nullptr;

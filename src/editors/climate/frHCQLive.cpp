@@ -85,7 +85,9 @@ void TframeHCQ::ShowTemp()
         const int reported = ValueOrderLSB2 & 0x3F;
         if (reported != difference) {
             trv::DataSet *m = SharedMembers();
-            if (page.Edit(m, QStringLiteral("ShowTemp/Delta"), [&] { m->fieldByName(QStringLiteral("MODINFO14")).setAsInteger(reported); })) {
+            // The settings tab, when it is made, shows it from the member.
+            if (page.Edit(m, QStringLiteral("ShowTemp/Delta"), [&] { m->fieldByName(QStringLiteral("MODINFO14")).setAsInteger(reported); })
+                && barDelta) {
                 const TLoadingScope showing(Loading);
                 barDelta->Load(reported);
             }

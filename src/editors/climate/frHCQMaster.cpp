@@ -22,6 +22,7 @@
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "shell/MainNavigation.h"
+#include "shell/PagesOnFirstShow.h"
 #include "shell/StructureData.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ void TframeHCQ::FillMasterMode()
         else
             trv::logError(QStringLiteral("TframeHCQ.Refill/Locate Master/Slave fail"), slave);
     }
-    lblConnectionWarning->setVisible(cbParameter2->isChecked() && slave.isEmpty());
+    lblConnectionWarning->setVisible(trv::currentInt(SharedMembers(), QStringLiteral("PARAM2")) != 0 && slave.isEmpty());
     imgAddSlaveConnection->setVisible(slave.isEmpty());
     imgDelSlaveConnection->setVisible(!slave.isEmpty());
     if (slave.isEmpty())
@@ -161,6 +162,9 @@ void TframeHCQ::imgAddSlaveConnectionClick()
 
 void TframeHCQ::SetCoolingCaptions()
 {
+    // Applied to the actions when they are made (their tab's fill).
+    if (!tcCooling)
+        return;
     const bool master = cbMasterSlave->isChecked();
     tcCooling->setTabText(0, master ? QStringLiteral("Stop vrijgave") : QStringLiteral("Uit"));
     tcCooling->setTabText(1, master ? QStringLiteral("Start vrijgave") : QStringLiteral("-0.5°C"));
@@ -183,6 +187,8 @@ void TframeHCQ::showAutoRelease()
 {
     // The release fills the first line of "Start vrijgave": offered while
     // that line is empty.
+    if (!btnAutoUnlockSlave)
+        return;
     const bool startRelease = tcMain->currentWidget() == tiActions && tcActions->currentWidget() == tiCooling
                               && tcCooling->currentIndex() == 1;
     btnAutoUnlockSlave->setVisible(cbMasterSlave->isChecked() && startRelease && Line(1).lblDetail->text().isEmpty());
@@ -280,6 +286,7 @@ void TframeHCQ::cbSlavesChange(int index)
         refreshShared(method);
         {
             const TLoadingScope showing(Loading);
+            pages->Make(tiActions);
             tcMasterMode->setCurrentWidget(tiConnection);
             tcCooling->setCurrentIndex(1);
             tcActions->setCurrentWidget(tiCooling);

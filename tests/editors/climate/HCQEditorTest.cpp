@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QSlider>
 #include <QTabWidget>
+#include <functional>
 
 using namespace trv::test;
 
@@ -47,14 +48,14 @@ TEST_F(HCQEditor, ShowingAMemberAsksItsReportAndFillingSendsNothing)
     EXPECT_EQ(Written(), std::vector<TWord>{statusWord(3, 11)});
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiPresets);
     EXPECT_EQ(f->FilterNr, 20);
+
+    // Every tab and sub-tab fills without a word.
+    f->tcMain->setCurrentWidget(f->tiSettings);
     EXPECT_EQ(f->cbStartupComf->count(), 8);
     EXPECT_EQ(f->cbStartupComf->currentIndex(), 1);
     EXPECT_EQ(f->cbStartupComf->itemText(7), QStringLiteral("8. Hibernate"));
     EXPECT_EQ(f->tbDelta->value(), 4);
     EXPECT_EQ(f->lblDelta->text(), QStringLiteral("2 °C"));
-
-    // Every tab and sub-tab fills without a word.
-    f->tcMain->setCurrentWidget(f->tiSettings);
     EXPECT_EQ(f->lblMeetVertr->text(), QStringLiteral("30 sec."));
     for (bool cooling : {false, true})
         for (int step = 0; step < 5; ++step)
@@ -139,6 +140,7 @@ TEST_F(HCQEditor, TheFirmwareNumberDecidesTheSystemTabAndTheMasterModePanel)
         SCOPED_TRACE(c.member);
         TframeHCQ *f = open(QString::fromLatin1(c.member));
         ASSERT_NE(f, nullptr);
+        f->tcMain->setCurrentWidget(f->tiActions);
         EXPECT_EQ(f->tcActions->isTabVisible(2), c.system);
         EXPECT_EQ(f->rectMasterMode->isEnabled(), c.master);
         EXPECT_TRUE(f->lblCoolWarning->isVisibleTo(f->tiCooling));
@@ -157,6 +159,41 @@ TEST_F(HCQEditor, TheFirmwareNumberDecidesTheSystemTabAndTheMasterModePanel)
     f = open(QStringLiteral("H55"));
     EXPECT_FALSE(f->lblCoolWarning->isVisibleTo(f->tiCooling));
     EXPECT_TRUE(f->cbMasterSlave->isChecked());
+}
+
+TEST_F(HCQEditor, ATabFirstShownAfterAMemberSwitchShowsThatMembersSettings)
+{
+    // H55 differs from H56 in each setting of the settings tab and in its
+    // firmware (no system lines).
+    Db().exec(QStringLiteral("UPDATE MEMBERS SET MODINFO9 = 3, MODINFO10 = 90, MODINFO14 = 6, PARAM2 = -1 WHERE MEMBERID = 'H55'"));
+    DataModuleKVS->cdsMembers->refresh();
+    TframeHCQ *f = open(QStringLiteral("H56"));
+    ASSERT_NE(f, nullptr);
+    // Opened on the presets: the other tabs are not made yet.
+    EXPECT_EQ(f->tbDelta, nullptr);
+    EXPECT_EQ(f->tcActions, nullptr);
+    f = open(QStringLiteral("H55"));
+    struct Case {
+        const char *what;
+        QWidget *TframeHCQ::*tab;
+        std::function<QString(TframeHCQ *)> shown;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"delay", &TframeHCQ::tiSettings, [](TframeHCQ *f) { return f->lblMeetVertr->text(); }, "1:30 min."},
+        {"difference", &TframeHCQ::tiSettings, [](TframeHCQ *f) { return f->lblDelta->text(); }, "3 °C"},
+        {"start-up preset", &TframeHCQ::tiSettings, [](TframeHCQ *f) { return f->cbStartupComf->currentText(); }, "4. Vakantie"},
+        {"every measurement", &TframeHCQ::tiSettings,
+         [](TframeHCQ *f) { return QString::number(f->cbParameter2->isChecked()); }, "1"},
+        {"system lines", &TframeHCQ::tiActions,
+         [](TframeHCQ *f) { return QString::number(f->tcActions->isTabVisible(2)); }, "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        f->tcMain->setCurrentWidget(f->*c.tab);
+        EXPECT_EQ(c.shown(f), QString::fromUtf8(c.expected));
+    }
+    EXPECT_TRUE(Written().empty());
 }
 
 TEST_F(HCQEditor, EachStepSubTabShowsTheOnePanelWithItsTexts)

@@ -120,6 +120,8 @@ TEST_F(HCQLive, TheReportedDifferenceIsTakenOverAndNotSent)
     TframeHCQ *f = open();
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(Column(QStringLiteral("H56"), QStringLiteral("MODINFO14")).toInt(), 4);
+    // The reports come before the settings tab, which shows the difference, is made.
+    ASSERT_EQ(f->tbDelta, nullptr);
     struct Case {
         int flags;
         const char *heating, *cooling;

@@ -313,6 +313,7 @@ TEST_F(HCQPresets, NamesShowOnThePresetsAndTheStartUpList)
     f->rectChangePresetName->btnSavePresetname->click();
     EXPECT_EQ(Column(QStringLiteral("H56"), QStringLiteral("STRVAL2")).toString(), QStringLiteral("Overdag"));
     EXPECT_EQ(f->lblPreset[1]->text(), QStringLiteral("Overdag"));
+    f->tcMain->setCurrentWidget(f->tiSettings);
     EXPECT_EQ(f->cbStartupComf->itemText(1), QStringLiteral("2. Overdag"));
     // Names stay in the project.
     EXPECT_TRUE(Written().empty());
