@@ -2,7 +2,8 @@
 // while the program works a project of 1,000 members and 100,000 action
 // lines: start (the window made, the last project opened), Home, the
 // installer's paths through the editors (50 members made in the add-member
-// window, each of the heavier editors opened, the thermostat display's text
+// window, the editor of each family an installer opens often opened, the
+// RGBW palette's tab first shown, the thermostat display's text
 // confirmed with Enter, a sensor picked for it, the DMX module programmed,
 // an RGBW palette series written, and the code keyboards and DMX opened
 // again after the project was reopened), ten
@@ -151,18 +152,29 @@ public:
             std::fprintf(stderr, "no add-member window\n");
             return false;
         }
-        const std::vector<std::pair<const char *, QString *>> kinds = {
+        std::vector<std::pair<const char *, QString *>> kinds = {
             {"imgHCQ", &hcq}, {"imgQTH", &qth}, {"imgQPT", &qpt}, {"imgDMX", &dmx},
             {"imgRGBW", &rgbw}, {"imgAKQ", &akq}, {"imgAQP", &aqp}};
+        // One of each other family whose editor an installer opens often.
+        others.assign(std::size(kOtherEditors), QString());
+        for (size_t i = 0; i < others.size(); ++i)
+            kinds.emplace_back(kOtherEditors[i], &others[i]);
+        int address = 0;
         for (int n = 0; n < count; ++n) {
             const char *tile = n < int(kinds.size()) ? kinds[size_t(n)].first : "imgSWC1R";
             form->TileClick(QString::fromLatin1(tile));
             turn(0);
             const QString name = QStringLiteral("Bank %1").arg(n + 1);
-            form->edName[0]->setText(name);
-            // The project's relays fill groups 0 to 3: a group of its own.
-            form->spNewG[0]->setValue(8);
-            form->spNewA[0]->setValue(n + 1);
+            // Every name row the tile shows (a box of several modules has
+            // one each), each on its own address; the project's relays fill
+            // groups 0 to 3: a group of its own.
+            for (size_t row = 0; row < form->edName.size(); ++row) {
+                if (row > 0 && !form->edName[row]->isVisibleTo(form))
+                    continue;
+                form->edName[row]->setText(row == 0 ? name : QStringLiteral("%1.%2").arg(name).arg(row));
+                form->spNewG[row]->setValue(8);
+                form->spNewA[row]->setValue(++address);
+            }
             form->btnCreateMember->click();
             turn(0);
             const QString made = memberNamed(name);
@@ -196,6 +208,8 @@ public:
         open<QWidget>(QStringLiteral("open QTH"), qth);
         open<QWidget>(QStringLiteral("open AKQ"), akq);
         open<QWidget>(QStringLiteral("open AQP"), aqp);
+        for (size_t i = 0; i < others.size(); ++i)
+            open<QWidget>(QStringLiteral("open ") + QString::fromLatin1(kOtherEditors[i]).mid(3), others[i]);
     }
 
     // The thermostat display: a text confirmed with Enter, then its sensor
@@ -290,9 +304,15 @@ private:
                                                            : QString();
     }
 
+    // The tiles of the other families' members, one each.
+    static constexpr const char *kOtherEditors[] = {"imgHVQ", "imgHQI", "imgPQN4", "imgSWC4R", "imgSWQ", "imgGLW3001K",
+                                                    "imgRTC", "imgANQ", "imgCJ8", "imgEID", "imgQSX", "imgQPM",
+                                                    "imgMVD", "imgQAD", "imgP_2", "imgIn_"};
+
     TMainform &m_window;
     trv::StallWatch &m_watch;
     QString hcq, qth, qpt, dmx, rgbw, akq, aqp;
+    std::vector<QString> others;
 };
 
 } // namespace
