@@ -199,6 +199,11 @@ void IniFile::syncFromDisk(bool force) const
 {
     if (m_held)
         return; // the copy in memory is newer than the file until the batch ends
+    // An open batch reads the file once for its reads, and once more at its
+    // first write (so the keys another writer put there meanwhile are kept).
+    if (m_batchRead && !force)
+        return;
+    m_batchRead = m_batch > 0;
     const QFileInfo fi(m_fileName);
     if (!fi.exists()) {
         if (m_stampSize >= 0 || m_unreadable) { // the file was removed by someone else
@@ -519,7 +524,10 @@ bool IniFile::UpdateFile()
 
 bool IniFile::endBatch()
 {
-    if (m_batch == 0 || --m_batch > 0 || !m_held)
+    if (m_batch == 0 || --m_batch > 0)
+        return true;
+    m_batchRead = false;
+    if (!m_held)
         return true;
     m_held = false;
     return flush();

@@ -64,9 +64,12 @@ public:
     // Writes made while a batch is open are kept in memory and reach the
     // disk together when the outermost batch ends (one rewrite of the file
     // instead of one for each key, as when a loader completes a file with
-    // its defaults). Meanwhile the file is not read again, so the writes are
-    // not lost to it. endBatch returns false (logged) when the file could
-    // not be written.
+    // its defaults). The batch's reads look at the file once, at the first
+    // of them (a loader's hundred keys cost one look at the disk instead of
+    // several each); its first write reads the file again, so the keys
+    // another writer put there are kept, and after that the file is not
+    // read again until the batch ends, so the writes are not lost to it.
+    // endBatch returns false (logged) when the file could not be written.
     void beginBatch() { ++m_batch; }
     bool endBatch();
     class Batch {
@@ -128,6 +131,7 @@ private:
     mutable qint64 m_stampSize = -1;
     int m_batch = 0;
     bool m_held = false; // writes of an open batch not on disk yet
+    mutable bool m_batchRead = false; // the open batch has looked at the file
 };
 
 } // namespace trv

@@ -101,6 +101,33 @@ TEST_F(IniFileTest, ABatchWritesTheFileOnceWhenItEnds)
     EXPECT_EQ(other.readString("Com", "Port"), "c");
 }
 
+TEST_F(IniFileTest, ABatchReadsTheFileOnceAndKeepsWhatOtherWritersPutThere)
+{
+    ASSERT_TRUE(writeFile(path(), "[Com]\r\nPort=a\r\n"));
+    IniFile ini(path()), other(path());
+    for (const bool writes : {false, true}) {
+        SCOPED_TRACE(writes ? "a batch that writes" : "a batch that only reads");
+        QString changed;
+        {
+            IniFile::Batch batch(ini);
+            const QString before = ini.readString("Com", "Port");
+            changed = before + "x";
+            ASSERT_TRUE(other.writeString("Com", "Port", changed));
+            // The batch's reads go on with the copy they read first.
+            EXPECT_EQ(ini.readString("Com", "Port"), before);
+            if (writes)
+                ini.writeString("Screen", "Width", "800");
+        }
+        // The other writer's key is kept, and once the batch has ended
+        // reads see the file again.
+        EXPECT_EQ(IniFile(path()).readString("Com", "Port"), changed);
+        EXPECT_EQ(ini.readString("Com", "Port"), changed);
+        ASSERT_TRUE(other.writeString("Com", "Port", "z"));
+        EXPECT_EQ(ini.readString("Com", "Port"), "z");
+    }
+    EXPECT_EQ(IniFile(path()).readString("Screen", "Width"), "800");
+}
+
 TEST_F(IniFileTest, ABatchIntoAMissingFolderFailsWhenItEndsAndIsLogged)
 {
     trv::test::LogCapture log;
