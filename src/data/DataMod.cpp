@@ -50,6 +50,7 @@ trv::FieldDef toFieldDef(const ColumnDef &c)
 trv::FieldDefList toFieldDefs(const QList<ColumnDef> &cols)
 {
     trv::FieldDefList out;
+    out.reserve(cols.size());
     for (const ColumnDef &c : cols)
         trv::addFieldDef(out, toFieldDef(c));
     return out;

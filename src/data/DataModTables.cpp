@@ -19,6 +19,7 @@ QList<ColumnDef> cols(const QString &spec)
 {
     QList<ColumnDef> out;
     const QStringList parts = spec.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    out.reserve(parts.size());
     static const QRegularExpression range(QStringLiteral("^(.*)\\{(\\d+)-(\\d+)\\}(.*)$"));
     for (QString part : parts) {
         part = part.trimmed();
@@ -39,7 +40,8 @@ QList<ColumnDef> cols(const QString &spec)
         else if (type == QLatin1String("BO")) c.type = ColType::Boolean;
         else if (type.startsWith(QLatin1Char('S'))) { c.type = ColType::String; c.size = type.mid(1).toInt(); }
         else throw trv::Error(QStringLiteral("EInvalidColumn"), part);
-        const auto m = range.match(name);
+        // Only a name with a range ("Line{1-8}") needs the expression.
+        const auto m = name.contains(QLatin1Char('{')) ? range.match(name) : QRegularExpressionMatch();
         if (m.hasMatch()) {
             for (int n = m.captured(2).toInt(); n <= m.captured(3).toInt(); ++n) {
                 ColumnDef r = c;

@@ -279,6 +279,7 @@ void DataSet::setFieldDefs(const FieldDefList &defs)
     if (active())
         raise(QStringLiteral("cannot change the fields of an open dataset"));
     m_defs.clear();
+    m_defs.reserve(defs.size());
     for (const FieldDef &d : defs)
         addFieldDef(m_defs, d);
     m_persistentFields = !m_defs.isEmpty();
