@@ -305,9 +305,9 @@ void TMTActionPanel::ChooseTarget(int n)
     }
     m_later.clear();
     if (m_traits.clearsLaterLines)
-        m_page.Guard(QStringLiteral("ChooseTarget/Later"), [&] {
-            // The lines after it are emptied, flank too, nothing sent; the
-            // function chosen writes the lines it needs.
+        m_page.StoreTogether(QStringLiteral("ChooseTarget/Later"), [&] {
+            // The lines after it are emptied, flank too, nothing sent, in
+            // one commit; the function chosen writes the lines it needs.
             for (int i = n + 1; i <= ds->recordCount(); ++i)
                 if (position(i) && dmBusConnection) {
                     m_later.emplace_back().Remember(fields);

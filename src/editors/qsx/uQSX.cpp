@@ -29,6 +29,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <set>
 
 using trv::ui::button;
 using trv::ui::checkBox;
@@ -604,20 +605,28 @@ void TQSX::programTab()
 {
     trv::DataSet *ds = lines();
     DataModuleKVS->SelDataSet = ds;
-    BusLink().SendParameters();
     ds->setFilter(qsx::TabFilter(CurrentTab()));
     ds->setFiltered(true);
     std::vector<int> nrs;
     for (ds->first(); !ds->eof(); ds->next())
         nrs.push_back(trv::currentInt(ds, QStringLiteral("ACTIONNR")));
-    for (int nr : nrs) {
-        if (!ds->locate(QStringLiteral("ACTIONNR"), {nr}))
-            continue;
-        if (qsx::TargetOnly(nr) && trv::currentInt(ds, QStringLiteral("FUNCTION")) != 0
-            && !page.Edit(ds, QStringLiteral("btnProgSectionClick"), [&] { ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(0); }))
-            continue;
-        BusLink().ProgramALine(false);
-    }
+    // The lines that follow a member carry no function: those that do are
+    // stored so in one commit before anything is sent. A tab the database
+    // did not take is not programmed; a line refused on its own is left out.
+    std::set<int> refused;
+    if (!page.StoreTogether(QStringLiteral("btnProgSectionClick"), [&] {
+            for (int nr : nrs)
+                if (qsx::TargetOnly(nr) && ds->locate(QStringLiteral("ACTIONNR"), {nr})
+                    && trv::currentInt(ds, QStringLiteral("FUNCTION")) != 0
+                    && !page.Edit(ds, QStringLiteral("btnProgSectionClick"),
+                                  [&] { ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(0); }))
+                    refused.insert(nr);
+        }))
+        return;
+    BusLink().SendParameters();
+    for (int nr : nrs)
+        if (!refused.count(nr) && ds->locate(QStringLiteral("ACTIONNR"), {nr}))
+            BusLink().ProgramALine(false);
 }
 
 void TQSX::btnProgSectionClick()

@@ -270,6 +270,18 @@ TEST_F(SideButtons, ChoosingLineTwoEmptiesTheLaterLines)
         pick.Close();
         EXPECT_EQ(row(t, lines, "BUTTON = ? ORDER BY REGISTER", {c.button}), QStringLiteral("1:M2:2|2:M2:2|3:M2:2|4:M2:2"));
 
+        // The later lines are emptied in one commit: refused, both stay
+        // and it is logged (the chosen line's own write goes through).
+        NoteWrites(t);
+        {
+            LogCapture log;
+            Storing(true, [&] { e->Actions->ChooseTarget(2); }, 2);
+            ASSERT_TRUE(pick.IsOpen());
+            EXPECT_EQ(row(t, lines, "BUTTON = ? AND REGISTER > 2 ORDER BY REGISTER", {c.button}), QStringLiteral("3:M2:2|4:M2:2"));
+            EXPECT_TRUE(LogsRefusedCommit(log, QLatin1String(c.cls) + QStringLiteral(".ChooseTarget/Later")));
+            pick.Close();
+        }
+
         e->Actions->ChooseTarget(2);
         ASSERT_TRUE(pick.IsOpen());
         EXPECT_FALSE(pick->SelectOneLine);

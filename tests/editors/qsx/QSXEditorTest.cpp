@@ -164,6 +164,29 @@ TEST_F(QSXEditor, ATogglesSectionSendsTheParametersThenItsThirteenLines)
     EXPECT_EQ(StoredLine(87), QStringLiteral("R1 48 -1"));
 }
 
+// The status list's lines carry no function: those that do are stored so
+// in one commit before the tab is programmed. When the database refuses it
+// nothing is stored, nothing is sent and it is logged.
+TEST_F(QSXEditor, TargetLinesLoseTheirFunctionsInOneCommitBeforeAnythingIsSent)
+{
+    SetLine(16, QStringLiteral("ACTIONID = 'R1', \"FUNCTION\" = 48, ON_OFF = -1"));
+    SetLine(20, QStringLiteral("ACTIONID = 'R2', \"FUNCTION\" = 32, ON_OFF = -1"));
+    NoteWrites(QStringLiteral("QSX"));
+    TQSX *f = OpenQSX();
+    ASSERT_NE(f, nullptr);
+    f->tcMain->setCurrentIndex(int(TTab::StatusList));
+    Written();
+    for (const bool refuse : {true, false}) {
+        SCOPED_TRACE(refuse ? "refused" : "taken");
+        LogCapture log;
+        EXPECT_EQ(Storing(refuse, [&] { f->btnProgSection->click(); }), refuse ? 0 : 1);
+        EXPECT_EQ(StoredLine(16), refuse ? QStringLiteral("R1 48 -1") : QStringLiteral("R1 0 -1"));
+        EXPECT_EQ(StoredLine(20), refuse ? QStringLiteral("R2 32 -1") : QStringLiteral("R2 0 -1"));
+        EXPECT_EQ(Written().empty(), refuse);
+        EXPECT_EQ(LogsRefusedCommit(log, QStringLiteral("TQSX.btnProgSectionClick")), refuse);
+    }
+}
+
 TEST_F(QSXEditor, TheStartupSectionKeepsItsFunctionsAndSendsTheStartupParameter)
 {
     SetLine(112, QStringLiteral("ACTIONID = 'R1', \"FUNCTION\" = 48, ON_OFF = -1"));
