@@ -62,10 +62,15 @@ struct TAppJourney {
     // The button that makes another member of the editor (a button, a
     // reaction) and opens the picker for its action.
     const char *another;
-    // The column that ties an action row to its member, and how the user
-    // goes back to that member.
+    // The column that ties an action row to its member, the table of the
+    // members (their NAME is that column's value; null where the action
+    // row is the member), and how the user goes back to a member.
     const char *owner;
+    const char *ownerTable;
     TShownBy shownBy;
+    // The button that makes another page, whose buttons are not the
+    // first page's; null where the buttons have no pages.
+    const char *anotherPage;
     // The editor's own pop-ups and panels.
     std::vector<TEscapeCase> escapes;
 };
@@ -87,7 +92,9 @@ const TAppJourney kAppJourneys[] = {
      "imgUseButton",
      "imgNewButton",
      "BUTTON",
+     "MTBUT",
      TShownBy::Tile,
+     "imgNewNav",
      {{{"imgFlank1"}, "rectFlank"}, {{"imgViewPhone"}, "rectViews"}, {{"btnButImage"}, "ImageSelecter"}}},
     {"SpeedButtons",
      {"btnTouchMob", "btnTouchscreen", "btnSpeedButtons", "imgNewButton"},
@@ -100,7 +107,9 @@ const TAppJourney kAppJourneys[] = {
      "imgUseButton",
      "imgNewButton",
      "BUTTON",
+     "MTSPEEDBUT",
      TShownBy::Tile,
+     nullptr,
      {{{"imgFlank1"}, "rectFlank"}, {{"btnButImage"}, "ImageSelecter"}}},
     {"CommButtons",
      {"btnTouchMob", "btnTouchscreen", "btnCommButtons", "imgNewButton"},
@@ -113,7 +122,9 @@ const TAppJourney kAppJourneys[] = {
      "imgUseButton",
      "imgNewButton",
      "BUTTON",
+     "MTCOMMBUT",
      TShownBy::Tile,
+     nullptr,
      {{{"imgFlank1"}, "rectFlank"}, {{"imgAddURL"}, "rectURL"}}},
     // What the computer does when the action passes on the bus.
     {"Reactions",
@@ -127,7 +138,9 @@ const TAppJourney kAppJourneys[] = {
      nullptr,
      "btnNew",
      "MTREACTID",
+     nullptr,
      TShownBy::GridRow,
+     nullptr,
      {}},
 };
 
@@ -160,6 +173,15 @@ protected:
                            {target})
             .toString();
     }
+    // The action rows switched on without a target: what a pick left
+    // behind when it was closed without a choice.
+    int HalfStored(const TAppJourney &j)
+    {
+        return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (ACTIONID IS NULL OR ACTIONID = '') AND ON_OFF <> 0")
+                               .arg(QLatin1String(j.actions)),
+                           {})
+            .toInt();
+    }
     // The member (button or reaction) whose action names the target.
     QString OwnerOf(const TAppJourney &j, const QString &target)
     {
@@ -168,10 +190,14 @@ protected:
                            {target})
             .toString();
     }
-    // Every action row of that member, as text.
+    // The member's own row and every action row of it, as text.
     QStringList MemberRows(const TAppJourney &j, const QString &owner)
     {
         QStringList rows;
+        if (j.ownerTable)
+            for (const QSqlRecord &r :
+                 Db().select(QStringLiteral("SELECT * FROM %1 WHERE NAME = ?").arg(QLatin1String(j.ownerTable)), {owner}))
+                rows << RowText(r);
         for (const QSqlRecord &r : Db().select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY 1")
                                                    .arg(QLatin1String(j.actions), QLatin1String(j.owner)),
                                                {owner})) {
@@ -333,6 +359,7 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
     settle(300);
     EXPECT_FALSE(pick.IsOpen()) << "Escape leaves the picker open";
     EXPECT_EQ(MemberRows(j, owner), rows) << "Escape in the picker";
+    EXPECT_EQ(HalfStored(j), 0) << "Escape in the picker";
     EXPECT_EQ(Blocked(), QStringList()) << "after Escape in the picker";
 
     // Escape in the editor's pop-ups and panels closes them, storing
@@ -350,6 +377,18 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
             << "after Escape: " << WhyNotClickable(ShownNamed(QString::fromLatin1(e.open.front()))).toStdString();
         EXPECT_EQ(MemberRows(j, owner), rows);
     }
+
+    // Escape in the picker of a new member: no action is left switched on
+    // without a target (a new button keeps its empty lines, a new reaction
+    // goes again), the first member as it was.
+    ASSERT_TRUE(ClickNamed(QString::fromLatin1(j.another)));
+    ASSERT_TRUE(pick.IsOpen()) << "a new member opens no picker";
+    Type(Qt::Key_Escape);
+    settle(300);
+    EXPECT_FALSE(pick.IsOpen()) << "Escape leaves the picker of a new member open";
+    EXPECT_EQ(HalfStored(j), 0) << "Escape in the picker of a new member";
+    EXPECT_EQ(MemberRows(j, owner), rows) << "Escape in the picker of a new member";
+    EXPECT_EQ(Blocked(), QStringList()) << "after Escape in the picker of a new member";
 
     // Another member of the editor with its own action, then back to the
     // first: its action and setting shown as stored, nothing written to
@@ -376,6 +415,30 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
     EXPECT_EQ(MemberRows(j, otherOwner), otherRows) << "going back wrote to the other member";
     EXPECT_EQ(Written(), std::vector<TWord>{}) << "going from member to member sent words";
     EXPECT_EQ(Blocked(), QStringList()) << "after going back to the first member";
+
+    // Another page, which shows none of the first page's buttons, and back
+    // to the first page: its first button with its action and setting.
+    if (j.anotherPage) {
+        const QString firstPage =
+            Db().scalar(QStringLiteral("SELECT SCREEN FROM %1 WHERE ACTIONID = ?").arg(table), {target}).toString();
+        ASSERT_TRUE(ClickNamed(QString::fromLatin1(j.anotherPage)));
+        EXPECT_FALSE(pick.IsOpen()) << "a new page opened the picker";
+        EXPECT_EQ(ShownNamed(owner), nullptr) << "the new page shows the first page's button";
+        QWidget *pageTile = ShownNamed(firstPage);
+        ASSERT_TRUE(pageTile) << "no tile of the first page";
+        Click(pageTile);
+        settle(100);
+        EXPECT_TRUE(ShownNamed(owner) && ShownNamed(otherOwner)) << "the first page does not show its buttons again";
+        EXPECT_TRUE(ShownTarget(j).contains(Column(target, QStringLiteral("NAME")).toString()))
+            << "back at the first page, the editor shows " << ShownTarget(j).toStdString();
+        control = ShownNamed(QString::fromLatin1(j.param));
+        ASSERT_TRUE(control);
+        EXPECT_EQ(ValueOf(control), shownChanged) << "back at the first page, " << j.param;
+        EXPECT_EQ(MemberRows(j, owner), rows) << "going to another page and back wrote to the first button";
+        EXPECT_EQ(MemberRows(j, otherOwner), otherRows) << "going to another page and back wrote to the other button";
+        EXPECT_EQ(Written(), std::vector<TWord>{}) << "going from page to page sent words";
+        EXPECT_EQ(Blocked(), QStringList()) << "after going back to the first page";
+    }
 
     // Back to the main window, whole and usable, at the first press.
     ASSERT_TRUE(ClickNamed(QStringLiteral("btnBack")));
