@@ -109,6 +109,10 @@ StartFigures startOnce(const QString &program, const QString &home, const QStrin
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TRAMVELO_STARTUP_TIMING"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
+    // The program reports on its error output: waiting for the standard
+    // output instead would return only when each wait ran out, and every
+    // time seen from here would be late by up to one wait.
+    p.setReadChannel(QProcess::StandardError);
     QElapsedTimer t;
     t.start();
     p.start(program, {});
