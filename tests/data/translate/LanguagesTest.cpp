@@ -383,6 +383,50 @@ TEST_F(Languages, LookupsKeptBesideTheTableAreTakenOnlyWhileInStepWithIt)
     EXPECT_EQ(english(lang), QStringLiteral("Well done"));
 }
 
+// The program's own table, thousands of rows, read ahead from the look-ups
+// kept beside it (read in place from the file, their room made at once on
+// the worker) translates every text of every row as the table read from
+// its XML does.
+TEST_F(Languages, TheShippedTableFromItsKeptLookupsTranslatesEveryTextAsFromItsRows)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(tableFile()).absolutePath()));
+    ASSERT_TRUE(QFile::copy(sourcePath(QStringLiteral("resources/Languages.xml")), tableFile()));
+    const QStringList languages = {QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("ge")};
+    QStringList texts;
+    {
+        trv::DataSet rows(QStringLiteral("rows"));
+        rows.setFieldDefs(ZavLanguages::LanguageFields());
+        rows.loadFromFile(tableFile());
+        for (rows.first(); !rows.eof(); rows.next())
+            texts << rows.fieldByName(QStringLiteral("Text")).asString();
+    }
+    QHash<QString, QString> expected; // language + text: the translation
+    {
+        // Only translating: the table's file stays as it is, in step with
+        // the look-ups this first read keeps beside it.
+        ZavLanguages fromRows(tableFile());
+        for (const QString &t : std::as_const(texts))
+            for (const QString &l : languages)
+                expected.insert(l + QLatin1Char('|') + t, fromRows.TextIn(t, l));
+    }
+    ASSERT_GT(texts.size(), 1000);
+    ASSERT_TRUE(QFileInfo::exists(tableFile() + QStringLiteral(".index")));
+    ZavLanguages::ReadAhead(tableFile());
+    ZavLanguages kept(tableFile());
+    QStringList differ;
+    int translated = 0;
+    for (const QString &t : std::as_const(texts))
+        for (const QString &l : languages) {
+            const QString shown = kept.TextIn(t, l);
+            translated += shown != t ? 1 : 0;
+            if (shown != expected.value(l + QLatin1Char('|') + t))
+                differ << l + QStringLiteral(": ") + t + QStringLiteral(" -> ") + shown;
+        }
+    EXPECT_TRUE(differ.isEmpty()) << differ.size() << " differ, first: " << differ.mid(0, 5).join(QStringLiteral("; ")).toStdString();
+    // The texts were translated, not all passed through as they are.
+    EXPECT_GT(translated, texts.size());
+}
+
 // ---------------------------------------------------------------- texts outside controls
 
 // Questions, messages and titles: the row that holds the text, else a row
