@@ -15,6 +15,7 @@
 #include <QLayoutItem>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -242,11 +243,46 @@ void TNavigationTiles::SetModuleSelectionWidth(bool tilesShown)
         m_strip->setFixedWidth(tilesShown ? 0 : kStripWidth);
 }
 
+QString TNavigationTiles::drawingInputs()
+{
+    const int stripH = m_strip ? m_strip->height() : 0;
+    QStringList in{QString::number(m_page->width()), QString::number(m_page->height()), QString::number(stripH),
+                   TheAccentColor.name(QColor::HexArgb), m_page->font().toString(),
+                   trv::promptText(QStringLiteral("(%1st.) %2"))};
+    m_list->first();
+    while (!m_list->eof()) {
+        const QString name = m_list->fieldByName(QStringLiteral("Name")).asString();
+        const QString desc = m_list->fieldByName(QStringLiteral("Description")).asString();
+        in << m_list->fieldByName(QStringLiteral("TagNr")).asString() << name << trv::promptText(name) << desc
+           << trv::promptText(desc) << m_list->fieldByName(QStringLiteral("Picture")).asString()
+           << m_list->fieldByName(QStringLiteral("Count")).asString();
+        m_list->next();
+    }
+    return in.join(QChar(0x1F));
+}
+
 void TNavigationTiles::SetNavigation()
 {
     if (!m_list->active() || !m_page || m_drawing)
         return;
     m_drawing = true;
+    QString inputs;
+    try {
+        inputs = drawingInputs();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMF_Navigation.SetNavigation"), e);
+    }
+    if (!m_panel || inputs.isEmpty() || inputs != m_drawnFor) {
+        // Drawn in part after a failure: drawn whole at the next call.
+        m_drawnFor = drawTiles() ? inputs : QString();
+    }
+    m_drawing = false;
+    if (Hooks.ShowDosGegBadge)
+        Hooks.ShowDosGegBadge(!IsDosGegComplete(DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr));
+}
+
+bool TNavigationTiles::drawTiles()
+{
     try {
         // Old tiles go later: this may run inside a tile's own click.
         auto retire = [](QWidget *w) {
@@ -406,16 +442,24 @@ void TNavigationTiles::SetNavigation()
             static_cast<QVBoxLayout *>(m_strip->layout())->addStretch();
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TMF_Navigation.SetNavigation"), e);
+        return false;
     }
-    m_drawing = false;
-    if (Hooks.ShowDosGegBadge)
-        Hooks.ShowDosGegBadge(!IsDosGegComplete(DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr));
+    return true;
 }
 
 bool TNavigationTiles::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == m_page && e->type() == QEvent::Resize && m_panel && !m_drawing)
-        SetNavigation();
+    if (o == m_page && e->type() == QEvent::Resize && m_panel && !m_drawing) {
+        m_panel->setGeometry(m_page->rect());
+        if (!m_resizeQueued) {
+            m_resizeQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_resizeQueued = false;
+                if (m_panel)
+                    SetNavigation();
+            });
+        }
+    }
     return QObject::eventFilter(o, e);
 }
 

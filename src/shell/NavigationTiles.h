@@ -82,7 +82,9 @@ public:
     // Rebuilds the tile list from the members (a private data module, so
     // the shared cursors stay), then draws the tiles.
     void UpdateNavigation();
-    // Redraws the tiles from the tile list.
+    // Draws the tiles from the tile list. Tiles already drawn from the same
+    // list, at the same size, in the same language and colour stay as they
+    // are: the open of a project asks for them several times over.
     void SetNavigation();
     // The Dutch description of a member-type code; "" when unknown.
     static QString GetTileNote(const QString &code);
@@ -115,11 +117,20 @@ protected:
 
 private:
     void addTile(trv::DataSet &members, const TNavTileDef &t);
+    // All that the drawn tiles depend on: the list, the sizes of the panel
+    // and the strip, the texts as shown, the colour and the font.
+    QString drawingInputs();
+    // False when a failure left the tiles drawn in part.
+    bool drawTiles();
 
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_panel;
     QPointer<QWidget> m_strip;
     std::unique_ptr<trv::DataSet> m_list;
     TTileGeometry m_geo;
+    QString m_drawnFor; // drawingInputs() of the tiles on the panel
     bool m_drawing = false;
+    // The panel's resizes while a window is laid out come several to an
+    // event: the tiles follow once, in an event of their own.
+    bool m_resizeQueued = false;
 };

@@ -4,9 +4,11 @@
 #include "shell/EditorDispatch.h"
 #include "shell/dispatch/NavHarness.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 using namespace navtest;
@@ -38,6 +40,22 @@ protected:
 };
 
 using Tiles = std::vector<std::pair<QString, int>>;
+
+// Counts the widgets put on a widget: every drawing of the tiles puts a new
+// panel on the tile page.
+class ChildWidgetsAdded : public QObject {
+public:
+    explicit ChildWidgetsAdded(QWidget *on) { on->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(e)->child()->isWidgetType())
+            ++count;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -239,6 +257,83 @@ TEST_F(TilesFixture, ProjectDataCompleteness)
         nav->UpdateNavigation();
         EXPECT_EQ(nav->badgeDosgeg->isHidden(), c.complete);
     }
+}
+
+// Opening a project asks for the tiles several times over (the page shown,
+// the members read, the list refreshed): tiles that would come out the same
+// are drawn once, and what they show changing draws them anew.
+TEST_F(TilesFixture, TheSameTilesAreDrawnOnceAndAgainWhenWhatTheyShowChanges)
+{
+    start({{"A", 1, 1, 1, "SWC_4"}, {"C", 1, 3, 3, "PQN_21"}});
+    TNavigationTiles &tiles = nav->NavTiles();
+    nav->UpdateNavigation();
+    QWidget *page = tiles.panNavigation()->parentWidget();
+    auto addMember = [this](const char *id, int address, const char *version) {
+        trv::DataSet &m = *dm->cdsMembers;
+        m.append();
+        m.fieldByName(QStringLiteral("MEMBERID")).setAsString(QString::fromLatin1(id));
+        m.fieldByName(QStringLiteral("NAME")).setAsString(QString::fromLatin1(id));
+        m.fieldByName(QStringLiteral("GROUP")).setAsInteger(1);
+        m.fieldByName(QStringLiteral("ADDRESS")).setAsInteger(address);
+        m.fieldByName(QStringLiteral("MEMBERTYPE")).setAsInteger(1);
+        m.fieldByName(QStringLiteral("VERSION")).setAsString(QString::fromLatin1(version));
+        m.post();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        QString tileName; // the second tile's name after it
+        int tileCount;    // the first tile's count after it
+    } cases[] = {
+        {"nothing", [] {}, QStringLiteral("Ingangen"), 1},
+        {"a member of a kind already shown", [&] { addMember("D", 7, "SWC_4"); }, QStringLiteral("Ingangen"), 2},
+        {"a member of a new kind", [&] { addMember("E", 8, "RTC_1"); }, QStringLiteral("Klokken"), 2},
+        {"the panel's size", [&] { page->resize(page->width() - 100, page->height() - 50); }, QStringLiteral("Klokken"), 2},
+        {"the language", [] { trv::setPromptTranslator([](const QString &t) { return t + QStringLiteral(" (en)"); }); },
+         QStringLiteral("Klokken"), 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPointer<QWidget> before = tiles.panNavigation();
+        c.change();
+        nav->UpdateNavigation();
+        const QPointer<QWidget> after = tiles.panNavigation();
+        EXPECT_EQ(after == before, QLatin1String(c.what) == QLatin1String("nothing"));
+        // Asked again with nothing changed: the same tiles.
+        nav->UpdateNavigation();
+        tiles.SetNavigation();
+        EXPECT_EQ(tiles.panNavigation(), after.data());
+        EXPECT_EQ(tiles.panNavigation()->size(), page->size());
+        const auto shown = tiles.Tiles();
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[1]->findChild<QLabel *>(QStringLiteral("lblName"))->text(), c.tileName);
+        EXPECT_TRUE(shown[0]->findChild<QLabel *>(QStringLiteral("lblCount"))->text().startsWith(
+            QStringLiteral("(%1st.)").arg(c.tileCount)));
+        EXPECT_EQ(nav->rectModuleSelection->findChildren<TNavTile *>().size(), qsizetype(shown.size()));
+    }
+    trv::setPromptTranslator(nullptr);
+}
+
+// While a window is laid out the tile page is resized several times in one
+// event: the tiles follow once, after it, at the last size.
+TEST_F(TilesFixture, ResizesOfOneEventDrawTheTilesOnceAtTheLastSize)
+{
+    start({{"A", 1, 1, 1, "SWC_4"}, {"C", 1, 3, 3, "PQN_21"}});
+    window->show();
+    nav->UpdateNavigation();
+    trv::test::settle(50);
+    QWidget *page = nav->NavTiles().panNavigation()->parentWidget();
+    ChildWidgetsAdded drawn(page);
+    for (int w : {700, 720, 740})
+        page->resize(w, 400);
+    EXPECT_EQ(drawn.count, 0);
+    trv::test::settle(20);
+    EXPECT_EQ(drawn.count, 1);
+    const auto t = nav->NavTiles().Tiles();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(nav->NavTiles().panNavigation()->size(), QSize(740, 400));
+    const TTileGeometry g = ComputeTileGeometry(2, 740, 400);
+    EXPECT_EQ(t[1]->geometry(), g.TileRect(1));
 }
 
 TEST_F(TilesFixture, RebuildingFromATilesOwnClickIsSafeAndLeavesOneSetOfTiles)
