@@ -457,43 +457,54 @@ void TframeNotifications::btnDeleteActionClick()
         std::unique_ptr<TDataModuleKVS> p = instance(QStringLiteral("DeleteAction"));
         if (!p)
             return;
-        DataSet &act = *p->cdsEXTMSG;
-        act.open();
-        if (!seek(act, "EXTMSGID", id)) {
-            const QString line = QStringLiteral("TframeNotifications.DeleteAction/ No action with this ID ") + tag;
-            trv::generalLog().error(line);
-            trv::errorLog().error(line);
-            return;
-        }
-        if (!page.Delete(&act, QStringLiteral("DeleteAction")) || act.changeCount() > 0)
-            return; // refused: the action, its messages and links stay
-        // The action's messages go with it, and the recipients they had are
-        // free again; the recipients themselves stay.
-        DataSet &msg = *p->cdsSMESSAGE;
-        DataSet &fcm = *p->cdsFCM;
-        msg.open();
-        fcm.open();
-        QList<int> messages;
-        msg.first();
-        while (!msg.eof()) {
-            if (!msg.fieldByName(QStringLiteral("EXTMSGID")).isNull() && number(msg, "EXTMSGID") == id) {
-                const int messageId = number(msg, "SMESSAGEID");
-                if (page.Delete(&msg, QStringLiteral("DeleteAction/message")) && msg.changeCount() == 0) {
-                    messages << messageId;
-                    continue; // the next row is current now
-                }
-            }
-            msg.next();
-        }
-        for (fcm.first(); !fcm.eof(); fcm.next()) {
-            if (fcm.fieldByName(QStringLiteral("SMESSAGEID")).isNull() || !messages.contains(number(fcm, "SMESSAGEID")))
-                continue;
-            page.Edit(&fcm, QStringLiteral("DeleteAction/recipient"),
-                      [&] { fcm.fieldByName(QStringLiteral("SMESSAGEID")).clear(); });
-        }
+        // The action, its messages and its recipients' links in one commit
+        // of the instance's connection.
+        TStoreTogether together(*p);
+        deleteAction(*p, id, tag);
+        if (!together.Commit())
+            trv::logError(page.Where(QStringLiteral("DeleteAction")),
+                          QStringLiteral("EDatabaseError: the action, its messages and their links are kept"));
     });
     FillActions();
     FillRecipients();
+}
+
+void TframeNotifications::deleteAction(TDataModuleKVS &dm, int id, const QString &tag)
+{
+    DataSet &act = *dm.cdsEXTMSG;
+    act.open();
+    if (!seek(act, "EXTMSGID", id)) {
+        const QString line = QStringLiteral("TframeNotifications.DeleteAction/ No action with this ID ") + tag;
+        trv::generalLog().error(line);
+        trv::errorLog().error(line);
+        return;
+    }
+    if (!page.Delete(&act, QStringLiteral("DeleteAction")) || act.changeCount() > 0)
+        return; // refused: the action, its messages and links stay
+    // The action's messages go with it, and the recipients they had are
+    // free again; the recipients themselves stay.
+    DataSet &msg = *dm.cdsSMESSAGE;
+    DataSet &fcm = *dm.cdsFCM;
+    msg.open();
+    fcm.open();
+    QList<int> messages;
+    msg.first();
+    while (!msg.eof()) {
+        if (!msg.fieldByName(QStringLiteral("EXTMSGID")).isNull() && number(msg, "EXTMSGID") == id) {
+            const int messageId = number(msg, "SMESSAGEID");
+            if (page.Delete(&msg, QStringLiteral("DeleteAction/message")) && msg.changeCount() == 0) {
+                messages << messageId;
+                continue; // the next row is current now
+            }
+        }
+        msg.next();
+    }
+    for (fcm.first(); !fcm.eof(); fcm.next()) {
+        if (fcm.fieldByName(QStringLiteral("SMESSAGEID")).isNull() || !messages.contains(number(fcm, "SMESSAGEID")))
+            continue;
+        page.Edit(&fcm, QStringLiteral("DeleteAction/recipient"),
+                  [&] { fcm.fieldByName(QStringLiteral("SMESSAGEID")).clear(); });
+    }
 }
 
 void TframeNotifications::btnSaveMessageClick()

@@ -84,6 +84,9 @@ private:
     // A private instance for one operation; null (logged under method) when
     // none can be made.
     std::unique_ptr<TDataModuleKVS> instance(const QString &method) const;
+    // Deletes action id (tag as the tree names it) in dm with its messages
+    // and frees the recipients they had.
+    void deleteAction(TDataModuleKVS &dm, int id, const QString &tag);
     void StoreRefill();
     void FillActions();
     // Runs row for every recipient (its place from 0) on a private instance.

@@ -317,9 +317,26 @@ TEST_F(MoreMessages, DeletingAnActionTakesItsMessagesAndFreesItsRecipients)
     EXPECT_TRUE(log.contains(QStringLiteral("TframeNotifications.DeleteAction/ No action with this ID 99")));
     EXPECT_EQ(Count(QStringLiteral("EXTMSG")), 2);
 
+    // The action, its messages and their links go in one commit: refused,
+    // all of them stay and it is logged.
+    for (const char *table : {"EXTMSG", "SMESSAGE", "FCM"})
+        NoteWrites(QLatin1String(table));
     f->btnRefreshtvMember->click();
+    const QStringList tree = TreeLines(f->tvMembers);
     f->tvMembers->setCurrentItem(Find(f->tvMembers, QStringLiteral("2.17 Relais keuken (Set)")));
-    f->btnDeleteAction->click();
+    {
+        LogCapture refused;
+        EXPECT_EQ(Storing(true, [&] { f->btnDeleteAction->click(); }), 0);
+        EXPECT_TRUE(LogsRefusedCommit(refused, QStringLiteral("TframeNotifications.DeleteAction")));
+    }
+    EXPECT_EQ(Count(QStringLiteral("EXTMSG")), 2);
+    EXPECT_EQ(Count(QStringLiteral("SMESSAGE")), 3);
+    EXPECT_EQ(Linked(30).toInt(), 20);
+    EXPECT_EQ(Linked(31).toInt(), 20);
+    EXPECT_EQ(TreeLines(f->tvMembers), tree);
+
+    f->tvMembers->setCurrentItem(Find(f->tvMembers, QStringLiteral("2.17 Relais keuken (Set)")));
+    EXPECT_EQ(Storing(false, [&] { f->btnDeleteAction->click(); }), 1);
     EXPECT_EQ(Count(QStringLiteral("EXTMSG")), 1);
     EXPECT_EQ(Count(QStringLiteral("SMESSAGE"), QStringLiteral("EXTMSGID = 10")), 0);
     EXPECT_EQ(Count(QStringLiteral("SMESSAGE")), 1) << "the other action's message stays";
