@@ -95,6 +95,13 @@ bool FakeBus::listenTcp(quint16 port)
     return m_server->listen(QHostAddress::LocalHost, port);
 }
 
+bool FakeBus::relistenTcp()
+{
+    if (m_server)
+        m_server->close();
+    return listenTcp(0);
+}
+
 quint16 FakeBus::tcpPort() const
 {
     return m_server ? m_server->serverPort() : 0;

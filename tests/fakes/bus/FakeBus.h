@@ -91,6 +91,9 @@ public:
     // Transports ---------------------------------------------------------
     // Listens on 127.0.0.1 (port 0: any free port); false on failure.
     bool listenTcp(quint16 port = 0);
+    // Stops listening and listens again on another free port, for a caller
+    // that needs the port beside it free too; false on failure.
+    bool relistenTcp();
     quint16 tcpPort() const;
     int tcpClientCount() const;
     // Opens a pty; returns the device path the program opens, "" on failure.

@@ -82,9 +82,16 @@ protected:
             return {};
         });
         // Its remote methods listen beside its bus port, as the program
-        // expects them.
-        ASSERT_TRUE(bus.tcpPort() < 65535 && homeServer.listen(quint16(bus.tcpPort() + 1)))
-            << "no home server beside the bus port " << bus.tcpPort();
+        // expects them. Another program may hold the port beside the one the
+        // bus was given: the bus then moves until a pair of ports is free
+        // (nothing has reached the bus yet).
+        bool listening = false;
+        for (int attempt = 0; attempt < 50 && !listening; ++attempt) {
+            listening = bus.tcpPort() > 0 && bus.tcpPort() < 65535 && homeServer.listen(quint16(bus.tcpPort() + 1));
+            if (!listening && !bus.relistenTcp())
+                break;
+        }
+        ASSERT_TRUE(listening) << "no home server beside the bus port " << bus.tcpPort();
         homeServer.serverBusPort = bus.tcpPort();
         TKVSXEAppIniSettings::SetServerActive(true);
         TKVSXEAppIniSettings::SetServerIP(QStringLiteral("127.0.0.1"));
