@@ -95,8 +95,8 @@ struct TModuleJourney {
     int projectType = 0;
     const char *projectVersion = nullptr;
     // No tile makes the kind: the older one-member dialog makes it, chosen
-    // there by the type code in tile.
-    bool inDialog = false;
+    // there by the type code in tile, as members of this type.
+    int dialogType = 0;
     // The parameter is written into the module only, not into the project.
     bool paramInModuleOnly = false;
     // The parameter a user changes, by name: a check box clicked, the next
@@ -145,7 +145,7 @@ const TModuleJourney kModuleJourneys[] = {
     {.tile = "imgPB6X6L", .param = "cb1", .test = "btnTest1", .testWords = Ask(3) + Ask(4)},
     // The opto input module is made only by the older one-member dialog.
     {.tile = "OPT4",
-     .inDialog = true,
+     .dialogType = 24,
      .param = "cb1",
      .test = "btnTest1",
      .testWords = Ask(3) + Ask(4)},
@@ -384,8 +384,10 @@ TEST_P(ModuleJourney, FromTileToReopen)
             module.address = m.address;
             bus.addModule(module);
         }
-    } else if (j.inDialog) {
+    } else if (j.dialogType) {
         own = MakeInOneMemberDialog(QString::fromLatin1(j.tile), QStringLiteral("Eigen"), 2);
+        for (const QString &m : own)
+            EXPECT_EQ(Column(m, QStringLiteral("MEMBERTYPE")).toInt(), j.dialogType) << m.toStdString();
     } else {
         own = MakeMembers(QString::fromLatin1(j.tile), QStringLiteral("Eigen"), OfTheTile);
     }
@@ -646,7 +648,7 @@ INSTANTIATE_TEST_SUITE_P(EveryTile, ModuleJourney, ::testing::ValuesIn(kModuleJo
                          [](const ::testing::TestParamInfo<TModuleJourney> &info) {
                              // A tile's name after its "img"; a kind no tile makes by its key or type code.
                              const TModuleJourney &j = info.param;
-                             return std::string(j.projectType || j.inDialog ? j.tile : j.tile + 3);
+                             return std::string(j.projectType || j.dialogType ? j.tile : j.tile + 3);
                          });
 
 } // namespace
