@@ -405,16 +405,22 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
     control = ShownNamed(QString::fromLatin1(j.param));
     ASSERT_TRUE(control);
     EXPECT_NE(ValueOf(control), shownChanged) << "the other member shows the first one's " << j.param;
+    // Back at the first member: its action and setting shown as kept, and
+    // neither member written nor a word sent on the way.
+    const auto expectFirstShownAsKept = [&](const char *where) {
+        EXPECT_TRUE(ShownTarget(j).contains(Column(target, QStringLiteral("NAME")).toString()))
+            << "back at the first " << where << ", the editor shows " << ShownTarget(j).toStdString();
+        QWidget *shown = ShownNamed(QString::fromLatin1(j.param));
+        ASSERT_TRUE(shown) << "back at the first " << where;
+        EXPECT_EQ(ValueOf(shown), shownChanged) << "back at the first " << where << ", " << j.param;
+        EXPECT_EQ(MemberRows(j, owner), rows) << "going back to the first " << where << " wrote to the first member";
+        EXPECT_EQ(MemberRows(j, otherOwner), otherRows)
+            << "going back to the first " << where << " wrote to the other member";
+        EXPECT_EQ(Written(), std::vector<TWord>{}) << "going back to the first " << where << " sent words";
+        EXPECT_EQ(Blocked(), QStringList()) << "after going back to the first " << where;
+    };
     ASSERT_NO_FATAL_FAILURE(GoTo(j, target));
-    EXPECT_TRUE(ShownTarget(j).contains(Column(target, QStringLiteral("NAME")).toString()))
-        << "back at the first member, the editor shows " << ShownTarget(j).toStdString();
-    control = ShownNamed(QString::fromLatin1(j.param));
-    ASSERT_TRUE(control);
-    EXPECT_EQ(ValueOf(control), shownChanged) << "back at the first member, " << j.param;
-    EXPECT_EQ(MemberRows(j, owner), rows) << "going back wrote to the first member";
-    EXPECT_EQ(MemberRows(j, otherOwner), otherRows) << "going back wrote to the other member";
-    EXPECT_EQ(Written(), std::vector<TWord>{}) << "going from member to member sent words";
-    EXPECT_EQ(Blocked(), QStringList()) << "after going back to the first member";
+    ASSERT_NO_FATAL_FAILURE(expectFirstShownAsKept("member"));
 
     // Another page, which shows none of the first page's buttons, and back
     // to the first page: its first button with its action and setting.
@@ -429,15 +435,7 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
         Click(pageTile);
         settle(100);
         EXPECT_TRUE(ShownNamed(owner) && ShownNamed(otherOwner)) << "the first page does not show its buttons again";
-        EXPECT_TRUE(ShownTarget(j).contains(Column(target, QStringLiteral("NAME")).toString()))
-            << "back at the first page, the editor shows " << ShownTarget(j).toStdString();
-        control = ShownNamed(QString::fromLatin1(j.param));
-        ASSERT_TRUE(control);
-        EXPECT_EQ(ValueOf(control), shownChanged) << "back at the first page, " << j.param;
-        EXPECT_EQ(MemberRows(j, owner), rows) << "going to another page and back wrote to the first button";
-        EXPECT_EQ(MemberRows(j, otherOwner), otherRows) << "going to another page and back wrote to the other button";
-        EXPECT_EQ(Written(), std::vector<TWord>{}) << "going from page to page sent words";
-        EXPECT_EQ(Blocked(), QStringList()) << "after going back to the first page";
+        ASSERT_NO_FATAL_FAILURE(expectFirstShownAsKept("page"));
     }
 
     // Back to the main window, whole and usable, at the first press.
