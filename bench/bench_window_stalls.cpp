@@ -2,7 +2,12 @@
 // while the program works a project of 1,000 members and 100,000 action
 // lines: start (the window made, the last project opened), Home, the
 // installer's paths through the editors (50 members made in the add-member
-// window, the editor of each family an installer opens often opened, the
+// window, the editor of every family the dispatcher opens opened (an md
+// display, which has no tile, written as an older project's conversion
+// writes it), the screens that are no member's editor (logic, scenes,
+// synchronisation, IoT, notifications, astro clock, building and power,
+// the app designer's pages) and the menu screens an installer opens often
+// (member list, where-used search, settings, languages, moving logic), the
 // RGBW palette's tab first shown, the thermostat display's text
 // confirmed with Enter, a sensor picked for it, the DMX module programmed,
 // an RGBW palette series written, and the code keyboards and DMX opened
@@ -31,6 +36,7 @@
 #include "integrations/rgbw/RGBWColours.h"
 #include "integrations/rgbw/frRGBW.h"
 #include "members/AddNewMemberForm.h"
+#include "app/frMTMain.h"
 #include "support/PickerDriver.h"
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
@@ -184,6 +190,8 @@ public:
             }
             if (n < int(kinds.size()))
                 *kinds[size_t(n)].second = made;
+            else if (relay.isEmpty())
+                relay = made;
         }
         form->close();
         turn(50);
@@ -210,6 +218,115 @@ public:
         open<QWidget>(QStringLiteral("open AQP"), aqp);
         for (size_t i = 0; i < others.size(); ++i)
             open<QWidget>(QStringLiteral("open ") + QString::fromLatin1(kOtherEditors[i]).mid(3), others[i]);
+    }
+
+    // The md display has no tile: its members come into a project with an
+    // older project's conversion, which writes their rows as they stood.
+    // One such member, written to the members table the same way.
+    bool addOldDisplay()
+    {
+        trv::DataSet *members = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+        if (!members || !members->active())
+            return false;
+        const QString name = QStringLiteral("Oude display");
+        try {
+            const QString id = DataModuleKVS->GenerateMemberID();
+            members->append();
+            members->fieldByName(QStringLiteral("MEMBERID")).setValue(id);
+            members->fieldByName(QStringLiteral("NAME")).setValue(name);
+            members->fieldByName(QStringLiteral("GROUP")).setValue(9);
+            members->fieldByName(QStringLiteral("ADDRESS")).setValue(200);
+            members->fieldByName(QStringLiteral("VERSION")).setValue(QStringLiteral("md_1"));
+            members->fieldByName(QStringLiteral("MEMBERTYPE")).setValue(230);
+            members->post();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "the md member was not written: %s\n", e.what());
+            return false;
+        }
+        md = memberNamed(name);
+        return !md.isEmpty();
+    }
+
+    void openOldDisplay() { open<QWidget>(QStringLiteral("open md"), md); }
+
+    // The screens that are not a member's editor, opened as the installer
+    // opens them: the home bar's buttons, the logic and IoT pop-ups' buttons,
+    // the menus, the app designer's page buttons; the ones the window opens
+    // only with a home server (notifications, bus reactions) through their
+    // key, as those buttons do. Then the menu screens an installer opens
+    // often on a large project: the member list, the where-used search of a
+    // relay, the settings, the languages and the moving of logic.
+    void openScreens()
+    {
+        TMainNavigation &nav = *m_window.Navigation;
+        auto click = [&](const QString &text, QPushButton *button) {
+            label(text);
+            if (button)
+                button->click();
+            else
+                std::fprintf(stderr, "no button for %s\n", qPrintable(text));
+            turn(100);
+        };
+        auto menu = [&](const QString &text, const char *action) {
+            label(text);
+            if (auto *a = m_window.findChild<QAction *>(QString::fromLatin1(action)))
+                a->trigger();
+            else
+                std::fprintf(stderr, "no menu item %s\n", action);
+            turn(100);
+        };
+        auto key = [&](const QString &text, const char *k) {
+            label(text);
+            DataModuleKVS->RetForm = QString::fromLatin1(k);
+            nav.ActivateAFrame();
+            turn(100);
+        };
+        click(QStringLiteral("open AndLogic"), nav.btnAndLogic);
+        click(QStringLiteral("open OrLogic"), nav.btnOrLogic);
+        click(QStringLiteral("open StLogic"), nav.btnSALogic);
+        click(QStringLiteral("open VirtSturing"), nav.btnVirtSturing);
+        click(QStringLiteral("open Sferen"), nav.btnSferen);
+        click(QStringLiteral("open ToSync"), nav.btnToSync);
+        click(QStringLiteral("open IOT"), nav.btnIOT);
+        click(QStringLiteral("open IOT_HUE"), nav.btnIOT_Hue);
+        click(QStringLiteral("open IOT_NOVU"), nav.btnIOT_Nuvo);
+        click(QStringLiteral("open IOT_SONOS"), nav.btnIOT_Sonos);
+        click(QStringLiteral("open IOT_VoiceCtrl"), nav.btnVoiceCtrl);
+        key(QStringLiteral("open Notifications"), "Notifications");
+        key(QStringLiteral("open BusReactions"), "BusReactions");
+        menu(QStringLiteral("open Astro"), "MenuItem17");
+        menu(QStringLiteral("open MainBuilding"), "mBuildingSettings");
+        menu(QStringLiteral("open MainPower"), "mPowerSettings");
+        menu(QStringLiteral("open BusPower"), "mBusPowerSettings");
+        // The app designer: its buttons' page first, then its other pages.
+        click(QStringLiteral("open MTButtons"), nav.btnTouchMob);
+        if (auto *designer = dynamic_cast<TframeMTMain *>(nav.DispatchedEditor(QStringLiteral("TframeMTMain")))) {
+            for (const char *page : {"MTSpeedBut", "MTCommButtons", "MTReact"}) {
+                label(QStringLiteral("open ") + QString::fromLatin1(page));
+                designer->ShowDesignerPage(QString::fromLatin1(page));
+                turn(100);
+            }
+        } else {
+            std::fprintf(stderr, "no app designer\n");
+        }
+        key(QStringLiteral("open MTAddMod"), "MTAddMod");
+        nav.btnHomeClick();
+        turn(100);
+
+        click(QStringLiteral("open member list"), nav.btnMembersList);
+        // The where-used search of a relay with its hundred lines: from its
+        // editor, as the left bar's "Zoek" starts it.
+        open<QWidget>(QStringLiteral("open SWC1R"), relay);
+        click(QStringLiteral("where-used search"), nav.btnSearchMod);
+        click(QStringLiteral("open settings"), nav.btnSoftwareSettings);
+        nav.btnHomeClick();
+        turn(100);
+        menu(QStringLiteral("open languages"), "mLanguages");
+        closeWindowOf("TLanguages");
+        menu(QStringLiteral("open move logic"), "MenuItem22");
+        closeWindowOf("TUpgrade");
+        nav.btnHomeClick();
+        turn(100);
     }
 
     // The thermostat display: a text confirmed with Enter, then its sensor
@@ -294,6 +411,15 @@ public:
     }
 
 private:
+    // A window a menu item opened, closed as its user closes it.
+    void closeWindowOf(const char *className)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits(className))
+                w->close();
+        turn(50);
+    }
+
     static QString memberNamed(const QString &name)
     {
         trv::DataSet *members = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
@@ -305,13 +431,18 @@ private:
     }
 
     // The tiles of the other families' members, one each.
-    static constexpr const char *kOtherEditors[] = {"imgHVQ", "imgHQI", "imgPQN4", "imgSWC4R", "imgSWQ", "imgGLW3001K",
-                                                    "imgRTC", "imgANQ", "imgCJ8", "imgEID", "imgQSX", "imgQPM",
-                                                    "imgMVD", "imgQAD", "imgP_2", "imgIn_"};
+    // Every editor the dispatcher opens for a member has one here (or
+    // above); families that share an editor (PB6X6L with PQN, PW2 with SWQ,
+    // RGBW_DMX with RGBW) are not repeated.
+    static constexpr const char *kOtherEditors[] = {
+        "imgHVQ",  "imgHQI",   "imgPQN4", "imgSWC4R", "imgSWQ",  "imgGLW3001K", "imgRTC",  "imgANQ",
+        "imgCJ8",  "imgEID",   "imgQSX",  "imgQPM",   "imgMVD",  "imgQAD",      "imgP_2",  "imgIn_",
+        "imgVirtM", "imgPHQ",  "imgAN10V", "imgVSN230", "imgAna", "imgIr_",     "imgP_1",  "imgNuvoP",
+        "imgQNV",  "imgQAX",   "imgQAJ24"};
 
     TMainform &m_window;
     trv::StallWatch &m_watch;
-    QString hcq, qth, qpt, dmx, rgbw, akq, aqp;
+    QString hcq, qth, qpt, dmx, rgbw, akq, aqp, md, relay;
     std::vector<QString> others;
 };
 
@@ -411,6 +542,9 @@ int main(int argc, char **argv)
         pathsDone = paths.createMembers(50);
         if (pathsDone) {
             paths.openEach();
+            pathsDone = paths.addOldDisplay();
+            paths.openOldDisplay();
+            paths.openScreens();
             pathsDone = paths.thermostatDisplay() && pathsDone;
             pathsDone = paths.dmxProgramming() && pathsDone;
             pathsDone = paths.rgbwSeries(*prompts, *clock) && pathsDone;
