@@ -5,6 +5,7 @@
 #include "data/DataModTables.h"
 #include "data/KVD_DSConnection.h"
 #include "data/KVD_DSConnectionRemote.h"
+#include "data/SharedDataModule.h"
 #include "data/TRV_CStuff.h"
 #include "data/ToSyncWriter.h"
 #include "data/uOpenDataSets.h"
@@ -199,6 +200,35 @@ void TDataModuleKVS::SaveAndCloseAll()
     m_insertData.reset();
     m_textDataSet.reset();
     cdsIncoming = cdsInsertData = cdsTextDataSet = nullptr;
+}
+
+namespace {
+
+std::function<void()> &sharedMaker()
+{
+    static std::function<void()> make;
+    return make;
+}
+
+} // namespace
+
+void MakeSharedDataModuleOnFirstNeed(std::function<void()> make)
+{
+    sharedMaker() = std::move(make);
+}
+
+TDataModuleKVS *SharedDataModule()
+{
+    if (!DataModuleKVS && sharedMaker()) {
+        // Taken first: whatever the creation calls finds nothing to make.
+        const std::function<void()> make = std::exchange(sharedMaker(), nullptr);
+        try {
+            make();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TDataModuleKVS.SharedDataModule"), e);
+        }
+    }
+    return DataModuleKVS;
 }
 
 TDataModuleKVS *TDataModuleKVS::CreateShared(QObject *parent)

@@ -8,6 +8,7 @@
 #include "bus/TRV_BusConnection.h"
 #include "bus/TRV_FindServers.h"
 #include "data/DataMod.h"
+#include "data/SharedDataModule.h"
 #include "data/EndpointSettings.h"
 #include "data/KVD_DSConnection.h"
 #include "data/KVD_DSConnectionRemote.h"
@@ -201,7 +202,11 @@ int RunTramvelo(int argc, char **argv)
     try {
         // The modules in their order; the later ones join as they are built.
         ZavCStuff::instance();
-        dm.reset(TDataModuleKVS::CreateShared());
+        // The data module (its some hundred datasets built, the sun table
+        // reckoned) is made once the window has first been painted, or
+        // sooner by what needs it: opening the last project, the style that
+        // follows the sun. The project chooser shows without it.
+        MakeSharedDataModuleOnFirstNeed([&dm] { dm.reset(TDataModuleKVS::CreateShared()); });
         ZavDSConnection::instance();
         ZavDSConnectionRemote::instance();
         // dmFindServers; its query (the network interfaces listed, a socket
@@ -235,6 +240,8 @@ int RunTramvelo(int argc, char **argv)
                                               trv::exceptionClassName(e), QString::fromUtf8(e.what())));
         rc = 0;
     }
+    // Nothing makes the data module while the program ends.
+    MakeSharedDataModuleOnFirstNeed(nullptr);
     // Network waits of background tasks end now, while the project saves.
     trv::beginClosing();
     QElapsedTimer sinceClose;

@@ -6,6 +6,7 @@
 #include "bus/DSClientClassesHGW.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
+#include "data/SharedDataModule.h"
 #include "data/Firebird.h"
 #include "data/MemberEvents.h"
 #include "data/KVD_DSConnection.h"
@@ -33,6 +34,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
+#include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/ElideLabel.h"
 #include "platform/ui/ScreenFit.h"
 #include "shell/AwaitRemote.h"
@@ -60,6 +62,10 @@ namespace {
 
 const QString kCaption = QStringLiteral("Korvanel ConfiguratieSoftware");
 constexpr int kSupportedDbVersion = 15;
+// The data module left for later is there at the latest this long after
+// the window's start, painted or not: before the first tick of any timer
+// that reaches it.
+constexpr int kDataModuleAtLatestMs = 1000;
 
 // A refused login, as Firebird words it ("Your user name and password are
 // not defined ..."), as opposed to a locked, damaged or missing file.
@@ -426,6 +432,13 @@ void TMainform::FormCreate()
         OpenBaseNavigation();
     }
     timerNow->start();
+    // The data module, when the start left it for later: once the window
+    // has been painted, the chooser in view; a window that is not painted
+    // (started hidden) has it a moment later all the same.
+    if (!DataModuleKVS) {
+        trv::ui::AfterFirstPaint(this, this, [] { SharedDataModule(); });
+        QTimer::singleShot(kDataModuleAtLatestMs, this, [] { SharedDataModule(); });
+    }
     if (Navigation.made() && Navigation.made()->btnAnyDesk)
         Navigation.made()->btnAnyDesk->show();
     GetInternetDetails();
@@ -764,6 +777,9 @@ QStringList TMainform::ProjectDatabases(const QString &folder)
 
 void TMainform::LoadTheProject()
 {
+    // A project opens into the shared data module: made now if the start
+    // left it for later.
+    SharedDataModule();
     ZavTheLocations &loc = ZavTheLocations::instance();
     const QString dir = trv::paths::withDelimiter(loc.ProjDir);
     setWindowTitle(kCaption + QLatin1Char(' ') + dir + QStringLiteral(" Opening..."));
@@ -892,6 +908,7 @@ void TMainform::loginLoop(const QString &guid)
 
 void TMainform::openHomeServerProject(const QString &place)
 {
+    SharedDataModule();
     ZavDSConnectionRemote &remote = ZavDSConnectionRemote::instance();
     try {
         remote.Connect2DS_HGW(TKVSXEAppIniSettings::ServerIP(), TKVSXEAppIniSettings::ServerBusPort(),

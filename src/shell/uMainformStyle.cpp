@@ -11,6 +11,7 @@
 #include "shell/uMainform.h"
 
 #include "data/DataMod.h"
+#include "data/SharedDataModule.h"
 #include "data/TRV_CStuff.h"
 #include "data/uKVSXEAppIniSettings.h"
 #include "platform/core/Clock.h"
@@ -41,7 +42,10 @@ QLabel *caption(const QString &text, QWidget *parent)
 // The sun row of a day, or nullptr; the data set's cursor stays on it.
 trv::DataSet *sunRow(const QDate &day)
 {
-    trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->SunTimes() : nullptr;
+    // The sun table is the data module's: made now if the start left it
+    // for later.
+    TDataModuleKVS *dm = SharedDataModule();
+    trv::DataSet *ds = dm ? dm->SunTimes() : nullptr;
     if (!ds || !ds->active())
         return nullptr;
     return ds->locate(QStringLiteral("Date"), {QDateTime(day, QTime(0, 0))}) ? ds : nullptr;

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "data/DataMod.h"
+#include "data/SharedDataModule.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/uOpenDataSets.h"
 #include "fakes/remote/FakeCloud.h"
@@ -388,4 +389,67 @@ TEST_F(OpenProject, LoginDialogStoresTheLoginOnOkAndNothingOnCancel)
     FBUser = user0;
     FBPassword = pw0;
     TFirebirdSettings::SaveFireBirdSettings();
+}
+
+TEST_F(OpenProject, TheDataModuleLeftForLaterIsMadeWhenFirstNeeded)
+{
+    // The program's start leaves the shared data module for later: the
+    // chooser shows without it, and it is made once the window has been
+    // painted (or a moment later when it is not painted at all); opening
+    // the last project or choosing the style by the sun needs it at once.
+    ASSERT_FALSE(makeRealProject(QStringLiteral("Huis")).isEmpty());
+    struct Case {
+        const char *name;
+        bool lastProject;
+        bool styleBySun;
+        bool shown;
+        bool madeByFormCreate;
+    };
+    const Case cases[] = {
+        {"chooser, window shown", false, false, true, false},
+        {"chooser, window never painted", false, false, false, false},
+        {"last project opened at start", true, false, true, true},
+        {"style that follows the sun", false, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        main.reset();
+        if (dm)
+            dm->SaveAndCloseAll();
+        ZavDSConnection::instance().fdcLocal.close();
+        DataModuleKVS = nullptr;
+        dm.reset();
+        ZavTheLocations::instance().SetProject(QString());
+        TKVSXEAppIniSettings::SetProjDir(c.lastProject ? data() + QStringLiteral("Huis/") : QString());
+        TKVSXEAppIniSettings::SetAuto(!c.styleBySun);
+        TKVSXEAppIniSettings::SetSunTime(c.styleBySun);
+        int made = 0;
+        MakeSharedDataModuleOnFirstNeed([this, &made] {
+            ++made;
+            dm.reset(TDataModuleKVS::CreateShared());
+        });
+        TMainform::ApplyStartStyle();
+        main = std::make_unique<TMainform>();
+        main->FormCreate();
+        EXPECT_EQ(DataModuleKVS != nullptr, c.madeByFormCreate);
+        if (c.lastProject) {
+            EXPECT_TRUE(projectShown());
+            ASSERT_NE(DataModuleKVS, nullptr);
+            EXPECT_TRUE(DataModuleKVS->cdsMembers->active());
+        } else {
+            EXPECT_TRUE(chooserShown());
+        }
+        if (c.shown)
+            main->show();
+        EXPECT_TRUE(trv::test::waitFor([] { return DataModuleKVS != nullptr; }, 5000));
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(DataModuleKVS, dm.get());
+        // Made once: later needs find the same instance.
+        EXPECT_EQ(SharedDataModule(), dm.get());
+        EXPECT_EQ(made, 1);
+        trv::test::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000);
+    }
+    MakeSharedDataModuleOnFirstNeed(nullptr);
+    TKVSXEAppIniSettings::SetAuto(true);
+    TKVSXEAppIniSettings::SetSunTime(true);
 }
