@@ -38,6 +38,7 @@
 #include <QImageReader>
 #include <QLockFile>
 #include <QSqlDatabase>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <fontconfig/fontconfig.h>
 #include <memory>
@@ -149,6 +150,12 @@ int RunTramvelo(int argc, char **argv)
     QElapsedTimer startTime;
     startTime.start();
     trv::pinLocalTimeZone(); // before any thread
+    // Qt takes the first thread that reaches it for the program's main
+    // thread. The font thread's library is an object of Qt's: on a busy
+    // machine it came first, Qt warned that the application was not made
+    // on the main thread and held the font thread for it. The window
+    // thread reaches Qt before that thread starts.
+    QThread::currentThread();
     QString fontFailure;
     std::jthread fontConfiguration = LoadFontConfiguration(fontFailure);
     QApplication app(argc, argv);
