@@ -1,4 +1,5 @@
 #include "shell/StartupTiming.h"
+#include "shell/StartOrder.h"
 
 #include "platform/core/Prompt.h"
 #include "platform/ui/AfterFirstPaint.h"
@@ -57,6 +58,20 @@ void ReportStartup(const QElapsedTimer &sinceStart, QWidget *window)
                      frameProcess, faults);
         std::fflush(stderr);
     });
+}
+
+namespace {
+bool s_networkChecksAfterFirstPaint = false;
+} // namespace
+
+void SetNetworkChecksAfterFirstPaint(bool on)
+{
+    s_networkChecksAfterFirstPaint = on;
+}
+
+bool NetworkChecksAfterFirstPaint()
+{
+    return s_networkChecksAfterFirstPaint;
 }
 
 } // namespace trv::shell

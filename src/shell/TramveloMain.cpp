@@ -28,6 +28,7 @@
 #include "platform/ui/ScreenFit.h"
 #include "shell/MainNavigation.h"
 #include "shell/ScreenTranslator.h"
+#include "shell/StartOrder.h"
 #include "shell/StartupTiming.h"
 #include "shell/uMainform.h"
 #include "platform/core/Termination.h"
@@ -224,6 +225,7 @@ int RunTramvelo(int argc, char **argv)
         WireBusLink(*bus, busData);
 
         TMainform::ApplyStartStyle();
+        trv::shell::SetNetworkChecksAfterFirstPaint(true);
         mainform = std::make_unique<TMainform>();
         CloseOnSignals(mainform);
         trv::setPromptParent(mainform.get());

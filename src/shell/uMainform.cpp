@@ -28,6 +28,7 @@
 #include "shell/frGraphNav.h"
 #include "shell/MainformWidgets.h"
 #include "shell/ScreenTranslator.h"
+#include "shell/StartOrder.h"
 #include "shell/uSplashScreen.h"
 #include "shell/udbLogin.h"
 #include "platform/core/Clock.h"
@@ -58,14 +59,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 const QString kCaption = QStringLiteral("Korvanel ConfiguratieSoftware");
 constexpr int kSupportedDbVersion = 15;
-// The data module left for later is there at the latest this long after
-// the window's start, painted or not: before the first tick of any timer
-// that reaches it.
-constexpr int kDataModuleAtLatestMs = 1000;
+// What the start leaves until the window has been painted (the data
+// module, the network checks) runs at the latest this long after the
+// window's start, painted or not: before the first tick of any timer that
+// reaches the data module.
+constexpr int kLeftForLaterAtLatestMs = 1000;
 
 // A refused login, as Firebird words it ("Your user name and password are
 // not defined ..."), as opposed to a locked, damaged or missing file.
@@ -437,12 +442,27 @@ void TMainform::FormCreate()
     // (started hidden) has it a moment later all the same.
     if (!DataModuleKVS) {
         trv::ui::AfterFirstPaint(this, this, [] { SharedDataModule(); });
-        QTimer::singleShot(kDataModuleAtLatestMs, this, [] { SharedDataModule(); });
+        QTimer::singleShot(kLeftForLaterAtLatestMs, this, [] { SharedDataModule(); });
     }
     if (Navigation.made() && Navigation.made()->btnAnyDesk)
         Navigation.made()->btnAnyDesk->show();
-    GetInternetDetails();
-    StartUpdateCheck();
+    // The checks' tasks set up the network's libraries (TLS, proxies) on
+    // threads of their own, beside the window's start: in the program they
+    // wait until the window has been painted.
+    if (trv::shell::NetworkChecksAfterFirstPaint()) {
+        auto started = std::make_shared<bool>(false);
+        const auto startChecks = [this, started] {
+            if (std::exchange(*started, true))
+                return;
+            GetInternetDetails();
+            StartUpdateCheck();
+        };
+        trv::ui::AfterFirstPaint(this, this, startChecks);
+        QTimer::singleShot(kLeftForLaterAtLatestMs, this, startChecks);
+    } else {
+        GetInternetDetails();
+        StartUpdateCheck();
+    }
     TSplashScreen::Hide();
     FirstStart = false;
 }

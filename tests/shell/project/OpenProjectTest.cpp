@@ -5,6 +5,7 @@
 
 #include "data/DataMod.h"
 #include "data/SharedDataModule.h"
+#include "shell/StartOrder.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/uOpenDataSets.h"
 #include "fakes/remote/FakeCloud.h"
@@ -452,4 +453,47 @@ TEST_F(OpenProject, TheDataModuleLeftForLaterIsMadeWhenFirstNeeded)
     MakeSharedDataModuleOnFirstNeed(nullptr);
     TKVSXEAppIniSettings::SetAuto(true);
     TKVSXEAppIniSettings::SetSunTime(true);
+}
+
+TEST_F(OpenProject, TheStartsNetworkChecksGoOnceTheWindowIsPainted)
+{
+    // In the program the internet and update checks wait for the window's
+    // first paint, or a moment when it is not painted; each goes once.
+    struct Case {
+        const char *name;
+        bool shown;
+    };
+    for (const Case c : {Case{"window shown", true}, Case{"window never painted", false}}) {
+        SCOPED_TRACE(c.name);
+        main.reset();
+        trv::test::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000);
+        const int updatesBefore = quietWeb.requestCount(QStringLiteral("/release"));
+        const int checksBefore = quietWeb.requestCount(QStringLiteral("/"));
+        trv::shell::SetNetworkChecksAfterFirstPaint(true);
+        main = std::make_unique<TMainform>();
+        main->FormCreate();
+        ASSERT_TRUE(chooserShown());
+        // Long enough for a check started now to reach the quiet web, well
+        // before the unpainted window's moment.
+        trv::test::waitFor([] { return false; }, 400);
+        EXPECT_EQ(quietWeb.requestCount(QStringLiteral("/release")), updatesBefore);
+        EXPECT_EQ(quietWeb.requestCount(QStringLiteral("/")), checksBefore);
+        if (c.shown)
+            main->show();
+        EXPECT_TRUE(trv::test::waitFor(
+            [&] {
+                return quietWeb.requestCount(QStringLiteral("/release")) > updatesBefore
+                    && quietWeb.requestCount(QStringLiteral("/")) > checksBefore;
+            },
+            5000));
+        trv::test::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000);
+        const int updates = quietWeb.requestCount(QStringLiteral("/release"));
+        const int checks = quietWeb.requestCount(QStringLiteral("/"));
+        // Past the moment the unpainted window's checks go: none goes again.
+        trv::test::waitFor([] { return false; }, 1200);
+        trv::test::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000);
+        EXPECT_EQ(quietWeb.requestCount(QStringLiteral("/release")), updates);
+        EXPECT_EQ(quietWeb.requestCount(QStringLiteral("/")), checks);
+        trv::shell::SetNetworkChecksAfterFirstPaint(false);
+    }
 }
