@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QThread>
@@ -21,6 +22,13 @@ QPointer<QFrame> s_window;
 QPointer<QLabel> s_text;
 QString s_last;
 
+void setColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(role, colour);
+    w->setPalette(p);
+}
+
 QFrame *window()
 {
     if (s_window)
@@ -28,7 +36,12 @@ QFrame *window()
     auto *w = new QFrame(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     w->setObjectName(QStringLiteral("SplashScreen"));
     w->setFixedSize(kWidth, kHeight);
-    w->setStyleSheet(QStringLiteral("QFrame#SplashScreen { background: black; }"));
+    // Its colours are its own palette's, not a style sheet's: the splash is
+    // the first window, and a style sheet of its own would set up the style
+    // sheet machinery for it alone, before the program's style is in place.
+    // A style book put in place later keeps them (roles set on a widget
+    // stay); a window's background is its palette's Window.
+    setColour(w, QPalette::Window, Qt::black);
     auto *lay = new QVBoxLayout(w);
     lay->setContentsMargins(24, 24, 24, 24);
     auto *maker = new QLabel(QStringLiteral("Korvanel"), w);
@@ -37,14 +50,14 @@ QFrame *window()
     mf.setPointSize(40);
     mf.setBold(true);
     maker->setFont(mf);
-    maker->setStyleSheet(QStringLiteral("color: white;"));
+    setColour(maker, QPalette::WindowText, Qt::white);
     maker->setAlignment(Qt::AlignCenter);
     auto *info = new QLabel(QStringLiteral("Loading. Please wait ...."), w);
     info->setObjectName(QStringLiteral("lblInfo"));
     QFont f = info->font();
     f.setPointSize(18);
     info->setFont(f);
-    info->setStyleSheet(QStringLiteral("color: azure;"));
+    setColour(info, QPalette::WindowText, QColor(0xF0, 0xFF, 0xFF)); // azure
     info->setAlignment(Qt::AlignCenter);
     info->setWordWrap(true);
     lay->addStretch(2);

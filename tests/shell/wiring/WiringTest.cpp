@@ -17,11 +17,13 @@
 #include "shell/BusMonitorList.h"
 #include "shell/MainNavigation.h"
 #include "shell/uSplashScreen.h"
+#include "shell/StyleBooks.h"
 #include "support/Screenshots.h"
 
 #include "data/TRV_CStuff.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <thread>
@@ -265,4 +267,49 @@ TEST(SplashCentre, Rounding)
         TSplashScreen::CentreOver(c.left, c.top, c.width, c.height, c.w, c.h, &x, &y);
         EXPECT_EQ(QPoint(x, y), QPoint(c.x, c.y)) << c.left << "," << c.top;
     }
+}
+
+TEST(Splash, BlackWithWhiteAndAzureTextWhateverTheStyleBook)
+{
+    // The splash keeps its look from the program's first moment (no style
+    // book yet) through the books that the start and the project put in
+    // place while it shows: black, the maker's name in white, the text in
+    // azure.
+    struct Case {
+        const char *book; // none: the start's moment before any book
+    };
+    const auto has = [](const QImage &img, const QRect &area, QRgb colour) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if ((img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                    return true;
+        return false;
+    };
+    for (const Case c : {Case{nullptr}, Case{"WedgewoodLight"}, Case{"MaterialOxfordBlue"}}) {
+        SCOPED_TRACE(c.book ? c.book : "no style book");
+        if (c.book) {
+            const TStyleBook *book = TStyleBooks::Find(QString::fromLatin1(c.book));
+            ASSERT_NE(book, nullptr);
+            TStyleBooks::Apply(*book);
+        } else {
+            TStyleBooks::Remove();
+        }
+        ASSERT_TRUE(TSplashScreen::ShowMessage(QStringLiteral("Application Starting! Please wait...")));
+        QWidget *s = TSplashScreen::Window();
+        ASSERT_NE(s, nullptr);
+        const QImage img = s->grab().toImage();
+        auto *maker = s->findChild<QLabel *>(QStringLiteral("lblMaker"));
+        auto *info = s->findChild<QLabel *>(QStringLiteral("lblInfo"));
+        ASSERT_NE(maker, nullptr);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(img.pixel(4, 4) & 0xFFFFFF, 0x000000u);
+        EXPECT_EQ(img.pixel(img.width() - 5, img.height() - 5) & 0xFFFFFF, 0x000000u);
+        EXPECT_TRUE(has(img, maker->geometry(), qRgb(255, 255, 255)));
+        EXPECT_TRUE(has(img, info->geometry(), qRgb(0xF0, 0xFF, 0xFF)));
+        // Nothing of the book's colours shows through.
+        EXPECT_FALSE(has(img, info->geometry(), qRgb(255, 255, 255)));
+        TSplashScreen::Hide();
+    }
+    TStyleBooks::Remove();
+    TSplashScreen::Destroy();
 }
