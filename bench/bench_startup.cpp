@@ -6,7 +6,8 @@
 // program's own figure (from QApplication's creation).
 //
 // The bare window (peer_window: a QApplication and one shown QLabel) starts
-// in the same run, and the end prints each start's mean against it.
+// in the same run, and the end prints each start's mean against it, and the
+// median, which a start held up by the machine's load does not move.
 //
 // What a language other than Dutch costs (BM_LanguageCost): rounds of fresh
 // starts in nl, en, fr and ge, the languages taking turns first in each
@@ -56,11 +57,30 @@ QString benchFolder()
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
 }
 
-// The mean wall time of each benchmark's starts, by name.
-std::map<std::string, double> &meanStartMs()
+// The wall times of each benchmark's starts, by name.
+std::map<std::string, std::vector<double>> &startMs()
 {
-    static std::map<std::string, double> means;
-    return means;
+    static std::map<std::string, std::vector<double>> starts;
+    return starts;
+}
+
+double mean(const std::vector<double> &v)
+{
+    double total = 0;
+    for (double x : v)
+        total += x;
+    return v.empty() ? 0 : total / double(v.size());
+}
+
+// The middle value: one start that the machine's load held up much longer
+// than the others moves the mean, not this.
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -160,8 +180,7 @@ void makeProjects(const QString &home, int n)
 void run(benchmark::State &state, const std::string &label, const QString &home, const QString &lock,
          const QString &program = benchFolder() + QStringLiteral("/../tramvelo"))
 {
-    double total = 0;
-    int starts = 0;
+    std::vector<double> starts;
     for (auto _ : state) {
         const StartFigures f = startOnce(program, home, lock);
         const double ms = f.wall;
@@ -171,11 +190,10 @@ void run(benchmark::State &state, const std::string &label, const QString &home,
         }
         state.SetIterationTime(ms / 1000.0);
         state.counters["in_process_ms"] = f.inProcess;
-        total += ms;
-        ++starts;
+        starts.push_back(ms);
     }
-    if (starts)
-        meanStartMs()[label] = total / starts;
+    if (!starts.empty())
+        startMs()[label] = starts;
 }
 
 // The language of the screens, in the application settings.
@@ -438,13 +456,14 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto &means = meanStartMs();
-    const auto bare = means.find("bare window");
-    if (bare != means.end() && bare->second > 0)
-        for (const auto &[name, ms] : means)
+    const auto &starts = startMs();
+    const auto bare = starts.find("bare window");
+    if (bare != starts.end() && mean(bare->second) > 0)
+        for (const auto &[name, ms] : starts)
             if (name != bare->first)
-                std::printf("%-40s %7.1f ms = %.2f x the bare window (%.1f ms)\n", name.c_str(), ms, ms / bare->second,
-                            bare->second);
+                std::printf("%-40s %7.1f ms = %.2f x the bare window (%.1f ms); medians %.1f ms = %.2f x (%.1f ms)\n",
+                            name.c_str(), mean(ms), mean(ms) / mean(bare->second), mean(bare->second), median(ms),
+                            median(ms) / median(bare->second), median(bare->second));
     if (costResult())
         printLanguageCost(*costResult());
     return 0;
