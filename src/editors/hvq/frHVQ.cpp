@@ -20,6 +20,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
+#include "shell/PagesOnFirstShow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -80,18 +81,29 @@ QPushButton *readBackButton(QWidget *parent, const QString &name)
 }
 
 // A tab's page whose content scrolls, so every control stays reachable on
-// a small screen.
-QWidget *tabPage(const QString &name, QWidget *content)
+// a small screen; the content is made when the tab is.
+QWidget *tabPage(const QString &name)
 {
     auto *page = named<QWidget>(nullptr, name);
     auto *l = new QVBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
     auto *area = new QScrollArea(page);
-    area->setWidget(content);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     l->addWidget(area);
     return page;
+}
+
+QScrollArea *pageArea(QWidget *page)
+{
+    return page->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The content made where it stays: moving a filled widget tree to another
+// parent polishes every control in it again.
+QWidget *newContent(QWidget *page, const QString &name)
+{
+    return named<QWidget>(pageArea(page)->viewport(), name);
 }
 
 // The text of the test list's calls, by the Data value each sends.
@@ -145,15 +157,31 @@ void TframeHVQ::build()
     v->addWidget(buildStatus());
 
     tcMain = named<QTabWidget>(loMain, QStringLiteral("tcMain"));
-    tiSettings = tabPage(QStringLiteral("tiSettings"), buildSettings());
-    tiPresets = tabPage(QStringLiteral("tiPresets"), buildPresets());
-    tiErrors = tabPage(QStringLiteral("tiErrors"), buildErrors());
-    tiTest = tabPage(QStringLiteral("tiTest"), buildTest());
+    tiSettings = tabPage(QStringLiteral("tiSettings"));
+    tiPresets = tabPage(QStringLiteral("tiPresets"));
+    tiErrors = tabPage(QStringLiteral("tiErrors"));
+    tiTest = tabPage(QStringLiteral("tiTest"));
     tcMain->addTab(tiSettings, QStringLiteral("Instellingen"));
     tcMain->addTab(tiPresets, QStringLiteral("Presets"));
     tcMain->addTab(tiErrors, QStringLiteral("Errors/Filters"));
     tcMain->addTab(tiTest, QStringLiteral("Test"));
     v->addWidget(tcMain, 1);
+    tcMain->setCurrentWidget(tiPresets);
+    // The editor opens on the presets, made in their place (laid out once,
+    // when they show); the other tabs are made when first shown, and filled
+    // from the rows then.
+    QWidget *presets = newContent(tiPresets, QStringLiteral("rectPresets"));
+    pageArea(tiPresets)->setWidget(presets);
+    buildPresets(presets);
+    pages = new TPagesOnFirstShow(this);
+    pages->Add(tiSettings, [this] { makeLate(tiSettings, QStringLiteral("rectSettings"), &TframeHVQ::buildSettings); });
+    pages->Add(tiErrors, [this] { makeLate(tiErrors, QStringLiteral("rectErrors"), &TframeHVQ::buildErrors); });
+    pages->Add(tiTest, [this] {
+        // The result panels of the test list lie on the Errors tab until
+        // this one asks.
+        pages->Make(tiErrors);
+        makeLate(tiTest, QStringLiteral("rectTest"), &TframeHVQ::buildTest);
+    });
     connect(tcMain, &QTabWidget::currentChanged, this, [this] { tcMainChange(); });
     wireLines();
 
@@ -228,9 +256,8 @@ QWidget *TframeHVQ::buildStatus()
     return status;
 }
 
-QWidget *TframeHVQ::buildSettings()
+void TframeHVQ::buildSettings(QWidget *tab)
 {
-    auto *tab = named<QWidget>(nullptr, QStringLiteral("rectSettings"));
     auto *v = new QVBoxLayout(tab);
 
     auto *unitsRow = new QHBoxLayout;
@@ -375,12 +402,14 @@ QWidget *TframeHVQ::buildSettings()
     connect(cmbResetComf, &QComboBox::currentIndexChanged, this, [this](int i) { StorePresetLine(6, i); });
     connect(cmbSetComf, &QComboBox::currentIndexChanged, this, [this](int i) { StorePresetLine(7, i); });
     v->addStretch();
-    return tab;
+    // Folded until asked for.
+    rectModbusComm->hide();
+    rectResetComf->hide();
+    rectSetComf->hide();
 }
 
-QWidget *TframeHVQ::buildErrors()
+void TframeHVQ::buildErrors(QWidget *tab)
 {
-    auto *tab = named<QWidget>(nullptr, QStringLiteral("rectErrors"));
     auto *v = new QVBoxLayout(tab);
     struct Signal {
         const char *caption, *suffix, *detailRow;
@@ -419,6 +448,7 @@ QWidget *TframeHVQ::buildErrors()
         setups.push_back(setup);
     }
     lines.AddSection(12, 14, setups, TDetailText{false, false});
+    wireSection(kSignals, 12, 14);
 
     loErrorFilterData = named<QWidget>(tab, QStringLiteral("loErrorFilterData"));
     auto *ef = new QVBoxLayout(loErrorFilterData);
@@ -441,12 +471,13 @@ QWidget *TframeHVQ::buildErrors()
     rectFilter = result("Filter:", "rectFilter", cbFilter, "cbFilter", lblResultFilter, "lblResultFilter");
     v->addWidget(loErrorFilterData);
     v->addStretch();
-    return tab;
+    // Shown by an answer.
+    rectFilter->hide();
+    rectError->hide();
 }
 
-QWidget *TframeHVQ::buildTest()
+void TframeHVQ::buildTest(QWidget *tab)
 {
-    auto *tab = named<QWidget>(nullptr, QStringLiteral("rectTest"));
     auto *v = new QVBoxLayout(tab);
     loTest = named<QWidget>(tab, QStringLiteral("loTest"));
     auto *tl = new QVBoxLayout(loTest);
@@ -517,7 +548,17 @@ QWidget *TframeHVQ::buildTest()
     connect(guide, &QPushButton::clicked, this, [] { THelpFiles::ShowSite(THelpFiles::SiteBase + ModbusGuide); });
     v->addWidget(loTest);
     v->addStretch();
-    return tab;
+
+    for (int tag = 0; tag < int(std::size(kTestCalls)); ++tag) {
+        auto *item = new QListWidgetItem(QString::fromLatin1(kTestCalls[tag]), lvDataVals2);
+        item->setData(Qt::UserRole, tag);
+    }
+    tbSendTestSettTemp->setValue(20);
+    btnSendTestSettTemp->setText(QStringLiteral("Send 20°C"));
+    btnSendModbusSend->setEnabled(cmbModbusSend->currentIndex() >= 0);
+    // The Modbus registers with the advanced test functions only.
+    rectModbusAsk->setVisible(mAdvancedTests->isChecked());
+    rectModbusSend->setVisible(mAdvancedTests->isChecked());
 }
 
 // Clicks on the labels that act as links.
@@ -575,29 +616,15 @@ void TframeHVQ::CreateTheForm()
         imgLocked->hide();
         imgUnlocked->hide();
         imgSlaveMode->hide();
-        rectResetComf->hide();
-        rectSetComf->hide();
         RetLine = 1;
     }
-    rectModbusComm->hide();
-    rectModbusAsk->hide();
-    rectModbusSend->hide();
+    // The panels the other tabs fold or hide at first are so when those
+    // tabs are made.
     rectChangePresetName->HideOver();
     rectAutoStart->HideAutoStart();
-    rectFilter->hide();
-    rectError->hide();
     tcMain->setTabVisible(tcMain->indexOf(tiTest), false);
     loMainConditions->hide();
     loMainConditions->setEnabled(false);
-
-    lvDataVals2->clear();
-    for (int tag = 0; tag < int(std::size(kTestCalls)); ++tag) {
-        auto *item = new QListWidgetItem(QString::fromLatin1(kTestCalls[tag]), lvDataVals2);
-        item->setData(Qt::UserRole, tag);
-    }
-    tbSendTestSettTemp->setValue(20);
-    btnSendTestSettTemp->setText(QStringLiteral("Send 20°C"));
-    btnSendModbusSend->setEnabled(cmbModbusSend->currentIndex() >= 0);
     tcMain->setCurrentWidget(tiPresets);
     wireLive();
 }
@@ -624,6 +651,61 @@ void TframeHVQ::ActivateTheForm()
             tcMain->setCurrentWidget(tiErrors);
         HighlightRetLine(line);
     }
+}
+
+void TframeHVQ::MakePage(QWidget *tab)
+{
+    pages->Make(tab);
+}
+
+bool TframeHVQ::PageMade(const QWidget *tab) const
+{
+    return pages->Made(tab);
+}
+
+void TframeHVQ::makeLate(QWidget *tab, const QString &contentName, void (TframeHVQ::*buildContent)(QWidget *))
+{
+    // Made whole before it is placed (and shown with its controls).
+    QWidget *content = newContent(tab, contentName);
+    (this->*buildContent)(content);
+    pageArea(tab)->setWidget(content);
+    if (filledOnce)
+        fillLate(tab);
+}
+
+void TframeHVQ::fillLate(QWidget *tab)
+{
+    const TLoadingScope loading(Loading);
+    // A tab made by a late answer while another editor is shown leaves
+    // that editor its lines.
+    trv::DataSet *selected = DataModuleKVS ? DataModuleKVS->SelDataSet : nullptr;
+    page.Guard(QStringLiteral("Refill/") + tab->objectName(), [&] {
+        // The lines' cursor stays on the line it stood on.
+        trv::DataSet *ds = lines.Lines();
+        const bool lineRows = ds && ds->active() && !ds->isEmpty();
+        const int nr = lineRows && !ds->eof() ? trv::currentInt(ds, QStringLiteral("ACTIONNR")) : 0;
+        if (tab == tiSettings) {
+            fillSettingsTab();
+            fillResetSetLists();
+            if (lineRows) {
+                fillResetSetLines();
+                fillReleaseMember();
+            }
+        } else if (tab == tiErrors) {
+            fillUnitBoxes();
+            if (lineRows)
+                lines.FillSection(kSignals);
+        } else if (tab == tiTest) {
+            fillUnitLists();
+        }
+        if (lineRows) {
+            restoreLineFilter();
+            if (!nr || !ds->locate(QStringLiteral("ACTIONNR"), {nr}))
+                ds->first();
+        }
+    });
+    if (DataModuleKVS)
+        DataModuleKVS->SelDataSet = selected;
 }
 
 void TframeHVQ::openTables()
@@ -667,6 +749,10 @@ void TframeHVQ::AskStatus()
 void TframeHVQ::Refill()
 {
     const TLoadingScope loading(Loading);
+    // The tab shown is made by its show; an editor filled before it shows
+    // makes it here. The tabs not made yet are filled when they are.
+    pages->Make(tcMain->currentWidget());
+    filledOnce = true;
     header.lblModuleName->setText(trv::currentText(SharedMembers(), QStringLiteral("NAME")));
     NOfPresets = 2;
     page.Guard(QStringLiteral("Refill/Settings"), [this] { fillSettings(); });
@@ -682,6 +768,19 @@ void TframeHVQ::Refill()
 
 void TframeHVQ::fillSettings()
 {
+    cbHibernate->setChecked(memberInt(QStringLiteral("PARAM1")) != 0);
+    if (pages->Made(tiSettings))
+        fillSettingsTab();
+    else
+        followMeasurement();
+    if (pages->Made(tiTest))
+        fillUnitLists();
+    if (pages->Made(tiErrors))
+        fillUnitBoxes();
+}
+
+void TframeHVQ::fillSettingsTab()
+{
     trv::DataSet *s = settingsRow();
     const bool row = s && s->active() && !s->isEmpty();
     auto value = [&](const QString &field) { return row ? trv::currentInt(s, field) : 0; };
@@ -689,7 +788,6 @@ void TframeHVQ::fillSettings()
     showUnits(cmbUnits->currentIndex());
     for (int unit = 1; unit <= kUnits; ++unit)
         cbMeasurement[size_t(unit - 1)]->setChecked(value(unitField("MEASURE", unit)) != 0);
-    cbHibernate->setChecked(memberInt(QStringLiteral("PARAM1")) != 0);
     cmbModbusCommBroadCast->setCurrentIndex(value(QStringLiteral("BROADCAST")));
     cmbModbusCommResponse->setCurrentIndex(value(QStringLiteral("RESPONSE")));
     cmbModbusCommUpdateTime->setCurrentIndex(value(QStringLiteral("UPDATET")));
@@ -702,8 +800,29 @@ void TframeHVQ::fillSettings()
                              + trv::currentText(m, QStringLiteral("ScreenAddress")) + QStringLiteral(" ")
                              + trv::currentText(m, QStringLiteral("ScreenName")));
     lblConnectionWarning->setVisible(cbParameter2->isChecked() && trv::currentText(m, QStringLiteral("SCREENID")).isEmpty());
+    for (int unit = 1; unit <= kUnits; ++unit)
+        edDescription[size_t(unit - 1)]->setText(row ? trv::currentText(s, unitField("DEVICE", unit)) : QString());
+}
 
-    // The Test tab's unit lists keep the unit chosen.
+void TframeHVQ::followMeasurement()
+{
+    trv::DataSet *s = settingsRow();
+    const bool row = s && s->active() && !s->isEmpty();
+    bool changed = false;
+    for (int unit = 1; unit <= kUnits; ++unit) {
+        const bool on = row && trv::currentInt(s, unitField("MEASURE", unit)) != 0;
+        changed = changed || on != measuring[size_t(unit - 1)];
+        measuring[size_t(unit - 1)] = on;
+    }
+    if (changed)
+        EnsureOneMeasurement();
+}
+
+void TframeHVQ::fillUnitLists()
+{
+    trv::DataSet *s = settingsRow();
+    const bool row = s && s->active() && !s->isEmpty();
+    // The unit chosen stays chosen.
     const int sendIndex = cmbModbusSend->currentIndex();
     const int askIndex = cmbModbusAsk->currentIndex();
     QStringList names;
@@ -716,12 +835,19 @@ void TframeHVQ::fillSettings()
     cmbModbusAsk->clear();
     cmbModbusAsk->addItems(names);
     cmbModbusAsk->setCurrentIndex(askIndex < 0 ? 0 : askIndex);
+}
+
+void TframeHVQ::fillUnitBoxes()
+{
+    trv::DataSet *s = settingsRow();
+    const bool row = s && s->active() && !s->isEmpty();
     for (int unit = 1; unit <= kUnits; ++unit) {
         const size_t i = size_t(unit - 1);
-        edDescription[i]->setText(names.at(int(i)));
-        cbFilter[i]->setText(names.at(int(i)));
-        cbError[i]->setText(names.at(int(i)));
+        const QString name = row ? trv::currentText(s, unitField("DEVICE", unit)) : QString();
+        cbFilter[i]->setText(name);
+        cbError[i]->setText(name);
     }
+    showUnits(cmbUnits ? cmbUnits->currentIndex() : row ? trv::currentInt(s, QStringLiteral("UNITS")) : 0);
 }
 
 void TframeHVQ::ProgramSettingsItem(const QString &field, int value)
@@ -756,11 +882,13 @@ void TframeHVQ::ProgramSettingsTextItem(const QString &field, const QString &val
 
 void TframeHVQ::showUnits(int units)
 {
+    // Each on the tab it lies on, where that is made.
     for (int unit = 2; unit <= kUnits; ++unit) {
         const size_t i = size_t(unit - 1);
         const bool used = unit <= units;
         for (QWidget *w : std::initializer_list<QWidget *>{loDescription[i], cbMeasurement[i], cbFilter[i], cbError[i]})
-            w->setEnabled(used);
+            if (w)
+                w->setEnabled(used);
     }
 }
 
@@ -838,8 +966,11 @@ void TframeHVQ::mAdvancedTestsClick()
 {
     const bool on = mAdvancedTests->isChecked();
     tcMain->setTabVisible(tcMain->indexOf(tiTest), on);
-    rectModbusAsk->setVisible(on);
-    rectModbusSend->setVisible(on);
+    // A Test tab made later takes them from the menu item.
+    if (rectModbusAsk) {
+        rectModbusAsk->setVisible(on);
+        rectModbusSend->setVisible(on);
+    }
 }
 
 void TframeHVQ::mCreateDataSetClick()

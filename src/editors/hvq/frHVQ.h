@@ -30,11 +30,18 @@
 // editor's own ask flags take from the window's decoder; the test set
 // temperature and the Modbus register write.
 //
+// The editor opens on the Presets tab, made with it; the Settings, the
+// Errors/Filters and the Test tab are made when first shown (or when code
+// needs their controls: an answer for them, a line of theirs). Until then
+// their controls are null, and what they show is read from the rows when
+// they are made.
+//
 // Window thread only. Made once by the main window's dispatcher.
 #include "bus/AskFlag.h"
 #include "editors/ModuleEditorSteps.h"
 #include "editors/climate/ClimateSteps.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 
@@ -48,6 +55,7 @@ class QListWidget;
 class QSlider;
 class QTabWidget;
 class QVBoxLayout;
+class TPagesOnFirstShow;
 
 namespace climate {
 class TPresetNameOverlay;
@@ -132,7 +140,11 @@ public:
     void HighlightRetLine(int actionNr);
     // The ACTIONNR highlighted (8..14), 0 for none.
     int ActionLine() const;
+    // The controls of a line; a line of the Errors tab makes that tab.
     const TLineControls &Line(int actionNr) const;
+    // The tab's controls made (and filled from the rows) unless they are.
+    void MakePage(QWidget *tab);
+    bool PageMade(const QWidget *tab) const;
 
     // ---- live status and questions (frHVQLive.cpp) ----
     // The answer to the one-byte question of Question: 3 the Modbus
@@ -250,11 +262,18 @@ private:
     static constexpr int kConditions = 0, kSignals = 1;
     void build();
     QWidget *buildStatus();
-    QWidget *buildSettings();
-    QWidget *buildPresets();
+    // A tab made late: built, then filled from the rows when a member is
+    // shown already.
+    void makeLate(QWidget *tab, const QString &contentName, void (TframeHVQ::*buildContent)(QWidget *));
+    void fillLate(QWidget *tab);
+    // Each tab's controls, made in its scrolled content.
+    void buildSettings(QWidget *tab);
+    void buildPresets(QWidget *tab);
     void buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset);
     QWidget *buildConditions(QWidget *parent);
     void wireLines();
+    // A section's lines first..last on the editor's lines.
+    void wireSection(int section, int first, int last);
     // The decoder's routes of the status report and the questions.
     void wireLive();
     // The result panel of a test-list answer, its boxes ticked by bits.
@@ -262,11 +281,21 @@ private:
     // The detail layout of a line (layoutName) in its row: box, label, edit
     // and clear images, named by suffix; returns the layout.
     QHBoxLayout *buildLineDetail(TLineSetup &setup, const QString &layoutName, const QString &suffix);
-    QWidget *buildErrors();
-    QWidget *buildTest();
+    void buildErrors(QWidget *tab);
+    void buildTest(QWidget *tab);
     // The settings and preset tables opened where they are closed.
     void openTables();
     void fillSettings();
+    // The parts of the fill that lie on the tabs made late.
+    void fillSettingsTab();
+    void fillResetSetLists();
+    void fillResetSetLines();
+    void fillUnitLists();
+    void fillUnitBoxes();
+    void fillReleaseMember();
+    // The measurement boxes while the Settings tab is not made: a change of
+    // what they would show checks the measurement, as a box's change does.
+    void followMeasurement();
     void fillPresets();
     void fillLines();
     void showReleaseMember(const QString &memberId);
@@ -277,6 +306,14 @@ private:
     bool onLine(int actionNr);
     void restoreLineFilter();
     int memberInt(const QString &field) const;
+
+    TPagesOnFirstShow *pages = nullptr;
+    // A member was filled in: a tab made later fills from the rows.
+    bool filledOnce = false;
+    // What the measurement boxes would show while their tab is not made.
+    std::array<bool, 8> measuring{};
+    // The preset names the last fill read, for the Reset and Set lists.
+    QStringList presetNames;
 
     TEditorPage page{this, QStringLiteral("TframeHVQ")};
     TEditorLines lines{page, *this, QStringLiteral("HVQ"), QStringLiteral("HVQ")};

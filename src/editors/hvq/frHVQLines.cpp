@@ -22,6 +22,7 @@
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
+#include "shell/PagesOnFirstShow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,13 +119,17 @@ void TframeHVQ::wireLines()
     // Both sections stand on their numbers within the editor's lines, whose
     // filter then stays on the table.
     lines.ByActionNr = true;
-    for (int section : {kConditions, kSignals})
-        lines.SetSectionFilter(section, SectionFilter(kFirstLine, kLastLine));
     // The post of an on/off box reaches the module through the hook.
     lines.Writing.programLine = [] {};
     // So does the post of a picked line: the shared steps post it once,
     // with its target.
-    for (int nr = kFirstCondition; nr <= kLastSignal; ++nr)
+    wireSection(kConditions, kFirstCondition, kLastCondition);
+}
+
+void TframeHVQ::wireSection(int section, int first, int last)
+{
+    lines.SetSectionFilter(section, SectionFilter(kFirstLine, kLastLine));
+    for (int nr = first; nr <= last; ++nr)
         connect(Line(nr).cbOnOff, &QCheckBox::toggled, this, [this, nr] {
             if (!Loading)
                 HighlightRetLine(nr);
@@ -158,8 +163,10 @@ bool TframeHVQ::onLine(int actionNr)
 
 const TLineControls &TframeHVQ::Line(int actionNr) const
 {
-    if (actionNr >= kFirstSignal)
+    if (actionNr >= kFirstSignal) {
+        pages->Make(tiErrors);
         return lines.Line(actionNr - kFirstSignal + 1, kSignals);
+    }
     return lines.Line(actionNr - kFirstCondition + 1, kConditions);
 }
 
@@ -175,12 +182,16 @@ int TframeHVQ::ActionLine() const
 void TframeHVQ::HighlightRetLine(int actionNr)
 {
     if (actionNr < kFirstCondition || actionNr > kLastSignal) {
-        for (int nr = kFirstCondition; nr <= kLastSignal; ++nr)
+        // The lines made; those of a tab made later show plain.
+        const int last = pages->Made(tiErrors) ? kLastSignal : kLastCondition;
+        for (int nr = kFirstCondition; nr <= last; ++nr)
             TEditorLines::HighlightLabel(Line(nr).lblDetail, false);
         RetLine = 0;
         return;
     }
     const bool signal = actionNr >= kFirstSignal;
+    if (signal)
+        pages->Make(tiErrors);
     lines.SetCurrentSection(signal ? kSignals : kConditions);
     RetLine = actionNr - (signal ? kFirstSignal : kFirstCondition) + 1;
     lines.FocusTheLine();
@@ -196,10 +207,8 @@ void TframeHVQ::fillLines()
         return;
     DataModuleKVS->SelDataSet = ds;
     restoreLineFilter();
-    if (onLine(6))
-        cmbResetComf->setCurrentIndex(trv::currentInt(ds, QStringLiteral("DATAAD")));
-    if (onLine(7))
-        cmbSetComf->setCurrentIndex(trv::currentInt(ds, QStringLiteral("DATAAD")));
+    if (cmbResetComf)
+        fillResetSetLines();
 
     lines.FillSections();
     bool free = false;
@@ -213,9 +222,24 @@ void TframeHVQ::fillLines()
     const bool release = onLine(kReleaseLine);
     const QString releaseId = release ? trv::currentText(ds, QStringLiteral("ACTIONID")) : QString();
     ds->first();
-    if (!release)
+    if (!release || !lblUnlockMember)
         return;
     showReleaseMember(releaseId);
+}
+
+void TframeHVQ::fillReleaseMember()
+{
+    if (onLine(kReleaseLine))
+        showReleaseMember(trv::currentText(lines.Lines(), QStringLiteral("ACTIONID")));
+}
+
+void TframeHVQ::fillResetSetLines()
+{
+    trv::DataSet *ds = lines.Lines();
+    if (onLine(6))
+        cmbResetComf->setCurrentIndex(trv::currentInt(ds, QStringLiteral("DATAAD")));
+    if (onLine(7))
+        cmbSetComf->setCurrentIndex(trv::currentInt(ds, QStringLiteral("DATAAD")));
 }
 
 void TframeHVQ::showReleaseMember(const QString &release)
@@ -274,6 +298,8 @@ bool TframeHVQ::InsertLine(int actionNr, std::function<void()> chosen)
     const bool signal = actionNr >= kFirstSignal && actionNr <= kLastSignal;
     const bool condition = actionNr >= kFirstCondition && actionNr <= kLastCondition;
     const int section = signal ? kSignals : kConditions;
+    if (signal)
+        pages->Make(tiErrors);
     const int line = signal ? actionNr - kFirstSignal + 1 : condition ? actionNr - kFirstCondition + 1 : -1;
     TLinePick pick;
     pick.selPermission = 1;
@@ -294,5 +320,7 @@ void TframeHVQ::imgInsertStartClick()
 void TframeHVQ::DeleteLine(int actionNr)
 {
     const bool signal = actionNr >= kFirstSignal;
+    if (signal)
+        pages->Make(tiErrors);
     lines.DeleteALine(actionNr - (signal ? kFirstSignal : kFirstCondition) + 1, signal ? kSignals : kConditions);
 }

@@ -193,6 +193,9 @@ void TframeHVQ::PRocessDoubleQuestion()
         list->setCurrentIndex(item);
         return true;
     };
+    // The read-backs' lists are on the Settings tab; an answer made it.
+    if (Question >= 19 && Question <= 22)
+        MakePage(tiSettings);
     switch (Question) {
     case 19: lblAskTPVersionInfo->setText(QString::number(d1 >> 4)); break;
     case 20:
@@ -218,6 +221,8 @@ void TframeHVQ::PRocessDoubleQuestion()
 
 void TframeHVQ::AskErrorsOrFilters(int tag)
 {
+    // The question goes by the test list.
+    MakePage(tiTest);
     for (int i = 0; i < lvDataVals2->count(); ++i)
         if (lvDataVals2->item(i)->data(Qt::UserRole).toInt() == tag)
             lvDataVals2->setCurrentRow(i);
@@ -226,6 +231,7 @@ void TframeHVQ::AskErrorsOrFilters(int tag)
 
 void TframeHVQ::btnAskDataVal1Click()
 {
+    MakePage(tiTest);
     const QListWidgetItem *item = lvDataVals2->currentItem();
     if (!item)
         return;
@@ -239,6 +245,9 @@ void TframeHVQ::btnAskDataVal1Click()
 
 void TframeHVQ::PRocessQuestion()
 {
+    // Its answer shows on the Test tab or on the result panels.
+    if (Question == kModbusRead || Question == kTestList)
+        MakePage(tiTest);
     if (Question == kModbusRead) {
         edModbusAskData->setText(QString::number(HVQQuestion));
         return;
@@ -269,6 +278,8 @@ void TframeHVQ::showResult(QGroupBox *panel, const std::array<QCheckBox *, 8> &b
 
 void TframeHVQ::tcMainChange()
 {
+    // A tab shown before the editor was is made here.
+    MakePage(tcMain->currentWidget());
     // The result panels show on the tab that asks.
     const bool errors = tcMain->currentWidget() == tiErrors;
     if (!errors && tcMain->currentWidget() != tiTest)

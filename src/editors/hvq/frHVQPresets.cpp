@@ -71,9 +71,8 @@ int TframeHVQ::RecallCode(int preset)
 // ---------------------------------------------------------------------------
 // Screen
 
-QWidget *TframeHVQ::buildPresets()
+void TframeHVQ::buildPresets(QWidget *tab)
 {
-    auto *tab = named<QWidget>(nullptr, QStringLiteral("rectPresets"));
     auto *v = new QVBoxLayout(tab);
     auto *top = new QHBoxLayout;
     imgAddPreset = EditorImage(tab, QStringLiteral("imgAddPreset"), QStringLiteral("+"),
@@ -100,7 +99,6 @@ QWidget *TframeHVQ::buildPresets()
     note->setWordWrap(true);
     v->addWidget(note);
     v->addStretch();
-    return tab;
 }
 
 void TframeHVQ::buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset)
@@ -170,7 +168,7 @@ void TframeHVQ::buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset)
 
 void TframeHVQ::fillPresets()
 {
-    QStringList names;
+    presetNames.clear();
     for (int preset = 1; preset <= 8; ++preset) {
         const size_t i = size_t(preset - 1);
         trv::DataSet *ds = presetRows();
@@ -181,7 +179,7 @@ void TframeHVQ::fillPresets()
         auto value = [&](const char *field) { return row ? trv::currentInt(ds, QString::fromLatin1(field)) : 0; };
         const QString name = row ? trv::currentText(ds, QStringLiteral("DESCR")) : QString();
         lblPreset[i]->setText(name);
-        names << name;
+        presetNames << name;
         cmbSetTmpPreset[i]->setCurrentIndex(value("SETTMP"));
         cmbOnOffPreset[i]->setCurrentIndex(value("ONOFF"));
         cmModePreset[i]->setCurrentIndex(value("MODE"));
@@ -198,10 +196,16 @@ void TframeHVQ::fillPresets()
                 imgStartHibernate->setVisible(!inUse);
         }
     }
+    if (cmbResetComf)
+        fillResetSetLists();
+}
+
+void TframeHVQ::fillResetSetLists()
+{
     for (QComboBox *list : {cmbResetComf, cmbSetComf}) {
         list->clear();
         list->addItem(QStringLiteral("Selecteer"));
-        list->addItems(names);
+        list->addItems(presetNames);
     }
 }
 

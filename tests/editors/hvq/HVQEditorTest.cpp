@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 
 using namespace trv::test;
 
@@ -44,6 +45,15 @@ bool highlighted(const QLabel *label)
     return label->styleSheet().contains(QStringLiteral("underline"));
 }
 
+// The tab shown as the installer shows it; the Test tab with the advanced
+// test functions switched on.
+void showTab(TframeHVQ *f, QWidget *TframeHVQ::*tab)
+{
+    if (tab == &TframeHVQ::tiTest && !f->mAdvancedTests->isChecked())
+        f->mAdvancedTests->trigger();
+    f->tcMain->setCurrentWidget(f->*tab);
+}
+
 } // namespace
 
 // ---- opening -------------------------------------------------------------------
@@ -58,15 +68,6 @@ TEST_F(HVQEditor, OpeningFillsFromTheRowsAndSendsOnlyTheStatusWord)
 
     EXPECT_EQ(f->header.lblOrigin->text(), QStringLiteral("Fujitsu Airco ModBus"));
     EXPECT_EQ(f->header.lblModuleName->text(), QStringLiteral("Airco living"));
-    EXPECT_EQ(f->cmbUnits->currentIndex(), 1);
-    EXPECT_TRUE(f->cbMeasurement[0]->isChecked());
-    EXPECT_FALSE(f->cbMeasurement[1]->isChecked());
-    EXPECT_EQ(f->edDescription[2]->text(), QStringLiteral("Airco 3"));
-    EXPECT_EQ(f->lblLengthPreset[2]->text(), QStringLiteral("7/20"));
-    EXPECT_EQ(f->cbError[2]->text(), QStringLiteral("Airco 3"));
-    EXPECT_EQ(f->cmbModbusSend->itemText(0), QStringLiteral("All Devices"));
-    EXPECT_EQ(f->cmbModbusAsk->currentIndex(), 0);
-    EXPECT_EQ(f->lblModbusErrorTriggerTimerVal->text(), QStringLiteral("150 sec"));
     EXPECT_EQ(f->NOfPresets, 2);
     EXPECT_EQ(f->lblNOfPresets->text(), QStringLiteral("2  (van 8) presets zijn in gebruik"));
     EXPECT_EQ(f->lblPreset[1]->text(), QStringLiteral("Dag"));
@@ -74,11 +75,34 @@ TEST_F(HVQEditor, OpeningFillsFromTheRowsAndSendsOnlyTheStatusWord)
     EXPECT_EQ(f->cmAirFlowPreset[1]->currentText(), QStringLiteral("Laag"));
     EXPECT_FALSE(shown(f->rectPreset[2]));
     EXPECT_TRUE(shown(f->imgStartHibernate));
-    EXPECT_EQ(f->cmbResetComf->currentText(), QStringLiteral("Nacht"));
-    EXPECT_EQ(f->cmbSetComf->currentText(), QStringLiteral("Dag"));
     EXPECT_EQ(f->lblStatusPreset->text(), QStringLiteral("--"));
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiPresets);
     EXPECT_FALSE(f->tcMain->isTabVisible(f->tcMain->indexOf(f->tiTest)));
+    // Opened on the presets: the other tabs are made when first shown.
+    EXPECT_EQ(f->cmbUnits, nullptr);
+    EXPECT_FALSE(f->PageMade(f->tiErrors));
+    EXPECT_EQ(f->lvDataVals2, nullptr);
+
+    // Each fills from the rows as it is shown, and sends nothing.
+    showTab(f, &TframeHVQ::tiSettings);
+    EXPECT_EQ(f->cmbUnits->currentIndex(), 1);
+    EXPECT_TRUE(f->cbMeasurement[0]->isChecked());
+    EXPECT_FALSE(f->cbMeasurement[1]->isChecked());
+    EXPECT_EQ(f->edDescription[2]->text(), QStringLiteral("Airco 3"));
+    EXPECT_EQ(f->lblLengthPreset[2]->text(), QStringLiteral("7/20"));
+    EXPECT_EQ(f->lblModbusErrorTriggerTimerVal->text(), QStringLiteral("150 sec"));
+    EXPECT_EQ(f->cmbResetComf->currentText(), QStringLiteral("Nacht"));
+    EXPECT_EQ(f->cmbSetComf->currentText(), QStringLiteral("Dag"));
+    EXPECT_FALSE(shown(f->rectModbusComm));
+    showTab(f, &TframeHVQ::tiErrors);
+    EXPECT_EQ(f->cbError[2]->text(), QStringLiteral("Airco 3"));
+    EXPECT_FALSE(f->cbError[2]->isEnabled());
+    EXPECT_FALSE(shown(f->rectError));
+    showTab(f, &TframeHVQ::tiTest);
+    EXPECT_EQ(f->cmbModbusSend->itemText(0), QStringLiteral("All Devices"));
+    EXPECT_EQ(f->cmbModbusAsk->currentIndex(), 0);
+    EXPECT_EQ(f->cmbModbusAsk->itemText(2), QStringLiteral("Airco 3"));
+    EXPECT_TRUE(Written().empty());
     // The members list offers the climate members only.
     QStringList listed;
     for (int i = 0; i < TframeSelection::Instance()->lvSelection->count(); ++i)
@@ -93,16 +117,74 @@ TEST_F(HVQEditor, OpeningFillsFromTheRowsAndSendsOnlyTheStatusWord)
 
 TEST_F(HVQEditor, ARefillWithNoUnitMeasuringSwitchesUnitOneOnAndSaysSo)
 {
-    // The editor showed unit 1 measuring; the row now has none.
+    // The editor showed unit 1 measuring; the row now has none. Whether
+    // the Settings tab with the boxes is made yet or not.
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
-    SetSettings(QStringLiteral("MEASURE1 = 0"));
-    f->Refill();
-    EXPECT_EQ(Written(), HVQHarness::Settings(1, 1));
-    EXPECT_EQ(StoredSetting(QStringLiteral("MEASURE1")), -1);
+    for (bool settingsShown : {false, true}) {
+        SCOPED_TRACE(settingsShown ? "settings shown" : "settings not made yet");
+        if (settingsShown)
+            showTab(f, &TframeHVQ::tiSettings);
+        ASSERT_EQ(f->PageMade(f->tiSettings), settingsShown);
+        Written();
+        prompts->shown.clear();
+        SetSettings(QStringLiteral("MEASURE1 = 0"));
+        f->Refill();
+        EXPECT_EQ(Written(), HVQHarness::Settings(1, 1));
+        EXPECT_EQ(StoredSetting(QStringLiteral("MEASURE1")), -1);
+        EXPECT_TRUE(prompts->shown.contains(
+            QStringLiteral("Voor een meting heb je op z'n minst 1 toestel nodig. We schakelen 1 voor je in")));
+    }
     EXPECT_TRUE(f->cbMeasurement[0]->isChecked());
-    EXPECT_TRUE(prompts->shown.contains(
-        QStringLiteral("Voor een meting heb je op z'n minst 1 toestel nodig. We schakelen 1 voor je in")));
+}
+
+TEST_F(HVQEditor, ATabFirstShownAfterAMemberSwitchShowsThatMembersValues)
+{
+    // H0 gets rows that differ from H's in what each late tab shows: three
+    // units, the first named "Hal", broadcast 40, slave mode, preset 1 on
+    // Set, the release member and a filter target.
+    ASSERT_TRUE(createmodules::CreateDefaultRows(createmodules::TRoutine::HVQ, QStringLiteral("H0")));
+    Db().exec(QStringLiteral("UPDATE HVQSETT SET UNITS = 3, DEVICE1 = 'Hal', BROADCAST = 40 WHERE MEMBERID = 'H0'"));
+    Db().exec(QStringLiteral("UPDATE HVQ SET DATAAD = 1 WHERE MEMBERID = 'H0' AND ACTIONNR = 7"));
+    Db().exec(QStringLiteral("UPDATE HVQ SET ACTIONID = 'S', \"FUNCTION\" = 48, ON_OFF = -1 WHERE MEMBERID = 'H0' AND ACTIONNR = 15"));
+    Db().exec(QStringLiteral("UPDATE HVQ SET ACTIONID = 'R2', \"FUNCTION\" = 48, ON_OFF = -1 WHERE MEMBERID = 'H0' AND ACTIONNR = 13"));
+    Db().exec(QStringLiteral("UPDATE MEMBERS SET PARAM2 = -1 WHERE MEMBERID = 'H0'"));
+    DataModuleKVS->cdsMembers->refresh();
+    for (const char *table : {"HVQ", "HVQSETT", "HVQPRESET"})
+        TOpenDataSets::Open(QLatin1String(table));
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->cmbUnits, nullptr);
+    f = OpenHVQ(QStringLiteral("H0"));
+    Written();
+    struct Case {
+        const char *what;
+        QWidget *TframeHVQ::*tab;
+        std::function<QString(TframeHVQ *)> shown;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"unit count", &TframeHVQ::tiSettings, [](TframeHVQ *f) { return f->cmbUnits->currentText(); }, "3"},
+        {"unit name", &TframeHVQ::tiSettings, [](TframeHVQ *f) { return f->edDescription[0]->text(); }, "Hal"},
+        {"broadcast delay", &TframeHVQ::tiSettings, [](TframeHVQ *f) { return f->cmbModbusCommBroadCast->currentText(); }, "40"},
+        {"slave mode", &TframeHVQ::tiSettings, [](TframeHVQ *f) { return QString::number(f->cbParameter2->isChecked()); }, "1"},
+        {"preset on Set", &TframeHVQ::tiSettings, [](TframeHVQ *f) { return f->cmbSetComf->currentText(); }, "Nacht"},
+        {"release member", &TframeHVQ::tiSettings, [](TframeHVQ *f) { return f->lblUnlockMember->text(); }, "10.1 Vrijgave HVQ"},
+        {"filter target", &TframeHVQ::tiErrors, [](TframeHVQ *f) { return f->Line(13).lblDetail->text(); }, "(1.6) Ventilator"},
+        {"error box", &TframeHVQ::tiErrors, [](TframeHVQ *f) { return f->cbError[0]->text(); }, "Hal"},
+        {"unit 3 in use", &TframeHVQ::tiErrors, [](TframeHVQ *f) { return QString::number(f->cbFilter[2]->isEnabled()); }, "1"},
+        {"units to ask", &TframeHVQ::tiTest, [](TframeHVQ *f) { return f->cmbModbusAsk->itemText(0); }, "Hal"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        showTab(f, c.tab);
+        EXPECT_EQ(c.shown(f), QString::fromUtf8(c.expected));
+    }
+    EXPECT_TRUE(Written().empty());
+    // The lines' cursor stays where the editor left it, on the member's lines.
+    EXPECT_EQ(DataModuleKVS->cdsHVQ->filter(), QStringLiteral("ActionNr >=6 and ActionNr <= 15"));
+    EXPECT_EQ(DataModuleKVS->cdsHVQ->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("H0"));
+    EXPECT_EQ(DataModuleKVS->cdsHVQ->fieldByName(QStringLiteral("ACTIONNR")).asInteger(), 6);
 }
 
 // ---- settings ---------------------------------------------------------------------
@@ -111,6 +193,7 @@ TEST_F(HVQEditor, SettingsStoreAndWriteTheirLines)
 {
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
+    showTab(f, &TframeHVQ::tiSettings);
     const QString note10 = QStringLiteral("Deze timer moet groter zijn dan 10");
     const QString noteMeasure = QStringLiteral("Voor een meting heb je op z'n minst 1 toestel nodig. We schakelen 1 voor je in");
     struct Case {
@@ -151,8 +234,11 @@ TEST_F(HVQEditor, TheUnitCountTicksAndEnablesTheUnitsInUse)
 {
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
+    showTab(f, &TframeHVQ::tiSettings);
     f->cbMeasurement[5]->click(); // unit 6 measures, unit 1 still does
     f->cmbUnits->setCurrentIndex(3);
+    // The Errors tab, made after the count changed, follows it.
+    showTab(f, &TframeHVQ::tiErrors);
     for (int unit = 1; unit <= 8; ++unit) {
         SCOPED_TRACE(unit);
         const size_t i = size_t(unit - 1);
@@ -201,6 +287,7 @@ TEST_F(HVQEditor, SlaveModeAndTheMasterLabel)
     DataModuleKVS->cdsMembers->refresh();
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
+    showTab(f, &TframeHVQ::tiSettings);
     EXPECT_EQ(f->lblMasterModule->text(), QStringLiteral("Master: 3.10 Klimaat"));
     f->cbParameter2->click();
     EXPECT_EQ(Written(), HVQHarness::Parameters(2));
@@ -349,7 +436,11 @@ TEST_F(HVQEditor, RenamingAPreset)
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT DESCR FROM HVQPRESET WHERE MEMBERID = 'H' AND PRESETNR = 2")).toString(),
               QStringLiteral("Overdag in de living"));
     EXPECT_EQ(f->lblPreset[1]->text(), QStringLiteral("Overdag in de living"));
+    // The Set list, made after the rename, has the new name.
+    ASSERT_FALSE(f->PageMade(f->tiSettings));
+    showTab(f, &TframeHVQ::tiSettings);
     EXPECT_EQ(f->cmbSetComf->itemText(2), QStringLiteral("Overdag in de living"));
+    showTab(f, &TframeHVQ::tiPresets);
     // The close image stores nothing; the edit keeps its text.
     f->imgChangePreset[0]->click();
     EXPECT_EQ(f->rectChangePresetName->edPresetName->text(), QStringLiteral("Overdag in de living"));
@@ -429,6 +520,7 @@ TEST_F(HVQEditor, ResetAndSetChooseAPresetAsADataLine)
 {
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
+    showTab(f, &TframeHVQ::tiSettings);
     EXPECT_FALSE(shown(f->rectSetComf));
     QTest::mouseClick(f->lblSelectSetReset, Qt::LeftButton);
     EXPECT_TRUE(shown(f->rectSetComf));
@@ -459,6 +551,8 @@ TEST_F(HVQEditor, LinesShowTheirTargetsAndTheReleaseMember)
     SetLine(15, QStringLiteral("ACTIONID = 'S', \"FUNCTION\" = 48, ON_OFF = -1"));
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
+    showTab(f, &TframeHVQ::tiErrors);
+    showTab(f, &TframeHVQ::tiSettings);
     struct Expect {
         int line;
         bool target, on;
@@ -554,6 +648,7 @@ TEST_F(HVQEditor, ClearingAConditionEmptiesItsLineOnly)
 
     // A signal line: its insert image comes back.
     SetLine(14, QStringLiteral("ACTIONID = 'R2', \"FUNCTION\" = 48, ON_OFF = -1"));
+    showTab(f, &TframeHVQ::tiErrors);
     f->Refill();
     f->DeleteLine(14);
     EXPECT_EQ(Written(), HVQHarness::Line(0, 0, 14) + HVQHarness::Line(0, 0, 14));
@@ -668,6 +763,7 @@ TEST_F(HVQEditor, MissingRowsAreLoggedAndNothingIsStored)
 
     Db().exec(QStringLiteral("DELETE FROM HVQSETT WHERE MEMBERID = 'H'"));
     TOpenDataSets::Open(QStringLiteral("HVQSETT"));
+    showTab(f, &TframeHVQ::tiSettings);
     f->Refill();
     log.lines.clear();
     f->cmbModbusCommBroadCast->setCurrentIndex(40);
@@ -694,6 +790,7 @@ TEST_F(HVQEditor, AMemberWithoutRowsRefusesThePickerUntilTheyAreCreated)
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM HVQPRESET WHERE MEMBERID = 'H0'")).toInt(), 8);
     // The editor shows the new rows at once.
     EXPECT_EQ(f->lblPreset[1]->text(), QStringLiteral("Dag"));
+    showTab(f, &TframeHVQ::tiSettings);
     EXPECT_EQ(f->cmbUnits->currentIndex(), 1);
     EXPECT_TRUE(f->InsertLine(12));
     EXPECT_TRUE(pick.IsOpen());
@@ -703,6 +800,7 @@ TEST_F(HVQEditor, WithTheLinkClosedAChangeIsStoredAndTheMemberWaitsForSync)
 {
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
+    showTab(f, &TframeHVQ::tiSettings);
     link->ResetConnection(false);
     f->cmbModbusCommResponse->setCurrentIndex(60);
     EXPECT_EQ(StoredSetting(QStringLiteral("RESPONSE")), 60);
@@ -716,11 +814,12 @@ TEST_F(HVQEditor, AdvancedTestFunctionsShowTheTestTab)
 {
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
+    f->mAdvancedTests->trigger();
+    EXPECT_TRUE(f->tcMain->isTabVisible(f->tcMain->indexOf(f->tiTest)));
+    f->tcMain->setCurrentWidget(f->tiTest);
     EXPECT_EQ(f->lvDataVals2->count(), 21);
     EXPECT_EQ(f->lvDataVals2->item(19)->text(), QStringLiteral("Geef Error"));
     EXPECT_EQ(f->lvDataVals2->item(19)->data(Qt::UserRole).toInt(), 19);
-    f->mAdvancedTests->trigger();
-    EXPECT_TRUE(f->tcMain->isTabVisible(f->tcMain->indexOf(f->tiTest)));
     EXPECT_TRUE(shown(f->rectModbusAsk));
     EXPECT_TRUE(shown(f->rectModbusSend));
     f->mAdvancedTests->trigger();
@@ -751,6 +850,7 @@ TEST_F(HVQEditor, HelpAndTheGuidesOpenTheirPages)
     };
     f->header.imgHelp->click();
     f->imgInstallationGuide->click();
+    showTab(f, &TframeHVQ::tiTest);
     f->findChild<QPushButton *>(QStringLiteral("imgModbusGuide"))->click();
     THelpFiles::Opener = nullptr;
     ASSERT_EQ(opened.size(), 3);

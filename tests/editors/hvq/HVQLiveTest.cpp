@@ -8,6 +8,7 @@
 
 #include "data/DataMod.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <functional>
 
 using namespace trv::test;
 
@@ -68,6 +70,14 @@ protected:
         return out + (f->imgAndOut->pixmap().toImage() == on ? QStringLiteral("+") : QStringLiteral("-"));
     }
     static std::vector<TWord> Ask(int request, int group) { return {{std::uint8_t(request), std::uint8_t(0xE0 + group)}, {10, 0xD2}}; }
+    // The tab shown as the installer shows it; the Test tab with the
+    // advanced test functions switched on.
+    static void showTab(TframeHVQ *f, QWidget *TframeHVQ::*tab)
+    {
+        if (tab == &TframeHVQ::tiTest && !f->mAdvancedTests->isChecked())
+            f->mAdvancedTests->trigger();
+        f->tcMain->setCurrentWidget(f->*tab);
+    }
     static QString ticked(const std::array<QCheckBox *, 8> &boxes)
     {
         QString out;
@@ -171,6 +181,7 @@ TEST_F(HVQLive, ErrorsAndFiltersTickTheirUnitsAndCountThem)
 {
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
+    showTab(f, &TframeHVQ::tiErrors);
     struct Case {
         QPushButton *button;
         int tag;
@@ -201,13 +212,18 @@ TEST_F(HVQLive, ErrorsAndFiltersTickTheirUnitsAndCountThem)
         EXPECT_EQ(ticked(*c.boxes), QLatin1String(c.ticked));
         EXPECT_EQ(c.text->text(), QLatin1String(c.expected));
     }
+    // The test list they ask by stays out of sight without the advanced
+    // test functions.
+    EXPECT_FALSE(f->tcMain->isTabVisible(f->tcMain->indexOf(f->tiTest)));
+    EXPECT_TRUE(f->rectModbusAsk->isHidden());
+    EXPECT_TRUE(f->rectModbusSend->isHidden());
 }
 
 TEST_F(HVQLive, TheTestListSendsItsTagAndShowsOnlyErrorsAndFilters)
 {
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
-    f->mAdvancedTests->trigger();
+    showTab(f, &TframeHVQ::tiTest);
     // Nothing chosen: nothing sent.
     f->lvDataVals2->setCurrentRow(-1);
     f->btnAskDataVal1->click();
@@ -255,7 +271,7 @@ TEST_F(HVQLive, AModbusRegisterIsReadFromItsUnit)
 {
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
-    f->mAdvancedTests->trigger();
+    showTab(f, &TframeHVQ::tiTest);
     f->cmbModbusAsk->setCurrentIndex(1); // unit 2
     f->edModbusAskRegister->setText(QStringLiteral("57"));
     f->btnSendModbusAsk->click();
@@ -272,6 +288,7 @@ TEST_F(HVQLive, AnAnswerLaterThanTwoSecondsIsNotTaken)
 {
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
+    showTab(f, &TframeHVQ::tiTest);
     f->btnSendModbusAsk->click();
     EXPECT_EQ(Written(), Ask(57, 3));
     Advance(2500);
@@ -290,6 +307,8 @@ TEST_F(HVQLive, WithTheLinkClosedAQuestionSendsNothingAndItsFlagLapses)
 {
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
+    showTab(f, &TframeHVQ::tiErrors);
+    showTab(f, &TframeHVQ::tiSettings);
     link->ResetConnection(false);
     f->btnAskErrors->click();
     f->btnGetUpdateTime->click();
@@ -307,6 +326,7 @@ TEST_F(HVQLive, ReadBacksSetTheListsAsIfChosenAndStoreThem)
 {
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
+    showTab(f, &TframeHVQ::tiSettings);
     f->rectModbusComm->show();
     struct Case {
         const char *name;
@@ -373,13 +393,54 @@ TEST_F(HVQLive, ReadBacksSetTheListsAsIfChosenAndStoreThem)
     }
 }
 
+TEST_F(HVQLive, ReadBacksAnsweredBeforeTheSettingsTabIsShownShowWhenItIs)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->PageMade(f->tiSettings));
+    struct Case {
+        const char *name;
+        int question, d1, d2;
+        std::function<QString(TframeHVQ *)> shown;
+        const char *expected;
+        std::vector<TWord> written; // the settings lines the answer stored
+    };
+    const std::vector<Case> cases = {
+        {"units and measurement", 20, 3, 5,
+         [](TframeHVQ *f) { return f->cmbUnits->currentText() + QLatin1Char(' ') + ticked(f->cbMeasurement); }, "3 10100000",
+         HVQHarness::Settings(3, 5)},
+        {"broadcast and response delay", 21, 30, 60,
+         [](TframeHVQ *f) { return f->cmbModbusCommBroadCast->currentText() + QLatin1Char(' ') + f->cmbModbusCommResponse->currentText(); },
+         "30 60", HVQHarness::Settings(3, 5, 30, 60)},
+        {"the processor's version", 19, 0x35, 0, [](TframeHVQ *f) { return f->lblAskTPVersionInfo->text(); }, "3", {}},
+    };
+    // Asked (as the read-backs are, by question number) and answered while
+    // the tab with their lists has not been shown: stored as they come.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Written();
+        f->AskReadBack(c.question);
+        EXPECT_EQ(Written(), Ask(c.question, 0));
+        answer({c.d1});
+        answer({c.d2});
+        EXPECT_EQ(last(Written(), 9), c.written);
+    }
+    EXPECT_EQ(StoredSetting(QStringLiteral("UNITS")), 3);
+    EXPECT_EQ(StoredSetting(QStringLiteral("RESPONSE")), 60);
+    showTab(f, &TframeHVQ::tiSettings);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.shown(f), QLatin1String(c.expected));
+    }
+}
+
 // ---- words sent ------------------------------------------------------------------
 
 TEST_F(HVQLive, ModbusWritesAndTheTestTemperatureWordForWord)
 {
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
-    f->mAdvancedTests->trigger();
+    showTab(f, &TframeHVQ::tiTest);
     EXPECT_FALSE(f->btnSendModbusSend->isEnabled()) << "no unit chosen";
     struct Case {
         const char *name;
@@ -423,7 +484,7 @@ TEST_F(HVQLive, ARegisterOrDataThatIsNoByteSendsNothing)
 {
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
-    f->mAdvancedTests->trigger();
+    showTab(f, &TframeHVQ::tiTest);
     f->cmbModbusSend->setCurrentIndex(0);
     const QString refused = QStringLiteral("Register en data moeten een geheel getal van 0 tot 255 zijn.");
     struct Case {

@@ -20,8 +20,10 @@
 #include "members/uCreateModules.h"
 #include "platform/dataset/DataSet.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <functional>
 #include <utility>
 
@@ -74,6 +76,10 @@ const TQuestionCase kQuestions[] = {
     {"air conditioner's Modbus register", "HVQ", "TframeHVQ", "H", "H2",
      editor<TframeHVQ>(
          [](TframeHVQ &e) {
+             // On the Test tab, shown with the advanced test functions.
+             if (!e.mAdvancedTests->isChecked())
+                 e.mAdvancedTests->trigger();
+             e.tcMain->setCurrentWidget(e.tiTest);
              e.edModbusAskRegister->setText(QStringLiteral("5"));
              return e.btnSendModbusAsk;
          },
