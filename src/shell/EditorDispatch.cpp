@@ -320,7 +320,9 @@ void TEditorDispatcher::place(const TEditorKey &r, TEditorInstance &ed, QWidget 
         ed.widget->setObjectName(ed.widget->objectName().isEmpty() ? r.editorClass : ed.widget->objectName());
     };
     auto put = [&] {
-        ed.widget->setParent(pg);
+        // A frame made on its page stays where it is.
+        if (ed.widget->parentWidget() != pg)
+            ed.widget->setParent(pg);
         QVBoxLayout *l = pageLayout(pg);
         if (r.centred) {
             // Centred horizontally, full height.
@@ -383,7 +385,7 @@ TEditorInstance &TEditorDispatcher::ensureEditor(const QString &editorClass, QWi
 {
     auto it = m_editors.find(editorClass);
     if (it == m_editors.end()) {
-        it = m_editors.emplace(editorClass, make(editorClass, m_owner)).first;
+        it = m_editors.emplace(editorClass, make(editorClass, pg ? pg : m_owner)).first;
         TEditorKey r;
         r.editorClass = editorClass;
         r.centred = centred;
@@ -477,7 +479,12 @@ bool TEditorDispatcher::Dispatch(const QString &key)
             } else {
                 auto it = m_editors.find(r->editorClass);
                 if (it == m_editors.end()) {
-                    TEditorInstance ed = make(r->editorClass, m_owner);
+                    // A frame is made on its page: made elsewhere and moved
+                    // there, every control in it would be polished again. A
+                    // form (whose controls move) and a frame set up before
+                    // it is placed are made on the window.
+                    const bool onPage = pg && r->kind != TEditorKind::Form && r->order != TEditorOrder::SetupFirst;
+                    TEditorInstance ed = make(r->editorClass, onPage ? pg : m_owner);
                     it = m_editors.emplace(r->editorClass, ed).first;
                     if (r->kind == TEditorKind::Form) {
                         MoveFormToTab(pg, ed.widget);
