@@ -634,53 +634,88 @@ void TframeStLogic::selectItemOf(const QString &memberId)
     m_filling = was;
 }
 
-QString TframeStLogic::HostText(const QString &hostId)
+TframeStLogic::THostLines TframeStLogic::HostLines()
 {
-    // Private cursors: the shared members and lines keep their places. A
-    // clone of the members sees a start member made moments ago too.
+    // Private cursors, each table walked once: the shared members and lines
+    // keep their places, and a clone of the members sees a start member made
+    // moments ago too. Of two start lines of a host the first in the table's
+    // order counts, as a search from its start finds it.
+    THostLines look;
     std::unique_ptr<trv::DataSet> m = DataModuleKVS->cdsMembers->clone(true);
-    if (!m->locate(QStringLiteral("MEMBERID"), {hostId}))
-        return kNoName;
-    const bool isSwc = m->fieldByName(QStringLiteral("VERSION")).asString().startsWith(QLatin1String("SWC"));
-    trv::DataSet *lines = isSwc ? DataModuleKVS->cdsSWC : DataModuleKVS->cdsOldLogic;
-    QString start;
-    if (lines->active()) {
-        std::unique_ptr<trv::DataSet> l = lines->clone(true);
-        if (l->locate(QStringLiteral("MEMBERID;ACTIONNR"), {hostId, isSwc ? 42 : 65}))
-            start = l->fieldByName(QStringLiteral("ACTIONID")).asString();
+    for (m->first(); !m->eof(); m->next()) {
+        const QString id = m->fieldByName(QStringLiteral("MEMBERID")).asString();
+        if (!look.members.contains(id))
+            look.members.insert(id, {m->fieldByName(QStringLiteral("NAME")).asString(),
+                                     m->fieldByName(QStringLiteral("CYCLUSTEXT")).asString(),
+                                     m->fieldByName(QStringLiteral("VERSION")).asString().startsWith(QLatin1String("SWC"))});
     }
+    auto starts = [](trv::DataSet *lines, int startLine, QHash<QString, QString> &into) {
+        if (!lines || !lines->active())
+            return;
+        std::unique_ptr<trv::DataSet> l = lines->clone(true);
+        l->setFilter(QStringLiteral("ACTIONNR = %1").arg(startLine));
+        l->setFiltered(true);
+        for (l->first(); !l->eof(); l->next()) {
+            const QString host = l->fieldByName(QStringLiteral("MEMBERID")).asString();
+            if (!into.contains(host))
+                into.insert(host, l->fieldByName(QStringLiteral("ACTIONID")).asString());
+        }
+    };
+    starts(DataModuleKVS->cdsSWC, 42, look.swcStarts);
+    starts(DataModuleKVS->cdsOldLogic, 65, look.oldStarts);
+    return look;
+}
+
+QString TframeStLogic::HostText(const QString &hostId, const THostLines &look)
+{
+    const auto host = look.members.constFind(hostId);
+    if (host == look.members.constEnd())
+        return kNoName;
+    const QString start = (host->swc ? look.swcStarts : look.oldStarts).value(hostId);
     QString result;
-    std::unique_ptr<trv::DataSet> names = DataModuleKVS->cdsMembers->clone(true);
-    if (!start.isEmpty() && names->locate(QStringLiteral("MEMBERID"), {start}))
-        result = names->fieldByName(QStringLiteral("NAME")).asString();
+    const auto named = start.isEmpty() ? look.members.constEnd() : look.members.constFind(start);
+    if (named != look.members.constEnd())
+        result = named->name;
     else
-        result = m->fieldByName(QStringLiteral("CYCLUSTEXT")).asString();
-    if (!isSwc)
+        result = host->cyclusText;
+    if (!host->swc)
         result += kP1Suffix;
     return result.isEmpty() ? kNoName : result;
+}
+
+QString TframeStLogic::HostText(const QString &hostId)
+{
+    return HostText(hostId, HostLines());
 }
 
 void TframeStLogic::FillHostList()
 {
     page.Guard(QStringLiteral("FillHostList"), [&] {
         m_filling = true;
+        lvSelect->setUpdatesEnabled(false);
         lvSelect->clear();
+        // The start lines and names read once for the whole list: a cursor
+        // on a line table of 100,000 rows made per host cost a sort of the
+        // table each.
+        const THostLines look = HostLines();
         std::unique_ptr<trv::DataSet> c = SharedMembers()->clone(false);
         c->setFiltered(false);
         c->setFilter(kHostFilter);
         c->setFiltered(true);
         for (c->first(); !c->eof(); c->next()) {
             const QString id = c->fieldByName(QStringLiteral("MEMBERID")).asString();
-            auto *item = new QListWidgetItem(HostText(id), lvSelect);
+            auto *item = new QListWidgetItem(HostText(id, look), lvSelect);
             item->setData(StMemberIdRole, id);
             item->setData(StVersionRole, c->fieldByName(QStringLiteral("VERSION")).asString());
             item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
                           c->fieldByName(QStringLiteral("GROUP")).asString() + QLatin1Char('.')
                               + c->fieldByName(QStringLiteral("ADDRESS")).asString() + QStringLiteral("  ") + id);
         }
+        lvSelect->setUpdatesEnabled(true);
         m_filling = false;
         selectItemOf(SelectedMember);
     });
+    lvSelect->setUpdatesEnabled(true);
     m_filling = false;
 }
 

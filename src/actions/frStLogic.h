@@ -31,6 +31,7 @@
 #include "bus/AskFlag.h"
 #include "shell/EditorPage.h"
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -163,6 +164,19 @@ public:
     // The text of a host's list item (start member's name, CYCLUSTEXT, the
     // Vintrelais suffix, "StappenAutomaat - NoName!!!").
     static QString HostText(const QString &hostId);
+    // What the host texts are made of, read once for many hosts: every
+    // member's name, CYCLUSTEXT and kind of host, and each host's start
+    // member (the ACTIONID of line 42 of a relay, 65 of a Vintrelais).
+    struct THostMember {
+        QString name, cyclusText;
+        bool swc = false;
+    };
+    struct THostLines {
+        QHash<QString, THostMember> members;
+        QHash<QString, QString> swcStarts, oldStarts;
+    };
+    static THostLines HostLines();
+    static QString HostText(const QString &hostId, const THostLines &look);
 
 private:
     void build();
