@@ -1156,6 +1156,21 @@ void DataSet::resolveMasterLink()
     }
 }
 
+namespace {
+// An index chosen again, or another with the same keys, orders the rows as
+// they are sorted already (their upkeep on every change keeps them so): a
+// table of 100,000 rows is not sorted again for it. Not so for a key on a
+// calculated field, whose values may have moved without a change of the
+// row: choosing the index again sorts by what they are now.
+template <class Key, class Calculated>
+bool sameIndex(const std::vector<Key> &a, const std::vector<Key> &b, Calculated calculated)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const Key &x, const Key &y) {
+        return x.field == y.field && x.desc == y.desc && x.ci == y.ci && !calculated(x.field);
+    });
+}
+} // namespace
+
 bool DataSet::lessRow(const DataSetRow *a, const DataSetRow *b) const
 {
     for (const IndexKey &k : m_index) {
@@ -1480,6 +1495,7 @@ void DataSet::setIndexFieldNames(const QString &fields)
     if (!active())
         return;
     checkBrowseMode();
+    const std::vector<IndexKey> before = m_index;
     try {
         resolveIndex();
     } catch (...) {
@@ -1489,7 +1505,8 @@ void DataSet::setIndexFieldNames(const QString &fields)
         throw;
     }
     resolveMasterLink();
-    m_sortedValid = false;
+    if (!sameIndex(before, m_index, [this](int f) { return m_table->defs[f].isCalculated(); }))
+        m_sortedValid = false;
     rebuildView(true);
     emitCurrent();
 }
@@ -1529,9 +1546,11 @@ void DataSet::setIndexName(const QString &name)
     if (!active())
         return;
     checkBrowseMode();
+    const std::vector<IndexKey> before = m_index;
     resolveIndex();
     resolveMasterLink();
-    m_sortedValid = false;
+    if (!sameIndex(before, m_index, [this](int f) { return m_table->defs[f].isCalculated(); }))
+        m_sortedValid = false;
     rebuildView(true);
     emitCurrent();
 }

@@ -6,6 +6,9 @@
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
 
+#include <QHash>
+#include <functional>
+
 using namespace trv;
 
 namespace {
@@ -90,6 +93,43 @@ TEST(DataSetIndex, OrdersByFieldsDescendingAndCase)
     ds->post();
     EXPECT_EQ(ds->recNo(), 5);
     EXPECT_THROW(ds->setIndexName("nope"), Error);
+}
+
+// An index chosen again keeps the rows as they are sorted (a large table is
+// not sorted anew for it), but one on a calculated field, whose values move
+// without a change of the row, sorts them by what they are now.
+TEST(DataSetIndex, ChosenAgainSortsByCalculatedValuesAsTheyAreNow)
+{
+    DataSet ds(QStringLiteral("cdsSWC"));
+    ds.setFieldDefs({FieldDef::integer("SWCID"), FieldDef::string("ACTIONID", 20),
+                     FieldDef::string("AName", 40).calculated()});
+    QHash<QString, QString> names{{"T1", "b"}, {"T2", "a"}, {"T3", "c"}};
+    ds.onCalcFields = [&](DataSet &d) {
+        d.fieldByName("AName").setAsString(names.value(d.fieldByName("ACTIONID").asString()));
+    };
+    ds.createDataSet();
+    for (int i = 1; i <= 3; ++i)
+        ds.appendRecord({i, QStringLiteral("T%1").arg(i)});
+    ds.addIndex("byName", "AName");
+    ds.setIndexName("byName");
+    EXPECT_EQ(column(ds, "ACTIONID"), (QStringList{"T2", "T1", "T3"}));
+    names["T1"] = "z";
+    const struct {
+        const char *how;
+        std::function<void()> choose;
+    } cases[] = {
+        {"by name", [&] { ds.setIndexName("byName"); }},
+        {"by fields", [&] { ds.setIndexFieldNames("AName"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        c.choose();
+        EXPECT_EQ(column(ds, "ACTIONID"), (QStringList{"T2", "T3", "T1"}));
+    }
+    // On a data field chosen again: the same rows in the same order.
+    ds.setIndexFieldNames("SWCID");
+    ds.setIndexFieldNames("SWCID");
+    EXPECT_EQ(column(ds, "ACTIONID"), (QStringList{"T1", "T2", "T3"}));
 }
 
 TEST(DataSetLocate, KeysOptionsAndIndexUse)
