@@ -564,34 +564,43 @@ void TframeLogicFunction::FillFunctionList()
         lvSelect->clear();
         trv::DataSet *m = DataModuleKVS->cdsMembers;
         const QString keep = trv::currentText(m, QStringLiteral("MEMBERID"));
-        m->setFiltered(false);
-        m->setFilter(T.listFilter);
-        m->setFiltered(true);
-        for (m->first(); !m->eof(); m->next()) {
-            QString text = m->fieldByName(fieldOf(T.nameField)).asString();
-            const QString version = m->fieldByName(QStringLiteral("VERSION")).asString();
+        // The members dataset stays unfiltered, on its member.
+        if (m->filtered() || !m->filter().isEmpty()) {
+            m->setFiltered(false);
+            m->setFilter(QString());
+            if (!keep.isEmpty())
+                m->locate(QStringLiteral("MEMBERID"), {keep});
+        }
+        // The list is walked on a cursor of its own, in the members' order:
+        // the shared cursor walked over every member made each table that
+        // follows it (the relay lines among them) find its rows at each step.
+        std::unique_ptr<trv::DataSet> c = m->clone(false);
+        c->setFiltered(false);
+        c->setFilter(T.listFilter);
+        c->setFiltered(true);
+        lvSelect->setUpdatesEnabled(false);
+        for (c->first(); !c->eof(); c->next()) {
+            QString text = c->fieldByName(fieldOf(T.nameField)).asString();
+            const QString version = c->fieldByName(QStringLiteral("VERSION")).asString();
             if (version.startsWith(QLatin1String("P_1")))
                 text += T.p1Suffix;
             else if (text.isEmpty())
                 text = T.noName;
             auto *item = new QListWidgetItem(text, lvSelect);
-            const QString id = m->fieldByName(QStringLiteral("MEMBERID")).asString();
+            const QString id = c->fieldByName(QStringLiteral("MEMBERID")).asString();
             item->setData(MemberIdRole, id);
             item->setData(VersionRole, version);
             item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
-                          QStringLiteral("%1.%2  %3").arg(m->fieldByName(QStringLiteral("GROUP")).asString(),
-                                                          m->fieldByName(QStringLiteral("ADDRESS")).asString(), id));
+                          QStringLiteral("%1.%2  %3").arg(c->fieldByName(QStringLiteral("GROUP")).asString(),
+                                                          c->fieldByName(QStringLiteral("ADDRESS")).asString(), id));
         }
-        // The list's filter goes again: the members dataset stays unfiltered.
-        m->setFiltered(false);
-        m->setFilter(QString());
-        if (!keep.isEmpty())
-            m->locate(QStringLiteral("MEMBERID"), {keep});
+        lvSelect->setUpdatesEnabled(true);
         const int fallback = T.keepListIndex ? ReturnTo : 0;
         selectItemOf(SelectedMember, fallback);
         if (T.keepListIndex)
             ReturnTo = lvSelect->currentRow();
     });
+    lvSelect->setUpdatesEnabled(true);
 }
 
 void TframeLogicFunction::SelectTheFunction()
