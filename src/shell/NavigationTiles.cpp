@@ -284,14 +284,28 @@ void TNavigationTiles::SetNavigation()
 bool TNavigationTiles::drawTiles()
 {
     try {
-        // Old tiles go later: this may run inside a tile's own click.
-        auto retire = [](QWidget *w) {
+        // Old tiles go later: this may run inside a tile's own click. Until
+        // then they wait hidden and without their names on the old panel, in
+        // the same window: taken out of the window instead, each tile made
+        // the window walk its whole focus chain (every control of every
+        // editor opened so far) once more.
+        QWidget *old = m_panel;
+        if (old) {
+            old->hide();
+            old->setObjectName(QString());
+            for (QWidget *w : old->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                w->setObjectName(QString());
+            old->deleteLater();
+        }
+        auto retire = [old](QWidget *w) {
             w->hide();
-            w->setParent(nullptr);
+            w->setObjectName(QString());
+            if (old)
+                w->setParent(old);
+            else
+                w->setParent(nullptr);
             w->deleteLater();
         };
-        if (m_panel)
-            retire(m_panel);
         m_panel = new QWidget(m_page);
         m_panel->setObjectName(QStringLiteral("panNavigation"));
         m_panel->setGeometry(m_page->rect());

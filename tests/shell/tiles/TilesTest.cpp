@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace navtest;
@@ -310,6 +311,11 @@ TEST_F(TilesFixture, TheSameTilesAreDrawnOnceAndAgainWhenWhatTheyShowChanges)
         EXPECT_TRUE(shown[0]->findChild<QLabel *>(QStringLiteral("lblCount"))->text().startsWith(
             QStringLiteral("(%1st.)").arg(c.tileCount)));
         EXPECT_EQ(nav->rectModuleSelection->findChildren<TNavTile *>().size(), qsizetype(shown.size()));
+        // The tiles drawn before wait for their deletion in the window, out
+        // of sight and nameless: a look-up by name finds the new ones only.
+        EXPECT_EQ(window->findChildren<QWidget *>(QStringLiteral("panNavigation")).size(), 1);
+        EXPECT_EQ(window->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^(tile|strip)\\d+$"))).size(),
+                  qsizetype(2 * shown.size()));
     }
     trv::setPromptTranslator(nullptr);
 }
