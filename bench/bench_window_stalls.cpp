@@ -310,8 +310,7 @@ public:
             std::fprintf(stderr, "no app designer\n");
         }
         key(QStringLiteral("open MTAddMod"), "MTAddMod");
-        nav.btnHomeClick();
-        turn(100);
+        home();
 
         click(QStringLiteral("open member list"), nav.btnMembersList);
         // The where-used search of a relay with its hundred lines: from its
@@ -319,13 +318,19 @@ public:
         open<QWidget>(QStringLiteral("open SWC1R"), relay);
         click(QStringLiteral("where-used search"), nav.btnSearchMod);
         click(QStringLiteral("open settings"), nav.btnSoftwareSettings);
-        nav.btnHomeClick();
-        turn(100);
+        home();
         menu(QStringLiteral("open languages"), "mLanguages");
         closeWindowOf("TLanguages");
         menu(QStringLiteral("open move logic"), "MenuItem22");
         closeWindowOf("TUpgrade");
-        nav.btnHomeClick();
+        home();
+    }
+
+    // Back to the tiles, a path of its own.
+    void home()
+    {
+        label(QStringLiteral("Home"));
+        m_window.Navigation->btnHomeClick();
         turn(100);
     }
 
