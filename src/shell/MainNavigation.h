@@ -91,6 +91,11 @@ public:
     void LaunchTheSearch(const QString &TheMemberID, bool ViaSelection);
     void LocateTheMember();
     void ShowMembersList();
+    // Makes the member list's page where the window has time for it (made
+    // and set up now, styled a piece per turn afterwards; not shown,
+    // activated or filled), so that showing it later costs little more than
+    // its filling. Nothing when it is made.
+    void MakeMembersList();
     void RefreshAfterAddDelChange();
     bool HideShowCheckBoxes() const;
     static QString DisplayDetailTexts(const QString &TheActionID, const QString &TheAGr, const QString &TheAAd,

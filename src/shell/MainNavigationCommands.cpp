@@ -43,6 +43,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QPointer>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -255,6 +259,44 @@ void TMainNavigation::ShowMembersList()
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TMainform.ShowMembersList/Filter"), e);
     }
+}
+
+namespace {
+
+// Applies the style of one piece per turn of the event loop, the first of
+// them in the next turn; a piece gone meanwhile is skipped.
+void polishInTurns(std::shared_ptr<std::vector<QPointer<QWidget>>> pieces, size_t next)
+{
+    while (next < pieces->size() && !(*pieces)[next])
+        ++next;
+    if (next >= pieces->size())
+        return;
+    QWidget *piece = (*pieces)[next];
+    QTimer::singleShot(0, piece, [pieces, next] {
+        if (QWidget *w = (*pieces)[next])
+            w->ensurePolished();
+        polishInTurns(pieces, next + 1);
+    });
+}
+
+} // namespace
+
+void TMainNavigation::MakeMembersList()
+{
+    if (m_dispatch->exists(QStringLiteral("TframeMemberList")))
+        return;
+    TEditorInstance &list = m_dispatch->ensureEditor(QStringLiteral("TframeMemberList"), m_dispatch->tiMemberList);
+    if (!list.widget)
+        return;
+    // The style sheets of its many controls are applied afterwards, a page
+    // of its details per turn and then the rest, rather than all at its
+    // first showing (or all in this turn).
+    auto pieces = std::make_shared<std::vector<QPointer<QWidget>>>();
+    if (auto *pages = list.widget->findChild<QStackedWidget *>(QStringLiteral("tcMain")))
+        for (int i = 0; i < pages->count(); ++i)
+            pieces->emplace_back(pages->widget(i));
+    pieces->emplace_back(list.widget);
+    polishInTurns(std::move(pieces), 0);
 }
 
 void TMainNavigation::RefreshSearch()

@@ -56,6 +56,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -989,6 +990,10 @@ void TframeBaseNavigation::btnAddProjectClick()
     ShowPage(tiNewProject);
     edProjectName->setFocus();
     CheckRequiredFields();
+    // A project made here opens on its member list: that list is made while
+    // the installer fills in the wizard, in a turn of its own, rather than in
+    // the turn that opens the new project.
+    QTimer::singleShot(0, &m_main, [main = &m_main] { main->MakeMembersList(); });
 }
 
 void TframeBaseNavigation::edProjectNameChange()
@@ -1171,7 +1176,7 @@ bool TframeBaseNavigation::NewProject(int APanelNr)
         for (QLineEdit *e : {edProjectName, naambox, straatbox, nrbox, gemeentebox, instnaambox, insttelefoonbox, instemailbox})
             e->clear();
         TSplashScreen::Hide();
-        m_main.LoadTheProject();
+        m_main.LoadTheConnectedProject(guid);
         m_main.ShowMembersList();
         ShowPage(tiNewOpen);
         return ZavDSConnection::instance().LocalConnected();

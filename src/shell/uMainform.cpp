@@ -777,6 +777,23 @@ void TMainform::ShowMembersList()
         Navigation->ShowMembersList();
 }
 
+void TMainform::MakeMembersList()
+{
+    if (!TEditorRegistry::IsRegistered(QStringLiteral("TframeMemberList")))
+        return;
+    try {
+        if (!m_mainPageMade) {
+            // The page it stands on first, in a turn of its own.
+            BuildMainPage();
+            QTimer::singleShot(0, this, [this] { MakeMembersList(); });
+            return;
+        }
+        Navigation->MakeMembersList();
+    } catch (const std::exception &e) {
+        reportEx(QStringLiteral("TMainform.MakeMembersList"), e);
+    }
+}
+
 // ---------------------------------------------------------------- opening
 
 bool TMainform::IsGuidDatabaseName(const QString &fileName)
@@ -795,7 +812,7 @@ QStringList TMainform::ProjectDatabases(const QString &folder)
     return out;
 }
 
-void TMainform::LoadTheProject()
+QString TMainform::beginOpening()
 {
     // A project opens into the shared data module: made now if the start
     // left it for later.
@@ -820,6 +837,29 @@ void TMainform::LoadTheProject()
     } catch (const std::exception &e) {
         reportEx(QStringLiteral("TMainform.LoadTheProject/LoadProjectSettings"), e);
     }
+    return dir;
+}
+
+void TMainform::LoadTheConnectedProject(const QString &guid)
+{
+    // The database is connected and at the current schema already: a
+    // second connection would only save and close the tables just written
+    // and attach the same file again.
+    if (!ZavDSConnection::instance().LocalConnected()) {
+        trv::logError(QStringLiteral("TMainform.LoadTheConnectedProject"), QStringLiteral("not connected: ") + guid);
+        LoadTheProject();
+        return;
+    }
+    beginOpening();
+    TKVSXEAppIniSettings::SetServerActive(false);
+    LoadTheProjectDetails(guid);
+    TSplashScreen::Hide();
+}
+
+void TMainform::LoadTheProject()
+{
+    ZavTheLocations &loc = ZavTheLocations::instance();
+    const QString dir = beginOpening();
 
     const QStringList dbs = ProjectDatabases(dir);
     if (dbs.size() > 1) {

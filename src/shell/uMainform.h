@@ -96,6 +96,10 @@ public:
 
     // ---- opening a project ----
     void LoadTheProject();
+    // Opens the project of the project folder whose database (guid) the
+    // caller has just made and connected: LoadTheProject without its
+    // database search and its second connection (the new-project wizard).
+    void LoadTheConnectedProject(const QString &guid);
     void LoadTheProjectDetails(const QString &AGuid);
     void OpenBaseNavigation();
     void ShowMain() override;
@@ -301,6 +305,9 @@ public:
     // ---- places for later parts (empty: skipped) ----
     // Shows the member list after a new project is made (when its screen exists).
     void ShowMembersList();
+    // Makes the member list (not shown) ahead of its showing, in a turn of
+    // its own: see TMainNavigation::MakeMembersList.
+    void MakeMembersList();
     // Ends the process after FormClose (tests replace it).
     static inline std::function<void()> EndProcess;
     // The keypad security string (editors/keypad): the default key from the
@@ -337,6 +344,9 @@ private:
     void openHomeServerProject(const QString &place);
     void cleanDataFolder();
     void loginLoop(const QString &guid);
+    // LoadTheProject's first steps: the caption, the bus link reset and the
+    // project settings of the project folder. Returns that folder.
+    QString beginOpening();
     void fillPresets();
     void checkDatabaseVersion();
     bool cloudCheckOk(const QString &guid, QString *status);

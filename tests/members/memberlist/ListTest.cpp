@@ -11,6 +11,9 @@
 #include "members/uAddMember.h"
 #include "members/uDeleteMember.h"
 #include "shell/EditorDispatch.h"
+#include "shell/frBaseNavigation.h"
+#include "shell/udbLogin.h"
+#include "data/KVD_DSConnection.h"
 
 #include "platform/core/Clock.h"
 #include "support/TestSupport.h"
@@ -315,6 +318,76 @@ TEST_F(MemberList, TheModuleSearchMenuShowsItsPageOfTheList)
     EXPECT_EQ(main->tcMain->currentWidget(), main->Navigation->Dispatcher().tiMemberList);
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiFindModules);
     EXPECT_FALSE(f->tiFindModules->findChildren<QWidget *>().isEmpty());
+}
+
+// A project made with the wizard opens on its member list. The list is made
+// ahead, from the wizard's page (it is there when the new database is
+// connected, not made in the opening), and shows the new project's members,
+// not those of the project before it, whether it showed those or was never
+// shown.
+TEST_F(MemberList, ANewProjectOpensOnAListOfItsOwnMembers)
+{
+    struct Case {
+        const char *name;
+        bool shownBefore;
+    };
+    const Case cases[] = {{"Nieuwbouw", false}, {"Verbouwing", true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.shownBefore) {
+            // The fixture's project open again, its list shown.
+            main->OpenBaseNavigation();
+            TframeBaseNavigation &c = *main->fBaseNavigation;
+            const auto items = c.lvProjects->findItems(QStringLiteral("Huis"), Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            c.lvProjects->setCurrentItem(items.first());
+            c.OpenSelectedLocalProject();
+            ASSERT_EQ(openList()->Model()->ItemCount(), 11);
+        } else {
+            ASSERT_EQ(TframeMemberList::Instance(), nullptr);
+        }
+        bool madeBeforeConnected = false;
+        TdbLogin::ConnectHook = [&](const QString &guid) {
+            madeBeforeConnected = TframeMemberList::Instance() != nullptr;
+            return ZavDSConnection::instance().Connect2LocalDataBase(guid, QString(), true);
+        };
+        main->OpenBaseNavigation();
+        TframeBaseNavigation &c = *main->fBaseNavigation;
+        c.btnAddProjectClick();
+        if (!k.shownBefore) {
+            // While the installer types: made, and styled page by page, not shown.
+            trv::test::settle(100);
+            TframeMemberList *ahead = TframeMemberList::Instance();
+            ASSERT_NE(ahead, nullptr);
+            EXPECT_FALSE(ahead->isVisibleTo(main.get()));
+            for (QWidget *w : std::initializer_list<QWidget *>{ahead, ahead->tiGeneral, ahead->tiParams, ahead->cmbSelGroup})
+                EXPECT_TRUE(w->testAttribute(Qt::WA_WState_Polished)) << w->objectName().toStdString();
+        }
+        c.edProjectName->setText(QString::fromLatin1(k.name));
+        c.instnaambox->setText(QStringLiteral("Elektro Vos"));
+        c.instemailbox->setText(QStringLiteral("info@vos.be"));
+        ASSERT_TRUE(c.NewProject(0)) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
+        TdbLogin::ConnectHook = nullptr;
+        EXPECT_TRUE(madeBeforeConnected);
+
+        TframeMemberList *f = TframeMemberList::Instance();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(main->tcMaster->currentWidget(), main->tiMain);
+        EXPECT_EQ(main->tcMain->currentWidget(), main->Navigation->Dispatcher().tiMemberList);
+        EXPECT_TRUE(f->isVisibleTo(main.get()));
+        std::unique_ptr<trv::DataSet> all = DataModuleKVS->cdsMembers->clone(true);
+        all->setFiltered(false);
+        QStringList ids;
+        for (all->first(); !all->eof(); all->next())
+            ids << all->fieldByName(QStringLiteral("MEMBERID")).asString();
+        QStringList listed;
+        for (int i = 0; i < f->Model()->ItemCount(); ++i)
+            listed << f->Model()->ItemMemberID(i);
+        EXPECT_EQ(listed, ids);
+        EXPECT_FALSE(listed.contains(QStringLiteral("A1")));
+        EXPECT_EQ(f->lblNofMembers->text(), QStringLiteral("%1 st").arg(ids.size()));
+        EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
+    }
 }
 
 // ------------------------------------------------------------ live states

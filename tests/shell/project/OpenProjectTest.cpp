@@ -98,6 +98,74 @@ TEST_F(OpenProject, WizardProjectOpensAndIsFoundAgainAfterARestart)
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
 }
 
+// The wizard opens its new project on the connection it made: connecting
+// again would save and close the tables just written and attach the file a
+// second time. A first connection refused is made through the login form,
+// and that one is kept too.
+TEST_F(OpenProject, TheWizardOpensItsNewProjectOnTheConnectionItMade)
+{
+    struct Case {
+        const char *name;
+        bool refuseFirst;
+        int connections;
+        bool loginShown;
+    };
+    const Case cases[] = {
+        {"Nieuwbouw", false, 1, false},
+        {"Weigering", true, 2, true},
+    };
+    start();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        int connections = 0;
+        TdbLogin::ConnectHook = [&](const QString &guid) {
+            if (++connections == 1 && k.refuseFirst) {
+                ZavDSConnection::instance().LastErrorClass = QStringLiteral("EIBNativeException");
+                ZavDSConnection::instance().LastErrorMessage = QStringLiteral("Your user name and password are not defined.");
+                return false;
+            }
+            return ZavDSConnection::instance().Connect2LocalDataBase(guid, QString(), true);
+        };
+        bool loginShown = false;
+        TdbLogin::RunModal = [&](TdbLogin &d) {
+            loginShown = true;
+            d.Connected = TdbLogin::ConnectDatabase(d.TheGuid);
+            return int(QDialog::Accepted);
+        };
+        TframeBaseNavigation &c = chooser();
+        c.btnAddProjectClick();
+        c.edProjectName->setText(QString::fromLatin1(k.name));
+        c.naambox->setText(QStringLiteral("Familie ") + QString::fromLatin1(k.name));
+        c.instnaambox->setText(QStringLiteral("Elektro Vos"));
+        c.instemailbox->setText(QStringLiteral("info@vos.be"));
+        ASSERT_TRUE(c.NewProject(0)) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(connections, k.connections);
+        EXPECT_EQ(loginShown, k.loginShown);
+
+        // Opened as before: the folder's database, the project row as the
+        // wizard wrote it, the tables the opening opens.
+        const QString dir = data() + QString::fromLatin1(k.name) + QLatin1Char('/');
+        const QStringList dbs = TMainform::ProjectDatabases(dir);
+        ASSERT_EQ(dbs.size(), 1);
+        EXPECT_TRUE(ZavDSConnection::instance().LocalDatabaseName().endsWith(dir + dbs[0]))
+            << ZavDSConnection::instance().LocalDatabaseName().toStdString();
+        EXPECT_TRUE(projectShown());
+        EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral(": ") + dir)) << main->windowTitle().toStdString();
+        EXPECT_EQ(main->lblProjectTitle->text(), QString::fromLatin1(k.name));
+        EXPECT_EQ(projField("UNAAM"), QStringLiteral("Familie ") + QString::fromLatin1(k.name));
+        EXPECT_EQ(projField("INAAM"), QStringLiteral("Elektro Vos"));
+        EXPECT_EQ(projField("PRESET2"), QStringLiteral("Dag"));
+        EXPECT_TRUE(DataModuleKVS->cdsMembers->active());
+        EXPECT_TRUE(DataModuleKVS->cdsToSync->active());
+        EXPECT_EQ(DataModuleKVS->SelDataSet, DataModuleKVS->cdsMembers);
+        EXPECT_EQ(TKVSXEAppIniSettings::ProjDir(), dir);
+        EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
+        TdbLogin::ConnectHook = nullptr;
+        TdbLogin::RunModal = nullptr;
+        main->OpenBaseNavigation();
+    }
+}
+
 TEST_F(OpenProject, ClosingKeepsPostedChangesAndTheWindowGeometry)
 {
     ASSERT_FALSE(makeRealProject(QStringLiteral("Huis")).isEmpty());
