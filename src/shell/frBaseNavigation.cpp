@@ -991,9 +991,10 @@ void TframeBaseNavigation::btnAddProjectClick()
     edProjectName->setFocus();
     CheckRequiredFields();
     // A project made here opens on its member list: that list is made while
-    // the installer fills in the wizard, in a turn of its own, rather than in
-    // the turn that opens the new project.
-    QTimer::singleShot(0, &m_main, [main = &m_main] { main->MakeMembersList(); });
+    // the installer fills in the wizard, in a turn of its own once the
+    // wizard's page has been painted, rather than in the turn that opens the
+    // new project.
+    QTimer::singleShot(50, &m_main, [main = &m_main] { main->MakeMembersList(); });
 }
 
 void TframeBaseNavigation::edProjectNameChange()

@@ -356,7 +356,7 @@ TEST_F(MemberList, ANewProjectOpensOnAListOfItsOwnMembers)
         c.btnAddProjectClick();
         if (!k.shownBefore) {
             // While the installer types: made, and styled page by page, not shown.
-            trv::test::settle(100);
+            trv::test::settle(300);
             TframeMemberList *ahead = TframeMemberList::Instance();
             ASSERT_NE(ahead, nullptr);
             EXPECT_FALSE(ahead->isVisibleTo(main.get()));
