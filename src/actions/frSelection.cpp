@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <memory>
 
 using trv::DataSet;
 namespace F = trv::filters;
@@ -175,19 +176,25 @@ void TframeSelection::SetTheLVItems()
             trv::logException(QStringLiteral("TframeSelection.SetTheLVItems MemberState data"), e);
         }
 
+        // The rows are walked on a second cursor with the members' filter
+        // and order: moving the members themselves would make every action
+        // table that follows them (as details) find that member's lines,
+        // row after row. The members stand on the member shown afterwards.
+        const std::unique_ptr<DataSet> rows = m->clone(false);
+        DataSet *r = rows.get();
         const QSignalBlocker quiet(lvSelection);
-        for (; !m->eof(); m->next()) {
-            const QString id = m->fieldByName(QStringLiteral("MEMBERID")).asString();
-            const int type = m->fieldByName(QStringLiteral("MEMBERTYPE")).asInteger();
+        for (r->first(); !r->eof(); r->next()) {
+            const QString id = r->fieldByName(QStringLiteral("MEMBERID")).asString();
+            const int type = r->fieldByName(QStringLiteral("MEMBERTYPE")).asInteger();
             const bool variant = type == 3 || type == 21 || type == 24;
-            const QByteArray custom = m->fieldByName(QStringLiteral("IMAGE")).asBytes();
+            const QByteArray custom = r->fieldByName(QStringLiteral("IMAGE")).asBytes();
             // This list shows no selection-class colours; a member with a
             // picture of its own shows that instead of its module's.
             MemberListItems::Look look;
             look.classColours = false;
             look.standardIcon = custom.isEmpty();
-            look.detailTail = QStringLiteral(", ") + (variant ? TPQNSett::GetPQNTypeSettings(*m) : QString());
-            auto *item = MemberListItems::Make(*m, look, QStringLiteral("TframeSelection.SetTheLVItems standard icon"), m_icons);
+            look.detailTail = QStringLiteral(", ") + (variant ? TPQNSett::GetPQNTypeSettings(*r) : QString());
+            auto *item = MemberListItems::Make(*r, look, QStringLiteral("TframeSelection.SetTheLVItems standard icon"), m_icons);
             if (custom.isEmpty()) {
                 if (!item->icon().isNull())
                     item->setData(TheImgRole, QStringLiteral("standard"));

@@ -132,6 +132,28 @@ TEST_F(SelectionList, ItemsShowAddressVersionVariantAndPicture)
     EXPECT_TRUE(searches.isEmpty());
 }
 
+// Filling walks the members on a cursor of its own: the action table that
+// follows the members (as their detail) moves to the first member and to
+// the member shown, not through every member of the list.
+TEST_F(SelectionList, FillingMovesTheActionLinesOnlyToTheMemberShown)
+{
+    TOpenDataSets::SWCOpen();
+    trv::DataSet *lines = DataModuleKVS->cdsSWC;
+    ASSERT_TRUE(lines->active());
+    ASSERT_NE(lines->masterSource(), nullptr);
+    const auto handler = lines->afterScroll;
+    QStringList followed;
+    lines->afterScroll = [&followed](trv::DataSet &) {
+        followed << trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("MEMBERID"));
+    };
+    family(kAll, QStringLiteral("R4"));
+    lines->afterScroll = handler;
+    EXPECT_EQ(sel->lvSelection->count(), 5);
+    EXPECT_LE(followed.size(), 2) << followed.join(QLatin1Char(' ')).toStdString();
+    ASSERT_FALSE(followed.isEmpty());
+    EXPECT_EQ(followed.last(), QStringLiteral("R4"));
+}
+
 TEST_F(SelectionList, ANarrowLayoutLeavesTheListEmpty)
 {
     layoutWidth(170);
