@@ -144,7 +144,7 @@ trv::DataSet *TLogicLines::Select(TFunction f, THost h, const QString &where)
     trv::DataSet *ds = swc ? DataModuleKVS->cdsSWC : DataModuleKVS->cdsOldLogic;
     try {
         if (!ds->active())
-            TOpenDataSets::Open(swc ? QStringLiteral("SWC") : QStringLiteral("OldLogic"));
+            TOpenDataSets::OpenForScreen(swc ? QStringLiteral("SWC") : QStringLiteral("OldLogic"));
         DataModuleKVS->SelDataSet = ds;
         ds->setIndexName(swc ? QStringLiteral("cdsSWCIndexAction") : QStringLiteral("cdsOldLogicIndexAction"));
         ds->setFiltered(false);

@@ -516,9 +516,9 @@ void TframeLogicFunction::ActivateTheForm()
 {
     page.Guard(QStringLiteral("ActivateTheForm"), [&] {
         if (!DataModuleKVS->cdsSWC->active())
-            TOpenDataSets::Open(QStringLiteral("SWC"));
+            TOpenDataSets::OpenForScreen(QStringLiteral("SWC"));
         if (!DataModuleKVS->cdsOldLogic->active())
-            TOpenDataSets::Open(QStringLiteral("OldLogic"));
+            TOpenDataSets::OpenForScreen(QStringLiteral("OldLogic"));
         DataModuleKVS->RetForm = QString::fromLatin1(T.key);
         tcMain->setCurrentWidget(tiFunction);
         if (DoRefill && m_pick.Cancelled()) {

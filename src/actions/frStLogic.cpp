@@ -564,9 +564,9 @@ void TframeStLogic::ActivateTheForm()
 {
     page.Guard(QStringLiteral("ActivateTheForm"), [&] {
         if (!DataModuleKVS->cdsSWC->active())
-            TOpenDataSets::Open(QStringLiteral("SWC"));
+            TOpenDataSets::OpenForScreen(QStringLiteral("SWC"));
         if (!DataModuleKVS->cdsOldLogic->active())
-            TOpenDataSets::Open(QStringLiteral("OldLogic"));
+            TOpenDataSets::OpenForScreen(QStringLiteral("OldLogic"));
         DataModuleKVS->RetForm = QStringLiteral("StLogic");
         TframeInsertMember::StepEditor = this;
         tcMain->setCurrentWidget(tiStLogic);

@@ -42,7 +42,7 @@ QHash<QString, quint64> &tableWrites()
     return w;
 }
 
-class TWriteTrackingProvider : public trv::DataProvider, public trv::StreamingProvider {
+class TWriteTrackingProvider : public trv::DataProvider, public trv::StreamingProvider, public trv::OffThreadReading {
 public:
     TWriteTrackingProvider(std::shared_ptr<trv::DataProvider> inner, QString table)
         : m_inner(std::move(inner)), m_table(std::move(table))
@@ -61,6 +61,24 @@ public:
         const quint64 now = tableWrites().value(m_table);
         trv::fetchRows(*m_inner, request, sink);
         m_seen = now;
+    }
+    Read prepareRead(const trv::FetchRequest &request) override
+    {
+        auto *inner = dynamic_cast<trv::OffThreadReading *>(m_inner.get());
+        if (!inner)
+            return {};
+        Read r = inner->prepareRead(request);
+        if (!r.rows)
+            return r;
+        // The writes counted before the read began: one stored meanwhile
+        // (the window thread runs on while it waits) counts as news.
+        const quint64 now = tableWrites().value(m_table);
+        r.done = [this, now, done = std::move(r.done)] {
+            if (done)
+                done();
+            m_seen = now;
+        };
+        return r;
     }
     std::vector<trv::UpdateResult> applyUpdates(const trv::FieldDefList &fields, int keyField,
                                                 const std::vector<trv::UpdateRecord> &records) override

@@ -4,6 +4,7 @@
 #include "data/DataModTables.h"
 #include "data/TRV_TheLocations.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/OffThreadOpen.h"
 #include "platform/log/Log.h"
 
 using trv::DataSet;
@@ -20,9 +21,24 @@ DataSet *shared(const QString &table)
 }
 } // namespace
 
+namespace {
+void openDataSet(DataSet *TheDataSet, bool offWindowThread);
+} // namespace
+
 void TOpenDataSets::OpenADataSet(DataSet *TheDataSet, bool WithQuery)
 {
     Q_UNUSED(WithQuery); // the provider reads the table again on every open
+    openDataSet(TheDataSet, false);
+}
+
+void TOpenDataSets::OpenForScreen(const QString &table)
+{
+    openDataSet(shared(table), true);
+}
+
+namespace {
+void openDataSet(DataSet *TheDataSet, bool offWindowThread)
+{
     if (!TheDataSet)
         return;
     try {
@@ -39,12 +55,16 @@ void TOpenDataSets::OpenADataSet(DataSet *TheDataSet, bool WithQuery)
         }
         TheDataSet->close();
         TheDataSet->setFiltered(false);
-        TheDataSet->open();
+        if (offWindowThread)
+            trv::openOffWindowThread(*TheDataSet);
+        else
+            TheDataSet->open();
         TheDataSet->setLogChanges(true);
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TOpenDataSets.OpenADataSet/opening ") + TheDataSet->name(), e);
     }
 }
+} // namespace
 
 bool TOpenDataSets::SaveADataSet(DataSet *TheDataSet, bool WithQuery)
 {

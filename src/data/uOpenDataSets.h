@@ -26,6 +26,11 @@ public:
 
     // By short name ("SWC", "Members" ...), table or dataset name.
     static void Open(const QString &table);
+    // As Open, for a screen being shown: the rows of a table of the project
+    // database are read on a worker while the window keeps painting and
+    // holds back clicks and keys (trv::openOffWindowThread), so that a large
+    // action table does not freeze it.
+    static void OpenForScreen(const QString &table);
     static bool Save(const QString &table, bool WithQuery = false);
     static bool Close(const QString &table);
 

@@ -394,7 +394,7 @@ bool TEditorLines::OpenLines()
         if (!ds)
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("no table ") + m_table);
         if (!ds->active())
-            TOpenDataSets::Open(m_table);
+            TOpenDataSets::OpenForScreen(m_table);
         DataModuleKVS->SelDataSet = ds;
         DataModuleKVS->RetForm = m_key;
     });

@@ -4,10 +4,15 @@
 #include "platform/dataset/FetchSink.h"
 #include "platform/dataset/Filter.h"
 #include "platform/core/Memory.h"
+#include "platform/core/NestedWait.h"
+#include "platform/core/Threads.h"
+#include "platform/dataset/OffThreadOpen.h"
 #include "platform/log/Log.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTime>
 #include <algorithm>
 #include <array>
@@ -889,8 +894,32 @@ bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant
     return loader.finish();
 }
 
-void DataSetTable::openFromProvider(DataSet &ds, bool closeFirst)
+namespace {
+// The datasets whose rows are being read while the window thread waits.
+QSet<const DataSet *> &readingOffWindowThread()
 {
+    static QSet<const DataSet *> s;
+    return s;
+}
+} // namespace
+
+void openOffWindowThread(DataSet &ds)
+{
+    if (ds.active())
+        return;
+    if (!ds.provider()) {
+        ds.open();
+        return;
+    }
+    DataSetTable::openFromProvider(ds, false, true);
+}
+
+void DataSetTable::openFromProvider(DataSet &ds, bool closeFirst, bool offWindowThread)
+{
+    // Something the waiting window thread ran meanwhile opens it again:
+    // the read under way opens it.
+    if (readingOffWindowThread().contains(&ds))
+        ds.raise(QStringLiteral("its rows are being read"));
     struct Sink : FetchSink {
         DataSet &ds;
         std::optional<Loader> loader;
@@ -919,7 +948,22 @@ void DataSetTable::openFromProvider(DataSet &ds, bool closeFirst)
     req.indexFieldNames = ds.indexFieldNames();
     if (ds.m_persistentFields)
         req.fields = ds.m_defs;
-    fetchRows(*ds.m_provider, req, sink);
+    bool read = false;
+    auto *off = offWindowThread && onGuiThread() ? dynamic_cast<OffThreadReading *>(ds.m_provider.get()) : nullptr;
+    if (off) {
+        OffThreadReading::Read r = off->prepareRead(req);
+        if (r.rows) {
+            // The sink fills a table of its own: the dataset itself is only
+            // read (its field layout) until the rows are all there.
+            readingOffWindowThread().insert(&ds);
+            const auto reading = qScopeGuard([&ds] { readingOffWindowThread().remove(&ds); });
+            awaitOffWindowThread([&] { read = r.rows(sink); });
+            if (read && r.done)
+                r.done();
+        }
+    }
+    if (!read)
+        fetchRows(*ds.m_provider, req, sink);
     if (!sink.loader)
         sink.begin(req.fields.isEmpty() ? ds.m_defs : req.fields, false, 0);
     if (closeFirst)

@@ -237,8 +237,9 @@ struct DataSetTable {
     struct Loader;
     // Opens ds on its provider's rows, read into the new table as they come;
     // closeFirst: closes ds once they are all read (a reload), not before,
-    // so a read that fails leaves it as it was.
-    static void openFromProvider(DataSet &ds, bool closeFirst);
+    // so a read that fails leaves it as it was. offWindowThread: see
+    // trv::openOffWindowThread.
+    static void openFromProvider(DataSet &ds, bool closeFirst, bool offWindowThread = false);
 
 private:
     void releaseAll();

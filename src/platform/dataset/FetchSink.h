@@ -5,6 +5,8 @@
 // its provider offers it, and through DataProvider::fetch otherwise.
 #include "platform/dataset/DataProvider.h"
 
+#include <functional>
+
 namespace trv {
 
 // A row handed value by value, as a reader that holds the values in its own
@@ -46,6 +48,26 @@ public:
     // Throws like fetch; the rows handed before a failure are then to be
     // dropped.
     virtual void fetchInto(const FetchRequest &request, FetchSink &sink) = 0;
+};
+
+// Implemented beside DataProvider by providers whose rows can be read on
+// another thread than the one that owns the provider (and its connection),
+// so that a large read need not hold the window thread.
+class OffThreadReading {
+public:
+    struct Read {
+        // Runs on the other thread: hands the rows to the sink, touching
+        // nothing else of the owner's. False when it read nothing and the
+        // rows can only be read on the owner's thread (fetchInto there).
+        // Throws like fetchInto.
+        std::function<bool(FetchSink &)> rows;
+        // Runs on the owner's thread once rows has handed every row.
+        std::function<void()> done;
+    };
+    virtual ~OffThreadReading() = default;
+    // On the owner's thread: does all that needs that thread (the
+    // connection's metadata and handle). An empty rows: read here.
+    virtual Read prepareRead(const FetchRequest &request) = 0;
 };
 
 // Through the provider's own fetchInto when it has one; else all rows are

@@ -313,11 +313,8 @@ void FirebirdProvider::fetchInto(const FetchRequest &request, FetchSink &sink)
     // The rows come in the dataset's own field layout when it gives one, so
     // it can take them as they are.
     const FieldDefList fields = request.fields.isEmpty() ? m_fields : request.fields;
-    // A dataset that sorts its rows by the same columns itself gets them
-    // unsorted: its own sort is cheaper than the database's.
-    const bool ownOrder = !request.indexFieldNames.isEmpty()
-        && request.indexFieldNames.compare(m_orderBy, Qt::CaseInsensitive) == 0;
-    const QString sql = QStringLiteral("SELECT * FROM ") + quote(m_storedTable) + (ownOrder ? QString() : orderClause(m_orderBy));
+    bool ownOrder = false;
+    const QString sql = selectFor(request, ownOrder);
     if (!m_db.isOpen())
         throw Error(QStringLiteral("EDatabaseError"), QStringLiteral("%1: the database is not open").arg(m_providerName));
     // Inside an open transaction the rows must be read in it: Qt's driver.
@@ -353,9 +350,43 @@ void FirebirdProvider::fetchInto(const FetchRequest &request, FetchSink &sink)
         throw Error(kNative, QStringLiteral("%1: %2").arg(m_providerName, sqlErrorText(q.lastError())));
 }
 
+QString FirebirdProvider::selectFor(const FetchRequest &request, bool &ownOrder) const
+{
+    // A dataset that sorts its rows by the same columns itself gets them
+    // unsorted: its own sort is cheaper than the database's.
+    ownOrder = !request.indexFieldNames.isEmpty() && request.indexFieldNames.compare(m_orderBy, Qt::CaseInsensitive) == 0;
+    return QStringLiteral("SELECT * FROM ") + quote(m_storedTable) + (ownOrder ? QString() : orderClause(m_orderBy));
+}
+
+OffThreadReading::Read FirebirdProvider::prepareRead(const FetchRequest &request)
+{
+    resolve();
+    if (!m_db.isOpen())
+        throw Error(QStringLiteral("EDatabaseError"), QStringLiteral("%1: the database is not open").arg(m_providerName));
+    if (m_db.inTransaction())
+        return {};
+    const unsigned attachment = db::nativeAttachment(m_db);
+    if (!attachment)
+        return {};
+    bool ownOrder = false;
+    const QString sql = selectFor(request, ownOrder);
+    const FieldDefList fields = request.fields.isEmpty() ? m_fields : request.fields;
+    Read r;
+    r.rows = [this, attachment, sql, fields, ownOrder](FetchSink &sink) {
+        return fetchDirect(attachment, sql, fields, ownOrder, sink);
+    };
+    return r;
+}
+
 bool FirebirdProvider::fetchDirect(const QString &sql, const FieldDefList &fields, bool ownOrder, FetchSink &sink)
 {
-    isc_db_handle db = db::nativeAttachment(m_db);
+    return fetchDirect(db::nativeAttachment(m_db), sql, fields, ownOrder, sink);
+}
+
+bool FirebirdProvider::fetchDirect(unsigned attachment, const QString &sql, const FieldDefList &fields, bool ownOrder,
+                                   FetchSink &sink) const
+{
+    isc_db_handle db = attachment;
     if (!db)
         return false;
     ISC_STATUS_ARRAY st = {};

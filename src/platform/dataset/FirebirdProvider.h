@@ -19,7 +19,7 @@
 
 namespace trv {
 
-class FirebirdProvider : public DataProvider, public StreamingProvider {
+class FirebirdProvider : public DataProvider, public StreamingProvider, public OffThreadReading {
 public:
     // orderBy: columns of the query's own ORDER BY ("MEMBERID;ACTIONNR"),
     // the order of a dataset without an index; empty: the table's order.
@@ -28,6 +28,10 @@ public:
     QString providerName() const override { return m_providerName; }
     FetchResult fetch(const FetchRequest &request) override;
     void fetchInto(const FetchRequest &request, FetchSink &sink) override;
+    // Through the client library on the connection's own attachment, which
+    // the library lets another thread use; none inside an open transaction
+    // of the connection (its rows are read in it, by Qt's driver).
+    Read prepareRead(const FetchRequest &request) override;
     std::vector<UpdateResult> applyUpdates(const FieldDefList &fields, int keyField,
                                            const std::vector<UpdateRecord> &records) override;
 
@@ -48,6 +52,12 @@ private:
     // attachment (read-only, its own transaction); false when that can't
     // be done here (Qt's driver then reads them).
     bool fetchDirect(const QString &sql, const FieldDefList &fields, bool ownOrder, FetchSink &sink);
+    // The same on an attachment handle taken before: touches no member but
+    // the provider's name, so it may run on another thread.
+    bool fetchDirect(unsigned attachment, const QString &sql, const FieldDefList &fields, bool ownOrder,
+                     FetchSink &sink) const;
+    // The query of a fetch and whether the dataset sorts the rows itself.
+    QString selectFor(const FetchRequest &request, bool &ownOrder) const;
     const Column *columnOf(const QString &fieldName) const;
     QString orderClause(const QString &fieldNames) const;
 

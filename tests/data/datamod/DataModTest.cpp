@@ -361,6 +361,10 @@ TEST_F(DataModFixture, FailedApplyKeepsTheRowPending)
     EXPECT_EQ(dm->cdsPQN->changeCount(), 1);
     TOpenDataSets::PQNOpen();
     EXPECT_EQ(dm->cdsPQN->changeCount(), 1);
+    // Nor does an editor that opens on it.
+    TOpenDataSets::OpenForScreen(QStringLiteral("PQN"));
+    EXPECT_EQ(dm->cdsPQN->changeCount(), 1);
+    EXPECT_EQ(dm->cdsPQN->recordCount(), 1);
     TOpenDataSets::SaveAllXML(true);
     EXPECT_TRUE(dm->cdsPQN->active());
     EXPECT_EQ(dm->cdsPQN->changeCount(), 1);

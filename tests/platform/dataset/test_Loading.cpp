@@ -4,11 +4,16 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FetchSink.h"
 #include "platform/dataset/MemoryProvider.h"
+#include "platform/dataset/OffThreadOpen.h"
 #include "platform/log/Log.h"
 #include "support/HeapInUse.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
+#include <QThread>
+#include <atomic>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -72,7 +77,101 @@ private:
     int m_rows;
 };
 
+// Reads on the thread that runs its read, and hands the rows only once the
+// thread that opens has run a call queued before the open, which it does
+// only while it turns its event loop during the read (or after 5 s).
+// readHere: it declines, and the rows are read where the open runs.
+class WaitsForTheOpener : public DataProvider, public StreamingProvider, public OffThreadReading {
+public:
+    explicit WaitsForTheOpener(std::shared_ptr<MemoryProvider> inner) : m_inner(std::move(inner)) {}
+    QString providerName() const override { return m_inner->providerName(); }
+    FetchResult fetch(const FetchRequest &request) override { return m_inner->fetch(request); }
+    void fetchInto(const FetchRequest &request, FetchSink &sink) override
+    {
+        readOn = QThread::currentThread();
+        fetchRows(*m_inner, request, sink);
+    }
+    Read prepareRead(const FetchRequest &request) override
+    {
+        Read r;
+        r.rows = [this, request](FetchSink &sink) {
+            if (readHere)
+                return false;
+            readOn = QThread::currentThread();
+            QDeadlineTimer deadline(5000);
+            while (!openerTurned.load() && !deadline.hasExpired())
+                QThread::msleep(1);
+            sawTurn = openerTurned.load();
+            fetchRows(*m_inner, request, sink);
+            return true;
+        };
+        r.done = [this] { doneOn = QThread::currentThread(); };
+        return r;
+    }
+    std::vector<UpdateResult> applyUpdates(const FieldDefList &fields, int keyField,
+                                           const std::vector<UpdateRecord> &records) override
+    {
+        return m_inner->applyUpdates(fields, keyField, records);
+    }
+    bool readHere = false;
+    std::atomic<bool> openerTurned{false};
+    bool sawTurn = false;
+    QThread *readOn = nullptr, *doneOn = nullptr;
+
+private:
+    std::shared_ptr<MemoryProvider> m_inner;
+};
+
 } // namespace
+
+TEST(DataSetLoading, AnOpenOffTheWindowThreadReadsElsewhereWhileTheWindowTurns)
+{
+    auto store = lineStore();
+    {
+        auto writer = openLines(store);
+        for (int nr = 1; nr <= 3; ++nr) {
+            writer->append();
+            writer->fieldByName(QStringLiteral("MEMBERID")).setValue(QStringLiteral("1001"));
+            writer->fieldByName(QStringLiteral("ACTIONNR")).setValue(nr);
+            writer->post();
+        }
+    }
+    for (const bool readHere : {false, true}) {
+        SCOPED_TRACE(readHere ? "the provider declines" : "read on a worker");
+        auto provider = std::make_shared<WaitsForTheOpener>(store);
+        provider->readHere = readHere;
+        DataSet ds(QStringLiteral("cdsSWC"));
+        ds.setFieldDefs(lineFields());
+        ds.setProvider(provider);
+        bool openedMeanwhile = false, refusedMeanwhile = false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                provider->openerTurned = true;
+                // Opening it again meanwhile leaves it to the read under way.
+                openedMeanwhile = true;
+                try {
+                    openOffWindowThread(ds);
+                } catch (const Error &) {
+                    refusedMeanwhile = true;
+                }
+            },
+            Qt::QueuedConnection);
+        openOffWindowThread(ds);
+        EXPECT_TRUE(ds.active());
+        EXPECT_EQ(ds.recordCount(), 3);
+        if (readHere) {
+            EXPECT_EQ(provider->readOn, QThread::currentThread());
+        } else {
+            EXPECT_TRUE(openedMeanwhile);
+            EXPECT_NE(provider->readOn, QThread::currentThread());
+            EXPECT_TRUE(provider->sawTurn);
+            EXPECT_EQ(provider->doneOn, QThread::currentThread());
+            EXPECT_TRUE(refusedMeanwhile);
+        }
+        QCoreApplication::processEvents();
+    }
+}
 
 TEST(DataSetLoading, TextsComeBackExactlyAsStoredWhereNeighboursDifferOrRepeat)
 {
