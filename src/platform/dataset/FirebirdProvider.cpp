@@ -368,8 +368,12 @@ OffThreadReading::Read FirebirdProvider::prepareRead(const FetchRequest &request
     const unsigned attachment = db::nativeAttachment(m_db);
     if (!attachment)
         return {};
+    // Sorted by the database, on the worker: the dataset then only checks
+    // the order, where its own sort would be done on the window thread.
+    FetchRequest sorted = request;
+    sorted.indexFieldNames.clear();
     bool ownOrder = false;
-    const QString sql = selectFor(request, ownOrder);
+    const QString sql = selectFor(sorted, ownOrder);
     const FieldDefList fields = request.fields.isEmpty() ? m_fields : request.fields;
     Read r;
     r.rows = [this, attachment, sql, fields, ownOrder](FetchSink &sink) {
