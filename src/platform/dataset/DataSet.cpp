@@ -1432,6 +1432,49 @@ bool sortByRanks(const RowLayout &layout, const std::vector<RankKey> &keys, std:
     return true;
 }
 
+// Puts rows in their unindexed order. A table opened in an index's order
+// holds its rows as the store gave them, numbered in the index's order, so
+// every cursor without an index (a private cursor made for one look) sorts
+// them: by their numbers alone, read once each, instead of comparing rows
+// that lie all over the table's memory. Whole, distinct numbers (those of an
+// open, and of rows added at the end) are placed straight where they go.
+void sortByOrder(std::vector<DataSetRow *> &rows)
+{
+    const size_t count = rows.size();
+    std::vector<std::pair<double, DataSetRow *>> keyed(count);
+    double least = std::numeric_limits<double>::max(), most = std::numeric_limits<double>::lowest();
+    bool whole = true;
+    for (size_t i = 0; i < count; ++i) {
+        const double o = rows[i]->order;
+        keyed[i] = {o, rows[i]};
+        least = std::min(least, o);
+        most = std::max(most, o);
+        whole = whole && o == std::floor(o);
+    }
+    if (count > 0 && whole && most - least < 2.0 * double(count)) {
+        std::vector<DataSetRow *> place(size_t(most - least) + 1, nullptr);
+        bool distinct = true;
+        for (const auto &[o, r] : keyed) {
+            DataSetRow *&at = place[size_t(o - least)];
+            if (at) {
+                distinct = false;
+                break;
+            }
+            at = r;
+        }
+        if (distinct) {
+            size_t n = 0;
+            for (DataSetRow *r : place)
+                if (r)
+                    rows[n++] = r;
+            return;
+        }
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 0; i < count; ++i)
+        rows[i] = keyed[i].second;
+}
+
 } // namespace
 
 void DataSet::rebuildSorted()
@@ -1448,7 +1491,9 @@ void DataSet::rebuildSorted()
         std::vector<RankKey> keys;
         for (const IndexKey &k : m_index)
             keys.push_back({k.field, k.desc, k.ci});
-        if (m_sorted.size() < kRankFrom || !sortByRanks(m_table->layout, keys, m_sorted))
+        if (m_index.empty())
+            sortByOrder(m_sorted);
+        else if (m_sorted.size() < kRankFrom || !sortByRanks(m_table->layout, keys, m_sorted))
             std::sort(m_sorted.begin(), m_sorted.end(), less);
     }
     m_sortedValid = true;

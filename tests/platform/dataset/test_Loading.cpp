@@ -15,6 +15,7 @@
 #include <QThread>
 #include <atomic>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace trv;
@@ -355,5 +356,101 @@ TEST(DataSetLoading, ManyRowsComeInTheOrderOfTheirIndexLikeFewDo)
             });
             EXPECT_EQ(ds->fieldByName(QStringLiteral("SWCID")).asInteger(), first->key);
         }
+    }
+}
+
+namespace {
+
+// Gives its rows in no order of their own for an index that is the table's
+// own order, as the project database gives the line tables.
+class InIndexOrderOnly : public DataProvider {
+public:
+    explicit InIndexOrderOnly(std::shared_ptr<MemoryProvider> inner) : m_inner(std::move(inner)) {}
+    QString providerName() const override { return m_inner->providerName(); }
+    FetchResult fetch(const FetchRequest &request) override
+    {
+        FetchResult r = m_inner->fetch(request);
+        r.inIndexOrderOnly = true;
+        return r;
+    }
+    std::vector<UpdateResult> applyUpdates(const FieldDefList &fields, int keyField,
+                                           const std::vector<UpdateRecord> &records) override
+    {
+        return m_inner->applyUpdates(fields, keyField, records);
+    }
+
+private:
+    std::shared_ptr<MemoryProvider> m_inner;
+};
+
+} // namespace
+
+// Rows opened in an index's order are numbered in it: a cursor without an
+// index (a private one made for one look) walks them in that order, with the
+// rows added since at their places, as they were opened, after rows went,
+// and with a row put between two.
+TEST(DataSetLoading, ACursorWithoutAnIndexWalksRowsInTheOrderTheyWereOpenedIn)
+{
+    auto inner = lineStore();
+    constexpr int kRows = 5000;
+    QRandomGenerator random(7);
+    std::vector<std::pair<QString, int>> keys; // SWCID - 1 -> its index key
+    for (int i = 1; i <= kRows; ++i) {
+        const QString member = QStringLiteral("lid %1").arg(random.bounded(400), 3, 10, QLatin1Char('0'));
+        const int nr = int(random.bounded(100));
+        inner->addRow({i, member, nr, QString()});
+        keys.emplace_back(member, nr);
+    }
+    std::vector<int> opened(kRows); // SWCIDs in the index's order
+    for (int i = 0; i < kRows; ++i)
+        opened[size_t(i)] = i + 1;
+    std::stable_sort(opened.begin(), opened.end(), [&](int a, int b) { return keys[size_t(a - 1)] < keys[size_t(b - 1)]; });
+    auto walk = [](DataSet &ds) {
+        std::vector<int> ids;
+        auto c = ds.clone(true);
+        for (c->first(); !c->eof(); c->next())
+            ids.push_back(c->fieldByName(QStringLiteral("SWCID")).asInteger());
+        return ids;
+    };
+    const struct {
+        const char *what;
+        std::function<void(DataSet &, std::vector<int> &)> change;
+    } cases[] = {
+        {"as opened", [](DataSet &, std::vector<int> &) {}},
+        {"a row added",
+         [](DataSet &ds, std::vector<int> &want) {
+             ds.appendRecord({kRows + 1, QStringLiteral("lid 000"), 0, QString()});
+             want.push_back(kRows + 1);
+         }},
+        {"rows deleted",
+         [](DataSet &ds, std::vector<int> &want) {
+             for (int id : {want[0], want[10], want[want.size() / 2]}) {
+                 ASSERT_TRUE(ds.locate(QStringLiteral("SWCID"), {id}));
+                 ds.remove();
+                 want.erase(std::find(want.begin(), want.end(), id));
+             }
+         }},
+        {"a row put between two",
+         [](DataSet &ds, std::vector<int> &want) {
+             ds.setIndexFieldNames(QString());
+             ds.first();
+             ds.moveBy(99);
+             ds.insert();
+             ds.fieldByName(QStringLiteral("SWCID")).setAsInteger(kRows + 2);
+             ds.post();
+             want.insert(want.begin() + 99, kRows + 2);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ds = std::make_unique<DataSet>(QStringLiteral("cdsSWC"));
+        ds->setFieldDefs(lineFields());
+        ds->setIndexFieldNames(QStringLiteral("MEMBERID;ACTIONNR"));
+        ds->setProvider(std::make_shared<InIndexOrderOnly>(inner));
+        ds->setLogChanges(false);
+        ds->open();
+        std::vector<int> want = opened;
+        c.change(*ds, want);
+        EXPECT_EQ(walk(*ds), want);
     }
 }
