@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTabBar>
 #include <QLineEdit>
 #include <QEvent>
 #include <QPointer>
@@ -63,10 +64,11 @@ protected:
         if (e->type() == QEvent::Paint && o->isWidgetType()) {
             // A text the program put into a control after its screen was
             // shown (a selection's details, a status, the items of a list,
-            // the grey hint of an input box): translated before it is
-            // drawn. One look-up when it is translated already.
+            // the grey hint of an input box, a tab bar's captions that
+            // follow the member): translated before it is drawn. One
+            // look-up when it is translated already.
             if (!qobject_cast<QLabel *>(o) && !qobject_cast<QAbstractButton *>(o) && !qobject_cast<QGroupBox *>(o)
-                && !qobject_cast<QComboBox *>(o) && !qobject_cast<QLineEdit *>(o))
+                && !qobject_cast<QComboBox *>(o) && !qobject_cast<QLineEdit *>(o) && !qobject_cast<QTabBar *>(o))
                 return false;
             const QString lang = TKVSXEAppIniSettings::Language();
             ZavLanguages *table = ZavLanguages::Instance();

@@ -65,7 +65,9 @@ QString TframeANQ::MemberFilter()
 
 QString TframeANQ::SetpointCaption(int setpoint, int value)
 {
-    return QStringLiteral("Setp. %1 (").arg(setpoint) + km(value) + QStringLiteral(" km/u)");
+    // Put into a tab after the screen was translated (every refill and
+    // every move of the setpoint), so it is translated here.
+    return trv::promptText(QStringLiteral("Setp. %1 (").arg(setpoint) + km(value) + QStringLiteral(" km/u)"));
 }
 
 bool TframeANQ::IsLegacy(const QString &version)
