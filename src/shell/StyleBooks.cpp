@@ -213,7 +213,7 @@ public:
 
 } // namespace
 
-void TStyleBooks::Apply(const TStyleBook &book)
+void TStyleBooks::UseBaseStyle()
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
@@ -230,6 +230,14 @@ void TStyleBooks::Apply(const TStyleBook &book)
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         app->setProperty(kFusionSet, true);
     }
+}
+
+void TStyleBooks::Apply(const TStyleBook &book)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    UseBaseStyle();
     // The style sheet is the same for every book (its colours are the
     // palette's): set once, it polishes and lays out every widget; a change
     // of book after that sets the palette, and polishes again only what is

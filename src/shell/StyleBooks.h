@@ -44,6 +44,11 @@ public:
     // Black or white, whichever reads better on the colour.
     static QColor TextOn(const QColor &fill);
 
+    // The style every book is drawn in (Fusion), the desktop's palette
+    // kept first. Apply puts it in place; the program's start does so
+    // before its first window, which a change of style would otherwise
+    // polish and lay out again.
+    static void UseBaseStyle();
     // Makes the book the application's look.
     static void Apply(const TStyleBook &book);
     // Gives the application the desktop's look back (no book).

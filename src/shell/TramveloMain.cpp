@@ -19,6 +19,7 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "platform/core/LocalTimeZone.h"
 #include "platform/core/DesktopTheme.h"
+#include "platform/core/InstanceLock.h"
 #include "platform/core/LazyLibrary.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
@@ -30,6 +31,7 @@
 #include "shell/ScreenTranslator.h"
 #include "shell/StartOrder.h"
 #include "shell/StartupTiming.h"
+#include "shell/StyleBooks.h"
 #include "shell/uMainform.h"
 #include "platform/core/Termination.h"
 #include "shell/uSplashScreen.h"
@@ -37,7 +39,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImageReader>
-#include <QLockFile>
 #include <QSqlDatabase>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -166,11 +167,12 @@ int RunTramvelo(int argc, char **argv)
     // it shows anything.
     const QString base = trv::paths::baseFolder();
     trv::paths::ensureFolder(base, QStringLiteral("Main.SingleInstance"));
-    QLockFile lock(base + QStringLiteral("/tramvelo.lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    trv::InstanceLock lock(base + QStringLiteral("/tramvelo.lock"));
+    if (!lock.tryLock())
         return 0;
-    }
+    // The program's base style from its first window on: the splash would
+    // otherwise be polished and laid out again when the style book comes.
+    TStyleBooks::UseBaseStyle();
     ShowStartSplash();
 
     ZavTheLocations &loc = ZavTheLocations::instance();
@@ -189,8 +191,6 @@ int RunTramvelo(int argc, char **argv)
         ZavLanguages::ReadAhead();
     TFirebirdSettings::LoadFirebirdSettings();
     LoadEndpointSettings(loc.TheDataFolder + QStringLiteral("Endpoints.ini"));
-    // The desktop's colour scheme, for the style that follows it.
-    trv::desktop::watchPortal();
     // Every window on its screen, scrolling where the screen is too small.
     trv::ui::KeepWindowsOnScreen();
 
@@ -237,6 +237,10 @@ int RunTramvelo(int argc, char **argv)
         mainform->FormCreate();
 
         trv::ui::AfterFirstPaint(mainform.get(), findServers.get(), [f = findServers.get()] { f->Search4LNQ(); });
+        // The desktop's colour scheme, for the style that follows it: its
+        // answer comes later in any case (the style's tick takes it), and
+        // the session bus's connection need not hold the window back.
+        trv::ui::AfterFirstPaint(mainform.get(), mainform.get(), [] { trv::desktop::watchPortal(); });
         mainform->show();
         TSplashScreen::Hide();
         trv::shell::ReportStartup(startTime, mainform.get());

@@ -32,3 +32,25 @@ TEST(Program, ASecondInstanceExitsAtOnce)
     first.terminate();
     starttest::waitForEnd(first, 5000);
 }
+
+// An instance that did not end normally (killed, crashed) leaves its lock
+// file behind; the next start runs all the same.
+TEST(Program, StartsAfterAnInstanceWasKilled)
+{
+    ASSERT_TRUE(QFileInfo::exists(starttest::programPath())) << starttest::programPath().toStdString();
+    QTemporaryDir home;
+
+    QProcess first;
+    ASSERT_TRUE(starttest::startProgram(first, home.path()));
+    ASSERT_TRUE(trv::test::waitFor([&] { return QFileInfo::exists(home.filePath("tramvelo.lock")); }, 10000));
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(5000));
+
+    QProcess second;
+    ASSERT_TRUE(starttest::startProgram(second, home.path()));
+    // Still running a moment later: it took the lock and went on.
+    EXPECT_FALSE(second.waitForFinished(1500));
+    EXPECT_EQ(second.state(), QProcess::Running);
+    second.terminate();
+    starttest::waitForEnd(second, 5000);
+}

@@ -1,0 +1,51 @@
+#include "platform/core/InstanceLock.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
+
+namespace trv {
+
+InstanceLock::InstanceLock(QString path) : m_path(std::move(path)) {}
+
+InstanceLock::~InstanceLock()
+{
+    unlock();
+}
+
+bool InstanceLock::tryLock()
+{
+    if (m_fd >= 0)
+        return true;
+    const QByteArray name = QFile::encodeName(m_path);
+    int fd = -1;
+    do
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    // Another open of the file, in this process or another, holds it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // Who holds it, for whoever looks; not needed for the lock itself.
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0)
+        (void)!::pwrite(fd, pid.constData(), size_t(pid.size()), 0);
+    m_fd = fd;
+    return true;
+}
+
+void InstanceLock::unlock()
+{
+    if (m_fd < 0)
+        return;
+    ::close(std::exchange(m_fd, -1));
+}
+
+} // namespace trv

@@ -1,0 +1,31 @@
+#pragma once
+// One holder at a time of a lock file among the user's processes, for the
+// program's single instance. The lock is the kernel's advisory lock on the
+// open file: it goes when the holder unlocks, closes or ends in any way (a
+// crash or `kill -9` leaves nothing that blocks the next start), and taking
+// it writes nothing that must reach the disk first, so a start on a busy
+// disk does not wait for one. The file stays, holding the last holder's
+// process id.
+#include <QString>
+
+namespace trv {
+
+class InstanceLock {
+public:
+    explicit InstanceLock(QString path);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
+
+    // Takes the lock without waiting: false when another holder has it or
+    // the file cannot be opened (a folder that is missing or not writable).
+    bool tryLock();
+    void unlock();
+    bool isLocked() const { return m_fd >= 0; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+} // namespace trv
