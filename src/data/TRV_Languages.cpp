@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
+#include <QFutureWatcher>
+#include <QPointer>
 #include <QtEndian>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
@@ -840,6 +842,91 @@ void ZavLanguages::ReadAhead(const QString &fileName)
         });
 }
 
+void ZavLanguages::WhenReadAhead(QObject *context, std::function<void()> done)
+{
+    if (!context || !done)
+        return;
+    QFuture<TTableRead> &ahead = readAhead();
+    if (!ahead.isValid()) {
+        QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+        return;
+    }
+    // A future already over reports it as soon as it is watched.
+    auto *watch = new QFutureWatcher<TTableRead>(context);
+    QObject::connect(watch, &QFutureWatcherBase::finished, context, [watch, done = std::move(done)] {
+        watch->deleteLater();
+        done();
+    });
+    watch->setFuture(ahead);
+}
+
+// The rows of the table file as a worker read them, or why it could not.
+struct ZavLanguages::TRowsRead {
+    struct TResult {
+        std::shared_ptr<trv::DataPacket> packet;
+        QString error;
+    };
+    QFuture<TResult> future;
+    // Who waits for them: called once the rows are in hand.
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+};
+
+void ZavLanguages::ReadRowsInBackground(QObject *context, std::function<void()> done)
+{
+    if (!context || !done)
+        return;
+    if (!m_rowsUnread) {
+        QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+        return;
+    }
+    if (!m_rowsRead) {
+        auto read = std::make_shared<TRowsRead>();
+        const QString file = m_fileName;
+        read->future = QtConcurrent::run([file] {
+            TRowsRead::TResult r;
+            try {
+                r.packet = std::make_shared<trv::DataPacket>(trv::datapacket::loadFile(file));
+            } catch (const std::exception &e) {
+                r.error = QString::fromUtf8(e.what());
+            }
+            return r;
+        });
+        // Watched by the table itself: the rows are taken when they come,
+        // whoever asked for them, and not at all once the table is gone.
+        auto *watch = new QFutureWatcher<TRowsRead::TResult>(&cdsLanguages);
+        QObject::connect(watch, &QFutureWatcherBase::finished, &cdsLanguages, [this, watch] {
+            watch->deleteLater();
+            takeRowsRead();
+        });
+        m_rowsRead = read;
+        watch->setFuture(read->future);
+    }
+    m_rowsRead->waiting.emplace_back(QPointer<QObject>(context), std::move(done));
+}
+
+void ZavLanguages::takeRowsRead()
+{
+    const std::shared_ptr<TRowsRead> read = std::move(m_rowsRead);
+    if (!read)
+        return;
+    TRowsRead::TResult r = read->future.result();
+    // Rows opened meanwhile (read on the spot by someone who needed them
+    // at once) stay as they are.
+    if (m_rowsUnread) {
+        m_rowsUnread = false;
+        if (r.packet) {
+            m_waitingRows = std::make_unique<trv::DataPacket>(std::move(*r.packet));
+            m_rowsReadLater = true;
+        } else {
+            trv::logError(QStringLiteral("ZavLanguages.ReadRowsInBackground"),
+                          QStringLiteral("%1: %2").arg(m_fileName, r.error));
+        }
+    }
+    for (auto &[context, done] : read->waiting)
+        if (context)
+            done();
+}
+
 trv::DataSet &ZavLanguages::Table()
 {
     openWaitingRows();
@@ -865,7 +952,7 @@ void ZavLanguages::openWaitingRows()
         cdsLanguages.setIndexFieldNames(kIndex);
         // The look-ups in hand were built of these very rows (of the file
         // read only now, when they came from beside it: built anew).
-        m_indexStale = unread;
+        m_indexStale = unread || std::exchange(m_rowsReadLater, false);
     } catch (const std::exception &e) {
         // The translator keeps the look-ups it took; the table stays closed
         // and is not written over.
@@ -1073,6 +1160,7 @@ bool ZavLanguages::SaveTable()
 
 void ZavLanguages::DataModuleDestroy()
 {
+    m_rowsRead.reset();
     m_waitingRows.reset();
     m_rowsUnread = false;
     m_lookupsTaken = false;

@@ -55,6 +55,11 @@ public:
     // parses, sorts or indexes. The start calls it as soon as it knows the
     // language is not Dutch; fileName empty: the data folder's table.
     static void ReadAhead(const QString &fileName = QString());
+    // Calls done on context's thread once the read set going by ReadAhead
+    // is over, so that the instance made then takes what it read without
+    // waiting for it; soon (queued) when no read is under way. Nothing when
+    // context is gone by then.
+    static void WhenReadAhead(QObject *context, std::function<void()> done);
 
     // The instance created last and still alive, or nullptr.
     static ZavLanguages *Instance();
@@ -73,6 +78,17 @@ public:
     // Whether there are texts to translate with (the table open, or the
     // look-ups built of it taken over, its rows opened when first browsed).
     bool HasTable() const;
+    // Whether Table() opens the rows without reading the table file first
+    // (false while the look-ups came from beside the table and its rows
+    // were not read yet).
+    bool RowsInHand() const { return !m_rowsUnread; }
+    // Reads the rows of the table file on a worker when they are not in
+    // hand (one read however often asked), then calls done on context's
+    // thread, with the rows in hand for Table() to open; soon (queued) when
+    // they are in hand already. A read that fails is logged; the table then
+    // stays closed, is never written over, and the translator keeps the
+    // look-ups it has. Nothing is called when context is gone by then.
+    void ReadRowsInBackground(QObject *context, std::function<void()> done);
 
     // Loads the table. A file that is no table is moved aside (told once)
     // and the shipped table takes its place; a table the user has gains the
@@ -210,6 +226,8 @@ private:
     // Opens the rows the worker read, when the look-ups were taken over
     // without them; nothing otherwise.
     void openWaitingRows();
+    // Takes the rows read by ReadRowsInBackground and calls who waits.
+    void takeRowsRead();
     const TIndex &index();
     int takeShipped(const QString &shipped, trv::DataPacket *read);
     const TRowTexts *rowFor(const QString &formName, const QString &objName, const QString &text, bool isHint);
@@ -227,6 +245,13 @@ private:
     // The look-ups came from beside the table: its rows are read from the
     // file when first browsed or edited.
     bool m_rowsUnread = false;
+    // m_waitingRows were read from the file after the look-ups were taken
+    // from beside it: the look-ups are built anew of them when opened.
+    bool m_rowsReadLater = false;
+    // The read of the rows on a worker (ReadRowsInBackground), under way or
+    // done and not yet taken.
+    struct TRowsRead;
+    std::shared_ptr<TRowsRead> m_rowsRead;
     // The look-ups were taken over from the table as read: they translate
     // also should its rows fail to open later.
     bool m_lookupsTaken = false;

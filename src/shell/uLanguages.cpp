@@ -10,6 +10,7 @@
 #include "shell/ScreenTranslator.h"
 #include "shell/uMainform.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
@@ -164,6 +165,11 @@ TLanguages::TLanguages(QWidget *parent) : QWidget(parent, Qt::Window)
         if (widths[c])
             sgLangItems->setColumnWidth(c, widths[c]);
     lay->addWidget(sgLangItems, 3);
+    // In the grid's place while the table's rows are read.
+    lblLoading = trv::ui::label(this, QStringLiteral("lblLoading"), QStringLiteral("Even geduld..."));
+    lblLoading->setAlignment(Qt::AlignCenter);
+    lblLoading->hide();
+    lay->addWidget(lblLoading, 3);
 
     auto *edit = new QGridLayout;
     const std::pair<QPlainTextEdit **, const char *> memos[] = {
@@ -309,10 +315,62 @@ void TLanguages::FormActivate()
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != this && !w->objectName().isEmpty() && cbForms->findText(w->objectName()) < 0)
             cbForms->addItem(w->objectName());
+    // The table made at start (in another language than Dutch) or by an
+    // earlier showing; none yet: read now.
+    ZavLanguages *l = Languages ? Languages : ZavLanguages::Instance();
+    if (l && l->RowsInHand()) {
+        setWaiting(false);
+        showTable();
+        return;
+    }
+    // The rows are read on a worker (once, however often asked), the window
+    // waits for them without holding the program.
+    setWaiting(true);
+    const auto read = [this] {
+        setWaiting(false);
+        // Closed meanwhile: the next showing shows them.
+        if (isVisible())
+            showTable();
+    };
+    if (l) {
+        l->ReadRowsInBackground(this, read);
+    } else {
+        ZavLanguages::ReadAhead();
+        ZavLanguages::WhenReadAhead(this, read);
+    }
+}
+
+void TLanguages::showTable()
+{
+    // The program's table takes what the worker read; the rows waiting are
+    // opened here.
     ZavLanguages *l = languages();
     if (l && l->Table().active())
         l->TranslateMyObject(this, FormName, configuredLanguage());
     LoadGrid();
+}
+
+void TLanguages::setWaiting(bool waiting)
+{
+    m_waiting = waiting;
+    if (waiting) {
+        // The words of the language shown, when a table to take them from
+        // is there already.
+        ZavLanguages *l = Languages ? Languages : ZavLanguages::Instance();
+        const QString text = QStringLiteral("Even geduld...");
+        lblLoading->setText(l && l->HasTable() ? l->TextIn(text, configuredLanguage()) : text);
+    }
+    lblLoading->setVisible(waiting);
+    sgLangItems->setVisible(!waiting);
+    // Nothing edits or browses the table before its rows are there.
+    for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w == lblLoading || w == sgLangItems || !(qobject_cast<QAbstractButton *>(w) || qobject_cast<QPlainTextEdit *>(w)
+                                                     || qobject_cast<QComboBox *>(w)))
+            continue;
+        w->setEnabled(!waiting);
+    }
+    for (QAction *a : actions())
+        a->setEnabled(!waiting);
 }
 
 void TLanguages::LoadGrid()

@@ -8,6 +8,10 @@
 //
 // Table edits live in the table at once; they reach "Languages.xml" through
 // "save to file" or when the translation module is destroyed at program end.
+// Rows not read yet this run (a Dutch start reads no table; a start in
+// another language may take only the translator's look-ups) are read on a
+// worker when the window is shown; it says it waits, and edits nothing,
+// until they are there.
 #include <QString>
 #include <QWidget>
 
@@ -33,7 +37,12 @@ public:
     static inline const QString FormName = QStringLiteral("uLanguages");
 
     void FormCreate();
+    // Shows the window's rows; when the table's rows are not read yet they
+    // are read on a worker while the window shows that it waits, and are
+    // shown when they come.
     void FormActivate();
+    // Whether the window waits for the table's rows.
+    bool IsLoading() const { return m_waiting; }
     void LoadGrid();
     void SaveMemos();
     void FillEmptyTranslations(const QString &AText);
@@ -60,6 +69,7 @@ public:
     QTableView *sgLangItems = nullptr;
     QPlainTextEdit *memNL = nullptr, *memEN = nullptr, *memFR = nullptr, *memGE = nullptr;
     QLabel *lblTextHint = nullptr;
+    QLabel *lblLoading = nullptr;
     QCheckBox *cbLangComumns = nullptr;
     QComboBox *cbForms = nullptr;
     QPushButton *btnReload = nullptr, *btnSaveToFile = nullptr, *btnGetData = nullptr, *btnInsertToAll = nullptr,
@@ -80,6 +90,10 @@ private:
     ZavLanguages *languages() const;
     bool locateSelected();
     void fillMemos(bool all);
+    // The table's rows came: the window translated and its grid filled.
+    void showTable();
+    void setWaiting(bool waiting);
     Model *m_model = nullptr;
     bool m_loading = false;
+    bool m_waiting = false;
 };

@@ -1,10 +1,12 @@
 // The translation editor on a small table: the grid and its bisque rows,
 // sorting by a header, the memos written back into the selected row, the
 // insert questions, filling empty rows from a translated one, the window
-// shown in another language and back, and the table reaching its file.
+// shown in another language and back, the table reaching its file, and the
+// table's rows read on a worker while the window waits for them.
 #include "data/TRV_Languages.h"
 #include "data/uKVSXEAppIniSettings.h"
 #include "platform/dataset/DataSet.h"
+#include "shell/ScreenTranslator.h"
 #include "shell/uLanguages.h"
 #include "support/TestSupport.h"
 
@@ -249,6 +251,169 @@ TEST_F(Languages, CollectingAScreenAndSavingTheFile)
     window.reset();
     table.reset();
     EXPECT_TRUE(trv::test::readFile(file).contains("Store it"));
+}
+
+// A table whose rows are not in hand: its look-ups came from beside the
+// table file at start, as a start in another language than Dutch takes
+// them. The window reads the rows on a worker and shows them when they
+// come; what the installer edits then reaches the file as before.
+class LanguagesReadLater : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        file = dir.filePath("Languages.xml");
+        {
+            ZavLanguages first(file);
+            first.Table().emptyDataSet();
+            const char *names[] = {"btnSave", "btnReload", "btnCopyAll"};
+            for (int i = 0; i < 3; ++i) {
+                trv::DataSet &t = first.Table();
+                t.append();
+                t.fieldByName("LangID").setValue(i + 1);
+                t.fieldByName("FormName").setValue(QStringLiteral("uLanguages"));
+                t.fieldByName("ObjName").setValue(QString::fromLatin1(names[i]));
+                t.fieldByName("Text").setValue(QString::fromLatin1(names[i]));
+                t.fieldByName("nl").setValue(QStringLiteral("Tekst %1").arg(i + 1));
+                t.fieldByName("en").setValue(QStringLiteral("Text %1").arg(i + 1));
+                t.fieldByName("isHint").setValue(false);
+                t.post();
+            }
+        }
+        // The first read keeps the look-ups beside the table; the next
+        // takes them and leaves the rows unread.
+        ZavLanguages::ReadAhead(file);
+        { ZavLanguages keep(file); }
+        ZavLanguages::ReadAhead(file);
+        table = std::make_unique<ZavLanguages>(file);
+        ASSERT_FALSE(table->RowsInHand());
+        window = std::make_unique<TLanguages>();
+        window->Languages = table.get();
+        window->show();
+    }
+    int gridRows() const { return window->sgLangItems->model()->rowCount(); }
+
+    QTemporaryDir dir;
+    QString file;
+    std::unique_ptr<ZavLanguages> table;
+    std::unique_ptr<TLanguages> window;
+    trv::test::PromptScope prompts;
+};
+
+TEST_F(LanguagesReadLater, TheWindowWaitsForTheRowsAndShowsThemWhenRead)
+{
+    window->FormActivate();
+    // Not read on the window thread: the window says it waits, and nothing
+    // edits the table meanwhile.
+    EXPECT_TRUE(window->IsLoading());
+    EXPECT_TRUE(window->lblLoading->isVisible());
+    EXPECT_FALSE(window->sgLangItems->isVisible());
+    for (QWidget *w : std::initializer_list<QWidget *>{window->btnSave, window->btnSaveToFile, window->memNL, window->cbForms})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(window->mbtnSave->isEnabled());
+    EXPECT_EQ(gridRows(), 0);
+
+    ASSERT_TRUE(trv::test::waitFor([&] { return !window->IsLoading(); }));
+    EXPECT_TRUE(table->RowsInHand());
+    EXPECT_FALSE(window->lblLoading->isVisible());
+    EXPECT_TRUE(window->sgLangItems->isVisible());
+    EXPECT_TRUE(window->btnSave->isEnabled() && window->memNL->isEnabled() && window->mbtnSave->isEnabled());
+    ASSERT_EQ(gridRows(), 3);
+    EXPECT_EQ(window->Cell(1, 8), "Tekst 2");
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join('|').toStdString();
+
+    // An edit made now reaches the file.
+    QTest::mouseClick(window->sgLangItems->viewport(), Qt::LeftButton, {},
+                      window->sgLangItems->visualRect(window->sgLangItems->model()->index(1, 1)).center());
+    ASSERT_EQ(window->SelectedRow(), 1);
+    window->memFR->setPlainText(QStringLiteral("Texte deux"));
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    QTest::mouseClick(window->btnSaveToFile, Qt::LeftButton);
+    EXPECT_TRUE(trv::test::readFile(file).contains("Texte deux"));
+
+    // Shown again with nothing changed: the rows in hand, not read again
+    // (the file is gone and nothing says so).
+    window->hide();
+    ASSERT_TRUE(QFile::rename(file, file + ".weg"));
+    trv::test::LogCapture log;
+    window->show();
+    window->FormActivate();
+    EXPECT_FALSE(window->IsLoading());
+    EXPECT_EQ(gridRows(), 3);
+    EXPECT_TRUE(log.errorLines.isEmpty()) << log.errorLines.join('|').toStdString();
+}
+
+TEST_F(LanguagesReadLater, ClosedAndShownAgainWhileReadingShowsTheRowsOfOneRead)
+{
+    window->FormActivate();
+    ASSERT_TRUE(window->IsLoading());
+    window->hide();
+    window->show();
+    window->FormActivate();
+    ASSERT_TRUE(trv::test::waitFor([&] { return !window->IsLoading(); }));
+    EXPECT_EQ(gridRows(), 3);
+    // The rows the read brought are the table's: an edit made now is not
+    // undone by a read of the second showing arriving later.
+    table->Table().first();
+    table->Table().edit();
+    table->Table().fieldByName("ge").setAsString(QStringLiteral("Speichern"));
+    table->Table().post();
+    trv::test::settle(100);
+    table->Table().first();
+    EXPECT_EQ(table->Table().fieldByName("ge").asString(), "Speichern");
+}
+
+TEST_F(LanguagesReadLater, ARowsReadThatFailsIsLoggedAndLeavesTheWindowUsable)
+{
+    // The file spoiled after its look-ups were taken.
+    const QByteArray spoiled("not a table at all");
+    ASSERT_TRUE(trv::test::writeFile(file, spoiled));
+    trv::test::LogCapture log;
+    window->FormActivate();
+    ASSERT_TRUE(window->IsLoading());
+    ASSERT_TRUE(trv::test::waitFor([&] { return !window->IsLoading(); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("ZavLanguages.ReadRowsInBackground"))) << log.lines.join('\n').toStdString();
+    EXPECT_TRUE(log.contains(file));
+    EXPECT_EQ(prompts->shown, QStringList{"Language dataset seems unavailable"});
+    EXPECT_TRUE(window->btnReload->isEnabled());
+    EXPECT_FALSE(window->lblLoading->isVisible());
+    // The translator keeps what it took; nothing is written over the file.
+    EXPECT_EQ(table->TextIn(QStringLiteral("Tekst 1"), QStringLiteral("en")), "Text 1");
+    QTest::mouseClick(window->btnReload, Qt::LeftButton);
+    window.reset();
+    table.reset();
+    EXPECT_EQ(trv::test::readFile(file), spoiled);
+}
+
+// Without a table made yet this run (Dutch), the window reads the
+// program's table on a worker; the table made of that read is the one the
+// program translates with afterwards.
+TEST(LanguagesOfTheProgram, TheFirstShowingReadsTheTableOnAWorker)
+{
+    ASSERT_EQ(ZavLanguages::Instance(), nullptr);
+    trv::test::PromptScope prompts;
+    const QString file = ZavLanguages::DefaultFileName();
+    QFile::remove(file);
+    TLanguages w;
+    w.show();
+    w.FormActivate();
+    EXPECT_TRUE(w.IsLoading());
+    EXPECT_EQ(ZavLanguages::Instance(), nullptr);
+    ASSERT_TRUE(trv::test::waitFor([&] { return !w.IsLoading(); }));
+    ASSERT_NE(ZavLanguages::Instance(), nullptr);
+    EXPECT_EQ(ZavLanguages::Instance(), trv::shell::LanguageTable());
+    // The shipped table seeded the user's.
+    const int rows = ZavLanguages::Instance()->Table().recordCount();
+    EXPECT_GT(rows, 100);
+    EXPECT_EQ(w.sgLangItems->model()->rowCount(), rows);
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join('|').toStdString();
+    // Its first row edited reaches the file when the program ends.
+    w.sgLangItems->setCurrentIndex(w.sgLangItems->model()->index(0, 1));
+    w.memGE->setPlainText(QStringLiteral("Eine Probe"));
+    w.SaveMemos();
+    trv::shell::ReleaseLanguageTable();
+    EXPECT_EQ(ZavLanguages::Instance(), nullptr);
+    EXPECT_TRUE(trv::test::readFile(file).contains("Eine Probe"));
 }
 
 TEST(LanguagesWithoutTable, SaysTheTableIsUnavailable)
