@@ -15,6 +15,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "shell/MainNavigation.h"
+#include "shell/PagesOnFirstShow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -107,10 +108,22 @@ TframeIOT_Sonos::TframeIOT_Sonos(QWidget *owner) : QWidget(owner)
     main->setSpacing(6);
     main->addWidget(buildPlayers());
     tcSonos = named<QTabWidget>(this, QStringLiteral("tcSonos"));
-    tiLinken = buildLinkTab();
-    tiSpeech = buildSpeechTab();
+    // The pages go into the tab control empty and their controls are made
+    // on them there: a page made whole and then added is moved, and every
+    // control in it polished again. The speech commands are made when
+    // their tab is first shown.
+    tiLinken = named<QWidget>(tcSonos, QStringLiteral("tiLinken"));
+    tiSpeech = named<QWidget>(tcSonos, QStringLiteral("tiSpeech"));
     tcSonos->addTab(tiLinken, QStringLiteral("Linken"));
     tcSonos->addTab(tiSpeech, QStringLiteral("Spraak commando's"));
+    buildLinkTab(tiLinken);
+    m_pages = new TPagesOnFirstShow(this);
+    m_pages->Add(tiSpeech, [this] {
+        buildSpeechTab(tiSpeech);
+        ShowSpeech();
+    });
+    // A tab chosen while the editor is not on screen gets no show: made here.
+    connect(tcSonos, &QTabWidget::currentChanged, this, [this] { m_pages->Make(tcSonos->currentWidget()); });
     main->addWidget(tcSonos, 1);
 
     m_statusTimer = new trv::Timer(this);
@@ -181,9 +194,8 @@ QWidget *TframeIOT_Sonos::buildPlayers()
     return w;
 }
 
-QWidget *TframeIOT_Sonos::buildLinkTab()
+void TframeIOT_Sonos::buildLinkTab(QWidget *tab)
 {
-    auto *tab = named<QWidget>(this, QStringLiteral("tiLinken"));
     auto *tl = new QHBoxLayout(tab);
     tl->setContentsMargins(4, 4, 4, 4);
 
@@ -221,6 +233,7 @@ QWidget *TframeIOT_Sonos::buildLinkTab()
     auto *rows = new QGridLayout;
     rows->setHorizontalSpacing(3);
     rows->setVerticalSpacing(2);
+    const QIcon play = standardIcon(QStyle::SP_MediaPlay);
     for (int i = 0; i < kChannels; ++i) {
         const int n = i + 1;
         lblNr[i] = label(rectLink, field("lblNr%1", n), n == 5 ? QStringLiteral("5") : field("%1.", n));
@@ -231,7 +244,7 @@ QWidget *TframeIOT_Sonos::buildLinkTab()
         btnLinkTo[i] = smallButton(rectLink, field("btnLinkTo%1", n), QStringLiteral(">"),
                                    QStringLiteral("Voeg geselecteerd muziekbron in voor dit kanaal"));
         btnTestChan[i] = smallButton(rectLink, field("btnTestChan%1", n), QString(), kTestHint);
-        btnTestChan[i]->setIcon(standardIcon(QStyle::SP_MediaPlay));
+        btnTestChan[i]->setIcon(play);
         cbLinkAction[i] = volumeChoice(rectLink, field("cbLinkAction%1", n));
         LinkAction[i] = imageButton(rectLink, n == 1 ? QStringLiteral("imgLinkAction1") : field("LinkAction%1", n),
                                     kClearSign, kClearHint);
@@ -260,7 +273,9 @@ QWidget *TframeIOT_Sonos::buildLinkTab()
     tcChannels = named<QTabWidget>(rectSettings, QStringLiteral("tcChannels"));
     for (int i = 0; i < kChannels; ++i) {
         const int n = i + 1;
+        // In its place before its controls are made (see the pages above).
         auto *page = named<QWidget>(tcChannels, field("tiChannel%1", n));
+        tcChannels->addTab(page, QString::number(n));
         auto *pl = new QVBoxLayout(page);
         pl->setContentsMargins(2, 2, 2, 2);
         auto *group = named<QGroupBox>(page, field("gbChannel%1", n));
@@ -278,7 +293,6 @@ QWidget *TframeIOT_Sonos::buildLinkTab()
         connect(edLinkAction[i], &QLineEdit::textEdited, this, [this] { btnSaveLinkActions->setEnabled(true); });
         connect(edLinkName[i], &QLineEdit::textEdited, this, [this] { btnSaveLinkActions->setEnabled(true); });
         pl->addWidget(group);
-        tcChannels->addTab(page, QString::number(n));
     }
     sl->addWidget(tcChannels);
     btnSaveLinkActions = button(rectSettings, QStringLiteral("btnSaveLinkActions"), QStringLiteral("Opslaan"),
@@ -294,16 +308,15 @@ QWidget *TframeIOT_Sonos::buildLinkTab()
     l->addStretch();
     tl->addWidget(rectLink);
     // The directory browser takes the rest of the tab (CreateTheForm).
-    return tab;
 }
 
-QWidget *TframeIOT_Sonos::buildSpeechTab()
+void TframeIOT_Sonos::buildSpeechTab(QWidget *tab)
 {
-    auto *tab = named<QWidget>(this, QStringLiteral("tiSpeech"));
     auto *l = new QVBoxLayout(tab);
     l->setContentsMargins(6, 6, 6, 6);
     auto *rows = new QGridLayout;
     rows->setHorizontalSpacing(4);
+    const QIcon play = standardIcon(QStyle::SP_MediaPlay);
     for (int i = 0; i < kChannels; ++i) {
         const int n = i + 1;
         lblSayNr[i] = label(tab, field("lblSayNr%1", n), n == 5 ? QStringLiteral("5") : field("%1.", n));
@@ -313,7 +326,7 @@ QWidget *TframeIOT_Sonos::buildSpeechTab()
         cbSayAll[i] = trv::ui::checkBox(tab, field("cbSayAll%1", n), QStringLiteral("All"));
         imgCancelSay[i] = imageButton(tab, field("imgCancelSay%1", n), kClearSign, kClearHint);
         btnTestSay[i] = smallButton(tab, field("Button%1", n + 4), QString(), kTestHint);
-        btnTestSay[i]->setIcon(standardIcon(QStyle::SP_MediaPlay));
+        btnTestSay[i]->setIcon(play);
         connect(edSay[i], &QLineEdit::textChanged, this, [this] { EnableSaveSay(); });
         connect(edSay[i], &QLineEdit::textEdited, this, [this] { btnSaveSay->setEnabled(true); });
         connect(cbSayVol[i], &QComboBox::currentIndexChanged, this, [this] { EnableSaveSay(); });
@@ -334,7 +347,6 @@ QWidget *TframeIOT_Sonos::buildSpeechTab()
     connect(btnSaveSay, &QPushButton::clicked, this, [this] { SaveSonosSpeech(); });
     l->addWidget(btnSaveSay, 0, Qt::AlignRight);
     l->addStretch();
-    return tab;
 }
 
 bool TframeIOT_Sonos::eventFilter(QObject *o, QEvent *e)
@@ -446,10 +458,8 @@ void TframeIOT_Sonos::ClearSonosScreen()
         edLinkName[i]->clear();
         edLinkAction[i]->clear();
         setVolume(cbLinkAction[i], 0);
-        edSay[i]->clear();
-        setVolume(cbSayVol[i], 0);
-        cbSayAll[i]->setChecked(false);
     }
+    clearSpeech();
     imgInsertStart->show();
     lblDetail1->clear();
     lblDetail1->hide();
@@ -473,7 +483,8 @@ void TframeIOT_Sonos::ShowStartState()
     ClearSonosScreen();
     EnablePlayer(false);
     btnSaveLinkActions->setEnabled(false);
-    btnSaveSay->setEnabled(false);
+    if (btnSaveSay)
+        btnSaveSay->setEnabled(false);
 }
 
 void TframeIOT_Sonos::ShowSonosPlayer()
@@ -513,10 +524,8 @@ void TframeIOT_Sonos::ShowSonosPlayer()
             edLinkName[i]->setText(name);
             edLinkAction[i]->setText(trv::currentText(players, field("CHAN%1", n)));
             setVolume(cbLinkAction[i], trv::currentInt(players, field("VOL%1", n)));
-            edSay[i]->setText(trv::currentText(players, field("SAY%1", n)));
-            setVolume(cbSayVol[i], trv::currentInt(players, field("SAY%1VOL", n)));
-            cbSayAll[i]->setChecked(trv::currentInt(players, field("SAY%1ALL", n)) != 0);
         }
+        fillSpeech(players);
         imgInsertStart->hide();
         lblDetail1->show();
         btnEdit1->show();
@@ -643,6 +652,46 @@ void TframeIOT_Sonos::RadioSelectionChanged(bool chosen)
 // Speech
 // ============================================================================
 
+void TframeIOT_Sonos::clearSpeech()
+{
+    if (!m_pages->Made(tiSpeech))
+        return;
+    const TLoadingScope loading(Loading);
+    for (int i = 0; i < kChannels; ++i) {
+        edSay[i]->clear();
+        setVolume(cbSayVol[i], 0);
+        cbSayAll[i]->setChecked(false);
+    }
+}
+
+void TframeIOT_Sonos::fillSpeech(trv::DataSet *players)
+{
+    if (!m_pages->Made(tiSpeech))
+        return;
+    const TLoadingScope loading(Loading);
+    for (int i = 0; i < kChannels; ++i) {
+        const int n = i + 1;
+        edSay[i]->setText(trv::currentText(players, field("SAY%1", n)));
+        setVolume(cbSayVol[i], trv::currentInt(players, field("SAY%1VOL", n)));
+        cbSayAll[i]->setChecked(trv::currentInt(players, field("SAY%1ALL", n)) != 0);
+    }
+}
+
+void TframeIOT_Sonos::ShowSpeech()
+{
+    // What the player shown has stored; nothing for no player.
+    bool shown = false;
+    page.Guard(QStringLiteral("ShowSpeech"), [&] {
+        if (!LocateShownPlayer())
+            return;
+        fillSpeech(DataModuleKVS->cdsSonosPlayers);
+        shown = true;
+    });
+    if (!shown)
+        clearSpeech();
+    btnSaveSay->setEnabled(false);
+}
+
 void TframeIOT_Sonos::EnableSaveSay()
 {
     if (!Loading)
@@ -651,7 +700,8 @@ void TframeIOT_Sonos::EnableSaveSay()
 
 void TframeIOT_Sonos::SaveSonosSpeech()
 {
-    if (!LocateShownPlayer())
+    // Nothing was shown to change before the tab is made.
+    if (!m_pages->Made(tiSpeech) || !LocateShownPlayer())
         return;
     trv::DataSet *players = DataModuleKVS->cdsSonosPlayers;
     page.Edit(players, QStringLiteral("SaveSonosSpeech"), [&] {

@@ -19,7 +19,9 @@
 //   +------------+---------------------------------------------------------+
 //
 // Made by the dispatcher on first use, CreateTheForm once, ActivateTheForm
-// at every showing. Window thread only; the directory browser's fetches
+// at every showing. The tab "Spraak commando's" is made when it is first
+// shown: until then its controls are null, and it is filled from the row
+// of the player shown when it is made. Window thread only; the directory browser's fetches
 // are asynchronous.
 #include "shell/EditorPage.h"
 
@@ -35,10 +37,12 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 class TfRadioTime;
+class TPagesOnFirstShow;
 
 namespace trv {
+class DataSet;
 class Timer;
-}
+} // namespace trv
 
 class TframeIOT_Sonos : public QWidget {
 public:
@@ -55,6 +59,9 @@ public:
     void LinkStationToChannel(int n); // n = 1 to 8
     void ClearSonosChannel(int n);
     void SaveSonosSpeech();
+    // The speech tab (made when first shown) filled from the shown
+    // player's row, or cleared without one; nothing to save.
+    void ShowSpeech();
     void ClearSonosSpeech(int n);
     void PickSonosMember();
     void RadioSelectionChanged(bool chosen);
@@ -116,8 +123,12 @@ protected:
 
 private:
     QWidget *buildPlayers();
-    QWidget *buildLinkTab();
-    QWidget *buildSpeechTab();
+    void buildLinkTab(QWidget *tab);
+    void buildSpeechTab(QWidget *tab);
+    // The speech rows from a player's row, or cleared; both under Loading
+    // and only once the tab is made.
+    void fillSpeech(trv::DataSet *players);
+    void clearSpeech();
     void ShowStartState();
     void EnablePlayer(bool on);
     void ShowStatus(const QString &text);
@@ -129,6 +140,7 @@ private:
     bool LocateShownPlayer();
     void EnableSaveSay();
 
+    TPagesOnFirstShow *m_pages = nullptr;
     TEditorPage page{this, QStringLiteral("TframeIOT_Sonos")};
     trv::Timer *m_statusTimer = nullptr;
     QString m_shownPlayer; // SONOSNAME of the player the screen shows

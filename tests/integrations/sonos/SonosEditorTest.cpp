@@ -107,6 +107,8 @@ protected:
             waitFor([] { return !TframeIOT_Sonos::RadioBrowser()->Loading(); });
         return f;
     }
+    // The speech tab shown as the installer shows it (made then).
+    static void ShowSpeechTab(TframeIOT_Sonos *f) { f->tcSonos->setCurrentWidget(f->tiSpeech); }
     void Choose(TframeIOT_Sonos *f, const QString &player)
     {
         const QList<QListWidgetItem *> found = f->lvZones->findItems(player, Qt::MatchExactly);
@@ -215,9 +217,11 @@ TEST_F(SonosEditor, APlayerWithItsMemberIsShown)
     EXPECT_EQ(Shown(f->edLinkName), Numbered("Kanaal %1"));
     EXPECT_EQ(Shown(f->edLinkAction), Numbered("bron %1"));
     EXPECT_EQ(Shown(f->cbLinkAction), (QStringList{"41", "42", "43", "44", "45", "46", "47", "48"}));
+    ShowSpeechTab(f);
     EXPECT_EQ(Shown(f->edSay), Numbered("Zeg %1"));
     EXPECT_EQ(Shown(f->cbSayVol), Numbered("%1", 10));
     EXPECT_EQ(Shown(f->cbSayAll), (QStringList{"-1", "0", "-1", "0", "-1", "0", "-1", "0"}));
+    f->tcSonos->setCurrentWidget(f->tiLinken);
     EXPECT_TRUE(f->tcSonos->isEnabled());
     EXPECT_TRUE(f->rectSettings->isVisibleTo(f));
     EXPECT_TRUE(f->Button1->isEnabled());
@@ -325,6 +329,7 @@ TEST_F(SonosEditor, ClearingCopyingAndPasting)
 {
     TframeIOT_Sonos *f = OpenEditor();
     ASSERT_NE(f, nullptr);
+    ShowSpeechTab(f);
     // Clearing speech row 3 leaves the others, stored and shown.
     f->imgCancelSay[2]->click();
     const QSqlRecord keuken = Row("Keuken");
@@ -366,6 +371,7 @@ TEST_F(SonosEditor, TestsSendTheirMiscWord)
 {
     TframeIOT_Sonos *f = OpenEditor();
     ASSERT_NE(f, nullptr);
+    ShowSpeechTab(f);
     Quiet();
     struct Case {
         QAbstractButton *button;
@@ -408,6 +414,7 @@ TEST_F(SonosEditor, APlayerThatCannotBeShown)
 {
     TframeIOT_Sonos *f = OpenEditor();
     ASSERT_NE(f, nullptr);
+    ShowSpeechTab(f);
     struct Case {
         const char *player;
         QString memberLine;
@@ -450,6 +457,7 @@ TEST_F(SonosEditor, TheMemberThroughThePicker)
 {
     TframeIOT_Sonos *f = OpenEditor();
     ASSERT_NE(f, nullptr);
+    ShowSpeechTab(f);
     ASSERT_NO_FATAL_FAILURE(Choose(f, QStringLiteral("Living")));
     PickerDriver pick;
     f->imgInsertStart->click();
@@ -500,6 +508,59 @@ TEST_F(SonosEditor, HelpAndVideo)
     EXPECT_EQ(opened[1].toString(), THelpFiles::VideoShortLink + QStringLiteral("vid42"));
 }
 
+// The speech tab is made when first shown: made after another player was
+// chosen, it shows that player's speech rows (or none for a player that
+// cannot be shown), and its edits reach that player's row.
+struct LateSpeech {
+    const char *player;
+    QStringList says;  // shown once the tab is made
+    QStringList alls;
+    bool editable;     // a player shown: an edit stores
+};
+
+void PrintTo(const LateSpeech &c, std::ostream *os)
+{
+    *os << c.player;
+}
+
+class SonosSpeechMadeLate : public SonosEditor, public testing::WithParamInterface<LateSpeech> {};
+
+TEST_P(SonosSpeechMadeLate, ShowsAndStoresThePlayerShown)
+{
+    const LateSpeech &c = GetParam();
+    TframeIOT_Sonos *f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edSay[0], nullptr) << "made before it was shown";
+    ASSERT_NO_FATAL_FAILURE(Choose(f, QString::fromLatin1(c.player)));
+    ShowSpeechTab(f);
+    ASSERT_NE(f->edSay[0], nullptr);
+    EXPECT_EQ(Shown(f->edSay), c.says);
+    EXPECT_EQ(Shown(f->cbSayAll), c.alls);
+    EXPECT_FALSE(f->btnSaveSay->isEnabled());
+    if (!c.editable)
+        return;
+    const QSqlRecord before = Row("Keuken");
+    f->edSay[3]->setText(QStringLiteral("Nieuw"));
+    f->cbSayVol[3]->setCurrentIndex(55);
+    EXPECT_TRUE(f->btnSaveSay->isEnabled());
+    f->btnSaveSay->click();
+    const QSqlRecord row = Row(c.player);
+    EXPECT_EQ(row.value(QStringLiteral("SAY4")).toString(), QStringLiteral("Nieuw"));
+    EXPECT_EQ(row.value(QStringLiteral("SAY4VOL")).toInt(), 55);
+    if (QLatin1String(c.player) != QLatin1String("Keuken")) {
+        EXPECT_EQ(Column(Row("Keuken"), "SAY%1"), Column(before, "SAY%1")) << "written into the player shown first";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, SonosSpeechMadeLate,
+    testing::Values(LateSpeech{"Keuken", {"Zeg 1", "Zeg 2", "Zeg 3", "Zeg 4", "Zeg 5", "Zeg 6", "Zeg 7", "Zeg 8"},
+                               {"-1", "0", "-1", "0", "-1", "0", "-1", "0"}, true},
+                    LateSpeech{"Zolder", QStringList(8, QString()), QStringList(8, QStringLiteral("0")), true},
+                    LateSpeech{"Living", QStringList(8, QString()), QStringList(8, QStringLiteral("0")), false},
+                    LateSpeech{"Bureau", QStringList(8, QString()), QStringList(8, QStringLiteral("0")), false}),
+    [](const testing::TestParamInfo<LateSpeech> &i) { return std::string(i.param.player); });
+
 class SonosWithoutPlayers : public SonosEditor {
 protected:
     QStringList MoreSql() const override { return {}; }
@@ -512,6 +573,7 @@ TEST_F(SonosWithoutPlayers, AnEmptyTableAndADirectoryThatFails)
     LogCapture log;
     TframeIOT_Sonos *f = OpenEditor();
     ASSERT_NE(f, nullptr);
+    ShowSpeechTab(f);
     ASSERT_NE(TframeIOT_Sonos::RadioBrowser(), nullptr);
     TfRadioTime *radio = TframeIOT_Sonos::RadioBrowser();
     EXPECT_EQ(radio->lvSelection->count(), 0);
