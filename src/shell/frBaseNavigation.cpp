@@ -138,7 +138,7 @@ TframeBaseNavigation::TframeBaseNavigation(TMainform &main, QWidget *parent) : Q
     tcMain->addWidget(tiNewOpen);
     // The other pages stand empty until one is needed (ensureTaskPages).
     for (QWidget **page : {&tiNewProject, &tiOpenHGW, &tiTraining}) {
-        *page = new QWidget;
+        *page = new QWidget(tcMain);
         tcMain->addWidget(*page);
     }
     tiNewProject->setObjectName(QStringLiteral("tiNewProject"));
@@ -177,9 +177,9 @@ void TframeBaseNavigation::ensureTaskPages()
     trv::shell::TranslateScreen(window());
 }
 
-QListWidget *TframeBaseNavigation::makeList(const QString &name)
+QListWidget *TframeBaseNavigation::makeList(const QString &name, QWidget *parent)
 {
-    auto *l = new QListWidget;
+    auto *l = new QListWidget(parent);
     l->setObjectName(name);
     auto *delegate = new trv::ui::TwoLineItemDelegate(32 + 12, l);
     delegate->setDetailRole(DetailRole);
@@ -193,7 +193,12 @@ QListWidget *TframeBaseNavigation::makeList(const QString &name)
 
 QWidget *TframeBaseNavigation::buildOpenPage()
 {
-    auto *page = new QWidget;
+    // Every widget is made on the widget it stays on. Under the program's
+    // style sheet a widget given another parent takes its style again, and
+    // so do all its children, each told of the change (a combo box makes
+    // its pop-up list for it): the page built apart and then placed went
+    // through that once for every level it was placed on.
+    auto *page = new QWidget(tcMain);
     page->setObjectName(QStringLiteral("tiNewOpen"));
     auto *lay = new QHBoxLayout(page);
 
@@ -201,12 +206,16 @@ QWidget *TframeBaseNavigation::buildOpenPage()
     auto *left = new QVBoxLayout;
     tcLocal_Server = new QStackedWidget(page);
     tcLocal_Server->setObjectName(QStringLiteral("tcLocal_Server"));
-    auto listPage = [&](const QString &pageName, const QString &title, QListWidget *list, QPushButton *back) {
-        auto *p = new QWidget;
+    // A page of one list, with a button back to the local projects when
+    // backName is given.
+    auto listPage = [&](const QString &pageName, const QString &title, const QString &listName, QListWidget *&list,
+                        const QString &backName) {
+        auto *p = new QWidget(tcLocal_Server);
         p->setObjectName(pageName);
         auto *pl = new QVBoxLayout(p);
         pl->setContentsMargins(0, 0, 0, 0);
         auto *head = new QHBoxLayout;
+        pl->addLayout(head);
         auto *t = new QLabel(title, p);
         t->setObjectName(QStringLiteral("lbl") + pageName);
         QFont f = t->font();
@@ -215,23 +224,25 @@ QWidget *TframeBaseNavigation::buildOpenPage()
         t->setFont(f);
         head->addWidget(t);
         head->addStretch();
-        if (back)
+        if (!backName.isEmpty()) {
+            auto *back = button(p, backName, QStringLiteral("Standaard Project"));
             head->addWidget(back);
-        pl->addLayout(head);
+            connect(back, &QPushButton::clicked, this, [this] {
+                tcLocal_Server->setCurrentWidget(tiLocal);
+                FillProjectLists();
+            });
+        }
+        list = makeList(listName, p);
         pl->addWidget(list, 1);
         tcLocal_Server->addWidget(p);
         return p;
     };
-    lvProjects = makeList(QStringLiteral("lvProjects"));
-    lvProjectsXML = makeList(QStringLiteral("lvProjectsXML"));
-    lvProjectsBagger = makeList(QStringLiteral("lvProjectsBagger"));
-    auto *stdFromXml = button(page, QStringLiteral("btnStandardXML"), QStringLiteral("Standaard Project"));
-    auto *stdFromBagger = button(page, QStringLiteral("btnStandardBagger"), QStringLiteral("Standaard Project"));
-    tiLocal = listPage(QStringLiteral("tiLocal"), QStringLiteral("Projecten:"), lvProjects, nullptr);
-    tiXML = listPage(QStringLiteral("tiXML"), QStringLiteral("Te converteren projecten:"), lvProjectsXML, stdFromXml);
-    tibagger = listPage(QStringLiteral("tibagger"), QStringLiteral("Bagger projecten:"), lvProjectsBagger, stdFromBagger);
-    connect(stdFromXml, &QPushButton::clicked, this, [this] { tcLocal_Server->setCurrentWidget(tiLocal); FillProjectLists(); });
-    connect(stdFromBagger, &QPushButton::clicked, this, [this] { tcLocal_Server->setCurrentWidget(tiLocal); FillProjectLists(); });
+    tiLocal = listPage(QStringLiteral("tiLocal"), QStringLiteral("Projecten:"), QStringLiteral("lvProjects"), lvProjects,
+                       QString());
+    tiXML = listPage(QStringLiteral("tiXML"), QStringLiteral("Te converteren projecten:"), QStringLiteral("lvProjectsXML"),
+                     lvProjectsXML, QStringLiteral("btnStandardXML"));
+    tibagger = listPage(QStringLiteral("tibagger"), QStringLiteral("Bagger projecten:"),
+                        QStringLiteral("lvProjectsBagger"), lvProjectsBagger, QStringLiteral("btnStandardBagger"));
     left->addWidget(tcLocal_Server, 1);
 
     auto *filterRow = new QHBoxLayout;

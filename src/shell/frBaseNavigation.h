@@ -145,7 +145,7 @@ private:
     void buildWizardPage(QWidget *page);
     void buildTrainingPage(QWidget *page);
     void buildHGWPage(QWidget *page);
-    QListWidget *makeList(const QString &name);
+    QListWidget *makeList(const QString &name, QWidget *parent);
     void fillFolderList(QListWidget *list, const QList<TProjectFolder> &folders, const QString &root, bool skipHGW,
                         QStringList &clients);
     QListWidget *shownList() const;

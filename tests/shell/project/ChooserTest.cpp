@@ -10,6 +10,7 @@
 
 #include <QStackedWidget>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -436,5 +437,49 @@ TEST_F(Chooser, WhatReachesTheWindowAtTheChooserShowsOnTheOpenProjectsPage)
         main->BuildMainPage();
         c.check(*main);
         EXPECT_FALSE(main->rectNetwork->isVisible());
+    }
+}
+
+// The client pick's pop-up list is made when it is first opened, not with
+// the chooser; opened, it lists the clients.
+TEST_F(Chooser, TheClientPickMakesItsListWhenFirstOpened)
+{
+    makeFolder(data(), QStringLiteral("Keuken"), {kGuidA + QStringLiteral(".fdb")}, QStringLiteral("Jansen"),
+               QStringLiteral("Gent"));
+    makeFolder(data(), QStringLiteral("Garage"), {kGuidB + QStringLiteral(".fdb")}, QStringLiteral("Peeters"),
+               QStringLiteral("Brugge"));
+    start();
+    ASSERT_TRUE(chooserShown());
+    main->show();
+    TframeBaseNavigation &c = chooser();
+    EXPECT_TRUE(c.cbSelect->findChildren<QAbstractItemView *>().isEmpty());
+    c.cbSelect->showPopup();
+    QAbstractItemView *list = c.cbSelect->view();
+    ASSERT_TRUE(trv::test::waitFor([&] { return list->isVisible(); }, 2000));
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("Jansen@Gent"));
+    c.cbSelect->hidePopup();
+}
+
+// The lists of the older and of the set-aside projects each have a button
+// back to the local projects.
+TEST_F(Chooser, TheOtherListsLeadBackToTheLocalProjects)
+{
+    start();
+    ASSERT_TRUE(chooserShown());
+    main->show();
+    TframeBaseNavigation &c = chooser();
+    const struct {
+        QWidget *page;
+        const char *back;
+    } cases[] = {{c.tiXML, "btnStandardXML"}, {c.tibagger, "btnStandardBagger"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.back);
+        c.tcLocal_Server->setCurrentWidget(k.page);
+        auto *back = k.page->findChild<QPushButton *>(QString::fromLatin1(k.back));
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->isVisible());
+        back->click();
+        EXPECT_EQ(c.tcLocal_Server->currentWidget(), c.tiLocal);
     }
 }
