@@ -308,8 +308,10 @@ TEST_F(LanguagesReadLater, TheWindowWaitsForTheRowsAndShowsThemWhenRead)
     EXPECT_TRUE(window->IsLoading());
     EXPECT_TRUE(window->lblLoading->isVisible());
     EXPECT_FALSE(window->sgLangItems->isVisible());
-    for (QWidget *w : std::initializer_list<QWidget *>{window->btnSave, window->btnSaveToFile, window->memNL, window->cbForms})
+    for (QWidget *w : std::initializer_list<QWidget *>{window->memNL, window->memGE, window->cbForms, window->cbLangComumns})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(window->mbtnSave->isEnabled());
     EXPECT_EQ(gridRows(), 0);
 
