@@ -16,7 +16,7 @@
 // with the bus-monitor day file on, the link lost for two of those minutes
 // while programming words are sent (the offline queue) and found again, a
 // new project made from the chooser's wizard (its database made and brought
-// to the current schema), and closing (with the window on screen, then the
+// to the current schema, the add-member window it opens with closed), and closing (with the window on screen, then the
 // end after it has gone, which no one sees: its gaps are printed apart and
 // not counted). The minutes run on the program's virtual clock; the words go
 // through a fake bus over loopback TCP. A watch (StallWatch) notes every
@@ -621,7 +621,17 @@ int main(int argc, char **argv)
         chooser->instnaambox->setText(QStringLiteral("Installateur"));
         chooser->instemailbox->setText(QStringLiteral("installateur@example.org"));
         turn(0);
+        // The new project opens with the add-member window over it, which
+        // waits for the user: closed with Escape once it is on screen.
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto *f = qobject_cast<TAddNewMemberForm *>(QApplication::activeModalWidget()))
+                QTest::keyClick(f, Qt::Key_Escape);
+        });
+        closer.start();
         created = chooser->NewProject(0);
+        closer.stop();
     }
     turn(300);
 

@@ -7,6 +7,7 @@
 #include "members/uAddNewMember.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NestedWait.h"
+#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
@@ -15,6 +16,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QHideEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -614,6 +617,34 @@ void TAddNewMemberForm::FormShow()
     show();
     raise();
     activateWindow();
+}
+
+void TAddNewMemberForm::ShowModal()
+{
+    if (m_modalLoop)
+        return;
+    // Modality changes only while the window is hidden.
+    hide();
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    {
+        trv::ModalDialogTime modal;
+        FormShow();
+        if (isVisible())
+            loop.exec();
+    }
+    m_modalLoop = nullptr;
+    hide();
+    setWindowModality(Qt::NonModal);
+}
+
+void TAddNewMemberForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Closed or hidden by the program; not when the desktop minimises it.
+    if (m_modalLoop && !event->spontaneous())
+        m_modalLoop->quit();
 }
 
 void TAddNewMemberForm::closeEvent(QCloseEvent *event)

@@ -13,8 +13,9 @@
 // sign-on and the training projects drive that same instance from code.
 //
 // Made once by the editor registry (key "TAddNewMember") with the main
-// window as owner and reused; shown without blocking, 1024 x 768 at the
-// main window's top right. Closing it clears the search for unknown
+// window as owner and reused; shown without blocking (modally after the
+// chooser's wizard made a new project), 1024 x 768 at the main window's
+// top right. Closing it clears the search for unknown
 // members and refreshes the main window. Window thread.
 #include <QPointer>
 #include <QString>
@@ -23,6 +24,7 @@
 
 class QAction;
 class QBoxLayout;
+class QEventLoop;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -48,6 +50,11 @@ public:
     void FormCreate();
     // Each time it is shown: size, place, the tile page, shown.
     void FormShow();
+    // Shown as FormShow shows it, blocking the other windows; returns when
+    // it is closed (its close button, Escape or "<" on the tiles). Shown
+    // without blocking again afterwards.
+    void ShowModal();
+    bool ShownModally() const { return m_modalLoop != nullptr; }
 
     TAddNewMember &Core() const { return m_core; }
 
@@ -102,6 +109,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -123,4 +131,5 @@ private:
     TAddNewMember &m_core;
     QBoxLayout *m_entryColumn = nullptr; // the entry page's right column
     QBoxLayout *m_rolColumn = nullptr;   // the shutter page
+    QEventLoop *m_modalLoop = nullptr;   // while ShowModal waits
 };

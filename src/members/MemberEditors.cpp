@@ -39,10 +39,11 @@ void RegisterMemberEditors()
         return TEditorInstance{d, {}, [d] { d->ShowModal(); }};
     });
     // The add-member tile screen ("Nieuw"): made once with the main window
-    // as owner, shown without blocking each time it is opened.
+    // as owner, shown without blocking each time it is opened; modally
+    // after a new project was made.
     TEditorRegistry::Register(QStringLiteral("TAddNewMember"), [](QWidget *owner) {
         auto *f = new TAddNewMemberForm(owner);
-        return TEditorInstance{f, [f] { f->FormCreate(); }, [f] { f->FormShow(); }};
+        return TEditorInstance{f, [f] { f->FormCreate(); }, [f] { f->FormShow(); }, [f] { f->ShowModal(); }};
     });
     // The single-member add dialog: the program's one instance, modal.
     TEditorRegistry::Register(QStringLiteral("TAddMember"), [](QWidget *owner) {

@@ -40,6 +40,9 @@ struct TEditorInstance {
     // The activation (ActivateTheForm / ActivateTheFrame / ACtivateTheForm,
     // or a form's FormActivate with no sender).
     std::function<void()> activate;
+    // A window some callers show modally while others show it without
+    // blocking: shows it and returns when it is closed. Empty: not offered.
+    std::function<void()> showModal = nullptr;
 };
 // Makes an editor; owner is the main window (the parent of the widget).
 using TEditorFactory = std::function<TEditorInstance(QWidget *owner)>;

@@ -152,6 +152,10 @@ public:
     // once and activated (it shows itself, modal or not); otherwise the
     // "not available yet" page.
     void OpenScreen(const QString &screenClass);
+    // The same screen shown modally: returns when it is closed. False, with
+    // nothing shown, when no such screen is registered or it is not shown
+    // modally.
+    bool OpenScreenModal(const QString &screenClass);
     // What the screen opened next works on (TChangeMember: a MemberID from
     // the change button, an ActionID from the action panel).
     QString ScreenArgument;
@@ -330,6 +334,9 @@ private:
     static bool localDatabase();
     void busForm(const QString &cls);
     void openLink(const QUrl &url, const char *where);
+    // A registered screen of another part, made and set up on first use;
+    // null when none is registered or making it failed (logged).
+    TEditorInstance *screenOnce(const QString &screenClass);
 
     TMainHost m_host;
     std::unique_ptr<TEditorDispatcher> m_dispatch;

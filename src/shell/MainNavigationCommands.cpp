@@ -587,15 +587,13 @@ void TMainNavigation::ShowNotAvailable(const QString &screenClass)
     m_host.tcMain->setCurrentWidget(tiNotAvailable);
 }
 
-void TMainNavigation::OpenScreen(const QString &screenClass)
+TEditorInstance *TMainNavigation::screenOnce(const QString &screenClass)
 {
     auto it = m_screens.find(screenClass);
     if (it == m_screens.end()) {
         TEditorFactory f = TEditorRegistry::Find(screenClass);
-        if (!f) {
-            ShowNotAvailable(screenClass);
-            return;
-        }
+        if (!f)
+            return nullptr;
         TEditorInstance s;
         try {
             s = f(m_host.window);
@@ -603,12 +601,36 @@ void TMainNavigation::OpenScreen(const QString &screenClass)
                 s.setUp();
         } catch (const std::exception &e) {
             trv::logException(QStringLiteral("TMainform.OpenScreen/") + screenClass, e);
-            return;
+            return nullptr;
         }
         it = m_screens.emplace(screenClass, s).first;
     }
-    if (it->second.activate)
-        it->second.activate();
+    return &it->second;
+}
+
+void TMainNavigation::OpenScreen(const QString &screenClass)
+{
+    TEditorInstance *s = screenOnce(screenClass);
+    if (!s) {
+        if (!TEditorRegistry::Find(screenClass))
+            ShowNotAvailable(screenClass);
+        return;
+    }
+    if (s->activate)
+        s->activate();
+}
+
+bool TMainNavigation::OpenScreenModal(const QString &screenClass)
+{
+    TEditorInstance *s = screenOnce(screenClass);
+    if (!s || !s->showModal)
+        return false;
+    try {
+        s->showModal();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TMainform.OpenScreenModal/") + screenClass, e);
+    }
+    return true;
 }
 
 TConfig *TMainNavigation::OpenConfig()

@@ -24,6 +24,7 @@
 #include "shell/ScreenTranslator.h"
 #include "platform/ui/TwoLineItemDelegate.h"
 #include "shell/uInstallDatabase.h"
+#include "shell/MainNavigation.h"
 #include "shell/uMainform.h"
 #include "shell/uSplashScreen.h"
 #include "shell/udbLogin.h"
@@ -1190,8 +1191,14 @@ bool TframeBaseNavigation::NewProject(int APanelNr)
         TSplashScreen::Hide();
         m_main.LoadTheConnectedProject(guid);
         m_main.ShowMembersList();
+        // The installer starts on the members of the new project: the
+        // add-member form, blocking until it is closed; nothing is read
+        // back from it.
+        const bool opened = ZavDSConnection::instance().LocalConnected();
+        if (opened && m_main.Navigation)
+            m_main.Navigation->OpenScreenModal(QStringLiteral("TAddNewMember"));
         ShowPage(tiNewOpen);
-        return ZavDSConnection::instance().LocalConnected();
+        return opened;
     } catch (const std::exception &e) {
         TSplashScreen::Hide();
         trv::logException(QStringLiteral("TBaseNavigation Installing Database"), e);

@@ -3,16 +3,22 @@
 // a fresh row after each creation, the shutter page, the hover preview,
 // refusals that keep the entries, and its closing.
 #include "bus/BusDecoder.h"
+#include "data/KVD_DSConnection.h"
 #include "data/DataMod.h"
 #include "members/AddNewMemberForm.h"
 #include "members/MemberEditors.h"
+#include "members/frMemberList.h"
 #include "members/uAddMember.h"
 #include "members/uAddNewMember.h"
 #include "platform/dataset/DataSet.h"
+#include "shell/EditorDispatch.h"
+#include "shell/frBaseNavigation.h"
 #include "support/EditorHarness.h"
 #include "support/QtPrinters.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
@@ -438,6 +444,115 @@ TEST_F(TileScreen, OldScreenOpensModally)
     f->MenuItem1->trigger();
     EXPECT_EQ(modal, QStringLiteral("Toevoegen Member"));
     EXPECT_TRUE(f->AddMember);
+}
+
+// A project made with the chooser's wizard opens on its member list with
+// this window over it, blocking until the installer closes it; then the
+// chooser and the main window are as without it, and the window opens
+// again without blocking. A wizard that makes no project shows no window.
+TEST_F(TileScreen, ANewProjectShowsTheWindowUntilItIsClosed)
+{
+    enum class How { Escape, CloseBox, Back, NoProject };
+    const struct {
+        const char *name;
+        How how;
+    } cases[] = {{"Nieuwbouw", How::Escape}, {"Verbouwing", How::CloseBox}, {"Uitbreiding", How::Back},
+                 {"Bestaand", How::NoProject}};
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        SCOPED_TRACE(c.name);
+        const QString dir = data() + name + QLatin1Char('/');
+        if (c.how == How::NoProject) {
+            // A folder that holds a database already: the wizard stops.
+            ASSERT_TRUE(QDir().mkpath(dir));
+            QFile held(dir + QStringLiteral("held.fdb"));
+            ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+        }
+        main->OpenBaseNavigation();
+        TframeBaseNavigation &ch = chooser();
+        ch.btnAddProjectClick();
+        ch.edProjectName->setText(name);
+        ch.instnaambox->setText(QStringLiteral("Elektro Vos"));
+        ch.instemailbox->setText(QStringLiteral("info@vos.be"));
+
+        // What the installer sees while the window waits, then closed as
+        // the installer closes it.
+        struct {
+            bool shown = false, modal = false, onTiles = false, closed = false;
+            QString title, database;
+            bool listShown = false;
+        } seen;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto *f = qobject_cast<TAddNewMemberForm *>(QApplication::activeModalWidget());
+            if (!f || !f->isVisible())
+                return;
+            if (seen.shown) {
+                // Not closed by the installer's way: let the wizard return.
+                f->hide();
+                return;
+            }
+            seen.shown = true;
+            seen.modal = f->isModal();
+            seen.onTiles = f->tcMain->currentWidget() == f->tiModules;
+            seen.title = main->lblProjectTitle->text();
+            seen.database = ZavDSConnection::instance().LocalDatabaseName();
+            TframeMemberList *list = TframeMemberList::Instance();
+            seen.listShown = main->tcMaster->currentWidget() == main->tiMain
+                && main->tcMain->currentWidget() == main->Navigation->Dispatcher().tiMemberList && list
+                && list->isVisibleTo(main.get());
+            switch (c.how) {
+            case How::Escape:
+                QTest::keyClick(f, Qt::Key_Escape);
+                break;
+            case How::CloseBox:
+                f->close();
+                break;
+            case How::Back:
+                QTest::mouseClick(f->btnBack, Qt::LeftButton);
+                break;
+            case How::NoProject:
+                break;
+            }
+            seen.closed = !f->isVisible();
+        });
+        watch.start();
+        const bool made = ch.NewProject(0);
+        watch.stop();
+
+        TAddNewMemberForm *f = main->findChild<TAddNewMemberForm *>();
+        if (c.how == How::NoProject) {
+            EXPECT_FALSE(made);
+            EXPECT_FALSE(seen.shown);
+            EXPECT_FALSE(f && f->isVisible());
+            prompts->shown.clear();
+            continue;
+        }
+        ASSERT_TRUE(made) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(seen.shown);
+        EXPECT_TRUE(seen.modal);
+        EXPECT_TRUE(seen.onTiles);
+        EXPECT_EQ(seen.title, name) << "the new project is loaded under it";
+        EXPECT_TRUE(seen.database.contains(dir)) << seen.database.toStdString();
+        EXPECT_TRUE(seen.listShown) << "on the new project's member list";
+        EXPECT_TRUE(seen.closed);
+
+        ASSERT_TRUE(f);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_FALSE(f->isModal());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(main->tcMaster->currentWidget(), main->tiMain);
+        EXPECT_EQ(main->tcMain->currentWidget(), main->Navigation->Dispatcher().tiMemberList);
+        EXPECT_EQ(ch.tcMain->currentWidget(), ch.tiNewOpen);
+        EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
+
+        // The add button shows it again beside the main window.
+        main->Navigation->btnAddMember->click();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_FALSE(f->isModal());
+        f->close();
+    }
 }
 
 } // namespace

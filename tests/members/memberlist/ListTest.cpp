@@ -19,6 +19,9 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -366,7 +369,17 @@ TEST_F(MemberList, ANewProjectOpensOnAListOfItsOwnMembers)
         c.edProjectName->setText(QString::fromLatin1(k.name));
         c.instnaambox->setText(QStringLiteral("Elektro Vos"));
         c.instemailbox->setText(QStringLiteral("info@vos.be"));
+        // The add-member window the new project opens with, closed with
+        // Escape as the installer closes it.
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget(); w && w->objectName() == QStringLiteral("AddNewMember"))
+                QTest::keyClick(w, Qt::Key_Escape);
+        });
+        closer.start();
         ASSERT_TRUE(c.NewProject(0)) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
+        closer.stop();
         TdbLogin::ConnectHook = nullptr;
         EXPECT_TRUE(madeBeforeConnected);
 
