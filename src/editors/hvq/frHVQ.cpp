@@ -170,12 +170,16 @@ void TframeHVQ::build()
     // The editor opens on the presets, made in their place (laid out once,
     // when they show); the other tabs are made when first shown, and filled
     // from the rows then.
-    QWidget *presets = newContent(tiPresets, QStringLiteral("rectPresets"));
-    pageArea(tiPresets)->setWidget(presets);
-    buildPresets(presets);
+    presetsContent = newContent(tiPresets, QStringLiteral("rectPresets"));
+    pageArea(tiPresets)->setWidget(presetsContent);
+    buildPresets(presetsContent);
     pages = new TPagesOnFirstShow(this);
     pages->Add(tiSettings, [this] { makeLate(tiSettings, QStringLiteral("rectSettings"), &TframeHVQ::buildSettings); });
-    pages->Add(tiErrors, [this] { makeLate(tiErrors, QStringLiteral("rectErrors"), &TframeHVQ::buildErrors); });
+    pages->Add(tiErrors, [this] {
+        // The conditions' section comes first among the lines' sections.
+        MakePresetRow(8);
+        makeLate(tiErrors, QStringLiteral("rectErrors"), &TframeHVQ::buildErrors);
+    });
     pages->Add(tiTest, [this] {
         // The result panels of the test list lie on the Errors tab until
         // this one asks.
@@ -591,24 +595,11 @@ void TframeHVQ::CreateTheForm()
 {
     {
         const TLoadingScope creating(Loading);
-        // In the program's language like every other screen; the table
-        // gives the other languages.
-        const QStringList onOff{QStringLiteral("Kies:Aan/Uit"), QStringLiteral("Stop"), QStringLiteral("Werking")};
-        const QStringList mode{QStringLiteral("Kies:Modus"), QStringLiteral("Auto"), QStringLiteral("Koelen"),
-                               QStringLiteral("Drogen"),     QStringLiteral("Verwarmen"), QStringLiteral("Ventilator")};
-        const QStringList airFlow{QStringLiteral("Kies:Luchtstroom"), QStringLiteral("Auto"), QStringLiteral("Stil"),
-                                  QStringLiteral("Laag"),             QStringLiteral("Middel"), QStringLiteral("Hoog"),
-                                  QStringLiteral("Middel-Laag"),      QStringLiteral("Middel-Hoog")};
+        // The presets' rows have these lists from when they are made.
+        const auto &[onOff, mode, airFlow] = PresetLists();
         for (auto [box, items] : {std::pair{cbStatusOnOff, onOff}, std::pair{cbStatusMode, mode}, std::pair{cbStatusAirFlow, airFlow}}) {
             box->clear();
             box->addItems(items);
-        }
-        for (size_t i = 0; i < 8; ++i) {
-            for (auto [box, items] : {std::pair{cmbOnOffPreset[i], onOff}, std::pair{cmModePreset[i], mode},
-                                      std::pair{cmAirFlowPreset[i], airFlow}}) {
-                box->clear();
-                box->addItems(items);
-            }
         }
         imgOn->hide();
         imgOff->hide();
@@ -623,8 +614,6 @@ void TframeHVQ::CreateTheForm()
     rectChangePresetName->HideOver();
     rectAutoStart->HideAutoStart();
     tcMain->setTabVisible(tcMain->indexOf(tiTest), false);
-    loMainConditions->hide();
-    loMainConditions->setEnabled(false);
     tcMain->setCurrentWidget(tiPresets);
     wireLive();
 }
@@ -768,7 +757,8 @@ void TframeHVQ::Refill()
 
 void TframeHVQ::fillSettings()
 {
-    cbHibernate->setChecked(memberInt(QStringLiteral("PARAM1")) != 0);
+    if (cbHibernate)
+        cbHibernate->setChecked(memberInt(QStringLiteral("PARAM1")) != 0);
     if (pages->Made(tiSettings))
         fillSettingsTab();
     else

@@ -34,7 +34,12 @@
 // Errors/Filters and the Test tab are made when first shown (or when code
 // needs their controls: an answer for them, a line of theirs). Until then
 // their controls are null, and what they show is read from the rows when
-// they are made.
+// they are made. On the Presets tab, the rows of presets 3 to 8 are made
+// when their preset comes into use (preset 8 also when the hibernate is on
+// or code needs its conditions, lines 8..11, which lie on it); the
+// conditions' section is the lines' first, so the Errors tab makes them
+// before its own. The conditions' states of the last status report are
+// kept and shown when they are made.
 //
 // Window thread only. Made once by the main window's dispatcher.
 #include "bus/AskFlag.h"
@@ -141,10 +146,15 @@ public:
     // The ACTIONNR highlighted (8..14), 0 for none.
     int ActionLine() const;
     // The controls of a line; a line of the Errors tab makes that tab.
-    const TLineControls &Line(int actionNr) const;
+    const TLineControls &Line(int actionNr);
     // The tab's controls made (and filled from the rows) unless they are.
     void MakePage(QWidget *tab);
     bool PageMade(const QWidget *tab) const;
+    // The row of preset 1..8 made (and filled from the rows once a member
+    // was shown) unless it is; preset 8 with its conditions. A row made here
+    // is hidden until the fill shows it.
+    void MakePresetRow(int preset);
+    bool PresetRowMade(int preset) const;
 
     // ---- live status and questions (frHVQLive.cpp) ----
     // The answer to the one-byte question of Question: 3 the Modbus
@@ -225,7 +235,8 @@ public:
     QComboBox *cmbResetComf = nullptr, *cmbSetComf = nullptr;
     QPushButton *btnSendTestReset = nullptr, *btnSendTestSet = nullptr;
 
-    // Presets tab (index preset - 1; presets 1 and 2 have no delete image).
+    // Presets tab (index preset - 1; presets 1 and 2 have no delete image;
+    // null for a row not made yet).
     QPushButton *imgAddPreset = nullptr, *imgStartHibernate = nullptr;
     QLabel *lblNOfPresets = nullptr;
     std::array<QWidget *, 8> rectPreset{};
@@ -269,7 +280,10 @@ private:
     // Each tab's controls, made in its scrolled content.
     void buildSettings(QWidget *tab);
     void buildPresets(QWidget *tab);
-    void buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset);
+    // Preset's row, placed among the rows made in preset order.
+    void buildPresetRow(int preset);
+    // The lists of a preset's on/off, mode and air flow (also the status's).
+    static const std::array<QStringList, 3> &PresetLists();
     QWidget *buildConditions(QWidget *parent);
     void wireLines();
     // A section's lines first..last on the editor's lines.
@@ -297,6 +311,14 @@ private:
     // what they would show checks the measurement, as a box's change does.
     void followMeasurement();
     void fillPresets();
+    // A made row from its preset row: values, name, enabled and shown.
+    void fillPresetRow(int preset);
+    // The conditions (lines 8..11) from the lines, the insert image where
+    // one is free; the lines' cursor stays where it was.
+    void fillConditions();
+    void showFreeCondition();
+    // The conditions' states of the last status report, where made.
+    void showConditionStates();
     void fillLines();
     void showReleaseMember(const QString &memberId);
     void showUnits(int units);
@@ -308,6 +330,11 @@ private:
     int memberInt(const QString &field) const;
 
     TPagesOnFirstShow *pages = nullptr;
+    // The presets' content and the layout its rows stand in.
+    QWidget *presetsContent = nullptr;
+    QVBoxLayout *presetRowsLayout = nullptr;
+    // The conditions' bits of the last status report (0 none).
+    int conditionBits = 0;
     // A member was filled in: a tab made later fills from the rows.
     bool filledOnce = false;
     // What the measurement boxes would show while their tab is not made.

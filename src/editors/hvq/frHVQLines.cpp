@@ -109,7 +109,10 @@ QWidget *TframeHVQ::buildConditions(QWidget *parent)
     connect(imgAnd, &QPushButton::clicked, this, [this] { AskStatus(); });
     connect(imgInsertStart, &QPushButton::clicked, this, [this] { imgInsertStartClick(); });
 
-    lines.AddSection(kFirstCondition, kLastCondition, setups, TDetailText{true, true});
+    // The first section of the lines (the Errors tab makes these first).
+    if (lines.AddSection(kFirstCondition, kLastCondition, setups, TDetailText{true, true}) != kConditions)
+        trv::logError(page.Where(QStringLiteral("buildConditions")), QStringLiteral("the conditions are not the first section"));
+    wireSection(kConditions, kFirstCondition, kLastCondition);
     return loMainConditions;
 }
 
@@ -122,8 +125,7 @@ void TframeHVQ::wireLines()
     // The post of an on/off box reaches the module through the hook.
     lines.Writing.programLine = [] {};
     // So does the post of a picked line: the shared steps post it once,
-    // with its target.
-    wireSection(kConditions, kFirstCondition, kLastCondition);
+    // with its target. Each section is wired when it is made.
 }
 
 void TframeHVQ::wireSection(int section, int first, int last)
@@ -161,12 +163,13 @@ bool TframeHVQ::onLine(int actionNr)
     return ds->locate(QStringLiteral("ACTIONNR"), {actionNr});
 }
 
-const TLineControls &TframeHVQ::Line(int actionNr) const
+const TLineControls &TframeHVQ::Line(int actionNr)
 {
     if (actionNr >= kFirstSignal) {
         pages->Make(tiErrors);
         return lines.Line(actionNr - kFirstSignal + 1, kSignals);
     }
+    MakePresetRow(8);
     return lines.Line(actionNr - kFirstCondition + 1, kConditions);
 }
 
@@ -182,9 +185,10 @@ int TframeHVQ::ActionLine() const
 void TframeHVQ::HighlightRetLine(int actionNr)
 {
     if (actionNr < kFirstCondition || actionNr > kLastSignal) {
-        // The lines made; those of a tab made later show plain.
+        // The lines made; those made later show plain.
+        const int first = PresetRowMade(8) ? kFirstCondition : kFirstSignal;
         const int last = pages->Made(tiErrors) ? kLastSignal : kLastCondition;
-        for (int nr = kFirstCondition; nr <= last; ++nr)
+        for (int nr = first; nr <= last; ++nr)
             TEditorLines::HighlightLabel(Line(nr).lblDetail, false);
         RetLine = 0;
         return;
@@ -192,6 +196,8 @@ void TframeHVQ::HighlightRetLine(int actionNr)
     const bool signal = actionNr >= kFirstSignal;
     if (signal)
         pages->Make(tiErrors);
+    else
+        MakePresetRow(8);
     lines.SetCurrentSection(signal ? kSignals : kConditions);
     RetLine = actionNr - (signal ? kFirstSignal : kFirstCondition) + 1;
     lines.FocusTheLine();
@@ -211,10 +217,7 @@ void TframeHVQ::fillLines()
         fillResetSetLines();
 
     lines.FillSections();
-    bool free = false;
-    for (int nr = kFirstCondition; nr <= kLastCondition; ++nr)
-        free = free || Line(nr).lblDetail->text().isEmpty();
-    loimgInsertStart->setVisible(free);
+    showFreeCondition();
 
     // The cooling release: its member looked up on a cursor of its own, so
     // the members list keeps its place (and its filter, which the release
@@ -225,6 +228,35 @@ void TframeHVQ::fillLines()
     if (!release || !lblUnlockMember)
         return;
     showReleaseMember(releaseId);
+}
+
+void TframeHVQ::showFreeCondition()
+{
+    if (!PresetRowMade(8))
+        return;
+    bool free = false;
+    for (int nr = kFirstCondition; nr <= kLastCondition; ++nr)
+        free = free || Line(nr).lblDetail->text().isEmpty();
+    loimgInsertStart->setVisible(free);
+}
+
+void TframeHVQ::fillConditions()
+{
+    trv::DataSet *ds = lines.Lines();
+    if (!ds || !ds->active() || ds->isEmpty())
+        return;
+    // A row made by a late answer while another editor is shown leaves
+    // that editor its lines; the lines' cursor stays on its line.
+    trv::DataSet *selected = DataModuleKVS ? DataModuleKVS->SelDataSet : nullptr;
+    const int nr = !ds->eof() ? trv::currentInt(ds, QStringLiteral("ACTIONNR")) : 0;
+    restoreLineFilter();
+    lines.FillSection(kConditions);
+    showFreeCondition();
+    restoreLineFilter();
+    if (!nr || !ds->locate(QStringLiteral("ACTIONNR"), {nr}))
+        ds->first();
+    if (DataModuleKVS)
+        DataModuleKVS->SelDataSet = selected;
 }
 
 void TframeHVQ::fillReleaseMember()
@@ -300,6 +332,8 @@ bool TframeHVQ::InsertLine(int actionNr, std::function<void()> chosen)
     const int section = signal ? kSignals : kConditions;
     if (signal)
         pages->Make(tiErrors);
+    else if (condition)
+        MakePresetRow(8);
     const int line = signal ? actionNr - kFirstSignal + 1 : condition ? actionNr - kFirstCondition + 1 : -1;
     TLinePick pick;
     pick.selPermission = 1;
@@ -322,5 +356,7 @@ void TframeHVQ::DeleteLine(int actionNr)
     const bool signal = actionNr >= kFirstSignal;
     if (signal)
         pages->Make(tiErrors);
+    else
+        MakePresetRow(8);
     lines.DeleteALine(actionNr - (signal ? kFirstSignal : kFirstCondition) + 1, signal ? kSignals : kConditions);
 }

@@ -159,14 +159,23 @@ void TframeHVQ::ShowTemp()
         cbStatusAirFlow->setCurrentIndex(flags & 0x0F);
 
         const int conditions = ValueOrderLSB3;
-        for (size_t k = 0; k < imgOO.size(); ++k) {
-            const bool holds = (conditions & (1 << k)) != 0;
-            imgOO[k]->setPixmap(holds ? imgOn->pixmap() : imgOff->pixmap());
-            imgOO[k]->setProperty("Tag", holds ? 1 : 0);
-        }
-        imgAndOut->setPixmap((conditions & 0x0F) == 0x0F ? imgOn->pixmap() : imgOff->pixmap());
+        // Kept for conditions made later.
+        conditionBits = conditions;
+        showConditionStates();
         cbStatusMode->setCurrentIndex(conditions >> 4);
     });
+}
+
+void TframeHVQ::showConditionStates()
+{
+    if (!imgAndOut)
+        return;
+    for (size_t k = 0; k < imgOO.size(); ++k) {
+        const bool holds = (conditionBits & (1 << k)) != 0;
+        imgOO[k]->setPixmap(holds ? imgOn->pixmap() : imgOff->pixmap());
+        imgOO[k]->setProperty("Tag", holds ? 1 : 0);
+    }
+    imgAndOut->setPixmap((conditionBits & 0x0F) == 0x0F ? imgOn->pixmap() : imgOff->pixmap());
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
+#include "shell/ScreenTranslator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,8 +88,13 @@ void TframeHVQ::buildPresets(QWidget *tab)
     connect(imgAddPreset, &QPushButton::clicked, this, [this] { imgAddPresetClick(); });
     connect(imgStartHibernate, &QPushButton::clicked, this, [this] { imgStartHibernateClick(); });
 
-    for (int preset = 1; preset <= 8; ++preset)
-        buildPresetRow(tab, v, preset);
+    // Presets 1 and 2 always exist; the others are made when they come
+    // into use (MakePresetRow), each in its place among these.
+    presetRowsLayout = new QVBoxLayout;
+    presetRowsLayout->setContentsMargins(0, 0, 0, 0);
+    v->addLayout(presetRowsLayout);
+    for (int preset = 1; preset <= 2; ++preset)
+        buildPresetRow(preset);
 
     auto *note = label(tab, QStringLiteral("lblPresetNote"),
                        QStringLiteral("Hou rekening met de beperkingen/mogelijkheden van je toestel(len) bij de instellingen van "
@@ -101,8 +107,54 @@ void TframeHVQ::buildPresets(QWidget *tab)
     v->addStretch();
 }
 
-void TframeHVQ::buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset)
+const std::array<QStringList, 3> &TframeHVQ::PresetLists()
 {
+    // In the program's language like every other screen; the table gives
+    // the other languages.
+    static const std::array<QStringList, 3> lists{
+        QStringList{QStringLiteral("Kies:Aan/Uit"), QStringLiteral("Stop"), QStringLiteral("Werking")},
+        QStringList{QStringLiteral("Kies:Modus"), QStringLiteral("Auto"), QStringLiteral("Koelen"), QStringLiteral("Drogen"),
+                    QStringLiteral("Verwarmen"), QStringLiteral("Ventilator")},
+        QStringList{QStringLiteral("Kies:Luchtstroom"), QStringLiteral("Auto"), QStringLiteral("Stil"), QStringLiteral("Laag"),
+                    QStringLiteral("Middel"), QStringLiteral("Hoog"), QStringLiteral("Middel-Laag"), QStringLiteral("Middel-Hoog")}};
+    return lists;
+}
+
+bool TframeHVQ::PresetRowMade(int preset) const
+{
+    return preset >= 1 && preset <= 8 && rectPreset[size_t(preset - 1)];
+}
+
+void TframeHVQ::MakePresetRow(int preset)
+{
+    if (preset < 1 || preset > 8 || PresetRowMade(preset))
+        return;
+    const TLoadingScope loading(Loading);
+    buildPresetRow(preset);
+    QWidget *row = rectPreset[size_t(preset - 1)];
+    // Shown by the fill (a row made before the tab shows would show with it).
+    row->setVisible(false);
+    if (preset == 8) {
+        // Folded until the hibernate is on.
+        loMainConditions->hide();
+        loMainConditions->setEnabled(false);
+        showConditionStates();
+    }
+    trv::shell::TranslatePart(row);
+    if (!filledOnce)
+        return;
+    page.Guard(QStringLiteral("Refill/Preset") + QString::number(preset), [&] {
+        fillPresetRow(preset);
+        if (preset == 8) {
+            cbHibernate->setChecked(memberInt(QStringLiteral("PARAM1")) != 0);
+            fillConditions();
+        }
+    });
+}
+
+void TframeHVQ::buildPresetRow(int preset)
+{
+    QWidget *parent = presetsContent;
     const size_t i = size_t(preset - 1);
     const QString n = QString::number(preset);
     rectPreset[i] = named<QWidget>(parent, QStringLiteral("rectPreset") + n);
@@ -119,6 +171,10 @@ void TframeHVQ::buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset)
     cmAirFlowPreset[i] = comboBox(rectPreset[i], QStringLiteral("cmAirFlowPreset") + n);
     cmbSetTmpPreset[i] = comboBox(rectPreset[i], QStringLiteral("cmbSetTmpPreset") + n, temperatureItems());
     cmbSetTmpPreset[i]->setMaxVisibleItems(20);
+    const auto &[onOff, mode, airFlow] = PresetLists();
+    cmbOnOffPreset[i]->addItems(onOff);
+    cmModePreset[i]->addItems(mode);
+    cmAirFlowPreset[i]->addItems(airFlow);
     const std::pair<QComboBox *, const char *> fields[] = {
         {cmbOnOffPreset[i], "ONOFF"}, {cmModePreset[i], "MODE"}, {cmAirFlowPreset[i], "AIRFLOW"}, {cmbSetTmpPreset[i], "SETTMP"}};
     // Narrow lists, so that a preset fits on one row beside the members list.
@@ -160,7 +216,10 @@ void TframeHVQ::buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset)
         connect(cbHibernate, &QCheckBox::toggled, this, [this] { cbHibernateChange(); });
         panel->addWidget(buildConditions(rectPreset[i]));
     }
-    into->addWidget(rectPreset[i]);
+    int at = 0;
+    for (int before = 1; before < preset; ++before)
+        at += PresetRowMade(before) ? 1 : 0;
+    presetRowsLayout->insertWidget(at, rectPreset[i]);
 }
 
 // ---------------------------------------------------------------------------
@@ -169,35 +228,47 @@ void TframeHVQ::buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset)
 void TframeHVQ::fillPresets()
 {
     presetNames.clear();
+    trv::DataSet *ds = presetRows();
     for (int preset = 1; preset <= 8; ++preset) {
-        const size_t i = size_t(preset - 1);
-        trv::DataSet *ds = presetRows();
         const bool row = onPreset(preset);
         if (!row)
             trv::logError(page.Where(QStringLiteral("Refill")),
                           QStringLiteral("no preset %1 for %2").arg(preset).arg(memberId()));
-        auto value = [&](const char *field) { return row ? trv::currentInt(ds, QString::fromLatin1(field)) : 0; };
-        const QString name = row ? trv::currentText(ds, QStringLiteral("DESCR")) : QString();
-        lblPreset[i]->setText(name);
-        presetNames << name;
-        cmbSetTmpPreset[i]->setCurrentIndex(value("SETTMP"));
-        cmbOnOffPreset[i]->setCurrentIndex(value("ONOFF"));
-        cmModePreset[i]->setCurrentIndex(value("MODE"));
-        cmAirFlowPreset[i]->setCurrentIndex(value("AIRFLOW"));
-        // A preset without its row cannot be edited.
-        rectPreset[i]->setEnabled(row);
+        presetNames << (row ? trv::currentText(ds, QStringLiteral("DESCR")) : QString());
         if (preset >= 3) {
-            const bool inUse = row && value("ACTIVE") != 0;
-            rectPreset[i]->setEnabled(inUse);
-            rectPreset[i]->setVisible(inUse);
-            if (inUse)
+            const bool inUse = row && trv::currentInt(ds, QStringLiteral("ACTIVE")) != 0;
+            if (inUse) {
                 ++NOfPresets;
+                MakePresetRow(preset);
+            }
             if (preset == 8)
                 imgStartHibernate->setVisible(!inUse);
         }
+        if (PresetRowMade(preset))
+            fillPresetRow(preset);
     }
     if (cmbResetComf)
         fillResetSetLists();
+}
+
+void TframeHVQ::fillPresetRow(int preset)
+{
+    const size_t i = size_t(preset - 1);
+    trv::DataSet *ds = presetRows();
+    const bool row = onPreset(preset);
+    auto value = [&](const char *field) { return row ? trv::currentInt(ds, QString::fromLatin1(field)) : 0; };
+    lblPreset[i]->setText(row ? trv::currentText(ds, QStringLiteral("DESCR")) : QString());
+    cmbSetTmpPreset[i]->setCurrentIndex(value("SETTMP"));
+    cmbOnOffPreset[i]->setCurrentIndex(value("ONOFF"));
+    cmModePreset[i]->setCurrentIndex(value("MODE"));
+    cmAirFlowPreset[i]->setCurrentIndex(value("AIRFLOW"));
+    // A preset without its row cannot be edited.
+    rectPreset[i]->setEnabled(row);
+    if (preset >= 3) {
+        const bool inUse = row && value("ACTIVE") != 0;
+        rectPreset[i]->setEnabled(inUse);
+        rectPreset[i]->setVisible(inUse);
+    }
 }
 
 void TframeHVQ::fillResetSetLists()
@@ -284,6 +355,7 @@ void TframeHVQ::RemovePreset(int preset)
 void TframeHVQ::imgStartHibernateClick()
 {
     ProgramPresetItem(QStringLiteral("ACTIVE"), -1, 8);
+    MakePresetRow(8);
     cbHibernate->setChecked(true);
     Refill();
 }
@@ -297,7 +369,11 @@ void TframeHVQ::cbHibernateChange()
 
 void TframeHVQ::ShowHibernate()
 {
+    if (memberInt(QStringLiteral("PARAM1")) == -1)
+        MakePresetRow(8);
     QWidget *panel = rectPreset[7];
+    if (!panel)
+        return; // not in use: nothing to show
     if (memberInt(QStringLiteral("PARAM1")) == -1) {
         panel->setVisible(true);
         panel->setEnabled(true);

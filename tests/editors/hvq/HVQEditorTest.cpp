@@ -73,7 +73,10 @@ TEST_F(HVQEditor, OpeningFillsFromTheRowsAndSendsOnlyTheStatusWord)
     EXPECT_EQ(f->lblPreset[1]->text(), QStringLiteral("Dag"));
     EXPECT_EQ(f->cmbSetTmpPreset[0]->currentText(), QStringLiteral("18"));
     EXPECT_EQ(f->cmAirFlowPreset[1]->currentText(), QStringLiteral("Laag"));
-    EXPECT_FALSE(shown(f->rectPreset[2]));
+    // Presets 3 to 8 are not in use: their rows are not made.
+    for (int preset = 3; preset <= 8; ++preset)
+        EXPECT_FALSE(f->PresetRowMade(preset)) << preset;
+    EXPECT_EQ(f->cbHibernate, nullptr);
     EXPECT_TRUE(shown(f->imgStartHibernate));
     EXPECT_EQ(f->lblStatusPreset->text(), QStringLiteral("--"));
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiPresets);
@@ -184,6 +187,84 @@ TEST_F(HVQEditor, ATabFirstShownAfterAMemberSwitchShowsThatMembersValues)
     // The lines' cursor stays where the editor left it, on the member's lines.
     EXPECT_EQ(DataModuleKVS->cdsHVQ->filter(), QStringLiteral("ActionNr >=6 and ActionNr <= 15"));
     EXPECT_EQ(DataModuleKVS->cdsHVQ->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("H0"));
+    EXPECT_EQ(DataModuleKVS->cdsHVQ->fieldByName(QStringLiteral("ACTIONNR")).asInteger(), 6);
+}
+
+TEST_F(HVQEditor, PresetRowsMadeLateShowAndStoreTheMemberShown)
+{
+    // H0 has presets 4 and 8 in use, the hibernate on and a second
+    // condition; H has none of them, so the editor opens without those rows.
+    ASSERT_TRUE(createmodules::CreateDefaultRows(createmodules::TRoutine::HVQ, QStringLiteral("H0")));
+    Db().exec(QStringLiteral("UPDATE HVQPRESET SET ACTIVE = -1, MODE = 3, AIRFLOW = 2, SETTMP = 40, DESCR = 'Avond' "
+                             "WHERE MEMBERID = 'H0' AND PRESETNR = 4"));
+    Db().exec(QStringLiteral("UPDATE HVQPRESET SET ACTIVE = -1, DESCR = 'Slaap' WHERE MEMBERID = 'H0' AND PRESETNR = 8"));
+    Db().exec(QStringLiteral("UPDATE HVQ SET ACTIONID = 'S', \"FUNCTION\" = 48, ON_OFF = -1 WHERE MEMBERID = 'H0' AND ACTIONNR = 9"));
+    Db().exec(QStringLiteral("UPDATE MEMBERS SET PARAM1 = -1 WHERE MEMBERID = 'H0'"));
+    DataModuleKVS->cdsMembers->refresh();
+    for (const char *table : {"HVQ", "HVQSETT", "HVQPRESET"})
+        TOpenDataSets::Open(QLatin1String(table));
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->PresetRowMade(4));
+    ASSERT_FALSE(f->PresetRowMade(8));
+    f = OpenHVQ(QStringLiteral("H0"));
+    Written();
+    struct Case {
+        const char *what;
+        std::function<QString(TframeHVQ *)> shown;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"preset 4 name", [](TframeHVQ *f) { return f->lblPreset[3]->text(); }, "Avond"},
+        {"preset 4 mode", [](TframeHVQ *f) { return f->cmModePreset[3]->currentText(); }, "Drogen"},
+        {"preset 4 air flow", [](TframeHVQ *f) { return f->cmAirFlowPreset[3]->currentText(); }, "Stil"},
+        {"preset 4 temperature", [](TframeHVQ *f) { return f->cmbSetTmpPreset[3]->currentText(); }, "20"},
+        {"preset 4 shown", [](TframeHVQ *f) { return QString::number(shown(f->rectPreset[3])); }, "1"},
+        {"preset 5 not made", [](TframeHVQ *f) { return QString::number(f->PresetRowMade(5)); }, "0"},
+        {"preset 8 name", [](TframeHVQ *f) { return f->lblPreset[7]->text(); }, "Slaap"},
+        {"hibernate", [](TframeHVQ *f) { return QString::number(f->cbHibernate->isChecked()); }, "1"},
+        {"conditions shown", [](TframeHVQ *f) { return QString::number(shown(f->loMainConditions)); }, "1"},
+        {"condition 1", [](TframeHVQ *f) { return f->Line(8).lblDetail->text(); }, ""},
+        {"condition 2", [](TframeHVQ *f) { return f->Line(9).lblDetail->text().left(19); }, "(10.1) Vrijgave HVQ"},
+        {"free condition", [](TframeHVQ *f) { return QString::number(shown(f->loimgInsertStart)); }, "1"},
+        {"presets in use", [](TframeHVQ *f) { return f->lblNOfPresets->text(); }, "4  (van 8) presets zijn in gebruik"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.shown(f), QString::fromUtf8(c.expected));
+    }
+    EXPECT_TRUE(Written().empty());
+
+    // An edit on a late row stores in the member shown's preset only.
+    auto mode = [this](const char *member) {
+        return Db().scalar(QStringLiteral("SELECT MODE FROM HVQPRESET WHERE MEMBERID = ? AND PRESETNR = 4"), {QLatin1String(member)}).toInt();
+    };
+    const int modeOfH = mode("H");
+    f->cmModePreset[3]->setCurrentIndex(5);
+    EXPECT_EQ(mode("H0"), 5);
+    EXPECT_EQ(mode("H"), modeOfH);
+
+    // Back on H: the rows made stay, hidden as its presets are not in use.
+    f = OpenHVQ();
+    EXPECT_FALSE(shown(f->rectPreset[3]));
+    EXPECT_FALSE(shown(f->rectPreset[7]));
+    EXPECT_EQ(f->lblNOfPresets->text(), QStringLiteral("2  (van 8) presets zijn in gebruik"));
+}
+
+TEST_F(HVQEditor, AConditionAskedForBeforeItsRowIsMadeShowsItsTarget)
+{
+    // H's third condition has a target while preset 8 is not in use.
+    Db().exec(QStringLiteral("UPDATE HVQ SET ACTIONID = 'S', \"FUNCTION\" = 48, ON_OFF = -1 WHERE MEMBERID = 'H' AND ACTIONNR = 10"));
+    TOpenDataSets::Open(QStringLiteral("HVQ"));
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->PresetRowMade(8));
+    EXPECT_TRUE(f->Line(10).lblDetail->text().startsWith(QStringLiteral("(10.1) Vrijgave HVQ")));
+    EXPECT_TRUE(f->Line(8).lblDetail->text().isEmpty());
+    EXPECT_FALSE(shown(f->rectPreset[7]));
+    // The lines' cursor and filter stay the editor's.
+    EXPECT_EQ(DataModuleKVS->SelDataSet, DataModuleKVS->cdsHVQ);
+    EXPECT_EQ(DataModuleKVS->cdsHVQ->filter(), QStringLiteral("ActionNr >=6 and ActionNr <= 15"));
     EXPECT_EQ(DataModuleKVS->cdsHVQ->fieldByName(QStringLiteral("ACTIONNR")).asInteger(), 6);
 }
 
@@ -405,7 +486,7 @@ TEST_F(HVQEditor, HibernateStartsPresetEightWithItsConditions)
 {
     TframeHVQ *f = OpenHVQ();
     ASSERT_NE(f, nullptr);
-    EXPECT_FALSE(shown(f->rectPreset[7]));
+    EXPECT_FALSE(f->PresetRowMade(8));
     f->imgStartHibernate->click();
     EXPECT_EQ(StoredPreset(8, QStringLiteral("ACTIVE")), -1);
     EXPECT_EQ(Column(QStringLiteral("H"), QStringLiteral("PARAM1")).toInt(), -1);

@@ -60,9 +60,11 @@ protected:
                 f->cbStatusOnOff->currentText(), f->cbStatusAirFlow->currentText(), f->cbStatusMode->currentText(),
                 QStringLiteral("%1%2%3").arg(!f->imgSlaveMode->isHidden()).arg(!f->imgUnlocked->isHidden()).arg(!f->imgLocked->isHidden())};
     }
-    // Which conditions (1..4) and the AND image show the "on" picture.
+    // Which conditions (1..4) and the AND image show the "on" picture
+    // (their row made if it was not).
     static QString conditions(TframeHVQ *f)
     {
+        f->MakePresetRow(8);
         const QImage on = f->imgOn->pixmap().toImage();
         QString out;
         for (QLabel *l : f->imgOO)
@@ -134,6 +136,19 @@ TEST_F(HVQLive, TheMembersReportShowsPresetTemperaturesAndStates)
     f->ActivateTheForm();
     EXPECT_EQ(status(f).mid(0, 3), kCleared.mid(0, 3));
     EXPECT_EQ(Written(), HVQHarness::Status());
+}
+
+TEST_F(HVQLive, ConditionStatesReportedBeforeTheirRowIsMadeShowWhenItIs)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->PresetRowMade(8));
+    report({}); // conditions 1 and 3 hold
+    EXPECT_FALSE(f->PresetRowMade(8)) << "a report makes no row";
+    // The installer starts the hibernate: preset 8 comes with its conditions.
+    f->imgStartHibernate->click();
+    ASSERT_TRUE(f->PresetRowMade(8));
+    EXPECT_EQ(conditions(f), QStringLiteral("1010-"));
 }
 
 TEST_F(HVQLive, ReportsThatAreNotTheMembersOwnChangeNothing)
