@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHash>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -213,13 +214,22 @@ void TframeIOT_VoiceCtrl::FillMembersGrid()
         if (loops && !loops->active())
             DataModuleKVS->FindLoops();
         if (loops && loops->active()) {
+            // Each member's row found once, not searched for every loop.
+            QHash<QString, int> rowOf;
+            for (look->first(); !look->eof(); look->next()) {
+                const QString id = look->fieldByName(QStringLiteral("MEMBERID")).asString();
+                if (!rowOf.contains(id)) // the first row of an id, as a search finds it
+                    rowOf.insert(id, look->recNo());
+            }
             auto l = loops->clone(true);
             for (l->first(); !l->eof(); l->next()) {
                 const QString id = l->fieldByName(QStringLiteral("ActionID")).asString();
-                if (look->locate(QStringLiteral("MEMBERID"), {id}))
+                if (const auto at = rowOf.constFind(id); at != rowOf.cend()) {
+                    look->setRecNo(at.value());
                     addMember(*look);
-                else
+                } else {
                     trv::logError(page.Where(QStringLiteral("FillMembersGrid/Locate cdsLoopList failed")), id);
+                }
             }
         }
         // The scene members of the group controls: addresses 2 and 4 to 11,
