@@ -175,8 +175,6 @@ void TframeLogicFunction::build()
     root->addWidget(tcMain);
     tiFunction = buildFunctionPage();
     tiWizard = buildWizardPage();
-    tcMain->addWidget(tiFunction);
-    tcMain->addWidget(tiWizard);
     imgOn = label(this, QStringLiteral("imgOn"));
     imgOn->setPixmap(logic::LampPixmap(true));
     imgOff = label(this, QStringLiteral("imgOff"));
@@ -186,7 +184,10 @@ void TframeLogicFunction::build()
 QWidget *TframeLogicFunction::buildFunctionPage()
 {
     using namespace trv::ui;
-    QWidget *pg = named<QWidget>(nullptr, QStringLiteral("tiFunction"));
+    // On its stack before its controls are made: a page made whole and
+    // then added is moved, and every control in it polished again.
+    QWidget *pg = named<QWidget>(tcMain, QStringLiteral("tiFunction"));
+    tcMain->addWidget(pg);
     auto *v = new QVBoxLayout(pg);
 
     // Top bar.
@@ -413,7 +414,10 @@ void TframeLogicFunction::buildSlot(int n, QWidget *parent)
 QWidget *TframeLogicFunction::buildWizardPage()
 {
     using namespace trv::ui;
-    QWidget *pg = named<QWidget>(nullptr, QStringLiteral("tiWizard"));
+    // On its stack before its controls are made: a page made whole and
+    // then added is moved, and every control in it polished again.
+    QWidget *pg = named<QWidget>(tcMain, QStringLiteral("tiWizard"));
+    tcMain->addWidget(pg);
     auto *v = new QVBoxLayout(pg);
     tcWizard = named<QStackedWidget>(pg, QStringLiteral("tcWizard"));
     v->addWidget(tcWizard);

@@ -123,14 +123,15 @@ void TframeStLogic::build()
     root->addWidget(tcMain);
     tiStLogic = buildStepPage();
     tiWizard = buildWizardPage();
-    tcMain->addWidget(tiStLogic);
-    tcMain->addWidget(tiWizard);
 }
 
 QWidget *TframeStLogic::buildStepPage()
 {
     using namespace trv::ui;
-    QWidget *pg = named<QWidget>(nullptr, QStringLiteral("tiStLogic"));
+    // On its stack before its controls are made: a page made whole and
+    // then added is moved, and every control in it polished again.
+    QWidget *pg = named<QWidget>(tcMain, QStringLiteral("tiStLogic"));
+    tcMain->addWidget(pg);
     auto *v = new QVBoxLayout(pg);
 
     const logic::TTopBar bar = logic::BuildTopBar(pg, QStringLiteral("StappenAutomaten"), QStringLiteral("DataSet aanmaken"));
@@ -331,7 +332,10 @@ QWidget *TframeStLogic::buildStepPage()
 QWidget *TframeStLogic::buildWizardPage()
 {
     using namespace trv::ui;
-    QWidget *pg = named<QWidget>(nullptr, QStringLiteral("tiWizard"));
+    // On its stack before its controls are made: a page made whole and
+    // then added is moved, and every control in it polished again.
+    QWidget *pg = named<QWidget>(tcMain, QStringLiteral("tiWizard"));
+    tcMain->addWidget(pg);
     auto *v = new QVBoxLayout(pg);
     tcWizard = named<QStackedWidget>(pg, QStringLiteral("tcWizard"));
     v->addWidget(tcWizard);

@@ -183,14 +183,15 @@ void TframeVirtSturing::build()
     root->addWidget(tcMain, 1);
     tiMain = buildMainPage();
     tiNew = buildNewPage();
-    tcMain->addWidget(tiMain);
-    tcMain->addWidget(tiNew);
 }
 
 QWidget *TframeVirtSturing::buildMainPage()
 {
     using namespace trv::ui;
-    QWidget *pg = named<QWidget>(nullptr, QStringLiteral("tiMain"));
+    // On its stack before its controls are made: a page made whole and
+    // then added is moved, and every control in it polished again.
+    QWidget *pg = named<QWidget>(tcMain, QStringLiteral("tiMain"));
+    tcMain->addWidget(pg);
     auto *body = new QHBoxLayout(pg);
 
     auto *left = new QVBoxLayout;
@@ -219,8 +220,6 @@ QWidget *TframeVirtSturing::buildMainPage()
     tcControl = named<QStackedWidget>(rectArea, QStringLiteral("tcControl"));
     tiFollow = buildFollowPage();
     tiTO8 = buildTimerPage();
-    tcControl->addWidget(tiFollow);
-    tcControl->addWidget(tiTO8);
     area->addWidget(tcControl, 1);
     body->addWidget(rectArea, 1);
     return pg;
@@ -270,7 +269,10 @@ void TframeVirtSturing::buildRow(int r, QWidget *parent)
 QWidget *TframeVirtSturing::buildFollowPage()
 {
     using namespace trv::ui;
-    QWidget *pg = named<QWidget>(nullptr, QStringLiteral("tiFollow"));
+    // On its stack before its controls are made: a page made whole and
+    // then added is moved, and every control in it polished again.
+    QWidget *pg = named<QWidget>(tcControl, QStringLiteral("tiFollow"));
+    tcControl->addWidget(pg);
     auto *v = new QVBoxLayout(pg);
     QLabel *trigger = label(pg, QStringLiteral("lblTrigger"), QStringLiteral("Te volgen member"));
     QFont tf = trigger->font();
@@ -311,7 +313,10 @@ QWidget *TframeVirtSturing::buildFollowPage()
 QWidget *TframeVirtSturing::buildTimerPage()
 {
     using namespace trv::ui;
-    QWidget *pg = named<QWidget>(nullptr, QStringLiteral("tiTO8"));
+    // On its stack before its controls are made: a page made whole and
+    // then added is moved, and every control in it polished again.
+    QWidget *pg = named<QWidget>(tcControl, QStringLiteral("tiTO8"));
+    tcControl->addWidget(pg);
     auto *v = new QVBoxLayout(pg);
     QLabel *title = label(pg, QStringLiteral("lblTimerTitle"), QStringLiteral("Software timer"));
     QFont tf = title->font();
@@ -385,7 +390,10 @@ QWidget *TframeVirtSturing::buildTimerPage()
 QWidget *TframeVirtSturing::buildNewPage()
 {
     using namespace trv::ui;
-    QWidget *pg = named<QWidget>(nullptr, QStringLiteral("tiNew"));
+    // On its stack before its controls are made: a page made whole and
+    // then added is moved, and every control in it polished again.
+    QWidget *pg = named<QWidget>(tcMain, QStringLiteral("tiNew"));
+    tcMain->addWidget(pg);
     auto *v = new QVBoxLayout(pg);
     QLabel *title = label(pg, QStringLiteral("lblNewTitle"), QStringLiteral("Voeg een nieuwe functie toe"));
     QFont tf = title->font();

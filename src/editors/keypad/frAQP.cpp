@@ -99,7 +99,11 @@ void TframeAQP::build()
     v->addWidget(header.row);
 
     tcAQP = named<QTabWidget>(this, QStringLiteral("tcAQP"));
+    // Each page goes into the tab control as it is made and gets its
+    // controls there: a page made whole and then added is moved, and every
+    // control in it polished again.
     tiSettings = named<QWidget>(tcAQP, QStringLiteral("tiSettings"));
+    tcAQP->addTab(tiSettings, QStringLiteral("Instellingen"));
     auto *sv = new QVBoxLayout(tiSettings);
     auto *gbParams = named<QGroupBox>(tiSettings, QStringLiteral("gbParameters"));
     gbParams->setTitle(QStringLiteral("Parameters"));
@@ -121,15 +125,13 @@ void TframeAQP::build()
     sv->addStretch();
 
     tiCodes = named<QWidget>(tcAQP, QStringLiteral("tiCodes"));
+    tcAQP->addTab(tiCodes, QStringLiteral("Codes"));
     auto *cv = new QVBoxLayout(tiCodes);
     cv->setContentsMargins(0, 0, 0, 0);
     codes = new TfAQPCodes(tiCodes, page);
     cv->addWidget(codes);
 
     tiOutputs = buildOutputsTab();
-    tcAQP->addTab(tiSettings, QStringLiteral("Instellingen"));
-    tcAQP->addTab(tiCodes, QStringLiteral("Codes"));
-    tcAQP->addTab(tiOutputs, QStringLiteral("Uitgangen"));
     connect(tcAQP, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
     v->addWidget(tcAQP, 1);
 
@@ -139,6 +141,7 @@ void TframeAQP::build()
 QWidget *TframeAQP::buildOutputsTab()
 {
     auto *tab = named<QWidget>(tcAQP, QStringLiteral("tiOutputs"));
+    tcAQP->addTab(tab, QStringLiteral("Uitgangen"));
     auto *h = new QHBoxLayout(tab);
     auto *gbSel = named<QGroupBox>(tab, QStringLiteral("gbSelectOutput"), QStringLiteral("Selecteer een uitgang"));
     gbSel->setTitle(QStringLiteral("Selecteer de uitgang die je wil bewerken"));

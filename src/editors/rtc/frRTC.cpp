@@ -118,14 +118,15 @@ void TframeRTC::build()
     tcRTC = named<QStackedWidget>(this, QStringLiteral("tcRTC"));
     tiActions = buildActionsPage();
     tiSettings = buildSettingsPage();
-    tcRTC->addWidget(tiActions);
-    tcRTC->addWidget(tiSettings);
     v->addWidget(tcRTC, 1);
 }
 
 QWidget *TframeRTC::buildActionsPage()
 {
-    QWidget *pg = named<QWidget>(nullptr, QStringLiteral("tiActions"));
+    // On its stack before its controls are made: a page made whole and
+    // then added is moved, and every control in it polished again.
+    QWidget *pg = named<QWidget>(tcRTC, QStringLiteral("tiActions"));
+    tcRTC->addWidget(pg);
     auto *h = new QHBoxLayout(pg);
     h->setContentsMargins(0, 0, 0, 0);
     lvSelAction = named<QListWidget>(pg, QStringLiteral("lvSelAction"));

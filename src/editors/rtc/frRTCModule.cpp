@@ -43,7 +43,10 @@ ZavBusConnection *busLink()
 
 QWidget *TframeRTC::buildSettingsPage()
 {
-    QWidget *pg = named<QWidget>(nullptr, QStringLiteral("tiSettings"));
+    // On its stack before its controls are made: a page made whole and
+    // then added is moved, and every control in it polished again.
+    QWidget *pg = named<QWidget>(tcRTC, QStringLiteral("tiSettings"));
+    tcRTC->addWidget(pg);
     auto *v = new QVBoxLayout(pg);
     btnGoActions = button(pg, QStringLiteral("btnGoActions"), QStringLiteral("Ga terug naar: Actie instellingen"));
     connect(btnGoActions, &QPushButton::clicked, this, [this] { tcRTC->setCurrentWidget(tiActions); });

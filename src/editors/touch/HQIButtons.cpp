@@ -64,6 +64,8 @@ int storedGlyph(trv::DataSet *ds, int button)
 QWidget *TframeHQI::buildButtonsPage()
 {
     auto *p = named<QWidget>(tcMain, QStringLiteral("tiButtons"));
+    // In the tab control before its controls are made (see build).
+    tcMain->addTab(p, QStringLiteral("Knoppen"));
     auto *v = new QVBoxLayout(p);
     v->setContentsMargins(4, 4, 4, 4);
     v->setSpacing(4);

@@ -58,6 +58,8 @@ const TKeypadText kTexts[] = {
 QWidget *TframeHQI::buildKeypadPage()
 {
     auto *p = named<QWidget>(tcMain, QStringLiteral("tiKeypad"));
+    // In the tab control before its controls are made (see build).
+    tcMain->addTab(p, QStringLiteral("CodeKlavier"));
     auto *h = new QHBoxLayout(p);
     h->setContentsMargins(4, 4, 4, 4);
 

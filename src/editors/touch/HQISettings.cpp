@@ -50,6 +50,8 @@ int memberInt(const char *field)
 QWidget *TframeHQI::buildSettingsPage()
 {
     auto *p = named<QWidget>(tcMain, QStringLiteral("tiSettings"));
+    // In the tab control before its controls are made (see build).
+    tcMain->addTab(p, QStringLiteral("Instellingen"));
     auto *h = new QHBoxLayout(p);
     auto *left = new QVBoxLayout;
 

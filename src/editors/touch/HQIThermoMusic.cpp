@@ -69,6 +69,8 @@ TLineSetup TframeHQI::pageLine(QWidget *parent, const QString &box, const QStrin
 QWidget *TframeHQI::buildThermoPage()
 {
     auto *p = named<QWidget>(tcMain, QStringLiteral("tiThermo"));
+    // In the tab control before its controls are made (see build).
+    tcMain->addTab(p, QStringLiteral("Thermostaat"));
     auto *v = new QVBoxLayout(p);
     v->setContentsMargins(4, 4, 4, 4);
 
@@ -279,6 +281,8 @@ void TframeHQI::StorePresetName(int n, const QString &text)
 QWidget *TframeHQI::buildMusicPage()
 {
     auto *p = named<QWidget>(tcMain, QStringLiteral("tiMusic"));
+    // In the tab control before its controls are made (see build).
+    tcMain->addTab(p, QStringLiteral("Muziek"));
     auto *v = new QVBoxLayout(p);
     v->setContentsMargins(4, 4, 4, 4);
     auto *player = named<QGroupBox>(p, QStringLiteral("rectMuzPlayer"));

@@ -75,16 +75,14 @@ void TframeHQI::build()
     auto *bl = new QVBoxLayout(loBase);
     bl->setContentsMargins(0, 0, 0, 0);
     tcMain = named<QTabWidget>(loBase, QStringLiteral("tcMain"));
+    // Each page is added to the tab control (in this order) as it is made
+    // and gets its controls there: a page made whole and then added would
+    // be moved, and every control in it polished again.
     tiSettings = buildSettingsPage();
     tiButtons = buildButtonsPage();
     tiThermo = buildThermoPage();
     tiMusic = buildMusicPage();
     tiKeypad = buildKeypadPage();
-    tcMain->addTab(tiSettings, QStringLiteral("Instellingen"));
-    tcMain->addTab(tiButtons, QStringLiteral("Knoppen"));
-    tcMain->addTab(tiThermo, QStringLiteral("Thermostaat"));
-    tcMain->addTab(tiMusic, QStringLiteral("Muziek"));
-    tcMain->addTab(tiKeypad, QStringLiteral("CodeKlavier"));
     connect(tcMain, &QTabWidget::currentChanged, this, [this] { refillQuietly(); });
     bl->addWidget(tcMain);
     v->addWidget(loBase, 1);

@@ -73,13 +73,15 @@ QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
 }
 
 // A page's content in a scroll area without a frame, for small windows.
-QScrollArea *scrolled(QWidget *parent, QWidget *content, const QString &name)
+// A scroll area on parent with its content: the content's controls are
+// made in the area they stay in (moved there after, each would be polished
+// again); the area takes it with setWidget once they are made.
+std::pair<QScrollArea *, QWidget *> scrolled(QWidget *parent, const QString &name)
 {
     auto *a = trv::ui::named<QScrollArea>(parent, name);
     a->setFrameShape(QFrame::NoFrame);
     a->setWidgetResizable(true);
-    a->setWidget(content);
-    return a;
+    return {a, new QWidget(a->viewport())};
 }
 
 QString yesNo(bool b)
@@ -627,21 +629,27 @@ TframeAstro::TframeAstro(QWidget *owner) : QWidget(owner)
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     tcMain = trv::ui::named<QTabWidget>(this, QStringLiteral("tcMain"));
-    tiSteps = stepsPage();
-    tiSettings = settingsPage();
-    tiSystem = trv::ui::named<QWidget>(tcMain, QStringLiteral("tiSystem"));
-    tiFlags = trv::ui::named<QWidget>(tcMain, QStringLiteral("tiFlags"));
-    tcMain->addTab(tiSteps, QStringLiteral("Stappen"));
-    tcMain->addTab(tiSettings, QStringLiteral("Instellingen"));
-    tcMain->addTab(tiSystem, QStringLiteral("Systeem instellingen"));
-    tcMain->addTab(tiFlags, QStringLiteral("Flags"));
+    // The pages go into the tab control empty and get their controls there
+    // (a page made whole and then added would be polished again).
+    const std::pair<const char *, const char *> pages[] = {
+        {"tiSteps", "Stappen"}, {"tiSettings", "Instellingen"}, {"tiSystem", "Systeem instellingen"}, {"tiFlags", "Flags"}};
+    QWidget *made[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        made[i] = trv::ui::named<QWidget>(tcMain, QLatin1String(pages[i].first));
+        tcMain->addTab(made[i], QString::fromUtf8(pages[i].second));
+    }
+    tiSteps = made[0];
+    tiSettings = made[1];
+    tiSystem = made[2];
+    tiFlags = made[3];
+    stepsPage(tiSteps);
+    settingsPage(tiSettings);
     v->addWidget(tcMain);
     connect(tcMain, &QTabWidget::currentChanged, this, [this] { tcMainChange(); });
 }
 
-QWidget *TframeAstro::stepsPage()
+void TframeAstro::stepsPage(QWidget *p)
 {
-    auto *p = trv::ui::named<QWidget>(tcMain, QStringLiteral("tiSteps"));
     auto *h = new QHBoxLayout(p);
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Kies een actie"), p));
@@ -651,7 +659,7 @@ QWidget *TframeAstro::stepsPage()
     h->addLayout(left);
 
     // The action over its time; the page scrolls where the window is small.
-    auto *content = new QWidget;
+    auto [area, content] = scrolled(p, QStringLiteral("sbSteps"));
     auto *cv = new QVBoxLayout(content);
     auto *top = new QVBoxLayout;
     auto *gbAction = trv::ui::named<QGroupBox>(content, QStringLiteral("gbAction"));
@@ -702,14 +710,13 @@ QWidget *TframeAstro::stepsPage()
     layStepTimes->setContentsMargins(0, 0, 0, 0);
     cv->addWidget(rectStepTimes);
     cv->addStretch(1);
-    h->addWidget(scrolled(p, content, QStringLiteral("sbSteps")), 1);
-    return p;
+    area->setWidget(content);
+    h->addWidget(area, 1);
 }
 
-QWidget *TframeAstro::settingsPage()
+void TframeAstro::settingsPage(QWidget *p)
 {
-    auto *p = trv::ui::named<QWidget>(tcMain, QStringLiteral("tiSettings"));
-    auto *content = new QWidget;
+    auto [area, content] = scrolled(p, QStringLiteral("sbSettings"));
     auto *g = new QGridLayout(content);
 
     auto *gbToModule = trv::ui::named<QGroupBox>(content, QStringLiteral("gbTimeToModule"));
@@ -763,22 +770,25 @@ QWidget *TframeAstro::settingsPage()
     g->setRowStretch(2, 1);
     auto *pv = new QVBoxLayout(p);
     pv->setContentsMargins(0, 0, 0, 0);
-    pv->addWidget(scrolled(p, content, QStringLiteral("sbSettings")));
-    return p;
+    area->setWidget(content);
+    pv->addWidget(area);
 }
 
 void TframeAstro::CreateTheForm()
 {
     if (fAstroConfig)
         return;
-    auto *systemContent = new QWidget;
+    // The settings are made in the scroll area they stay in: made elsewhere
+    // and moved there, every control in them would be polished again.
+    auto *sv = new QVBoxLayout(tiSystem);
+    sv->setContentsMargins(0, 0, 0, 0);
+    auto [systemArea, systemContent] = scrolled(tiSystem, QStringLiteral("sbSystem"));
+    sv->addWidget(systemArea);
     fAstroConfig = new TframeAstroConfig(systemContent);
     auto *sc = new QVBoxLayout(systemContent);
     sc->addWidget(fAstroConfig, 0, Qt::AlignHCenter | Qt::AlignTop);
     sc->addStretch(1);
-    auto *sv = new QVBoxLayout(tiSystem);
-    sv->setContentsMargins(0, 0, 0, 0);
-    sv->addWidget(scrolled(tiSystem, systemContent, QStringLiteral("sbSystem")));
+    systemArea->setWidget(systemContent);
     fAstroConfig->CreateTheFrame();
 
     fAstroTimes = new TframeAstroTimes(rectStepTimes);

@@ -180,8 +180,8 @@ public:
     QSpinBox *sbZoneHours;
 
 private:
-    QWidget *stepsPage();
-    QWidget *settingsPage();
+    void stepsPage(QWidget *p);
+    void settingsPage(QWidget *p);
 
     TEditorPage page{this, QStringLiteral("TframeAstro")};
 };
