@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -33,10 +34,14 @@ bool InstanceLock::tryLock()
         ::close(fd);
         return false;
     }
-    // Who holds it, for whoever looks; not needed for the lock itself.
-    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    if (::ftruncate(fd, 0) == 0)
-        (void)!::pwrite(fd, pid.constData(), size_t(pid.size()), 0);
+    // Who holds it, for whoever looks; not needed for the lock itself. A
+    // line of one width, written over the last holder's in place: cutting
+    // the file first made the file system wait for its journal, on a busy
+    // disk for milliseconds; only a file of another length is cut.
+    const QByteArray line = QByteArray::number(qint64(::getpid())).leftJustified(kHolderLineWidth - 1, ' ') + '\n';
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size == line.size() || ::ftruncate(fd, 0) == 0)
+        (void)!::pwrite(fd, line.constData(), size_t(line.size()), 0);
     m_fd = fd;
     return true;
 }

@@ -5,13 +5,15 @@
 // crash or `kill -9` leaves nothing that blocks the next start), and taking
 // it writes nothing that must reach the disk first, so a start on a busy
 // disk does not wait for one. The file stays, holding the last holder's
-// process id.
+// process id on a line of kHolderLineWidth bytes (padded with blanks).
 #include <QString>
 
 namespace trv {
 
 class InstanceLock {
 public:
+    static constexpr int kHolderLineWidth = 11;
+
     explicit InstanceLock(QString path);
     ~InstanceLock();
     InstanceLock(const InstanceLock &) = delete;

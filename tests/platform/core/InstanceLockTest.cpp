@@ -13,6 +13,18 @@ QString lockPath(const QTemporaryDir &dir)
     return dir.filePath(QStringLiteral("tramvelo.lock"));
 }
 
+QByteArray fileText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(not readable)");
+}
+
+// This process's line in the lock file.
+QByteArray ownLine()
+{
+    return QByteArray::number(qint64(::getpid())).leftJustified(trv::InstanceLock::kHolderLineWidth - 1, ' ') + '\n';
+}
+
 } // namespace
 
 TEST(InstanceLock, OneHolderAtATime)
@@ -29,9 +41,7 @@ TEST(InstanceLock, OneHolderAtATime)
     EXPECT_FALSE(first->isLocked());
     ASSERT_TRUE(second.tryLock());
     // The file names its holder.
-    QFile f(lockPath(dir));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray::number(qint64(::getpid())) + '\n');
+    EXPECT_EQ(fileText(lockPath(dir)), ownLine());
 
     // A holder that goes leaves the lock free.
     EXPECT_FALSE(first->tryLock());
@@ -41,21 +51,23 @@ TEST(InstanceLock, OneHolderAtATime)
     EXPECT_TRUE(second.tryLock());
 }
 
-// What an earlier holder left behind (its file, with a longer text than
-// ours) does not block; the text is replaced by the new holder's.
+// What an earlier holder left behind does not block; its text, of the
+// line's width, longer or shorter, is replaced by the new holder's line.
 TEST(InstanceLock, AFileLeftBehindDoesNotBlock)
 {
-    QTemporaryDir dir;
-    {
-        QFile f(lockPath(dir));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("4000000\nTramvelo\nsomehost\n");
+    const QByteArray leftBehind[] = {"4000000    \n", "4000000\nTramvelo\nsomehost\n", "7\n", ""};
+    for (const QByteArray &text : leftBehind) {
+        SCOPED_TRACE(text.toStdString());
+        QTemporaryDir dir;
+        {
+            QFile f(lockPath(dir));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        trv::InstanceLock lock(lockPath(dir));
+        ASSERT_TRUE(lock.tryLock());
+        EXPECT_EQ(fileText(lockPath(dir)), ownLine());
     }
-    trv::InstanceLock lock(lockPath(dir));
-    ASSERT_TRUE(lock.tryLock());
-    QFile f(lockPath(dir));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray::number(qint64(::getpid())) + '\n');
 }
 
 TEST(InstanceLock, RefusedWhereTheFileCannotBeMade)
