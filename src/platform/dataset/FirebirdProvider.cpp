@@ -554,10 +554,13 @@ std::vector<UpdateResult> FirebirdProvider::applyUpdates(const FieldDefList &fie
     std::vector<UpdateResult> out;
     out.reserve(records.size());
     const QString table = quote(m_storedTable);
+    // Rows of one kind share their statement text (every insert names all
+    // columns): each text is prepared once per apply and run for each row,
+    // instead of prepared and freed again per row, which took most of the
+    // time of storing a new member's hundred lines.
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared;
     for (const UpdateRecord &rec : records) {
         UpdateResult res;
-        QSqlQuery q(m_db.handle());
-        q.setForwardOnly(true);
         QString sql;
         QVariantList params;
         auto whereClause = [&](const std::vector<QVariant> &old) {
@@ -618,16 +621,27 @@ std::vector<UpdateResult> FirebirdProvider::applyUpdates(const FieldDefList &fie
                 sql += QStringLiteral(" ROWS 1");
             break;
         }
-        bool ok = q.prepare(sql);
+        std::unique_ptr<QSqlQuery> &statement = prepared[sql];
+        bool ok = true;
+        if (!statement) {
+            statement = std::make_unique<QSqlQuery>(m_db.handle());
+            statement->setForwardOnly(true);
+            ok = statement->prepare(sql);
+        }
+        QSqlQuery &q = *statement;
+        const bool ready = ok;
         if (ok) {
-            for (const QVariant &p : params)
-                q.addBindValue(p);
+            for (int i = 0; i < int(params.size()); ++i)
+                q.bindValue(i, params.at(i));
             ok = q.exec();
         }
         if (!ok) {
             res.errorClass = kNative;
             res.message = sqlErrorText(q.lastError());
             out.push_back(res);
+            // One that did not prepare is tried again for the next row.
+            if (!ready)
+                prepared.erase(sql);
             continue;
         }
         if (rec.kind == UpdateKind::Insert) {
@@ -642,6 +656,8 @@ std::vector<UpdateResult> FirebirdProvider::applyUpdates(const FieldDefList &fie
         }
         out.push_back(res);
     }
+    // Freed before the transaction ends, as each row's statement was.
+    prepared.clear();
     if (own) {
         try {
             m_db.commit();

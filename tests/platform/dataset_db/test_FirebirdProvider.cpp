@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -195,6 +196,84 @@ TEST(FirebirdProvider, AFailedRowIsReconciledKeptPendingAndLosesNoOtherRow)
     f.db.open();
     EXPECT_EQ(r->applyUpdates(0), 0);
     EXPECT_EQ(f.db.scalar("SELECT COUNT(*) FROM RTC").toInt(), 4);
+}
+
+// Rows stored by one apply share their statements: each row still gets its
+// own values (a null after a value, a blob after none), its own key, and a
+// row the database refuses neither stops nor spoils the rows after it.
+TEST(FirebirdProvider, RowsOfOneApplyEachStoreTheirOwnValues)
+{
+    Fixture f;
+    ASSERT_TRUE(f.tdb.ok()) << f.tdb.error().toStdString();
+    auto r = f.open("RTC");
+    r->afterPost = nullptr; // stored together below
+    r->afterDelete = nullptr;
+    r->onReconcileError = [](DataSet &, const ReconcileError &) { return ReconcileAction::Skip; };
+    struct Row {
+        const char *id;
+        QVariant function, min;
+        bool stored;
+    };
+    const Row rows[] = {
+        {"A1", 48, 5, true},
+        {"A2", QVariant(), 6, true},  // null after a value
+        {"A1", 64, 7, false},         // MEMBERID is unique: refused
+        {"A3", 16, QVariant(), true}, // after the refused one
+        {"A4", 0, 0, true},
+    };
+    for (const Row &row : rows) {
+        r->append();
+        r->fieldByName("MEMBERID").setAsString(QString::fromLatin1(row.id));
+        r->fieldByName("FUNCTION").setValue(row.function);
+        r->fieldByName("MIN").setValue(row.min);
+        r->post();
+    }
+    test::LogCapture log;
+    EXPECT_EQ(r->applyUpdates(0), 1);
+    EXPECT_EQ(r->changeCount(), 1);
+    QSet<int> keys;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.id);
+        if (!row.stored)
+            continue;
+        ASSERT_TRUE(r->locate("MEMBERID", {QString::fromLatin1(row.id)}));
+        const int key = r->fieldByName("RTCID").asInteger();
+        EXPECT_GT(key, 0);
+        keys.insert(key);
+        const QVariant function = f.db.scalar("SELECT \"FUNCTION\" FROM RTC WHERE RTCID = ?", {key});
+        const QVariant min = f.db.scalar("SELECT \"MIN\" FROM RTC WHERE RTCID = ?", {key});
+        EXPECT_EQ(function.isNull(), row.function.isNull());
+        EXPECT_EQ(min.isNull(), row.min.isNull());
+        if (!row.function.isNull()) {
+            EXPECT_EQ(function.toInt(), row.function.toInt());
+        }
+        if (!row.min.isNull()) {
+            EXPECT_EQ(min.toInt(), row.min.toInt());
+        }
+        EXPECT_EQ(f.db.scalar("SELECT MEMBERID FROM RTC WHERE RTCID = ?", {key}).toString(), QString::fromLatin1(row.id));
+    }
+    EXPECT_EQ(keys.size(), 4);
+    EXPECT_EQ(f.db.scalar("SELECT COUNT(*) FROM RTC").toInt(), 4);
+
+    // Edits and deletes of several rows in one apply, the refused row
+    // corrected among them.
+    r->cancelUpdates();
+    ASSERT_TRUE(r->locate("MEMBERID", {QStringLiteral("A2")}));
+    r->edit();
+    r->fieldByName("FUNCTION").setValue(32);
+    r->post();
+    ASSERT_TRUE(r->locate("MEMBERID", {QStringLiteral("A3")}));
+    r->edit();
+    r->fieldByName("FUNCTION").setValue(QVariant());
+    r->post();
+    ASSERT_TRUE(r->locate("MEMBERID", {QStringLiteral("A1")}));
+    r->remove();
+    ASSERT_TRUE(r->locate("MEMBERID", {QStringLiteral("A4")}));
+    r->remove();
+    EXPECT_EQ(r->applyUpdates(0), 0);
+    EXPECT_EQ(f.db.scalar("SELECT COUNT(*) FROM RTC").toInt(), 2);
+    EXPECT_EQ(f.db.scalar("SELECT \"FUNCTION\" FROM RTC WHERE MEMBERID = 'A2'").toInt(), 32);
+    EXPECT_TRUE(f.db.scalar("SELECT \"FUNCTION\" FROM RTC WHERE MEMBERID = 'A3'").isNull());
 }
 
 TEST(FirebirdProvider, ReservedAndMixedCaseIdentifiersAndTypes)
