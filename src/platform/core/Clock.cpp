@@ -1,5 +1,8 @@
 #include "platform/core/Clock.h"
 
+#include "platform/core/NestedWait.h"
+#include "platform/core/Threads.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -72,6 +75,7 @@ void Timer::start(int ms)
 void Timer::start()
 {
     stop();
+    ++m_arming;
     m_active = true;
     m_armedOn = &clock();
     m_armedOn->arm(this, m_interval);
@@ -83,6 +87,7 @@ void Timer::stop()
         m_armedOn->disarm(this);
     m_armedOn = nullptr;
     m_active = false;
+    ++m_arming;
 }
 
 void Timer::fire()
@@ -96,6 +101,24 @@ void Timer::fire()
     } else if (on) {
         on->arm(this, m_interval);
     }
+    if (onGuiThread() && NestedWait::InItsLoop()) {
+        if (m_heldArming == m_arming)
+            return; // its time-out waits already
+        m_heldArming = m_arming;
+        NestedWait::WhenDone([self = QPointer<Timer>(this), armed = m_arming] {
+            if (!self || self->m_heldArming != armed)
+                return;
+            self->m_heldArming = 0;
+            if (self->m_arming == armed)
+                self->timeOut();
+        });
+        return;
+    }
+    timeOut();
+}
+
+void Timer::timeOut()
+{
     QPointer<Timer> self(this);
     if (onTimeout)
         onTimeout();

@@ -2,6 +2,16 @@
 // One injectable clock and scheduler. All timers of the program are
 // trv::Timer objects, which run on real Qt timers normally and on virtual
 // time under a ManualClock, so tests run a 2 s time-out in no wall time.
+//
+// A time-out that falls due on the window thread while it waits in a
+// trv::NestedWait (an editor's lines read on a worker, a home-server call)
+// runs once that wait is over, as a bus word that came meanwhile does (a
+// modal dialog opened inside the wait runs its own): a timer's work (a bus
+// series' next step, an editor's delayed refresh, a reconnect, a save)
+// then finds the shared datasets whole, not half switched to the member
+// being opened nor the table being read closed. A repeating timer due more
+// than once meanwhile runs once; one stopped or started again meanwhile
+// drops the late time-out.
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
@@ -59,7 +69,10 @@ signals:
 private:
     friend class SystemClock;
     QTimer *qtimer();
+    void timeOut();
     Clock *m_armedOn = nullptr;
+    quint64 m_arming = 1;      // changes at every start and stop
+    quint64 m_heldArming = 0;  // the arming whose time-out waits for a wait's end
     QTimer *m_qt = nullptr;
     int m_interval = 0;
     bool m_singleShot = false;

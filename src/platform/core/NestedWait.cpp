@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QMetaObject>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <vector>
@@ -14,6 +15,16 @@ namespace trv {
 
 namespace {
 int g_depth = 0;
+// The event-loop level each wait's loop runs at, innermost last.
+std::vector<int> &loopLevels()
+{
+    static std::vector<int> l;
+    return l;
+}
+int loopLevelNow()
+{
+    return QThread::currentThread()->loopLevel();
+}
 std::vector<std::function<void()>> &pending()
 {
     static std::vector<std::function<void()>> p;
@@ -26,13 +37,20 @@ void post(std::function<void()> f)
 }
 } // namespace
 
-NestedWait::NestedWait()
+NestedWait::NestedWait() : m_counted(onGuiThread())
 {
+    if (!m_counted)
+        return;
     ++g_depth;
+    // Made right before the loop it waits in is entered.
+    loopLevels().push_back(loopLevelNow() + 1);
 }
 
 NestedWait::~NestedWait()
 {
+    if (!m_counted)
+        return;
+    loopLevels().pop_back();
     if (--g_depth > 0)
         return;
     std::vector<std::function<void()>> later;
@@ -44,6 +62,11 @@ NestedWait::~NestedWait()
 bool NestedWait::Active()
 {
     return g_depth > 0;
+}
+
+bool NestedWait::InItsLoop()
+{
+    return g_depth > 0 && loopLevelNow() <= loopLevels().back();
 }
 
 void NestedWait::WhenDone(std::function<void()> f)

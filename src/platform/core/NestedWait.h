@@ -4,19 +4,23 @@
 // still run; work that would change what the waiting code is in the middle
 // of (a bus word that posts to a dataset being read from the home server)
 // asks Active() and puts itself off with WhenDone, which runs it from the
-// event loop once the outermost wait has returned.
+// event loop once the outermost wait has returned. Every trv::Timer does so
+// by itself (platform/core/Clock.h): a time-out that falls due in the
+// wait's loop runs after the wait. So nothing that waits here may wait for
+// a trv::Timer of the window thread; a plain QTimer still runs.
 //
 //   trv::NestedWait waiting;   // around loop.exec()
 //
-// Window thread only.
+// Only a wait of the window thread counts: one made on another thread (a
+// remote call that a pool task makes the same way) holds nothing back.
 //
 // awaitFuture waits the same way for work already under way elsewhere.
 //
 // awaitOffWindowThread runs long work that touches no dataset, widget or
 // bus link (a database file of its own, DDL on a private connection) on a
-// pool thread inside such a wait: the window keeps painting and its timers
-// run, while clicks and keys are held back until the work is done, so
-// nothing new starts meanwhile.
+// pool thread inside such a wait: the window keeps painting, while clicks,
+// keys, bus words and the time-outs of its timers are held back until the
+// work is done, so nothing new starts meanwhile.
 #include <QFuture>
 #include <functional>
 
@@ -30,9 +34,16 @@ public:
     NestedWait &operator=(const NestedWait &) = delete;
 
     static bool Active();
+    // True while the window thread turns the loop of the innermost wait (or
+    // runs no deeper loop): a modal dialog opened from inside a wait runs a
+    // loop of its own, and its timers run there.
+    static bool InItsLoop();
     // Runs f (queued, on the window thread) after the outermost wait ended;
     // at once (queued) when none is active.
     static void WhenDone(std::function<void()> f);
+
+private:
+    bool m_counted; // made on the window thread
 };
 
 // Runs work on a pool thread and returns when it has ended, rethrowing what

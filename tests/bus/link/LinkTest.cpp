@@ -221,7 +221,8 @@ TEST(BusLinkTcp, WordsWaitWhileTheWindowWaitsForAnAnswer)
         h.bus.inject(4, 0xB0);
         h.bus.inject(5, 0xB0);
         QEventLoop loop;
-        trv::singleShot(200, &loop, [&] { loop.quit(); });
+        // A plain timer: the wait holds the time-outs of trv::Timer back.
+        QTimer::singleShot(200, &loop, [&] { loop.quit(); });
         loop.exec();
         EXPECT_TRUE(order.empty());
         EXPECT_EQ(h.link->inboundCount(), 2);

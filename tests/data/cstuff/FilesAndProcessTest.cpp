@@ -3,6 +3,7 @@
 #include "data/TRV_CStuff.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/NestedWait.h"
 #include "platform/log/Log.h"
 #include "support/TestSupport.h"
 
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrent>
 
 #include "support/QtPrinters.h"
@@ -225,14 +227,22 @@ TEST(StreamCopy, WritesAtTheFilesPositionAndKeepsWhatWasReadOnFailure)
 
 TEST(ExecuteAndWait, WindowKeepsProcessingEventsWhileWaiting)
 {
-    bool tick = false;
+    // The window's events run (a plain timer here); the time-out of a
+    // trv::Timer waits until the program has ended.
+    bool tick = false, held = false, heldInTheWait = false;
     QObject ctx;
-    trv::singleShot(50, &ctx, [&] { tick = true; });
+    QTimer::singleShot(50, &ctx, [&] { tick = true; });
+    trv::singleShot(50, &ctx, [&] {
+        held = true;
+        heldInTheWait = trv::NestedWait::Active();
+    });
     QElapsedTimer t;
     t.start();
     ZavCStuff::ExecuteAndWait(QStringLiteral("  sh -c \"sleep 0.4\"  "));
     EXPECT_GE(t.elapsed(), 350);
     EXPECT_TRUE(tick);
+    EXPECT_TRUE(trv::test::waitFor([&] { return held; }, 2000));
+    EXPECT_FALSE(heldInTheWait);
 }
 
 TEST(ExecuteAndWait, RunsTheCommandLineWithItsArguments)

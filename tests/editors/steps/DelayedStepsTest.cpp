@@ -9,7 +9,8 @@
 // selection list meanwhile sends that member nothing, and the first gets
 // all of it or none (and then waits on the to-synchronise list). With the
 // link closed, the same steps leave their member listed to synchronise and
-// the edit in its rows.
+// the edit in its rows. A step that falls due while the editor of another
+// member waits for its lines to be read runs once that editor is open.
 #include "editors/steps/MemberPairs.h"
 
 #include "editors/climate/ClimateSteps.h"
@@ -24,11 +25,17 @@
 #include "editors/wind/frANQ.h"
 #include "integrations/rgbw/RGBWColours.h"
 #include "integrations/rgbw/frRGBW.h"
+#include "data/uOpenDataSets.h"
+#include "platform/core/NestedWait.h"
+#include "platform/dataset/FetchSink.h"
 
 #include <QComboBox>
 #include <QProgressBar>
 #include <QSlider>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -274,6 +281,48 @@ void PrintTo(const TDelayedCase &c, std::ostream *os)
     *os << c.name;
 }
 
+// A table's provider whose read, on the worker, holds until the window
+// thread (waiting for it) has run `meanwhile`.
+class HeldRead : public trv::DataProvider, public trv::StreamingProvider, public trv::OffThreadReading {
+public:
+    explicit HeldRead(std::shared_ptr<trv::DataProvider> inner) : inner(std::move(inner)) {}
+    QString providerName() const override { return inner->providerName(); }
+    trv::FetchResult fetch(const trv::FetchRequest &request) override { return inner->fetch(request); }
+    void fetchInto(const trv::FetchRequest &request, trv::FetchSink &sink) override { trv::fetchRows(*inner, request, sink); }
+    Read prepareRead(const trv::FetchRequest &request) override
+    {
+        auto *off = dynamic_cast<trv::OffThreadReading *>(inner.get());
+        Read r = off ? off->prepareRead(request) : Read{};
+        if (!r.rows)
+            return r;
+        QMetaObject::invokeMethod(
+            qApp,
+            [this] {
+                ranInTheWait = trv::NestedWait::Active();
+                if (meanwhile)
+                    meanwhile();
+                let = true;
+            },
+            Qt::QueuedConnection);
+        r.rows = [this, rows = std::move(r.rows)](trv::FetchSink &sink) {
+            const QDeadlineTimer deadline(5000);
+            while (!let.load() && !deadline.hasExpired())
+                QThread::msleep(1);
+            return rows(sink);
+        };
+        return r;
+    }
+    std::vector<trv::UpdateResult> applyUpdates(const trv::FieldDefList &fields, int keyField,
+                                                const std::vector<trv::UpdateRecord> &records) override
+    {
+        return inner->applyUpdates(fields, keyField, records);
+    }
+    std::shared_ptr<trv::DataProvider> inner;
+    std::function<void()> meanwhile;
+    std::atomic<bool> let{false};
+    bool ranInTheWait = false;
+};
+
 } // namespace
 
 TEST_P(DelayedStep, StaysWithTheMemberItWasStartedFor)
@@ -320,6 +369,59 @@ TEST_P(DelayedStep, WithTheLinkClosedListsTheMemberOnce)
         ASSERT_TRUE(waitFor([&] { return ListedToSync(QLatin1String(c.a)) == 1; }, 5000))
             << "listed " << ListedToSync(QLatin1String(c.a)) << " times";
     EXPECT_EQ(ListedToSync(QLatin1String(c.b)), 0);
+    c.rows(*this);
+}
+
+// The installer opens a member of another kind (the DMX controller X1)
+// whose lines are read on a worker, and A's step falls due while that
+// editor waits for them: the step runs once X1's editor is open, as if
+// the lines had been read in place, so it finds the shared datasets whole
+// (not the members cursor on X1 with the lines in view still A's, nor
+// X1's table closed for the read).
+TEST_P(DelayedStep, FallingDueWhileAnotherEditorReadsItsLinesRunsOnceThatEditorIsOpen)
+{
+    const TDelayedCase &c = GetParam();
+    QWidget *e = openEditor(*this, c);
+    ASSERT_NE(e, nullptr);
+    trv::DataSet *read = DataModuleKVS->cdsDMX;
+    TOpenDataSets::DMXClose();
+    ASSERT_FALSE(read->active());
+    auto held = std::make_shared<HeldRead>(read->provider());
+    read->setProvider(held);
+    ASSERT_TRUE(c.start(*this, e));
+    Written();
+    std::vector<TWord> inTheWait;
+    int listedInTheWait = -1;
+    held->meanwhile = [&] {
+        Advance(std::max<qint64>(c.wait, 1));
+        settle(50);
+        inTheWait = Written();
+        listedInTheWait = ListedToSync(QLatin1String(c.a));
+    };
+    main->Navigation->LaunchTheEdit(QStringLiteral("X1"));
+    read->setProvider(held->inner);
+    ASSERT_TRUE(held->ranInTheWait) << "the lines were not read while the window waited";
+    EXPECT_TRUE(inTheWait.empty()) << "a word went out while X1's editor waited for its lines";
+    EXPECT_EQ(listedInTheWait, 0) << "A was listed while X1's editor waited for its lines";
+    // X1's editor is open on its own lines and member.
+    EXPECT_TRUE(read->active());
+    EXPECT_EQ(DataModuleKVS->SelDataSet, read);
+    EXPECT_EQ(DataModuleKVS->cdsMembers->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("X1"));
+    settle(50);
+    std::vector<TWord> toA = Written();
+    if (c.meanwhile)
+        c.meanwhile(*this);
+    Advance(5000);
+    settle(50);
+    const std::vector<TWord> later = Written();
+    toA.insert(toA.end(), later.begin(), later.end());
+    EXPECT_EQ(toA, c.toA);
+    if (c.listed)
+        EXPECT_TRUE(waitFor([&] { return ListedToSync(QLatin1String(c.a)) == 1; }, 3000));
+    else
+        EXPECT_EQ(ListedToSync(QLatin1String(c.a)), 0);
+    EXPECT_EQ(ListedToSync(QStringLiteral("X1")), 0);
+    EXPECT_EQ(DataModuleKVS->cdsMembers->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("X1"));
     c.rows(*this);
 }
 

@@ -1,7 +1,11 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateText.h"
+#include "platform/core/NestedWait.h"
 
+#include <QCoreApplication>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 class ClockTest : public ::testing::Test {
@@ -84,4 +88,56 @@ TEST_F(ClockTest, CachedDateTextsEqualDirectFormattingAcrossSecondsAndMidnight)
         ASSERT_EQ(day.of(t), t.toString(QStringLiteral("yyyy-MM-dd")));
     }
     EXPECT_EQ(trv::clock().now(), QDateTime(QDate(2027, 1, 1), QTime(1, 0, 6)));
+}
+
+// The window thread waits in a nested loop (an editor's lines read on a
+// worker) while its timers fall due: each time-out runs once the wait is
+// over, at most once per timer, and not at all when the timer was stopped
+// or started again meanwhile (the new start runs at its own time).
+TEST_F(ClockTest, ATimeoutThatFallsDueInANestedWaitRunsWhenTheWaitIsOver)
+{
+    struct Case {
+        const char *name;
+        bool singleShot;
+        int interval;
+        qint64 inTheWait;                          // virtual time passed while waiting
+        std::function<void(trv::Timer &)> meanwhile; // also while waiting
+        int afterTheWait;                          // time-outs run right after it
+        int atTheEnd;                              // after 10 s more
+    };
+    const std::vector<Case> cases = {
+        {"single shot", true, 900, 1000, {}, 1, 1},
+        {"repeating, due three times", false, 300, 1000, {}, 1, 1 + 33},
+        {"not due yet", true, 900, 500, {}, 0, 1},
+        {"stopped meanwhile", true, 900, 1000, [](trv::Timer &t) { t.stop(); }, 0, 0},
+        {"started again meanwhile", true, 900, 1000, [](trv::Timer &t) { t.start(2000); }, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        trv::Timer t;
+        t.setSingleShot(c.singleShot);
+        t.setInterval(c.interval);
+        int n = 0;
+        std::optional<bool> inAWait;
+        t.onTimeout = [&] {
+            ++n;
+            inAWait = trv::NestedWait::Active();
+        };
+        t.start();
+        {
+            trv::NestedWait waiting;
+            clock->advance(c.inTheWait);
+            if (c.meanwhile)
+                c.meanwhile(t);
+            clock->advance(0);
+            EXPECT_EQ(n, 0) << "ran inside the wait";
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(n, c.afterTheWait);
+        clock->advance(10000 - c.inTheWait % c.interval);
+        EXPECT_EQ(n, c.atTheEnd);
+        if (inAWait)
+            EXPECT_FALSE(*inAWait);
+        t.stop();
+    }
 }

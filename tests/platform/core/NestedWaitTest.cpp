@@ -2,6 +2,11 @@
 // while it waits, and the wait ends when the work has.
 #include "platform/core/NestedWait.h"
 
+#include "platform/core/Clock.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QPromise>
 #include <QTimer>
 #include <atomic>
@@ -56,4 +61,60 @@ TEST(AwaitFuture, OffTheWindowThreadItBlocksUntilTheWorkEnds)
     work.finish();
     waiter.join();
     EXPECT_TRUE(returned);
+}
+
+// A remote call that a pool task makes waits the same way on its own
+// thread: the window thread's bus words and timers go on meanwhile.
+TEST(NestedWait, AWaitOnAnotherThreadHoldsNothingOfTheWindowThread)
+{
+    std::atomic<bool> started{false}, release{false};
+    std::thread other([&] {
+        trv::NestedWait waiting;
+        started = true;
+        for (int i = 0; i < 3000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(trv::NestedWait::Active());
+    bool fired = false;
+    trv::Timer t;
+    t.setSingleShot(true);
+    t.onTimeout = [&] { fired = true; };
+    t.start(5);
+    const QDeadlineTimer deadline(2000);
+    while (!fired && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(fired);
+    release = true;
+    other.join();
+}
+
+// A modal dialog opened from inside the wait turns a loop of its own: its
+// timers run there (only the wait's own loop holds them back).
+TEST(NestedWait, ALoopOpenedInsideTheWaitRunsItsTimers)
+{
+    QEventLoop waitLoop;
+    bool byItsTimer = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            QEventLoop modal;
+            trv::Timer closes;
+            closes.setSingleShot(true);
+            closes.onTimeout = [&] {
+                byItsTimer = true;
+                modal.quit();
+            };
+            closes.start(5);
+            QTimer::singleShot(2000, &modal, &QEventLoop::quit);
+            modal.exec();
+            waitLoop.quit();
+        },
+        Qt::QueuedConnection);
+    {
+        trv::NestedWait waiting;
+        waitLoop.exec();
+    }
+    EXPECT_TRUE(byItsTimer);
 }
