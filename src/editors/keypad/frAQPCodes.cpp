@@ -395,6 +395,8 @@ void TfAQPCodes::LoadCodes()
         ds->first();
         edMasterCode->setText(trv::currentText(ds, QStringLiteral("CODEDIGITS")));
         lbCodes->clear();
+        // One picture for every code (made once, not per row).
+        const QIcon key = ZavPictures::instance().Icon(QStringLiteral("Key"));
         for (ds->next(); !ds->eof(); ds->next()) {
             const keypad::TCodeRow row = keypad::ReadCodeRow(*ds);
             QString text = row.CodeName;
@@ -403,7 +405,7 @@ void TfAQPCodes::LoadCodes()
                 text = QStringLiteral("zonder naam");
             if (digits && !(row.Output[0] || row.Output[1] || row.Output[2] || row.Output[3]))
                 text += QStringLiteral("GEEN UITGANG!");
-            auto *item = new QListWidgetItem(ZavPictures::instance().Icon(QStringLiteral("Key")), text);
+            auto *item = new QListWidgetItem(key, text);
             item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
                           QStringLiteral("ActionNr %1").arg(trv::currentInt(ds, QStringLiteral("ACTIONNR"))));
             lbCodes->addItem(item);
