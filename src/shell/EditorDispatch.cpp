@@ -1,6 +1,7 @@
 #include "shell/EditorDispatch.h"
 
 #include "platform/log/Log.h"
+#include "platform/ui/StackPage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -258,7 +259,9 @@ QWidget *TEditorDispatcher::ensurePage(QStackedWidget *control, const QString &n
             m_pages.insert(name, control->widget(i));
             return control->widget(i);
         }
-    auto *pg = new QWidget;
+    // A page at rest while another is shown: the page controls ask only the
+    // page they show how much room it needs.
+    auto *pg = new trv::ui::StackPage;
     pg->setObjectName(name);
     pageLayout(pg);
     control->addWidget(pg);

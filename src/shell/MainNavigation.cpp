@@ -26,6 +26,7 @@
 #include "platform/dataset/RowAccess.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/ScreenFit.h"
+#include "platform/ui/StackPage.h"
 
 #include <QBoxLayout>
 #include <algorithm>
@@ -511,9 +512,9 @@ void TMainNavigation::buildNavigationPage()
         l->setContentsMargins(0, 0, 0, 0);
     tcNavigation = new QStackedWidget(place);
     tcNavigation->setObjectName(QStringLiteral("tcNavigation"));
-    tiNavigationOriginal = new QWidget;
+    tiNavigationOriginal = new trv::ui::StackPage;
     tiNavigationOriginal->setObjectName(QStringLiteral("tiNavigationOriginal"));
-    tiNavigationScreens = new QWidget;
+    tiNavigationScreens = new trv::ui::StackPage;
     tiNavigationScreens->setObjectName(QStringLiteral("tiNavigationScreens"));
     tcNavigation->addWidget(tiNavigationOriginal);
     tcNavigation->addWidget(tiNavigationScreens);

@@ -27,7 +27,9 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -423,6 +425,11 @@ void TMainNavigation::UpdateToSync()
     }
 }
 
+namespace {
+// Enough for the home page's nesting: window, left bar, splitter, page.
+constexpr int kLayoutPasses = 5;
+} // namespace
+
 void TMainNavigation::tcMainChange()
 {
     rectNavNavigation->hide();
@@ -431,8 +438,16 @@ void TMainNavigation::tcMainChange()
     if (m_tiles)
         m_tiles->SetModuleSelectionWidth(onNav && tcNavigation->currentWidget() == tiNavigationOriginal);
     if (onNav && DataModuleKVS && DataModuleKVS->cdsMembers && DataModuleKVS->cdsMembers->active()) {
-        UpdateNavigation();
         rectNavNavigation->show();
+        // The tiles are drawn for the room the page is shown with: the page
+        // just shown, the strip's new width and the buttons below are laid
+        // out first. Drawn before, they were drawn for the room the page had
+        // when it was last shown, and again as soon as it got its own. Each
+        // pass lays out one level further down (the strip's bar, the
+        // splitter, the page), asking for the next.
+        for (int pass = 0; pass < kLayoutPasses; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        UpdateNavigation();
     }
 }
 

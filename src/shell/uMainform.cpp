@@ -38,6 +38,7 @@
 #include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/ElideLabel.h"
 #include "platform/ui/ScreenFit.h"
+#include "platform/ui/StackPage.h"
 #include "shell/AwaitRemote.h"
 #include "platform/dataset/RowAccess.h"
 
@@ -154,7 +155,7 @@ void TMainform::buildWindowFrame()
     outer->addWidget(tcMaster);
 
     // ---- the open project (its contents come with BuildMainPage) ----
-    tiMain = new QWidget(tcMaster);
+    tiMain = new trv::ui::StackPage(tcMaster);
     tiMain->setObjectName(QStringLiteral("tiMain"));
     auto *mainLay = new QVBoxLayout(tiMain);
     mainLay->setContentsMargins(0, 0, 0, 0);
@@ -164,7 +165,7 @@ void TMainform::buildWindowFrame()
     tiMain->installEventFilter(this);
 
     // ---- the project chooser (its frame is made on first use) ----
-    tiBaseNavigation = new QWidget(tcMaster);
+    tiBaseNavigation = new trv::ui::StackPage(tcMaster);
     tiBaseNavigation->setObjectName(QStringLiteral("tiBaseNavigation"));
     auto *bnLay = new QVBoxLayout(tiBaseNavigation);
     bnLay->setContentsMargins(0, 0, 0, 0);
@@ -301,7 +302,7 @@ void TMainform::buildMainPageWidgets()
     splitMain->setObjectName(QStringLiteral("splitMain"));
     tcMain = new QStackedWidget(splitMain);
     tcMain->setObjectName(QStringLiteral("tcMain"));
-    tiNavigation = new QWidget;
+    tiNavigation = new trv::ui::StackPage;
     tiNavigation->setObjectName(QStringLiteral("tiNavigation"));
     auto *navLay = new QVBoxLayout(tiNavigation);
     navLay->setContentsMargins(24, 16, 24, 16);
@@ -330,7 +331,7 @@ void TMainform::buildMainPageWidgets()
     rightLay->setContentsMargins(4, 4, 4, 4);
     tcRight = new QStackedWidget(rectRight);
     tcRight->setObjectName(QStringLiteral("tcRight"));
-    tiBusMonitor = new QWidget;
+    tiBusMonitor = new trv::ui::StackPage;
     tiBusMonitor->setObjectName(QStringLiteral("tiBusMonitor"));
     auto *bmLay = new QVBoxLayout(tiBusMonitor);
     bmLay->setContentsMargins(0, 0, 0, 0);

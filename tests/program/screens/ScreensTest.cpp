@@ -39,6 +39,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <QStackedWidget>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QLabel>
 #include <set>
 
 using namespace trv::test;
@@ -198,6 +203,97 @@ TEST_F(Screens, MainWindowHomeAndMemberList)
     EXPECT_GE(search->width(), 150);
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
+}
+
+// What a page shows: its size, and each control shown on it with its place
+// on the page, its size and its text.
+QStringList PageContent(QWidget *page)
+{
+    QStringList out{QStringLiteral("%1 %2x%3").arg(page->objectName()).arg(page->width()).arg(page->height())};
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisible())
+            continue;
+        QString text;
+        if (auto *l = qobject_cast<QLabel *>(w))
+            text = l->text();
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            text = b->text();
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            text = e->text();
+        const QPoint at = w->mapTo(page, QPoint(0, 0));
+        out << QStringLiteral("%1 %2 at %3,%4 %5x%6 \"%7\"")
+                   .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                   .arg(at.x())
+                   .arg(at.y())
+                   .arg(w->width())
+                   .arg(w->height())
+                   .arg(text);
+    }
+    return out;
+}
+
+// A page shown again after the others (home, the member list, a relay's
+// editor, the AND functions, the settings) has the size and shows the
+// content it had: the pages not shown take no part in the room the window
+// gives the one shown.
+TEST_F(Screens, APageShownAgainKeepsItsSizeAndContent)
+{
+    const QString relay = MemberFor({QStringLiteral("SWC")});
+    ASSERT_FALSE(relay.isEmpty());
+    SelectMember(relay);
+    struct TPage {
+        const char *name;
+        std::function<QWidget *()> show;
+    };
+    QStackedWidget *modules = main->Navigation->Dispatcher().tcModules;
+    const std::vector<TPage> pages = {
+        {"home",
+         [&] {
+             main->Navigation->btnHomeClick();
+             return main->tcMain->currentWidget();
+         }},
+        {"member list",
+         [&] {
+             main->Navigation->ShowMembersList();
+             return main->tcMain->currentWidget();
+         }},
+        {"relay editor",
+         [&] {
+             main->Navigation->LaunchTheEdit(relay);
+             return modules->currentWidget();
+         }},
+        {"AND functions",
+         [&] {
+             SelectMember(relay);
+             Open(QStringLiteral("AndLogic"));
+             return main->tcMain->currentWidget();
+         }},
+        {"settings",
+         [&] {
+             main->Navigation->OpenConfig();
+             return main->tcMaster->currentWidget();
+         }},
+    };
+    // Each opened once, so that every page is made and holds its editor.
+    for (const TPage &p : pages) {
+        p.show();
+        Settled();
+    }
+    for (const TPage &p : pages) {
+        QWidget *page = p.show();
+        ASSERT_NE(page, nullptr) << p.name;
+        Settled();
+        const QStringList before = PageContent(page);
+        ASSERT_GT(before.size(), 3) << p.name << " shows nothing";
+        for (const TPage &other : pages)
+            if (&other != &p) {
+                other.show();
+                Settled();
+            }
+        EXPECT_EQ(p.show(), page) << p.name;
+        Settled();
+        EXPECT_EQ(PageContent(page), before) << p.name << " shown again after the others";
+    }
 }
 
 TEST_F(Screens, EveryBuiltEditor)
