@@ -3,6 +3,7 @@
 #include "data/DataMod.h"
 #include "data/DataModTables.h"
 #include "data/KVD_DSConnection.h"
+#include "data/MemberEvents.h"
 #include "data/uOpenDataSets.h"
 #include "members/RegisterMap.h"
 #include "platform/dataset/DataSet.h"
@@ -12,7 +13,9 @@
 #include "platform/remote/RemoteTask.h"
 #include "shell/uSplashScreen.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -329,6 +332,18 @@ void ZavSelPermissions::writeCodesInTurns(const QHash<QString, int> &codes)
     writeSlice(todo, 0);
 }
 
+size_t ZavSelPermissions::NextSliceRows(size_t rows, qint64 tookNs)
+{
+    // Storing a row costs about the same each time, but more on a busy
+    // machine: the next slice takes as many rows as the last slice's pace
+    // fits in the time a slice may take.
+    if (rows == 0)
+        return kFirstSliceRows;
+    const double perRowNs = std::max(1.0, double(tookNs) / double(rows));
+    const double fits = double(kSliceNs) / perRowNs;
+    return size_t(std::clamp(fits, double(kMinSliceRows), double(kMaxSliceRows)));
+}
+
 void ZavSelPermissions::writeSlice(std::shared_ptr<std::vector<std::pair<QString, int>>> todo, size_t from)
 {
     trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
@@ -336,8 +351,9 @@ void ZavSelPermissions::writeSlice(std::shared_ptr<std::vector<std::pair<QString
         runEnded(true);
         return;
     }
-    constexpr size_t kSlice = 100;
-    const size_t to = std::min(todo->size(), from + kSlice);
+    QElapsedTimer took;
+    took.start();
+    const size_t to = std::min(todo->size(), from + m_sliceRows);
     try {
         std::unique_ptr<trv::DataSet> c = m->clone(true);
         trv::Field &selectable = c->fieldByName(QStringLiteral("SELECTABLE"));
@@ -345,12 +361,19 @@ void ZavSelPermissions::writeSlice(std::shared_ptr<std::vector<std::pair<QString
             if (c->locate(QStringLiteral("MEMBERID"), {(*todo)[i].first})) // a member deleted meanwhile is passed
                 trv::writeRow(*c, trv::RowWrite::Edit, [&] { selectable.setAsInteger((*todo)[i].second); });
         c.reset();
+        // The screens that show members follow once, after the last slice:
+        // a class changes nothing Home shows, and each slice stored would
+        // have them count and draw every member again.
+        const QSignalBlocker quiet(&TMemberEvents::instance());
         TDataModuleKVS::ApplyUpdates(*m);
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("ZavSelPermissions.SetSelectionPermissions/Apply"), e);
     }
-    if (to < todo->size())
+    m_sliceRows = NextSliceRows(to - from, took.nsecsElapsed());
+    if (to < todo->size()) {
         QTimer::singleShot(0, this, [this, todo, to] { writeSlice(todo, to); });
-    else
-        runEnded(true);
+        return;
+    }
+    emit TMemberEvents::instance().membersStored();
+    runEnded(true);
 }

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -65,6 +66,15 @@ public:
     // while a run is under way runs once more after it.
     void StartSelectionPermissions();
     bool Running() const { return m_running; }
+
+    // The codes are written a slice of members per turn of the window's
+    // event loop, each slice stored as one; a slice takes about kSliceNs.
+    static constexpr qint64 kSliceNs = 12'000'000;
+    static constexpr size_t kFirstSliceRows = 20;
+    static constexpr size_t kMinSliceRows = 4;
+    static constexpr size_t kMaxSliceRows = 200;
+    // The rows of the next slice, after a slice of rows took tookNs.
+    static size_t NextSliceRows(size_t rows, qint64 tookNs);
     std::function<void(bool changed)> Ended;
 
     // Only during a run: the scanned table's cursor and the members' cursor.
@@ -80,6 +90,7 @@ private:
     void writeCodesInTurns(const QHash<QString, int> &codes);
     void writeSlice(std::shared_ptr<std::vector<std::pair<QString, int>>> todo, size_t from);
     void runEnded(bool changed);
+    size_t m_sliceRows = kFirstSliceRows;
     bool m_running = false;
     bool m_again = false;
 };
