@@ -14,6 +14,7 @@
 #include "platform/ui/ElideLabel.h"
 #include "platform/ui/FlowLayout.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/StackPage.h"
 #include "shell/MainNavigation.h"
 
 #include <QAction>
@@ -87,7 +88,10 @@ QFrame *card(QWidget *parent, const QString &name)
 QVBoxLayout *addPage(QStackedWidget *tc, QWidget *&page, const char *name, const QString &tabText,
                      const QString &title, int spacing = 10)
 {
-    page = trv::ui::named<QWidget>(tc, QString::fromLatin1(name));
+    // At rest while another detail page is shown: the details' page
+    // control asks only the page it shows for its room (the others' texts
+    // are not laid out for it).
+    page = trv::ui::named<trv::ui::StackPage>(tc, QString::fromLatin1(name));
     page->setWindowTitle(tabText);
     auto *l = new QVBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
@@ -626,6 +630,9 @@ void TframeMemberList::buildAdvanced()
     auto *cl = new QVBoxLayout(content);
     cl->setContentsMargins(0, 0, 6, 0);
     cl->setSpacing(8);
+    // Placed while still empty: placed full, the scroll area would measure
+    // every wrapped text of the page now, long before the page is shown.
+    scroll->setWidget(content);
     QVBoxLayout *lastTexts = nullptr;
     auto tool = [&](const QString &title, const QString &text, std::initializer_list<QPushButton **> buttons,
                     std::initializer_list<std::pair<const char *, const char *>> names, const QString &note2 = QString()) {
@@ -700,7 +707,6 @@ void TframeMemberList::buildAdvanced()
          QStringLiteral("Experimentele fase waarin rekening gehouden wordt met busload. (Enkel gebruik door ons)"),
          {&btnBusLoad}, {{"btnBusLoad", "Busload"}});
     cl->addStretch(1);
-    scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 }
 

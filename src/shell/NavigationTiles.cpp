@@ -396,7 +396,7 @@ bool TNavigationTiles::drawTiles()
                 const int room = m_geo.Height - 8 - 2 * t->frameWidth() - 2 * std::max(0, lay->spacing()) - countHeight
                     - std::max(nameHeight, lblName->heightForWidth(nameRoom));
                 const int side = std::max(8, std::min(m_geo.Width - 16, room));
-                img->setPixmap(QPixmap::fromImage(image).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                img->setPixmap(scaledPicture(image, side));
             }
             lblName->setAttribute(Qt::WA_TransparentForMouseEvents);
             for (QLabel *l : {lblCount, lblName})
@@ -428,7 +428,7 @@ bool TNavigationTiles::drawTiles()
                     si->setAlignment(Qt::AlignCenter);
                     si->setAttribute(Qt::WA_TransparentForMouseEvents);
                     si->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-                    si->setPixmap(QPixmap::fromImage(image).scaled(thumb, thumb, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                    si->setPixmap(scaledPicture(image, thumb));
                     sl->addWidget(si, 1);
                 }
                 if (stripTile - 4 >= captionHeight) {
@@ -459,6 +459,20 @@ bool TNavigationTiles::drawTiles()
         return false;
     }
     return true;
+}
+
+QPixmap TNavigationTiles::scaledPicture(const QImage &image, int side)
+{
+    const QPair<qint64, int> key(image.cacheKey(), side);
+    if (const auto it = m_scaled.constFind(key); it != m_scaled.constEnd())
+        return it.value();
+    // A window resized by hand passes through many sizes: only the last
+    // few drawings' pictures are worth keeping.
+    if (m_scaled.size() > 256)
+        m_scaled.clear();
+    const QPixmap p = QPixmap::fromImage(image).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_scaled.insert(key, p);
+    return p;
 }
 
 bool TNavigationTiles::eventFilter(QObject *o, QEvent *e)

@@ -5,6 +5,9 @@
 // left of the working area. A click filters the members on the tile's kind
 // and opens the editor of the first one.
 #include <QFrame>
+#include <QHash>
+#include <QPair>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -122,6 +125,10 @@ private:
     QString drawingInputs();
     // False when a failure left the tiles drawn in part.
     bool drawTiles();
+    // A group's picture scaled smoothly to fit side x side, kept for the
+    // next drawing (the tiles are drawn anew at every change of the page's
+    // size, at the same few sizes).
+    QPixmap scaledPicture(const QImage &image, int side);
 
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_panel;
@@ -129,6 +136,7 @@ private:
     std::unique_ptr<trv::DataSet> m_list;
     TTileGeometry m_geo;
     QString m_drawnFor; // drawingInputs() of the tiles on the panel
+    QHash<QPair<qint64, int>, QPixmap> m_scaled; // by the picture's cache key and the side
     bool m_drawing = false;
     // The panel's resizes while a window is laid out come several to an
     // event: the tiles follow once, in an event of their own.

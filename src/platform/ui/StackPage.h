@@ -14,7 +14,13 @@
 // a size hint and a minimum size hint of nothing and no height for a
 // width; its own minimum and maximum sizes, if set, still count. Shown
 // again, it answers as any widget does, and the page control lays out anew
-// as it does for any page change. Window thread only.
+// as it does for any page change.
+//
+// A resting page also keeps its updates off: a page control turns its own
+// updates off and on again around every page change, and Qt walks every
+// control of every page for each; a page whose updates are off by itself is
+// passed over, with all it holds. Shown again, its updates come back on
+// with its page control's. Window thread only.
 #include <QWidget>
 
 namespace trv::ui {
@@ -26,6 +32,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
+    void setVisible(bool visible) override;
 
 private:
     // Hidden as a page control hides the pages it does not show.

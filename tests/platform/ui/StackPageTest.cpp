@@ -6,6 +6,7 @@
 #include "platform/ui/StackPage.h"
 #include "support/TestSupport.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -222,6 +223,56 @@ TEST(StackPage, APageShownAgainGetsItsRoomBack)
     trv::test::settle(50);
     EXPECT_EQ(window.minimumSizeHint(), homeMinimum);
     EXPECT_EQ(home->geometry(), homeRect);
+}
+
+// A page shown again is drawn again: every control on it has its updates
+// back (but one its owner turned off), and a change paints; a resting page
+// is passed over when the page control turns its updates off and on.
+TEST(StackPage, APageShownAgainIsDrawnAgain)
+{
+    QWidget window;
+    auto *l = new QVBoxLayout(&window);
+    auto *stack = new QStackedWidget(&window);
+    l->addWidget(stack);
+    auto *home = new trv::ui::StackPage;
+    wrappedText(home);
+    CountingLabel *text = nullptr;
+    trv::ui::StackPage *editor = largePage(&text);
+    auto *frozen = new QLabel(QStringLiteral("Busmonitor"), editor);
+    editor->layout()->addWidget(frozen);
+    frozen->setUpdatesEnabled(false); // turned off by its owner
+    stack->addWidget(home);
+    stack->addWidget(editor);
+    window.resize(600, 500);
+    window.show();
+    trv::test::settle(50);
+
+    for (int round = 0; round < 3; ++round) {
+        stack->setCurrentWidget(editor);
+        trv::test::settle(20);
+        EXPECT_FALSE(home->findChild<QLabel *>()->updatesEnabled()) << "round " << round << ": the resting page was walked";
+        stack->setCurrentWidget(home);
+        trv::test::settle(20);
+        EXPECT_FALSE(text->updatesEnabled()) << "round " << round;
+    }
+    stack->setCurrentWidget(editor);
+    trv::test::settle(50);
+    for (QWidget *w : editor->findChildren<QWidget *>())
+        EXPECT_EQ(w->updatesEnabled(), w != frozen) << w->objectName().toStdString() << " " << w->metaObject()->className();
+    EXPECT_TRUE(editor->updatesEnabled());
+
+    struct Paints : QObject {
+        int n = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++n;
+            return false;
+        }
+    } paints;
+    text->installEventFilter(&paints);
+    text->setText(QStringLiteral("Relais keuken"));
+    ASSERT_TRUE(trv::test::waitFor([&] { return paints.n > 0; }, 2000)) << "the page shown again was not drawn";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <map>
 
 using namespace navtest;
 
@@ -187,6 +188,36 @@ TEST_F(TilesFixture, NarrowTilesShowWholeNamesAndTheStripSaysWhatItOpens)
         ASSERT_NE(picture, nullptr) << s->toolTip().toStdString();
         EXPECT_FALSE(picture->pixmap().isNull());
     }
+}
+
+// The pictures follow the panel's size each time the tiles are drawn again:
+// smaller on a narrow panel, the same as before at a size seen before.
+TEST_F(TilesFixture, PicturesFollowThePanelBothWays)
+{
+    start({{"A", 1, 1, 1, "SWC_4"}, {"M", 1, 2, 5, "MVD_31"}, {"E", 1, 5, 3, "PQN_21"}});
+    nav->UpdateNavigation();
+    const QSize sizes[] = {{1000, 600}, {560, 240}, {1000, 600}, {760, 420}, {560, 240}};
+    std::map<std::pair<int, int>, std::vector<QSize>> seen;
+    for (const QSize &size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        nav->NavTiles().panNavigation()->parentWidget()->resize(size);
+        nav->NavTiles().SetNavigation();
+        std::vector<QSize> pictures;
+        for (TNavTile *t : nav->NavTiles().Tiles()) {
+            const auto *picture = t->findChild<QLabel *>(QStringLiteral("imgGroup"));
+            ASSERT_NE(picture, nullptr);
+            const QSize p = picture->pixmap().size();
+            EXPECT_LE(p.width(), t->width() - 16);
+            EXPECT_LT(p.height(), t->height());
+            pictures.push_back(p);
+        }
+        const auto key = std::make_pair(size.width(), size.height());
+        if (seen.count(key)) {
+            EXPECT_EQ(pictures, seen[key]) << "not the pictures drawn at this size before";
+        }
+        seen[key] = pictures;
+    }
+    EXPECT_NE(seen[std::make_pair(1000, 600)], seen[std::make_pair(560, 240)]);
 }
 
 TEST_F(TilesFixture, ClickingATileOpensTheEditorOfItsFirstMember)
