@@ -136,8 +136,9 @@ TEST_F(ClockTest, ATimeoutThatFallsDueInANestedWaitRunsWhenTheWaitIsOver)
         EXPECT_EQ(n, c.afterTheWait);
         clock->advance(10000 - c.inTheWait % c.interval);
         EXPECT_EQ(n, c.atTheEnd);
-        if (inAWait)
+        if (inAWait) {
             EXPECT_FALSE(*inAWait);
+        }
         t.stop();
     }
 }
