@@ -162,16 +162,28 @@ TEST_P(StackPageAnswers, AsAPageControlHoldingTheShownPageAlone)
 INSTANTIATE_TEST_SUITE_P(Pages, StackPageAnswers, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<PageCase> &i) { return std::string(i.param.name); });
 
-TEST(StackPage, WhatARestingPageHoldsIsNotAsked)
-{
+// A window whose page control holds Home (a wrapped text) and a large
+// editor page whose text counts the size questions it gets.
+struct HomeAndEditor {
     QWidget window;
-    auto *l = new QVBoxLayout(&window);
-    auto *stack = new QStackedWidget(&window);
-    l->addWidget(stack);
-    auto *home = new trv::ui::StackPage;
-    wrappedText(home);
+    QStackedWidget *stack = new QStackedWidget(&window);
+    trv::ui::StackPage *home = new trv::ui::StackPage;
     CountingLabel *text = nullptr;
     trv::ui::StackPage *editor = largePage(&text);
+    HomeAndEditor()
+    {
+        (new QVBoxLayout(&window))->addWidget(stack);
+        wrappedText(home);
+    }
+};
+
+TEST(StackPage, WhatARestingPageHoldsIsNotAsked)
+{
+    HomeAndEditor f;
+    QWidget &window = f.window;
+    QStackedWidget *stack = f.stack;
+    trv::ui::StackPage *home = f.home, *editor = f.editor;
+    CountingLabel *text = f.text;
     stack->addWidget(home);
     stack->addWidget(editor);
     stack->setCurrentWidget(editor);
@@ -230,14 +242,11 @@ TEST(StackPage, APageShownAgainGetsItsRoomBack)
 // is passed over when the page control turns its updates off and on.
 TEST(StackPage, APageShownAgainIsDrawnAgain)
 {
-    QWidget window;
-    auto *l = new QVBoxLayout(&window);
-    auto *stack = new QStackedWidget(&window);
-    l->addWidget(stack);
-    auto *home = new trv::ui::StackPage;
-    wrappedText(home);
-    CountingLabel *text = nullptr;
-    trv::ui::StackPage *editor = largePage(&text);
+    HomeAndEditor f;
+    QWidget &window = f.window;
+    QStackedWidget *stack = f.stack;
+    trv::ui::StackPage *home = f.home, *editor = f.editor;
+    CountingLabel *text = f.text;
     auto *frozen = new QLabel(QStringLiteral("Busmonitor"), editor);
     editor->layout()->addWidget(frozen);
     frozen->setUpdatesEnabled(false); // turned off by its owner
