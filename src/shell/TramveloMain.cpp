@@ -56,12 +56,14 @@ constexpr qint64 kErrorLogCap = 2000 * 1024;
 constexpr qint64 kExitBudgetMs = 1500;
 constexpr qint64 kLeastExitWaitMs = 200;
 
-// The font configuration (its files parsed, the font caches mapped: 15-20 ms)
+// The font configuration (its files parsed, the font caches mapped: 6-10 ms)
 // is what the first text laid out waits for, the splash's. It loads on a
-// thread of its own from the start, while the application and the splash are
-// made; the library is the one the windows use, mapped with them. Should it
-// fail, the first text loads it as before; `failure` says why, read once the
-// thread has ended.
+// thread of its own from the start, while the application is made; the
+// library is the one the windows use, mapped with them. The window thread
+// waits for the thread before its first text: the library does not wait for
+// a load under way elsewhere but starts one of its own, and the two then
+// parse the same files side by side. Should it fail, the first text loads
+// it as before; `failure` says why, read once the thread has ended.
 std::jthread LoadFontConfiguration(QString &failure)
 {
     return std::jthread([&failure] {
@@ -173,6 +175,7 @@ int RunTramvelo(int argc, char **argv)
     // The program's base style from its first window on: the splash would
     // otherwise be polished and laid out again when the style book comes.
     TStyleBooks::UseBaseStyle();
+    fontConfiguration.join();
     ShowStartSplash();
 
     ZavTheLocations &loc = ZavTheLocations::instance();
@@ -244,7 +247,6 @@ int RunTramvelo(int argc, char **argv)
         mainform->show();
         TSplashScreen::Hide();
         trv::shell::ReportStartup(startTime, mainform.get());
-        fontConfiguration.join();
         if (!fontFailure.isEmpty())
             trv::logError(QStringLiteral("Main.LoadFontConfiguration"), fontFailure);
         rc = app.exec();
