@@ -4,11 +4,14 @@
 set(TRAMVELO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # tramvelo_library(<name> DEPS <libs...>) globs every .cpp/.h below the
-# current folder into the static library tramvelo_<name>.
+# current folder into the static library tramvelo_<name>. A "loadable"
+# folder below it holds a library of its own that the program opens when
+# first needed: its CMakeLists builds it.
 function(tramvelo_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER _src EXCLUDE REGEX "/loadable/")
   if(NOT _src)
     set(_src ${PROJECT_SOURCE_DIR}/src/platform/empty.cpp)
   endif()

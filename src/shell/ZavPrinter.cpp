@@ -1,12 +1,34 @@
 #include "shell/ZavPrinter.h"
 
+#include "platform/core/LazyLibrary.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
+#include "shell/loadable/PrintSupport.h"
 
 #include <QDir>
-#include <QPrintPreviewDialog>
-#include <QPrinterInfo>
-#include <QPrinter>
+#include <QPagedPaintDevice>
+
+namespace {
+
+struct PrintApi {
+    trv::print::PrinterInstalledFn *printerInstalled = nullptr;
+    trv::print::ShowPreviewFn *showPreview = nullptr;
+};
+
+// The print part, opened the first time; nullptr (the reason in why) when
+// it cannot be.
+const PrintApi *printApi(QString *why)
+{
+    static PrintApi api;
+    static trv::LazyLibrary part(trv::paths::loadableFile(QStringLiteral("tramvelo_print")), [](trv::LazyLibrary &l) {
+        l.resolve(api.printerInstalled, trv::print::kPrinterInstalled);
+        l.resolve(api.showPreview, trv::print::kShowPreview);
+    });
+    return part.ready(why) ? &api : nullptr;
+}
+
+} // namespace
 
 ZavPrinter &ZavPrinter::instance()
 {
@@ -21,17 +43,16 @@ void ZavPrinter::ShowPreview(const trv::report::TReport &report, QWidget *parent
         return;
     }
     try {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        printer.setDocName(trv::report::expandTitle(report));
-        QPrintPreviewDialog dlg(&printer, parent);
-        dlg.setWindowTitle(trv::report::expandTitle(report));
-        dlg.resize(900, 1000);
-        QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
-                         [&report](QPrinter *p) { trv::report::paint(report, *p); });
+        QString why;
+        const PrintApi *api = printApi(&why);
+        if (!api) {
+            trv::logError(QStringLiteral("ZavPrinter.ShowPreview"), why);
+            trv::prompts().message(PreviewFailedText + why, trv::PromptKind::Error);
+            return;
+        }
         trv::ModalDialogTime counted;
-        dlg.exec();
+        api->showPreview(parent, trv::report::expandTitle(report),
+                         [&report](QPagedPaintDevice &device) { trv::report::paint(report, device); });
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("ZavPrinter.ShowPreview"), e);
     }
@@ -41,7 +62,13 @@ bool ZavPrinter::HasPrinter()
 {
     if (PrinterAvailable)
         return PrinterAvailable();
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
+    QString why;
+    const PrintApi *api = printApi(&why);
+    if (!api) {
+        trv::logError(QStringLiteral("ZavPrinter.HasPrinter"), why);
+        return false;
+    }
+    return api->printerInstalled();
 }
 
 bool ZavPrinter::ShowPreviewOrPdf(const trv::report::TReport &report, QWidget *parent, const QString &folder,
@@ -60,16 +87,6 @@ bool ZavPrinter::ShowPreviewOrPdf(const trv::report::TReport &report, QWidget *p
         return true;
     trv::prompts().message(PdfFailedText + path, trv::PromptKind::Error);
     return false;
-}
-
-bool ZavPrinter::Print(const trv::report::TReport &report, QPrinter &printer)
-{
-    try {
-        return trv::report::paint(report, printer) > 0;
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("ZavPrinter.Print"), e);
-        return false;
-    }
 }
 
 bool ZavPrinter::PrintToPdf(const trv::report::TReport &report, const QString &path)

@@ -4,6 +4,8 @@ namespace trv {
 
 LazyLibrary::LazyLibrary(const QString &name, int version, Bind bind) : m_lib(name, version), m_bind(std::move(bind)) {}
 
+LazyLibrary::LazyLibrary(const QString &fileName, Bind bind) : m_lib(fileName), m_bind(std::move(bind)) {}
+
 bool LazyLibrary::ready(QString *error)
 {
     std::call_once(m_once, [this] {

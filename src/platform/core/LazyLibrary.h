@@ -28,6 +28,8 @@ public:
     using Bind = std::function<void(LazyLibrary &)>;
     // `name` as QLibrary takes it ("curl" for libcurl.so.<version>).
     LazyLibrary(const QString &name, int version, Bind bind);
+    // A library by its file's path (one of the program's own loadable parts).
+    LazyLibrary(const QString &fileName, Bind bind);
     LazyLibrary(const LazyLibrary &) = delete;
     LazyLibrary &operator=(const LazyLibrary &) = delete;
 

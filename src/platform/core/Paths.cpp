@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 
 namespace trv::paths {
 
@@ -32,6 +33,24 @@ QString resourcesFolder()
 QString resourceFile(const QString &name)
 {
     return resourcesFolder() + QLatin1Char('/') + name;
+}
+
+QString loadableFile(const QString &name)
+{
+    const QString file = QStringLiteral("lib%1.so").arg(name);
+    QStringList folders;
+    if (QCoreApplication::instance())
+        folders << QCoreApplication::applicationDirPath();
+    const QString build = qEnvironmentVariable("TRAMVELO_BINARY_DIR");
+    if (!build.isEmpty())
+        folders << build;
+    folders << QStringLiteral("/usr/lib/tramvelo");
+    for (const QString &folder : folders) {
+        const QString path = folder + QLatin1Char('/') + file;
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return folders.first() + QLatin1Char('/') + file;
 }
 
 bool ensureFolder(const QString &folder, const QString &where)

@@ -10,7 +10,10 @@
 #include "platform/report/Report.h"
 #include "shell/ZavPrinter.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPrintPreviewWidget>
+#include <QTimer>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -79,6 +82,34 @@ TEST_F(MemberListReport, ThePrintButtonPreviewsTheListUnderTheProjectsName)
                                    [](const QStringList &b) { return b.value(2) == QLatin1String("Relais keuken"); });
     ASSERT_NE(band, shown->bands.end());
     EXPECT_EQ(*band, (QStringList{"2", "17", "Relais keuken", "SWC_4", "Automaat 3\nKelder links"}));
+}
+
+// Without a stand-in the print button opens Qt's preview from the
+// program's print part, titled as the report, its pages painted.
+TEST_F(MemberListReport, ThePrintButtonOpensThePreviewFromThePrintPart)
+{
+    TframeMemberList *f = openList();
+    ASSERT_NE(f, nullptr);
+    QString previewClass, previewTitle;
+    int pages = -1;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        poll.stop();
+        previewClass = QString::fromLatin1(modal->metaObject()->className());
+        previewTitle = modal->windowTitle();
+        if (auto *view = modal->findChild<QPrintPreviewWidget *>())
+            pages = view->pageCount();
+        modal->close();
+    });
+    poll.start();
+    f->btnPrintList->click();
+    EXPECT_EQ(previewClass, QStringLiteral("QPrintPreviewDialog"));
+    EXPECT_EQ(previewTitle, QStringLiteral("Members lijst ") + ZavTheLocations::instance().ProjDirName);
+    EXPECT_GE(pages, 1);
 }
 
 TEST(Report, TitleFieldsAndVariables)

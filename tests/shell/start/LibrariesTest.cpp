@@ -41,7 +41,8 @@ TEST(Program, OpensTheDatabaseAndOtherLibrariesWhenFirstNeeded)
 {
     ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
     const QStringList laterLibraries = {QStringLiteral("libfbclient"), QStringLiteral("libqrencode"),
-                                        QStringLiteral("libcurl"), QStringLiteral("libzip")};
+                                        QStringLiteral("libcurl"), QStringLiteral("libzip"),
+                                        QStringLiteral("libQt6PrintSupport")};
     for (const bool lastProject : {false, true}) {
         SCOPED_TRACE(lastProject ? "the last project opens at start" : "the chooser");
         QTemporaryDir home;
