@@ -4,6 +4,7 @@
 #include "bus/BusSequence.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
+#include "data/SharedCursors.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_Pictures.h"
 #include "data/uHelpFiles.h"
@@ -669,9 +670,12 @@ void TframeSferen::writeParameter(int nr, const QList<int> &types, bool on, cons
     });
     if (!stored || ids.isEmpty())
         return;
+    // The steps go on while the installer may work in another member's
+    // editor: each addresses its member as stored (the series' member scope)
+    // and leaves the shared members where the installer has them.
     auto *seq = new TBusSequence(page.Where(method), this, nullptr, this);
     for (const QString &id : ids) {
-        seq->Program(id, [id] { return dmBusConnection && locateMember(id) && dmBusConnection->SendParameters(); }, QStringLiteral("SendParameters ") + id);
+        seq->Program(id, [] { return dmBusConnection && dmBusConnection->SendParameters(); }, QStringLiteral("SendParameters ") + id);
         seq->Wait(kParamWait);
     }
     startSeries(seq, method);
@@ -964,9 +968,18 @@ void TframeSferen::pickReturned(const std::function<void()> &then)
         return;
     }
     page.Edit(m, QStringLiteral("ActivateTheForm/PARAM6"), [m] { m->fieldByName(QStringLiteral("PARAM6")).setAsInteger(-1); });
+    // A step that runs later (behind another series of the screen) finds
+    // the installer maybe in another member's editor: the line is reached
+    // through the shared cursors, which are put back as they were found.
     auto *seq = new TBusSequence(where, this, nullptr, this);
-    seq->Program(id, [onTheLine] { return dmBusConnection && onTheLine() && dmBusConnection->ProgramALine(false); }, QStringLiteral("ProgramALine"))
-        .Program(id, [id] { return dmBusConnection && locateMember(id) && dmBusConnection->SendParameters(); }, QStringLiteral("SendParameters"))
+    seq->Program(
+           id,
+           [onTheLine, lines] {
+               const TKeepSharedCursors keep({lines});
+               return dmBusConnection && onTheLine() && dmBusConnection->ProgramALine(false);
+           },
+           QStringLiteral("ProgramALine"))
+        .Program(id, [] { return dmBusConnection && dmBusConnection->SendParameters(); }, QStringLiteral("SendParameters"))
         .Wait(kParamWait);
     startSeries(seq, QStringLiteral("ActivateTheForm/refill"), then);
 }

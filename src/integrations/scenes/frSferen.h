@@ -25,7 +25,10 @@
 // (the member has a scene-action line in use), PARAM8 (the first member of
 // the group's list, set at every fill). Each member's parameters go out
 // one second after the previous member's, in a bus series with the frame as
-// its page (disabled meanwhile); the window thread never waits.
+// its page (disabled meanwhile); the window thread never waits, and the
+// installer may open another member's editor meanwhile: the series' steps
+// leave the shared members, line tables and SelDataSet as the installer has
+// them.
 //
 // Window thread only. Made once by the main window's dispatcher.
 #include "actions/frInsertMember.h"
