@@ -74,16 +74,3 @@ QString DimmingMembersFilter()
 {
     return VersionFilter({QStringLiteral("GLW1K*"), QStringLiteral("DMX*"), QStringLiteral("RGBW_*"), QStringLiteral("ana_*")});
 }
-
-bool LocateMemberAnyFilter(const QString &id)
-{
-    trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-    if (!m || !m->active() || id.isEmpty())
-        return false;
-    if (m->locate(QStringLiteral("MEMBERID"), {id}))
-        return true;
-    if (!m->filtered())
-        return false;
-    m->setFiltered(false);
-    return m->locate(QStringLiteral("MEMBERID"), {id});
-}

@@ -20,11 +20,6 @@ QString VersionFilterInBrackets(const QStringList &patterns);
 // asBasicFilter the selection list's name search builds on the filter
 // (TframeSelection::BasicFilter); the software member page leaves it.
 void ShowMemberFamily(const QString &filter, bool asBasicFilter = true);
-// Puts the shared members dataset (and with it the member's action lines)
-// on a member. A filter left on the members by a list or an editor does not
-// hide it: the filter is switched off then. False when the member is not in
-// the project.
-bool LocateMemberAnyFilter(const QString &id);
 // Hides the main window's version indicator (SelectTheMember).
 void HideVersionIndicator();
 // The dimming members: one-channel dimmers, DMX controllers, RGBW members

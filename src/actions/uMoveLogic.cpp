@@ -4,6 +4,7 @@
 #include "actions/MemberFamily.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
+#include "data/SharedCursors.h"
 #include "data/uOpenDataSets.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"

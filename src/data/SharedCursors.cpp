@@ -12,15 +12,30 @@ const QString kWhere = QStringLiteral("TKeepSharedCursors");
 
 } // namespace
 
-TKeepSharedCursors::TKeepSharedCursors(std::initializer_list<trv::DataSet *> lineTables)
+bool LocateMemberAnyFilter(const QString &id)
+{
+    trv::DataSet *m = SharedMembers();
+    if (!m || !m->active() || id.isEmpty())
+        return false;
+    if (m->locate(QStringLiteral("MEMBERID"), {id}))
+        return true;
+    if (!m->filtered())
+        return false;
+    m->setFiltered(false);
+    return m->locate(QStringLiteral("MEMBERID"), {id});
+}
+
+TKeepSharedCursors::TKeepSharedCursors()
 {
     TDataModuleKVS *dm = DataModuleKVS;
     if (!dm)
         return;
     try {
         m_members = remember(dm->cdsMembers, QStringLiteral("MEMBERID"));
-        for (trv::DataSet *ds : lineTables)
-            if (ds)
+        // The open line tables: each shows the lines of the member the
+        // members stand on.
+        for (trv::DataSet *ds : dm->TableDataSets())
+            if (ds && ds->active() && ds->masterSource() == dm->cdsMembers)
                 m_lines.push_back(remember(ds, ds->keyFieldName()));
         m_sel = dm->SelDataSet;
         m_remembered = true;

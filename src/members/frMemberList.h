@@ -290,6 +290,10 @@ public:
     QPushButton *btnConsumptionBack = nullptr;
 
 private:
+    // A step of the version sweep while another page is shown: the member
+    // asked (when it can answer) without moving the member that page works
+    // on, nor the list's selection.
+    bool askElsewhere(const QString &id, bool ask);
     void buildTop(QWidget *left);
     void buildGeneral();
     void buildParams();

@@ -8,6 +8,7 @@
 #include "bus/TRV_BusConnection.h"
 #include "bus/uResetToFactory.h"
 #include "data/DataMod.h"
+#include "data/SharedCursors.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uFrameHelper.h"
@@ -261,6 +262,8 @@ void TframeMemberList::btnVersionListClick()
                 const int row = m_model->ItemMemberID(i) == id ? i : m_model->IndexOf(id);
                 if (row < 0)
                     return true;
+                if (!Shown())
+                    return askElsewhere(id, ask);
                 selectRow(row);
                 ZavCStuff::instance().SelectedMember = id;
                 ShowCurrentMember();
@@ -280,12 +283,33 @@ void TframeMemberList::btnVersionListClick()
             BusDecoder->AskingVersions = false;
         if (r.end != TBusSequence::TEnd::Completed)
             trv::logInfo(QStringLiteral("TframeMemberList.btnVersionListClick: the sweep ended at ") + r.step);
+        // Behind another page the member chosen there stays the selected
+        // one; the list takes it when it is shown again.
+        if (!Shown())
+            return;
         ZavCStuff::instance().SelectedMember = remembered;
         RenewedElementsold.clear();
         SelectCurrentMember();
     });
     if (!started)
         BusDecoder->AskingVersions = false;
+}
+
+bool TframeMemberList::askElsewhere(const QString &id, bool ask)
+{
+    if (!ask)
+        return true;
+    // The question goes to the member the shared members stand on, and the
+    // decoder takes its answer for that member: they are put on it for the
+    // question and given back to the page the installer works on.
+    const TKeepSharedCursors keep;
+    if (!LocateMemberAnyFilter(id)) {
+        trv::logError(QStringLiteral("TframeMemberList.btnVersionListClick"), QStringLiteral("member %1 is gone; not asked").arg(id));
+        return true;
+    }
+    if (link()->BusMonitorLine)
+        link()->BusMonitorLine(QStringLiteral("--------------------"));
+    return link()->SendVersion(false);
 }
 
 // ------------------------------------------------------------ printing and deleting

@@ -974,8 +974,8 @@ void TframeSferen::pickReturned(const std::function<void()> &then)
     auto *seq = new TBusSequence(where, this, nullptr, this);
     seq->Program(
            id,
-           [onTheLine, lines] {
-               const TKeepSharedCursors keep({lines});
+           [onTheLine] {
+               const TKeepSharedCursors keep;
                return dmBusConnection && onTheLine() && dmBusConnection->ProgramALine(false);
            },
            QStringLiteral("ProgramALine"))

@@ -31,6 +31,7 @@ struct TShared {
     QString line; // "MEMBERID/ACTIONNR" of the line table's current row
     QString lineFilter;
     QStringList lines; // every line in view
+    QString otherTable; // another open line table: its filter and row
     trv::DataSet *sel = nullptr;
     bool operator==(const TShared &) const = default;
 };
@@ -39,7 +40,7 @@ void PrintTo(const TShared &s, std::ostream *os)
 {
     *os << "member " << s.member.toStdString() << " (filter '" << s.membersFilter.toStdString() << "'), line "
         << s.line.toStdString() << " (filter '" << s.lineFilter.toStdString() << "': "
-        << s.lines.join(QLatin1Char(' ')).toStdString() << "), SelDataSet "
+        << s.lines.join(QLatin1Char(' ')).toStdString() << "), RGBW lines " << s.otherTable.toStdString() << ", SelDataSet "
         << (s.sel ? s.sel->name().toStdString() : std::string("none"));
 }
 
@@ -52,10 +53,14 @@ protected:
         m << memberRow(s, QStringLiteral("B"), 5, 2, 2, QStringLiteral("GLW1K_16"));
         m << memberRow(s, QStringLiteral("X"), 6, 1, 2, QStringLiteral("GLW1K_16"));
         for (const char *id : {"A", "B", "X"})
-            for (int nr = 2; nr <= 9; ++nr)
+            for (int nr = 2; nr <= 9; ++nr) {
                 s.rows[QStringLiteral("GLW1K")] << QVariantMap{{QStringLiteral("GLW1KID"), s.nextKey++},
                                                                {QStringLiteral("MEMBERID"), QLatin1String(id)},
                                                                {QStringLiteral("ACTIONNR"), nr}};
+                s.rows[QStringLiteral("RGBW")] << QVariantMap{{QStringLiteral("RGBWID"), s.nextKey++},
+                                                              {QStringLiteral("MEMBERID"), QLatin1String(id)},
+                                                              {QStringLiteral("ACTIONNR"), nr}};
+            }
     }
     void SetUp() override
     {
@@ -71,7 +76,10 @@ protected:
         l->setFilter(filters::between(QStringLiteral("ActionNr"), 2, 5));
         l->setFiltered(true);
         ASSERT_TRUE(l->locate(QStringLiteral("ACTIONNR"), {4}));
-        dm->SelDataSet = dm->cdsRGBW;
+        // Another line table open behind it, on X's line 7.
+        dm->cdsRGBW->open();
+        ASSERT_TRUE(dm->cdsRGBW->locate(QStringLiteral("ACTIONNR"), {7}));
+        dm->SelDataSet = dm->cdsSWC;
     }
 
     TShared Shared() const
@@ -90,6 +98,8 @@ protected:
         s.lineFilter = l->filtered() ? l->filter() : QString();
         for (int row = 0; row < l->recordCount(); ++row)
             s.lines << text(l, row);
+        trv::DataSet *r = dm->cdsRGBW;
+        s.otherTable = (r->filtered() ? r->filter() : QString()) + QLatin1Char(' ') + (r->isEmpty() ? QString() : text(r, r->currentRow()));
         s.sel = dm->SelDataSet;
         return s;
     }
@@ -121,6 +131,11 @@ TEST_F(SharedCursors, AStepGivesBackWhatItMoved)
              d.cdsGlw1K->locate(QStringLiteral("ACTIONNR"), {7});
          }},
         {"SelDataSet on the line table", [](TDataModuleKVS &d) { d.SelDataSet = d.cdsGlw1K; }},
+        {"another line table filtered",
+         [](TDataModuleKVS &d) {
+             d.cdsRGBW->setFilter(filters::between(QStringLiteral("ActionNr"), 8, 9));
+             d.cdsRGBW->setFiltered(true);
+         }},
         {"a scene line reached in another group's member",
          [&](TDataModuleKVS &d) {
              onMember(d, "B");
@@ -131,10 +146,11 @@ TEST_F(SharedCursors, AStepGivesBackWhatItMoved)
     const TShared installer = Shared();
     ASSERT_EQ(installer.lines, (QStringList{"X/2", "X/3", "X/4", "X/5"}));
     ASSERT_EQ(installer.line, QStringLiteral("X/4"));
+    ASSERT_EQ(installer.otherTable, QStringLiteral(" X/7"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         {
-            const TKeepSharedCursors keep({dm->cdsGlw1K});
+            const TKeepSharedCursors keep;
             c.step(*dm);
             EXPECT_NE(Shared(), installer) << "the step moved nothing";
         }
@@ -145,11 +161,11 @@ TEST_F(SharedCursors, AStepGivesBackWhatItMoved)
 TEST_F(SharedCursors, WhatTheStepLeftAloneIsNotRebuilt)
 {
     int rebuilt = 0;
-    for (trv::DataSet *ds : {dm->cdsMembers, dm->cdsGlw1K})
+    for (trv::DataSet *ds : {dm->cdsMembers, dm->cdsGlw1K, dm->cdsRGBW})
         QObject::connect(ds, &trv::DataSet::viewReset, [&rebuilt] { ++rebuilt; });
     const TShared installer = Shared();
     {
-        const TKeepSharedCursors keep({dm->cdsGlw1K});
+        const TKeepSharedCursors keep;
         // A step that programs through the member scope reads its member on
         // a cursor of its own, and moves nothing shared.
         const auto look = dm->cdsMembers->clone(true);
@@ -165,7 +181,7 @@ TEST_F(SharedCursors, AMemberGoneMeanwhileLeavesTheRestGivenBack)
 {
     const TShared installer = Shared();
     {
-        const TKeepSharedCursors keep({dm->cdsGlw1K});
+        const TKeepSharedCursors keep;
         onMember(*dm, "A");
         dm->SelDataSet = dm->cdsGlw1K;
         dm->cdsMembers->setFiltered(true);

@@ -1,9 +1,10 @@
-// The scenes screen sends a group's parameters a member at a time, a second
-// apart, and the window stays free meanwhile. The installer starts such a
-// series and goes on to the editor of a dimmer of another group before it
-// has ended: every later step still reaches its own scene dimmer, and the
-// editor the installer went to keeps its member, its lines in view and its
-// edits, whichever way the installer went there.
+// Series that address several members a step at a time while the window
+// stays free: the scenes screen's parameters (a member a second) and the
+// member list's version sweep (a module every 400 ms). The installer starts
+// one and goes on to the editor of a dimmer elsewhere before it has ended:
+// every later step still reaches its own member, and the editor the
+// installer went to keeps its member, its lines in view and its edits,
+// whichever way the installer went there.
 #include "JourneyProgram.h"
 
 #include "data/TRV_CStuff.h"
@@ -55,6 +56,7 @@ struct TInstallerView {
     QString selDataSet;
     QString lineFilter;
     QStringList lines; // "MEMBERID/ACTIONNR" of every row in view
+    QString line;      // and of the row it stands on
     bool operator==(const TInstallerView &) const = default;
 };
 
@@ -62,10 +64,10 @@ std::ostream &operator<<(std::ostream &os, const TInstallerView &v)
 {
     return os << "member " << v.member.toStdString() << ", selected " << v.selected.toStdString() << ", SelDataSet "
               << v.selDataSet.toStdString() << ", lines filter '" << v.lineFilter.toStdString() << "', lines "
-              << v.lines.join(QLatin1Char(' ')).toStdString();
+              << v.lines.join(QLatin1Char(' ')).toStdString() << " on " << v.line.toStdString();
 }
 
-class SceneSeriesJourney : public JourneyProgram, public ::testing::WithParamInterface<TSeriesCase> {
+class SeriesElsewhere : public JourneyProgram {
 protected:
     // A dimmer made through its tile in the given group, with its module on
     // the fake bus; its group gets its scene members too.
@@ -122,8 +124,10 @@ protected:
         const QStringList fields = lines->fieldNames();
         const int id = int(fields.indexOf(QRegularExpression(QStringLiteral("^MEMBERID$"), QRegularExpression::CaseInsensitiveOption)));
         const int nr = int(fields.indexOf(QRegularExpression(QStringLiteral("^ACTIONNR$"), QRegularExpression::CaseInsensitiveOption)));
+        const auto text = [&](int row) { return lines->valueAt(row, id).toString() + QLatin1Char('/') + lines->valueAt(row, nr).toString(); };
         for (int row = 0; row < lines->recordCount(); ++row)
-            v.lines << lines->valueAt(row, id).toString() + QLatin1Char('/') + lines->valueAt(row, nr).toString();
+            v.lines << text(row);
+        v.line = lines->isEmpty() ? QString() : text(lines->currentRow());
         return v;
     }
 
@@ -152,19 +156,79 @@ protected:
         const auto word = bank->second.at(0);
         return QStringLiteral("%1.%2").arg(word.first).arg(word.second);
     }
+
+    // Two dimmers in the scene group (5) and one in group 6: the scene
+    // dimmers, and the other one.
+    void MakeDimmers(QStringList &scene, QString &other)
+    {
+        scene = MakeMembers(QStringLiteral("imgGLW1K010V"), QStringLiteral("Eettafel"), OfTheTile);
+        scene += MakeMembers(QStringLiteral("imgGLW1K010V"), QStringLiteral("Salon"), OfTheTile);
+        ASSERT_EQ(scene.size(), 2);
+        other = MakeDimmerInGroup(QStringLiteral("Terras 1"), 6);
+        ASSERT_FALSE(other.isEmpty());
+        for (const QString &id : scene)
+            ASSERT_EQ(Column(id, QStringLiteral("\"GROUP\"")).toInt(), 5) << id.toStdString();
+        // Their modules answer the version question with the member's own.
+        for (const QString &id : scene + QStringList{other})
+            ModuleOf(id)->firmware = Column(id, QStringLiteral("\"VERSION\"")).toString().section(QLatin1Char('_'), -1).toInt();
+    }
+
+    // The other dimmer's editor reached from its tile (which opens the
+    // first dimmer's) and the selection list beside it.
+    void OpenFromTileAndSelection(const QString &member)
+    {
+        ASSERT_TRUE(ClickTileOf(member));
+        // The installer looks over the editor the tile opened before going
+        // to the selection panel.
+        QWidget *first = DimmerEditor();
+        ASSERT_TRUE(first && first->isVisible()) << "the dimmer tile opens no dimmer editor";
+        MovePointer(first, first->rect().center());
+        ASSERT_TRUE(ChooseInSelection(member)) << "the selection list does not offer " << member.toStdString() << ": "
+                                               << SelectionListed().join(QLatin1Char(' ')).toStdString();
+    }
+
+    // The editor shows the member, on lines of its own.
+    void ExpectOnItsOwn(const TInstallerView &view, const QString &member)
+    {
+        EXPECT_EQ(view.member, member);
+        EXPECT_FALSE(view.lines.isEmpty()) << "the editor shows no lines of " << member.toStdString();
+        for (const QString &line : view.lines)
+            EXPECT_TRUE(line.startsWith(member + QLatin1Char('/'))) << line.toStdString();
+    }
+
+    // A parameter box of the dimmer editor clicked: the member's row and
+    // module get it, no member of others does.
+    void ExpectAnEditLandsOn(QWidget *editor, const QString &member, const QStringList &others)
+    {
+        std::map<QString, int> memoBefore;
+        for (const QString &id : others)
+            memoBefore[id] = Column(id, QStringLiteral("PARAM4")).toInt();
+        QCheckBox *memo = nullptr;
+        for (QCheckBox *box : editor->findChildren<QCheckBox *>(QStringLiteral("cbparameter4")))
+            if (box->isVisible())
+                memo = box;
+        ASSERT_TRUE(memo && memo->isEnabled()) << "the dimmer editor shows no memo box";
+        const bool was = memo->isChecked();
+        ClickBox(memo);
+        RunDelayedSteps(500);
+        EXPECT_EQ(Column(member, QStringLiteral("PARAM4")).toInt(), was ? 0 : -1) << "the edit missed its member";
+        EXPECT_EQ(ModuleParameters(member), ParameterWord(member));
+        for (const QString &id : others)
+            EXPECT_EQ(Column(id, QStringLiteral("PARAM4")).toInt(), memoBefore.at(id)) << "the edit landed on " << id.toStdString();
+        EXPECT_EQ(View().member, member);
+    }
 };
 
-TEST_P(SceneSeriesJourney, LaterStepsLeaveTheOtherEditorItsMember)
+class SceneSeries : public SeriesElsewhere, public ::testing::WithParamInterface<TSeriesCase> {};
+
+TEST_P(SceneSeries, LaterStepsLeaveTheOtherEditorItsMember)
 {
     const TSeriesCase &c = GetParam();
-    // Two dimmers in the scene group (5), one in group 6.
-    QStringList scene = MakeMembers(QStringLiteral("imgGLW1K010V"), QStringLiteral("Eettafel"), OfTheTile);
-    scene += MakeMembers(QStringLiteral("imgGLW1K010V"), QStringLiteral("Salon"), OfTheTile);
-    ASSERT_EQ(scene.size(), 2);
-    const QString other = MakeDimmerInGroup(QStringLiteral("Terras 1"), 6);
-    ASSERT_FALSE(other.isEmpty());
-    for (const QString &id : scene)
-        ASSERT_EQ(Column(id, QStringLiteral("\"GROUP\"")).toInt(), 5) << id.toStdString();
+    QStringList scene;
+    QString other;
+    MakeDimmers(scene, other);
+    if (HasFatalFailure())
+        return;
     Click(main->btnHome);
 
     // The scenes screen on group 5; its series started.
@@ -175,9 +239,6 @@ TEST_P(SceneSeriesJourney, LaterStepsLeaveTheOtherEditorItsMember)
     ASSERT_EQ(groups->currentText(), QStringLiteral("5"));
     QWidget *start = Find<QWidget>(QString::fromLatin1(c.start));
     ASSERT_TRUE(start && start->isVisible()) << "the scenes screen shows no " << c.start;
-    std::map<QString, int> memoBefore;
-    for (const QString &id : scene)
-        memoBefore[id] = Column(id, QStringLiteral("PARAM4")).toInt();
     if (auto *box = qobject_cast<QCheckBox *>(start))
         ClickBox(box);
     else
@@ -189,23 +250,15 @@ TEST_P(SceneSeriesJourney, LaterStepsLeaveTheOtherEditorItsMember)
     if (c.way == TWay::MemberList) {
         ASSERT_TRUE(OpenFromMemberList(other)) << "the member list does not show " << other.toStdString();
     } else {
-        ASSERT_TRUE(ClickTileOf(other));
-        // The installer looks over the editor the tile opened before going
-        // to the selection panel.
-        QWidget *first = DimmerEditor();
-        ASSERT_TRUE(first && first->isVisible()) << "the dimmer tile opens no dimmer editor";
-        MovePointer(first, first->rect().center());
-        ASSERT_TRUE(ChooseInSelection(other)) << "the selection list does not offer " << other.toStdString() << ": "
-                                              << SelectionListed().join(QLatin1Char(' ')).toStdString();
+        OpenFromTileAndSelection(other);
+        if (HasFatalFailure())
+            return;
     }
     QWidget *editor = DimmerEditor();
     ASSERT_TRUE(editor && editor->isVisible()) << "the dimmer editor is not shown; the program shows "
                                                << DataModuleKVS->RetForm.toStdString();
     const TInstallerView there = View();
-    ASSERT_EQ(there.member, other);
-    ASSERT_FALSE(there.lines.isEmpty()) << "the editor shows no lines of " << other.toStdString();
-    for (const QString &line : there.lines)
-        ASSERT_TRUE(line.startsWith(other + QLatin1Char('/'))) << line.toStdString();
+    ExpectOnItsOwn(there, other);
 
     // The series' later steps run.
     RunDelayedSteps(5000);
@@ -216,23 +269,53 @@ TEST_P(SceneSeriesJourney, LaterStepsLeaveTheOtherEditorItsMember)
     for (const QString &id : scene)
         EXPECT_EQ(ModuleParameters(id), ParameterWord(id)) << id.toStdString() << " did not get its parameters";
 
-    // An edit in the editor lands on its own member and module alone.
-    QCheckBox *memo = nullptr;
-    for (QCheckBox *box : editor->findChildren<QCheckBox *>(QStringLiteral("cbparameter4")))
-        if (box->isVisible())
-            memo = box;
-    ASSERT_TRUE(memo && memo->isEnabled()) << "the dimmer editor shows no memo box";
-    const bool was = memo->isChecked();
-    ClickBox(memo);
-    RunDelayedSteps(500);
-    EXPECT_EQ(Column(other, QStringLiteral("PARAM4")).toInt(), was ? 0 : -1) << "the edit missed its member";
-    EXPECT_EQ(ModuleParameters(other), ParameterWord(other));
-    for (const QString &id : scene)
-        EXPECT_EQ(Column(id, QStringLiteral("PARAM4")).toInt(), memoBefore.at(id)) << "the edit landed on " << id.toStdString();
-    EXPECT_EQ(View().member, other);
+    ExpectAnEditLandsOn(editor, other, scene);
 }
 
-INSTANTIATE_TEST_SUITE_P(ScenesSeries, SceneSeriesJourney, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(ScenesScreen, SceneSeries, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TSeriesCase> &info) { return std::string(info.param.name); });
+
+// The version sweep of the member list, started there; the installer goes
+// on to a dimmer's editor while the list is greyed for the sweep.
+TEST_F(SeriesElsewhere, TheVersionSweepAsksTheRestAndLeavesTheEditorItsMember)
+{
+    QStringList scene;
+    QString other;
+    MakeDimmers(scene, other);
+    if (HasFatalFailure())
+        return;
+    const QStringList dimmers = scene + QStringList{other};
+    Click(main->btnHome);
+    Click(main->Navigation->btnMembersList);
+    Written(); // what the sweep writes follows
+    Click(Find<QPushButton>(QStringLiteral("btnVersionList")));
+    if (HasFatalFailure())
+        return;
+
+    OpenFromTileAndSelection(other);
+    if (HasFatalFailure())
+        return;
+    QWidget *editor = DimmerEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    const TInstallerView there = View();
+    ExpectOnItsOwn(there, other);
+
+    // The rest of the sweep runs.
+    RunDelayedSteps(10000);
+    EXPECT_EQ(View(), there) << "what the editor reads moved under the installer";
+    EXPECT_EQ(Blocked(), QStringList());
+    // Every dimmer's module was asked its version (data word 15, then the
+    // module's select word), the one shown among them.
+    QStringList asked;
+    const std::vector<TWord> words = Written();
+    for (size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == TWord(15, 0xE0) && words[i + 1].second >> 4 == 0xD)
+            asked << QStringLiteral("%1.%2").arg(words[i + 1].second & 0x0F).arg(words[i + 1].first);
+    for (const QString &id : dimmers)
+        EXPECT_TRUE(asked.contains(Address(id))) << Address(id).toStdString() << " was not asked; asked: "
+                                                 << asked.join(QLatin1Char(' ')).toStdString();
+
+    ExpectAnEditLandsOn(editor, other, scene);
+}
 
 } // namespace
