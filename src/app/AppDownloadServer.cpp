@@ -1,47 +1,38 @@
 #include "app/AppDownloadServer.h"
 
+#include "app/loadable/DownloadHttp.h"
 #include "platform/core/Clock.h"
+#include "platform/core/LazyLibrary.h"
+#include "platform/core/Paths.h"
 #include "platform/log/Log.h"
 
-#include <QAbstractHttpServer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QLocale>
-#include <QTcpServer>
 #include <QThread>
-#include <QUrl>
+#include <map>
 #include <memory>
 
 namespace {
 
 const QString kWhere = QStringLiteral("TAppDownloadServer.Answer");
 
-using Status = QHttpServerResponder::StatusCode;
+using trv::http::Status;
 
-QByteArray header(const QHttpServerRequest &request, const QByteArray &name)
+// The HTTP part in `file`, opened the first time a server starts from it;
+// nullptr (the reason in why) when it cannot be. Window thread only.
+trv::http::ListenFn *httpListen(const QString &file, QString *why)
 {
-    for (const auto &h : request.headers())
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second;
-    return {};
-}
-
-QString methodText(QHttpServerRequest::Method m)
-{
-    switch (m) {
-    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
-    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
-    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
-    case QHttpServerRequest::Method::Connect: return QStringLiteral("CONNECT");
-    case QHttpServerRequest::Method::Trace: return QStringLiteral("TRACE");
-    default: return QStringLiteral("UNKNOWN");
-    }
+    struct Part {
+        trv::http::ListenFn *listen = nullptr;
+        std::unique_ptr<trv::LazyLibrary> library;
+    };
+    static std::map<QString, Part> parts;
+    Part &part = parts[file];
+    if (!part.library)
+        part.library = std::make_unique<trv::LazyLibrary>(
+            file, [&part](trv::LazyLibrary &l) { l.resolve(part.listen, trv::http::kListen); });
+    return part.library->ready(why) ? part.listen : nullptr;
 }
 
 // The client's address as the installer knows it (an IPv4 client of a
@@ -58,23 +49,6 @@ const QByteArray kUnauthorizedBody =
 
 } // namespace
 
-// Routes every request of every method and path to the owner's handler.
-class TDownloadHttpServer final : public QAbstractHttpServer {
-public:
-    explicit TDownloadHttpServer(TAppDownloadServer *owner) : m_owner(owner) {}
-
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
-        m_owner->Answer(request, makeResponder(request, socket));
-        return true;
-    }
-    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
-
-private:
-    TAppDownloadServer *m_owner;
-};
-
 TAppDownloadServer::TAppDownloadServer(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("IdHTTPServer1"));
@@ -89,6 +63,14 @@ quint16 TAppDownloadServer::Start(quint16 port, const QHostAddress &address)
 {
     Stop();
     m_error.clear();
+    QString why;
+    trv::http::ListenFn *listen =
+        httpListen(PartFile.isEmpty() ? trv::paths::loadableFile(QStringLiteral("tramvelo_httpserver")) : PartFile, &why);
+    if (!listen) {
+        m_error = QStringLiteral("the HTTP part cannot be opened: ") + why;
+        trv::logError(QStringLiteral("TAppDownloadServer.Start"), m_error);
+        return 0;
+    }
     m_thread = new QThread();
     m_thread->setObjectName(QStringLiteral("AppDownloadServer"));
     m_context = new QObject();
@@ -101,16 +83,9 @@ quint16 TAppDownloadServer::Start(quint16 port, const QHostAddress &address)
     QMetaObject::invokeMethod(
         m_context,
         [&] {
-            auto *http = new TDownloadHttpServer(this);
-            auto *tcp = new QTcpServer(http);
-            if (!tcp->listen(address, port)) {
-                error = tcp->errorString();
-                delete http;
-                return;
-            }
-            http->bind(tcp);
-            m_http = http;
-            got = tcp->serverPort();
+            m_http = listen(
+                address, port, [this](const trv::http::Request &request, trv::http::Reply &reply) { Answer(request, reply); },
+                &got, &error);
         },
         Qt::BlockingQueuedConnection);
     if (!got) {
@@ -130,7 +105,7 @@ void TAppDownloadServer::Stop()
     if (!m_thread)
         return;
     if (m_http) {
-        TDownloadHttpServer *http = m_http;
+        QObject *http = m_http;
         m_http = nullptr;
         QMetaObject::invokeMethod(m_context, [http] { delete http; }, Qt::BlockingQueuedConnection);
     }
@@ -196,43 +171,41 @@ void TAppDownloadServer::post(std::function<void()> f)
     QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
 }
 
-void TAppDownloadServer::Answer(const QHttpServerRequest &request, QHttpServerResponder &&responder)
+void TAppDownloadServer::Answer(const trv::http::Request &request, trv::http::Reply &reply)
 {
-    const auto method = request.method();
-    const QString client = clientText(request.remoteAddress());
-    const QString command = methodText(method);
+    const QString client = clientText(request.peer);
+    const QString &command = request.method;
     auto page = [&] {
-        return ErrorPageHead(command, QString::fromUtf8(header(request, "Host")),
+        return ErrorPageHead(command, QString::fromUtf8(request.header("Host")),
                              QLocale().toString(trv::clock().now().time(), QLocale::LongFormat),
-                             QString::fromUtf8(header(request, "User-Agent")));
+                             QString::fromUtf8(request.header("User-Agent")));
     };
     try {
-        if (method != QHttpServerRequest::Method::Get && method != QHttpServerRequest::Method::Head
-            && method != QHttpServerRequest::Method::Post) {
-            responder.write(QByteArray(), {{"Allow", "GET, HEAD, POST"}}, Status::MethodNotAllowed);
+        if (command != QLatin1String("GET") && command != QLatin1String("HEAD") && command != QLatin1String("POST")) {
+            reply.send(Status::MethodNotAllowed, {{"Allow", "GET, HEAD, POST"}}, QByteArray());
             return;
         }
 
         QString why;
-        switch (CheckCredentials(header(request, "Authorization"), &why)) {
+        switch (CheckCredentials(request.header("Authorization"), &why)) {
         case Credentials::Right: break;
         case Credentials::Malformed:
             trv::logError(kWhere, QStringLiteral("malformed Authorization header from %1: %2").arg(client, why));
             [[fallthrough]];
         case Credentials::Wrong:
         case Credentials::Missing:
-            responder.write(kUnauthorizedBody, {{"WWW-Authenticate", "Basic realm=\" \""}, {"Content-Type", "text/html"}},
-                            Status::Unauthorized);
+            reply.send(Status::Unauthorized, {{"WWW-Authenticate", "Basic realm=\" \""}, {"Content-Type", "text/html"}},
+                       kUnauthorizedBody);
             return;
         }
 
         const QString archive = Archive();
         // The app asks for the file the QR code names; another name is an
         // export that is not the one shown, and gets no archive of ours.
-        const QString asked = request.url().path(QUrl::FullyDecoded);
+        const QString &asked = request.path;
         const bool named = !archive.isEmpty() && asked == QLatin1Char('/') + QFileInfo(archive).fileName();
         if (!named || !QFileInfo(archive).isFile()) {
-            responder.write(QHttpServerResponder::HeaderList{}, Status::NotFound);
+            reply.send(Status::NotFound, {}, QByteArray());
             trv::logError(kWhere, QStringLiteral("De Zipfile bestaat niet! (%1 asked, %2 served), asked by %3")
                                       .arg(asked, archive, client));
             post([this] {
@@ -244,20 +217,18 @@ void TAppDownloadServer::Answer(const QHttpServerRequest &request, QHttpServerRe
         auto file = std::make_unique<QFile>(archive);
         if (!file->open(QIODevice::ReadOnly)) {
             const QString gone = QStringLiteral("De file bestaat niet(") + archive + QLatin1Char(')');
-            responder.write((page() + QStringLiteral("<br />") + gone.toHtmlEscaped()).toUtf8(),
-                            {{"Content-Type", "text/html; charset=utf-8"}}, Status::NotFound);
+            reply.send(Status::NotFound, {{"Content-Type", "text/html; charset=utf-8"}},
+                       (page() + QStringLiteral("<br />") + gone.toHtmlEscaped()).toUtf8());
             trv::logError(kWhere, gone);
             return;
         }
-        if (method == QHttpServerRequest::Method::Head) {
-            responder.writeStatusLine(Status::Ok);
-            responder.writeHeader("Content-Type", "application/zip");
-            responder.writeHeader("Content-Length", QByteArray::number(file->size()));
-            responder.writeBody("", 0);
+        if (command == QLatin1String("HEAD")) {
+            reply.sendHead(Status::Ok,
+                           {{"Content-Type", "application/zip"}, {"Content-Length", QByteArray::number(file->size())}});
             return;
         }
-        // The responder streams the file and closes it when it is sent.
-        responder.write(file.release(), {{"Content-Type", "application/zip"}}, Status::Ok);
+        // The part streams the file and closes it when it is sent.
+        reply.sendDevice(Status::Ok, "application/zip", file.release());
         trv::logInfo(QStringLiteral("%1: %2 sent to %3").arg(kWhere, archive, client));
         post([this, client] {
             if (OnProgress)
@@ -267,9 +238,9 @@ void TAppDownloadServer::Answer(const QHttpServerRequest &request, QHttpServerRe
         });
     } catch (const std::exception &e) {
         trv::logError(QStringLiteral("MTMain.Zipping"), trv::exceptionClassName(e) + QStringLiteral(": ") + trv::exceptionMessage(e));
-        responder.write((page() + QStringLiteral("<br />Er is een exception opgetreden: ")
-                         + trv::exceptionMessage(e).toHtmlEscaped() + QStringLiteral("</body></html>"))
-                            .toUtf8(),
-                        {{"Content-Type", "text/html; charset=utf-8"}}, Status::InternalServerError);
+        reply.send(Status::InternalServerError, {{"Content-Type", "text/html; charset=utf-8"}},
+                   (page() + QStringLiteral("<br />Er is een exception opgetreden: ")
+                    + trv::exceptionMessage(e).toHtmlEscaped() + QStringLiteral("</body></html>"))
+                       .toUtf8());
     }
 }

@@ -36,6 +36,10 @@
 //
 // Stopping destroys the listening server (the way to close it with the
 // HTTP server of Qt 6.4) and ends the connections still open.
+//
+// The HTTP server itself comes from the program's HTTP part (app/loadable),
+// opened the first time a server starts: should it not open, Start returns
+// 0 with the reason in ErrorString(), and logs it.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMutex>
@@ -43,10 +47,12 @@
 #include <QString>
 #include <functional>
 
-class QHttpServerRequest;
-class QHttpServerResponder;
 class QThread;
-class TDownloadHttpServer;
+
+namespace trv::http {
+struct Request;
+class Reply;
+} // namespace trv::http
 
 class TAppDownloadServer : public QObject {
     Q_OBJECT
@@ -61,7 +67,7 @@ public:
     // Listens on the address (all interfaces by default) and port (0: a
     // free port the system picks). A running server is stopped first.
     // Returns the port listened on, or 0 with the reason in ErrorString()
-    // (a port in use, no right to it).
+    // (a port in use, no right to it, the HTTP part that cannot be opened).
     quint16 Start(quint16 port, const QHostAddress &address = QHostAddress::Any);
     void Stop();
     bool Running() const { return m_port != 0; }
@@ -77,6 +83,9 @@ public:
     std::function<void(const QString &line)> OnProgress;
     std::function<void(const QString &clientAddress)> OnDownloaded;
 
+    // The file of the HTTP part; empty: the program's own. Tests name another.
+    QString PartFile;
+
     // How an Authorization header stands (why: what is wrong with a
     // malformed one).
     enum class Credentials { Missing, Malformed, Wrong, Right };
@@ -88,14 +97,13 @@ public:
                                  const QString &userAgent);
 
 private:
-    friend class TDownloadHttpServer;
     // On the server's thread.
-    void Answer(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    void Answer(const trv::http::Request &request, trv::http::Reply &reply);
     void post(std::function<void()> f);
 
     QThread *m_thread = nullptr;
-    QObject *m_context = nullptr;          // lives on m_thread
-    TDownloadHttpServer *m_http = nullptr; // lives on m_thread
+    QObject *m_context = nullptr; // lives on m_thread
+    QObject *m_http = nullptr;    // the HTTP part's server; lives on m_thread
     quint16 m_port = 0;
     QString m_error;
     mutable QMutex m_mutex;

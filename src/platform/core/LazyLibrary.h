@@ -50,6 +50,7 @@ public:
 
 private:
     QLibrary m_lib;
+    QString m_file; // the file of a part named by its path
     Bind m_bind;
     std::once_flag m_once;
     bool m_ok = false;

@@ -2,12 +2,14 @@
 // answer of the protocol (credentials, archive, HEAD, missing archive,
 // other methods) and a headless chromium that downloads the archive the
 // way a browser does (a 401 challenge, then the credentials of the URL).
-// The server listens on 127.0.0.1 only.
+// The server listens on 127.0.0.1 only. The server comes from the
+// program's HTTP part; one case names a part that is not there.
 #include "app/AppDownloadServer.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -277,4 +279,40 @@ TEST_F(DownloadServer, AHeadlessBrowserDownloadsIt)
     EXPECT_TRUE(got) << browser.readAll().right(2000).toStdString();
     ASSERT_TRUE(trv::test::waitFor([&] { return !downloads.isEmpty(); }));
     EXPECT_EQ(downloads.first(), QStringLiteral("127.0.0.1"));
+}
+
+// The HTTP server is a part the program opens when the first server starts.
+// A part that is missing or broken is no crash: Start says why, and logs it.
+TEST(DownloadServerPart, APartThatCannotBeOpenedIsAClearError)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString garbage = dir.filePath(QStringLiteral("libgarbage.so"));
+    ASSERT_TRUE(trv::test::writeFile(garbage, "not a library"));
+    const struct {
+        const char *what;
+        QString file;
+        QString reason; // in the error, beside the file's name
+    } cases[] = {
+        {"missing", dir.filePath(QStringLiteral("libtramvelo_httpserver.so")), QStringLiteral("does not exist")},
+        {"not a library", garbage, QString()},
+        {"a library without the server", QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6"),
+         QStringLiteral("trvListenHttp")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        trv::test::LogCapture log;
+        TAppDownloadServer server;
+        server.PartFile = c.file;
+        EXPECT_EQ(server.Start(0, QHostAddress::LocalHost), 0);
+        EXPECT_FALSE(server.Running());
+        EXPECT_EQ(server.Port(), 0);
+        EXPECT_TRUE(server.ErrorString().contains(c.file)) << server.ErrorString().toStdString();
+        EXPECT_TRUE(server.ErrorString().contains(c.reason)) << server.ErrorString().toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("TAppDownloadServer.Start")) && log.contains(server.ErrorString()))
+            << log.lines.join('\n').toStdString();
+        // Asked again, the same answer.
+        EXPECT_EQ(server.Start(0, QHostAddress::LocalHost), 0);
+        EXPECT_TRUE(server.ErrorString().contains(c.file));
+    }
 }

@@ -42,7 +42,8 @@ TEST(Program, OpensTheDatabaseAndOtherLibrariesWhenFirstNeeded)
     ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
     const QStringList laterLibraries = {QStringLiteral("libfbclient"), QStringLiteral("libqrencode"),
                                         QStringLiteral("libcurl"), QStringLiteral("libzip"),
-                                        QStringLiteral("libQt6PrintSupport")};
+                                        QStringLiteral("libQt6PrintSupport"), QStringLiteral("libQt6HttpServer"),
+                                        QStringLiteral("libQt6WebSockets")};
     for (const bool lastProject : {false, true}) {
         SCOPED_TRACE(lastProject ? "the last project opens at start" : "the chooser");
         QTemporaryDir home;
