@@ -1,11 +1,107 @@
-// The program's main block: the screens of the upper folders are registered
-// with the editor registry and member management's services with the bus
-// link, then the program starts.
-#include "ProgramScreens.h"
-#include "shell/TramveloMain.h"
+// The start: the application, the single instance and the splash, while a
+// thread opens the program's code (libtramvelo_main.so, beside this
+// program) and with it the libraries only that code needs (Qt's network,
+// database and serial support among them). Mapped before main() they held
+// up every start; here they load beside the splash. Then the program's
+// entry takes over (shell/ProgramStart.h).
+#include "platform/core/InstanceLock.h"
+#include "platform/core/LocalTimeZone.h"
+#include "platform/core/Paths.h"
+#include "shell/ProgramStart.h"
+#include "shell/SplashWindow.h"
+#include "shell/StartFonts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QImageReader>
+#include <QLabel>
+#include <QMessageBox>
+#include <QThread>
+#include <QThreadPool>
+#include <cstdio>
+#include <dlfcn.h>
+#include <thread>
+
+namespace {
+
+// The program's code, opened on its own thread; `entry` null and `error`
+// set when it could not be.
+struct ProgramCode {
+    ProgramEntryFn *entry = nullptr;
+    QString error;
+};
+
+std::jthread OpenProgramCode(ProgramCode &code)
+{
+    return std::jthread([&code] {
+        const QByteArray path = QFile::encodeName(trv::paths::loadableFile(QStringLiteral("tramvelo_main")));
+        // Kept open for the process's life: its code runs until the end.
+        void *handle = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            code.error = QString::fromLocal8Bit(::dlerror());
+            return;
+        }
+        code.entry = reinterpret_cast<ProgramEntryFn *>(::dlsym(handle, kProgramEntry));
+        if (!code.entry)
+            code.error = QStringLiteral("%1 lacks %2").arg(QString::fromLocal8Bit(path), QLatin1String(kProgramEntry));
+    });
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    RegisterProgramScreens();
-    return RunTramvelo(argc, argv);
+    TProgramStart start;
+    start.argc = argc;
+    start.argv = argv;
+    start.sinceStart.start();
+    trv::pinLocalTimeZone(); // before any thread
+    // Qt takes the first thread that reaches it for the program's main
+    // thread. The font thread's library is an object of Qt's: on a busy
+    // machine it came first, Qt warned that the application was not made
+    // on the main thread and held the font thread for it. The window
+    // thread reaches Qt before that thread starts.
+    QThread::currentThread();
+    std::jthread fontConfiguration = LoadFontConfiguration(start.fontFailure);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tramvelo"));
+
+    // One instance per user: a second start ends at once, silently, before
+    // it shows anything.
+    const QString base = trv::paths::baseFolder();
+    QDir().mkpath(base);
+    trv::InstanceLock lock(base + QStringLiteral("/tramvelo.lock"));
+    if (!lock.tryLock())
+        return 0;
+    start.unlockInstance = [&lock] { lock.unlock(); };
+
+    // After the application: it loads its window system's plugin, and the
+    // loader opens one library at a time.
+    ProgramCode code;
+    std::jthread opening = OpenProgramCode(code);
+    // The image-format plugins, which the first picture of the window (the
+    // menu bar's own icon) would otherwise load on the window thread while
+    // the window is being made.
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
+
+    fontConfiguration.join();
+    start.splash = MakeSplashWindow(&start.splashText);
+    start.splashText->setText(QStringLiteral("Application Starting! Please wait..."));
+    start.splash->show();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        start.splash->raise();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    opening.join();
+    if (!code.entry) {
+        std::fprintf(stderr, "Tramvelo: %s\n", qPrintable(code.error));
+        start.splash->hide();
+        QMessageBox::critical(nullptr, QStringLiteral("Tramvelo"),
+                              QStringLiteral("Het programma kan niet starten: ") + code.error);
+        delete start.splash;
+        return 1;
+    }
+    return code.entry(start);
 }

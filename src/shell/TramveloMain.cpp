@@ -19,8 +19,6 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "platform/core/LocalTimeZone.h"
 #include "platform/core/DesktopTheme.h"
-#include "platform/core/InstanceLock.h"
-#include "platform/core/LazyLibrary.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/db/FirebirdApi.h"
@@ -28,6 +26,7 @@
 #include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/ScreenFit.h"
 #include "shell/MainNavigation.h"
+#include "shell/ProgramStart.h"
 #include "shell/ScreenTranslator.h"
 #include "shell/StartOrder.h"
 #include "shell/StartupTiming.h"
@@ -40,11 +39,8 @@
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QSqlDatabase>
-#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
-#include <fontconfig/fontconfig.h>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -55,30 +51,6 @@ constexpr qint64 kErrorLogCap = 2000 * 1024;
 // the libraries' exit handlers. Within 2 s on an unloaded machine.
 constexpr qint64 kExitBudgetMs = 1500;
 constexpr qint64 kLeastExitWaitMs = 200;
-
-// The font configuration (its files parsed, the font caches mapped: 6-10 ms)
-// is what the first text laid out waits for, the splash's. It loads on a
-// thread of its own from the start, while the application is made; the
-// library is the one the windows use, mapped with them. The window thread
-// waits for the thread before its first text: the library does not wait for
-// a load under way elsewhere but starts one of its own, and the two then
-// parse the same files side by side. Should it fail, the first text loads
-// it as before; `failure` says why, read once the thread has ended.
-std::jthread LoadFontConfiguration(QString &failure)
-{
-    return std::jthread([&failure] {
-        struct Api {
-            decltype(&::FcInit) init = nullptr;
-        };
-        static Api api;
-        static trv::LazyLibrary fontconfig(QStringLiteral("fontconfig"), 1,
-                                           [](trv::LazyLibrary &l) { l.resolve(api.init, "FcInit"); });
-        if (!fontconfig.ready(&failure))
-            return;
-        if (!api.init())
-            failure = QStringLiteral("FcInit failed");
-    });
-}
 
 } // namespace
 
@@ -149,34 +121,17 @@ void EndTramvelo(std::unique_ptr<TMainform> &mainform, std::unique_ptr<ZavBusCon
     ZavDSConnection::instance().fdcLocal.close();
 }
 
-int RunTramvelo(int argc, char **argv)
+int RunTramvelo(const TProgramStart &start)
 {
-    QElapsedTimer startTime;
-    startTime.start();
-    trv::pinLocalTimeZone(); // before any thread
-    // Qt takes the first thread that reaches it for the program's main
-    // thread. The font thread's library is an object of Qt's: on a busy
-    // machine it came first, Qt warned that the application was not made
-    // on the main thread and held the font thread for it. The window
-    // thread reaches Qt before that thread starts.
-    QThread::currentThread();
-    QString fontFailure;
-    std::jthread fontConfiguration = LoadFontConfiguration(fontFailure);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tramvelo"));
-
-    // One instance per user: a second start ends at once, silently, before
-    // it shows anything.
-    const QString base = trv::paths::baseFolder();
-    trv::paths::ensureFolder(base, QStringLiteral("Main.SingleInstance"));
-    trv::InstanceLock lock(base + QStringLiteral("/tramvelo.lock"));
-    if (!lock.tryLock())
-        return 0;
-    // The program's base style from its first window on: the splash would
-    // otherwise be polished and laid out again when the style book comes.
+    const QElapsedTimer &startTime = start.sinceStart;
+    // The start made the application and holds the lock; the program's base
+    // style from here on (the splash is polished again only where the
+    // desktop's style is not already the base style).
     TStyleBooks::UseBaseStyle();
-    fontConfiguration.join();
-    ShowStartSplash();
+    // The splash the start shows ("Application Starting! Please wait...");
+    // the start also set the image-format plugins loading.
+    TSplashScreen::Adopt(start.splash, start.splashText);
+    const QString base = trv::paths::baseFolder();
 
     ZavTheLocations &loc = ZavTheLocations::instance();
     loc.AppName = QStringLiteral("Tramvelo");
@@ -247,9 +202,9 @@ int RunTramvelo(int argc, char **argv)
         mainform->show();
         TSplashScreen::Hide();
         trv::shell::ReportStartup(startTime, mainform.get());
-        if (!fontFailure.isEmpty())
-            trv::logError(QStringLiteral("Main.LoadFontConfiguration"), fontFailure);
-        rc = app.exec();
+        if (!start.fontFailure.isEmpty())
+            trv::logError(QStringLiteral("Main.LoadFontConfiguration"), start.fontFailure);
+        rc = QApplication::exec();
     } catch (const std::exception &e) {
         trv::ErrorLogger.error(trv::reportText(QStringLiteral("RUN: Dpr error ") + ZavCStuff::GetPublicIP(),
                                               trv::exceptionClassName(e), QString::fromUtf8(e.what())));
@@ -274,6 +229,7 @@ int RunTramvelo(int argc, char **argv)
     loc.DataModuleDestroy();
     // Everything of ours is saved and closed; the next start may begin,
     // also should the end below not pass through the lock's destructor.
-    lock.unlock();
+    if (start.unlockInstance)
+        start.unlockInstance();
     return trv::endWithin(rc, int(qMax(kLeastExitWaitMs, kExitBudgetMs - sinceClose.elapsed())));
 }

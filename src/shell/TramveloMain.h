@@ -7,13 +7,18 @@ class TDataModuleKVS;
 class TMainform;
 class ZavBusConnection;
 
-int RunTramvelo(int argc, char **argv);
+struct TProgramStart;
+
+// The program from its splash on: the application exists, the instance
+// lock is held and the splash is shown (see shell/ProgramStart.h).
+int RunTramvelo(const TProgramStart &start);
 
 // The splash of the start ("Application Starting! Please wait..."). Meanwhile
 // a worker thread loads the image-format plugins, which the first picture of
 // the window (the menu bar's own icon) would otherwise load on the window
 // thread while the window is being made.
 void ShowStartSplash();
+
 
 // SIGTERM and SIGINT close the window the normal way (which saves the
 // project); the database's client library is kept from ending the

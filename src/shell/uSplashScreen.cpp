@@ -1,75 +1,31 @@
 #include "shell/uSplashScreen.h"
 
+#include "shell/SplashWindow.h"
+
 #include "shell/uMainform.h"
 #include "platform/log/Log.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QPalette>
 #include <QPointer>
-#include <QScreen>
 #include <QThread>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
-
-constexpr int kWidth = 558;
-constexpr int kHeight = 465;
 
 QPointer<QFrame> s_window;
 QPointer<QLabel> s_text;
 QString s_last;
 
-void setColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(role, colour);
-    w->setPalette(p);
-}
-
 QFrame *window()
 {
     if (s_window)
         return s_window;
-    auto *w = new QFrame(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    w->setObjectName(QStringLiteral("SplashScreen"));
-    w->setFixedSize(kWidth, kHeight);
-    // Its colours are its own palette's, not a style sheet's: the splash is
-    // the first window, and a style sheet of its own would set up the style
-    // sheet machinery for it alone, before the program's style is in place.
-    // A style book put in place later keeps them (roles set on a widget
-    // stay); a window's background is its palette's Window.
-    setColour(w, QPalette::Window, Qt::black);
-    auto *lay = new QVBoxLayout(w);
-    lay->setContentsMargins(24, 24, 24, 24);
-    auto *maker = new QLabel(QStringLiteral("Korvanel"), w);
-    maker->setObjectName(QStringLiteral("lblMaker"));
-    QFont mf = maker->font();
-    mf.setPointSize(40);
-    mf.setBold(true);
-    maker->setFont(mf);
-    setColour(maker, QPalette::WindowText, Qt::white);
-    maker->setAlignment(Qt::AlignCenter);
-    auto *info = new QLabel(QStringLiteral("Loading. Please wait ...."), w);
-    info->setObjectName(QStringLiteral("lblInfo"));
-    QFont f = info->font();
-    f.setPointSize(18);
-    info->setFont(f);
-    setColour(info, QPalette::WindowText, QColor(0xF0, 0xFF, 0xFF)); // azure
-    info->setAlignment(Qt::AlignCenter);
-    info->setWordWrap(true);
-    lay->addStretch(2);
-    lay->addWidget(maker);
-    lay->addStretch(1);
-    lay->addWidget(info);
-    lay->addStretch(2);
-    if (QScreen *sc = QGuiApplication::primaryScreen())
-        w->move(sc->availableGeometry().center() - w->rect().center());
-    s_window = w;
-    s_text = info;
-    return w;
+    QLabel *text = nullptr;
+    s_window = MakeSplashWindow(&text);
+    s_text = text;
+    return s_window;
 }
 
 // Over the main window when there is one; otherwise where it is.
@@ -116,6 +72,15 @@ bool TSplashScreen::ShowMessage(const QString &text)
         trv::logException(QStringLiteral("TSplashScreen.ShowMessage: ") + text, e);
         return false;
     }
+}
+
+void TSplashScreen::Adopt(QFrame *window, QLabel *text)
+{
+    if (!window || !text || s_window)
+        return;
+    s_window = window;
+    s_text = text;
+    s_last = text->text();
 }
 
 void TSplashScreen::Hide()

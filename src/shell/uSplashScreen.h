@@ -4,6 +4,8 @@
 // window that lives from its first use until the program ends.
 #include <QString>
 
+class QFrame;
+class QLabel;
 class QWidget;
 
 class TSplashScreen {
@@ -13,6 +15,9 @@ public:
     // paint. False, and the failure logged, when it cannot be shown (no
     // application, or called off the window thread).
     static bool ShowMessage(const QString &text);
+    // The window the start made and shows already (MakeSplashWindow), with
+    // its line of text; taken only while no window exists here.
+    static void Adopt(QFrame *window, QLabel *text);
     static void Hide();
     static bool Visible();
     // The text shown last (also while hidden).

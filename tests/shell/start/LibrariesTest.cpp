@@ -83,3 +83,33 @@ TEST(Program, OpensTheDatabaseAndOtherLibrariesWhenFirstNeeded)
         EXPECT_TRUE(starttest::waitForEnd(p));
     }
 }
+
+// The start opens the program's code from beside itself: a start program
+// without it says which file it could not open and ends when its message is
+// closed, instead of failing in the loader before any window.
+TEST(Program, ThatCannotOpenItsCodeSaysWhichFile)
+{
+    QTemporaryDir alone, home, noBuild;
+    const QString copy = alone.filePath(QStringLiteral("tramvelo"));
+    ASSERT_TRUE(QFile::copy(starttest::programPath(), copy));
+    ASSERT_TRUE(QFile::setPermissions(copy, QFile::permissions(starttest::programPath())));
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("TRAMVELO_HOME"), home.path());
+    e.insert(QStringLiteral("TRAMVELO_BINARY_DIR"), noBuild.path());
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(e);
+    p.start(copy);
+    ASSERT_TRUE(p.waitForStarted(5000));
+    QByteArray err;
+    const bool said = trv::test::waitFor(
+        [&] {
+            err += p.readAllStandardError();
+            return err.contains("libtramvelo_main.so");
+        },
+        10000);
+    p.kill();
+    p.waitForFinished(5000);
+    EXPECT_TRUE(said) << err.toStdString();
+    EXPECT_TRUE(err.contains("Tramvelo: ")) << err.toStdString();
+}
