@@ -5,6 +5,7 @@
 #include "bus/BusSequence.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
+#include "data/SharedCursors.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_Pictures.h"
 #include "data/uOpenDataSets.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -385,11 +387,22 @@ void TframeNewFloating::restoreFilters()
         return;
     m_filterSaved = false;
     page.Guard(QStringLiteral("ResetSearch4NewFloating/Filter"), [this] {
-        if (ExchangeSelectionFilter)
-            ExchangeSelectionFilter(m_oldSelectionFilter);
+        // The earlier filters come back only where the sign-on's candidate
+        // filter still stands: a list or an editor the installer opened
+        // meanwhile set its own, and the member it shows stays in view.
+        if (ExchangeSelectionFilter) {
+            const QString now = ExchangeSelectionFilter(m_oldSelectionFilter);
+            if (now != m_candidateFilter)
+                ExchangeSelectionFilter(now);
+        }
         trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-        if (!m)
+        if (!m || m->filter() != m_candidateFilter)
             return;
+        if (!m->filtered()) {
+            // Switched off by an editor: the view stays as it is.
+            m->setFilter(m_oldFilter);
+            return;
+        }
         m->setFiltered(false);
         m->setFilter(m_oldFilter);
         m->setFiltered(m_wasFiltered);
@@ -411,6 +424,7 @@ void TframeNewFloating::ActivateTheForm()
     // A press while a sign-on runs starts it again.
     ResetSearch4NewFloating(false);
     tiFinalVersion->stop();
+    m_signedOn.clear();
     if (TMainNavigation *nav = TMainNavigation::Instance(); nav && nav->rectNewModule)
         nav->rectNewModule->hide();
     showPage(tiMain);
@@ -551,6 +565,7 @@ void TframeNewFloating::FillLinkList()
     if (!m->setFilter(filter))
         throw trv::Error(QStringLiteral("EDatabaseError"), m->filterError());
     m->setFiltered(true);
+    m_candidateFilter = m->filter();
     if (ExchangeSelectionFilter) {
         const QString old = ExchangeSelectionFilter(filter);
         if (firstFilter)
@@ -865,8 +880,10 @@ void TframeNewFloating::SendAsNewModule()
         return;
     }
     delete m_sequence;
+    m_signedOn.clear();
     auto *seq = new TBusSequence(page.Where(QStringLiteral("SendAsNewModule")), this, nullptr, this);
     m_sequence = seq;
+    const QString id = ZavCStuff::instance().SelectedMember;
     const TMemberPlace a = *first;
     const int ad = NewFoundAd;
     seq->Call([this, ad, a] { return programPlace(ad, a); }, QStringLiteral("first"));
@@ -876,9 +893,10 @@ void TframeNewFloating::SendAsNewModule()
         seq->Wait(SecondModuleWaitMs);
         seq->Call([this, ad2, b] { return programPlace(ad2, b); }, QStringLiteral("second"));
     }
-    seq->Start([this, seq](const TBusSequence::TResult &r) {
+    seq->Start([this, seq, id](const TBusSequence::TResult &r) {
         seq->deleteLater();
         if (r.end == TBusSequence::TEnd::Completed) {
+            m_signedOn = id;
             tiFinalVersion->start();
             return;
         }
@@ -895,12 +913,21 @@ void TframeNewFloating::SendAsNewModule()
 
 void TframeNewFloating::tiFinalVersionTimer()
 {
-    // The version check at the new address, while the member can still be
-    // found under the sign-on's filter; the decoder remembers whom it asked.
-    if (TMainNavigation *nav = TMainNavigation::Instance())
-        nav->LocateTheMember();
-    if (ZavBusConnection *link = dmBusConnection)
-        link->SendVersion(true);
+    // The version check at the new address goes to the member the module
+    // was given, also when the installer has opened another member's editor
+    // meanwhile. The decoder compares the answer with the member the shared
+    // members stand on when the question leaves, so they are put on the new
+    // member for the question and given back to the editor shown; the
+    // navigation's selection is not touched.
+    const QString id = std::exchange(m_signedOn, QString());
+    if (ZavBusConnection *link = dmBusConnection; link && !id.isEmpty()) {
+        const TKeepSharedCursors keep;
+        if (LocateMemberAnyFilter(id))
+            link->SendVersion(true);
+        else
+            trv::logError(page.Where(QStringLiteral("tiFinalVersionTimer")),
+                          QStringLiteral("member %1 is gone; its version is not asked").arg(id));
+    }
     ResetSearch4NewFloating(true);
 }
 

@@ -20,7 +20,9 @@
 // ResetSearch4NewFloating clears them all. Every wait runs on trv::Timer:
 // tiNewFoundVersion (2000 ms, the version and connection-count answers),
 // tiTrialVersion (1200 ms, whether a chosen member's address is free),
-// tiFinalVersion (2000 ms, before the version check at the new address) and
+// tiFinalVersion (2000 ms, before the version check at the new address, of
+// the member the module was given, whichever member the installer has
+// opened meanwhile) and
 // the 500 ms between the two addresses of a PB6X6L (a bus sequence). The
 // candidate filter on the members dataset (and the selection list's basic
 // filter) lasts as long as the sign-on; the earlier ones come back when it
@@ -165,9 +167,14 @@ private:
     bool m_filterSaved = false;
     bool m_wasFiltered = false;
     QString m_oldFilter, m_oldSelectionFilter;
+    // The candidate filter the link list set (on both).
+    QString m_candidateFilter;
     // System words answering the version question at the factory address:
     // a second one means two modules sit there.
     qint64 m_versionAskedAt = -1;
     int m_versionAnswers = 0;
     QString m_probing; // the member whose address is being probed
+    // The member whose place the module took, for the version check at
+    // that place (tiFinalVersion); empty when none waits.
+    QString m_signedOn;
 };

@@ -7,6 +7,7 @@
 #include "bus/BusDecoder.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
+#include "members/MemberRemoval.h"
 #include "members/frNewFloating.h"
 #include "members/uAddNewMember.h"
 #include "platform/dataset/DataSet.h"
@@ -305,6 +306,42 @@ TEST_F(SignOn, NewMemberThroughTheButtonEndsAtItsAddress)
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiMain);
     EXPECT_TRUE(FlagsClear());
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(" | ").toStdString();
+}
+
+// The member the module was linked to deleted before the version check at
+// its place falls due: no module is asked in its stead (the candidates
+// still hold the other input module, which the delete left current) and
+// the sign-on ends as it does after the check.
+TEST_F(SignOn, MemberGoneBeforeTheVersionCheckAsksNoOtherModule)
+{
+    bus.addModule(Factory(2, 24, 4));
+    TframeNewFloating *f = Announce(2);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(WaitDecoded(4, 0xB2));
+    Choose(f, QStringLiteral("Drukknop hal"));
+    Advance(1200);
+    ASSERT_EQ(f->tcMain->currentWidget(), f->tiLink);
+    Sent();
+    f->btnLinkit->click();
+    ASSERT_EQ(Sent(3), (std::vector<TWord>{{2, 240}, {5, 177}, {1, 0}}));
+
+    TMemberRemoval removal;
+    bool removed = false;
+    ASSERT_TRUE(removal.RemoveIt(QStringLiteral("P1"), [&](const TMemberRemoval::TResult &r) { removed = r.removed; }));
+    if (removal.Running())
+        removal.Hurry();
+    ASSERT_TRUE(waitFor([&] { return removed; }, 3000));
+    settle(50);
+    Sent();
+    prompts->shown.clear();
+
+    Advance(2000);
+    settle(50);
+    EXPECT_EQ(Sent(), std::vector<TWord>{}) << "another module was asked";
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(" | ").toStdString();
+    EXPECT_EQ(f->tcMain->currentWidget(), f->tiMain);
+    EXPECT_TRUE(main->Navigation->rectNewModule->isHidden());
+    EXPECT_TRUE(FlagsClear());
 }
 
 // The two-address module signs on through 46 first, also when 47 announced

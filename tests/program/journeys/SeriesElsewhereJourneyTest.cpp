@@ -1,13 +1,16 @@
 // Series that address several members a step at a time while the window
-// stays free: the scenes screen's parameters (a member a second) and the
-// member list's version sweep (a module every 400 ms). The installer starts
-// one and goes on to the editor of a dimmer elsewhere before it has ended:
-// every later step still reaches its own member, and the editor the
-// installer went to keeps its member, its lines in view and its edits,
-// whichever way the installer went there.
+// stays free: the scenes screen's parameters (a member a second), the
+// member list's version sweep (a module every 400 ms) and the sign-on's
+// version check of a new module at its new place (two seconds after it took
+// it). The installer starts one and goes on to the editor of a dimmer
+// elsewhere before it has ended: every later step still reaches its own
+// member, and the editor the installer went to keeps its member, its lines
+// in view and its edits, whichever way the installer went there.
 #include "JourneyProgram.h"
 
+#include "bus/BusDecoder.h"
 #include "data/TRV_CStuff.h"
+#include "members/frNewFloating.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QCheckBox>
@@ -173,6 +176,26 @@ protected:
             ModuleOf(id)->firmware = Column(id, QStringLiteral("\"VERSION\"")).toString().section(QLatin1Char('_'), -1).toInt();
     }
 
+    // The installer goes to the member's editor the given way.
+    void OpenOther(TWay way, const QString &member)
+    {
+        if (way == TWay::MemberList)
+            ASSERT_TRUE(OpenFromMemberList(member)) << "the member list does not show " << member.toStdString();
+        else
+            OpenFromTileAndSelection(member);
+    }
+
+    // Every module asked its version in words, as "group.address": data
+    // word 15, then the module's select word.
+    static QStringList VersionsAsked(const std::vector<TWord> &words)
+    {
+        QStringList asked;
+        for (size_t i = 0; i + 1 < words.size(); ++i)
+            if (words[i] == TWord(15, 0xE0) && words[i + 1].second >> 4 == 0xD)
+                asked << QStringLiteral("%1.%2").arg(words[i + 1].second & 0x0F).arg(words[i + 1].first);
+        return asked;
+    }
+
     // The other dimmer's editor reached from its tile (which opens the
     // first dimmer's) and the selection list beside it.
     void OpenFromTileAndSelection(const QString &member)
@@ -304,18 +327,82 @@ TEST_F(SeriesElsewhere, TheVersionSweepAsksTheRestAndLeavesTheEditorItsMember)
     RunDelayedSteps(10000);
     EXPECT_EQ(View(), there) << "what the editor reads moved under the installer";
     EXPECT_EQ(Blocked(), QStringList());
-    // Every dimmer's module was asked its version (data word 15, then the
-    // module's select word), the one shown among them.
-    QStringList asked;
-    const std::vector<TWord> words = Written();
-    for (size_t i = 0; i + 1 < words.size(); ++i)
-        if (words[i] == TWord(15, 0xE0) && words[i + 1].second >> 4 == 0xD)
-            asked << QStringLiteral("%1.%2").arg(words[i + 1].second & 0x0F).arg(words[i + 1].first);
+    // Every dimmer's module was asked its version, the one shown among them.
+    const QStringList asked = VersionsAsked(Written());
     for (const QString &id : dimmers)
         EXPECT_TRUE(asked.contains(Address(id))) << Address(id).toStdString() << " was not asked; asked: "
                                                  << asked.join(QLatin1Char(' ')).toStdString();
 
     ExpectAnEditLandsOn(editor, other, scene);
 }
+
+// A keypad module in factory state signs on as a new member; before its
+// version check at the new place falls due the installer goes on to a
+// dimmer's editor. The check asks the new module and its answer is taken
+// for the new member; the editor keeps its dimmer and its edits.
+class SignOnElsewhere : public SeriesElsewhere, public ::testing::WithParamInterface<TWay> {};
+
+TEST_P(SignOnElsewhere, TheVersionCheckAsksTheNewModuleAndLeavesTheEditorItsMember)
+{
+    QStringList scene;
+    QString other;
+    MakeDimmers(scene, other);
+    if (HasFatalFailure())
+        return;
+    Click(main->btnHome);
+
+    trv::fake::FakeBusModule keypad;
+    keypad.group = 0;
+    keypad.address = keypad.factoryAddress = 13;
+    keypad.factoryState = true;
+    keypad.firmware = 42;
+    bus.addModule(keypad);
+    bus.inject(13, 0xB0);
+    ASSERT_TRUE(WaitDecoded(13, 0xB0)) << "the module's announcement did not arrive";
+    Click(Find<QPushButton>(QStringLiteral("btnrectNewModule")));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitDecoded(42, 0xB0)) << "the module did not answer the sign-on";
+    settle(50);
+    auto *signOn = Editor<TframeNewFloating>(QStringLiteral("TframeNewFloating"));
+    ASSERT_TRUE(signOn && signOn->isVisible()) << "the sign-on is not shown";
+    Click(signOn->btnLinkAsNew);
+    TypeInto(signOn->edNewMemberName, QStringLiteral("Klavier poort"));
+    Click(signOn->btnCreateNewModule);
+    if (HasFatalFailure())
+        return;
+    const QString made =
+        Db().scalar(QStringLiteral("SELECT MEMBERID FROM MEMBERS WHERE NAME = 'Klavier poort'")).toString();
+    ASSERT_FALSE(made.isEmpty()) << "the sign-on made no member";
+    ASSERT_NE(ModuleOf(made), nullptr) << "the module did not take the new member's place";
+    const QString version = Column(made, QStringLiteral("\"VERSION\"")).toString();
+
+    // The installer goes on to the other dimmer before the check.
+    OpenOther(GetParam(), other);
+    if (HasFatalFailure())
+        return;
+    QWidget *editor = DimmerEditor();
+    ASSERT_TRUE(editor && editor->isVisible()) << "the dimmer editor is not shown; the program shows "
+                                               << DataModuleKVS->RetForm.toStdString();
+    const TInstallerView there = View();
+    ExpectOnItsOwn(there, other);
+    Quiet();
+    prompts->shown.clear();
+
+    RunDelayedSteps(2500);
+    EXPECT_EQ(VersionsAsked(Written()), QStringList{Address(made)}) << "the check did not ask the new module";
+    EXPECT_TRUE(BusDecoder->ledVersion) << "the new module's answer was not taken for its member";
+    EXPECT_EQ(Column(made, QStringLiteral("\"VERSION\"")).toString(), version);
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(View(), there) << "what the editor reads moved under the installer";
+    EXPECT_EQ(Blocked(), QStringList());
+
+    ExpectAnEditLandsOn(editor, other, scene + QStringList{made});
+}
+
+INSTANTIATE_TEST_SUITE_P(SignOn, SignOnElsewhere, ::testing::Values(TWay::MemberList, TWay::TileThenList),
+                         [](const ::testing::TestParamInfo<TWay> &info) {
+                             return std::string(info.param == TWay::MemberList ? "MemberList" : "TileThenList");
+                         });
 
 } // namespace
