@@ -425,6 +425,7 @@ void TframeNewFloating::ActivateTheForm()
     ResetSearch4NewFloating(false);
     tiFinalVersion->stop();
     m_signedOn.clear();
+    m_linkTo.clear();
     if (TMainNavigation *nav = TMainNavigation::Instance(); nav && nav->rectNewModule)
         nav->rectNewModule->hide();
     showPage(tiMain);
@@ -680,6 +681,7 @@ void TframeNewFloating::lvSelectItemClick(QListWidgetItem *item)
     }
     m_versionAskedAt = -1; // the installer answered the sign-on
     m_probing = id;
+    m_linkTo = id;
     BusDecoder->AskTrialVersion = true;
     showPatience(true);
     ZavCStuff::instance().SelectedMember = id;
@@ -710,9 +712,9 @@ void TframeNewFloating::tiTrialVersionTimer()
         BusDecoder->AskTrialVersion = false;
     m_probing.clear();
     showPatience(false);
-    if (TMainNavigation *nav = TMainNavigation::Instance())
-        nav->LocateTheMember();
-    const std::optional<TMemberPlace> p = placeOf(ZavCStuff::instance().SelectedMember);
+    // The member probed, found without moving the member the installer may
+    // have gone on to meanwhile.
+    const std::optional<TMemberPlace> p = placeOf(m_linkTo);
     if (!p) {
         showPage(tiChoise);
         return;
@@ -724,6 +726,10 @@ void TframeNewFloating::tiTrialVersionTimer()
 
 void TframeNewFloating::btnLinkitClick()
 {
+    // The member probed and named on this page, also when the installer
+    // chose another one elsewhere after the probe.
+    if (!m_linkTo.isEmpty())
+        ZavCStuff::instance().SelectedMember = m_linkTo;
     SendAsNewModule();
 }
 

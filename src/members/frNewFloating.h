@@ -174,6 +174,10 @@ private:
     qint64 m_versionAskedAt = -1;
     int m_versionAnswers = 0;
     QString m_probing; // the member whose address is being probed
+    // The member the installer chose to link the module to: the probe's
+    // outcome names it and "Doorgaan" gives the module its place, whatever
+    // member the installer has gone on to meanwhile.
+    QString m_linkTo;
     // The member whose place the module took, for the version check at
     // that place (tiFinalVersion); empty when none waits.
     QString m_signedOn;

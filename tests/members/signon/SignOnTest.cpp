@@ -6,6 +6,7 @@
 // runs on the manual clock.
 #include "bus/BusDecoder.h"
 #include "data/DataMod.h"
+#include "data/SharedCursors.h"
 #include "data/TRV_CStuff.h"
 #include "members/MemberRemoval.h"
 #include "members/frNewFloating.h"
@@ -306,6 +307,29 @@ TEST_F(SignOn, NewMemberThroughTheButtonEndsAtItsAddress)
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiMain);
     EXPECT_TRUE(FlagsClear());
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(" | ").toStdString();
+}
+
+// While the probe of "Drukknop hal" waits for an answer the installer
+// chooses another member elsewhere. The page still names the member probed,
+// the probe's end leaves the installer's member current, and "Doorgaan"
+// gives the module the place of the member probed.
+TEST_F(SignOn, AnotherMemberChosenDuringTheProbeLeavesTheLinkToTheMemberProbed)
+{
+    bus.addModule(Factory(2, 24, 4));
+    TframeNewFloating *f = Announce(2);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(WaitDecoded(4, 0xB2));
+    Choose(f, QStringLiteral("Drukknop hal"));
+    ZavCStuff::instance().SelectedMember = QStringLiteral("SW1");
+    ASSERT_TRUE(LocateMemberAnyFilter(QStringLiteral("SW1")));
+    Advance(1200);
+    ASSERT_EQ(f->tcMain->currentWidget(), f->tiLink);
+    EXPECT_EQ(f->lblLinkTo2->text(), QStringLiteral("1.5 Drukknop hal"));
+    EXPECT_EQ(trv::currentText(DataModuleKVS->cdsMembers, "MEMBERID"), QStringLiteral("SW1"));
+    Sent();
+    f->btnLinkit->click();
+    EXPECT_EQ(Sent(3), (std::vector<TWord>{{2, 240}, {5, 177}, {1, 0}}));
+    ASSERT_NE(bus.module(1, 5), nullptr);
 }
 
 // The member the module was linked to deleted before the version check at
