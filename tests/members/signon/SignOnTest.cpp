@@ -154,6 +154,18 @@ protected:
         ASSERT_NE(i, nullptr) << text.toStdString();
         f->lvSelect->setCurrentItem(i);
     }
+    // A four-pin input module announced at factory address 2 and linked to
+    // the member listed as `text`: its address is being probed. Null when
+    // the sign-on did not get that far.
+    TframeNewFloating *ProbeFor(const QString &text)
+    {
+        bus.addModule(Factory(2, 24, 4));
+        TframeNewFloating *f = Announce(2);
+        if (!f || !WaitDecoded(4, 0xB2))
+            return nullptr;
+        Choose(f, text);
+        return HasFatalFailure() ? nullptr : f;
+    }
     void CreateNew(TframeNewFloating *f, const QString &name)
     {
         f->btnLinkAsNew->click();
@@ -315,11 +327,8 @@ TEST_F(SignOn, NewMemberThroughTheButtonEndsAtItsAddress)
 // gives the module the place of the member probed.
 TEST_F(SignOn, AnotherMemberChosenDuringTheProbeLeavesTheLinkToTheMemberProbed)
 {
-    bus.addModule(Factory(2, 24, 4));
-    TframeNewFloating *f = Announce(2);
+    TframeNewFloating *f = ProbeFor(QStringLiteral("Drukknop hal"));
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(WaitDecoded(4, 0xB2));
-    Choose(f, QStringLiteral("Drukknop hal"));
     ZavCStuff::instance().SelectedMember = QStringLiteral("SW1");
     ASSERT_TRUE(LocateMemberAnyFilter(QStringLiteral("SW1")));
     Advance(1200);
@@ -338,11 +347,8 @@ TEST_F(SignOn, AnotherMemberChosenDuringTheProbeLeavesTheLinkToTheMemberProbed)
 // the sign-on ends as it does after the check.
 TEST_F(SignOn, MemberGoneBeforeTheVersionCheckAsksNoOtherModule)
 {
-    bus.addModule(Factory(2, 24, 4));
-    TframeNewFloating *f = Announce(2);
+    TframeNewFloating *f = ProbeFor(QStringLiteral("Drukknop hal"));
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(WaitDecoded(4, 0xB2));
-    Choose(f, QStringLiteral("Drukknop hal"));
     Advance(1200);
     ASSERT_EQ(f->tcMain->currentWidget(), f->tiLink);
     Sent();

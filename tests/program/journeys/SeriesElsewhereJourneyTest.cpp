@@ -177,12 +177,18 @@ protected:
     }
 
     // The installer goes to the member's editor the given way.
+    // Opens the dimmer's editor the given way; fails when it is not shown.
     void OpenOther(TWay way, const QString &member)
     {
         if (way == TWay::MemberList)
             ASSERT_TRUE(OpenFromMemberList(member)) << "the member list does not show " << member.toStdString();
         else
             OpenFromTileAndSelection(member);
+        if (HasFatalFailure())
+            return;
+        QWidget *editor = DimmerEditor();
+        ASSERT_TRUE(editor && editor->isVisible()) << "the dimmer editor is not shown; the program shows "
+                                                   << DataModuleKVS->RetForm.toStdString();
     }
 
     // Every module asked its version in words, as "group.address": data
@@ -270,16 +276,10 @@ TEST_P(SceneSeries, LaterStepsLeaveTheOtherEditorItsMember)
         return;
 
     // The installer goes on to the other group's dimmer while the series runs.
-    if (c.way == TWay::MemberList) {
-        ASSERT_TRUE(OpenFromMemberList(other)) << "the member list does not show " << other.toStdString();
-    } else {
-        OpenFromTileAndSelection(other);
-        if (HasFatalFailure())
-            return;
-    }
+    OpenOther(c.way, other);
+    if (HasFatalFailure())
+        return;
     QWidget *editor = DimmerEditor();
-    ASSERT_TRUE(editor && editor->isVisible()) << "the dimmer editor is not shown; the program shows "
-                                               << DataModuleKVS->RetForm.toStdString();
     const TInstallerView there = View();
     ExpectOnItsOwn(there, other);
 
@@ -315,11 +315,10 @@ TEST_F(SeriesElsewhere, TheVersionSweepAsksTheRestAndLeavesTheEditorItsMember)
     if (HasFatalFailure())
         return;
 
-    OpenFromTileAndSelection(other);
+    OpenOther(TWay::TileThenList, other);
     if (HasFatalFailure())
         return;
     QWidget *editor = DimmerEditor();
-    ASSERT_TRUE(editor && editor->isVisible());
     const TInstallerView there = View();
     ExpectOnItsOwn(there, other);
 
@@ -382,8 +381,6 @@ TEST_P(SignOnElsewhere, TheVersionCheckAsksTheNewModuleAndLeavesTheEditorItsMemb
     if (HasFatalFailure())
         return;
     QWidget *editor = DimmerEditor();
-    ASSERT_TRUE(editor && editor->isVisible()) << "the dimmer editor is not shown; the program shows "
-                                               << DataModuleKVS->RetForm.toStdString();
     const TInstallerView there = View();
     ExpectOnItsOwn(there, other);
     Quiet();
