@@ -6,6 +6,7 @@
 // entry takes over (shell/ProgramStart.h).
 #include "platform/core/InstanceLock.h"
 #include "platform/core/LocalTimeZone.h"
+#include "platform/core/Memory.h"
 #include "platform/core/Paths.h"
 #include "shell/ProgramStart.h"
 #include "shell/SplashWindow.h"
@@ -25,6 +26,10 @@
 #include <thread>
 
 namespace {
+
+// About what the window thread allocates from here to the shown project
+// chooser, the splash's picture buffer (558 x 465 x 4 bytes) among it.
+constexpr qint64 kHeapAhead = 3 << 20;
 
 // The program's code, opened on its own thread; `entry` null and `error`
 // set when it could not be.
@@ -86,6 +91,9 @@ int main(int argc, char **argv)
     // the window is being made.
     QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
 
+    // While the font configuration loads: the memory the splash, the window
+    // and the project chooser are about to take, put in place in one go.
+    trv::memory::residentHeapAhead(kHeapAhead);
     fontConfiguration.join();
     start.splash = MakeSplashWindow(&start.splashText);
     start.splashText->setText(QStringLiteral("Application Starting! Please wait..."));
