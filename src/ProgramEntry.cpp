@@ -1,7 +1,7 @@
 // The entry of the program's code, the library the start opens (see
-// shell/ProgramStart.h): every folder's screens are registered with the
-// editor registry and member management's services with the bus link, then
-// the program runs.
+// shell/ProgramStart.h): member management's services are registered with
+// the bus link, every folder's screens with the editor registry when it is
+// first used, then the program runs.
 #include "ProgramScreens.h"
 #include "shell/ProgramStart.h"
 #include "shell/TramveloMain.h"
@@ -10,7 +10,7 @@
 
 extern "C" Q_DECL_EXPORT int trvRunProgram(const TProgramStart &start)
 {
-    RegisterProgramScreens();
+    RegisterProgramScreensOnFirstUse();
     return RunTramvelo(start);
 }
 

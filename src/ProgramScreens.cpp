@@ -6,6 +6,7 @@
 #include "integrations/IntegrationEditors.h"
 #include "members/MemberBusHooks.h"
 #include "members/MemberEditors.h"
+#include "shell/EditorRegistry.h"
 #include "shell/ShellEditors.h"
 
 void RegisterProgramScreens()
@@ -17,4 +18,10 @@ void RegisterProgramScreens()
     RegisterIntegrationEditors();
     RegisterAppEditors();
     RegisterMemberBusHooks();
+}
+
+void RegisterProgramScreensOnFirstUse()
+{
+    RegisterMemberBusHooks();
+    TEditorRegistry::RegisterOnFirstUse(&RegisterProgramScreens);
 }

@@ -5,3 +5,6 @@
 // the journeys through the main window start the same program with it.
 // Window thread, once per run (a test clears the registry after it).
 void RegisterProgramScreens();
+// The same for the program's start: the services the bus link calls now, the
+// screens when the editor registry is first used.
+void RegisterProgramScreensOnFirstUse();

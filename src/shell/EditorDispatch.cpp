@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -145,13 +146,35 @@ std::vector<TEditorKey> &TEditorRegistry::rows()
     return r;
 }
 
+std::function<void()> &TEditorRegistry::pendingFill()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+void TEditorRegistry::fillIfPending()
+{
+    // Taken before it runs: the registrations it makes come back here.
+    if (std::function<void()> fill = std::exchange(pendingFill(), nullptr))
+        fill();
+}
+
+void TEditorRegistry::RegisterOnFirstUse(std::function<void()> fill)
+{
+    pendingFill() = std::move(fill);
+}
+
 const std::vector<TEditorKey> &TEditorRegistry::Rows()
 {
+    fillIfPending();
     return rows();
 }
 
 bool TEditorRegistry::Register(const QString &editorClass, TEditorFactory factory)
 {
+    // In the order of an eager start: the program's own first, so that a
+    // later one for the same class is the one refused.
+    fillIfPending();
     const QString where = QStringLiteral("TEditorRegistry.Register");
     if (editorClass.isEmpty() || !factory) {
         trv::logError(where, QStringLiteral("an editor without a class or factory is refused"));
@@ -186,6 +209,7 @@ bool TEditorRegistry::Register(const TEditorKey &row, TEditorFactory factory)
 
 void TEditorRegistry::Unregister(const QString &editorClass)
 {
+    fillIfPending();
     table().erase(editorClass);
     auto &r = rows();
     r.erase(std::remove_if(r.begin(), r.end(), [&](const TEditorKey &k) { return k.editorClass == editorClass; }),
@@ -194,17 +218,20 @@ void TEditorRegistry::Unregister(const QString &editorClass)
 
 void TEditorRegistry::Clear()
 {
+    pendingFill() = nullptr;
     table().clear();
     rows().clear();
 }
 
 bool TEditorRegistry::IsRegistered(const QString &editorClass)
 {
+    fillIfPending();
     return table().count(editorClass) > 0;
 }
 
 QStringList TEditorRegistry::Classes()
 {
+    fillIfPending();
     QStringList out;
     for (const auto &entry : table())
         out << entry.first;
@@ -213,6 +240,7 @@ QStringList TEditorRegistry::Classes()
 
 TEditorFactory TEditorRegistry::Find(const QString &editorClass)
 {
+    fillIfPending();
     auto it = table().find(editorClass);
     return it == table().end() ? TEditorFactory() : it->second;
 }

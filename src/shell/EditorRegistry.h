@@ -61,7 +61,12 @@ public:
     static bool Register(const TEditorKey &row, TEditorFactory factory);
     // Removes the factory of a class and its own row.
     static void Unregister(const QString &editorClass);
-    // Removes every registration (between tests).
+    // Registrations made when the registry is first read or written: the
+    // program's folders register some two hundred editors, which a start
+    // that shows only the project chooser need not wait for. Replaces a
+    // filling not yet made.
+    static void RegisterOnFirstUse(std::function<void()> fill);
+    // Removes every registration, and a filling not yet made (between tests).
     static void Clear();
     static bool IsRegistered(const QString &editorClass);
     // Every registered class, by name.
@@ -93,4 +98,6 @@ public:
 private:
     static std::map<QString, TEditorFactory> &table();
     static std::vector<TEditorKey> &rows();
+    static std::function<void()> &pendingFill();
+    static void fillIfPending();
 };

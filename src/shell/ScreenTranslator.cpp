@@ -85,12 +85,16 @@ protected:
         if (e->type() != QEvent::Show || !o->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(o);
+        // Dutch is what the screens are made in; a switch back to it
+        // translates every window at once (TranslateOpenWindows). Asked
+        // first: naming a screen reads the editor registry, which a Dutch
+        // start need not fill for the project chooser.
+        const QString lang = TKVSXEAppIniSettings::Language();
+        if (isDutch(lang))
+            return false;
         if (!w->isWindow() && ScreenName(w).isEmpty())
             return false;
-        // Dutch is what the screens are made in; a switch back to it
-        // translates every window at once (TranslateOpenWindows).
-        const QString lang = TKVSXEAppIniSettings::Language();
-        if (isDutch(lang) || ownTranslation(w))
+        if (ownTranslation(w))
             return false;
         if (w->isWindow()) {
             // As it shows, so that it is never drawn in Dutch: its screens

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <functional>
 #include <map>
 
 using namespace navtest;
@@ -436,4 +437,51 @@ TEST_F(DispatchTest, SelectionPanelOpensOnDemandOrStaysOpenWhenThereIsRoom)
     EXPECT_FALSE(nav->MVStayopen);
     EXPECT_EQ(nav->rectMultiView->width(), 50);
     EXPECT_FALSE(nav->tbMultiView->isHidden());
+}
+
+// The program's editors are registered when the registry is first used:
+// once, before the first read or registration, so that the program's own
+// registration of a class still comes first.
+TEST(EditorRegistryOnFirstUse, FillsOnceBeforeTheFirstReadOrRegistration)
+{
+    const TEditorFactory factory = [](QWidget *owner) { return TEditorInstance{new QWidget(owner), {}, {}}; };
+    const struct {
+        const char *what;
+        std::function<void()> use;
+    } cases[] = {
+        {"Find", [] { (void)TEditorRegistry::Find(QStringLiteral("TframeOne")); }},
+        {"IsRegistered", [] { (void)TEditorRegistry::IsRegistered(QStringLiteral("TframeOne")); }},
+        {"Classes", [] { (void)TEditorRegistry::Classes(); }},
+        {"Rows", [] { (void)TEditorRegistry::Rows(); }},
+        {"a key looked up", [] { (void)FindEditorKey(QStringLiteral("One")); }},
+        {"another class registered", [factory] { TEditorRegistry::Register(QStringLiteral("TframeTwo"), factory); }},
+        {"the same class registered", [factory] {
+             EXPECT_FALSE(TEditorRegistry::Register(QStringLiteral("TframeOne"), factory));
+         }},
+        {"another class unregistered", [] { TEditorRegistry::Unregister(QStringLiteral("TframeTwo")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TEditorRegistry::Clear();
+        int filled = 0;
+        TEditorRegistry::RegisterOnFirstUse([&filled, factory] {
+            ++filled;
+            TEditorRegistry::Register(TEditorKey{{QStringLiteral("One")}, QStringLiteral("TframeOne"), TEditorKind::Frame,
+                                                 TEditorPlace::Page, QStringLiteral("tiOne")},
+                                      factory);
+        });
+        EXPECT_EQ(filled, 0);
+        c.use();
+        c.use();
+        EXPECT_EQ(filled, 1);
+        EXPECT_TRUE(TEditorRegistry::IsRegistered(QStringLiteral("TframeOne")));
+        ASSERT_NE(FindEditorKey(QStringLiteral("One")), nullptr);
+        EXPECT_EQ(filled, 1);
+    }
+    // A registry cleared before its first use is not filled after all.
+    int filled = 0;
+    TEditorRegistry::RegisterOnFirstUse([&filled] { ++filled; });
+    TEditorRegistry::Clear();
+    EXPECT_FALSE(TEditorRegistry::IsRegistered(QStringLiteral("TframeOne")));
+    EXPECT_EQ(filled, 0);
 }
