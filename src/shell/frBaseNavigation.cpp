@@ -22,6 +22,7 @@
 #include "shell/AwaitRemote.h"
 #include "shell/ProjectFolders.h"
 #include "shell/ScreenTranslator.h"
+#include "platform/ui/DeferredIcon.h"
 #include "platform/ui/TwoLineItemDelegate.h"
 #include "shell/uInstallDatabase.h"
 #include "shell/MainNavigation.h"
@@ -83,7 +84,8 @@ struct TrainingData {
 
 // A standard picture of the application's style, made once per style: the
 // style reads and converts its picture file at every call, which for a data
-// folder of many projects was most of the chooser's start.
+// folder of many projects was most of the chooser's start. Read when first
+// drawn: the chooser shows before it.
 QIcon standardIcon(QStyle::StandardPixmap sp)
 {
     static QPointer<QStyle> madeFor;
@@ -95,7 +97,9 @@ QIcon standardIcon(QStyle::StandardPixmap sp)
     }
     auto it = icons.find(int(sp));
     if (it == icons.end())
-        it = icons.insert(int(sp), style->standardIcon(sp));
+        it = icons.insert(int(sp), trv::ui::deferredIcon([style = QPointer<QStyle>(style), sp] {
+                              return style ? style->standardIcon(sp) : QIcon();
+                          }));
     return *it;
 }
 
@@ -192,6 +196,57 @@ QListWidget *TframeBaseNavigation::makeList(const QString &name, QWidget *parent
     return l;
 }
 
+QWidget *TframeBaseNavigation::listPage(const QString &pageName, const QString &title, const QString &listName,
+                                        QListWidget *&list, const QString &backName)
+{
+    auto *p = new QWidget(tcLocal_Server);
+    p->setObjectName(pageName);
+    auto *pl = new QVBoxLayout(p);
+    pl->setContentsMargins(0, 0, 0, 0);
+    auto *head = new QHBoxLayout;
+    pl->addLayout(head);
+    auto *t = new QLabel(title, p);
+    t->setObjectName(QStringLiteral("lbl") + pageName);
+    QFont f = t->font();
+    f.setPointSize(f.pointSize() + 3);
+    f.setBold(true);
+    t->setFont(f);
+    head->addWidget(t);
+    head->addStretch();
+    if (!backName.isEmpty()) {
+        auto *back = button(p, backName, QStringLiteral("Standaard Project"));
+        head->addWidget(back);
+        connect(back, &QPushButton::clicked, this, [this] { showListPage(tiLocal); });
+    }
+    list = makeList(listName, p);
+    pl->addWidget(list, 1);
+    tcLocal_Server->addWidget(p);
+    return p;
+}
+
+void TframeBaseNavigation::EnsureListPages()
+{
+    if (tiXML)
+        return;
+    tiXML = listPage(QStringLiteral("tiXML"), QStringLiteral("Te converteren projecten:"), QStringLiteral("lvProjectsXML"),
+                     lvProjectsXML, QStringLiteral("btnStandardXML"));
+    tibagger = listPage(QStringLiteral("tibagger"), QStringLiteral("Bagger projecten:"),
+                        QStringLiteral("lvProjectsBagger"), lvProjectsBagger, QStringLiteral("btnStandardBagger"));
+    connect(lvProjectsXML, &QListWidget::itemDoubleClicked, this, [this] { lvProjectsXMLDblClick(); });
+    connect(lvProjectsBagger, &QListWidget::itemDoubleClicked, this, [this] { lvProjectsBaggerDblClick(); });
+    // In the configured language, as the rest of the chooser.
+    trv::shell::TranslateScreen(window());
+    FillProjectLists();
+}
+
+void TframeBaseNavigation::showListPage(QWidget *const &page)
+{
+    // The page is named by reference: tiXML and tibagger exist only after this.
+    EnsureListPages();
+    tcLocal_Server->setCurrentWidget(page);
+    FillProjectLists();
+}
+
 QWidget *TframeBaseNavigation::buildOpenPage()
 {
     // Every widget is made on the widget it stays on. Under the program's
@@ -207,43 +262,8 @@ QWidget *TframeBaseNavigation::buildOpenPage()
     auto *left = new QVBoxLayout;
     tcLocal_Server = new QStackedWidget(page);
     tcLocal_Server->setObjectName(QStringLiteral("tcLocal_Server"));
-    // A page of one list, with a button back to the local projects when
-    // backName is given.
-    auto listPage = [&](const QString &pageName, const QString &title, const QString &listName, QListWidget *&list,
-                        const QString &backName) {
-        auto *p = new QWidget(tcLocal_Server);
-        p->setObjectName(pageName);
-        auto *pl = new QVBoxLayout(p);
-        pl->setContentsMargins(0, 0, 0, 0);
-        auto *head = new QHBoxLayout;
-        pl->addLayout(head);
-        auto *t = new QLabel(title, p);
-        t->setObjectName(QStringLiteral("lbl") + pageName);
-        QFont f = t->font();
-        f.setPointSize(f.pointSize() + 3);
-        f.setBold(true);
-        t->setFont(f);
-        head->addWidget(t);
-        head->addStretch();
-        if (!backName.isEmpty()) {
-            auto *back = button(p, backName, QStringLiteral("Standaard Project"));
-            head->addWidget(back);
-            connect(back, &QPushButton::clicked, this, [this] {
-                tcLocal_Server->setCurrentWidget(tiLocal);
-                FillProjectLists();
-            });
-        }
-        list = makeList(listName, p);
-        pl->addWidget(list, 1);
-        tcLocal_Server->addWidget(p);
-        return p;
-    };
     tiLocal = listPage(QStringLiteral("tiLocal"), QStringLiteral("Projecten:"), QStringLiteral("lvProjects"), lvProjects,
                        QString());
-    tiXML = listPage(QStringLiteral("tiXML"), QStringLiteral("Te converteren projecten:"), QStringLiteral("lvProjectsXML"),
-                     lvProjectsXML, QStringLiteral("btnStandardXML"));
-    tibagger = listPage(QStringLiteral("tibagger"), QStringLiteral("Bagger projecten:"),
-                        QStringLiteral("lvProjectsBagger"), lvProjectsBagger, QStringLiteral("btnStandardBagger"));
     left->addWidget(tcLocal_Server, 1);
 
     auto *filterRow = new QHBoxLayout;
@@ -293,7 +313,7 @@ QWidget *TframeBaseNavigation::buildOpenPage()
     btnDeleteProject = button(page, QStringLiteral("btnDeleteProject"), QStringLiteral("Project verwijderen"));
     btnActivateServer = button(page, QStringLiteral("btnActivateServer"), QStringLiteral("Project vd HGW laden"));
     btnShowProjectsInFinder = button(page, QStringLiteral("btnShowProjectsInFinder"), QStringLiteral("Projectmap in verkenner"));
-    btnShowProjectsInFinder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    btnShowProjectsInFinder->setIcon(standardIcon(QStyle::SP_DirOpenIcon));
     btnOpenKVSXEProject = button(page, QStringLiteral("btnOpenKVSXEProject"), QStringLiteral("KVSXE Project"));
     // The help picture: its click opens the help page "Nieuwrecentproject.html"
     // once the help links exist; its context menu shows the set-aside projects.
@@ -304,10 +324,7 @@ QWidget *TframeBaseNavigation::buildOpenPage()
         QMenu menu(this);
         QAction *a = menu.addAction(QStringLiteral("Toon bagger projecten"));
         a->setObjectName(QStringLiteral("mShowBagger"));
-        connect(a, &QAction::triggered, this, [this] {
-            tcLocal_Server->setCurrentWidget(tibagger);
-            FillProjectLists();
-        });
+        connect(a, &QAction::triggered, this, [this] { showListPage(tibagger); });
         menu.exec(imgHelp->mapToGlobal(pos));
     });
     auto *topRow = new QHBoxLayout;
@@ -330,13 +347,8 @@ QWidget *TframeBaseNavigation::buildOpenPage()
     connect(btnShowProjectsInFinder, &QPushButton::clicked, this, [] {
         QDesktopServices::openUrl(QUrl::fromLocalFile(ZavTheLocations::instance().TheDataFolder));
     });
-    connect(btnOpenKVSXEProject, &QPushButton::clicked, this, [this] {
-        tcLocal_Server->setCurrentWidget(tiXML);
-        FillProjectLists();
-    });
+    connect(btnOpenKVSXEProject, &QPushButton::clicked, this, [this] { showListPage(tiXML); });
     connect(lvProjects, &QListWidget::itemDoubleClicked, this, [this] { OpenSelectedLocalProject(); });
-    connect(lvProjectsXML, &QListWidget::itemDoubleClicked, this, [this] { lvProjectsXMLDblClick(); });
-    connect(lvProjectsBagger, &QListWidget::itemDoubleClicked, this, [this] { lvProjectsBaggerDblClick(); });
     connect(edFilter, &QLineEdit::textChanged, this, [this] { FillProjectLists(); });
     connect(btnRefresh, &QPushButton::clicked, this, [this] { FillProjectLists(); });
     connect(cbSelect, &QComboBox::activated, this, [this] { cbSelectChange(); });
@@ -642,7 +654,8 @@ void TframeBaseNavigation::FillProjectLists()
         m_xmlClients.clear();
         m_baggerClients.clear();
         lvProjects->clear();
-        lvProjectsXML->clear();
+        if (lvProjectsXML)
+            lvProjectsXML->clear();
         // The data folder as read ahead when the chooser was made, the
         // first time; read again at every later filling.
         QList<TProjectFolder> folders;
@@ -654,13 +667,19 @@ void TframeBaseNavigation::FillProjectLists()
         fillFolderList(lvProjects, folders, loc.TheDataFolder, true, m_localClients);
 
         const QString filter = edFilter->text().toLower();
+        int xmlProjects = 0;
         for (const TProjectFolder &d : folders) {
             if (!filter.isEmpty() && !d.path.toLower().contains(filter))
                 continue;
             // Older projects come from Windows: "members.xml" counts too.
             if (d.name.startsWith(QStringLiteral("HGW_")) || !d.legacyXml)
                 continue;
+            ++xmlProjects;
             const QString client = folderClient(d);
+            if (!d.homeServer)
+                m_xmlClients << client;
+            if (!lvProjectsXML)
+                continue;
             auto *item = new QListWidgetItem(d.name);
             if (d.homeServer) {
                 item->setData(DetailRole, QStringLiteral("Korvanel Home Server Project - ") + client);
@@ -668,14 +687,13 @@ void TframeBaseNavigation::FillProjectLists()
             } else {
                 item->setData(DetailRole, QStringLiteral("Korvanel xml Project - ") + client);
                 setImage(item, ImgXmlProject);
-                m_xmlClients << client;
             }
             lvProjectsXML->addItem(item);
         }
-        btnOpenKVSXEProject->setEnabled(lvProjectsXML->count() > 0);
+        btnOpenKVSXEProject->setEnabled(xmlProjects > 0);
         btnDeleteProject->setEnabled(lvProjects->count() > 0);
 
-        if (QFileInfo(loc.ThebaggerFolder).isDir()) {
+        if (lvProjectsBagger && QFileInfo(loc.ThebaggerFolder).isDir()) {
             lvProjectsBagger->clear();
             fillFolderList(lvProjectsBagger, ReadProjectFolders(loc.ThebaggerFolder), loc.ThebaggerFolder, false,
                            m_baggerClients);
@@ -830,6 +848,8 @@ void TframeBaseNavigation::OpenFavorite(int n)
 
 void TframeBaseNavigation::lvProjectsBaggerDblClick()
 {
+    if (!lvProjectsBagger)
+        return;
     QListWidgetItem *item = lvProjectsBagger->currentItem();
     if (!item)
         return;
@@ -843,6 +863,8 @@ void TframeBaseNavigation::lvProjectsBaggerDblClick()
 
 void TframeBaseNavigation::lvProjectsXMLDblClick()
 {
+    if (!lvProjectsXML)
+        return;
     QListWidgetItem *item = lvProjectsXML->currentItem();
     if (!item)
         return;

@@ -61,6 +61,10 @@ public:
     void btnBackClick();
     void lvProjectsXMLDblClick();
     void lvProjectsBaggerDblClick();
+    // The pages of the projects to convert and of the set-aside projects
+    // (tiXML, tibagger with their lists) are built, filled, the first time
+    // one is shown: the chooser opens on its own projects. Null until then.
+    void EnsureListPages();
     void OpenFavorite(int n);
     void SaveFavorite(int n);
     void ClearFavorite(int n);
@@ -79,8 +83,8 @@ public:
     QWidget *tiXML = nullptr;
     QWidget *tibagger = nullptr;
     QListWidget *lvProjects = nullptr;
-    QListWidget *lvProjectsXML = nullptr;
-    QListWidget *lvProjectsBagger = nullptr;
+    QListWidget *lvProjectsXML = nullptr;    // EnsureListPages
+    QListWidget *lvProjectsBagger = nullptr; // EnsureListPages
     QLineEdit *edFilter = nullptr;
     QPushButton *btnRefresh = nullptr;
     QComboBox *cbSelect = nullptr;
@@ -146,6 +150,12 @@ private:
     void buildTrainingPage(QWidget *page);
     void buildHGWPage(QWidget *page);
     QListWidget *makeList(const QString &name, QWidget *parent);
+    // A page of tcLocal_Server holding one list under its title, with a
+    // button back to the local projects when backName is given.
+    QWidget *listPage(const QString &pageName, const QString &title, const QString &listName, QListWidget *&list,
+                      const QString &backName);
+    // Shows tiXML or tibagger, built when first needed, and fills the lists.
+    void showListPage(QWidget *const &page);
     void fillFolderList(QListWidget *list, const QList<TProjectFolder> &folders, const QString &root, bool skipHGW,
                         QStringList &clients);
     QListWidget *shownList() const;

@@ -85,6 +85,14 @@ TEST_F(Chooser, ListsLocalXmlAndSetAsideProjectsByTheirRules)
         EXPECT_EQ(local[i].image, expectLocal[i].image);
     }
 
+    // The other lists are built when first shown; the button to them
+    // already knows whether there is anything to convert.
+    EXPECT_EQ(c.lvProjectsXML, nullptr);
+    EXPECT_EQ(c.lvProjectsBagger, nullptr);
+    EXPECT_TRUE(c.btnOpenKVSXEProject->isEnabled());
+    c.btnOpenKVSXEProject->click();
+    ASSERT_NE(c.lvProjectsXML, nullptr);
+    EXPECT_EQ(c.tcLocal_Server->currentWidget(), c.tiXML);
     const auto xml = entries(c.lvProjectsXML);
     ASSERT_EQ(xml.size(), 2u);
     EXPECT_EQ(xml[0].text, QStringLiteral("Oud"));
@@ -101,6 +109,8 @@ TEST_F(Chooser, ListsLocalXmlAndSetAsideProjectsByTheirRules)
     EXPECT_EQ(set[0].detail, QStringLiteral("Korvanel Project - Claes@Mol"));
 
     // Clients of the local page, sorted, and choosing one selects its entry.
+    c.tcLocal_Server->setCurrentWidget(c.tiLocal);
+    c.FillProjectLists();
     ASSERT_EQ(c.cbSelect->count(), 4);
     EXPECT_EQ(c.cbSelect->itemText(0), QStringLiteral("Gelieve de naam in te vullen")); // no "@" without a town
     EXPECT_EQ(c.cbSelect->itemText(2), QStringLiteral("Jansen@Gent"));
@@ -123,6 +133,7 @@ TEST_F(Chooser, OlderHomeServerProjectsAreRefusedWithAMessageAndLeftAlone)
                QStringLiteral("[HGW]\r\nServerID=1\r\n"));
     start();
     TframeBaseNavigation &c = chooser();
+    c.EnsureListPages();
     c.lvProjectsXML->setCurrentRow(0);
     c.lvProjectsXMLDblClick();
     ASSERT_EQ(prompts->shown.size(), 1);
@@ -469,6 +480,7 @@ TEST_F(Chooser, TheOtherListsLeadBackToTheLocalProjects)
     ASSERT_TRUE(chooserShown());
     main->show();
     TframeBaseNavigation &c = chooser();
+    c.EnsureListPages();
     const struct {
         QWidget *page;
         const char *back;

@@ -49,6 +49,7 @@ protected:
     void doubleClickXml(const QString &name)
     {
         TframeBaseNavigation &c = chooser();
+        c.EnsureListPages();
         c.FillProjectLists();
         QListWidgetItem *item = nullptr;
         for (int i = 0; i < c.lvProjectsXML->count(); ++i)
@@ -154,6 +155,7 @@ TEST_F(ConvertProject, GarageOpensConvertedWithItsClientAndTheTableFilesArchived
     EXPECT_EQ(TKVSXEAppIniSettings::ProjDir(), garage);
     EXPECT_TRUE(TKVSXEAppIniSettings::FBInstalled());
     TframeBaseNavigation &c = chooser();
+    c.EnsureListPages();
     c.FillProjectLists();
     EXPECT_EQ(c.lvProjectsXML->count(), 0);
     ASSERT_EQ(c.lvProjects->count(), 1);
@@ -303,7 +305,7 @@ TEST_F(ConvertProject, NamesInAnyCaseMarkAnOlderProject)
     makeFolder(data(), "Leeg", {"Members.txt"});
     start();
     TframeBaseNavigation &c = chooser();
-    c.FillProjectLists();
+    c.EnsureListPages();
     ASSERT_EQ(c.lvProjectsXML->count(), 1);
     EXPECT_EQ(c.lvProjectsXML->item(0)->text(), QStringLiteral("Schuur"));
     EXPECT_EQ(c.lvProjectsXML->item(0)->data(TframeBaseNavigation::DetailRole).toString(), QStringLiteral("Korvanel xml Project - Maes@Aalst"));
