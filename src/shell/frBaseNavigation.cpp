@@ -281,27 +281,11 @@ QWidget *TframeBaseNavigation::buildOpenPage()
     filterRow->addWidget(cbSelect, 1);
     left->addLayout(filterRow);
 
+    // Its title and buttons are made when there is a favourite to show
+    // (ensureFavoriteButtons); most installers keep none.
     rectFavorites = new QFrame(page);
     rectFavorites->setObjectName(QStringLiteral("rectFavorites"));
-    auto *favLay = new QHBoxLayout(rectFavorites);
-    favLay->setContentsMargins(0, 4, 0, 0);
-    auto *favTitle = new QLabel(QStringLiteral("Favorieten:"), rectFavorites);
-    favTitle->setObjectName(QStringLiteral("lblFavorites"));
-    favLay->addWidget(favTitle);
-    for (int i = 0; i < 5; ++i) {
-        auto *box = new QHBoxLayout;
-        box->setSpacing(0);
-        btnFavoritePr[i] = button(rectFavorites, QStringLiteral("btnFavoritePr%1").arg(i + 1), QString());
-        btnFavoriteDel[i] = button(rectFavorites, QStringLiteral("btnFavoriteDel%1").arg(i + 1), QStringLiteral("×"),
-                                   QStringLiteral("Verwijder dit project uit de reeks met favorieten"));
-        btnFavoriteDel[i]->setFixedWidth(22);
-        box->addWidget(btnFavoritePr[i]);
-        box->addWidget(btnFavoriteDel[i]);
-        favLay->addLayout(box);
-        connect(btnFavoritePr[i], &QPushButton::clicked, this, [this, i] { OpenFavorite(i + 1); });
-        connect(btnFavoriteDel[i], &QPushButton::clicked, this, [this, i] { ClearFavorite(i + 1); });
-    }
-    favLay->addStretch();
+    rectFavorites->hide();
     left->addWidget(rectFavorites);
     lay->addLayout(left, 1);
 
@@ -740,6 +724,33 @@ void TframeBaseNavigation::cbSelectChange()
 
 // ---------------------------------------------------------------- favourites
 
+void TframeBaseNavigation::ensureFavoriteButtons()
+{
+    if (btnFavoritePr[0])
+        return;
+    auto *favLay = new QHBoxLayout(rectFavorites);
+    favLay->setContentsMargins(0, 4, 0, 0);
+    auto *favTitle = new QLabel(QStringLiteral("Favorieten:"), rectFavorites);
+    favTitle->setObjectName(QStringLiteral("lblFavorites"));
+    favLay->addWidget(favTitle);
+    for (int i = 0; i < 5; ++i) {
+        auto *box = new QHBoxLayout;
+        box->setSpacing(0);
+        btnFavoritePr[i] = button(rectFavorites, QStringLiteral("btnFavoritePr%1").arg(i + 1), QString());
+        btnFavoriteDel[i] = button(rectFavorites, QStringLiteral("btnFavoriteDel%1").arg(i + 1), QStringLiteral("×"),
+                                   QStringLiteral("Verwijder dit project uit de reeks met favorieten"));
+        btnFavoriteDel[i]->setFixedWidth(22);
+        box->addWidget(btnFavoritePr[i]);
+        box->addWidget(btnFavoriteDel[i]);
+        favLay->addLayout(box);
+        connect(btnFavoritePr[i], &QPushButton::clicked, this, [this, i] { OpenFavorite(i + 1); });
+        connect(btnFavoriteDel[i], &QPushButton::clicked, this, [this, i] { ClearFavorite(i + 1); });
+    }
+    favLay->addStretch();
+    // In the configured language, as the rest of the chooser.
+    trv::shell::TranslateScreen(window());
+}
+
 int TframeBaseNavigation::RefreshFavorites()
 {
     const QString data = ZavTheLocations::instance().TheDataFolder;
@@ -750,13 +761,25 @@ int TframeBaseNavigation::RefreshFavorites()
     static const Setter set[5] = {&TKVSXEAppIniSettings::SetDir1, &TKVSXEAppIniSettings::SetDir2,
                                   &TKVSXEAppIniSettings::SetDir3, &TKVSXEAppIniSettings::SetDir4,
                                   &TKVSXEAppIniSettings::SetDir5};
+    QString dirs[5];
     int usable = 0;
     for (int i = 0; i < 5; ++i) {
-        QString dir = get[i]();
+        QString &dir = dirs[i];
+        dir = get[i]();
         if (!dir.isEmpty() && !QFileInfo(data + dir).isDir()) {
             set[i](QString());
             dir.clear();
         }
+        if (!dir.isEmpty() && dir != QStringLiteral("/"))
+            ++usable;
+    }
+    if (usable == 0 && !btnFavoritePr[0]) {
+        rectFavorites->hide();
+        return 0;
+    }
+    ensureFavoriteButtons();
+    for (int i = 0; i < 5; ++i) {
+        const QString &dir = dirs[i];
         const bool on = !dir.isEmpty() && dir != QStringLiteral("/");
         QString caption = dir;
         while (caption.endsWith(QLatin1Char('/')))
@@ -765,8 +788,6 @@ int TframeBaseNavigation::RefreshFavorites()
         btnFavoritePr[i]->setEnabled(on);
         btnFavoritePr[i]->setVisible(on);
         btnFavoriteDel[i]->setVisible(on);
-        if (on)
-            ++usable;
     }
     rectFavorites->setVisible(usable > 0);
     return usable;

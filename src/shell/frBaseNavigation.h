@@ -96,6 +96,7 @@ public:
     QPushButton *btnOpenKVSXEProject = nullptr;
     QPushButton *btnBack = nullptr;
     QFrame *rectFavorites = nullptr;
+    // Null until a favourite is first shown (RefreshFavorites).
     std::array<QPushButton *, 5> btnFavoritePr{};
     std::array<QPushButton *, 5> btnFavoriteDel{};
 
@@ -156,6 +157,7 @@ private:
                       const QString &backName);
     // Shows tiXML or tibagger, built when first needed, and fills the lists.
     void showListPage(QWidget *const &page);
+    void ensureFavoriteButtons();
     void fillFolderList(QListWidget *list, const QList<TProjectFolder> &folders, const QString &root, bool skipHGW,
                         QStringList &clients);
     QListWidget *shownList() const;

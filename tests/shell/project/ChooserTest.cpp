@@ -152,6 +152,7 @@ TEST_F(Chooser, FavouritesWhoseFolderIsGoneAreCleared)
     TframeBaseNavigation &c = chooser();
     EXPECT_EQ(c.RefreshFavorites(), 0);
     EXPECT_FALSE(c.rectFavorites->isVisibleTo(&c));
+    EXPECT_EQ(c.btnFavoritePr[0], nullptr); // made with the first favourite
 
     c.lvProjects->setCurrentRow(1); // Keuken
     c.SaveFavorite(5);
@@ -162,6 +163,12 @@ TEST_F(Chooser, FavouritesWhoseFolderIsGoneAreCleared)
     c.SaveFavorite(2);
     EXPECT_EQ(c.RefreshFavorites(), 2);
     EXPECT_TRUE(c.rectFavorites->isVisibleTo(&c));
+    auto *title = c.rectFavorites->findChild<QLabel *>(QStringLiteral("lblFavorites"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisibleTo(&c));
+    EXPECT_TRUE(c.btnFavoritePr[4]->isVisibleTo(&c));
+    EXPECT_TRUE(c.btnFavoriteDel[4]->isVisibleTo(&c));
+    EXPECT_FALSE(c.btnFavoritePr[0]->isVisibleTo(&c));
     EXPECT_EQ(c.btnFavoritePr[4]->text(), QStringLiteral("Keuken"));
     EXPECT_TRUE(c.btnFavoritePr[1]->isEnabled());
     EXPECT_FALSE(c.btnFavoritePr[0]->isEnabled());
