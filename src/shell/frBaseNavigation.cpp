@@ -739,6 +739,8 @@ void TframeBaseNavigation::ensureFavoriteButtons()
         btnFavoritePr[i] = button(rectFavorites, QStringLiteral("btnFavoritePr%1").arg(i + 1), QString());
         btnFavoriteDel[i] = button(rectFavorites, QStringLiteral("btnFavoriteDel%1").arg(i + 1), QStringLiteral("×"),
                                    QStringLiteral("Verwijder dit project uit de reeks met favorieten"));
+        // A symbol in a small room: flat, without a text button's padding.
+        btnFavoriteDel[i]->setFlat(true);
         btnFavoriteDel[i]->setFixedWidth(22);
         box->addWidget(btnFavoritePr[i]);
         box->addWidget(btnFavoriteDel[i]);

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -170,6 +172,17 @@ TEST_F(Chooser, FavouritesWhoseFolderIsGoneAreCleared)
     EXPECT_TRUE(c.btnFavoriteDel[4]->isVisibleTo(&c));
     EXPECT_FALSE(c.btnFavoritePr[0]->isVisibleTo(&c));
     EXPECT_EQ(c.btnFavoritePr[4]->text(), QStringLiteral("Keuken"));
+    // The "×" that removes a favourite has room to be drawn in.
+    main->show();
+    trv::test::settle(50);
+    for (QPushButton *del : {c.btnFavoriteDel[1], c.btnFavoriteDel[4]}) {
+        QStyleOptionButton opt;
+        opt.initFrom(del);
+        opt.text = del->text();
+        opt.features = del->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+        const QRect room = del->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, del);
+        EXPECT_GE(room.width(), del->fontMetrics().horizontalAdvance(del->text())) << del->objectName().toStdString();
+    }
     EXPECT_TRUE(c.btnFavoritePr[1]->isEnabled());
     EXPECT_FALSE(c.btnFavoritePr[0]->isEnabled());
 
