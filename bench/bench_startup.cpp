@@ -8,6 +8,10 @@
 // The bare window (peer_window: a QApplication and one shown QLabel) starts
 // in the same run, and the end prints each start's mean against it, and the
 // median, which a start held up by the machine's load does not move.
+// BM_ChooserAgainstBareWindow starts the two in turn instead, one of each
+// per round, which goes first changing every round: the machine's load,
+// which changes slower than a round, weighs on both alike. The end prints
+// their medians and the median of the rounds' ratios with its 95% bounds.
 //
 // What a language other than Dutch costs (BM_LanguageCost): rounds of fresh
 // starts in nl, en, fr and ge, the languages taking turns first in each
@@ -306,13 +310,18 @@ std::pair<double, double> medianBounds(const std::vector<double> &sorted)
     return {sorted[k], sorted[sorted.size() - 1 - k]};
 }
 
+// TRAMVELO_BENCH_ROUNDS, or 20.
+int benchRounds()
+{
+    return qEnvironmentVariableIsSet("TRAMVELO_BENCH_ROUNDS") ? qMax(1, qEnvironmentVariableIntValue("TRAMVELO_BENCH_ROUNDS"))
+                                                              : 20;
+}
+
 // Starts every language in every scene once per round, the languages in a
 // turning order; the first round only warms up.
 void BM_LanguageCost(benchmark::State &state)
 {
-    const int rounds = qEnvironmentVariableIsSet("TRAMVELO_BENCH_ROUNDS")
-                           ? qMax(1, qEnvironmentVariableIntValue("TRAMVELO_BENCH_ROUNDS"))
-                           : 20;
+    const int rounds = benchRounds();
     trv::test::TempProjectDatabase tdb;
     if (!tdb.ok()) {
         state.SkipWithError(qPrintable(tdb.error()));
@@ -420,6 +429,75 @@ void BM_BareWindow(benchmark::State &state)
 }
 BENCHMARK(BM_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// ------------------------------------ the chooser against the bare window
+
+struct AgainstBare {
+    std::vector<double> bare, chooser, ratios; // per counted round
+    int rounds = 0;
+    int failedBare = 0, failedChooser = 0;
+    QByteArray loadBefore, loadAfter;
+};
+
+std::unique_ptr<AgainstBare> &againstBare()
+{
+    static std::unique_ptr<AgainstBare> result;
+    return result;
+}
+
+// One start of each per round, in turn; the first round only warms up.
+void BM_ChooserAgainstBareWindow(benchmark::State &state)
+{
+    const int rounds = benchRounds();
+    QTemporaryDir bareHome, bareLock, home, lock;
+    makeChooserHome(home.path(), "nl");
+    const QString program = benchFolder() + QStringLiteral("/../tramvelo");
+    const QString bare = benchFolder() + QStringLiteral("/peer_window");
+    auto result = std::make_unique<AgainstBare>();
+    result->loadBefore = loadAverage();
+    for (auto _ : state) {
+        for (int round = 0; round <= rounds; ++round) {
+            double b = -1, c = -1;
+            for (int i = 0; i < 2; ++i) {
+                if ((i + round) % 2 == 0)
+                    b = startOnce(bare, bareHome.path(), bareLock.path()).wall;
+                else
+                    c = startOnce(program, home.path(), lock.path()).wall;
+            }
+            if (round == 0)
+                continue;
+            // A round with a start that did not report its window is left
+            // out, and counted.
+            if (b <= 0 || c <= 0) {
+                ++(b <= 0 ? result->failedBare : result->failedChooser);
+                continue;
+            }
+            result->bare.push_back(b);
+            result->chooser.push_back(c);
+            result->ratios.push_back(c / b);
+        }
+    }
+    result->rounds = rounds;
+    result->loadAfter = loadAverage();
+    state.counters["rounds"] = rounds;
+    state.counters["failed_starts"] = result->failedBare + result->failedChooser;
+    againstBare() = std::move(result);
+}
+BENCHMARK(BM_ChooserAgainstBareWindow)->Iterations(1)->Unit(benchmark::kSecond);
+
+void printAgainstBare(const AgainstBare &r)
+{
+    std::vector<double> ratios = r.ratios;
+    std::sort(ratios.begin(), ratios.end());
+    const auto [low, high] = medianBounds(ratios);
+    std::printf("\nStart to the chooser against the bare window, in turn, %d rounds (load average %s before, %s after; "
+                "starts that did not report: %d bare, %d to the chooser)\n"
+                "medians %.1f ms and %.1f ms = %.2f x; the rounds' ratios: median %.2f [%.2f %.2f] {%.2f %.2f}\n",
+                r.rounds, r.loadBefore.constData(), r.loadAfter.constData(), r.failedBare, r.failedChooser,
+                median(r.chooser), median(r.bare),
+                median(r.chooser) / median(r.bare), quantile(ratios, 0.5), quantile(ratios, 0.25),
+                quantile(ratios, 0.75), low, high);
+}
+
 void BM_StartToChooser(benchmark::State &state)
 {
     startToChooser(state, "nl");
@@ -464,6 +542,8 @@ int main(int argc, char **argv)
                 std::printf("%-40s %7.1f ms = %.2f x the bare window (%.1f ms); medians %.1f ms = %.2f x (%.1f ms)\n",
                             name.c_str(), mean(ms), mean(ms) / mean(bare->second), mean(bare->second), median(ms),
                             median(ms) / median(bare->second), median(bare->second));
+    if (againstBare())
+        printAgainstBare(*againstBare());
     if (costResult())
         printLanguageCost(*costResult());
     return 0;
