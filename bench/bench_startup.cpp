@@ -157,6 +157,13 @@ StartFigures startOnce(const QString &program, const QString &home, const QStrin
     const double wall = double(t.nsecsElapsed()) / 1e6;
     if (reportedWhole())
         f.wall = wall;
+    else // what the start did instead: ended (a crash among them), or ran out of time
+        std::fprintf(stderr, "%s did not report after %.0f ms: %s, exit code %d; its last output:\n%s\n",
+                     qPrintable(program), wall,
+                     p.state() != QProcess::Running
+                         ? (p.exitStatus() == QProcess::CrashExit ? "crashed" : "ended")
+                         : "still running",
+                     p.exitCode(), err.right(1500).constData());
     f.inProcess = reported(reportLine(err, "startup-ms "), "startup-ms ");
     const QByteArray frame = reportLine(err, "first-frame-ms ");
     f.frame = reported(frame, "first-frame-ms ");

@@ -19,7 +19,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
-#include <QThread>
 #include <QThreadPool>
 #include <cstdio>
 #include <dlfcn.h>
@@ -63,12 +62,6 @@ int main(int argc, char **argv)
     start.argv = argv;
     start.sinceStart.start();
     trv::pinLocalTimeZone(); // before any thread
-    // Qt takes the first thread that reaches it for the program's main
-    // thread. The font thread's library is an object of Qt's: on a busy
-    // machine it came first, Qt warned that the application was not made
-    // on the main thread and held the font thread for it. The window
-    // thread reaches Qt before that thread starts.
-    QThread::currentThread();
     std::jthread fontConfiguration = LoadFontConfiguration(start.fontFailure);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tramvelo"));

@@ -6,7 +6,8 @@
 // the library does not wait for a load under way elsewhere but starts one of
 // its own, and the two would parse the same files side by side. Should it
 // fail, the first text loads it as before; `failure` says why, read once the
-// thread has ended.
+// thread has ended. The thread uses nothing of Qt: it may run before and
+// beside the application's making.
 #include <QString>
 #include <thread>
 
