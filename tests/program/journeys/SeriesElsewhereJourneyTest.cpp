@@ -225,6 +225,23 @@ protected:
             EXPECT_TRUE(line.startsWith(member + QLatin1Char('/'))) << line.toStdString();
     }
 
+    // The installer opens the other member's editor while a series runs;
+    // the rest of the series runs under it, and what the editor reads stays
+    // where it was. The editor; null after a fatal failure.
+    QWidget *GoElsewhereWhileItRuns(TWay way, const QString &other, int seriesMs)
+    {
+        OpenOther(way, other);
+        if (HasFatalFailure())
+            return nullptr;
+        QWidget *editor = DimmerEditor();
+        const TInstallerView there = View();
+        ExpectOnItsOwn(there, other);
+        RunDelayedSteps(seriesMs);
+        EXPECT_EQ(View(), there) << "what the editor reads moved under the installer";
+        EXPECT_EQ(Blocked(), QStringList());
+        return editor;
+    }
+
     // A parameter box of the dimmer editor clicked: the member's row and
     // module get it, no member of others does.
     void ExpectAnEditLandsOn(QWidget *editor, const QString &member, const QStringList &others)
@@ -275,18 +292,11 @@ TEST_P(SceneSeries, LaterStepsLeaveTheOtherEditorItsMember)
     if (HasFatalFailure())
         return;
 
-    // The installer goes on to the other group's dimmer while the series runs.
-    OpenOther(c.way, other);
+    // The installer goes on to the other group's dimmer while the series'
+    // later steps run.
+    QWidget *editor = GoElsewhereWhileItRuns(c.way, other, 5000);
     if (HasFatalFailure())
         return;
-    QWidget *editor = DimmerEditor();
-    const TInstallerView there = View();
-    ExpectOnItsOwn(there, other);
-
-    // The series' later steps run.
-    RunDelayedSteps(5000);
-    EXPECT_EQ(View(), there) << "what the editor reads moved under the installer";
-    EXPECT_EQ(Blocked(), QStringList());
 
     // Each scene dimmer's module holds its parameters as stored.
     for (const QString &id : scene)
@@ -315,17 +325,10 @@ TEST_F(SeriesElsewhere, TheVersionSweepAsksTheRestAndLeavesTheEditorItsMember)
     if (HasFatalFailure())
         return;
 
-    OpenOther(TWay::TileThenList, other);
+    // The rest of the sweep runs.
+    QWidget *editor = GoElsewhereWhileItRuns(TWay::TileThenList, other, 10000);
     if (HasFatalFailure())
         return;
-    QWidget *editor = DimmerEditor();
-    const TInstallerView there = View();
-    ExpectOnItsOwn(there, other);
-
-    // The rest of the sweep runs.
-    RunDelayedSteps(10000);
-    EXPECT_EQ(View(), there) << "what the editor reads moved under the installer";
-    EXPECT_EQ(Blocked(), QStringList());
     // Every dimmer's module was asked its version, the one shown among them.
     const QStringList asked = VersionsAsked(Written());
     for (const QString &id : dimmers)
