@@ -224,10 +224,10 @@ QWidget *TframeBaseNavigation::listPage(const QString &pageName, const QString &
     return p;
 }
 
-void TframeBaseNavigation::EnsureListPages()
+bool TframeBaseNavigation::buildListPages()
 {
     if (tiXML)
-        return;
+        return false;
     tiXML = listPage(QStringLiteral("tiXML"), QStringLiteral("Te converteren projecten:"), QStringLiteral("lvProjectsXML"),
                      lvProjectsXML, QStringLiteral("btnStandardXML"));
     tibagger = listPage(QStringLiteral("tibagger"), QStringLiteral("Bagger projecten:"),
@@ -236,13 +236,20 @@ void TframeBaseNavigation::EnsureListPages()
     connect(lvProjectsBagger, &QListWidget::itemDoubleClicked, this, [this] { lvProjectsBaggerDblClick(); });
     // In the configured language, as the rest of the chooser.
     trv::shell::TranslateScreen(window());
-    FillProjectLists();
+    return true;
+}
+
+void TframeBaseNavigation::EnsureListPages()
+{
+    if (buildListPages())
+        FillProjectLists();
 }
 
 void TframeBaseNavigation::showListPage(QWidget *const &page)
 {
-    // The page is named by reference: tiXML and tibagger exist only after this.
-    EnsureListPages();
+    // The page is named by reference: tiXML and tibagger exist only after
+    // this. The lists are filled once, with the page shown.
+    buildListPages();
     tcLocal_Server->setCurrentWidget(page);
     FillProjectLists();
 }

@@ -155,6 +155,9 @@ private:
     // button back to the local projects when backName is given.
     QWidget *listPage(const QString &pageName, const QString &title, const QString &listName, QListWidget *&list,
                       const QString &backName);
+    // Builds tiXML and tibagger, translated, when they are not there yet;
+    // true when it did.
+    bool buildListPages();
     // Shows tiXML or tibagger, built when first needed, and fills the lists.
     void showListPage(QWidget *const &page);
     void ensureFavoriteButtons();
