@@ -143,6 +143,11 @@ QString makeStyleSheet()
         "QLineEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus"
         " { border-color: @accent; }"
         "QLineEdit:disabled, QComboBox:disabled { color: @muted; background: @window; }"
+        // A spin box with a border of its own keeps only a sliver of room for
+        // its step buttons, too little for the arrows: with a width and an
+        // arrow size they are drawn again.
+        "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { width: 18px; }"
+        "QAbstractSpinBox::up-arrow, QAbstractSpinBox::down-arrow { width: 8px; height: 8px; }"
         "QComboBox QAbstractItemView { background: @base; color: @text; selection-background-color: @accent;"
         " selection-color: @accentText; border: 1px solid @border; }"
         "QListView, QTreeView, QTableView { background: @base; color: @text; border: 1px solid @border;"

@@ -13,13 +13,20 @@
 #include "shell/StyleBooks.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -353,6 +360,71 @@ TEST_F(Styles, AChangeOfBookRecoloursWhatIsShownAndTheRestWhenShown)
     notShown.show();
     settle(20);
     EXPECT_EQ(fill(laterButton), TStyleBooks::Find(QStringLiteral("Diamond"))->Button);
+}
+
+// The style option of a spin box of any kind (its own is protected).
+template <class Box>
+struct OptionOf : Box {
+    QStyleOptionSpinBox option() const
+    {
+        QStyleOptionSpinBox o;
+        this->initStyleOption(&o);
+        return o;
+    }
+};
+
+// The pixels inside a step button (clear of its edges, where the button's
+// own lines run) that stand out from the button's fill: its arrow.
+int arrowPixels(QAbstractSpinBox *box, const QStyleOptionSpinBox &o, QStyle::SubControl button)
+{
+    const QRect r = box->style()->subControlRect(QStyle::CC_SpinBox, &o, button, box).adjusted(2, 1, -2, -1);
+    if (r.width() < 3 || r.height() < 3)
+        return 0;
+    const QImage shot = box->grab().toImage();
+    const int fill = qGray(shot.pixel(r.left(), r.top()));
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += std::abs(qGray(shot.pixel(x, y)) - fill) > 80;
+    return n;
+}
+
+// Every kind of spin box shows both its arrows, in a light book and a dark
+// one: with a border of their own from the sheet the step buttons were left
+// a sliver, and no arrow was drawn in it.
+TEST_F(Styles, SpinBoxesShowTheirStepArrows)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithoutStyle());
+    QWidget host;
+    auto *lay = new QVBoxLayout(&host);
+    struct Kind {
+        const char *name;
+        QAbstractSpinBox *box;
+        std::function<QStyleOptionSpinBox()> option;
+    };
+    auto *spin = new OptionOf<QSpinBox>;
+    auto *real = new OptionOf<QDoubleSpinBox>;
+    auto *date = new OptionOf<QDateEdit>;
+    auto *time = new OptionOf<QTimeEdit>;
+    spin->setValue(30); // in the middle of its range: both steps enabled
+    real->setValue(50);
+    const std::vector<Kind> kinds = {{"QSpinBox", spin, [spin] { return spin->option(); }},
+                                     {"QDoubleSpinBox", real, [real] { return real->option(); }},
+                                     {"QDateEdit", date, [date] { return date->option(); }},
+                                     {"QTimeEdit", time, [time] { return time->option(); }}};
+    for (const Kind &k : kinds)
+        lay->addWidget(k.box);
+    host.show();
+    for (const char *book : {"Diamond", "Vapor"}) {
+        main->SetStyleBook(QString::fromLatin1(book));
+        settle(20);
+        for (const Kind &k : kinds) {
+            SCOPED_TRACE(std::string(book) + " " + k.name);
+            const QStyleOptionSpinBox o = k.option();
+            EXPECT_GE(arrowPixels(k.box, o, QStyle::SC_SpinBoxUp), 5);
+            EXPECT_GE(arrowPixels(k.box, o, QStyle::SC_SpinBoxDown), 5);
+        }
+    }
 }
 
 TEST_F(Styles, PopUpsAreFilledWithTheAccentColour)
