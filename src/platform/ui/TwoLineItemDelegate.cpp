@@ -12,7 +12,11 @@ TwoLineItemDelegate::TwoLineItemDelegate(int itemHeight, QObject *parent)
 
 QSize TwoLineItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return QSize(option.rect.width(), std::max(m_height, option.fontMetrics.height() * 2 + 6));
+    // No width of its own: a list lays its rows out at the view's width and
+    // the texts are cut to it. The option's rectangle is the whole list's,
+    // frame and vertical scroll bar included; as a row's width it made every
+    // list scroll sideways by the scroll bar's width.
+    return QSize(1, std::max(m_height, option.fontMetrics.height() * 2 + 6));
 }
 
 void TwoLineItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
