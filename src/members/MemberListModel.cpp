@@ -111,10 +111,13 @@ void TMemberListModel::SetItemImage(int item, int imageIndex, const QImage &cust
 
 // ------------------------------------------------------------ delegate
 
-QSize TMemberListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize TMemberListDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    // As wide as the list shows it: names and details end in "…" rather than scroll.
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 200, ItemHeight);
+    // No width of its own: the list lays its rows out at the view's width,
+    // names and details end in "…" rather than scroll. (The option's
+    // rectangle is the whole list's, frame and scroll bar included: as a
+    // row's width it put the right-hand column partly under the scroll bar.)
+    return QSize(1, ItemHeight);
 }
 
 QPixmap TMemberListDelegate::modulePicture(int index) const

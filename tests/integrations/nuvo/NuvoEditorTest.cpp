@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSqlRecord>
 #include <QToolButton>
@@ -379,6 +380,21 @@ TEST_F(NuvoEditor, TheProtocolsEdgeCases)
         if (s.check)
             s.check();
     }
+}
+
+// A list of more players than it shows: its rows fill the visible width and
+// it does not scroll sideways.
+TEST_F(NuvoEditor, TheZonesListDoesNotScrollSideways)
+{
+    main->resize(1024, 768);
+    main->show();
+    TframeIOT_Nuvo *f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 20; ++i)
+        new QListWidgetItem(QStringLiteral("Zone %1").arg(i), f->lvZones);
+    ASSERT_TRUE(waitFor([&] { return f->lvZones->verticalScrollBar()->isVisible(); }));
+    EXPECT_EQ(f->lvZones->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(f->lvZones->visualItemRect(f->lvZones->item(0)).width(), f->lvZones->viewport()->width());
 }
 
 TEST_F(NuvoEditor, EveryPlayerShownHasItsEightChannels)

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QScrollBar>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,21 @@ TEST_F(MemberList, ListsEveryMemberWithItsDetailPictureAndCount)
     EXPECT_EQ(f->cmbVersions->itemText(0), QStringLiteral("Version"));
     EXPECT_GT(f->cmbVersions->findText(QStringLiteral("Rolluik")), 0);
     EXPECT_EQ(f->cmbSelGroup->count(), 17);
+}
+
+// The right-hand column (on/off, version, on-time) is drawn at a row's right
+// edge: a row wider than the visible list puts it under the scroll bar.
+TEST_F(MemberList, RowsAreAsWideAsTheVisibleList)
+{
+    main->resize(1024, 600);
+    main->show();
+    TframeMemberList *f = openList();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(trv::test::waitFor([&] { return f->lvMembers->verticalScrollBar()->isVisible(); }, 5000));
+    for (int row : {0, f->Model()->ItemCount() - 1})
+        EXPECT_EQ(f->lvMembers->visualRect(f->lvMembers->model()->index(row, 0)).width(),
+                  f->lvMembers->viewport()->width())
+            << row;
 }
 
 TEST_F(MemberList, FiltersNarrowTheListAndClearEachOther)
