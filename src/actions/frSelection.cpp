@@ -290,9 +290,15 @@ void TframeSelection::lvSelectionChange()
 void TframeSelection::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The panel closed to its narrow strip shows the list's edge, not a
-    // search row cut off behind it.
-    loSearch->setVisible(width() >= loSearch->minimumSizeHint().width());
+    // The panel closed to its narrow strip shows the list's edge: not a
+    // search row cut off behind it, nor scroll bars that leave the members'
+    // pictures no room (the strip opens the panel as the pointer reaches it;
+    // a wheel still scrolls it).
+    const bool strip = width() < loSearch->minimumSizeHint().width();
+    loSearch->setVisible(!strip);
+    const Qt::ScrollBarPolicy bars = strip ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    lvSelection->setVerticalScrollBarPolicy(bars);
+    lvSelection->setHorizontalScrollBarPolicy(bars);
 }
 
 bool TframeSelection::eventFilter(QObject *watched, QEvent *event)

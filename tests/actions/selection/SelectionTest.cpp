@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QMouseEvent>
 
 using namespace trv::test;
@@ -305,6 +306,30 @@ TEST_F(SelectionList, ThePanelReopensFromItsLeftEdgeAfterAChoice)
     move(20);
     EXPECT_TRUE(nav->MultiViewOpen());
     EXPECT_EQ(sel->Tag, 0);
+}
+
+// The closed panel's strip shows the members' pictures whole, with no scroll
+// bar over them; opened, the list scrolls as usual.
+TEST_F(SelectionList, TheClosedStripShowsWholePicturesWithoutScrollBars)
+{
+    family(kAll, QStringLiteral("R3"));
+    // A list too low for all of its rows.
+    sel->lvSelection->setMaximumHeight(100);
+    TMainNavigation *nav = main->Navigation;
+    nav->MVStayopen = false;
+    nav->rectMultiViewClose();
+    settle(30);
+    ASSERT_FALSE(nav->MultiViewOpen());
+    QListWidget *l = sel->lvSelection;
+    ASSERT_GE(l->count(), 4);
+    EXPECT_FALSE(l->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(l->horizontalScrollBar()->isVisible());
+    const QRect row = l->visualItemRect(l->item(0));
+    EXPECT_GE(l->viewport()->width(), row.left() + l->iconSize().width() + 4) << "the picture and its margin fit";
+
+    nav->rectMultiViewOpen();
+    settle(30);
+    EXPECT_TRUE(l->verticalScrollBar()->isVisible());
 }
 
 // The mouse that opens the closed panel stays over the row it is on: the
