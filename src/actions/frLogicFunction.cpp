@@ -402,8 +402,11 @@ void TframeLogicFunction::buildSlot(int n, QWidget *parent)
     }
     s.btnChange = button(s.row, QStringLiteral("btnChange%1").arg(n), QStringLiteral("\u270E"), QStringLiteral("Voeg een andere member toe aan deze actie"));
     s.btnDelete = button(s.row, QStringLiteral("btnDelete%1").arg(n), QStringLiteral("\u2715"), QStringLiteral("Verwijder deze Member uit de actie"));
-    for (QPushButton *b : {s.btnChange, s.btnDelete})
+    // Symbols in a small room: flat, without a text button's padding.
+    for (QPushButton *b : {s.btnChange, s.btnDelete}) {
+        b->setFlat(true);
         b->setFixedWidth(28);
+    }
     connect(s.btnChange, &QPushButton::clicked, this, [this, n] { EditARow(n); });
     connect(s.btnDelete, &QPushButton::clicked, this, [this, n] { ClearARow(n); });
     h->addWidget(s.btnChange);

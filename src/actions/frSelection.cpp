@@ -76,8 +76,11 @@ TframeSelection::TframeSelection(QWidget *owner) : QWidget(owner)
     edFilter->setPlaceholderText(QStringLiteral("Zoek"));
     SearchEditButton1 = trv::ui::button(this, QStringLiteral("SearchEditButton1"), QStringLiteral("⌕"), QStringLiteral("Zoek"));
     ClearEditButton1 = trv::ui::button(this, QStringLiteral("ClearEditButton1"), QStringLiteral("✕"), QStringLiteral("Wis de zoektekst"));
-    for (QPushButton *b : {SearchEditButton1, ClearEditButton1})
+    // Symbols in a small room: flat, without a text button's padding.
+    for (QPushButton *b : {SearchEditButton1, ClearEditButton1}) {
+        b->setFlat(true);
         b->setFixedWidth(26);
+    }
     search->addWidget(edFilter, 1);
     search->addWidget(SearchEditButton1);
     search->addWidget(ClearEditButton1);

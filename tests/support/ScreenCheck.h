@@ -41,6 +41,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QScrollArea>
@@ -253,6 +254,22 @@ inline QStringList SidewaysScrolls(QWidget *scope)
         out << TooLarge(content, scroll->viewport()->width(), 0);
     }
     return out;
+}
+
+// The room a push button's style draws its caption in, against what the
+// caption needs: under the program's style sheet a text button keeps its
+// padding (10 pixels a side), a flat one none. Empty when it fits.
+inline QString CaptionCut(QPushButton *b)
+{
+    QStyleOptionButton o;
+    o.initFrom(b);
+    o.text = b->text();
+    o.features = b->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+    const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b).width();
+    const int need = b->fontMetrics().horizontalAdvance(b->text());
+    if (need <= room)
+        return QString();
+    return QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(b->objectName(), b->text()).arg(need).arg(room);
 }
 
 // Texts cut short: buttons (one whose caption wraps, property "trvWraps",

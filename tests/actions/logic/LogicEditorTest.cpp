@@ -5,6 +5,7 @@
 #include "data/DataMod.h"
 #include "support/ProgramWords.h"
 #include "support/ReadBack.h"
+#include "support/ScreenCheck.h"
 
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
@@ -76,6 +77,17 @@ TEST_F(LogicEditor, SlotsShowTheHostsLines)
     EXPECT_TRUE(a->imgFunctOld->isVisibleTo(a));
     EXPECT_FALSE(a->spAOPriority->isEnabled());
     EXPECT_EQ(a->lblTrue->text(), QStringLiteral("Acties verstuurd bij WAAR (1)"));
+}
+
+// A filled line's change and delete symbols show whole (a text button's
+// padding left their 28-pixel buttons 6 pixels for a 10-pixel symbol).
+TEST_F(LogicEditor, ALinesSymbolsShowWhole)
+{
+    TframeAndLogic *a = And(QStringLiteral("AND1"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->Slots[0].btnChange->isVisibleTo(a));
+    for (QPushButton *b : {a->Slots[0].btnChange, a->Slots[0].btnDelete})
+        EXPECT_EQ(trv::test::CaptionCut(b), QString());
 }
 
 // Members replaced (a training project built, hosts deleted): the editor

@@ -11,6 +11,7 @@
 #include "platform/dataset/RowAccess.h"
 #include "shell/EditorDispatch.h"
 #include "support/EditorHarness.h"
+#include "support/ScreenCheck.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -330,6 +331,19 @@ TEST_F(SelectionList, TheClosedStripShowsWholePicturesWithoutScrollBars)
     nav->rectMultiViewOpen();
     settle(30);
     EXPECT_TRUE(l->verticalScrollBar()->isVisible());
+}
+
+// The open panel's search row shows its symbols whole: each fits the room
+// its button's style draws the caption in (a text button's padding left the
+// 26-pixel buttons 4 pixels).
+TEST_F(SelectionList, TheSearchRowShowsItsSymbolsWhole)
+{
+    family(kAll, QStringLiteral("R3"));
+    main->Navigation->MVStayopen = true;
+    main->Navigation->rectMultiViewOpen();
+    ASSERT_TRUE(trv::test::waitFor([&] { return sel->SearchEditButton1->isVisible(); }));
+    for (QPushButton *b : {sel->SearchEditButton1, sel->ClearEditButton1})
+        EXPECT_EQ(trv::test::CaptionCut(b), QString());
 }
 
 // The mouse that opens the closed panel stays over the row it is on: the
