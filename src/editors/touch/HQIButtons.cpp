@@ -106,6 +106,8 @@ QWidget *TframeHQI::buildButtonsPage()
         tile.gpPicker->setObjectName(QStringLiteral("gpPicker%1").arg(t));
         tile.btnPickerBut = button(tile.rect, QStringLiteral("btnPickerBut%1").arg(t), QStringLiteral("\u2026"),
                                    QStringLiteral("Kies een afbeelding voor de knop"));
+        // A symbol in a small room: flat, without a text button's padding.
+        tile.btnPickerBut->setFlat(true);
         tile.btnPickerBut->setFixedWidth(28);
         top->addWidget(tile.lblConnID);
         top->addStretch();

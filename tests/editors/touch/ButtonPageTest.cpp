@@ -11,6 +11,7 @@
 #include "data/uOpenDataSets.h"
 #include "editors/StoredTextBox.h"
 #include "platform/dataset/DataSet.h"
+#include "support/ScreenCheck.h"
 
 #include <QApplication>
 #include <QTest>
@@ -202,6 +203,16 @@ TEST_F(TouchButtons, ProgrammingThePageNamesEachButtonFromItsFirstLineAndRestore
     // glyph pair; at the end the page's four texts.
     EXPECT_TRUE(holds(w, step(18, 2, 14) + text("Lamp keuken", 33) + step(15, 3, 241, 1)));
     EXPECT_TRUE(holds(w, text("Lamp keuken", 33) + text("", 49) + text("Lamp hal", 65) + text("", 81)));
+}
+
+// The "…" of each tile's picture button shows whole (a text button's
+// padding left its 28 pixels 6 for a 12-pixel symbol: one dot showed).
+TEST_F(TouchButtons, ThePictureButtonsShowTheirSymbolWhole)
+{
+    TframeHQI *f = OpenHQI();
+    ASSERT_NE(f, nullptr);
+    for (const auto &tile : f->tiles)
+        EXPECT_EQ(trv::test::CaptionCut(tile.btnPickerBut), QString());
 }
 
 TEST_F(TouchButtons, AGlyphForButtonThreeSendsItsTextThenTheGlyphPair)
