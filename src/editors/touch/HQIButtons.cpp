@@ -104,11 +104,8 @@ QWidget *TframeHQI::buildButtonsPage()
         tile.lblConnID->setFont(f);
         tile.gpPicker = new TGlyphView(tile.rect, 44);
         tile.gpPicker->setObjectName(QStringLiteral("gpPicker%1").arg(t));
-        tile.btnPickerBut = button(tile.rect, QStringLiteral("btnPickerBut%1").arg(t), QStringLiteral("\u2026"),
-                                   QStringLiteral("Kies een afbeelding voor de knop"));
-        // A symbol in a small room: flat, without a text button's padding.
-        tile.btnPickerBut->setFlat(true);
-        tile.btnPickerBut->setFixedWidth(28);
+        tile.btnPickerBut = EditorImage(tile.rect, QStringLiteral("btnPickerBut%1").arg(t), QStringLiteral("\u2026"),
+                                        QStringLiteral("Kies een afbeelding voor de knop"));
         top->addWidget(tile.lblConnID);
         top->addStretch();
         top->addWidget(tile.gpPicker);
