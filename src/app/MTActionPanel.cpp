@@ -79,6 +79,12 @@ TMTActionPanel::TMTActionPanel(QWidget *owner, QWidget *layout, TEditorPage &pag
                                       QStringLiteral("Wijzig deze actie"));
         lblAction[size_t(i)] = trv::ui::label(rectLine[size_t(i)], QStringLiteral("lblAction") + nr);
         lblAction[size_t(i)]->setWordWrap(true);
+        // The line's height follows its text at the width the label really
+        // gets. Left at its longest word (the selected line's is larger),
+        // the line would ask more width than the panel has once the
+        // function button shows, and be given the height of that width:
+        // its last lines cut off.
+        lblAction[size_t(i)]->setMinimumWidth(1);
         lblAction[size_t(i)]->installEventFilter(this);
         h->addWidget(lblAction[size_t(i)], 1);
         imgFunction[size_t(i)] = lineIcon(rectLine[size_t(i)], h, QStringLiteral("imgFunction") + nr, QStringLiteral("f"),

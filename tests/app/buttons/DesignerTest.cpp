@@ -15,6 +15,7 @@
 #include "platform/dataset/DataSet.h"
 #include "app/buttons/DesignerFixture.h"
 #include "support/EditorHarness.h"
+#include "support/ScreenCheck.h"
 #include "support/Screenshots.h"
 #include "support/TestSupport.h"
 
@@ -676,4 +677,27 @@ TEST_F(Designer, DISABLED_SavePictures)
     picker->ShowImages(0);
     SaveScreenshot(picker, dir, "buttons-glyph-picker");
     picker->close();
+}
+
+// The selected action line is drawn larger and wraps: in each view, with the
+// function button shown too (a narrower text), the line is as high as its
+// lines of text.
+TEST_F(Designer, TheSelectedActionLineShowsAllItsTextInEachView)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter());
+    f->ButtonPressed(QStringLiteral("b1"));
+    f->ButtonReleased();
+    const std::vector<std::pair<const char *, std::function<void()>>> steps{
+        {"phone", [] {}},
+        {"function button shown", [&] { f->mFunctieAanpassen->setChecked(true); }},
+        {"tablet", [&] { f->ChooseView(QStringLiteral("TabletH")); }},
+        {"monitor", [&] { f->ChooseView(QStringLiteral("TC")); }},
+    };
+    for (const auto &[name, step] : steps) {
+        step();
+        QApplication::processEvents();
+        ASSERT_FALSE(f->Actions->lblAction[0]->text().isEmpty()) << name;
+        const QStringList cut = CutTexts(f->Actions);
+        EXPECT_TRUE(cut.isEmpty()) << name << ": " << cut.join(QLatin1Char('\n')).toStdString();
+    }
 }
