@@ -92,10 +92,10 @@ void TAppExportPage::OpenExportPage(int exportNr, const QString &exportName, std
         if (!self->m_server.Running())
             self->startServer(ExportPortFromText(self->PortText).value_or(TAppDownloadServer::DefaultPort));
         self->drawQR();
-        for (const char *line : {" ", "Gegevens staan klaar...", "Je kan de QR-code scannen...", "1. Open de app",
-                                 "2. Ga naar instellingen", "3. Selecteer 'Voeg toe'", "4. Selecteer 'Scan QR'",
-                                 "5. Richt je camera naar het scherm"})
-            self->progress(QString::fromUtf8(line));
+        // A port that could not be opened was told above, with what to do;
+        // there is no code to scan until another port is chosen.
+        if (self->m_server.Running())
+            self->announceReady();
         if (opened)
             opened();
     });
@@ -115,12 +115,15 @@ void TAppExportPage::PortEdited(const QString &text)
     if (!m_open)
         return;
     const std::optional<quint16> port = ExportPortFromText(text);
-    if (port && (!m_server.Running() || *port == 0 || *port != m_server.Port())) {
+    const bool wasServing = m_server.Running();
+    if (port && (!wasServing || *port == 0 || *port != m_server.Port())) {
         const quint16 old = m_server.Port();
         if (!startServer(*port) && old)
             startServer(old); // the code keeps showing a port that is served
     }
     drawQR();
+    if (!wasServing && m_server.Running())
+        announceReady();
 }
 
 void TAppExportPage::EncodingChanged(int index)
@@ -130,10 +133,13 @@ void TAppExportPage::EncodingChanged(int index)
         drawQR();
         return;
     }
-    const quint16 port = ExportPortFromText(PortText).value_or(m_server.Running() ? m_server.Port()
-                                                                                  : TAppDownloadServer::DefaultPort);
+    const bool wasServing = m_server.Running();
+    const quint16 port = ExportPortFromText(PortText).value_or(wasServing ? m_server.Port()
+                                                                          : TAppDownloadServer::DefaultPort);
     startServer(port);
     drawQR();
+    if (!wasServing && m_server.Running())
+        announceReady();
 }
 
 void TAppExportPage::RefreshQR()
@@ -157,6 +163,14 @@ bool TAppExportPage::startServer(quint16 port)
                  .arg(port)
                  .arg(m_server.ErrorString()));
     return false;
+}
+
+void TAppExportPage::announceReady()
+{
+    for (const char *line : {" ", "Gegevens staan klaar...", "Je kan de QR-code scannen...", "1. Open de app",
+                             "2. Ga naar instellingen", "3. Selecteer 'Voeg toe'", "4. Selecteer 'Scan QR'",
+                             "5. Richt je camera naar het scherm"})
+        progress(QString::fromUtf8(line));
 }
 
 void TAppExportPage::drawQR()

@@ -112,6 +112,9 @@ private:
     void drawQR();
     // Starts the server on port; a failure is told in the progress list.
     bool startServer(quint16 port);
+    // The lines that tell the user to scan the code: only while a server
+    // serves what the code names.
+    void announceReady();
 
     TAppDownloadServer m_server;
     QString m_exportName;

@@ -145,10 +145,17 @@ TEST_F(ExportPage, APortInUseAtOpeningShowsNoCode)
                                       .arg(other.serverPort())
                                       .arg(QStringLiteral("The bound address is already in use"))))
         << progress.join(QLatin1Char('|')).toStdString();
-    // Another port starts it.
+    // Nothing to scan: the page does not say there is.
+    EXPECT_FALSE(progress.contains(QStringLiteral("Je kan de QR-code scannen...")))
+        << progress.join(QLatin1Char('|')).toStdString();
+    // Another port starts it, and then it says so.
     page.PortEdited(QStringLiteral("0"));
     ASSERT_NE(page.ListeningPort(), 0);
     EXPECT_EQ(page.QRText(), expectedCode());
+    EXPECT_EQ(progress.mid(progress.size() - 3),
+              QStringList({QStringLiteral("3. Selecteer 'Voeg toe'"), QStringLiteral("4. Selecteer 'Scan QR'"),
+                           QStringLiteral("5. Richt je camera naar het scherm")}));
+    EXPECT_EQ(progress.count(QStringLiteral("Gegevens staan klaar...")), 1);
 }
 
 TEST_F(ExportPage, AnEncodingChangeRestartsTheServer)
