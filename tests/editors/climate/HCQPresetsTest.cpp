@@ -14,6 +14,7 @@
 
 #include "platform/core/Prompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -95,6 +96,24 @@ TEST_F(HCQPresets, AddingAndRemovingPresetsWritesTheMaskAtLineFour)
     f->Image6->click();
     EXPECT_EQ(Written(), programStep(3, 11, 31, 0, 4));
     EXPECT_EQ(f->PresetHeight(5), 40);
+}
+
+// Presets 1 and 2 have no remove image: their other columns stand where
+// those of the rows with one do.
+TEST_F(HCQPresets, TheRowsColumnsLineUpWithAndWithoutARemoveImage)
+{
+    setLine(QStringLiteral("H56"), 4, QStringLiteral("DATAAD = 31"));
+    TframeHCQ *f = open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->lblNOfComforts->text(), QStringLiteral("5/8 actief"));
+    ASSERT_NE(f->imgDelPreset[2], nullptr);
+    QApplication::processEvents();
+    const auto x = [f](QWidget *w) { return w->mapTo(f, QPoint()).x(); };
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(x(f->imgRename[i]), x(f->imgRename[2])) << "preset " << i + 1;
+        EXPECT_EQ(x(f->imgbtnStartPreset[i]), x(f->imgbtnStartPreset[2])) << "preset " << i + 1;
+        EXPECT_EQ(x(f->lblSetpunt[i]), x(f->lblSetpunt[2])) << "preset " << i + 1;
+    }
 }
 
 TEST_F(HCQPresets, ASetpointWritesBothSetpointsAndTheLocalesText)
