@@ -40,6 +40,7 @@ using trv::ui::named;
 namespace {
 
 const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
+constexpr int kEditorImageWidth = 28;
 
 QPushButton *image(QWidget *parent, const QString &name, const QString &glyph, const QString &hint)
 {
@@ -52,9 +53,18 @@ QPushButton *EditorImage(QWidget *parent, const QString &name, const QString &gl
 {
     QPushButton *b = button(parent, name, glyph, hint);
     b->setFlat(true);
-    b->setFixedWidth(28);
+    b->setFixedWidth(kEditorImageWidth);
     b->setCursor(Qt::PointingHandCursor);
     return b;
+}
+
+QWidget *EditorImageRoom(QWidget *parent)
+{
+    // A widget, not a spacing: a layout puts its spacing beside it as it
+    // does beside the image.
+    auto *room = new QWidget(parent);
+    room->setFixedWidth(kEditorImageWidth);
+    return room;
 }
 
 QPushButton *EditorPicture(QWidget *parent, const QString &name, const QString &picture, const QString &hint)

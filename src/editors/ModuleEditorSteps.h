@@ -137,6 +137,9 @@ int FirmwareNumber(const QString &version);
 
 // A small flat button with a glyph, as the editors' images.
 QPushButton *EditorImage(QWidget *parent, const QString &name, const QString &glyph, const QString &hint);
+// An empty place as wide as an editor image, for a row that has no image
+// where the rows beside it do: their next columns line up.
+QWidget *EditorImageRoom(QWidget *parent);
 // The same with a picture of the icon list (ilIcns) by name: for symbols
 // the installed fonts may not have.
 QPushButton *EditorPicture(QWidget *parent, const QString &name, const QString &picture, const QString &hint);

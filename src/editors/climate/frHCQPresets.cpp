@@ -74,11 +74,7 @@ void TframeHCQ::buildPresetRow(QWidget *parent, QVBoxLayout *into, int preset)
         connect(imgDelPreset[i], &QPushButton::clicked, this, [this, preset] { RemovePreset(preset); });
     } else {
         // Presets 1 and 2 always exist: room for the image, nothing to press.
-        // An empty widget as wide as an editor image takes the layout's
-        // spacing as the image does (a spacing item would not).
-        auto *room = new QWidget(row.row);
-        room->setFixedWidth(imgRename[i]->minimumWidth());
-        row.layout->addWidget(room);
+        row.layout->addWidget(EditorImageRoom(row.row));
     }
 
     barPreset[i] = new TSettingTrackBar(

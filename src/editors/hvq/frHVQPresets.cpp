@@ -202,7 +202,7 @@ void TframeHVQ::buildPresetRow(int preset)
         connect(imgDelPreset[i], &QPushButton::clicked, this, [this, preset] { RemovePreset(preset); });
     } else {
         // Presets 1 and 2 always exist: room for the image, nothing to press.
-        row->addSpacing(imgChangePreset[i]->sizeHint().width());
+        row->addWidget(EditorImageRoom(rectPreset[i]));
     }
     row->addStretch();
     panel->addLayout(row);
