@@ -9,6 +9,7 @@
 #include "platform/dataset/Filter.h"
 #include "platform/log/Log.h"
 #include "platform/ui/EscapeCloses.h"
+#include "platform/ui/WrapLabel.h"
 #include "shell/MainNavigation.h"
 
 #include <QCheckBox>
@@ -77,14 +78,12 @@ TMTActionPanel::TMTActionPanel(QWidget *owner, QWidget *layout, TEditorPage &pag
                                         QStringLiteral("Wis deze actie"));
         imgEdit[size_t(i)] = lineIcon(rectLine[size_t(i)], h, QStringLiteral("imgEdit") + nr, QStringLiteral("\u270E"),
                                       QStringLiteral("Wijzig deze actie"));
-        lblAction[size_t(i)] = trv::ui::label(rectLine[size_t(i)], QStringLiteral("lblAction") + nr);
-        lblAction[size_t(i)]->setWordWrap(true);
         // The line's height follows its text at the width the label really
-        // gets. Left at its longest word (the selected line's is larger),
-        // the line would ask more width than the panel has once the
-        // function button shows, and be given the height of that width:
-        // its last lines cut off.
-        lblAction[size_t(i)]->setMinimumWidth(1);
+        // gets, a word longer than that width (the selected line's letters
+        // are larger) wrapping too: asking for its longest word, the line
+        // would ask more width than the panel has once the function button
+        // shows, and be given the height of that width, its last lines cut.
+        lblAction[size_t(i)] = new trv::ui::WrapLabel(rectLine[size_t(i)], QStringLiteral("lblAction") + nr);
         lblAction[size_t(i)]->installEventFilter(this);
         h->addWidget(lblAction[size_t(i)], 1);
         imgFunction[size_t(i)] = lineIcon(rectLine[size_t(i)], h, QStringLiteral("imgFunction") + nr, QStringLiteral("f"),

@@ -5,6 +5,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/WrapLabel.h"
 #include "shell/MainNavigation.h"
 
 #include <QCheckBox>
@@ -36,14 +37,16 @@ bool memberTexts(const QString &id, QString &ga, QString &name)
     return true;
 }
 
+// Large and wrapping, inside a word too: a long name without blanks shows
+// whole.
 QLabel *bigLabel(QWidget *parent, const QString &name, const QString &text)
 {
-    QLabel *l = trv::ui::label(parent, name, text);
+    auto *l = new trv::ui::WrapLabel(parent, name);
+    l->setText(text);
     QFont f = l->font();
     f.setPointSizeF(f.pointSizeF() * 1.2);
     f.setBold(true);
     l->setFont(f);
-    l->setWordWrap(true);
     return l;
 }
 

@@ -322,6 +322,10 @@ inline QStringList CutTexts(QWidget *scope)
                 const int need = l->heightForWidth(l->width());
                 if (need > l->height() + 1)
                     out << QStringLiteral("%1 \"%2\" needs %3 px high, has %4").arg(WidgetPath(w), l->text()).arg(need).arg(l->height());
+                // Its longest word on a line of its own.
+                const int wide = l->minimumSizeHint().width();
+                if (wide > l->width() + 1)
+                    out << QStringLiteral("%1 \"%2\" needs %3 px wide, has %4").arg(WidgetPath(w), l->text()).arg(wide).arg(l->width());
             } else if (!l->text().contains(QLatin1Char('\n'))) {
                 const int need = l->fontMetrics().horizontalAdvance(l->text());
                 const int room = l->contentsRect().width() - 2 * l->margin();
