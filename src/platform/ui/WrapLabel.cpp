@@ -73,7 +73,7 @@ void WrapLabel::paintEvent(QPaintEvent *)
     drawFrame(&p);
     const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     QTextLayout layout(text());
-    const int height = layOut(layout, r.width());
+    const int height = layOut(layout, std::max(1, r.width()));
     int top = r.top();
     if (alignment() & Qt::AlignVCenter)
         top += (r.height() - height) / 2;
