@@ -37,7 +37,9 @@ using trv::ui::label;
 
 namespace {
 
-constexpr int kFamilyWide = 260;
+// Wide enough for the longest family caption (the French "Détecteurs de
+// mouvement (MVD, VSN)") beside its picture.
+constexpr int kFamilyWide = 280;
 constexpr int kFamilyNarrow = 40;
 constexpr int kPanelWidth = 500;
 
@@ -189,13 +191,15 @@ void TframeInsertMember::buildMembersTab(QWidget *pg)
                                 QString::fromUtf8(f.caption));
         b->setProperty("caption", QString::fromUtf8(f.caption));
         b->setProperty("picture", QString::fromLatin1(f.picture));
-        b->setStyleSheet(QStringLiteral("text-align: left;"));
+        b->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 6px;"));
         *f.button = b;
         m_families << b;
         fl->addWidget(b);
     }
     btnNewVirtM = button(rectFamilies, QStringLiteral("btnNewVirtM"), QStringLiteral("Nieuwe Software Member"));
     btnNewLoop = button(rectFamilies, QStringLiteral("btnNewLoop"), QStringLiteral("Nieuwe Stappen Automaat"));
+    for (QPushButton *b : {btnNewVirtM, btnNewLoop})
+        b->setProperty("caption", b->text());
     fl->addWidget(btnNewVirtM);
     fl->addWidget(btnNewLoop);
     fl->addStretch();
@@ -389,10 +393,17 @@ void TframeInsertMember::setFamilyColumnWide(bool wide)
     rectFamilies->setMaximumWidth(wide ? kFamilyWide : kFamilyNarrow);
     rectFamilies->setSizePolicy(wide ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Preferred);
     lblFamilies->setVisible(wide);
+    // A narrowed button keeps the caption it showed, as the screen's
+    // language made it, for when the column widens again.
+    const auto show = [wide](QPushButton *b, const QString &narrow) {
+        if (!wide && b->text() != narrow)
+            b->setProperty("caption", b->text());
+        b->setText(wide ? b->property("caption").toString() : narrow);
+    };
     for (QPushButton *b : m_families)
-        b->setText(wide ? b->property("caption").toString() : QString());
-    btnNewVirtM->setText(wide ? QStringLiteral("Nieuwe Software Member") : QStringLiteral("+"));
-    btnNewLoop->setText(wide ? QStringLiteral("Nieuwe Stappen Automaat") : QStringLiteral("+"));
+        show(b, QString());
+    show(btnNewVirtM, QStringLiteral("+"));
+    show(btnNewLoop, QStringLiteral("+"));
 }
 
 bool TframeInsertMember::eventFilter(QObject *watched, QEvent *event)

@@ -17,6 +17,7 @@
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteTask.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/WrappingButton.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -139,8 +140,9 @@ TBusMonReadFMX::TBusMonReadFMX(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *local = new QVBoxLayout(tiLocal);
     local->setContentsMargins(0, 0, 0, 0);
     btnBMToday = trv::ui::button(tiLocal, QStringLiteral("btnBMToday"), QStringLiteral("Open de gegevens van vandaag"));
-    btnLoadOther = trv::ui::button(tiLocal, QStringLiteral("btnLoadOther"),
-                                   QStringLiteral("Laad gegevens van een andere datum (Geavanceerd)"));
+    // Its caption is wider than the panel: it wraps.
+    btnLoadOther = new trv::ui::WrappingButton(tiLocal, QStringLiteral("btnLoadOther"),
+                                               QStringLiteral("Laad gegevens van een andere datum (Geavanceerd)"));
     lblNoLogging = trv::ui::label(tiLocal, QStringLiteral("lblNoLogging"),
                                   QStringLiteral("Logging is niet actief, dus kunnen er geen gegevens van vandaag getoond worden."));
     lblNoLogging->setWordWrap(true);

@@ -136,6 +136,9 @@ QString makeStyleSheet()
         // A flat button is a picture or a symbol in a small fixed room: the
         // padding of a text button would leave it none to draw in.
         "QPushButton:flat { background: transparent; border: none; padding: 0; }"
+        // So is a button whose caption is one symbol, with its frame: no
+        // room at its sides, its height as a text button's.
+        "QPushButton[trvSymbol=\"true\"] { padding-left: 0; padding-right: 0; }"
         "QPushButton:focus, QToolButton:focus { border-color: @accent; }"
         "QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QTimeEdit, QDateTimeEdit, QPlainTextEdit, QTextEdit"
         " { background: @base; color: @text; border: 1px solid @border; border-radius: 4px; padding: 2px 4px;"

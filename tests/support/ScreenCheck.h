@@ -306,6 +306,13 @@ inline QStringList CutTexts(QWidget *scope)
             text.remove(QLatin1Char('&'));
             int need = b->fontMetrics().horizontalAdvance(text);
             int room = b->width() - 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+            if (auto *pb = qobject_cast<QPushButton *>(b)) {
+                QStyleOptionButton o;
+                o.initFrom(pb);
+                o.text = pb->text();
+                o.features = pb->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+                room = std::min(room, pb->style()->subElementRect(QStyle::SE_PushButtonContents, &o, pb).width());
+            }
             if (!b->icon().isNull())
                 need += b->iconSize().width() + 4;
             if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b)) {

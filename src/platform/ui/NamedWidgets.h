@@ -39,9 +39,28 @@ W *withText(QWidget *parent, const QString &name, const QString &text, const QSt
     return w;
 }
 
+// Whether a caption is one symbol ("+", "✎", "⇅"): such a button is small,
+// and the program's style gives it no padding at its sides (property
+// "trvSymbol"), so that the whole symbol shows; it is as wide as a small
+// square button at the least, as its padding made it before.
+inline bool isSymbolCaption(const QString &text)
+{
+    const QStringView t = QStringView(text).trimmed();
+    if (t.isEmpty() || t.size() > 2)
+        return false;
+    const uint c = t.size() == 2 && QChar::isHighSurrogate(t[0].unicode()) ? QChar::surrogateToUcs4(t[0], t[1])
+                                                                          : (t.size() == 1 ? t[0].unicode() : 0);
+    return c && !QChar::isLetterOrNumber(c);
+}
+
 inline QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QString &hint = QString())
 {
-    return withText<QPushButton>(parent, name, text, hint);
+    auto *b = withText<QPushButton>(parent, name, text, hint);
+    if (isSymbolCaption(text)) {
+        b->setProperty("trvSymbol", true);
+        b->setMinimumWidth(28);
+    }
+    return b;
 }
 
 inline QLabel *label(QWidget *parent, const QString &name, const QString &text = QString(), const QString &hint = QString())

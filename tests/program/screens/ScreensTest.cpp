@@ -371,6 +371,25 @@ TEST_F(Screens, PickerAtItsFirstAndSecondOpening)
         // Its captions read whole wherever it opens (also on a small screen).
         for (const QString &cut : CutTexts(picker))
             faults << what + QStringLiteral(": ") + cut;
+        // The family column narrows while the pointer is on the list and
+        // widens again with its captions as they were, in the language of
+        // the screens.
+        const auto captions = [&] {
+            QStringList texts;
+            for (QPushButton *b : picker->rectFamilies->findChildren<QPushButton *>())
+                if (!b->isHidden())
+                    texts << b->objectName() + QLatin1Char('=') + b->text();
+            return texts;
+        };
+        const QStringList wide = captions();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(picker->lvMembers, &enter);
+        settle(10);
+        QApplication::sendEvent(picker->rectFamilies, &enter);
+        settle(10);
+        if (captions() != wide)
+            faults << what + QStringLiteral(": the family captions came back as ") + captions().join(QLatin1Char(','))
+                          + QStringLiteral(", were ") + wide.join(QLatin1Char(','));
         picker->CloseTheForm();
         settle(30);
     }
