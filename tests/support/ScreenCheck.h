@@ -256,16 +256,22 @@ inline QStringList SidewaysScrolls(QWidget *scope)
     return out;
 }
 
-// The room a push button's style draws its caption in, against what the
-// caption needs: under the program's style sheet a text button keeps its
-// padding (10 pixels a side), a flat one none. Empty when it fits.
-inline QString CaptionCut(QPushButton *b)
+// The width a push button's style gives its caption: under the program's
+// style sheet a text button keeps its padding (10 pixels a side), a flat
+// one or one with a symbol caption none.
+inline int CaptionRoom(QPushButton *b)
 {
     QStyleOptionButton o;
     o.initFrom(b);
     o.text = b->text();
     o.features = b->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
-    const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b).width();
+    return b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b).width();
+}
+
+// That room against what the caption needs. Empty when it fits.
+inline QString CaptionCut(QPushButton *b)
+{
+    const int room = CaptionRoom(b);
     const int need = b->fontMetrics().horizontalAdvance(b->text());
     if (need <= room)
         return QString();
@@ -306,13 +312,8 @@ inline QStringList CutTexts(QWidget *scope)
             text.remove(QLatin1Char('&'));
             int need = b->fontMetrics().horizontalAdvance(text);
             int room = b->width() - 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
-            if (auto *pb = qobject_cast<QPushButton *>(b)) {
-                QStyleOptionButton o;
-                o.initFrom(pb);
-                o.text = pb->text();
-                o.features = pb->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
-                room = std::min(room, pb->style()->subElementRect(QStyle::SE_PushButtonContents, &o, pb).width());
-            }
+            if (auto *pb = qobject_cast<QPushButton *>(b))
+                room = std::min(room, CaptionRoom(pb));
             if (!b->icon().isNull())
                 need += b->iconSize().width() + 4;
             if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b)) {
