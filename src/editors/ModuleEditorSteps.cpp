@@ -40,7 +40,8 @@ using trv::ui::named;
 namespace {
 
 const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
-constexpr int kEditorImageWidth = 28;
+// An editor image is a symbol button in its least width.
+constexpr int kEditorImageWidth = trv::ui::kSymbolButtonWidth;
 
 QPushButton *image(QWidget *parent, const QString &name, const QString &glyph, const QString &hint)
 {

@@ -43,6 +43,8 @@ W *withText(QWidget *parent, const QString &name, const QString &text, const QSt
 // and the program's style gives it no padding at its sides (property
 // "trvSymbol"), so that the whole symbol shows; it is as wide as a small
 // square button at the least, as its padding made it before.
+inline constexpr int kSymbolButtonWidth = 28;
+
 inline bool isSymbolCaption(const QString &text)
 {
     const QStringView t = QStringView(text).trimmed();
@@ -58,7 +60,7 @@ inline QPushButton *button(QWidget *parent, const QString &name, const QString &
     auto *b = withText<QPushButton>(parent, name, text, hint);
     if (isSymbolCaption(text)) {
         b->setProperty("trvSymbol", true);
-        b->setMinimumWidth(28);
+        b->setMinimumWidth(kSymbolButtonWidth);
     }
     return b;
 }

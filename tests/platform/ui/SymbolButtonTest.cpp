@@ -30,6 +30,6 @@ TEST(SymbolButton, OneSymbolIsMarkedAndKeepsASquaresWidth)
     for (const Case &c : cases) {
         QPushButton *b = trv::ui::button(&parent, QStringLiteral("btnTest"), c.caption);
         EXPECT_EQ(b->property("trvSymbol").toBool(), c.symbol) << c.caption.toStdString();
-        EXPECT_EQ(b->minimumWidth(), c.symbol ? 28 : 0) << c.caption.toStdString();
+        EXPECT_EQ(b->minimumWidth(), c.symbol ? trv::ui::kSymbolButtonWidth : 0) << c.caption.toStdString();
     }
 }
