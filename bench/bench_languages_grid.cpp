@@ -17,7 +17,7 @@ void BM_LoadGrid(benchmark::State &state)
 {
     QTemporaryDir dir;
     ZavLanguages table(dir.filePath(QStringLiteral("Languages.xml")));
-    trv::DataSet &t = table.cdsLanguages;
+    trv::DataSet &t = table.Table();
     t.emptyDataSet();
     for (int i = 0; i < kRows; ++i) {
         t.append();

@@ -4,15 +4,10 @@
 #include "platform/dataset/FetchSink.h"
 #include "platform/dataset/Filter.h"
 #include "platform/core/Memory.h"
-#include "platform/core/NestedWait.h"
-#include "platform/core/Threads.h"
-#include "platform/dataset/OffThreadOpen.h"
 #include "platform/log/Log.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
-#include <QSet>
 #include <QTime>
 #include <algorithm>
 #include <array>
@@ -894,31 +889,11 @@ bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant
     return loader.finish();
 }
 
-namespace {
-// The datasets whose rows are being read while the window thread waits.
-QSet<const DataSet *> &readingOffWindowThread()
-{
-    static QSet<const DataSet *> s;
-    return s;
-}
-} // namespace
-
-void openOffWindowThread(DataSet &ds)
-{
-    if (ds.active())
-        return;
-    if (!ds.provider()) {
-        ds.open();
-        return;
-    }
-    DataSetTable::openFromProvider(ds, false, true);
-}
-
 void DataSetTable::openFromProvider(DataSet &ds, bool closeFirst, bool offWindowThread)
 {
     // Something the waiting window thread ran meanwhile opens it again:
     // the read under way opens it.
-    if (readingOffWindowThread().contains(&ds))
+    if (beingReadOffWindowThread(ds))
         ds.raise(QStringLiteral("its rows are being read"));
     struct Sink : FetchSink {
         DataSet &ds;
@@ -948,20 +923,9 @@ void DataSetTable::openFromProvider(DataSet &ds, bool closeFirst, bool offWindow
     req.indexFieldNames = ds.indexFieldNames();
     if (ds.m_persistentFields)
         req.fields = ds.m_defs;
-    bool read = false;
-    auto *off = offWindowThread && onGuiThread() ? dynamic_cast<OffThreadReading *>(ds.m_provider.get()) : nullptr;
-    if (off) {
-        OffThreadReading::Read r = off->prepareRead(req);
-        if (r.rows) {
-            // The sink fills a table of its own: the dataset itself is only
-            // read (its field layout) until the rows are all there.
-            readingOffWindowThread().insert(&ds);
-            const auto reading = qScopeGuard([&ds] { readingOffWindowThread().remove(&ds); });
-            awaitOffWindowThread([&] { read = r.rows(sink); });
-            if (read && r.done)
-                r.done();
-        }
-    }
+    // The sink fills a table of its own: the dataset itself is only read
+    // (its field layout) until the rows are all there.
+    const bool read = offWindowThread && readOffWindowThread(ds, req, sink);
     if (!read)
         fetchRows(*ds.m_provider, req, sink);
     if (!sink.loader)

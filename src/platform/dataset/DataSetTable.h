@@ -26,6 +26,7 @@
 namespace trv {
 
 class DataSet;
+class FetchSink;
 
 enum class RowLog : quint8 { None, Inserted, Modified };
 
@@ -240,6 +241,12 @@ struct DataSetTable {
     // so a read that fails leaves it as it was. offWindowThread: see
     // trv::openOffWindowThread.
     static void openFromProvider(DataSet &ds, bool closeFirst, bool offWindowThread = false);
+    // OffThreadOpen.cpp: reads ds's rows into sink on a pool thread while
+    // the window thread waits, when its provider can; false when nothing
+    // was read there (the rows are then to be read in place). Whether ds's
+    // rows are being read so.
+    static bool readOffWindowThread(DataSet &ds, const FetchRequest &request, FetchSink &sink);
+    static bool beingReadOffWindowThread(const DataSet &ds);
 
 private:
     void releaseAll();
