@@ -192,8 +192,6 @@ TframeMTMain::TframeMTMain(QWidget *owner) : QWidget(owner)
     rectBlurrMain = new TMTCover(this);
     rectBlurrMain->setObjectName(QStringLiteral("rectBlurrMain"));
     rectBlurrMain->OnMouseOver = [this] { HidePopups(); };
-    // Escape hides them as the cover does.
-    trv::ui::closeOnEscape(rectBlurrMain, [this] { HidePopups(); });
     buildPopups();
 
     connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
@@ -337,6 +335,8 @@ void TframeMTMain::buildPopups()
         ft.setBold(true);
         t->setFont(ft);
         l->addWidget(t);
+        // Escape hides it, and the cover under it, as the cover does.
+        trv::ui::closeOnEscape(f, [this] { HidePopups(); });
         return f;
     };
     coEditButtons = popup("coEditButtons", QStringLiteral("Export bewerken"));

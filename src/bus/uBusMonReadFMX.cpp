@@ -16,6 +16,7 @@
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteTask.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/WrappingButton.h"
 
@@ -80,6 +81,7 @@ TBusMonReadFMX::TBusMonReadFMX(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("BusMonReadFMX"));
     setWindowTitle(QStringLiteral("BusMonitor Historiek"));
+    trv::ui::closeOnEscape(this);
     resize(1100, 720);
     auto *root = new QVBoxLayout(this);
     auto *body = new QHBoxLayout();

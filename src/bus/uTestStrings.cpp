@@ -1,6 +1,7 @@
 #include "bus/uTestStrings.h"
 
 #include "bus/frTestStrings.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 
 #include <QScrollArea>
@@ -10,6 +11,7 @@ TTestStrings::TTestStrings(QWidget *parent) : QWidget(parent, Qt::Window | Qt::W
 {
     setObjectName(QStringLiteral("TestStrings"));
     setWindowTitle(QStringLiteral("Send TestStrings"));
+    trv::ui::closeOnEscape(this);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     sbMain = trv::ui::named<QScrollArea>(this, QStringLiteral("sbMain"));

@@ -5,6 +5,7 @@
 #include "editors/ModuleEditorSteps.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 
 #include <QHBoxLayout>
@@ -93,6 +94,7 @@ TFlankPanel::TFlankPanel(QWidget *parent, QWidget *base, std::vector<TFlankPage>
     imgCancelFlank = panelFrame(this, QStringLiteral("panFlank"), QStringLiteral("imgCancelFlank"),
                                 QStringLiteral("Kies een flank"), body, &lblTitle);
     connect(imgCancelFlank, &QPushButton::clicked, this, [this] { Close(); });
+    trv::ui::closeOnEscape(this, [this] { Close(); });
     tcFlank = named<QStackedWidget>(this, QStringLiteral("tcFlank"));
     for (const TFlankPage &p : pages) {
         TPageWidgets w;
@@ -185,6 +187,7 @@ TFunctionPanel::TFunctionPanel(QWidget *parent, QWidget *base) : QFrame(parent),
     imgCancelFunct = panelFrame(this, QStringLiteral("rectFunctions"), QStringLiteral("imgCancelFunct"),
                                 QStringLiteral("Pas de functie aan"), body);
     connect(imgCancelFunct, &QPushButton::clicked, this, [this] { Close(); });
+    trv::ui::closeOnEscape(this, [this] { Close(); });
     QLabel *note = label(this, QStringLiteral("lblFunctionsNote"), QStringLiteral("Enkel voor ervaren gebruikers"));
     body->addWidget(note);
     lbFunctions = named<QListWidget>(this, QStringLiteral("lbFunctions"));

@@ -3,8 +3,8 @@
 // one line: the flank panel ("Kies een flank", flank buttons on one or more
 // pages reached with arrow buttons) and the function panel for experienced
 // users ("Pas de functie aan", the sixteen function names). While a panel is
-// shown the editor's main area is disabled; a choice or the panel's close
-// image hides the panel and enables the area again. A closed panel changed
+// shown the editor's main area is disabled; a choice, the panel's close
+// image or Escape hides the panel and enables the area again. A closed panel changed
 // nothing, and neither does a choice made after the installer chose another
 // member in the selection list (the panel belongs to the member it opened
 // on). Window thread only.

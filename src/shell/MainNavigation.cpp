@@ -247,6 +247,9 @@ void TMainNavigation::buildSelectionPanel()
     rectBlurr->setAttribute(Qt::WA_Hover);
     rectBlurr->hide();
     rectBlurr->installEventFilter(this);
+    // Opened on demand, the panel lies over the editors with this cover
+    // under it: Escape closes it as moving onto the cover does.
+    trv::ui::closeOnEscape(rectBlurr, [this] { rectMultiViewClose(); });
     row->addWidget(rectMultiViewPlace);
     row->addWidget(editors, 1);
     if (ml)
@@ -943,6 +946,7 @@ void TMainNavigation::buildPopups()
         close->setObjectName(p->objectName() + QStringLiteral("Close"));
         p->layout()->addWidget(close);
         connect(close, &QPushButton::clicked, this, [this] { HidePopups(); });
+        trv::ui::closeOnEscape(p, [this] { HidePopups(); });
     }
 
     // The IoT overview on its page, over the IoT page control.
@@ -970,6 +974,7 @@ void TMainNavigation::buildPopups()
         if (Links.ResetSearch4NewFloating)
             Links.ResetSearch4NewFloating(false);
     });
+    trv::ui::closeOnEscape(rectNewModule, [stop] { stop->click(); });
 
     rectBlurrMain = new QFrame(over);
     rectBlurrMain->setObjectName(QStringLiteral("rectBlurrMain"));

@@ -1,5 +1,6 @@
 #include "shell/MainformWidgets.h"
 
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 
 #include <QBoxLayout>
@@ -28,6 +29,8 @@ QFrame *MakePanel(QWidget *parent, const QString &name, const QString &title, QP
         *close = trv::ui::button(f, name + QStringLiteral("Close"), QStringLiteral("\u2715"), QStringLiteral("Sluiten"));
         (*close)->setFlat(true);
         head->addWidget(*close, 0, Qt::AlignTop);
+        QPushButton *button = *close;
+        trv::ui::closeOnEscape(f, [button] { button->click(); });
     }
     v->addLayout(head);
     auto *shadow = new QGraphicsDropShadowEffect(f);

@@ -12,7 +12,8 @@ class QPushButton;
 
 // A panel that floats over the window (hidden at first, with a shadow): a
 // bold title and, when close is given, a close button beside it (returned in
-// *close); its layout is a QVBoxLayout for the content below the title.
+// *close; Escape clicks it); its layout is a QVBoxLayout for the content
+// below the title.
 QFrame *MakePanel(QWidget *parent, const QString &name, const QString &title, QPushButton **close);
 // Gives a panel the height its content needs at its width (wrapped texts
 // included).

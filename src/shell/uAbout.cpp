@@ -4,6 +4,7 @@
 #include "data/TRV_Pictures.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uHelpFiles.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/uMainform.h"
 
@@ -21,6 +22,7 @@ TAbout::TAbout(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("About"));
+    trv::ui::closeOnEscape(this);
     auto *lay = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     imgLogo = trv::ui::label(this, QStringLiteral("imgLogo"));

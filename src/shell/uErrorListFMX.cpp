@@ -11,6 +11,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/zip/ZipWriter.h"
 #include "shell/NavigationTiles.h"
@@ -132,6 +133,7 @@ TErrorListFMX::TErrorListFMX(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("ErrorListFMX"));
     setWindowTitle(QStringLiteral("Korvanel Logging"));
+    trv::ui::closeOnEscape(this);
     resize(640, 560);
     auto *outer = new QVBoxLayout(this);
     tcMain = trv::ui::named<QStackedWidget>(this, QStringLiteral("tcMain"));

@@ -2,6 +2,7 @@
 
 #include "data/TRV_Pictures.h"
 #include "platform/core/Clock.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/TwoLineItemDelegate.h"
 #include "shell/uMainform.h"
@@ -17,6 +18,7 @@ THardwareVersions::THardwareVersions(QWidget *parent) : QWidget(parent, Qt::Wind
 {
     setObjectName(QStringLiteral("HardwareVersions"));
     setWindowTitle(QStringLiteral("HardwareVersions"));
+    trv::ui::closeOnEscape(this);
     resize(760, 560);
     auto *lay = new QHBoxLayout(this);
     lvMembers = trv::ui::named<QListWidget>(this, QStringLiteral("lvMembers"));

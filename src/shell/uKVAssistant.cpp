@@ -2,6 +2,7 @@
 
 #include "data/TRV_Pictures.h"
 #include "data/uHelpFiles.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
 #include "shell/uMainform.h"
@@ -39,6 +40,7 @@ TKVAssistant::TKVAssistant(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("KVAssistant"));
     setWindowTitle(QStringLiteral("Korvanel Assistent"));
+    trv::ui::closeOnEscape(this);
     resize(900, 600);
     auto *lay = new QVBoxLayout(this);
 

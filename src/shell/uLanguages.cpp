@@ -5,6 +5,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/FlowLayout.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/ScreenTranslator.h"
@@ -116,6 +117,7 @@ TLanguages::TLanguages(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Languages"));
     setWindowTitle(QStringLiteral("Languages"));
+    trv::ui::closeOnEscape(this);
     // It shows itself in the language the user tries out.
     trv::shell::KeepOwnTranslation(this, FormName);
     resize(1180, 720);

@@ -18,6 +18,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteTask.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
 #include "shell/MainformWidgets.h"
@@ -128,6 +129,7 @@ void TMainform::buildHeartBeatWidgets()
     connect(btnHeartBeat, &QPushButton::clicked, this, [this] { ShowHeartBeatPanel(); });
     connect(btnHeartBeatRefresh, &QPushButton::clicked, this, [this] { ResetHGWConnection(); });
     connect(btnReconnectCancel, &QPushButton::clicked, this, [this] { rectHeartBeat->hide(); });
+    trv::ui::closeOnEscape(rectHeartBeat, [this] { btnReconnectCancel->click(); });
 }
 
 // Starts the heartbeat of this tick; true when its answer is awaited (the

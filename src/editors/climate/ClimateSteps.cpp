@@ -8,6 +8,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/EditorPage.h"
 #include "shell/uMainform.h"
@@ -157,6 +158,7 @@ TEditorOverlay::TEditorOverlay(QWidget *frame, QWidget *mainLayout, const QStrin
     setFrameShape(QFrame::StyledPanel);
     frame->installEventFilter(this);
     hide();
+    trv::ui::closeOnEscape(this, [this] { Escaped(); });
 }
 
 void TEditorOverlay::ShowOver()

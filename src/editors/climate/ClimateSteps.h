@@ -101,7 +101,8 @@ QStringList FillPresetNames(const TEditorPage &page, bool &loading, QComboBox *s
 bool StorePresetName(const TEditorPage &page, int preset, const QString &name);
 
 // An overlay centred over an editor's frame, in the accent colour, that
-// disables the frame's main layout while it is shown.
+// disables the frame's main layout while it is shown. Escape closes it as
+// its own close does (Escaped).
 class TEditorOverlay : public QFrame {
 public:
     TEditorOverlay(QWidget *frame, QWidget *mainLayout, const QString &name);
@@ -110,6 +111,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // What Escape does: hides the overlay, as a close image does.
+    virtual void Escaped() { HideOver(); }
 
 private:
     void centre();
@@ -145,7 +148,9 @@ private:
 // The resend notice (rectAutoStart) shown when the preset in force was
 // changed: its progress bar counts down from 5 once a second
 // (tiAutoStartT, on the program's clock); the fifth tick or "OK" runs
-// Recall and closes the notice, the tick then runs AfterCountdown.
+// Recall and closes the notice, the tick then runs AfterCountdown. Escape
+// is its "OK": the notice has no cancel, and the module must get the
+// preset the project now holds.
 // The notice belongs to the member shown when it opened and to that
 // member's preset: the recall goes to that member's module, and when the
 // installer shows another member meanwhile the next tick recalls at once
@@ -170,6 +175,9 @@ public:
     QProgressBar *pbAutoStart = nullptr;
     QPushButton *btnrectAutoStartOk = nullptr;
     trv::Timer *tiAutoStartT = nullptr;
+
+protected:
+    void Escaped() override { OkStep(); }
 
 private:
     void tick();

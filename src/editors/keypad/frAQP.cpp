@@ -12,6 +12,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/NumberCombo.h"
 #include "platform/ui/PressFilter.h"
@@ -241,6 +242,7 @@ QWidget *TframeAQP::buildImageChooser()
     top->addStretch();
     imgCloseChooser = EditorImage(f, QStringLiteral("imgCloseChooser"), QStringLiteral("✖"), QString());
     connect(imgCloseChooser, &QPushButton::clicked, f, &QWidget::hide);
+    trv::ui::closeOnEscape(f, [f] { f->hide(); });
     top->addWidget(imgCloseChooser);
     v->addLayout(top);
     auto *row = new QHBoxLayout;

@@ -12,6 +12,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
 
@@ -205,6 +206,8 @@ void TInOld::build()
         Flankbox->addItem(t);
     Flankbox->hide();
     connect(Flankbox, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { ChooseFlank(Flankbox->row(item)); });
+    // The list has no close of its own: Escape closes it choosing nothing.
+    trv::ui::closeOnEscape(Flankbox, [this] { ChooseFlank(-1); });
 }
 
 trv::DataSet *TInOld::inOld() const

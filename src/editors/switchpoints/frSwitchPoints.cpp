@@ -16,6 +16,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
 #include "shell/MemberReports.h"
@@ -375,8 +376,11 @@ void TframeSwitchPoints::buildRename()
     connect(edDescriptionName, &QLineEdit::returnPressed, this, [this] { storeName(); });
     if (m_traits.editImages)
         connect(imgCloseDescription, &QPushButton::clicked, this, [this] { closeRename(); });
-    else // the analogue input's overlay closes only by storing the name
+    else // the analogue input's overlay shows no close image
         imgCloseDescription->hide();
+    // Escape leaves the name as it was, on every kind: without it the
+    // analogue input's editor stayed disabled until a name was stored.
+    trv::ui::closeOnEscape(rectChangeDescription, [this] { closeRename(); });
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "platform/ui/ElideLabel.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/EditorRegistry.h"
 #include "shell/MainNavigation.h"
@@ -354,6 +355,7 @@ QWidget *TframeSferen::buildRenamePanel()
     connect(edpanChangeSfText, &QLineEdit::returnPressed, this, [this] { btnpanChangeSfTextClick(); });
     connect(btnpanChangeSfText, &QPushButton::clicked, this, [this] { btnpanChangeSfTextClick(); });
     connect(Image11, &QPushButton::clicked, this, [this] { Image11Click(); });
+    trv::ui::closeOnEscape(rectChangeSfText, [this] { Image11Click(); });
     return rectChangeSfText;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/Clock.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "platform/ui/EscapeCloses.h"
 #include "shell/MainNavigation.h"
 #include "shell/PagesOnFirstShow.h"
 
@@ -301,6 +302,8 @@ void TframeIOT_Sonos::buildLinkTab(QWidget *tab)
     connect(btnSaveLinkActions, &QPushButton::clicked, this, [this] { SaveSonosChannels(); });
     sl->addWidget(btnSaveLinkActions, 0, Qt::AlignRight);
     l->addWidget(rectSettings);
+    // Escape hides the panel as its image does; what it holds stays.
+    trv::ui::closeOnEscape(rectSettings, [this] { rectSettings->hide(); });
 
     l->addLayout(ChannelCopyButtons(rectLink, btnCopyLinks, btnPasteLinks));
     connect(btnCopyLinks, &QPushButton::clicked, this, [this] { btnCopyLinksClick(); });
