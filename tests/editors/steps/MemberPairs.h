@@ -114,16 +114,19 @@ public:
         image->click();
         return pick.IsOpen() && pick.Choose(QStringLiteral("R2")) && pick.Press(QStringLiteral("btnSet")) && !pick.IsOpen();
     }
-    // A report of the member's module: the words given, then its System
-    // word; waits until the decoder had them.
+    // A report of the member's module.
     void Report(const QString &member, const std::vector<TWord> &words)
+    {
+        ReportFrom(Column(member, QStringLiteral("\"GROUP\"")).toInt(), Column(member, QStringLiteral("ADDRESS")).toInt(), words);
+    }
+    // A report of the module at group and address: the words given, then
+    // its System word; waits until the decoder had them.
+    void ReportFrom(int group, int address, const std::vector<TWord> &words)
     {
         for (const TWord &w : words)
             bus.inject(w.first, w.second);
-        const auto group = std::uint8_t(Column(member, QStringLiteral("\"GROUP\"")).toInt());
-        const auto address = std::uint8_t(Column(member, QStringLiteral("ADDRESS")).toInt());
-        bus.inject(address, std::uint8_t(0xB0 + group));
-        ASSERT_TRUE(WaitDecoded(address, std::uint8_t(0xB0 + group)));
+        bus.inject(std::uint8_t(address), std::uint8_t(0xB0 + group));
+        ASSERT_TRUE(WaitDecoded(std::uint8_t(address), std::uint8_t(0xB0 + group)));
     }
     // A word of the module shown before, injected and decoded.
     bool Answer(std::uint8_t lsb, std::uint8_t msb)

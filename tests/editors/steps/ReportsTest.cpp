@@ -4,7 +4,8 @@
 // air-conditioning interface, the light sensor and the analogue input. Any
 // module on the bus may report while an editor is shown; a report's words
 // name no sender until the System word that closes them, so only a report
-// closed by the member shown may reach the screen.
+// closed by the member shown (its group and its address) may reach the
+// screen.
 #include "editors/steps/MemberPairs.h"
 
 #include "editors/climate/frHCQ.h"
@@ -127,6 +128,11 @@ TEST_P(MemberReport, OnlyTheMemberShownReachesTheEditor)
     // Another module of the same kind reports: nothing of it is shown.
     Report(QLatin1String(c.other), c.words(17));
     EXPECT_EQ(c.reading(e), before) << "another module's report taken";
+    // Nor of a module at the member's address in another group.
+    const int group = Column(QLatin1String(c.shown), QStringLiteral("\"GROUP\"")).toInt();
+    const int address = Column(QLatin1String(c.shown), QStringLiteral("ADDRESS")).toInt();
+    ReportFrom(group % 14 + 1, address, c.words(29));
+    EXPECT_EQ(c.reading(e), before) << "the report of the member's address in group " << group % 14 + 1 << " taken";
 
     // The member's own report is shown.
     Report(QLatin1String(c.shown), c.words(43));
