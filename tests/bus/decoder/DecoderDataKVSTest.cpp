@@ -1,11 +1,13 @@
 // The decoder's and the endpoint's view of the central data module: the
 // sender lookup, the member asked, writing an adopted version, the day's
-// bus-monitor rows, the read-out buffer and the project's LAN/WAN settings.
+// bus-monitor rows (the last of them written when the project closes), the
+// read-out buffer and the project's LAN/WAN settings.
 #include "bus/BusDecoderKVS.h"
 #include "bus/BusEndpoint.h"
 #include "data/DataMod.h"
 #include "data/TRV_TheLocations.h"
 #include "data/datamod/FakeTableStore.h"
+#include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSet.h"
 #include "support/TestSupport.h"
 
@@ -179,6 +181,35 @@ TEST_F(DecoderDataKVS, DayRowsAndReadOutBytes)
     data.AppendReadOutByte(9);
     EXPECT_EQ(dm->cdsReadOut->recordCount(), 2);
     EXPECT_EQ(dm->cdsReadOut->fieldByName(QStringLiteral("LSB")).asInteger(), 9);
+}
+
+TEST_F(DecoderDataKVS, TheDayRowsNotWrittenYetReachTheFileWhenTheProjectCloses)
+{
+    // Words come in between the timed saves of the day's rows; the last ones
+    // are written when the project closes.
+    TBusDecoderDataKVS data;
+    QTemporaryDir folder;
+    ZavTheLocations::instance().ProjDir = folder.path() + QLatin1Char('/');
+    const QDateTime at(QDate(2026, 3, 1), QTime(9, 5, 7));
+    for (int address = 1; address <= 3; ++address)
+        ASSERT_TRUE(data.AppendBusMonitorRow(QStringLiteral("Value"), address, 5, at));
+    const QStringList files = QDir(folder.path()).entryList({QStringLiteral("BusMonitor*.xml")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString file = folder.filePath(files.first());
+    const auto addresses = [&file] {
+        std::vector<int> out;
+        const trv::DataPacket p = trv::datapacket::loadFile(file);
+        for (const auto &row : p.rows)
+            for (int i = 0; i < p.fields.size(); ++i)
+                if (p.fields[i].name == QLatin1String("Aad"))
+                    out.push_back(row[size_t(i)].toInt());
+        return out;
+    };
+    ASSERT_EQ(addresses(), std::vector<int>{}) << "the rows were written before the close";
+
+    dm->SaveAndCloseAll();
+    EXPECT_EQ(addresses(), (std::vector<int>{1, 2, 3}));
+    ZavTheLocations::instance().ProjDir.clear();
 }
 
 TEST_F(DecoderDataKVS, ProjectLanAndWanSettings)
