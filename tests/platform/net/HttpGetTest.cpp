@@ -3,6 +3,7 @@
 #include "fakes/http/FakeHttpServer.h"
 #include "platform/core/Clock.h"
 #include "platform/net/HttpGet.h"
+#include "support/BoundedCall.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -102,13 +103,13 @@ TEST(HttpGet, ABlockingRequestEndsAtItsTimeOutWhileThePeerKeepsSending)
     ASSERT_TRUE(web.listen());
     web.get(QStringLiteral("/trickle"), HttpAnswer::trickle(50));
     web.get(QStringLiteral("/page"), HttpAnswer::ok("whole"));
-    QElapsedTimer took;
-    took.start();
-    const trv::net::HttpResult slow = trv::net::httpGetBlocking(web.url(QStringLiteral("/trickle")), 400);
-    EXPECT_FALSE(slow.ok);
-    EXPECT_EQ(slow.errorClass, QStringLiteral("ETimeout")) << slow.error.toStdString();
-    EXPECT_TRUE(slow.body.isEmpty());
-    EXPECT_LT(took.elapsed(), 5000);
+    const QUrl trickle = web.url(QStringLiteral("/trickle"));
+    const auto slow = callWithin(
+        5000, [trickle] { return trv::net::httpGetBlocking(trickle, 400); }, [&web] { web.dropConnections(); });
+    ASSERT_TRUE(slow) << "the blocking GET with a time-out of 400 ms still ran after 5 s";
+    EXPECT_FALSE(slow->ok);
+    EXPECT_EQ(slow->errorClass, QStringLiteral("ETimeout")) << slow->error.toStdString();
+    EXPECT_TRUE(slow->body.isEmpty());
 
     const trv::net::HttpResult page = trv::net::httpGetBlocking(web.url(QStringLiteral("/page")), 400);
     EXPECT_TRUE(page.ok) << page.error.toStdString();
@@ -124,15 +125,21 @@ TEST(HttpGet, ADownloadEndsAtItsWholeTimeOutWhileThePeerKeepsSending)
     ASSERT_TRUE(web.listen());
     web.get(QStringLiteral("/trickle"), HttpAnswer::trickle(50));
     web.get(QStringLiteral("/file"), HttpAnswer::ok("the whole file"));
-    QBuffer slowOut;
-    slowOut.open(QIODevice::WriteOnly);
+    const QUrl trickle = web.url(QStringLiteral("/trickle"));
     QElapsedTimer took;
     took.start();
-    const trv::net::HttpResult slow = trv::net::httpDownloadBlocking(web.url(QStringLiteral("/trickle")), 400, 700, slowOut);
-    EXPECT_FALSE(slow.ok);
-    EXPECT_EQ(slow.errorClass, QStringLiteral("ETimeout")) << slow.error.toStdString();
+    const auto slow = callWithin(
+        5000,
+        [trickle] {
+            QBuffer slowOut;
+            slowOut.open(QIODevice::WriteOnly);
+            return trv::net::httpDownloadBlocking(trickle, 400, 700, slowOut);
+        },
+        [&web] { web.dropConnections(); });
+    ASSERT_TRUE(slow) << "the download with a whole time-out of 700 ms still ran after 5 s";
+    EXPECT_FALSE(slow->ok);
+    EXPECT_EQ(slow->errorClass, QStringLiteral("ETimeout")) << slow->error.toStdString();
     EXPECT_GE(took.elapsed(), 600);
-    EXPECT_LT(took.elapsed(), 5000);
 
     QBuffer out;
     out.open(QIODevice::WriteOnly);

@@ -7,6 +7,7 @@
 #include "platform/remote/RemoteError.h"
 #include "platform/remote/RemoteTask.h"
 #include "platform/core/Clock.h"
+#include "support/BoundedCall.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -200,15 +201,24 @@ TEST(RemoteCallDeadline, ACallEndsAtItsWholeTimeOutWhileTheServerKeepsSending)
     ep.totalTimeoutMs = 900;
     QElapsedTimer t;
     t.start();
-    try {
-        makeTransport(ep.protocol)->call(ep, QStringLiteral("TTest"), QStringLiteral("Echo"), {});
-        ADD_FAILURE() << "an answer";
-    } catch (const RemoteError &e) {
-        EXPECT_EQ(e.kind(), RemoteError::Kind::Timeout) << e.message().toStdString();
-        EXPECT_TRUE(e.cause().contains(QStringLiteral("no complete answer within 900 ms"))) << e.cause().toStdString();
-    }
+    // The error the call ended with; empty for an answer.
+    const auto ended = trv::test::callWithin(
+        5000,
+        [ep]() -> std::optional<RemoteError> {
+            try {
+                makeTransport(ep.protocol)->call(ep, QStringLiteral("TTest"), QStringLiteral("Echo"), {});
+            } catch (const RemoteError &e) {
+                return e;
+            }
+            return std::nullopt;
+        },
+        [&web] { web.dropConnections(); });
+    ASSERT_TRUE(ended) << "the call with a whole time-out of 900 ms still ran after 5 s";
+    ASSERT_TRUE(*ended) << "an answer";
+    const RemoteError &e = **ended;
+    EXPECT_EQ(e.kind(), RemoteError::Kind::Timeout) << e.message().toStdString();
+    EXPECT_TRUE(e.cause().contains(QStringLiteral("no complete answer within 900 ms"))) << e.cause().toStdString();
     EXPECT_GE(t.elapsed(), 800);
-    EXPECT_LT(t.elapsed(), 5000);
     EXPECT_EQ(web.requestCount(), 1);
 }
 
