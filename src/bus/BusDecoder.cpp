@@ -596,7 +596,9 @@ TBusDecoder::Step TBusDecoder::routeSystem(int group, int lsb)
 void TBusDecoder::addTableRoutes()
 {
     namespace P = TAnswerPlaces;
-    // The rows of editors not built yet, each at its place.
+    // The rows the decoder answers itself (the parameter bytes and the
+    // question they chain to), each at its place in the table; the editors
+    // add their own rows while they are open, as the notes below place them.
     auto row = [this](const TAnswerPlace &place, const char *name, TAskFlag &flag, std::function<bool()> isOpen,
                       TAnswerHandler h) {
         TAnswerRoute r;

@@ -32,7 +32,7 @@ public:
     // DisconnectEvent's widgets: the reverse, imgPacketProtocol hidden,
     // rectBusConnection solid red.
     virtual void ShowDisconnected() = 0;
-    // Main-window state of Part "timers": AutoRetry cleared; mStayDisconnected.
+    // The main window's reconnecting: AutoRetry cleared; mStayDisconnected.
     virtual void ClearAutoRetry() = 0;
     virtual void SetStayDisconnected(bool ticked) = 0;
     // tiSaveLocaBusMonitior enabled.

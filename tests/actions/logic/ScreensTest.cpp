@@ -1,6 +1,6 @@
 // Not a test: the screenshot driver of the AND editor with its lamps lit
 // by the module's answers. Run by hand under Xvfb to look at it:
-//   TRAMVELO_SCREENSHOTS=/tmp/shots xvfb-run -s "-screen 0 1280x800x24"
+//   TRAMVELO_SCREENSHOTS=<folder> xvfb-run -s "-screen 0 1280x800x24"
 //       test_actions_logic --gtest_also_run_disabled_tests --gtest_filter=*Screens*
 // (one command line)
 #include "LogicFixture.h"

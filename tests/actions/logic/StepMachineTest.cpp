@@ -594,7 +594,7 @@ TEST_F(StepMachine, HostGoneBetweenListAndActionWritesNothing)
 }
 
 // Not a test: the screenshot of the editor. Run by hand under Xvfb:
-//   TRAMVELO_SCREENSHOTS=/tmp/shots xvfb-run -a -s "-screen 0 1280x800x24"
+//   TRAMVELO_SCREENSHOTS=<folder> xvfb-run -a -s "-screen 0 1280x800x24"
 //       test_actions_logic --gtest_also_run_disabled_tests --gtest_filter=*StepMachine*Picture*
 // (one command line)
 TEST_F(StepMachine, DISABLED_SavePicture)

@@ -349,7 +349,7 @@ TEST_F(Upgrade, FailedTransferDeletesNothing)
 }
 
 // Not a test: the screenshot of the replace tab. Run by hand under Xvfb:
-//   TRAMVELO_SCREENSHOTS=/tmp/shots xvfb-run -a -s "-screen 0 1280x800x24"
+//   TRAMVELO_SCREENSHOTS=<folder> xvfb-run -a -s "-screen 0 1280x800x24"
 //       test_actions_logic --gtest_also_run_disabled_tests --gtest_filter=*Upgrade*Picture*
 // (one command line)
 TEST_F(Upgrade, DISABLED_SavePicture)

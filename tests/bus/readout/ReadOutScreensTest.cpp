@@ -1,6 +1,6 @@
 // Not a test: the screenshot driver of the read-out window. Run by hand
 // under Xvfb to look at it:
-//   TRAMVELO_SCREENSHOTS=/tmp/shots xvfb-run -a -s "-screen 0 1280x800x24"
+//   TRAMVELO_SCREENSHOTS=<folder> xvfb-run -a -s "-screen 0 1280x800x24"
 //       test_bus_readout --gtest_also_run_disabled_tests --gtest_filter=*Screens*
 // (one command line)
 #include "bus/uModToSoft.h"

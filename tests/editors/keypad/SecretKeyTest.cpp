@@ -100,7 +100,7 @@ TEST_F(SecretKeyDialog, TheDefaultKeyComesWithTheWindowsFirstShowingAndGoesWithI
 }
 
 // Not a test: the dialog's picture. Run by hand under Xvfb to look at it:
-//   TRAMVELO_SCREENSHOTS=/tmp/shots xvfb-run -s "-screen 0 1024x768x24"
+//   TRAMVELO_SCREENSHOTS=<folder> xvfb-run -s "-screen 0 1024x768x24"
 //       test_editors_keypad --gtest_also_run_disabled_tests --gtest_filter=*Screens*
 // (one command line)
 TEST_F(SecretKeyDialog, DISABLED_Screens)

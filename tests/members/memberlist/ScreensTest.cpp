@@ -1,6 +1,6 @@
 // Not a test: the screenshot driver of the member list. Run by hand under
 // Xvfb to look at the screen:
-//   TRAMVELO_SCREENSHOTS=/tmp/shots xvfb-run -s "-screen 0 1280x800x24"
+//   TRAMVELO_SCREENSHOTS=<folder> xvfb-run -s "-screen 0 1280x800x24"
 //       test_members_memberlist --gtest_also_run_disabled_tests --gtest_filter=*Screens*
 // (one command line)
 // It shows the main window with the list on the fixture project, the home

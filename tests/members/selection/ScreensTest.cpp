@@ -1,6 +1,6 @@
 // Not a test: the screenshot driver of what the member list's actions show.
 // Run by hand under Xvfb to look at them:
-//   TRAMVELO_SCREENSHOTS=/tmp/shots xvfb-run -s "-screen 0 1024x768x24"
+//   TRAMVELO_SCREENSHOTS=<folder> xvfb-run -s "-screen 0 1024x768x24"
 //       test_members_selection --gtest_also_run_disabled_tests --gtest_filter=*Screens*
 // (one command line)
 #include "bus/BusDecoder.h"

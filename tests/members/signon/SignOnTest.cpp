@@ -640,7 +640,7 @@ TEST_F(SignOn, NothingHalfMade)
 namespace {
 
 // Not a test: the screenshot driver of the sign-on. Run by hand under Xvfb:
-//   TRAMVELO_SCREENSHOTS=/tmp/shots xvfb-run -s "-screen 0 1280x800x24"
+//   TRAMVELO_SCREENSHOTS=<folder> xvfb-run -s "-screen 0 1280x800x24"
 //       test_members_signon --gtest_also_run_disabled_tests --gtest_filter=*Pictures*
 // (one command line)
 TEST_F(SignOn, DISABLED_SavePictures)

@@ -303,7 +303,7 @@ namespace {
 
 // Not a test: the screenshot driver of the unknown-members screen. Run by
 // hand under Xvfb:
-//   TRAMVELO_SCREENSHOTS=/tmp/shots xvfb-run -s "-screen 0 1280x800x24"
+//   TRAMVELO_SCREENSHOTS=<folder> xvfb-run -s "-screen 0 1280x800x24"
 //       test_members_unknown --gtest_also_run_disabled_tests --gtest_filter=*Pictures*
 // (one command line)
 TEST_F(UnknownMembers, DISABLED_SavePictures)

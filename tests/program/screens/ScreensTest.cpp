@@ -604,7 +604,7 @@ TEST_F(Screens, StatesReachedInUse)
 // second time, "Toevoegen Member" and "Logica verplaatsen", run by hand
 // under Xvfb at the start size (TRAMVELO_LANGUAGE=en: in English):
 //   Xvfb :88 -screen 0 1024x768x24 &
-//   DISPLAY=:88 QT_QPA_PLATFORM=xcb TRAMVELO_SCREENSHOTS=/tmp/shots
+//   DISPLAY=:88 QT_QPA_PLATFORM=xcb TRAMVELO_SCREENSHOTS=<folder>
 //       test_program_screens --gtest_also_run_disabled_tests --gtest_filter=*Pictures*
 // (one command line)
 TEST_F(Screens, DISABLED_Pictures)
@@ -672,7 +672,7 @@ TEST_F(Screens, DISABLED_Pictures)
 // the whole screen shows them, run by hand under Xvfb like the pictures
 // above:
 //   xvfb-run -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb TRAMVELO_LANGUAGE=en
-//       TRAMVELO_SCREENSHOTS=/tmp/shots test_program_screens --gtest_also_run_disabled_tests
+//       TRAMVELO_SCREENSHOTS=<folder> test_program_screens --gtest_also_run_disabled_tests
 //       --gtest_filter=*PicturesOfOpenedStates*
 // (one command line)
 TEST_F(Screens, DISABLED_PicturesOfOpenedStates)

@@ -207,7 +207,7 @@ TEST(PromptTexts, EveryQuestionAndMessageWrittenInTheSourcesHasATranslation)
 // text: the text (a line break as "\n"), the form and control it was found
 // on first, "text" or "hint", and the width in pixels of the narrowest
 // control it stands on (0: never shown). Run by hand:
-//   TRAMVELO_TEXTS=/tmp/texts.tsv test_program_translations
+//   TRAMVELO_TEXTS=<file>.tsv test_program_translations
 //       --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_ListTexts*
 TEST_F(Translations, DISABLED_ListTexts)
 {
