@@ -29,14 +29,13 @@
 //   SWCAskTimSec = true;
 //   dmBusConnection->SendDS(10, true, 0);
 //
-// (shell/EditorPage.h keeps such handles for an editor.) The flags and
-// routes of editors not built yet still stand in this class, each at its
-// place, calling the editor's processing method by TRoute; an editor that
-// is built moves its flags out of here and registers its routes at the
-// same places. A TRoute handler counts as "editor not open" while it is
-// not registered: an editor's own ask flags then wait for it, a
-// main-window flag is taken and its value stored, and the call is logged
-// and passed over.
+// (shell/EditorPage.h keeps such handles for an editor.) The few flags
+// and routes the decoder answers itself (the main window's, the parameter
+// bytes) stand in this class, each at its place, and hand their results on
+// by TRoute to whichever part of the window registered for them. A TRoute
+// handler counts as "not open" while it is not registered: a flag that
+// waits for it stays set, a main-window flag is taken and its value
+// stored, and the call is logged and passed over.
 //
 // A handler that throws is logged ("MainForm Translatedata: <route>"); the
 // other routes of the word still run, the word reaches the bus monitor and

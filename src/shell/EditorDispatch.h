@@ -30,7 +30,8 @@ const std::vector<TEditorKey> &EditorKeyTable();
 // registered with their editor; null when none.
 const TEditorKey *FindEditorKey(const QString &key);
 
-// The text of the page of an editor that is not built yet.
+// The text of the page shown for an editor that is not registered or
+// could not be made.
 QString NotAvailableText(const QString &editorClass);
 
 class TEditorDispatcher {

@@ -146,7 +146,8 @@ public:
     // The where-used results closed (their panel's close button): the room
     // they took goes back to the working area.
     void CloseSearch();
-    // Shows the page of a screen that is not built yet.
+    // Shows the page that says a screen is not available: one this build
+    // of the program does not register, or one that could not be made.
     void ShowNotAvailable(const QString &screenClass);
     // Opens a screen of another part by its class: a registered one is made
     // once and activated (it shows itself, modal or not); otherwise the
