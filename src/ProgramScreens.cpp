@@ -3,6 +3,7 @@
 #include "actions/ActionEditors.h"
 #include "app/AppEditors.h"
 #include "editors/ModuleEditors.h"
+#include "editors/keypad/KeypadEditors.h"
 #include "integrations/IntegrationEditors.h"
 #include "members/MemberBusHooks.h"
 #include "members/MemberEditors.h"
@@ -23,5 +24,6 @@ void RegisterProgramScreens()
 void RegisterProgramScreensOnFirstUse()
 {
     RegisterMemberBusHooks();
+    RegisterKeypadKeyHooks();
     TEditorRegistry::RegisterOnFirstUse(&RegisterProgramScreens);
 }

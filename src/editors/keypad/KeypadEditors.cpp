@@ -18,6 +18,11 @@ void RegisterKeypadEditors()
                               TEditorRegistry::Frame<TframeAKQ>(&TframeAKQ::CreateTheForm, &TframeAKQ::ActivateTheForm));
     TEditorRegistry::Register(QStringLiteral("TframeEID"),
                               TEditorRegistry::Frame<TframeEID>(&TframeEID::CreateTheForm, &TframeEID::ActivateTheForm));
+    RegisterKeypadKeyHooks();
+}
+
+void RegisterKeypadKeyHooks()
+{
     TMainform::SetDefaultSecurityString = &TEnDeCryptString::SetDefaultSecurityString;
     TMainform::ClearSecurityString = &TEnDeCryptString::ClearSecurityString;
 }

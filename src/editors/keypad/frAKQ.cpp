@@ -8,6 +8,7 @@
 #include "editors/CodeNameCheck.h"
 #include "editors/StoredTextBox.h"
 #include "editors/keypad/BlockLine.h"
+#include "editors/keypad/CodeDigits.h"
 #include "editors/keypad/frAQP.h"
 #include "members/uCreateModules.h"
 #include "platform/core/Prompt.h"
@@ -59,33 +60,6 @@ const QString kBlockHints[3] = {QStringLiteral("De acties die verstuurd moeten w
                                 QStringLiteral("De acties die uitgevoerd worden als de deurslot timer afloopt")};
 
 const QString kRowField = QStringLiteral("ACTIONNR");
-// The keyboard has the ten digits only: any other character reaches the
-// module as a blank no one can type, so the code could never be entered.
-const QString kDigitsOnly = QStringLiteral("Een code bestaat enkel uit cijfers (0 tot 9). Pas de code aan.");
-
-bool isCodeDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-bool onlyDigits(const QString &code)
-{
-    return std::all_of(code.begin(), code.end(), isCodeDigit);
-}
-
-// A code box that holds more than digits: the installer is told, and the
-// box keeps the digits typed so far. True when the text was refused.
-bool refuseNonDigits(QLineEdit *box)
-{
-    const QString text = box->text();
-    if (onlyDigits(text))
-        return false;
-    QString digits;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(digits), isCodeDigit);
-    box->setText(digits);
-    trv::prompts().message(kDigitsOnly);
-    return true;
-}
 const QString kMemberRow = QStringLiteral("MEMBERID;ACTIONNR");
 
 
@@ -174,7 +148,7 @@ QWidget *TframeAKQ::buildCodesTab()
     connect(edCode, &QLineEdit::textEdited, this, [this](const QString &typed) {
         if (Loading)
             return;
-        if (refuseNonDigits(edCode)) {
+        if (keypad::RefuseNonDigits(edCode)) {
             imgCodeFalse->setVisible(true);
             return;
         }
@@ -213,7 +187,7 @@ QWidget *TframeAKQ::buildCodesTab()
     connect(edMasterCode, &QLineEdit::textEdited, this, [this](const QString &typed) {
         if (Loading)
             return;
-        if (refuseNonDigits(edMasterCode)) {
+        if (keypad::RefuseNonDigits(edMasterCode)) {
             imgMasterCodeFalse->setVisible(true);
             return;
         }
@@ -582,8 +556,8 @@ bool TframeAKQ::SaveCode()
         return false;
     }
     const QString code = edCode->text(), name = edCodeName->text();
-    if (!onlyDigits(code)) {
-        trv::prompts().message(kDigitsOnly);
+    if (!keypad::OnlyDigits(code)) {
+        trv::prompts().message(keypad::kDigitsOnly);
         return false;
     }
     int settings = 0;
@@ -623,8 +597,8 @@ bool TframeAKQ::SaveCode()
 void TframeAKQ::SaveMasterCode()
 {
     const QString code = edMasterCode->text();
-    if (!onlyDigits(code)) {
-        trv::prompts().message(kDigitsOnly);
+    if (!keypad::OnlyDigits(code)) {
+        trv::prompts().message(keypad::kDigitsOnly);
         return;
     }
     page.Guard(QStringLiteral("SaveMasterCode"), [&] {

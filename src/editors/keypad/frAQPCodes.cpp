@@ -7,6 +7,7 @@
 #include "data/uOpenDataSets.h"
 #include "editors/keypad/AQPCSett.h"
 #include "editors/keypad/AQPQueryCmds.h"
+#include "editors/keypad/CodeDigits.h"
 #include "editors/keypad/CodeRows.h"
 #include "editors/keypad/uEnDeCryptString.h"
 #include "members/AQPSett.h"
@@ -43,13 +44,18 @@ using trv::ui::named;
 namespace {
 
 const QString kCodeFalseHint = QStringLiteral("De code moet uit 4 getallen bestaan");
-const QString kCodeWithoutDigit = QStringLiteral(
-    "De code moet minstens één cijfer of # bevatten. Een code zonder cijfer kan de module niet bewaren.");
+// Typed codes are stored enciphered under the key in use: without one a
+// code cannot be stored, and the installer is told so rather than left with
+// a code that seems typed and is gone.
+const QString kNoKey = QStringLiteral(
+    "De code is niet bewaard: er is geen geldige sleutel om ze te versleutelen. Geef de sleutel in via Extra schermen, "
+    "Secret Key, en typ de code opnieuw.");
 const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
 const QString kDefaultOutput = QStringLiteral("Uitgang %1 ");
 constexpr int kAQPCodeLength = 4;
-// The characters a random code is drawn from.
-const QString kRandomCodeChars = QStringLiteral("0123456789*");
+// The characters a random code is drawn from: the keypad's digits (any
+// other character would reach it as a blank that cannot be typed).
+const QString kRandomCodeChars = QStringLiteral("0123456789");
 const char *const kOutputFields[4] = {"OUTPUT1", "OUTPUT2", "OUTPUT3", "OUTPUT4"};
 
 trv::DataSet *codes()
@@ -60,17 +66,6 @@ trv::DataSet *codes()
 bool flag(trv::DataSet *ds, const char *field)
 {
     return trv::currentInt(ds, QLatin1String(field)) == -1;
-}
-
-// A four-character code the keypad would not take (no digit and no #):
-// it would be stored, never sent, and shown later as a code of another
-// key. Says why and returns false.
-bool acceptsCodeCharacters(const QString &code)
-{
-    if (TAQPCSett::IsCodeValid(code))
-        return true;
-    trv::prompts().message(kCodeWithoutDigit, trv::PromptKind::Warning);
-    return false;
 }
 
 } // namespace
@@ -142,6 +137,10 @@ QWidget *TfAQPCodes::buildCodePage()
     edCode->setMaxLength(kAQPCodeLength);
     edCode->setPlaceholderText(QStringLiteral("Code (4d)"));
     connect(edCode, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (keypad::RefuseNonDigits(edCode)) {
+            imgCodeFalse->show();
+            return;
+        }
         if (t.size() == kAQPCodeLength)
             confirmCode();
     });
@@ -499,14 +498,20 @@ void TfAQPCodes::confirmCode()
     if (Loading)
         return;
     const QString text = edCode->text();
-    if (text.size() < kAQPCodeLength || !acceptsCodeCharacters(text)) {
+    if (text.size() < kAQPCodeLength) {
+        imgCodeFalse->show();
+        return;
+    }
+    if (!keypad::OnlyDigits(text)) {
+        trv::prompts().message(keypad::kDigitsOnly);
         imgCodeFalse->show();
         return;
     }
     const QString enciphered = TEnDeCryptString::EncodePWDEx(text, TEnDeCryptString::SecurityString(), 0, 5);
     if (enciphered.isEmpty()) {
-        // A character the key cannot carry: storing "" would lose the code.
-        imgCodeFalse->show();
+        // No key to encipher with: storing "" would lose the code.
+        trv::logError(m_page.Where(QStringLiteral("edCodeChange")), QStringLiteral("no valid key; the code is not stored"));
+        trv::prompts().message(kNoKey, trv::PromptKind::Warning);
         return;
     }
     imgCodeFalse->hide();
@@ -745,8 +750,13 @@ void TfAQPCodes::Set2Unused(int CodeNr)
 
 void TfAQPCodes::masterCodeTyped()
 {
-    if (!Loading)
-        imgMasterCodeFalse->setVisible(edMasterCode->text().size() < kAQPCodeLength);
+    if (Loading)
+        return;
+    if (keypad::RefuseNonDigits(edMasterCode)) {
+        imgMasterCodeFalse->show();
+        return;
+    }
+    imgMasterCodeFalse->setVisible(edMasterCode->text().size() < kAQPCodeLength);
 }
 
 void TfAQPCodes::programMasterCode()
@@ -754,7 +764,9 @@ void TfAQPCodes::programMasterCode()
     const QString text = edMasterCode->text();
     // A master code the keypad cannot take would erase its own: only a
     // whole code is stored and programmed.
-    if (text.size() != kAQPCodeLength || !acceptsCodeCharacters(text)) {
+    if (text.size() != kAQPCodeLength || !keypad::OnlyDigits(text)) {
+        if (!keypad::OnlyDigits(text))
+            trv::prompts().message(keypad::kDigitsOnly);
         imgMasterCodeFalse->show();
         return;
     }

@@ -143,22 +143,6 @@ TEST_F(AQPEditor, ATypedCodeIsStoredEncipheredAndSentAsBlockZero)
     EXPECT_EQ(c->lbCodes->item(1)->text(), QString());
 }
 
-TEST_F(AQPEditor, ACodeTheKeyCannotCarryIsNotStored)
-{
-    TframeAQP *f = open();
-    ASSERT_NE(f, nullptr);
-    TfAQPCodes *c = onCode(f, 1);
-    type(c->edCode, QStringLiteral("12"));
-    // A character no key holds, typed as a keyboard sends it.
-    QKeyEvent euro(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x20AC)));
-    QApplication::sendEvent(c->edCode, &euro);
-    QTest::keyClicks(c->edCode, QStringLiteral("4"));
-    ASSERT_EQ(c->edCode->text().size(), 4);
-    EXPECT_FALSE(c->imgCodeFalse->isHidden());
-    EXPECT_TRUE(Stored(QStringLiteral("K1"), 1, QStringLiteral("CODEDIGITS")).toString().isEmpty());
-    EXPECT_TRUE(Written().empty());
-}
-
 TEST_F(AQPEditor, TheNameWarnsButIsStoredAndNotSent)
 {
     TframeAQP *f = open();
@@ -260,50 +244,84 @@ TEST_F(AQPEditor, ACodeOfAnotherKeyShowsDashesUntilForced)
     EXPECT_TRUE(Written().empty());
 }
 
-// The keypad takes no code without a digit or "#": such a code is refused
-// with the reason, for a user code and for the master code alike.
-TEST_F(AQPEditor, ACodeWithoutADigitIsRefusedWithTheReason)
+// A code is stored as typed or the installer is told why not: the keypad's
+// keyboard has the ten digits only (any other character reaches the module
+// as a blank nobody can type), and a code is stored enciphered, so without
+// a key it cannot be stored. For user codes and the master code alike.
+TEST_F(AQPEditor, ACodeIsStoredAsTypedOrRefusedWithTheTrueReason)
 {
-    const QString reason =
-        QStringLiteral("De code moet minstens één cijfer of # bevatten. Een code zonder cijfer kan de module niet bewaren.");
+    const QString digitsOnly = QStringLiteral("Een code bestaat enkel uit cijfers (0 tot 9). Pas de code aan.");
+    const QString noKey = QStringLiteral(
+        "De code is niet bewaard: er is geen geldige sleutel om ze te versleutelen. Geef de sleutel in via Extra schermen, "
+        "Secret Key, en typ de code opnieuw.");
+    TframeAQP *f = open();
+    ASSERT_NE(f, nullptr);
+    enum Entry { User, Master };
+    const struct {
+        const char *typed;
+        Entry entry;
+        bool withKey;
+        const char *box;    // what the entry holds afterwards
+        const char *stored; // the code stored (plain), null: nothing stored
+        const QString *told;
+    } cases[] = {
+        {"1357", User, true, "1357", "1357", nullptr},
+        {"12ab", User, true, "12", nullptr, &digitsOnly},
+        {"ab#c", User, true, "", nullptr, &digitsOnly},
+        {"9*87", User, true, "987", nullptr, &digitsOnly},
+        {"1357", User, false, "1357", nullptr, &noKey},
+        {"7a06", Master, true, "706", nullptr, &digitsOnly},
+        {"2468", Master, true, "2468", "2468", nullptr},
+    };
+    int line = 0;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.typed);
+        ++line;
+        if (k.withKey)
+            TEnDeCryptString::SetDefaultSecurityString();
+        else
+            TEnDeCryptString::ClearSecurityString();
+        TfAQPCodes *c = onCode(f, line);
+        const qsizetype shownBefore = prompts->shown.size();
+        QLineEdit *box = k.entry == User ? c->edCode : c->edMasterCode;
+        if (k.entry == Master)
+            c->btnSelectMasterCode->click();
+        type(box, QString::fromLatin1(k.typed));
+        if (k.entry == Master)
+            c->btnProgMasterCode->click();
+        EXPECT_EQ(box->text(), QString::fromLatin1(k.box));
+        const int row = k.entry == User ? line : 0;
+        const QString stored = Stored(QStringLiteral("K1"), row, QStringLiteral("CODEDIGITS")).toString();
+        const QString plain = k.entry == User ? TEnDeCryptString::DecodePWDEx(stored, TEnDeCryptString::DefaultKey) : stored;
+        if (k.stored) {
+            EXPECT_EQ(plain, QString::fromLatin1(k.stored));
+            EXPECT_FALSE(Written().empty());
+        } else {
+            EXPECT_EQ(plain, k.entry == User ? QString() : QStringLiteral("7306"));
+            EXPECT_TRUE(Written().empty());
+        }
+        // Told at each refused character; nothing else told.
+        const QStringList told = prompts->shown.mid(shownBefore);
+        EXPECT_EQ(told.isEmpty(), !k.told) << told.join(QLatin1Char('|')).toStdString();
+        for (const QString &t : told)
+            EXPECT_EQ(t.toStdString(), k.told ? k.told->toStdString() : std::string());
+        if (k.entry == Master)
+            c->pages->setCurrentIndex(0);
+    }
+}
+
+// A drawn code is one the keypad can be given: digits only.
+TEST_F(AQPEditor, ARandomCodeHoldsDigitsOnly)
+{
     TframeAQP *f = open();
     ASSERT_NE(f, nullptr);
     TfAQPCodes *c = onCode(f, 1);
-    const struct {
-        const char *code;
-        bool taken;
-    } cases[] = {{"abcd", false}, {"****", false}, {"Ab*z", false}, {"ab#c", true}, {"a*9b", true}};
-    for (const auto &k : cases) {
-        SCOPED_TRACE(k.code);
-        const QString code = QString::fromLatin1(k.code);
-        const qsizetype shownBefore = prompts->shown.size();
-        type(c->edCode, code);
-        const QString stored = Stored(QStringLiteral("K1"), 1, QStringLiteral("CODEDIGITS")).toString();
-        if (k.taken) {
-            EXPECT_EQ(TEnDeCryptString::DecodePWDEx(stored, TEnDeCryptString::DefaultKey), code);
-            EXPECT_TRUE(c->imgCodeFalse->isHidden());
-            EXPECT_EQ(prompts->shown.size(), shownBefore);
-            EXPECT_FALSE(Written().empty());
-        } else {
-            EXPECT_NE(TEnDeCryptString::DecodePWDEx(stored, TEnDeCryptString::DefaultKey), code);
-            EXPECT_FALSE(c->imgCodeFalse->isHidden());
-            EXPECT_EQ(prompts->shown.value(shownBefore), reason);
-            EXPECT_TRUE(Written().empty());
-        }
+    for (int i = 0; i < 40; ++i) {
+        c->btnGenerateRandomCode->click();
+        const QString code = c->edCode->text();
+        ASSERT_EQ(code.size(), 4);
+        EXPECT_TRUE(std::all_of(code.begin(), code.end(), [](QChar ch) { return ch.isDigit(); })) << code.toStdString();
     }
-    // Selecting the code again shows what was stored, not the wrong-key warning.
-    c->lbCodes->setCurrentRow(1);
-    c->lbCodes->setCurrentRow(0);
-    EXPECT_TRUE(c->lblEncryptionWarning->isHidden());
-    EXPECT_EQ(c->edCode->text(), QStringLiteral("a*9b"));
-
-    c->btnSelectMasterCode->click();
-    type(c->edMasterCode, QStringLiteral("abcd"));
-    c->btnProgMasterCode->click();
-    EXPECT_EQ(prompts->shown.last(), reason);
-    EXPECT_FALSE(c->imgMasterCodeFalse->isHidden());
-    EXPECT_EQ(Stored(QStringLiteral("K1"), 0, QStringLiteral("CODEDIGITS")).toString(), QStringLiteral("7306"));
-    EXPECT_TRUE(Written().empty());
 }
 
 TEST_F(AQPEditor, OnlyAWholeMasterCodeIsProgrammed)
