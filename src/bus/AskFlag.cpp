@@ -6,18 +6,19 @@
 #include <QString>
 #include <algorithm>
 
-TAskFlag::TAskFlag(std::uint32_t groups, int words) : m_groups(groups), m_words(std::max(1, words)), m_left(m_words)
+TAskFlag::TAskFlag(std::uint32_t groups, int words)
+    : m_groups(groups), m_asked(groups), m_words(std::max(1, words)), m_left(m_words)
 {
     // A flag with no words to be answered in could never have a late
     // answer skipped: it would take another question's answer.
     if (!groups) {
         trv::logError(QStringLiteral("TAskFlag"), QStringLiteral("an ask flag without the words of its answer takes group 15"));
-        m_groups = Group(15);
+        m_groups = m_asked = Group(15);
     }
 }
 
 TAskFlag::TAskFlag(const TAskFlag &other)
-    : m_groups(other.m_groups), m_words(other.m_words), m_left(other.m_left), m_on(other.m_on), m_at(other.m_at),
+    : m_groups(other.m_groups), m_asked(other.m_asked), m_words(other.m_words), m_left(other.m_left), m_on(other.m_on), m_at(other.m_at),
       m_question(other.m_question), m_member(other.m_member)
 {
 }
@@ -46,6 +47,17 @@ void TAskFlag::Ask()
     m_at = trv::clock().elapsedMs();
     m_question = m_ledger ? m_ledger->m_questions : 0;
     m_member = m_ledger ? m_ledger->memberShown() : QString();
+    // Its module answers in Readout words of its own group.
+    m_asked = m_groups;
+    const int g = m_ledger ? m_ledger->groupShown() : -1;
+    if (g >= 0 && g <= 15 && (m_groups & ReadoutGroup(g)))
+        m_asked = (m_groups & ~AnyReadoutGroup) | ReadoutGroup(g);
+}
+
+bool TAskFlag::InItsWords() const
+{
+    const std::uint32_t word = m_ledger ? m_ledger->m_word : 0;
+    return !(word & AnyReadoutGroup) || (word & m_asked);
 }
 
 void TAskFlag::Cancel()
@@ -75,7 +87,9 @@ bool TAskFlag::Take()
         m_on = false; // stale: gone for good
         return false;
     }
-    if (m_ledger && m_ledger->SkippingFor(m_groups))
+    if (!InItsWords())
+        return false; // another module's Readout word
+    if (m_ledger && m_ledger->SkippingFor(m_asked))
         return false; // the late answer to an earlier question
     if (!m_member.isEmpty() && m_ledger && m_ledger->memberShown() != m_member) {
         // Asked of a member no longer shown: its answer is not the shown one's.
@@ -95,6 +109,18 @@ bool TAskFlag::Take()
 }
 
 // ---------------------------------------------------------------------------
+
+int TAskLedger::groupShown() const
+{
+    if (!GroupShown)
+        return -1;
+    try {
+        return GroupShown();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TAskLedger.GroupShown"), e);
+    }
+    return -1;
+}
 
 QString TAskLedger::memberShown() const
 {
@@ -145,7 +171,7 @@ void TAskLedger::dropped(const TAskFlag &flag)
 {
     // Only a question that went out can still be answered.
     if (flag.IsSet() && flag.m_question < m_questions)
-        addSkip(flag.m_groups, flag.m_at + TAskFlag::AnswerWindowMs, flag.m_left);
+        addSkip(flag.m_asked, flag.m_at + TAskFlag::AnswerWindowMs, flag.m_left);
 }
 
 void TAskLedger::QuestionSent()
@@ -159,7 +185,7 @@ void TAskLedger::QuestionSent()
         trv::logInfo(QStringLiteral("TMainform.TranslateData: an ask flag waited in vain; a new question was asked"));
         if (std::find(skipped.begin(), skipped.end(), f->m_question) == skipped.end()) {
             skipped.push_back(f->m_question);
-            addSkip(f->m_groups, f->m_at + TAskFlag::AnswerWindowMs, f->m_left);
+            addSkip(f->m_asked, f->m_at + TAskFlag::AnswerWindowMs, f->m_left);
         }
     }
 }

@@ -33,6 +33,11 @@
 // so a mask that misses the words its answer comes in lets that answer be
 // taken for the next question; an empty mask is refused.
 //
+// A module answers in Readout words of its own group. A flag asked while a
+// member is shown whose group its Readout half holds takes Readout words
+// of that group only, until it is asked again: another module's Readout
+// words (a read-out elsewhere, a module that reports) are not its answer.
+//
 // An answer of several words taken one by one (the clock's time: six
 // Readout words) names its length: the flag stays set until it has taken
 // that many, each word taken opening the next word's window, and a late
@@ -85,6 +90,12 @@ public:
     bool Take();
 
     std::uint32_t Groups() const { return m_groups; }
+    // The words this question is answered in: Groups(), its Readout half
+    // narrowed to the group of the member asked.
+    std::uint32_t AskedGroups() const { return m_asked; }
+    // Whether the word being decoded is one of those (a word of another
+    // function than System and Readout always is).
+    bool InItsWords() const;
     int Words() const { return m_words; }
     bool Attached() const { return m_ledger != nullptr; }
 
@@ -94,6 +105,7 @@ private:
 
     TAskLedger *m_ledger = nullptr;
     std::uint32_t m_groups;
+    std::uint32_t m_asked;    // m_groups narrowed to the asked member's Readout group
     int m_words = 1;          // the words of one answer
     int m_left = 1;           // the words of this answer still to come
     bool m_on = false;
@@ -122,12 +134,18 @@ public:
     void BeginAnswer(int group);
     // The same for the first Readout word of an answer of several words.
     void BeginReadoutAnswer(int group);
-    void EndAnswer() { m_skipping = false; }
+    void EndAnswer()
+    {
+        m_skipping = false;
+        m_word = 0;
+    }
     bool SkippingFor(std::uint32_t groups) const;
 
     quint64 Questions() const { return m_questions; }
     // The member shown now (set by the decoder; none: flags follow no member).
     std::function<QString()> MemberShown;
+    // Its bus group; -1 (or none set) when no member is shown.
+    std::function<int()> GroupShown;
     // Late answers still to be skipped (expired ones not counted).
     int PendingSkips() const;
 
@@ -136,6 +154,7 @@ private:
     // A flag cleared while its answer may still come.
     void dropped(const TAskFlag &flag);
     QString memberShown() const;
+    int groupShown() const;
     void addSkip(std::uint32_t groups, qint64 until, int words = 1);
     void beginAnswer(std::uint32_t word, const QString &what);
 
@@ -148,7 +167,7 @@ private:
     std::deque<Skip> m_skips;
     quint64 m_questions = 0;
     bool m_skipping = false;
-    std::uint32_t m_word = 0; // the mask bit of the word being decoded
+    std::uint32_t m_word = 0; // the mask bit of the word being decoded (0: none of an answer)
 };
 
 // Clears the ledger's skipping state when a decoded word is done.

@@ -116,6 +116,10 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
         const std::optional<TAskedMember> m = m_data.CurrentMember();
         return m ? m->MemberID : QString();
     };
+    m_asks.GroupShown = [this] {
+        const std::optional<TAskedMember> m = m_data.CurrentMember();
+        return m ? m->Group : -1;
+    };
     addTableRoutes();
     if (!BusDecoder)
         BusDecoder = this;
@@ -512,13 +516,17 @@ void TBusDecoder::routeReadout(int lsb)
             m_view.ScrollBusMonitorToEnd();
         }
     }
+    // The keypad's answer comes in its own group: another module's Readout
+    // word is not one of its four.
+    if (AQPAskBlock && !AQPAskBlock.InItsWords())
+        return;
     ++ReadData;
     if (AQPAskBlock) {
         if (ReadData == 1) {
             // The first word tells whose answer the four are: the late one
             // of a question asked before the one now waiting is not taken
             // (the word's answer scope is open, see TranslateData).
-            m_aqpLateAnswer = m_asks.SkippingFor(AQPAskBlock.Groups());
+            m_aqpLateAnswer = m_asks.SkippingFor(AQPAskBlock.AskedGroups());
             AQPValLSB = lsb;
         } else if (ReadData == 3) {
             AQPValMsb = lsb;

@@ -337,6 +337,7 @@ private:
     std::unique_ptr<TBusSequence> m_sweep;
     trv::Timer *m_factoryWait = nullptr;
     bool m_released = false;
+    QString m_addressed; // the member "Adresseren" was pressed for, until its version is asked
     std::map<QString, TEditorInstance> m_hosted; // frames of other screens on our pages
     static inline TframeMemberList *s_instance = nullptr;
 };

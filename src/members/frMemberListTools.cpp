@@ -8,12 +8,12 @@
 #include "bus/TRV_BusConnection.h"
 #include "bus/uResetToFactory.h"
 #include "data/DataMod.h"
-#include "data/SharedCursors.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uFrameHelper.h"
 #include "data/uOpenDataSets.h"
 #include "members/MemberListReport.h"
+#include "members/MemberQuestions.h"
 #include "members/ShutterPairing.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Prompt.h"
@@ -35,6 +35,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -223,14 +224,16 @@ void TframeMemberList::btnAddressItClick()
         return;
     link()->SendInitialize(false);
     link()->SendParameters(nullptr);
+    // The module addressed is asked, also when another member is chosen
+    // before the question leaves.
+    m_addressed = trv::currentText(SharedMembers(), "MEMBERID");
     timerAutoVersion->start();
 }
 
 void TframeMemberList::timerAutoVersionTimer()
 {
     timerAutoVersion->stop();
-    if (link())
-        link()->SendVersion(true);
+    AskVersionOf(std::exchange(m_addressed, QString()), true, page.Where(QStringLiteral("timerAutoVersionTimer")));
 }
 
 // ------------------------------------------------------------ version sweep
@@ -299,17 +302,11 @@ bool TframeMemberList::askElsewhere(const QString &id, bool ask)
 {
     if (!ask)
         return true;
-    // The question goes to the member the shared members stand on, and the
-    // decoder takes its answer for that member: they are put on it for the
-    // question and given back to the page the installer works on.
-    const TKeepSharedCursors keep;
-    if (!LocateMemberAnyFilter(id)) {
-        trv::logError(QStringLiteral("TframeMemberList.btnVersionListClick"), QStringLiteral("member %1 is gone; not asked").arg(id));
-        return true;
-    }
     if (link()->BusMonitorLine)
         link()->BusMonitorLine(QStringLiteral("--------------------"));
-    return link()->SendVersion(false);
+    // A member gone meanwhile is skipped; the sweep goes on.
+    AskVersionOf(id, false, QStringLiteral("TframeMemberList.btnVersionListClick"));
+    return true;
 }
 
 // ------------------------------------------------------------ printing and deleting

@@ -5,10 +5,10 @@
 #include "bus/BusSequence.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
-#include "data/SharedCursors.h"
 #include "data/TRV_CStuff.h"
 #include "data/TRV_Pictures.h"
 #include "data/uOpenDataSets.h"
+#include "members/MemberQuestions.h"
 #include "members/uAddNewMember.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Prompt.h"
@@ -921,19 +921,10 @@ void TframeNewFloating::tiFinalVersionTimer()
 {
     // The version check at the new address goes to the member the module
     // was given, also when the installer has opened another member's editor
-    // meanwhile. The decoder compares the answer with the member the shared
-    // members stand on when the question leaves, so they are put on the new
-    // member for the question and given back to the editor shown; the
-    // navigation's selection is not touched.
+    // meanwhile; the navigation's selection is not touched.
     const QString id = std::exchange(m_signedOn, QString());
-    if (ZavBusConnection *link = dmBusConnection; link && !id.isEmpty()) {
-        const TKeepSharedCursors keep;
-        if (LocateMemberAnyFilter(id))
-            link->SendVersion(true);
-        else
-            trv::logError(page.Where(QStringLiteral("tiFinalVersionTimer")),
-                          QStringLiteral("member %1 is gone; its version is not asked").arg(id));
-    }
+    if (!id.isEmpty())
+        AskVersionOf(id, true, page.Where(QStringLiteral("tiFinalVersionTimer")));
     ResetSearch4NewFloating(true);
 }
 

@@ -251,7 +251,8 @@ TEST(AskFlags, ALateAnswerIsSkippedOnlyInTheWordsItComesIn)
             ASSERT_TRUE(h.link->SendDS(value, false, 8));
         };
         auto keypadAnswer = [&](int lsb, int msb) {
-            h.words({{lsb, Readout(4)}, {0, Readout(4)}, {msb, Readout(4)}, {0xA5, Readout(4)}});
+            // From the keypad asked, the member shown (group 2).
+            h.words({{lsb, Readout(2)}, {0, Readout(2)}, {msb, Readout(2)}, {0xA5, Readout(2)}});
         };
 
         askKeypad(0);
@@ -277,4 +278,50 @@ TEST(AskFlags, ALateAnswerIsSkippedOnlyInTheWordsItComesIn)
         h.link->ResetConnection(false);
     }
     trv::setClock(nullptr);
+}
+
+// A module answers in Readout words of its own group: a question asked of
+// the member shown takes Readout words of that member's group only, so a
+// read-out of the clock or of a keypad block is not filled with the words
+// another module puts on the bus meanwhile. With no member shown the
+// question takes them from any group, as before.
+TEST(AskFlags, AReadoutAnswerIsTakenOnlyFromTheGroupOfTheMemberAsked)
+{
+    enum Asker { ClockTime, KeypadBlock };
+    const struct {
+        const char *name;
+        Asker asker;
+        bool memberShown;
+        std::vector<std::pair<int, int>> words; // lsb, group of each Readout word
+        QStringList taken;
+    } cases[] = {
+        {"clock, another module between", ClockTime, true,
+         {{1, 2}, {2, 2}, {90, 5}, {3, 2}, {4, 2}, {91, 7}, {5, 2}, {6, 2}, {7, 2}},
+         {"1", "2", "3", "4", "5", "6"}},
+        {"clock, no member shown", ClockTime, false, {{1, 2}, {90, 5}, {3, 2}}, {"1", "90", "3"}},
+        {"keypad block, another module between", KeypadBlock, true,
+         {{0x11, 2}, {0x99, 4}, {0, 2}, {0x22, 2}, {0x98, 4}, {0xA5, 2}},
+         {"AQP_ProcessQuery(17,0,34,)"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DecoderHarness h;
+        h.handle({TRoute::AQP_ProcessQuery}, true);
+        if (!c.memberShown)
+            h.members.currentMember = -1;
+        TAskFlag time{TAskFlag::AnyReadoutGroup, 6};
+        QStringList taken;
+        TAnswerRoute r = h.decoder->Route(P::Readout, QStringLiteral("RTCAskTime"),
+                                          [&](const TAnswerWord &w) { taken << QString::number(w.lsb); }, &time);
+        if (c.asker == ClockTime) {
+            time.Ask();
+        } else {
+            h.decoder->ReadData = 0;
+            h.decoder->AQPAskBlock = true;
+        }
+        for (const auto &[lsb, group] : c.words)
+            h.word(lsb, Readout(group));
+        EXPECT_EQ((c.asker == ClockTime ? taken : h.calls).join(QLatin1Char(' ')).toStdString(),
+                  c.taken.join(QLatin1Char(' ')).toStdString());
+    }
 }

@@ -450,7 +450,8 @@ TEST(DecoderReadout, KeypadBlock)
     h.handle({TRoute::AQP_ProcessQuery}, true);
     h.decoder->ReadData = 0;
     h.decoder->AQPAskBlock = true;
-    h.words({{0x11, Readout(0)}, {0x22, Readout(0)}, {0x33, Readout(0)}, {0x44, Readout(0)}});
+    // The keypad asked is the member shown, in group 2.
+    h.words({{0x11, Readout(2)}, {0x22, Readout(2)}, {0x33, Readout(2)}, {0x44, Readout(2)}});
     EXPECT_EQ(h.calls, QStringList{"AQP_ProcessQuery(17,0,51,)"});
     EXPECT_FALSE(h.decoder->AQPAskBlock); // taken with the fourth word
 }

@@ -9,6 +9,7 @@
 #include "data/TRV_CStuff.h"
 #include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/RowAccess.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -111,21 +112,37 @@ TEST_F(MemberListTools, TheDimmerButtonSendsOnPressAndTheStopWordOnRelease)
     EXPECT_FALSE(f->btnSendStatus->isEnabled()); // 220 is no scene
 }
 
-TEST_F(MemberListTools, AddressingSendsTheIdentityAndAsksTheVersionTwoSecondsLater)
+// The version question two seconds after addressing belongs to the member
+// addressed: choosing another member meanwhile leaves the question with the
+// module that was given its identity, and the list on the member chosen.
+TEST_F(MemberListTools, AddressingSendsTheIdentityAndAsksTheVersionOfThatMemberTwoSecondsLater)
 {
-    TframeMemberList *f = listOn(QStringLiteral("A2"));
-    ASSERT_NE(f, nullptr);
-    f->ShowTab(f->tiAddress);
-    ASSERT_TRUE(f->btnAddressIt->isEnabled());
-    f->btnAddressIt->click();
-    // Initialize, then the parameters (SWC_3 closes with 126).
-    EXPECT_EQ(Sent(6), (Words{{0, 0xF0}, {18, 0xB2}, {1, 0}, {18, 0xF2}, {0, 0}, {126, 0}}));
-    Advance(1999);
-    EXPECT_TRUE(Sent().empty());
-    Advance(1);
-    EXPECT_EQ(Sent(2), (Words{{15, 0xE0}, {18, 0xD2}}));
-    Advance(5000);
-    EXPECT_TRUE(Sent().empty()); // once
+    const struct {
+        const char *chosenMeanwhile; // null: none
+    } cases[] = {{nullptr}, {"D1"}, {"A1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosenMeanwhile ? c.chosenMeanwhile : "none");
+        TframeMemberList *f = listOn(QStringLiteral("A2"));
+        ASSERT_NE(f, nullptr);
+        f->ShowTab(f->tiAddress);
+        ASSERT_TRUE(f->btnAddressIt->isEnabled());
+        f->btnAddressIt->click();
+        // Initialize, then the parameters (SWC_3 closes with 126).
+        EXPECT_EQ(Sent(6), (Words{{0, 0xF0}, {18, 0xB2}, {1, 0}, {18, 0xF2}, {0, 0}, {126, 0}}));
+        Advance(1000);
+        const QString shown = QString::fromLatin1(c.chosenMeanwhile ? c.chosenMeanwhile : "A2");
+        if (c.chosenMeanwhile)
+            click(f, shown);
+        Sent(); // what choosing sent
+        Advance(999);
+        EXPECT_TRUE(Sent().empty());
+        Advance(1);
+        EXPECT_EQ(Sent(2), (Words{{15, 0xE0}, {18, 0xD2}})); // A2 at 2.18
+        EXPECT_EQ(trv::currentText(DataModuleKVS->cdsMembers, "MEMBERID"), shown);
+        EXPECT_EQ(ZavCStuff::instance().SelectedMember, shown);
+        Advance(5000);
+        EXPECT_TRUE(Sent().empty()); // once
+    }
 }
 
 TEST_F(MemberListTools, ParameterBoxesWriteAndSendAndTheAnswerRefillsTheTab)
