@@ -154,6 +154,14 @@ struct TPickOptions {
 // three lines, a data word and its command), not only the one picked:
 //
 //   if (DoRefill) { m_pick.ProgramWritten(where); ... m_pick.Forget(); }
+//
+// A row made only to be filled by the pick (a new app button with its
+// lines) is taken away again when the pick is cancelled: the editor hands
+// the way to undo it after Remember, and Restore() then undoes it instead
+// of putting fields back. A cancelled pick creates nothing.
+//
+//   m_pick.Remember({...});
+//   m_pick.MadeForThePick([this, name] { return dropButton(name); });
 class TPickHandOver {
 public:
     // The current row of SelDataSet: its line (MEMBERID and ACTIONNR, or
@@ -162,11 +170,16 @@ public:
     // empty dataset.
     void Remember(std::initializer_list<const char *> fields);
     bool Remembered() const { return !m_ds.isNull(); }
+    // What was made for this pick, and how to take it away; kept until
+    // Restore or Forget. Nothing is kept when nothing was remembered.
+    void MadeForThePick(std::function<bool()> undo);
+    bool MadeForIt() const { return bool(m_undo); }
     // Remembered, and the picker wrote no line since.
     bool Cancelled() const;
     // Puts the remembered fields back on the line and forgets it. The
     // dataset's cursor ends on that line. False, logged under where, when
-    // the line is not there or the write fails.
+    // the line is not there or the write fails. When something was made
+    // for the pick, it is undone instead (its result returned).
     bool Restore(const QString &where);
     void Forget();
     // The ACTIONNRs of the lines of the remembered dataset and member that
@@ -191,6 +204,7 @@ private:
     QVariant m_rowKey;
     QList<QPair<QString, QVariant>> m_fields;
     int m_written = 0; // the picker's line count at Remember
+    std::function<bool()> m_undo;
 };
 
 class TframeInsertMember : public QWidget {

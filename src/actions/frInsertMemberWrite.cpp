@@ -671,8 +671,24 @@ bool TPickHandOver::Cancelled() const
     return m_ds && (!p || p->LinesWritten() == m_written);
 }
 
+void TPickHandOver::MadeForThePick(std::function<bool()> undo)
+{
+    if (Remembered())
+        m_undo = std::move(undo);
+}
+
 bool TPickHandOver::Restore(const QString &where)
 {
+    if (m_undo) {
+        const std::function<bool()> undo = std::move(m_undo);
+        Forget();
+        try {
+            return undo();
+        } catch (const std::exception &e) {
+            trv::logException(where, e);
+            return false;
+        }
+    }
     DataSet *ds = m_ds;
     const QString member = m_member;
     const int line = m_line;
@@ -785,4 +801,5 @@ void TPickHandOver::Forget()
     m_rowKey.clear();
     m_fields.clear();
     m_written = 0;
+    m_undo = nullptr;
 }

@@ -284,16 +284,23 @@ void TMTActionPanel::changed()
         Fill();
 }
 
-void TMTActionPanel::ChooseTarget(int n)
+void TMTActionPanel::ChooseTarget(int n, std::function<bool()> made)
 {
+    // A pick that cannot be made leaves nothing made for it.
+    auto undoMade = [&] {
+        if (made)
+            made();
+    };
     DataSet *ds = Actions();
     if (!ds || !ds->active() || ds->isEmpty()) {
         trv::prompts().message(kIncomplete);
+        undoMade();
         return;
     }
     TframeInsertMember *picker = TframeInsertMember::Instance();
     if (!picker) {
         trv::logError(m_page.Where(QStringLiteral("ChooseTarget")), QStringLiteral("no action-target picker"));
+        undoMade();
         return;
     }
     DataModuleKVS->RetForm = m_traits.editorKey;
@@ -306,8 +313,10 @@ void TMTActionPanel::ChooseTarget(int n)
             ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
         })) {
         m_pick.Forget();
+        undoMade();
         return;
     }
+    m_pick.MadeForThePick(std::move(made));
     m_later.clear();
     if (m_traits.clearsLaterLines)
         m_page.StoreTogether(QStringLiteral("ChooseTarget/Later"), [&] {
@@ -329,16 +338,19 @@ void TMTActionPanel::ChooseTarget(int n)
 void TMTActionPanel::Returned()
 {
     if (DoRefill && m_pick.Cancelled()) {
+        // What was made for the pick goes whole, its later lines with it.
+        const bool made = m_pick.MadeForIt();
         m_pick.Restore(m_page.Where(QStringLiteral("ActivateTheForm")));
-        for (TPickHandOver &line : m_later)
-            line.Restore(m_page.Where(QStringLiteral("ActivateTheForm")));
+        if (!made)
+            for (TPickHandOver &line : m_later)
+                line.Restore(m_page.Where(QStringLiteral("ActivateTheForm")));
     }
     m_pick.Forget();
     m_later.clear();
     DoRefill = false;
 }
 
-void TMTActionPanel::NewAction()
+void TMTActionPanel::NewAction(std::function<bool()> made)
 {
     DataSet *ds = Actions();
     int free = 0;
@@ -351,9 +363,12 @@ void TMTActionPanel::NewAction()
                 break;
             }
     });
-    if (!free && ds && ds->active() && !ds->isEmpty())
-        return; // all four lines have a target
-    ChooseTarget(free ? free : 1);
+    if (!free && ds && ds->active() && !ds->isEmpty()) {
+        if (made)
+            made(); // all four lines have a target: nothing to pick for
+        return;
+    }
+    ChooseTarget(free ? free : 1, std::move(made));
 }
 
 void TMTActionPanel::DeleteLine(int n)

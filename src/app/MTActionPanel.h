@@ -68,10 +68,12 @@ public:
     void Fill();
     // Highlights line n and makes it the action dataset's current row.
     void SelectLine(int n);
-    // Chooses a target for line n through the picker.
-    void ChooseTarget(int n);
+    // Chooses a target for line n through the picker. made: what was made
+    // for this pick and how to take it away (a new button), undone when
+    // the pick is cancelled or the picker cannot be opened.
+    void ChooseTarget(int n, std::function<bool()> made = {});
     // A target for the first line without one.
-    void NewAction();
+    void NewAction(std::function<bool()> made = {});
     void DeleteLine(int n);
     void ShowFunctions(int n);
     // Entry k of the function list (0..15; 15, or none, changes nothing).
@@ -80,7 +82,8 @@ public:
     void ChooseFlank(int flank);
     void OnOffChange(int n);
     // The editor shown again: a line handed to the picker that came back
-    // without a choice is put back as it was.
+    // without a choice is put back as it was, and what was made for the
+    // pick is taken away.
     void Returned();
     // Whether the function icons show (the page editor's "Functie aanpassen").
     void SetFunctionsAllowed(bool allowed);

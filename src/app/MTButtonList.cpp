@@ -324,7 +324,20 @@ void TMTButtonSide::newButtonShown(TMTGlyph *glyph, int shownBefore)
 {
     if (glyph)
         glyph->SetGlyphOrNone(shownBefore == 0 ? 1 : shownBefore);
-    Actions->NewAction();
+    Actions->NewAction([this, made = ClickButName] { return dropNewButton(made); });
+}
+
+bool TMTButtonSide::dropNewButton(const QString &name)
+{
+    trv::DataSet *act = Actions->Actions();
+    trv::DataSet *but = buttonSet();
+    if (!act || !but || name.isEmpty())
+        return false;
+    const bool gone = buttonPage().StoreTogether(QStringLiteral("ActivateTheForm/cancelled"),
+                                                 [&] { ZavCStuff::DeleteButtonNActions(*act, *but, name); });
+    if (gone && ClickButName == name)
+        ClickButName.clear();
+    return gone;
 }
 
 void TMTButtonSide::switchButMove()

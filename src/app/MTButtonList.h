@@ -156,8 +156,13 @@ protected:
     void storeButtonGlyph(int glyph);
     // A new button made and drawn: its glyph (when it has one) becomes the
     // one shown before, glyph 0 giving 1, stored through the glyph's change;
-    // then the picker opens on its first line.
+    // then the picker opens on its first line. A pick cancelled (Escape, the
+    // picker's close) takes the button and its lines away again: a button
+    // the user gave no target is not left behind, stored or exported.
     void newButtonShown(TMTGlyph *glyph, int shownBefore);
+    // Deletes the button named name with its lines, unasked, in one commit;
+    // the selection leaves it.
+    bool dropNewButton(const QString &name);
 
     bool m_butMove = false;
 };

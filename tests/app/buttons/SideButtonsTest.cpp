@@ -174,7 +174,8 @@ TEST_F(SideButtons, NewAndDeletedButtonsAndTheGlyph)
               QStringLiteral("1::%1|2::%1|3::%1|4::%1").arg(made));
     ASSERT_TRUE(pick.IsOpen());
     EXPECT_EQ(e->Actions->RetLine, 1);
-    pick.Close();
+    ASSERT_TRUE(pick.Choose(QStringLiteral("M2")));
+    ASSERT_TRUE(pick.Press(QStringLiteral("btnToggle")));
     ASSERT_EQ(e->ButTiles().size(), 4);
 
     // A glyph chosen later is stored.
@@ -512,4 +513,78 @@ TEST_F(SideButtons, DISABLED_SavePictures)
     f->ButtonPressed(QStringLiteral("b0"));
     f->ButtonReleased();
     SaveScreenshot(main.get(), dir, "buttons-action-panel");
+}
+
+// "+" makes a button and opens the picker on its first line: a pick
+// closed without a choice takes the button and its four lines away again
+// (none is left captioned "NO DATA", stored and exported); a pick made
+// keeps it with its target. For the page buttons, the speed buttons and
+// the communication buttons alike.
+TEST_F(SideButtons, ACancelledPickForANewButtonLeavesNoButton)
+{
+    enum Editor { PageButtons, SpeedButtons, CommButtons };
+    const struct {
+        const char *name;
+        Editor editor;
+        bool chosen; // a target chosen, else the picker closed
+    } cases[] = {
+        {"page button closed", PageButtons, false},   {"page button chosen", PageButtons, true},
+        {"speed button closed", SpeedButtons, false}, {"speed button chosen", SpeedButtons, true},
+        {"comm button closed", CommButtons, false},   {"comm button chosen", CommButtons, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Enter());
+        TMTButtonSide *side = nullptr;
+        QString butTable, actTable;
+        switch (c.editor) {
+        case PageButtons:
+            f->NavigationPressed(QStringLiteral("Nav3"));
+            side = f;
+            butTable = QStringLiteral("MTBUT");
+            actTable = QStringLiteral("MTACT");
+            break;
+        case SpeedButtons:
+            side = Speed();
+            butTable = QStringLiteral("MTSPEEDBUT");
+            actTable = QStringLiteral("MTSPEEDACT");
+            break;
+        case CommButtons:
+            side = Comm();
+            butTable = QStringLiteral("MTCOMMBUT");
+            actTable = QStringLiteral("MTCOMMACT");
+            break;
+        }
+        ASSERT_NE(side, nullptr);
+        const int buttonsBefore = count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(butTable));
+        const int linesBefore = count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(actTable));
+        const int tilesBefore = int(side->ButTiles().size());
+        PickerDriver pick;
+        if (c.editor == PageButtons)
+            f->imgNewButtonClick();
+        else
+            static_cast<TframeMTSideButtons *>(side)->imgNewButtonClick();
+        const QString made = side->ClickButName;
+        ASSERT_TRUE(pick.IsOpen());
+        ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"NAME\" = ?").arg(butTable), {made}), 1);
+        if (c.chosen) {
+            ASSERT_TRUE(pick.Choose(QStringLiteral("M2")));
+            ASSERT_TRUE(pick.Press(QStringLiteral("btnToggle")));
+        } else {
+            pick.Close();
+        }
+        ASSERT_FALSE(pick.IsOpen());
+        const int kept = c.chosen ? 1 : 0;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(butTable)), buttonsBefore + kept);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(actTable)), linesBefore + 4 * kept);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"NAME\" = ?").arg(butTable), {made}), kept);
+        EXPECT_EQ(int(side->ButTiles().size()), tilesBefore + kept);
+        if (c.chosen) {
+            EXPECT_EQ(side->ClickButName, made);
+            EXPECT_NE(side->ButTile(made)->Label()->text(), QStringLiteral("NO DATA"));
+        } else {
+            EXPECT_NE(side->ClickButName, made);
+            EXPECT_EQ(side->ButTile(made), nullptr);
+        }
+    }
 }

@@ -378,14 +378,19 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
         EXPECT_EQ(MemberRows(j, owner), rows);
     }
 
-    // Escape in the picker of a new member: no action is left switched on
-    // without a target (a new button keeps its empty lines, a new reaction
-    // goes again), the first member as it was.
+    // Escape in the picker of a new member: the member made for the pick
+    // goes again (no button captioned "NO DATA" is left, stored or
+    // exported), no action is left switched on without a target, the first
+    // member as it was.
+    const QString membersTable = QString::fromLatin1(j.ownerTable ? j.ownerTable : j.actions);
+    const int members = Db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(membersTable)).toInt();
     ASSERT_TRUE(ClickNamed(QString::fromLatin1(j.another)));
     ASSERT_TRUE(pick.IsOpen()) << "a new member opens no picker";
     Type(Qt::Key_Escape);
     settle(300);
     EXPECT_FALSE(pick.IsOpen()) << "Escape leaves the picker of a new member open";
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(membersTable)).toInt(), members)
+        << "a new member whose pick was cancelled stays";
     EXPECT_EQ(HalfStored(j), 0) << "Escape in the picker of a new member";
     EXPECT_EQ(MemberRows(j, owner), rows) << "Escape in the picker of a new member";
     EXPECT_EQ(Blocked(), QStringList()) << "after Escape in the picker of a new member";
