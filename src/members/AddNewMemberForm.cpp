@@ -2,6 +2,7 @@
 
 #include "data/TRV_CStuff.h"
 #include "data/TRV_Pictures.h"
+#include "data/TRV_TheLocations.h"
 #include "members/MemberListLink.h"
 #include "members/uAddMember.h"
 #include "members/uAddNewMember.h"
@@ -14,6 +15,7 @@
 #include "shell/EditorPage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -323,6 +325,8 @@ QWidget *TAddNewMemberForm::makeEntryPage()
         lblName[i] = trv::ui::label(panLeft, QStringLiteral("lblName%1").arg(n));
         edName[i] = trv::ui::lineEdit(panLeft, QStringLiteral("edName%1").arg(n));
         edName[i]->setPlaceholderText(QStringLiteral("Geef een korte omschrijving"));
+        // A longer name would be stored cut.
+        edName[i]->setMaxLength(TAddNewMember::MaxNameLength);
         edName[i]->setFixedSize(250, 40);
         edName[i]->installEventFilter(this);
         rectGA[i] = trv::ui::named<QFrame>(panLeft, QStringLiteral("rectGA%1").arg(n));
@@ -493,7 +497,10 @@ void TAddNewMemberForm::bindCore()
         if (row >= 1 && row <= TAddNewMember::MaxRows)
             setFrame(rectGA[size_t(row - 1)], QColor(kCrimson));
     };
-    s.ShowLastCreated = [this](const QString &t) { lblLastCreated->setText(t); };
+    s.ShowLastCreated = [this](const QString &t) {
+        lblLastCreated->setText(t);
+        m_lastCreatedIn = ZavTheLocations::instance().ProjDir;
+    };
     s.HideShutterButtons = [this] { showState(); };
     s.ShowState = [this] { showState(); };
     s.ShowEntryPage = [this] { showEntryPage(); };
@@ -613,6 +620,9 @@ void TAddNewMemberForm::FormShow()
     } else {
         resize(1024, 768);
     }
+    // What was made last belongs to the project it was made in.
+    if (m_lastCreatedIn != ZavTheLocations::instance().ProjDir)
+        lblLastCreated->clear();
     showPage(tiModules);
     show();
     raise();
@@ -661,6 +671,17 @@ void TAddNewMemberForm::keyPressEvent(QKeyEvent *event)
         btnBackClick();
         event->accept();
         return;
+    }
+    // Enter in a group or address box creates, as it does in a name row
+    // (the box has taken the value typed before it passes the key on).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && tcMain->currentWidget() == tiMain) {
+        const QWidget *at = focusWidget();
+        for (size_t i = 0; i < spNewA.size(); ++i)
+            if (at && (at == spNewG[i] || at == spNewA[i] || spNewG[i]->isAncestorOf(at) || spNewA[i]->isAncestorOf(at))) {
+                event->accept();
+                btnCreateMemberClick();
+                return;
+            }
     }
     QWidget::keyPressEvent(event);
 }
@@ -778,6 +799,13 @@ void TAddNewMemberForm::adviseName(QLineEdit *edit, const QString &text)
         lblTip->show();
         timerTip->start();
     }
-    lblStringWarning->setVisible(!c.Warning.isEmpty());
+    // The characters first; else why the frame is orange.
+    const QString why = !c.Warning.isEmpty() ? c.Warning : c.Note;
+    if (!why.isEmpty()) {
+        lblStringWarning->setText(why);
+        lblStringWarning->setStyleSheet(
+            QStringLiteral("color: %1; font-weight: bold;").arg(c.Warning.isEmpty() ? c.frameColor().name() : QString(kCrimson)));
+    }
+    lblStringWarning->setVisible(!why.isEmpty());
     setFrame(edit, c.frameColor());
 }

@@ -132,4 +132,5 @@ private:
     QBoxLayout *m_entryColumn = nullptr; // the entry page's right column
     QBoxLayout *m_rolColumn = nullptr;   // the shutter page
     QEventLoop *m_modalLoop = nullptr;   // while ShowModal waits
+    QString m_lastCreatedIn;             // the project folder lblLastCreated speaks of
 };

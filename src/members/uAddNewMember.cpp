@@ -259,6 +259,21 @@ int TAddNewMember::FirstFreeAddress(int group)
     return kFirstMemberAddress;
 }
 
+std::optional<QString> TAddNewMember::MemberAt(int group, int address)
+{
+    try {
+        if (!DataModuleKVS)
+            return std::nullopt;
+        auto c = groupCursor(*DataModuleKVS, group);
+        if (!c->locate(QStringLiteral("ADDRESS"), {address}))
+            return std::nullopt;
+        return c->fieldByName(QStringLiteral("NAME")).asString();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TAddNewMember.MemberAt"), e);
+        return std::nullopt;
+    }
+}
+
 bool TAddNewMember::GroupAddressExists(int group, int address)
 {
     try {
@@ -275,48 +290,59 @@ bool TAddNewMember::GroupAddressExists(int group, int address)
 void TAddNewMember::FindNewAddresses(bool consecutive)
 {
     trv::logInfo(QStringLiteral("TAddNewMember.FindNewAddresses"));
-    for (TEntryRow &r : Rows)
-        r.Group = CreatingStGr;
-    QSet<int> taken;
-    try {
-        if (DataModuleKVS) {
-            namespace f = trv::filters;
-            const QString ordinary = f::anyOf(
-                {f::allOf({f::compare(QStringLiteral("Address"), QStringLiteral(">"), 0),
-                           f::compare(QStringLiteral("Address"), QStringLiteral("<"), 219)}),
-                 f::allOf({f::compare(QStringLiteral("Address"), QStringLiteral(">"), 229),
-                           f::compare(QStringLiteral("Address"), QStringLiteral("<"), 253)})});
-            auto c = groupCursor(*DataModuleKVS, CreatingStGr, ordinary);
-            taken = addressesOf(*c);
+    // Every address a member of a group has is taken, the group controls'
+    // included: a proposal is an address the check will take.
+    auto takenIn = [](int group) {
+        QSet<int> taken;
+        try {
+            if (DataModuleKVS) {
+                auto c = groupCursor(*DataModuleKVS, group);
+                taken = addressesOf(*c);
+            }
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TAddNewMember.FindNewAddresses"), e);
         }
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("TAddNewMember.FindNewAddresses"), e);
+        return taken;
+    };
+    // The standard group first, then the groups after it (a full group
+    // sends the rest of the box on to the next one with room).
+    const int first = qBound(0, CreatingStGr, kLastGroup);
+    const int n = qBound(1, CreatingNrOf, MaxRows);
+    for (TEntryRow &r : Rows) {
+        r.Group = first;
+        r.Address = 0;
     }
-    auto freeAt = [&](int a) { return a >= kFirstMemberAddress && a <= kLastMemberAddress && !taken.contains(a); };
-
     if (!consecutive) {
-        int a = kFirstMemberAddress;
-        for (TEntryRow &r : Rows) {
-            while (a <= kLastMemberAddress && !freeAt(a))
-                ++a;
-            r.Address = a <= kLastMemberAddress ? a : 0;
-            ++a;
+        size_t row = 0;
+        for (int step = 0; step <= kLastGroup && row < Rows.size(); ++step) {
+            const int g = (first + step) % (kLastGroup + 1);
+            const QSet<int> taken = takenIn(g);
+            for (int a = kFirstMemberAddress; a <= kLastMemberAddress && row < Rows.size(); ++a) {
+                if (taken.contains(a))
+                    continue;
+                TEntryRow &r = Rows[row++];
+                r.Group = g;
+                r.Address = a;
+            }
         }
         return;
     }
-    const int n = qBound(1, CreatingNrOf, MaxRows);
-    int start = 0;
-    for (int s = kFirstMemberAddress; s + n - 1 <= kLastMemberAddress; ++s) {
-        bool all = true;
-        for (int i = 0; i < n && all; ++i)
-            all = freeAt(s + i);
-        if (all) {
-            start = s;
-            break;
+    for (int step = 0; step <= kLastGroup; ++step) {
+        const int g = (first + step) % (kLastGroup + 1);
+        const QSet<int> taken = takenIn(g);
+        for (int s = kFirstMemberAddress; s + n - 1 <= kLastMemberAddress; ++s) {
+            bool all = true;
+            for (int i = 0; i < n && all; ++i)
+                all = !taken.contains(s + i);
+            if (!all)
+                continue;
+            for (int i = 0; i < MaxRows; ++i) {
+                Rows[size_t(i)].Group = g;
+                Rows[size_t(i)].Address = s + i <= kLastMemberAddress ? s + i : 0;
+            }
+            return;
         }
     }
-    for (int i = 0; i < MaxRows; ++i)
-        Rows[size_t(i)].Address = start && start + i <= kLastMemberAddress ? start + i : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -341,8 +367,10 @@ TNameCheck TAddNewMember::CheckMemberName(const QString &text)
         r.LengthFrame = TNameCheck::Frame::Crimson;
         return r;
     }
-    if (text.size() > 20)
+    if (text.size() > 20) {
         r.LengthFrame = TNameCheck::Frame::Orange;
+        r.Note = kLongName;
+    }
     else if (text.size() > 16)
         r.LengthFrame = TNameCheck::Frame::Yellow;
     return r;
@@ -359,18 +387,28 @@ QString TAddNewMember::PartPictureName(int position) const
 // ---------------------------------------------------------------------------
 // Creating
 
-int TAddNewMember::addressConflict(int rowsToCheck)
+int TAddNewMember::addressConflict(int rowsToCheck, QString &why)
 {
     for (int n = 1; n <= rowsToCheck; ++n) {
         const TEntryRow &r = Rows[size_t(n - 1)];
-        if (r.Group < 0 || r.Group > kLastGroup || r.Address < kFirstMemberAddress || r.Address > kLastMemberAddress)
+        if (r.Group < 0 || r.Group > kLastGroup) {
+            why = kGroupOutOfRange.arg(r.Group);
             return n;
+        }
+        if (r.Address < kFirstMemberAddress || r.Address > kLastMemberAddress) {
+            why = kAddressOutOfRange.arg(r.Address);
+            return n;
+        }
         // Two rows of one box on one address would make two modules answer as one.
         for (int k = 1; k < n; ++k)
-            if (Rows[size_t(k - 1)].Group == r.Group && Rows[size_t(k - 1)].Address == r.Address)
+            if (Rows[size_t(k - 1)].Group == r.Group && Rows[size_t(k - 1)].Address == r.Address) {
+                why = kAddressTwice.arg(r.Group).arg(r.Address);
                 return n;
-        if (GroupAddressExists(r.Group, r.Address))
+            }
+        if (const std::optional<QString> owner = MemberAt(r.Group, r.Address)) {
+            why = kAddressTaken.arg(r.Group).arg(r.Address).arg(*owner);
             return n;
+        }
     }
     return 0;
 }
@@ -403,7 +441,8 @@ bool TAddNewMember::CreateTheMembers()
     try {
         const std::vector<TEntry> list = entries();
         const int rowsToCheck = qBound(0, qMax(CreatingNrOf, int(list.size())), MaxRows);
-        const int address = addressConflict(rowsToCheck);
+        QString why;
+        const int address = addressConflict(rowsToCheck, why);
         const int name = nameConflict(rowsToCheck);
         if (name) {
             if (Screen.MarkNameConflict)
@@ -413,7 +452,7 @@ bool TAddNewMember::CreateTheMembers()
         if (address) {
             if (Screen.MarkAddressConflict)
                 Screen.MarkAddressConflict(address);
-            trv::prompts().message(QStringLiteral("Een van de gekozen groepen en/of adressen bestaat al"));
+            trv::prompts().message(why);
         }
         if (name || address)
             return false;

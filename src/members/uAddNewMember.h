@@ -27,6 +27,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace trv {
@@ -38,6 +39,7 @@ struct TNameCheck {
     enum class Frame { None, Crimson, Yellow, Orange };
     QString Tip;     // empty: the tip is hidden
     QString Warning; // empty: the character warning is hidden
+    QString Note;    // why the frame is orange (a long name); empty: none
     Frame LengthFrame = Frame::None;
     QColor frameColor() const; // invalid for None
 };
@@ -184,8 +186,9 @@ public:
     // Checks the rows against the project and creates the list's members
     // with their defaults, default rows and group controls. False (nothing
     // written, list kept) when a name is empty or a group/address pair is
-    // taken, out of range, or given twice in the box; also false when a step
-    // failed part-way (logged; the members made so far stay).
+    // taken, out of range, or given twice in the box (the message says which
+    // and, for a taken one, whose it is); also false when a step failed
+    // part-way (logged; the members made so far stay).
     bool CreateTheMembers();
     // Empties the list, clears the name rows and disables the create button.
     void ClearToCreate();
@@ -195,16 +198,33 @@ public:
     // Appends one entry; returns its new MEMBERID.
     QString AppendToCreate(int memberType, const QString &version, const QString &boxDesc = QString());
     // Proposes groups and addresses for the eight rows: every row in
-    // CreatingStGr, at the lowest free addresses (consecutive: a block of
-    // CreatingNrOf free addresses). Group-control addresses 219-229 and 253
-    // and above count as free here; a row with no address left gets 0.
+    // CreatingStGr, at the lowest addresses 1-252 that no member of the
+    // group has (group controls included: what is proposed is what the
+    // check takes); consecutive: a block of CreatingNrOf such addresses.
+    // Rows that find no room in the group go on to the next groups; a row
+    // with no address left anywhere gets 0.
     void FindNewAddresses(bool consecutive);
     // Lowest address 1-252 that no member of the group has; 1 for an empty
     // group and for a full one.
     int FirstFreeAddress(int group);
     bool GroupAddressExists(int group, int address);
+    // The name of the member at group.address; none when it is free.
+    std::optional<QString> MemberAt(int group, int address);
+
+    // Why the rows cannot be created at their places.
+    static inline const QString kAddressOutOfRange =
+        QStringLiteral("Het adres %1 kan niet: een member krijgt een adres van 1 tot 252.");
+    static inline const QString kGroupOutOfRange =
+        QStringLiteral("De groep %1 kan niet: een member krijgt een groep van 0 tot 15.");
+    static inline const QString kAddressTwice =
+        QStringLiteral("Het adres %1.%2 is twee keer gekozen: elke member krijgt een eigen adres.");
+    static inline const QString kAddressTaken =
+        QStringLiteral("Een van de gekozen groepen en/of adressen bestaat al: %1.%2 is het adres van %3");
     // The advice while name row text is typed in.
     static TNameCheck CheckMemberName(const QString &text);
+    static inline const QString kLongName = QStringLiteral("De tekstlengte zou niet langer dan 20 karakters moeten zijn");
+    // The longest name a member keeps (the column's size).
+    static constexpr int MaxNameLength = 100;
     // The image name of box position 1-8: a box's partial picture, else the
     // chosen tile's.
     QString PartPictureName(int position) const;
@@ -216,7 +236,9 @@ private:
         QString version, memberId, boxDesc;
     };
     std::vector<TEntry> entries() const;
-    int addressConflict(int rowsToCheck);
+    // The first row whose place cannot be taken, with the reason; 0 when
+    // every place is free.
+    int addressConflict(int rowsToCheck, QString &why);
     int nameConflict(int rowsToCheck) const;
     void createMember(const std::vector<TEntry> &list, int position);
     void showState();

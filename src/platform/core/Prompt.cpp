@@ -12,6 +12,18 @@ namespace trv {
 namespace {
 
 QPointer<QWidget> g_parent;
+
+// A dialog stands over the window the user works in: the program's active
+// window (the add-member window, a dialog), else the one set. Parented to
+// the main window while another window was in use, closing it gave the
+// main window the focus and put it over the window the user was in.
+QWidget *dialogParent()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active->isVisible() && !(active->windowType() == Qt::Popup || active->windowType() == Qt::ToolTip))
+        return active;
+    return g_parent;
+}
 qint64 g_modalMs = 0;
 int g_modalDepth = 0;
 
@@ -52,7 +64,7 @@ class DialogPrompts : public PromptService {
 public:
     void message(const QString &text, PromptKind kind) override
     {
-        QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), displayText(text), QMessageBox::Ok, g_parent);
+        QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), displayText(text), QMessageBox::Ok, dialogParent());
         dutchButtons(box);
         ModalDialogTime counted;
         box.exec();
@@ -76,7 +88,7 @@ public:
         for (auto &[p, q] : map)
             if (buttons & int(p))
                 sb |= q;
-        QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), displayText(text), sb, g_parent);
+        QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), displayText(text), sb, dialogParent());
         dutchButtons(box);
         // A question's safe answer is the default: No where it is offered,
         // unless the caller preselects another of the offered buttons.
@@ -100,21 +112,21 @@ public:
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override
     {
         ModalDialogTime counted;
-        return QFileDialog::getOpenFileName(g_parent, caption, folder, filter);
+        return QFileDialog::getOpenFileName(dialogParent(), caption, folder, filter);
     }
     QString saveFile(const QString &caption, const QString &folder, const QString &filter) override
     {
         ModalDialogTime counted;
-        return QFileDialog::getSaveFileName(g_parent, caption, folder, filter);
+        return QFileDialog::getSaveFileName(dialogParent(), caption, folder, filter);
     }
     QString chooseFolder(const QString &caption, const QString &folder) override
     {
         ModalDialogTime counted;
-        return QFileDialog::getExistingDirectory(g_parent, caption, folder);
+        return QFileDialog::getExistingDirectory(dialogParent(), caption, folder);
     }
     QString inputText(const QString &caption, const QString &label, const QString &value, bool *ok) override
     {
-        QInputDialog d(g_parent);
+        QInputDialog d(dialogParent());
         d.setWindowTitle(caption);
         d.setLabelText(label);
         d.setTextValue(value);

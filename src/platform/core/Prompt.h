@@ -58,7 +58,9 @@ QString promptText(const QString &text);
 // Replaces the service; returns the previous one. Passing nullptr restores
 // the dialog-based service.
 std::shared_ptr<PromptService> setPromptService(std::shared_ptr<PromptService> service);
-// Parent window for the dialogs of the default service.
+// Parent window for the dialogs of the default service when none of the
+// program's windows is active; an active window is their parent otherwise,
+// so that the window the user works in stays in front when they close.
 void setPromptParent(QWidget *parent);
 
 // Wall time spent so far waiting in modal dialogs (the start-up time is

@@ -5,6 +5,7 @@
 #include "bus/BusDecoder.h"
 #include "data/KVD_DSConnection.h"
 #include "data/DataMod.h"
+#include "data/TRV_TheLocations.h"
 #include "members/AddNewMemberForm.h"
 #include "members/MemberEditors.h"
 #include "members/frMemberList.h"
@@ -179,7 +180,7 @@ TEST_F(TileScreen, RefusalsKeepTheEntries)
     QTest::keyClicks(f->edName[2], QStringLiteral("Gang"));
     f->spNewA[1]->setValue(5); // a relay is there
     f->btnCreateMember->click();
-    EXPECT_EQ(prompts->shown, QStringList{"Een van de gekozen groepen en/of adressen bestaat al"});
+    EXPECT_EQ(prompts->shown, QStringList{"Een van de gekozen groepen en/of adressen bestaat al: 2.5 is het adres van Hal"});
     EXPECT_TRUE(f->rectGA[1]->styleSheet().contains(QStringLiteral("#dc143c")));
 
     EXPECT_EQ(membersInFile(), before);
@@ -226,9 +227,59 @@ TEST_F(TileScreen, AddressCaptionNamesTheAddressesTaken)
         if (k.created) {
             EXPECT_EQ(memberAt(4, k.address), QStringLiteral("Terras"));
         } else if (typed) {
-            EXPECT_EQ(prompts->shown, QStringList{"Een van de gekozen groepen en/of adressen bestaat al"});
+            EXPECT_EQ(prompts->shown,
+                      QStringList{QStringLiteral("Het adres %1 kan niet: een member krijgt een adres van 1 tot 252.").arg(k.address)});
         }
     }
+}
+
+// What the installer does on the entry page is answered: Enter in a group
+// or an address box creates as Enter in a name row does; a long name says
+// why its frame is orange; the line of the member made last belongs to the
+// project it was made in.
+TEST_F(TileScreen, EnterInAnAddressBoxCreatesAndALongNameSaysWhy)
+{
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    f->imgGAVisibleClick();
+    const struct {
+        const char *name;
+        bool inGroupBox; // else the address box
+        int address;
+    } cases[] = {{"Terras", false, 9}, {"Garage", true, 10}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        clickTile(f, "imgSWC1R");
+        f->edName[0]->setText(QString::fromLatin1(k.name));
+        QSpinBox *box = k.inGroupBox ? f->spNewG[0] : f->spNewA[0];
+        f->spNewA[0]->setFocus();
+        f->spNewA[0]->selectAll();
+        QTest::keyClicks(f->spNewA[0], QString::number(k.address));
+        box->setFocus();
+        const int before = membersInFile();
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(membersInFile(), before + 1);
+        EXPECT_EQ(memberAt(2, k.address), QString::fromLatin1(k.name));
+    }
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(" | ").toStdString();
+
+    // Ninety characters: the orange frame and the reason beside it.
+    clickTile(f, "imgSWC1R");
+    f->edName[0]->setText(QString(90, QLatin1Char('a')));
+    EXPECT_TRUE(f->edName[0]->styleSheet().contains(QStringLiteral("#ffa500"))) << f->edName[0]->styleSheet().toStdString();
+    EXPECT_TRUE(f->lblStringWarning->isVisibleTo(f));
+    EXPECT_EQ(f->lblStringWarning->text(), QStringLiteral("De tekstlengte zou niet langer dan 20 karakters moeten zijn"));
+    f->edName[0]->setText(QStringLiteral("Kort"));
+    EXPECT_FALSE(f->lblStringWarning->isVisibleTo(f));
+
+    // Another project: its screen does not speak of this one's member.
+    ASSERT_FALSE(f->lblLastCreated->text().isEmpty());
+    f->close();
+    const QString was = ZavTheLocations::instance().ProjDir;
+    ZavTheLocations::instance().ProjDir = was + QStringLiteral("Ander/");
+    EXPECT_EQ(open(), f);
+    EXPECT_TRUE(f->lblLastCreated->text().isEmpty()) << f->lblLastCreated->text().toStdString();
+    ZavTheLocations::instance().ProjDir = was;
 }
 
 TEST_F(TileScreen, ShutterPageNamesThePair)

@@ -39,6 +39,13 @@ protected:
             "VALUES ('r%1_' || :A, 'seed', %1, :A, 1, 'SWC_4'); A = A + 1; END END").arg(group).arg(from).arg(to));
         TOpenDataSets::MembersOpen();
     }
+    static QList<int> range(int from, int to)
+    {
+        QList<int> out;
+        for (int a = from; a <= to; ++a)
+            out << a;
+        return out;
+    }
     QList<int> proposed(int rows) const
     {
         QList<int> out;
@@ -76,6 +83,12 @@ TEST_F(CreateRules, AddressProposals)
         {"1, 2, 5 taken, two in a row", {1, 2, 5}, 2, true, {3, 4, 5, 6, 7, 8, 9, 10}, 3},
         {"gaps", {2, 4, 6, 8, 9}, 1, false, {1, 3, 5, 7, 10, 11, 12, 13}, 1},
         {"gaps, three in a row", {2, 4, 6, 8, 9}, 3, true, {10, 11, 12, 13, 14, 15, 16, 17}, 1},
+        // A group of a large project: every address up to 229 in use, the
+        // group controls' 219-229 among them. What is proposed is free.
+        {"1-229 taken", range(1, 229), 1, false, {230, 231, 232, 233, 234, 235, 236, 237}, 230},
+        {"1-229 taken, four in a row", range(1, 229), 4, true, {230, 231, 232, 233, 234, 235, 236, 237}, 230},
+        {"1-218 taken, controls at 219-229 and 254", range(1, 218) + range(219, 229) + QList<int>{254}, 1, false,
+         {230, 231, 232, 233, 234, 235, 236, 237}, 230},
     };
     int group = 3;
     for (const Case &k : cases) {
@@ -92,45 +105,51 @@ TEST_F(CreateRules, AddressProposals)
     }
 }
 
-TEST_F(CreateRules, FullGroup)
+// A full group sends the box on to the next group with room: the proposal
+// is one the check takes, and the members are made there.
+TEST_F(CreateRules, AFullGroupSendsTheBoxToTheNextGroup)
 {
     seedRange(4, 1, 252);
     EXPECT_EQ(c.form.FirstFreeAddress(4), 1);
-    // Members at 219-229 never count for a proposal, so one is always made.
     c.form.CreatingStGr = 4;
     c.form.CreatingNrOf = 8;
     for (bool consecutive : {false, true}) {
         c.form.FindNewAddresses(consecutive);
-        EXPECT_EQ(proposed(8), (QList<int>{219, 220, 221, 222, 223, 224, 225, 226})) << consecutive;
+        EXPECT_EQ(proposed(8), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8})) << consecutive;
+        for (const auto &r : c.form.Rows)
+            EXPECT_EQ(r.Group, 5) << consecutive;
     }
-    c.prepare(4, "imgSWC1R", {{1, "SWC_4"}}, "SWC");
-    EXPECT_FALSE(c.form.CreateTheMembers());
-    EXPECT_EQ(c.prompts->shown, QStringList{"Een van de gekozen groepen en/of adressen bestaat al"});
+    const QStringList ids = c.prepare(4, "imgSWC1R", {{1, "SWC_4"}}, "SWC");
+    EXPECT_TRUE(c.form.CreateTheMembers());
+    EXPECT_TRUE(c.prompts->shown.isEmpty());
+    EXPECT_EQ(c.project.check().scalar("SELECT \"GROUP\" || '.' || ADDRESS FROM MEMBERS WHERE MEMBERID = ?", {ids[0]}).toString(),
+              QStringLiteral("5.1"));
 }
 
 TEST_F(CreateRules, DimmerGroupRunsIntoItsControls)
 {
     seedRange(5, 1, 216);
     seedAddresses(5, {218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 228, 229, 254}, 19);
-    // The group controls' addresses count as free for the proposal.
+    // The group controls' addresses are taken: the proposal passes them.
     c.form.CreatingStGr = 5;
     c.form.CreatingNrOf = 2;
     c.form.FindNewAddresses(true);
-    EXPECT_EQ(proposed(8), (QList<int>{219, 220, 221, 222, 223, 224, 225, 226}));
+    EXPECT_EQ(proposed(8), (QList<int>{230, 231, 232, 233, 234, 235, 236, 237}));
     c.prepare(5, "imgGLW1K010V", {{2, "GLW1K_16"}}, "GLW1K");
-    ASSERT_EQ(proposed(2), (QList<int>{217, 219}));
+    ASSERT_EQ(proposed(2), (QList<int>{217, 230}));
     c.form.Rows[0].Address = 219;
     int marked = 0;
     c.form.Screen.MarkAddressConflict = [&](int row) { marked = row; };
     const int before = c.membersInFile();
     EXPECT_FALSE(c.form.CreateTheMembers());
     EXPECT_EQ(marked, 1);
-    EXPECT_EQ(c.prompts->shown, QStringList{"Een van de gekozen groepen en/of adressen bestaat al"});
+    EXPECT_EQ(c.prompts->shown, QStringList{"Een van de gekozen groepen en/of adressen bestaat al: 5.219 is het adres van seed"});
     EXPECT_EQ(c.membersInFile(), before);
 }
 
 // A refused box writes nothing, keeps its list and rows, and gives the
-// members their filter back.
+// members their filter back; the message says what is wrong with the place
+// given and, for a taken one, whose it is.
 TEST_F(CreateRules, RefusedBoxes)
 {
     struct Case {
@@ -140,16 +159,20 @@ TEST_F(CreateRules, RefusedBoxes)
         QStringList messages;
     };
     const QString nameMsg = "De omschrijving van de member ontbreekt";
-    const QString addrMsg = "Een van de gekozen groepen en/of adressen bestaat al";
+    const QString takenMsg = "Een van de gekozen groepen en/of adressen bestaat al: 2.7 is het adres van seed";
     const Case cases[] = {
         {"empty name", [](TAddNewMember &f) { f.Rows[1].Name.clear(); }, 2, 0, {nameMsg}},
-        {"address taken", [](TAddNewMember &f) { f.Rows[2].Address = 7; }, 0, 3, {addrMsg}},
-        {"address 0", [](TAddNewMember &f) { f.Rows[0].Address = 0; }, 0, 1, {addrMsg}},
-        {"address 253", [](TAddNewMember &f) { f.Rows[3].Address = 253; }, 0, 4, {addrMsg}},
-        {"group 16", [](TAddNewMember &f) { f.Rows[1].Group = 16; }, 0, 2, {addrMsg}},
-        {"twice in the box", [](TAddNewMember &f) { f.Rows[3].Address = f.Rows[1].Address; }, 0, 4, {addrMsg}},
+        {"address taken", [](TAddNewMember &f) { f.Rows[2].Address = 7; }, 0, 3, {takenMsg}},
+        {"address 0", [](TAddNewMember &f) { f.Rows[0].Address = 0; }, 0, 1,
+         {"Het adres 0 kan niet: een member krijgt een adres van 1 tot 252."}},
+        {"address 253", [](TAddNewMember &f) { f.Rows[3].Address = 253; }, 0, 4,
+         {"Het adres 253 kan niet: een member krijgt een adres van 1 tot 252."}},
+        {"group 16", [](TAddNewMember &f) { f.Rows[1].Group = 16; }, 0, 2,
+         {"De groep 16 kan niet: een member krijgt een groep van 0 tot 15."}},
+        {"twice in the box", [](TAddNewMember &f) { f.Rows[3].Address = f.Rows[1].Address; }, 0, 4,
+         {"Het adres 2.2 is twee keer gekozen: elke member krijgt een eigen adres."}},
         {"name and address", [](TAddNewMember &f) { f.Rows[3].Name.clear(); f.Rows[0].Address = 7; }, 4, 1,
-         {nameMsg, addrMsg}},
+         {nameMsg, takenMsg}},
     };
     seedAddresses(2, {7});
     c.dm().cdsMembers->setFilter(QStringLiteral("Group = '2'"));
@@ -231,6 +254,9 @@ TEST_F(CreateRules, NameAdvice)
         EXPECT_EQ(r.Tip, k.tip);
         EXPECT_EQ(r.Warning, k.warning);
         EXPECT_EQ(r.LengthFrame, k.frame);
+        // An orange frame says why.
+        EXPECT_EQ(r.Note, k.frame == F::Orange ? QStringLiteral("De tekstlengte zou niet langer dan 20 karakters moeten zijn")
+                                               : QString());
     }
     TNameCheck crimson;
     crimson.LengthFrame = F::Crimson;

@@ -301,7 +301,7 @@ TEST_F(TileHandlers, RefusedBoxStaysForCorrection)
     core().Rows[0].Name = QStringLiteral("Keuken");
     const int before = c.membersInFile();
     EXPECT_FALSE(core().btnCreateMemberClick());
-    EXPECT_EQ(c.prompts->shown, QStringList{"Een van de gekozen groepen en/of adressen bestaat al"});
+    EXPECT_EQ(c.prompts->shown, QStringList{"Een van de gekozen groepen en/of adressen bestaat al: 2.1 is het adres van taken"});
     EXPECT_EQ(c.membersInFile(), before);
     EXPECT_EQ(entryId(1), id);
     EXPECT_EQ(core().Rows[0].Name, QStringLiteral("Keuken"));

@@ -142,3 +142,52 @@ TEST(PromptButtons, AQuestionClosedWithoutAChoiceAnswersNo)
     }
     trv::setPromptService(previous);
 }
+
+// A dialog stands over the window the user works in: parented to the
+// active window (a second window of the program, such as the add-member
+// window), so that the window system gives that window the focus back when
+// the dialog closes, not the main window over it. With no window active,
+// the parent set for the program.
+TEST(PromptButtons, ADialogStandsOverTheWindowInUse)
+{
+    auto previous = trv::setPromptService(nullptr);
+    QWidget mainWindow;
+    mainWindow.resize(400, 300);
+    QWidget other(&mainWindow, Qt::Window);
+    other.resize(200, 150);
+    trv::setPromptParent(&mainWindow);
+    const struct {
+        const char *name;
+        QWidget *active;
+        QWidget *parent;
+    } cases[] = {{"another window in use", &other, &other},
+                 {"the main window in use", &mainWindow, &mainWindow},
+                 {"none in use", nullptr, &mainWindow}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mainWindow.show();
+        other.show();
+        QApplication::setActiveWindow(c.active);
+        if (!c.active) {
+            other.hide();
+            mainWindow.hide();
+        }
+        QWidget *parentSeen = nullptr;
+        auto *wait = new QTimer;
+        wait->setInterval(1);
+        QObject::connect(wait, &QTimer::timeout, wait, [wait, &parentSeen] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            wait->stop();
+            wait->deleteLater();
+            parentSeen = modal->parentWidget();
+            modal->close();
+        });
+        wait->start();
+        trv::prompts().message(QStringLiteral("Bericht"));
+        EXPECT_EQ(parentSeen, c.parent);
+    }
+    trv::setPromptParent(nullptr);
+    trv::setPromptService(previous);
+}
