@@ -113,6 +113,8 @@ TframeSelection::TframeSelection(QWidget *owner) : QWidget(owner)
     connect(SearchEditButton1, &QPushButton::clicked, this, [this] { edFilterTyping(); });
     connect(ClearEditButton1, &QPushButton::clicked, this, [this] { ClearEditButton1Click(); });
     connect(lvSelection, &QListWidget::currentItemChanged, this, [this] { lvSelectionChange(); });
+    connect(lvSelection, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { lvSelectionChosen(item); });
+    connect(lvSelection, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { lvSelectionChosen(item); });
 }
 
 TframeSelection *TframeSelection::Instance()
@@ -226,6 +228,7 @@ void TframeSelection::SetTheLVItems()
 
 void TframeSelection::GetTheLVItem()
 {
+    m_opened.clear();
     ZavCStuff &cs = ZavCStuff::instance();
     const int n = lvSelection->count();
     {
@@ -286,8 +289,21 @@ void TframeSelection::SelectFirstItem()
 void TframeSelection::lvSelectionChange()
 {
     QListWidgetItem *item = lvSelection->currentItem();
-    if (item)
-        SelectAnItem(item->data(MemberIDRole).toString());
+    if (!item)
+        return;
+    m_opened = item->data(MemberIDRole).toString();
+    SelectAnItem(m_opened);
+}
+
+void TframeSelection::lvSelectionChosen(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    const QString id = item->data(MemberIDRole).toString();
+    if (id == m_opened)
+        return;
+    m_opened = id;
+    SelectAnItem(id);
 }
 
 void TframeSelection::resizeEvent(QResizeEvent *event)

@@ -84,11 +84,18 @@ private:
     void edFilterTyping();
     void ClearEditButton1Click();
     void lvSelectionChange();
+    // A click, double click or Enter on an item: opens its member when the
+    // choice did not open it already (an item current before the click, as
+    // the one item left by a search is).
+    void lvSelectionChosen(QListWidgetItem *item);
     int layoutWidth() const;
     void applyNameSearch(const QString &typed);
 
     TEditorPage page{this, QStringLiteral("TframeSelection")};
     QHash<int, QIcon> m_icons;
     QPixmap m_on, m_off;
+    // The member the user's last choice opened; empty after the list made
+    // an item current by itself.
+    QString m_opened;
     static inline TframeSelection *s_instance = nullptr;
 };

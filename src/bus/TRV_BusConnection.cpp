@@ -241,6 +241,7 @@ void ZavBusConnection::ResetConnection(bool ShowMessage)
 {
     // Open until now, or lost a moment ago (the socket is closed already).
     const bool wasOpen = m_up || linkOpen();
+    const bool wasConnecting = m_connecting;
     m_up = false;
     const bool wasResetting = m_resetting;
     m_resetting = true;
@@ -269,8 +270,12 @@ void ZavBusConnection::ResetConnection(bool ShowMessage)
         TCPClientDisconnected();
     }
     m_resetting = wasResetting;
-    if (ShowMessage)
+    // Said once per break: a link that was down already, and said so, is
+    // not broken again.
+    if (ShowMessage && (wasOpen || wasConnecting || !m_breakSaid)) {
         line(trv::promptText(QStringLiteral("Verbinding verbroken (%1)")).arg(nowText()));
+        m_breakSaid = true;
+    }
     if (wasOpen)
         emit linkClosed();
 }
@@ -278,6 +283,7 @@ void ZavBusConnection::ResetConnection(bool ShowMessage)
 void ZavBusConnection::TCPClientConnected()
 {
     m_up = linkOpen();
+    m_breakSaid = false;
     raiseEvent("TCPClientConnected", ConnectEvent);
 }
 

@@ -246,6 +246,7 @@ private:
     bool m_safeProtocol = false;
     bool m_lossReported = false;
     bool m_up = false; // a link was opened and has not been reset since
+    bool m_breakSaid = false; // "Verbinding verbroken" was said since the link was last up
     bool m_lossPending = false;
     quint64 m_linkGeneration = 0;
     QString m_host;

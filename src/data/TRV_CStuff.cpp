@@ -582,3 +582,17 @@ TFunctionAndGroup ZavCStuff::GetFunctionAndGroup(int value)
     fg._Grp = b % 16;
     return fg;
 }
+
+bool ZavCStuff::IsPseudoMemberType(int memberType)
+{
+    switch (memberType) {
+    case 4:   // VirtM, the software member
+    case 19:  // Link, the group-control addresses
+    case 25:  // QMBR, an unknown member
+    case 26:  // NuVoP, a Nuvo player
+    case 266: // SonosP, a Sonos player
+        return true;
+    default:
+        return false;
+    }
+}

@@ -155,6 +155,10 @@ public:
     // "FileName": digits, "@", A-Z, a-z, "_". "MemberName": also blank and
     // & ( ) + , - . / :. Any other kind: everything. The empty text is valid.
     static bool ValidString(const QString &TheString, const QString &TheType);
+    // A member type that exists only in the configuration, with no module
+    // of its own on the bus: the software member, the group controls, an
+    // unknown member, the audio players.
+    static bool IsPseudoMemberType(int memberType);
     static bool IsEmailValid(const QString &MailAddress);
 
     // Splits a text for two display lines of eight characters.

@@ -1,7 +1,50 @@
 #include "editors/StoredTextBox.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+namespace {
+
+// The window a box stands on closing (the main window ended through its
+// menu, which ends the program at once, before any box loses its focus or
+// is hidden): what was typed in its boxes is stored first. One filter on
+// the application for every box.
+class TCloseCommitter : public QObject {
+public:
+    static TCloseCommitter &instance()
+    {
+        static TCloseCommitter *c = [] {
+            auto *f = new TCloseCommitter(qApp);
+            qApp->installEventFilter(f);
+            return f;
+        }();
+        return *c;
+    }
+    void add(TStoredTextBox *box) { m_boxes.emplace_back(box); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close || !watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
+            return false;
+        std::erase_if(m_boxes, [](const QPointer<TStoredTextBox> &b) { return b.isNull(); });
+        const std::vector<QPointer<TStoredTextBox>> boxes = m_boxes; // a store may make or drop boxes
+        for (const QPointer<TStoredTextBox> &b : boxes)
+            if (b && b->Box() && b->Box()->window() == watched)
+                b->Commit();
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    std::vector<QPointer<TStoredTextBox>> m_boxes;
+};
+
+} // namespace
 
 QValidator::State TLatin1Validator::validate(QString &input, int &pos) const
 {
@@ -27,6 +70,8 @@ TStoredTextBox::TStoredTextBox(QLineEdit *box, const bool &loading, std::functio
     connect(box, &QLineEdit::textChanged, this, [this](const QString &t) { changed(t); });
     connect(box, &QLineEdit::returnPressed, this, [this] { Commit(); });
     box->installEventFilter(this);
+    if (qApp)
+        TCloseCommitter::instance().add(this);
 }
 
 void TStoredTextBox::changed(const QString &text)

@@ -511,7 +511,7 @@ void TframeMemberList::buildGeneral()
     vl->addWidget(lblVerbruikUren, 2, 0, 1, 2);
     vl->addWidget(lblNOfSet, 3, 0, 1, 2);
     gbCounters = trv::ui::named<QGroupBox>(rectVerbruik, QStringLiteral("gbCounters"));
-    gbCounters->setTitle(QStringLiteral("Teller(s) wisssen"));
+    gbCounters->setTitle(QStringLiteral("Teller(s) wissen"));
     auto *cl = new QVBoxLayout(gbCounters);
     // Captions that wrap: a longer translation takes a second line rather
     // than widen the details past the room beside the list.

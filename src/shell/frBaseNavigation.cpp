@@ -116,12 +116,15 @@ void setImage(QListWidgetItem *item, int image)
         item->setData(TframeBaseNavigation::DetailColorRole, QColor(0xB0, 0x20, 0x20));
 }
 
+const QString kRequiredField = QStringLiteral("Verplicht veld");
+const QString kNoEmailAddress = QStringLiteral("Geen geldig e-mailadres (bv. naam@bedrijf.be)");
+
 QLabel *errorIcon(QWidget *parent, const QString &name)
 {
     auto *l = new QLabel(parent);
     l->setObjectName(name);
     l->setPixmap(parent->style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16));
-    l->setToolTip(QStringLiteral("Verplicht veld"));
+    l->setToolTip(kRequiredField);
     return l;
 }
 
@@ -1075,9 +1078,13 @@ void TframeBaseNavigation::CheckRequiredFields()
     lblNewProjectWarning->setVisible(!nameOk && !name.isEmpty());
     setErrorFrame(edProjectName, !nameOk && !name.isEmpty());
     const bool instOk = !instnaambox->text().trimmed().isEmpty();
-    const bool mailOk = !instemailbox->text().trimmed().isEmpty();
+    // The installer's e-mail is required, and one that is given must be an
+    // e-mail address: the icon's hint says which is wrong.
+    const QString mail = instemailbox->text().trimmed();
+    const bool mailOk = !mail.isEmpty() && ZavCStuff::IsEmailValid(mail);
     imgInstNaamError->setVisible(!instOk && instnaambox->isModified());
-    imgInstEmailError->setVisible(!mailOk && instemailbox->isModified());
+    imgInstEmailError->setToolTip(mail.isEmpty() ? kRequiredField : kNoEmailAddress);
+    imgInstEmailError->setVisible(!mailOk && (instemailbox->isModified() || !mail.isEmpty()));
     btnCreateNewProject->setEnabled(nameOk && instOk && mailOk);
     btnCreateNewProject->setDefault(true);
 }
@@ -1110,7 +1117,11 @@ bool TframeBaseNavigation::NewProject(int APanelNr)
         imgInstNaamError->show();
         return false;
     }
-    if (instemailbox->text().trimmed().isEmpty()) {
+    // A training project's installer is "TT", no e-mail address.
+    const QString mail = instemailbox->text().trimmed();
+    const bool training = cbTrainingProject->isChecked() && APanelNr > 0;
+    if (mail.isEmpty() || (!training && !ZavCStuff::IsEmailValid(mail))) {
+        imgInstEmailError->setToolTip(mail.isEmpty() ? kRequiredField : kNoEmailAddress);
         imgInstEmailError->show();
         return false;
     }

@@ -402,10 +402,10 @@ void TConfig::FormShow()
             rectHGW->setEnabled(true);
             rectBusConnection->setEnabled(false);
         } else {
+            // The link stays as it is until the installer opens the bus
+            // connection's page.
             rectHGW->setEnabled(false);
             rectBusConnection->setEnabled(true);
-            if (dmBusConnection)
-                dmBusConnection->ResetConnection(true);
         }
         trv::DataSet *p = DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr;
         if (p && !p->active())
@@ -440,6 +440,7 @@ void TConfig::FormShow()
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("uConfig.FormShow"), e);
     }
+    m_linkAtShow = linkSettings();
 }
 
 void TConfig::FormActivate()

@@ -10,7 +10,11 @@
 // (TMainNavigation::OpenConfig, which runs FormShow every time). Choices go
 // into the application settings through their setters and into the
 // project row (PROJS) at once; CloseTheForm stores the connection details
-// and connects the bus anew, then returns to the main window's navigation.
+// and connects the bus anew when they changed (or no link is open and the
+// installer did not choose to stay disconnected), then returns to the main
+// window's navigation. Showing the form leaves the bus link alone; opening
+// its bus-connection page ends the link, so that an interface or module it
+// holds can be found and chosen.
 //
 // Window thread only. Nothing waits: the discovery's 3 s wait runs on a
 // trv::Timer.
@@ -245,6 +249,9 @@ private:
     // text is longer than the project row holds.
     QString hostValue(QLineEdit *edit, const QString &what, const QString &stored);
     void reconnect();
+    // What the link is made from: the application's and the project's
+    // connection settings, as one text.
+    static QString linkSettings();
     void returnToNavigation();
     // Writes LANCON and WANCON into the shared project row.
     void writeLanWan(std::optional<int> lanCon, std::optional<int> wanCon, const QString &method);
@@ -266,4 +273,5 @@ private:
     // leave the writing to it.
     bool m_exclusive = false;
     bool m_expanded = false;
+    QString m_linkAtShow; // linkSettings() when the form was shown
 };

@@ -319,6 +319,10 @@ void TConfig::buildPictureSources()
 
 void TConfig::rectBusConnectionClick()
 {
+    // Choosing or searching a bus connection: the link in use ends, so that
+    // the interface or module it holds can be found and chosen.
+    if (!TKVSXEAppIniSettings::ServerActive() && dmBusConnection)
+        dmBusConnection->ResetConnection(true);
     slideTo(tiConnnection);
     FillConnectedLNQ();
 }
@@ -617,6 +621,17 @@ bool TConfig::storeProjectConnection()
     return true;
 }
 
+QString TConfig::linkSettings()
+{
+    using S = TKVSXEAppIniSettings;
+    QStringList parts{QString::number(S::ConnUSB()), S::ConnUSBName(), QString::number(S::UseLocalIP()), S::LocalIP(),
+                      QString::number(S::LocalPort()), QString::number(S::LocalIPV4()), QString::number(S::ConnLAN_PP())};
+    trv::DataSet *p = DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr;
+    for (const char *f : {"LANCON", "LANHOST", "LANPORT", "LANIPV4", "WANCON", "WANHOST", "WANPORT", "WANIPV4"})
+        parts << trv::currentText(p, QLatin1String(f));
+    return parts.join(QChar(0x1f));
+}
+
 void TConfig::reconnect()
 {
     TMainform *m = mainform();
@@ -653,7 +668,13 @@ void TConfig::CloseTheForm()
         TKVSXEAppIniSettings::SetUseLocalIP(cbUseLocalIP->isChecked());
         TKVSXEAppIniSettings::SetLocalIPV4(cbLocalIPV4->isChecked());
         TKVSXEAppIniSettings::SetConnLAN_PP(cbPacketProtocol->isChecked());
-        reconnect();
+        // A link that stands on unchanged settings stays; one the installer
+        // did not choose to stay without is made again.
+        const TMainform *m = mainform();
+        const bool open = dmBusConnection && dmBusConnection->linkOpen();
+        const bool stayOff = m && m->mStayDisconnected && m->mStayDisconnected->isChecked();
+        if (linkSettings() != m_linkAtShow || (!open && !stayOff))
+            reconnect();
     }
     returnToNavigation();
 }

@@ -730,12 +730,15 @@ void TMainform::ShowProjectInfo()
     QString client;
     if (DataModuleKVS) {
         try {
-            // All of the project's members, whatever filter a screen has set
-            // on the shared cursor.
+            // The project's modules, whatever filter a screen has set on the
+            // shared cursor: its members less those with no module of their
+            // own (a dimmer group's controls, software members ...).
             if (DataModuleKVS->cdsMembers && DataModuleKVS->cdsMembers->active()) {
                 std::unique_ptr<trv::DataSet> all = DataModuleKVS->cdsMembers->clone(true);
                 all->setFiltered(false);
-                members = all->recordCount();
+                for (all->first(); !all->eof(); all->next())
+                    if (!ZavCStuff::IsPseudoMemberType(all->fieldByName(QStringLiteral("MEMBERTYPE")).asInteger()))
+                        ++members;
             }
             client = trv::currentText(DataModuleKVS->cdsProjS, "UNAAM");
         } catch (const std::exception &e) {

@@ -54,6 +54,7 @@
 #include "shell/TramveloMain.h"
 #include "support/MainWindowFixture.h"
 #include "support/ProjectRows.h"
+#include "support/ToSyncRows.h"
 
 #include <QListWidget>
 #include <cstdint>
@@ -242,6 +243,8 @@ protected:
         bus.addModule(m);
         return *bus.module(group, address);
     }
+    // The members waiting to be synchronised, as the database holds them.
+    QStringList ToSyncInFile() { return trv::test::ToSyncInFile(*dm, Db()); }
     // A member's column as the project database holds it.
     QVariant Column(const QString &member, const QString &column)
     {

@@ -40,6 +40,7 @@
 #include "support/ProjectDataModule.h"
 #include "support/ProjectRows.h"
 #include "support/TestSupport.h"
+#include "support/ToSyncRows.h"
 
 #include <QSqlRecord>
 #include <functional>
@@ -242,15 +243,7 @@ protected:
     int Attachments() { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS")).toInt(); }
     // Members in TOSYNC as the database holds them, once the offline
     // queue's writer stored what it was given.
-    QStringList ToSyncInFile()
-    {
-        if (TToSyncWriter *w = dm->ToSyncWriter())
-            waitFor([w] { return w->Pending() == 0; });
-        QStringList out;
-        for (const QSqlRecord &r : Db().select(QStringLiteral("SELECT MEMBERID FROM TOSYNC ORDER BY TOSYNCID")))
-            out << r.value(0).toString();
-        return out;
-    }
+    QStringList ToSyncInFile() { return trv::test::ToSyncInFile(*dm, Db()); }
     // Something the writers refuse: an error line holding `logged` (the
     // writer and the member), no word on the bus, nothing raised into the
     // caller (an after-post hook would log it as "...AfterPost"), and the

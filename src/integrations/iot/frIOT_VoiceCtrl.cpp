@@ -17,6 +17,7 @@
 #include "platform/ui/TwoLineItemDelegate.h"
 #include "shell/EditorRegistry.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,6 +40,13 @@ constexpr int kFunctions[] = {3, 8, 1, 2, 6, 4};
 // The home server answers a few dozen bytes.
 constexpr qint64 kMaxAnswer = 64 * 1024;
 const QString kWaiting = QStringLiteral("Een ogenblik geduld. De test wordt uitgevoerd...");
+// The result label's words, in the program's language.
+const QString kTestFailed = QStringLiteral("Test mislukt: ");
+const QString kWrongAnswer = QStringLiteral("Fout antwoord: ");
+const QString kWrongFunction = QStringLiteral("Verkeerde functie: ");
+const QString kWrongMember = QStringLiteral("Verkeerde member: ");
+// What the memo shows of the password while the password entry hides it.
+constexpr QChar kHidden = QChar(0x2022);
 
 // A question over its answer; it wraps rather than widen the window (in
 // another language it can be longer).
@@ -96,6 +104,7 @@ TframeIOT_VoiceCtrl::TframeIOT_VoiceCtrl(QWidget *owner) : QWidget(owner)
     edUser = trv::ui::lineEdit(box, QStringLiteral("edUser"), QStringLiteral("app_user"));
     auto *password = new trv::ui::PasswordEntry(box, QStringLiteral("edPassword"));
     edPassword = password->edit;
+    btnShowPassword = password->btnShow;
     edPassword->setText(QStringLiteral("VOSKUL"));
     auto *creds = new QHBoxLayout;
     creds->addWidget(edUser);
@@ -105,6 +114,9 @@ TframeIOT_VoiceCtrl::TframeIOT_VoiceCtrl(QWidget *owner) : QWidget(owner)
     v->addWidget(new QLabel(QStringLiteral("URL"), box));
     memURL = trv::ui::named<QPlainTextEdit>(box, QStringLiteral("memURL"));
     memURL->setMaximumHeight(90);
+    // Built from the choices above; the password in it shows as the
+    // password entry shows it.
+    memURL->setReadOnly(true);
     v->addWidget(memURL);
     btnSendTest = trv::ui::button(box, QStringLiteral("btnSendTest"), QStringLiteral("Test"));
     lblTestResult = trv::ui::label(box, QStringLiteral("lblTestResult"), QStringLiteral("..."));
@@ -125,6 +137,14 @@ TframeIOT_VoiceCtrl::TframeIOT_VoiceCtrl(QWidget *owner) : QWidget(owner)
     connect(rbInternIP, &QRadioButton::clicked, this, [this] { rbInternIPChange(); });
     connect(rbExternIP, &QRadioButton::clicked, this, [this] { rbExternIPChange(); });
     connect(btnSendTest, &QPushButton::clicked, this, [this] { btnSendTestClick(); });
+    // What is typed counts at once: the address follows the host, user and
+    // password as they are typed, once a member is chosen.
+    for (QLineEdit *e : {edInternIP, edExternIP, edUser, edPassword})
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            if (!m_builtMember.isEmpty())
+                BuildTheURL();
+        });
+    connect(btnShowPassword, &QAbstractButton::toggled, this, [this] { showAddress(); });
 }
 
 void TframeIOT_VoiceCtrl::CreateTheForm()
@@ -273,6 +293,21 @@ QString TframeIOT_VoiceCtrl::FunctionWord() const
     return name == QLatin1String("Timer/Direct") ? QStringLiteral("Timer") : name;
 }
 
+TframeIOT_VoiceCtrl::THostPort TframeIOT_VoiceCtrl::HostAndPort(const QString &typed, int knownPort)
+{
+    const QString text = typed.trimmed();
+    // "host:port" typed: that port. A text with more than one ':' (an IPv6
+    // address) is a host of its own.
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0 && text.indexOf(QLatin1Char(':')) == colon) {
+        bool ok = false;
+        const int port = text.mid(colon + 1).toInt(&ok);
+        if (ok && port > 0 && port <= 65535)
+            return {text.left(colon), port};
+    }
+    return {text, knownPort};
+}
+
 void TframeIOT_VoiceCtrl::BuildTheURL()
 {
     QListWidgetItem *item = lvMembers->currentItem();
@@ -287,37 +322,43 @@ void TframeIOT_VoiceCtrl::BuildTheURL()
         if (!members->locate(QStringLiteral("MEMBERID"), {id}))
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("member %1 not found").arg(id));
         m_builtMember = id;
-        const QString host = rbInternIP->isChecked() ? edInternIP->text().trimmed() : edExternIP->text().trimmed();
+        const THostPort at = HostAndPort(rbInternIP->isChecked() ? edInternIP->text() : edExternIP->text(), ThePort);
         // User and password as the address needs them: a ':' or '@' in
         // either would otherwise change where the address points.
         const QString user = QString::fromUtf8(QUrl::toPercentEncoding(edUser->text()));
         const QString password = QString::fromUtf8(QUrl::toPercentEncoding(edPassword->text()));
-        memURL->setPlainText(QStringLiteral("http://") + user + QLatin1Char(':') + password + QLatin1Char('@') + host
-                             + QLatin1Char(':') + QString::number(ThePort)
-                             + QStringLiteral("/datasnap/rest/TServerMethodsHGW/CommandMemberID/")
-                             + members->fieldByName(QStringLiteral("MEMBERID")).asString() + QLatin1Char('/')
-                             + FunctionWord());
+        const QString rest = QLatin1Char('@') + at.host + QLatin1Char(':') + QString::number(at.port)
+            + QStringLiteral("/datasnap/rest/TServerMethodsHGW/CommandMemberID/")
+            + members->fieldByName(QStringLiteral("MEMBERID")).asString() + QLatin1Char('/') + FunctionWord();
+        m_address = QStringLiteral("http://") + user + QLatin1Char(':') + password + rest;
+        m_hiddenAddress = QStringLiteral("http://") + user + QLatin1Char(':') + QString(password.size(), kHidden) + rest;
+        showAddress();
     });
+}
+
+void TframeIOT_VoiceCtrl::showAddress()
+{
+    memURL->setPlainText(btnShowPassword->isChecked() ? m_address : m_hiddenAddress);
 }
 
 QString TframeIOT_VoiceCtrl::JudgeAnswer(const QByteArray &answer)
 {
     const QString body = QString::fromUtf8(answer).trimmed();
     if (!body.startsWith(QLatin1String("{\"")) || !body.endsWith(QLatin1String("\"}")) || body.size() < 4)
-        return QStringLiteral("Test failed: ") + body;
+        return kTestFailed + body;
     const QString separator = QStringLiteral("\": \"");
     const int at = body.indexOf(separator);
     if (at <= 0)
-        return QStringLiteral("Wrong answer: ") + body;
+        return kWrongAnswer + body;
     const QString word = body.mid(at + separator.size()).chopped(2);
     // The address carries "Timer" for "Timer/Direct"; the answer names what the address carried.
     if (word != FunctionWord())
-        return QStringLiteral("Wrong function: ") + body;
+        return kWrongFunction + body;
     const QString id = body.mid(2, at - 2);
     trv::logInfo(QStringLiteral("Vraag op voor: ") + id);
     auto look = DataModuleKVS->cdsMembers->clone(true);
     if (!look->locate(QStringLiteral("MEMBERID"), {id}))
-        return QStringLiteral("Wrong Member: ") + body;
+        return kWrongMember + body;
     const QString who = QString::number(look->fieldByName(QStringLiteral("GROUP")).asInteger()) + QLatin1Char('.')
         + QString::number(look->fieldByName(QStringLiteral("ADDRESS")).asInteger()) + QLatin1Char(' ')
         + look->fieldByName(QStringLiteral("NAME")).asString();
@@ -340,16 +381,16 @@ void TframeIOT_VoiceCtrl::btnSendTestClick()
 {
     if (m_testing)
         return;
-    const QString address = memURL->toPlainText().trimmed();
-    const QUrl url(address, QUrl::StrictMode);
+    // The address built, whatever the memo shows of its password.
+    const QUrl url(m_address, QUrl::StrictMode);
     // The address carries the user and password of the home server: they
     // never reach the log or the screen's messages.
     const QString shown = url.isValid() ? url.toString(QUrl::RemoveUserInfo) : QStringLiteral("(geen geldig adres)");
     lblTestResult->setText(kWaiting);
     trv::logInfo(QStringLiteral("URL: ") + shown);
     if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty()) {
-        lblTestResult->setText(QStringLiteral("Test failed: het adres is geen webadres. Kies een member en het interne "
-                                              "of externe IP-adres, of kijk het adres na."));
+        lblTestResult->setText(kTestFailed + QStringLiteral("het adres is geen webadres. Kies een member en het interne "
+                                                            "of externe IP-adres, of kijk het adres na."));
         return;
     }
     m_testing = true;
@@ -367,12 +408,12 @@ void TframeIOT_VoiceCtrl::btnSendTestClick()
             error.replace(url.toString(), shown);
             error.replace(url.toString(QUrl::FullyEncoded), shown);
             trv::logError(page.Where(QStringLiteral("btnSendTestClick")), r.errorClass + QStringLiteral(": ") + error);
-            lblTestResult->setText(QStringLiteral("Test failed: ") + VoiceTestFailure(r, url));
+            lblTestResult->setText(kTestFailed + VoiceTestFailure(r, url));
             return;
         }
         QString result;
         if (!page.Guard(QStringLiteral("btnSendTestClick/Answer"), [&] { result = JudgeAnswer(r.body); }))
-            result = QStringLiteral("Test failed: ") + QString::fromUtf8(r.body);
+            result = kTestFailed + QString::fromUtf8(r.body);
         lblTestResult->setText(result);
     });
 }

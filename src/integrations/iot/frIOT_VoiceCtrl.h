@@ -3,7 +3,7 @@
 // the web address through which an outside voice service commands one
 // member with one bus function on the home server's REST interface, and
 // tries that address. It stores nothing; the installer copies the address
-// from the memo.
+// from the memo (its password shown with the password entry's show button).
 //
 //   +--------------------+----------------------------------------------+
 //   | lvMembers          | Welke functie wil je gebruiken?  [cbeFunction]|
@@ -16,6 +16,8 @@
 //
 // The address is
 //   http://<user>:<password>@<host>:<port>/datasnap/rest/TServerMethodsHGW/CommandMemberID/<MEMBERID>/<word>
+// with the port typed after the host ("192.168.1.20:8082"), else the home
+// server's REST port.
 // and the home server answers {"<MEMBERID>": "<word>"}.
 //
 // Window thread only. Nothing here waits: the public address comes from a
@@ -26,6 +28,7 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -54,8 +57,21 @@ public:
     void btnSendTestClick();
 
     // The address for the selected member and function; rebuilt by every
-    // choice. Shows "Selecteer een Member" when no member is chosen.
+    // choice, and by every change of the host, user or password once a
+    // member is chosen. Shows "Selecteer een Member" when no member is
+    // chosen. The memo shows the password as the password entry does
+    // (hidden until its show button is down); the test requests the
+    // address built.
     void BuildTheURL();
+    // The host and port of a typed host: "host:port" gives its own port,
+    // a host alone knownPort.
+    struct THostPort {
+        QString host;
+        int port = 0;
+    };
+    static THostPort HostAndPort(const QString &typed, int knownPort);
+    // The address the test requests (with the password).
+    const QString &Address() const { return m_address; }
     // The word the address carries for the chosen function ("Timer" for
     // "Timer/Direct").
     QString FunctionWord() const;
@@ -63,7 +79,7 @@ public:
     // shows it.
     QString JudgeAnswer(const QByteArray &answer);
     // A test that got no usable answer, as the result label says it after
-    // "Test failed: ": what happened and what to check, without the
+    // "Test mislukt: ": what happened and what to check, without the
     // address's user and password.
     static QString VoiceTestFailure(const trv::net::HttpResult &r, const QUrl &url);
 
@@ -79,6 +95,7 @@ public:
     QRadioButton *rbInternIP, *rbExternIP;
     QLineEdit *edInternIP, *edExternIP;
     QLineEdit *edUser, *edPassword;
+    QAbstractButton *btnShowPassword;
     QPlainTextEdit *memURL;
     QPushButton *btnSendTest;
     QLabel *lblTestResult;
@@ -87,12 +104,15 @@ public:
 
 private:
     void addMember(trv::DataSet &row);
+    void showAddress();
 
     TEditorPage page{this, QStringLiteral("TframeIOT_VoiceCtrl")};
     QHash<int, QIcon> m_icons; // the members' pictures
 
-    // The member whose address was built last.
+    // The member whose address was built last, and the address (with the
+    // password, and with it hidden).
     QString m_builtMember;
+    QString m_address, m_hiddenAddress;
     bool m_testing = false;
 };
 

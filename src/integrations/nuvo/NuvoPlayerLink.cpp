@@ -83,24 +83,28 @@ bool TNuvoPlayerLink::Connected() const
 
 // ---- requests --------------------------------------------------------------
 
-void TNuvoPlayerLink::SendNuvoCommand(const QByteArray &request, bool reconnect)
+bool TNuvoPlayerLink::SendNuvoCommand(const QByteArray &request, bool reconnect)
 {
+    // No player to ask: a wait would never end.
+    if (SelZoneIP.isEmpty()) {
+        trv::logInfo(QStringLiteral("TIOTNuvo.SendNuvoCommand: no player chosen; not sent: ") + QString::fromUtf8(request));
+        return false;
+    }
     call(Hooks.ShowOverlay, true);
     if (reconnect)
         closeConnection(true);
-    if (!SelZoneIP.isEmpty()) {
-        if (!m_socket)
-            open();
-        if (Connected())
-            write(request);
-        else if (m_socket)
-            m_pending.append(request);
-    }
+    if (!m_socket)
+        open();
+    if (Connected())
+        write(request);
+    else if (m_socket)
+        m_pending.append(request);
     m_routing = true;
     scheduleProcessing();
     armReadTimer();
     SleepTimerVar = SleepSeconds;
     SleepTimer->start();
+    return true;
 }
 
 void TNuvoPlayerLink::AskNowPlaying()

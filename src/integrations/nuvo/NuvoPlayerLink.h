@@ -91,8 +91,10 @@ public:
 
     // ---- operations ------------------------------------------------------
     // One request line (CR LF added); reconnect first closes the connection
-    // and empties what it received.
-    void SendNuvoCommand(const QByteArray &request, bool reconnect);
+    // and empties what it received. Without a player chosen (no SelZoneIP)
+    // nothing is asked: no waiting overlay, no sleep countdown, and false
+    // (logged) so that the caller can say so.
+    bool SendNuvoCommand(const QByteArray &request, bool reconnect);
     void AskNowPlaying(); // the info request, then AskVolume
     void AskVolume();
     // Closes every channel in ClosingChannels, in order, duplicates too.

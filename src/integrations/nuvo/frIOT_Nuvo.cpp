@@ -47,6 +47,7 @@ using trv::ui::named;
 namespace {
 
 const QString kNuvoClass = QStringLiteral("TframeIOT_Nuvo");
+const QString kChoosePlayer = QStringLiteral("Kies eerst een player in de lijst.");
 // What the traffic log shows of one line; the rest is counted.
 constexpr qsizetype kTrafficShown = 2000;
 constexpr int kSourceItemHeight = 44;
@@ -171,7 +172,7 @@ TframeIOT_Nuvo::TframeIOT_Nuvo(QWidget *owner) : QWidget(owner)
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setFixedHeight(10);
-    lblWaiting = label(Rectangle1, QStringLiteral("lblWaiting"), QStringLiteral("Connecting..."));
+    lblWaiting = label(Rectangle1, QStringLiteral("lblWaiting"), QStringLiteral("Verbinden met de player..."));
     lblWaiting->setAlignment(Qt::AlignCenter);
     ov->addWidget(imgWaiting);
     ov->addWidget(spinner);
@@ -461,7 +462,7 @@ QWidget *TframeIOT_Nuvo::buildNowPlaying()
     texts->addWidget(lblTitle);
     texts->addWidget(lblSubTitle);
     auto send = [this](QPushButton *b, QByteArray (*request)()) {
-        connect(b, &QPushButton::clicked, this, [this, request] { Link.SendNuvoCommand(request(), false); });
+        connect(b, &QPushButton::clicked, this, [this, request] { sendToPlayer(request()); });
     };
     btnPause = iconButton(w, QStringLiteral("btnPause"), standardIcon(QStyle::SP_MediaPause),
                           QStringLiteral("Pauzeer het afspelen"));
@@ -509,6 +510,12 @@ void TframeIOT_Nuvo::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     placeOverlay();
+}
+
+void TframeIOT_Nuvo::sendToPlayer(const QByteArray &request)
+{
+    if (!Link.SendNuvoCommand(request, false))
+        trv::prompts().message(kChoosePlayer);
 }
 
 void TframeIOT_Nuvo::placeOverlay()
@@ -1132,7 +1139,7 @@ void TframeIOT_Nuvo::tbVolumeChange()
     lblVolume->setText(QString::number(tbVolume->value()));
     if (AutoUpdateVol)
         return;
-    Link.SendNuvoCommand(nuvo::SetVolumeRequest(tbVolume->value()), false);
+    sendToPlayer(nuvo::SetVolumeRequest(tbVolume->value()));
 }
 
 void TframeIOT_Nuvo::tbVolumeTracking(int position)
@@ -1142,13 +1149,13 @@ void TframeIOT_Nuvo::tbVolumeTracking(int position)
 
 void TframeIOT_Nuvo::btnMutedClick()
 {
-    Link.SendNuvoCommand(nuvo::MuteRequest(), false);
+    sendToPlayer(nuvo::MuteRequest());
     Link.AskVolume();
 }
 
 void TframeIOT_Nuvo::btnMuteClick()
 {
-    Link.SendNuvoCommand(nuvo::UnmuteRequest(), false);
+    sendToPlayer(nuvo::UnmuteRequest());
     Link.AskVolume();
 }
 

@@ -184,6 +184,9 @@ private:
     QWidget *buildSources();
     QWidget *buildLinkPanel();
     QWidget *buildNowPlaying();
+    // A request of the player buttons; without a player chosen the
+    // installer is told to choose one.
+    void sendToPlayer(const QByteArray &request);
     void placeOverlay();
     void AddTrafficLine(const QByteArray &line);
     void EnableCategories();

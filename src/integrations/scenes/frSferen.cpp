@@ -489,11 +489,19 @@ void TframeSferen::fillGroup()
             if (i == 0) {
                 // The group's first module reports the group's scene state.
                 // Set once: a fill that finds it set (opening again, a
-                // pick left, a return) changes nothing and sends nothing.
+                // pick left, a return) changes nothing. Showing a group
+                // sends nothing to a module: the bit reaches it with the
+                // member's next programming, and until then the member waits
+                // on the to-synchronise list.
                 if (!s.param8 && locateMember(s.id)
                     && page.Edit(m, QStringLiteral("cbeGroupsChange/PARAM8"), [m] { m->fieldByName(QStringLiteral("PARAM8")).setAsInteger(-1); }))
-                    if (ZavBusConnection *b = link(page.Where(QStringLiteral("cbeGroupsChange"))))
-                        b->SendParameters();
+                    if (ZavBusConnection *b = dmBusConnection) {
+                        TBusMember waiting;
+                        waiting.MemberID = s.id;
+                        waiting.Group = g;
+                        waiting.Address = s.address;
+                        b->QueueForSynchronisation(waiting);
+                    }
                 cbparameter3->setChecked(s.param3);
                 cbparameter10->setChecked(s.param10);
             }

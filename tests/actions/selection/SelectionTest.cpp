@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QMouseEvent>
+#include <QTest>
 
 using namespace trv::test;
 
@@ -285,6 +286,52 @@ TEST_F(SelectionList, ChoosingAnItemOpensItsEditor)
     ASSERT_TRUE(main->Navigation->Links.SelectFirstItem);
     main->Navigation->Links.SelectFirstItem();
     EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("R3"));
+}
+
+// A search that leaves one member makes its item current by itself; the
+// user's click, double click or Enter on it opens its editor, once per
+// choice, as a choice of another item does.
+TEST_F(SelectionList, TheOneItemASearchLeavesOpensByClickDoubleClickOrEnter)
+{
+    enum Way { Click, DoubleClick, Enter, ClickAnotherThenIt };
+    const struct {
+        const char *name;
+        Way way;
+    } cases[] = {{"click", Click}, {"double click", DoubleClick}, {"Enter", Enter}, {"another first", ClickAnotherThenIt}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        family(QStringLiteral("Version='SWC*'"), QStringLiteral("R3"));
+        sel->edFilter->setText(c.way == ClickAnotherThenIt ? QStringLiteral("Relais") : QStringLiteral("hal"));
+        if (c.way != ClickAnotherThenIt)
+            ASSERT_EQ(ids(), QStringList{"R4"});
+        const int shown = TframeRelayStandIn::Activations;
+        searches.clear();
+        QListWidgetItem *it = item(QStringLiteral("R4"));
+        ASSERT_NE(it, nullptr);
+        const QPoint at = sel->lvSelection->visualItemRect(it).center();
+        QWidget *vp = sel->lvSelection->viewport();
+        switch (c.way) {
+        case Click:
+            QTest::mouseClick(vp, Qt::LeftButton, {}, at);
+            break;
+        case DoubleClick:
+            QTest::mouseClick(vp, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(vp, Qt::LeftButton, {}, at);
+            break;
+        case Enter:
+            sel->lvSelection->setFocus();
+            QTest::keyClick(sel->lvSelection, Qt::Key_Return);
+            break;
+        case ClickAnotherThenIt:
+            QTest::mouseClick(vp, Qt::LeftButton, {}, sel->lvSelection->visualItemRect(item(QStringLiteral("R5"))).center());
+            QTest::mouseClick(vp, Qt::LeftButton, {}, at);
+            break;
+        }
+        EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("R4"));
+        EXPECT_EQ(TframeRelayStandIn::Activations, shown + (c.way == ClickAnotherThenIt ? 2 : 1));
+        EXPECT_EQ(searches.size(), c.way == ClickAnotherThenIt ? 2 : 1);
+        sel->ClearEditButton1->click();
+    }
 }
 
 // Right after a choice the panel opens again only from its left edge.

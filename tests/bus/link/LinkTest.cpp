@@ -106,6 +106,17 @@ TEST(BusLinkTcp, ResetWithNothingOpenStillRaisesDisconnectAndShowsTheLine)
     EXPECT_EQ(h.disconnects, 1);
     ASSERT_EQ(h.monitor.size(), 1);
     EXPECT_TRUE(h.monitor[0].startsWith(QStringLiteral("Verbinding verbroken (")));
+    // Reset again with nothing opened since: the break was said already.
+    h.link->ResetConnection(true);
+    EXPECT_EQ(h.disconnects, 2);
+    EXPECT_EQ(h.monitor.size(), 1);
+    // A link that was up breaks anew.
+    ASSERT_TRUE(h.connectSerial());
+    h.link->ResetConnection(true);
+    int said = 0;
+    for (const QString &l : h.monitor)
+        said += l.startsWith(QStringLiteral("Verbinding verbroken (")) ? 1 : 0;
+    EXPECT_EQ(said, 2);
 }
 
 // Words handed to the link just before it is reset (the program stops

@@ -427,6 +427,41 @@ TEST_F(Languages, TheShippedTableFromItsKeptLookupsTranslatesEveryTextAsFromItsR
     EXPECT_GT(translated, texts.size());
 }
 
+// What the shipped table makes of texts the program puts together: each in
+// the user's language, whatever was put in (a count of one included), no
+// Dutch word left.
+TEST_F(Languages, TheShippedTableSaysComposedTextsWholeInEveryLanguage)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(tableFile()).absolutePath()));
+    ASSERT_TRUE(QFile::copy(sourcePath(QStringLiteral("resources/Languages.xml")), tableFile()));
+    ZavLanguages lang(tableFile());
+    const struct {
+        const char *text, *lang, *shown;
+    } cases[] = {
+        {"Je kan 6 sfeeracties gebruiken voor deze groep. Op dit moment zijn er 1 in gebruik", "en",
+         "You can use 6 scene actions for this group. In use now: 1"},
+        {"Je kan 6 sfeeracties gebruiken voor deze groep. Op dit moment zijn er 1 in gebruik", "fr",
+         "Vous pouvez utiliser 6 actions d'ambiance pour ce groupe. Utilisées actuellement : 1"},
+        {"Je kan 6 sfeeracties gebruiken voor deze groep. Op dit moment zijn er 1 in gebruik", "ge",
+         "Sie können 6 Szenenaktionen für diese Gruppe verwenden. Zurzeit in Gebrauch: 1"},
+        {"Een code bestaat enkel uit cijfers (0 tot 9). Pas de code aan.", "en", "A code holds digits only (0 to 9). Change the code."},
+        {"Het adres 0 kan niet: een member krijgt een adres van 1 tot 252.", "ge",
+         "Die Adresse 0 ist nicht möglich: Ein Member erhält eine Adresse von 1 bis 252."},
+        {"Een van de gekozen groepen en/of adressen bestaat al: 2.5 is het adres van Relais 5", "en",
+         "One of the chosen groups and/or addresses exists already: 2.5 is the address of Relais 5"},
+        {"Test mislukt: geen verbinding met 127.0.0.1:80. Kijk het IP-adres en de poort na, en of de HGW server aan staat.", "fr",
+         "Test échoué : pas de connexion avec 127.0.0.1:80. Vérifiez l'adresse IP et le port, et si le serveur HGW est allumé."},
+        {"Test mislukt: <html></html>", "en", "Test failed: <html></html>"},
+        {"Verkeerde functie: {\"S5\": \"Dimmer\"}", "ge", "Falsche Funktion: {\"S5\": \"Dimmer\"}"},
+        {"Kies eerst een player in de lijst.", "fr", "Choisissez d'abord un lecteur dans la liste."},
+        {"Verbinden met de player...", "en", "Connecting to the player..."},
+        {"Teller(s) wissen", "en", "Clear counter(s)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(lang.TextIn(QString::fromUtf8(c.text), QString::fromLatin1(c.lang)), QString::fromUtf8(c.shown))
+            << c.text << " in " << c.lang;
+}
+
 // ---------------------------------------------------------------- texts outside controls
 
 // Questions, messages and titles: the row that holds the text, else a row

@@ -3,6 +3,8 @@
 #include "editors/StoredTextBox.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <functional>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,4 +109,69 @@ TEST(StoredTextBox, TakesLatin1OnlyAndAtMostItsLength)
     EXPECT_EQ(w.stored, QStringList{QString::fromUtf8("Caf\u00e9 ter")});
     EXPECT_TRUE(TLatin1Validator::IsLatin1(QString::fromUtf8("\u00ff")));
     EXPECT_FALSE(TLatin1Validator::IsLatin1(QString::fromUtf8("\u0100")));
+}
+
+namespace {
+
+// A window whose close ends the program at once, as the main window's
+// does: what its close handler finds stored is all that is kept.
+class TEndingWindow : public QWidget {
+public:
+    std::function<void()> onClose;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (onClose)
+            onClose();
+        event->ignore(); // nothing after it: the process would end here
+    }
+};
+
+} // namespace
+
+// The program ended through its menu closes the main window, which ends the
+// process before a box loses its focus or is hidden: the text typed in the
+// window's boxes is stored before the window's own close runs. Boxes of
+// another window are not its to store.
+TEST(StoredTextBox, AWindowThatClosesStoresWhatWasTypedInItFirst)
+{
+    const struct {
+        const char *name;
+        const char *typed;
+        bool confirmed;
+        bool inAnotherWindow;
+        QStringList storedAtClose;
+    } cases[] = {
+        {"typed, not confirmed", "Woonkamer", false, false, {"Woonkamer"}},
+        {"typed and confirmed", "Keuken", true, false, {"Keuken"}},
+        {"nothing typed", "", false, false, {}},
+        {"typed in another window", "Zolder", false, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TEndingWindow window, other;
+        auto *box = new QLineEdit(c.inAnotherWindow ? &other : &window);
+        new QPushButton(&window);
+        bool loading = false;
+        QStringList stored;
+        new TStoredTextBox(box, loading, [&stored](const QString &t) { stored << t; }, 16);
+        QStringList atClose;
+        bool closed = false;
+        window.onClose = [&] {
+            atClose = stored;
+            closed = true;
+        };
+        window.show();
+        other.show();
+        QApplication::setActiveWindow(box->window());
+        box->setFocus();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        if (c.confirmed)
+            QTest::keyClick(box, Qt::Key_Return);
+        window.close();
+        ASSERT_TRUE(closed);
+        EXPECT_EQ(atClose, c.storedAtClose);
+        other.onClose = nullptr;
+    }
 }

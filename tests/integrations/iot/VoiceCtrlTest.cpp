@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QAbstractButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -176,21 +178,44 @@ TEST_F(VoiceCtrl, TheAddress)
     f->rbExternIP->click();
     prompts->shown.clear();
     Choose(f, QStringLiteral("S5"));
-    // No home server: the port is 0.
-    EXPECT_EQ(f->memURL->toPlainText(), QStringLiteral("http://app_user:VOSKUL@203.0.113.9:0") + kPath + "S5/Set");
+    // No home server: the port is 0. The memo shows the password hidden,
+    // as its entry does; its show button shows it in both.
+    EXPECT_EQ(f->Address(), QStringLiteral("http://app_user:VOSKUL@203.0.113.9:0") + kPath + "S5/Set");
+    EXPECT_EQ(f->memURL->toPlainText(), QStringLiteral("http://app_user:••••••@203.0.113.9:0") + kPath + "S5/Set");
+    EXPECT_TRUE(f->memURL->isReadOnly());
+    f->btnShowPassword->click();
+    EXPECT_EQ(f->memURL->toPlainText(), f->Address());
+    f->btnShowPassword->click();
     EXPECT_EQ(DataModuleKVS->cdsMembers->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("S5"));
     f->rbInternIP->click();
-    EXPECT_EQ(f->memURL->toPlainText(), QStringLiteral("http://app_user:VOSKUL@192.168.1.20:0") + kPath + "S5/Set");
+    EXPECT_EQ(f->Address(), QStringLiteral("http://app_user:VOSKUL@192.168.1.20:0") + kPath + "S5/Set");
     f->cbeFunction->setCurrentIndex(4);
     EXPECT_TRUE(f->memURL->toPlainText().endsWith(QStringLiteral("/S5/Timer")));
     f->cbeFunction->setCurrentIndex(1);
     EXPECT_TRUE(f->memURL->toPlainText().endsWith(QStringLiteral("/S5/Dimmer")));
-    // The user and password edits are the address's.
-    f->edUser->setText(QStringLiteral("installateur"));
-    f->edPassword->setText(QStringLiteral("ge@heim:1"));
-    f->rbInternIP->click();
-    EXPECT_TRUE(f->memURL->toPlainText().startsWith(QStringLiteral("http://installateur:ge%40heim%3A1@192.168.1.20:0/")))
-        << f->memURL->toPlainText().toStdString();
+    f->cbeFunction->setCurrentIndex(0);
+
+    // What is typed counts at once, without choosing the member again; a
+    // port typed after the host is the address's port.
+    const struct {
+        QLineEdit *TframeIOT_VoiceCtrl::*edit;
+        const char *typed;
+        const char *address;
+    } typing[] = {
+        {&TframeIOT_VoiceCtrl::edInternIP, "10.0.0.7", "http://app_user:VOSKUL@10.0.0.7:0"},
+        {&TframeIOT_VoiceCtrl::edInternIP, "10.0.0.7:8082", "http://app_user:VOSKUL@10.0.0.7:8082"},
+        {&TframeIOT_VoiceCtrl::edUser, "installateur", "http://installateur:VOSKUL@10.0.0.7:8082"},
+        {&TframeIOT_VoiceCtrl::edPassword, "ge@heim:1", "http://installateur:ge%40heim%3A1@10.0.0.7:8082"},
+        {&TframeIOT_VoiceCtrl::edInternIP, "hgw.thuis", "http://installateur:ge%40heim%3A1@hgw.thuis:0"},
+    };
+    for (const auto &t : typing) {
+        SCOPED_TRACE(t.typed);
+        QLineEdit *e = f->*t.edit;
+        e->clear();
+        QTest::keyClicks(e, QString::fromUtf8(t.typed));
+        EXPECT_EQ(f->Address(), QString::fromUtf8(t.address) + kPath + "S5/Set");
+        EXPECT_FALSE(f->memURL->toPlainText().contains(QStringLiteral("heim"))) << f->memURL->toPlainText().toStdString();
+    }
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
@@ -231,16 +256,16 @@ TEST_F(VoiceCtrl, TheAnswersOfTheTest)
     } cases[] = {
         {"the member itself", HttpAnswer::ok(R"({"S5": "Set"})"), "1.5 Sfeer vijf(OK)"},
         {"another member", HttpAnswer::ok(R"({"S2": "Set"})"), "1.2 Sfeer twee(NOK)"},
-        {"another function", HttpAnswer::ok(R"({"S5": "Dimmer"})"), "Wrong function: {\"S5\": \"Dimmer\"}"},
-        {"no such member", HttpAnswer::ok(R"({"NOPE": "Set"})"), "Wrong Member: {\"NOPE\": \"Set\"}"},
-        {"no separator", HttpAnswer::ok(R"({"S5":"Set"})"), "Wrong answer: {\"S5\":\"Set\"}"},
+        {"another function", HttpAnswer::ok(R"({"S5": "Dimmer"})"), "Verkeerde functie: {\"S5\": \"Dimmer\"}"},
+        {"no such member", HttpAnswer::ok(R"({"NOPE": "Set"})"), "Verkeerde member: {\"NOPE\": \"Set\"}"},
+        {"no separator", HttpAnswer::ok(R"({"S5":"Set"})"), "Fout antwoord: {\"S5\":\"Set\"}"},
         {"an HTML page", HttpAnswer::ok("<html><body>Not here</body></html>", "text/html"),
-         "Test failed: <html><body>Not here</body></html>"},
-        {"two quotes in braces", HttpAnswer::ok(R"({""})"), "Wrong answer: {\"\"}"},
-        {"one quote in braces", HttpAnswer::ok(R"({"})"), "Test failed: {\"}"},
-        {"a refusal", HttpAnswer::status_(401, "Unauthorized"), "Test failed: ", true},
-        {"a server error", HttpAnswer::status_(500, "<html>boom</html>"), "Test failed: ", true},
-        {"a huge answer", HttpAnswer::ok("{\"" + QByteArray(300 * 1024, 'x') + "\"}"), "Test failed: ", true},
+         "Test mislukt: <html><body>Not here</body></html>"},
+        {"two quotes in braces", HttpAnswer::ok(R"({""})"), "Fout antwoord: {\"\"}"},
+        {"one quote in braces", HttpAnswer::ok(R"({"})"), "Test mislukt: {\"}"},
+        {"a refusal", HttpAnswer::status_(401, "Unauthorized"), "Test mislukt: ", true},
+        {"a server error", HttpAnswer::status_(500, "<html>boom</html>"), "Test mislukt: ", true},
+        {"a huge answer", HttpAnswer::ok("{\"" + QByteArray(300 * 1024, 'x') + "\"}"), "Test mislukt: ", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,7 +302,7 @@ TEST_F(VoiceCtrl, AFailedRequestSaysSo)
     f->ThePort = unusedPort();
     Choose(f, QStringLiteral("S5"));
     LogCapture log;
-    EXPECT_TRUE(RunTest(f).startsWith(QStringLiteral("Test failed: ")));
+    EXPECT_TRUE(RunTest(f).startsWith(QStringLiteral("Test mislukt: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("TframeIOT_VoiceCtrl.btnSendTestClick: ENetworkError")));
 
     // A home server that never answers: the time-out ends the wait (the
@@ -294,13 +319,13 @@ TEST_F(VoiceCtrl, AFailedRequestSaysSo)
     f->btnSendTest->click(); // disabled: no second request
     Advance(60000);
     ASSERT_TRUE(waitFor([&] { return !f->Testing(); }));
-    EXPECT_TRUE(f->lblTestResult->text().startsWith(QStringLiteral("Test failed: "))) << f->lblTestResult->text().toStdString();
+    EXPECT_TRUE(f->lblTestResult->text().startsWith(QStringLiteral("Test mislukt: "))) << f->lblTestResult->text().toStdString();
     EXPECT_EQ(hgw.requestCount(), 1);
 
-    // An address that is no web address is not requested.
-    f->memURL->setPlainText(QStringLiteral("file:///etc/passwd"));
+    // An address without a host is not requested.
+    f->edExternIP->setText(QStringLiteral(" "));
     f->btnSendTest->click();
-    EXPECT_TRUE(f->lblTestResult->text().startsWith(QStringLiteral("Test failed: ")));
+    EXPECT_TRUE(f->lblTestResult->text().startsWith(QStringLiteral("Test mislukt: ")));
     EXPECT_FALSE(f->Testing());
 }
 
@@ -321,7 +346,7 @@ TEST_F(VoiceCtrl, AFailedTestNeverShowsThePassword)
              Choose(f, QStringLiteral("S5"));
              hgw.get(kPath + QStringLiteral("S5/Set"), HttpAnswer::status_(401, "Unauthorized"));
          }, "weigert de gebruiker of het wachtwoord"},
-        {"no host", [&] { f->memURL->setPlainText(QStringLiteral("http://app_user:Geheim77@/x")); }, "geen webadres"},
+        {"no host", [&] { f->edExternIP->clear(); }, "geen webadres"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,7 +355,7 @@ TEST_F(VoiceCtrl, AFailedTestNeverShowsThePassword)
         f->btnSendTest->click();
         ASSERT_TRUE(waitFor([&] { return !f->Testing(); }));
         const QString shown = f->lblTestResult->text();
-        EXPECT_TRUE(shown.startsWith(QStringLiteral("Test failed: "))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Test mislukt: "))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QString::fromUtf8(c.says))) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("Geheim77"))) << shown.toStdString();
         EXPECT_FALSE(log.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Geheim77")))

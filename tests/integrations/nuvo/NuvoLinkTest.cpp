@@ -90,12 +90,15 @@ TEST_F(NuvoLink, RequestsKeepTheirOrderOnOneConnectionUntilOneAsksForAFreshOne)
     EXPECT_EQ(player.requestsOn(2).first(), nuvo::CategoryRequest("/stable/music/library/"));
     ASSERT_TRUE(waitFor([&] { return player.openConnections() == 1; })) << "the old connection closed";
 
-    // Without an address nothing goes out, and routing still starts.
+    // Without an address nothing goes out and nothing waits for an answer:
+    // no overlay, no sleep countdown; the caller is told.
     link->SelZoneIP.clear();
     link->GoToSleep();
-    link->SendNuvoCommand(nuvo::TopLevelRequest(), true);
+    overlay = false;
+    EXPECT_FALSE(link->SendNuvoCommand(nuvo::TopLevelRequest(), true));
     EXPECT_FALSE(link->Connecting());
-    EXPECT_TRUE(link->Routing());
+    EXPECT_FALSE(overlay);
+    EXPECT_FALSE(link->SleepTimer->isActive());
     EXPECT_EQ(link->SleepTimerVar, TNuvoPlayerLink::SleepSeconds);
 }
 

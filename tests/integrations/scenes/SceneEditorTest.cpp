@@ -74,9 +74,11 @@ TEST_F(SceneEditor, FirstShowingOffersTheScenesGroupsAndShowsGroupFive)
     Open(QStringLiteral("Sferen"));
     f = Editor<TframeSferen>(QStringLiteral("TframeSferen"));
     ASSERT_NE(f, nullptr);
-    // X5's parameters with PARAM8, the first member of group 5.
-    EXPECT_EQ(Written(), Params(5, 20, 128));
+    // Opening sends nothing: X5, the first member of group 5, takes PARAM8
+    // and waits on the to-synchronise list for its module to get it.
+    EXPECT_TRUE(Written().empty());
     EXPECT_EQ(Column(QStringLiteral("X5"), QStringLiteral("PARAM8")).toInt(), -1);
+    EXPECT_EQ(ToSyncInFile(), QStringList{"X5"});
     EXPECT_EQ(DataModuleKVS->RetForm, QStringLiteral("Sferen"));
     QStringList groups;
     for (int i = 0; i < f->cbeGroups->count(); ++i)
@@ -116,9 +118,10 @@ TEST_F(SceneEditor, GroupFillShowsMembersLinesAndCompletesTheGroupControls)
     const QStringList before = PseudoMembers(3);
     ASSERT_EQ(before.size(), 11);
     f->cbeGroups->setCurrentText(QStringLiteral("3"));
-    // The first member, G14, takes PARAM8 and sends its parameters (PARAM3, 6 and 8).
-    EXPECT_EQ(Written(), Params(3, 10, 4 + 32 + 128));
+    // The first member, G14, takes PARAM8; showing the group sends nothing.
+    EXPECT_TRUE(Written().empty());
     EXPECT_EQ(Param(QStringLiteral("G14"), 8), -1);
+    EXPECT_TRUE(ToSyncInFile().contains(QStringLiteral("G14")));
     EXPECT_EQ(Param(QStringLiteral("G15"), 8), 0);
     EXPECT_TRUE(f->cbparameter3->isChecked());
     EXPECT_FALSE(f->cbparameter10->isChecked());
@@ -166,7 +169,7 @@ TEST_F(SceneEditor, AnRGBWOnlyGroupGetsItsGroupControlsAndSceneNames)
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(PseudoMembers(7).isEmpty());
     f->cbeGroups->setCurrentText(QStringLiteral("7"));
-    EXPECT_EQ(Written(), Params(7, 30, 128));
+    EXPECT_TRUE(Written().empty());
     EXPECT_EQ(PseudoMembers(7).size(), 12);
     EXPECT_EQ(Captions(f), (QStringList{"TV kijken", "Diner", "Bezoek", "Ontbijt", "Sfeer5", "Sfeer6", "Sfeer7", "Sfeer8"}));
     EXPECT_EQ(f->lblSFActionCount->text(), Counter(2, 0));

@@ -376,6 +376,8 @@ TEST_F(Connection, ClosingStoresTheDetailsInTheProjectAndTheSettings)
         SCOPED_TRACE(k.name);
         TKVSXEAppIniSettings::SetConnUSB(false);
         TConfig *c = Config();
+        // The bus connection's page ends the link.
+        c->rectBusConnectionClick();
         ASSERT_TRUE(waitFor([&] { return bus.tcpClientCount() == 0; }, 3000));
         c->cbLanCon->setChecked(false);
         c->cbWanCon->setChecked(false);
@@ -464,8 +466,8 @@ TEST_F(Connection, TheManualEntryIsStoredAsItConnects)
     for (const Case &k : {Case{"LAN", false, "0", -1}, Case{"the installer's own module", true, "1", 0}}) {
         SCOPED_TRACE(k.name);
         TConfig *c = Config();
-        ASSERT_TRUE(waitFor([&] { return bus.tcpClientCount() == 0; }, 3000));
         c->rectBusConnectionClick();
+        ASSERT_TRUE(waitFor([&] { return bus.tcpClientCount() == 0; }, 3000));
         c->btnConnectionManual->click();
         EXPECT_FALSE(c->rectConnectionDetails->isHidden());
         if (k.installer) {
@@ -492,13 +494,19 @@ TEST_F(Connection, TheManualEntryIsStoredAsItConnects)
 TEST_F(Connection, NothingChosenLeavesTheBusAloneAndLanConnectsIt)
 {
     TConfig *c = Config();
-    // Opening the form ended the harness's link, with its note.
+    // Opening the form left the harness's link alone; its bus connection's
+    // page ends it, with its note.
+    settle(100);
+    EXPECT_EQ(bus.tcpClientCount(), 1);
+    EXPECT_TRUE(BusMonitor().filter(QStringLiteral("Verbinding verbroken (")).isEmpty());
+    c->rectBusConnectionClick();
     ASSERT_TRUE(waitFor([&] { return bus.tcpClientCount() == 0; }, 3000));
     EXPECT_TRUE(BusMonitor().filter(QStringLiteral("Verbinding verbroken (")).size() > 0);
     c->cbUseLocalIP->setChecked(false); // the harness reached the bus as the installer's module
     ASSERT_FALSE(c->cbLanCon->isChecked());
     ASSERT_FALSE(c->cbWanCon->isChecked());
     main->mStayDisconnected->setChecked(true);
+    c->btnBack->click(); // back to the tiles
     c->btnBack->click(); // on the tiles page with a project: closes
     EXPECT_TRUE(navigationShown());
     settle(200);

@@ -108,7 +108,7 @@ TEST_F(Form, AProjectWithIncompleteDataOpensOnItsHomePageWithTheBadge)
     }
 }
 
-TEST_F(Form, FormShowLoadsTheControlsAndEndsTheLinkOutsideHomeServerMode)
+TEST_F(Form, FormShowLoadsTheControlsAndLeavesTheLinkAlone)
 {
     SetProjectRow(QStringLiteral("LANHOST = '10.0.0.5', LANPORT = 10005, LANIPV4 = -1, LANCON = -1,"
                                  " WANHOST = 'example.org', WANPORT = 20001, WANIPV4 = 0, WANCON = 0"));
@@ -138,6 +138,12 @@ TEST_F(Form, FormShowLoadsTheControlsAndEndsTheLinkOutsideHomeServerMode)
     EXPECT_FALSE(c->rectHGW->isEnabled());
     EXPECT_TRUE(c->rectBusConnection->isEnabled());
     EXPECT_EQ(c->tcBusConnection->currentWidget(), c->tiConnLAN);
+    // Showing the form sends nothing and leaves the link; its bus
+    // connection's page ends it, with its note.
+    settle(100);
+    EXPECT_TRUE(link->tcpConnected());
+    EXPECT_TRUE(BusMonitor().filter(QStringLiteral("Verbinding verbroken (")).isEmpty());
+    c->rectBusConnectionClick();
     ASSERT_TRUE(waitFor([&] { return bus.tcpClientCount() == 0; }, 3000));
     EXPECT_FALSE(link->tcpConnected());
     EXPECT_FALSE(BusMonitor().filter(QStringLiteral("Verbinding verbroken (")).isEmpty());
@@ -367,7 +373,7 @@ TEST_F(Form, TheTilesTakeTheAccentColourUnderThePointer)
 
 TEST_F(Form, WhileTheFormShowsTheClockDoesNotReconnect)
 {
-    Config();
+    Config()->rectBusConnectionClick();
     ASSERT_TRUE(waitFor([&] { return bus.tcpClientCount() == 0; }, 3000));
     for (int tick = 0; tick < 6; ++tick)
         Advance(3000);
@@ -378,4 +384,53 @@ TEST_F(Form, WhileTheFormShowsTheClockDoesNotReconnect)
     for (int tick = 0; tick < 5; ++tick)
         Advance(3000);
     EXPECT_TRUE(waitFor([&] { return busConnected(); }, 3000));
+}
+
+// The settings opened and closed leave the bus link as it stands: it is
+// ended by the bus connection's page only, and made again on closing when
+// the connection settings changed or no link stands (and the installer did
+// not choose to stay disconnected).
+TEST_F(Form, ClosingMakesTheLinkAgainOnlyWhenItChangedOrIsDown)
+{
+    const struct {
+        const char *name;
+        bool busPage;       // the bus connection's page opened
+        bool stayOff;       // "Niet automatisch verbinden" ticked
+        bool changed;       // a connection setting changed
+        bool connectedAfter;
+        int closes;         // the link closed so often
+        int breaks;         // "Verbinding verbroken" lines (a link made anew at once says none)
+    } cases[] = {
+        {"opened and closed", false, false, false, true, 0, 0},
+        {"the bus page seen", true, false, false, true, 1, 1},
+        {"the bus page seen, staying disconnected", true, true, false, false, 1, 1},
+        {"a setting changed", false, false, true, true, 1, 0},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        TConfig *c = Config();
+        c->cbUseLocalIP->setChecked(true); // the harness's link, stored
+        c->CloseTheForm();
+        ASSERT_TRUE(waitFor([&] { return busConnected(); }, 3000));
+        main->lbBusMonitor->clear();
+        int closed = 0;
+        const QMetaObject::Connection counting = QObject::connect(link.get(), &ZavBusConnection::linkClosed, [&] { ++closed; });
+
+        c = Config();
+        if (k.busPage)
+            c->rectBusConnectionClick();
+        if (k.stayOff)
+            main->mStayDisconnected->setChecked(true);
+        if (k.changed)
+            c->cbLocalIPV4->setChecked(!c->cbLocalIPV4->isChecked());
+        c->CloseTheForm();
+        settle(200);
+        EXPECT_EQ(waitFor([&] { return busConnected(); }, k.connectedAfter ? 3000 : 200), k.connectedAfter);
+        EXPECT_EQ(int(BusMonitor().filter(QStringLiteral("Verbinding verbroken (")).size()), k.breaks);
+        EXPECT_EQ(closed, k.closes);
+        QObject::disconnect(counting);
+        main->mStayDisconnected->setChecked(false);
+        if (k.changed)
+            TKVSXEAppIniSettings::SetLocalIPV4(!TKVSXEAppIniSettings::LocalIPV4());
+    }
 }

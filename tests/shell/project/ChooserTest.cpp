@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "platform/dataset/DataSet.h"
 
+#include "data/TRV_TheLocations.h"
 #include "data/uProjectIniSettings.h"
 #include "shell/BusMonitorList.h"
 #include "shell/EditorDispatch.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -277,6 +279,50 @@ TEST_F(Chooser, WizardFieldRules)
     // Training without a panel chosen.
     c.btnCreateTrainingProjectClick();
     EXPECT_EQ(prompts->shown.value(0), QStringLiteral("Selecteer een bordnummer"));
+}
+
+// The installer's e-mail is required and must be an e-mail address: "Ga
+// door" waits for one, the icon says why, and "Ga door" pressed by Enter
+// makes nothing with a text that is not one.
+TEST_F(Chooser, TheInstallersEmailMustBeAnEmailAddress)
+{
+    start();
+    TframeBaseNavigation &c = chooser();
+    c.btnAddProjectClick();
+    ASSERT_EQ(c.tcMain->currentWidget(), c.tiNewProject);
+    c.edProjectName->setText(QStringLiteral("Villa_Zon"));
+    c.instnaambox->setText(QStringLiteral("Elektro Vos"));
+    const struct {
+        const char *mail;
+        bool goesOn;
+        const char *hint; // the icon's, when shown
+    } cases[] = {
+        {"", false, "Verplicht veld"},
+        {"x", false, "Geen geldig e-mailadres (bv. naam@bedrijf.be)"},
+        {"bad-mail", false, "Geen geldig e-mailadres (bv. naam@bedrijf.be)"},
+        {"info@vos", false, "Geen geldig e-mailadres (bv. naam@bedrijf.be)"},
+        {"info@vos.be", true, nullptr},
+        {" info@vos.be ", true, nullptr},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.mail);
+        // Typed over what the box held.
+        c.instemailbox->setFocus();
+        QTest::keyClicks(c.instemailbox, QStringLiteral("a"));
+        c.instemailbox->selectAll();
+        QTest::keyClick(c.instemailbox, Qt::Key_Delete);
+        QTest::keyClicks(c.instemailbox, QString::fromLatin1(k.mail));
+        EXPECT_EQ(c.btnCreateNewProject->isEnabled(), k.goesOn);
+        EXPECT_EQ(c.imgInstEmailError->isVisibleTo(&c), !k.goesOn);
+        if (k.hint)
+            EXPECT_EQ(c.imgInstEmailError->toolTip(), QString::fromUtf8(k.hint));
+        if (!k.goesOn) {
+            const int projects = int(QDir(ZavTheLocations::instance().TheDataFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+            EXPECT_FALSE(c.NewProject(0));
+            EXPECT_EQ(int(QDir(ZavTheLocations::instance().TheDataFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()),
+                      projects);
+        }
+    }
 }
 
 // Folder naming, checked where creation stops before any database work: the

@@ -19,7 +19,8 @@ namespace {
 
 class MainWindowTiles : public shelltest::ShellFixture {
 protected:
-    void addRelay(const char *id, int group, int address)
+    void addRelay(const char *id, int group, int address) { addMember(id, group, address, 1, "SWC_4"); }
+    void addMember(const char *id, int group, int address, int type, const char *version)
     {
         trv::DataSet &m = *DataModuleKVS->cdsMembers;
         m.append();
@@ -27,8 +28,8 @@ protected:
         m.fieldByName(QStringLiteral("NAME")).setAsString(QString::fromLatin1(id));
         m.fieldByName(QStringLiteral("GROUP")).setAsInteger(group);
         m.fieldByName(QStringLiteral("ADDRESS")).setAsInteger(address);
-        m.fieldByName(QStringLiteral("MEMBERTYPE")).setAsInteger(1);
-        m.fieldByName(QStringLiteral("VERSION")).setAsString(QStringLiteral("SWC_4"));
+        m.fieldByName(QStringLiteral("MEMBERTYPE")).setAsInteger(type);
+        m.fieldByName(QStringLiteral("VERSION")).setAsString(QString::fromLatin1(version));
         m.post();
     }
     // Texts of the shown controls that don't fit their place.
@@ -179,8 +180,9 @@ TEST_F(MainWindowTiles, AtTheDefaultSizeEveryTextFitsAndOnePageShowsAtATime)
     EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
 }
 
-// Home follows the members as they are stored: the count (of all members,
-// whatever filter a screen set on the shared cursor) and the tiles, without
+// Home follows the members as they are stored: the count (of all members
+// with a module of their own, whatever filter a screen set on the shared
+// cursor) and the tiles, without
 // the project being opened again.
 TEST_F(MainWindowTiles, HomeCountAndTilesFollowTheMembers)
 {
@@ -208,5 +210,20 @@ TEST_F(MainWindowTiles, HomeCountAndTilesFollowTheMembers)
     ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {QStringLiteral("AAAAAAAA2")}));
     m.remove();
     EXPECT_TRUE(trv::test::waitFor([&] { return main->lblProjectInfo->text().contains(QStringLiteral("Aantal modules: 2")); }, 3000))
+        << main->lblProjectInfo->text().toStdString();
+
+    // Members with no module of their own are no modules: a dimmer group's
+    // controls, a software member, an unknown member, the audio players.
+    const struct {
+        const char *id;
+        int type;
+        const char *version;
+    } pseudo[] = {{"AAAAAAAS1", 19, "SDim"}, {"AAAAAAAS2", 19, "SDim"}, {"AAAAAAAV1", 4, "VirtM"},
+                  {"AAAAAAAQ1", 25, "QMBR"}, {"AAAAAAAN1", 26, "NuVoP_01"}, {"AAAAAAAP1", 266, "SonosP"}};
+    int address = 219;
+    for (const auto &p : pseudo)
+        addMember(p.id, 2, address++, p.type, p.version);
+    addRelay("AAAAAAAA4", 1, 4);
+    EXPECT_TRUE(trv::test::waitFor([&] { return main->lblProjectInfo->text().contains(QStringLiteral("Aantal modules: 3")); }, 3000))
         << main->lblProjectInfo->text().toStdString();
 }
