@@ -26,6 +26,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCursor>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPointer>
@@ -392,6 +393,10 @@ TEST_F(Escape, ClosesEverythingShownOverTheWindow)
             }
             if (i == 0)
                 look();
+            // The pointer on the button, as the user's hand is: what it
+            // passes on the way (a cover) does not see it.
+            if (b->isVisible())
+                QCursor::setPos(b->mapToGlobal(b->rect().center()));
             b->click();
             Settled();
         }
