@@ -19,6 +19,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
+#include "platform/ui/ScreenFit.h"
 #include "shell/AwaitRemote.h"
 #include "shell/uConfig.h"
 #include "shell/uMainform.h"
@@ -999,7 +1000,11 @@ void TMainNavigation::BuildMainMenu(QMainWindow *w, const std::function<TMainNav
     });
 
     auto *mView = menuBefore(mAPIMenu, "mView", QStringLiteral("Beeld"));
-    item(mView, "mStartPosition", QStringLiteral("Beginpositie (0,0)"), [w] { w->move(0, 0); },
+    item(mView, "mStartPosition", QStringLiteral("Beginpositie (0,0)"), [w] {
+        // The frame at the top left, on the screen's area.
+        const QRect frame(QPoint(0, 0), w->frameGeometry().size());
+        trv::ui::MoveFrameTo(w, trv::ui::FitRect(frame, trv::ui::AvailableArea(w)).topLeft());
+    },
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
     item(mView, "mStartSize", QStringLiteral("Begingrootte (1024,768)"), [w] { w->resize(1024, 768); },
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));

@@ -510,9 +510,13 @@ void TMainform::applyGeometry()
         w = 1024;
     if (h < 300)
         h = 768;
-    // A place or size saved on another screen (one that is gone, or larger)
-    // is brought back onto the screen that holds the window's middle, or
-    // onto the primary one: no larger than it, no part outside it.
+    // Left and Top are where the frame stood (the window manager's title
+    // bar above the window's own area), Width and Height the window's own
+    // size. A place or size saved on another screen (one that is gone, or
+    // larger) is brought back onto the screen that holds the window's
+    // middle, or onto the primary one: no larger than it, no part outside
+    // it. The frame is not there yet; once the window manager has given it,
+    // the window is fitted again with it (trv::ui::KeepWindowsOnScreen).
     QRect want(l, t, w, h);
     QScreen *screen = QGuiApplication::screenAt(want.center());
     if (!screen)
@@ -651,9 +655,12 @@ void TMainform::EndOpenDialogs()
 
 void TMainform::saveGeometryToSettings()
 {
+    // The frame's place, as the window opens there again (applyGeometry),
+    // and the window's own size.
     const QRect g = (isMaximized() || isFullScreen()) ? normalGeometry() : geometry();
-    TKVSXEAppIniSettings::SetLeft(g.left());
-    TKVSXEAppIniSettings::SetTop(g.top());
+    const QPoint frame = g.topLeft() - (geometry().topLeft() - frameGeometry().topLeft());
+    TKVSXEAppIniSettings::SetLeft(frame.x());
+    TKVSXEAppIniSettings::SetTop(frame.y());
     TKVSXEAppIniSettings::SetHeight(g.height());
     TKVSXEAppIniSettings::SetWidth(g.width());
     // The bus monitor's width as the user left it; unchanged when the page

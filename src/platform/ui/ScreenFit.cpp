@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace trv::ui {
@@ -230,8 +231,23 @@ bool FitOnScreen(QWidget *window)
     if (size != window->size())
         window->resize(size);
     // A top-level window's place is its frame's.
-    window->move(fitted.topLeft());
+    MoveFrameTo(window, fitted.topLeft());
     return true;
+}
+
+void MoveFrameTo(QWidget *window, const QPoint &pos)
+{
+    if (!window)
+        return;
+    if (window->isWindow() && window->isVisible() && window->windowHandle()) {
+        // The widget's move gives the window its new place at once (where
+        // the platform places windows itself, as the offscreen one does);
+        // the frame's place is the request a window manager follows.
+        window->move(pos);
+        window->windowHandle()->setFramePosition(pos);
+        return;
+    }
+    window->move(pos);
 }
 
 bool MakeScrollable(QWidget *window)

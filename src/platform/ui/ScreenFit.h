@@ -14,6 +14,7 @@
 //     longest item. The program's main block installs it.
 //
 // Window thread only, like every widget.
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -42,6 +43,13 @@ QSize ContentsMinimumSize(const QWidget *window);
 // Moves and shrinks a top-level window (its frame included) onto the
 // available area of its screen. True when something changed.
 bool FitOnScreen(QWidget *window);
+
+// Places a top-level window's frame (its title bar included) with its
+// top-left corner at pos. A window already shown is placed through its
+// platform window: under a window manager a widget's move of a window that
+// was placed before it was first shown can be ignored, the window staying
+// where it was while the program takes it to have moved.
+void MoveFrameTo(QWidget *window, const QPoint &pos);
 
 // Puts the window's contents into a scroll area (the central widget of a
 // main window, the layout of any other window) and lowers a minimum size of

@@ -110,7 +110,10 @@ TEST_F(CommandsTest, ShortcutsFire)
     QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     EXPECT_EQ(window->size(), QSize(1024, 768));
     QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
-    EXPECT_EQ(window->pos(), QPoint(0, 0));
+    // The window system places the frame (a moment later under a window
+    // manager).
+    EXPECT_TRUE(trv::test::waitFor([&] { return window->pos() == QPoint(0, 0); }, 2000))
+        << window->pos().x() << "," << window->pos().y();
 }
 
 TEST_F(CommandsTest, ShortcutsReachTheBus)
