@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -35,7 +37,11 @@ protected:
         const Row rows[] = {{"wTest", "lblHello", "Hallo", "Hello", false},
                             {"TframeTest", "lblWorld", "Wereld", "World", false},
                             {"TframeTest", "tiSettings", "Instellingen", "Settings", false},
-                            {"TframeTest", "tbSpeed", "Sneller", "Faster", true}};
+                            {"TframeTest", "tbSpeed", "Sneller", "Faster", true},
+                            // The window's own control of that name says it otherwise.
+                            {"wTest", "tbSpeed", "Sneller", "Quicker", true},
+                            {"TframeTest", "lblState", "Klaar", "Ready", false},
+                            {"wTest", "lblState", "Klaar", "Done", false}};
         for (const Row &row : rows) {
             const char *r[] = {row.form, row.object, row.dutch, row.english};
             t.append();
@@ -130,23 +136,66 @@ TEST_F(ScreenTranslation, EachShowingIsWalkedOnce)
 
 TEST_F(ScreenTranslation, ControlsMadeWhenATabIsFirstShownAreTranslatedUnderTheirScreen)
 {
-    // A hint the translator takes only in a walk (no drawing puts it right).
-    auto *later = new QWidget;
-    later->setObjectName(QStringLiteral("tiLater"));
-    tabs->addTab(later, QStringLiteral("Later"));
-    QSlider *speed = nullptr;
-    TPagesOnFirstShow pages(frame);
-    pages.Add(later, [&] {
-        speed = new QSlider(later);
-        speed->setObjectName(QStringLiteral("tbSpeed"));
-        speed->setToolTip(QStringLiteral("Sneller"));
-    });
+    // Two screens translate one Dutch hint each their own way: a control
+    // made later takes the row of the screen it lies in, whichever row a
+    // look-up by the text alone would come to first. A hint, since only a
+    // walk translates it (no drawing puts it right).
+    auto *windowTabs = new QTabWidget(&window);
+    windowTabs->setGeometry(0, 0, 400, 40);
+    windowTabs->addTab(new QWidget, QStringLiteral("Eerst"));
+    struct Case {
+        const char *where;
+        QTabWidget *tabs;
+        QWidget *host;
+        const char *expected;
+    };
+    const Case cases[] = {{"in the frame", tabs, frame, "Faster"}, {"in the window", windowTabs, &window, "Quicker"}};
+    std::vector<std::unique_ptr<TPagesOnFirstShow>> makers;
+    std::vector<QSlider *> made(std::size(cases), nullptr);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto *later = new QWidget;
+        later->setObjectName(QStringLiteral("tiLater"));
+        cases[i].tabs->addTab(later, QStringLiteral("Later"));
+        makers.push_back(std::make_unique<TPagesOnFirstShow>(cases[i].host));
+        makers.back()->Add(later, [&made, i, later] {
+            made[i] = new QSlider(later);
+            made[i]->setObjectName(QStringLiteral("tbSpeed"));
+            made[i]->setToolTip(QStringLiteral("Sneller"));
+        });
+    }
     window.show();
     Turn();
-    ASSERT_EQ(speed, nullptr);
-    tabs->setCurrentWidget(later);
-    ASSERT_NE(speed, nullptr);
-    EXPECT_EQ(speed->toolTip(), QStringLiteral("Faster"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].where);
+        ASSERT_EQ(made[i], nullptr);
+        cases[i].tabs->setCurrentIndex(cases[i].tabs->count() - 1);
+        ASSERT_NE(made[i], nullptr);
+        EXPECT_EQ(made[i]->toolTip().toStdString(), cases[i].expected);
+    }
+}
+
+TEST_F(ScreenTranslation, ATextPutInAfterTheShowIsTranslatedUnderItsScreen)
+{
+    // As above for a caption the program sets while the window is up,
+    // translated as it is drawn.
+    struct Case {
+        const char *where;
+        QWidget *host;
+        const char *expected;
+    };
+    const Case cases[] = {{"in the frame", frame, "Ready"}, {"in the window", &window, "Done"}};
+    window.show();
+    Turn();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        auto *state = new QLabel(c.host);
+        state->setObjectName(QStringLiteral("lblState"));
+        state->setGeometry(200, 0, 100, 20);
+        state->show();
+        state->setText(QStringLiteral("Klaar"));
+        state->repaint();
+        EXPECT_EQ(state->text().toStdString(), c.expected);
+    }
 }
 
 } // namespace
