@@ -12,11 +12,11 @@
 //  - start-up of the real program to the chooser (40 projects) and opening
 //    the last project (100,000 lines), beside a minimal Qt window
 //    (peer_window);
-//  - locate by key and master-detail scroll at 1,000,000 lines, beside
-//    SQLite (peer_sqlite).
+//  - locate by key and master-detail scroll at each size, beside SQLite
+//    (peer_sqlite).
 //
 //   bench_project_scale [--rounds=5] [--sizes=100000,1000000] [--no-startup]
-//                       [--keep-projects=DIR]
+//                       [--keep-projects=DIR] [--lookups-only]
 //   bench_project_scale --bus-scenario=1000000 [--names]
 // --bus-scenario takes a project of that size through open, filter, edit,
 // save, close and open again with the fake bus sending all along, and
@@ -103,10 +103,14 @@ int childOpen(int argc, char **argv, const QString &path)
     TOpenDataSets::ToSyncOpen();
     const double rss0 = residentBytes();
     const double heap0 = double(heapInUse());
+    const double anon0 = procStatusMiB("RssAnon");
     TOpenDataSets::SWCOpen();
     std::printf("done %lld\n", realtimeNs());
     put("rss_bytes", residentBytes() - rss0);
     put("heap_bytes", double(heapInUse()) - heap0);
+    // Resident beyond the heap: the pages of the table the embedded engine
+    // read and keeps in its cache (its own memory, not the heap's).
+    put("outside_heap_bytes", (procStatusMiB("RssAnon") - anon0) * 1024 * 1024 - (double(heapInUse()) - heap0));
     // What the table itself holds: the heap its close gives back.
     malloc_trim(0);
     const double held = double(heapInUse());
@@ -311,6 +315,7 @@ int driver(int argc, char **argv)
     int rounds = 5;
     std::vector<int> sizes = {100000, 1000000};
     bool startup = true;
+    bool lookupsOnly = false;
     QString keepIn;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
@@ -321,6 +326,9 @@ int driver(int argc, char **argv)
             for (const QString &s : a.mid(8).split(QLatin1Char(','), Qt::SkipEmptyParts))
                 sizes.push_back(s.toInt());
         } else if (a == QLatin1String("--no-startup")) {
+            startup = false;
+        } else if (a == QLatin1String("--lookups-only")) {
+            lookupsOnly = true;
             startup = false;
         } else if (a.startsWith(QLatin1String("--keep-projects="))) {
             keepIn = a.mid(16);
@@ -337,18 +345,19 @@ int driver(int argc, char **argv)
     QString startProject; // the 100,000-line project, for the start that opens it
 
     std::map<int, std::unique_ptr<benchproject::Project>> projects;
-    for (int lines : sizes) {
+    for (int lines : lookupsOnly ? std::vector<int>() : sizes) {
         std::cerr << "making a project of " << lines << " action lines...\n";
         auto p = std::make_unique<benchproject::Project>(false, lines / benchproject::kLinesPerMember);
         if (!p->ok)
             return 1;
-        std::vector<double> openMs, rawMs, rss, heap, held, liteRss, liteHeap;
+        std::vector<double> openMs, rawMs, rss, heap, outside, held, liteRss, liteHeap;
         for (int r = 0; r < rounds; ++r) {
             std::cerr << qPrintable(sizeName(lines)) << " round " << r + 1 << "\n";
             if (auto f = runToEnd(self, {QStringLiteral("--child-open"), p->tdb.path()}, env)) {
                 openMs.push_back((*f)[QStringLiteral("wall_ms")]);
                 rss.push_back((*f)[QStringLiteral("rss_bytes")] / lines);
                 heap.push_back((*f)[QStringLiteral("heap_bytes")] / lines);
+                outside.push_back((*f)[QStringLiteral("outside_heap_bytes")] / lines);
                 held.push_back((*f)[QStringLiteral("table_bytes")] / lines);
             }
             if (auto f = runToEnd(dir + QStringLiteral("/peer_raw_fetch"), {p->tdb.path(), FBUser, FBPassword}, env))
@@ -365,6 +374,8 @@ int driver(int argc, char **argv)
                          QStringLiteral("B"), QStringLiteral("SQLite"), QString(), 0, 0});
         table.push_back({QStringLiteral("heap held by the action table per line, %1").arg(n), median(held), -1,
                          QStringLiteral("B"), QStringLiteral("-"), QString(), 0, 0});
+        table.push_back({QStringLiteral("resident outside the heap per line (engine cache), %1").arg(n), median(outside), -1,
+                         QStringLiteral("B"), QStringLiteral("-"), QString(), 0, 0});
         table.push_back({QStringLiteral("whole-process project open, %1").arg(n), median(openMs), median(rawMs),
                          QStringLiteral("ms"), QStringLiteral("raw fetch"), QStringLiteral("<= 1.5 x raw"), 1.5, 0});
         printTable(table);
@@ -375,16 +386,28 @@ int driver(int argc, char **argv)
         projects[lines] = std::move(p);
     }
 
-    if (std::find(sizes.begin(), sizes.end(), 1000000) != sizes.end()) {
-        std::cerr << "lookups at 1M...\n";
-        auto ours = runToEnd(self, {QStringLiteral("--child-lookups"), QStringLiteral("1000000")}, env);
-        auto peer = runToEnd(dir + QStringLiteral("/peer_sqlite"), {QStringLiteral("lookups"), QStringLiteral("1000000")}, env);
-        auto get = [](const std::optional<Figures> &f, const char *k) { return f ? f->at(QString::fromLatin1(k)) : -1.0; };
-        table.push_back({QStringLiteral("resident memory per line through a provider's rows, 1M"), get(ours, "rss_bytes") / 1e6,
-                         -1, QStringLiteral("B"), QStringLiteral("-"), QString(), 0, 0});
-        table.push_back({QStringLiteral("locate by key, 1M"), get(ours, "locate_ns"), get(peer, "locate_ns"), QStringLiteral("ns"),
+    // Locate and master-detail scroll at each size, ours and SQLite's in
+    // turn in every round.
+    for (int lines : sizes) {
+        const QString n = sizeName(lines);
+        std::vector<double> rss, locate, scroll, liteLocate, liteScroll;
+        for (int r = 0; r < rounds; ++r) {
+            std::cerr << "lookups at " << qPrintable(n) << " round " << r + 1 << "\n";
+            if (auto f = runToEnd(self, {QStringLiteral("--child-lookups"), QString::number(lines)}, env)) {
+                rss.push_back((*f)[QStringLiteral("rss_bytes")] / lines);
+                locate.push_back((*f)[QStringLiteral("locate_ns")]);
+                scroll.push_back((*f)[QStringLiteral("scroll_ns")] / 1000);
+            }
+            if (auto f = runToEnd(dir + QStringLiteral("/peer_sqlite"), {QStringLiteral("lookups"), QString::number(lines)}, env)) {
+                liteLocate.push_back((*f)[QStringLiteral("locate_ns")]);
+                liteScroll.push_back((*f)[QStringLiteral("scroll_ns")] / 1000);
+            }
+        }
+        table.push_back({QStringLiteral("resident memory per line through a provider's rows, %1").arg(n), median(rss), -1,
+                         QStringLiteral("B"), QStringLiteral("-"), QString(), 0, 0});
+        table.push_back({QStringLiteral("locate by key, %1").arg(n), median(locate), median(liteLocate), QStringLiteral("ns"),
                          QStringLiteral("SQLite"), QStringLiteral("<= 1 x SQLite"), 1.0, 0});
-        table.push_back({QStringLiteral("master-detail scroll, 1M"), get(ours, "scroll_ns") / 1000, get(peer, "scroll_ns") / 1000,
+        table.push_back({QStringLiteral("master-detail scroll, %1").arg(n), median(scroll), median(liteScroll),
                          QStringLiteral("us"), QStringLiteral("SQLite"), QStringLiteral("<= 1 x SQLite"), 1.0, 0});
         printTable(table);
     }

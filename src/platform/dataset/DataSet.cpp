@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -22,6 +23,21 @@ namespace trv {
 
 // ---------------------------------------------------------------- helpers
 
+int compareTexts(const QString &a, const QString &b, bool ci)
+{
+    if (ci)
+        return QString::compare(a, b, Qt::CaseInsensitive);
+    // Code unit by code unit, as QString::compare orders them; inline, as
+    // the keys compared are short (a member id) and compared often.
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar *x = a.constData(), *y = b.constData();
+    if (x != y)
+        for (qsizetype i = 0; i < n; ++i)
+            if (x[i] != y[i])
+                return x[i].unicode() < y[i].unicode() ? -1 : 1;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
 int compareFieldValues(FieldType t, const QVariant &a, const QVariant &b, bool ci)
 {
     const bool an = !a.isValid(), bn = !b.isValid();
@@ -33,8 +49,7 @@ int compareFieldValues(FieldType t, const QVariant &a, const QVariant &b, bool c
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (ta == QMetaType::QString && tb == QMetaType::QString)
-        return QString::compare(*static_cast<const QString *>(a.constData()), *static_cast<const QString *>(b.constData()),
-                                ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return compareTexts(*static_cast<const QString *>(a.constData()), *static_cast<const QString *>(b.constData()), ci);
     switch (t) {
     case FieldType::Integer:
     case FieldType::AutoInc:
@@ -330,6 +345,7 @@ std::shared_ptr<DataProvider> DataSet::provider() const { return m_table ? m_tab
 
 void DataSet::buildFields()
 {
+    forgetNamedFields();
     // Field objects only hold their position: keep the ones that exist, so
     // a Field& kept by a caller stays valid across close and open.
     const int n = fieldDefs().size();
@@ -362,10 +378,23 @@ int DataSet::fieldIndexOrThrow(const QString &name) const
 
 QList<int> DataSet::fieldIndexes(const QString &names) const
 {
+    for (const NamedFields &known : m_namedFields)
+        if (!known.fields.isEmpty() && known.names == names)
+            return known.fields;
     QList<int> out;
     for (const QString &n : splitNames(names))
         out << fieldIndexOrThrow(n);
+    if (!out.isEmpty()) {
+        m_namedFields[m_namedFieldsNext] = {names, out};
+        m_namedFieldsNext = (m_namedFieldsNext + 1) % m_namedFields.size();
+    }
     return out;
+}
+
+void DataSet::forgetNamedFields()
+{
+    for (NamedFields &known : m_namedFields)
+        known = {};
 }
 
 Field &DataSet::fieldByName(const QString &name)
@@ -450,7 +479,7 @@ int DataSet::compareRowFields(const DataSetRow *a, const DataSetRow *b, int f, b
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         case SlotKind::Text:
-            return QString::compare(l.textAt(a, f), l.textAt(b, f), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            return compareTexts(l.textAt(a, f), l.textAt(b, f), ci);
         case SlotKind::Double: {
             const double x = l.doubleAt(a, f), y = l.doubleAt(b, f);
             return x < y ? -1 : (x > y ? 1 : 0);
@@ -470,8 +499,7 @@ int DataSet::compareRowKey(const DataSetRow *a, int f, const QVariant &key, bool
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         if (l.kind(f) == SlotKind::Text && key.typeId() == QMetaType::QString)
-            return QString::compare(l.textAt(a, f), *static_cast<const QString *>(key.constData()),
-                                    ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            return compareTexts(l.textAt(a, f), *static_cast<const QString *>(key.constData()), ci);
     }
     return compareFieldValues(m_table->defs[f].type, rowValue(a, f), key, ci);
 }
@@ -631,6 +659,7 @@ void DataSet::attach(std::shared_ptr<DataSetTable> t)
     detach();
     m_table = std::move(t);
     m_table->cursors.push_back(this);
+    forgetNamedFields();
 }
 
 void DataSet::detach()
@@ -642,6 +671,7 @@ void DataSet::detach()
     if (m_table->owner == this)
         m_table->owner = nullptr;
     m_table.reset();
+    forgetNamedFields();
 }
 
 struct DataSetTable::Loader {
@@ -1189,11 +1219,69 @@ bool DataSet::lessRow(const DataSetRow *a, const DataSetRow *b) const
     return a->order < b->order;
 }
 
-int DataSet::compareKeys(const DataSetRow *a, const std::vector<QVariant> &keys, int n) const
+// A key value of a search, read once: an integer or a text of a field that
+// holds them in its slots is compared straight with a row's slot (as
+// compareRowKey compares them); any other value through compareRowKey.
+struct DataSet::SearchKey {
+    enum Kind : quint8 { Other, Int, Text };
+    const QVariant *value = nullptr;
+    Kind kind = Other;
+    int number = 0;
+    const QString *text = nullptr;
+
+    SearchKey() = default;
+    SearchKey(const RowLayout &l, int field, const QVariant &v) : value(&v)
+    {
+        if (!l.stored(field) || !v.isValid())
+            return;
+        const int type = v.typeId();
+        if (l.kind(field) == SlotKind::Int && type == QMetaType::Int) {
+            kind = Int;
+            number = *static_cast<const int *>(v.constData());
+        } else if (l.kind(field) == SlotKind::Text && type == QMetaType::QString) {
+            kind = Text;
+            text = static_cast<const QString *>(v.constData());
+        }
+    }
+};
+
+int DataSet::lowerBound(const std::vector<DataSetRow *> &rows, const SearchKey *keys, int n) const
 {
+    // A binary search whose next rows are fetched while this one is
+    // compared: in a large table each row it reads is far from the last,
+    // and waiting for each in turn is most of its time.
+    DataSetRow *const *base = rows.data();
+    size_t count = rows.size();
+    while (count > 1) {
+        const size_t half = count / 2;
+        __builtin_prefetch(base[half / 2]);
+        __builtin_prefetch(base[half + half / 2]);
+        if (compareKeys(base[half], keys, n) < 0)
+            base += half;
+        count -= half;
+    }
+    if (count == 1 && compareKeys(*base, keys, n) < 0)
+        ++base;
+    return int(base - rows.data());
+}
+
+int DataSet::compareKeys(const DataSetRow *a, const SearchKey *keys, int n) const
+{
+    const RowLayout &l = m_table->layout;
     for (int i = 0; i < n; ++i) {
         const IndexKey &k = m_index[size_t(i)];
-        const int c = compareRowKey(a, k.field, keys[size_t(i)], k.ci);
+        const SearchKey &key = keys[i];
+        int c;
+        if (key.kind != SearchKey::Other && l.tag(a, k.field) == RowLayout::Native) {
+            if (key.kind == SearchKey::Int) {
+                const int x = l.intAt(a, k.field);
+                c = x < key.number ? -1 : (x > key.number ? 1 : 0);
+            } else {
+                c = compareTexts(l.textAt(a, k.field), *key.text, k.ci);
+            }
+        } else {
+            c = compareRowKey(a, k.field, *key.value, k.ci);
+        }
         if (c != 0)
             return k.desc ? -c : c;
     }
@@ -1475,10 +1563,14 @@ void DataSet::rebuildView(bool keepCurrent)
     bool checkLink = link;
     if (link && m_rangeByIndex) {
         const int n = int(m_detailIdx.size());
-        lo = std::lower_bound(m_sorted.begin(), m_sorted.end(), m_masterValues,
-                              [&](const DataSetRow *r, const std::vector<QVariant> &k) { return compareKeys(r, k, n) < 0; });
-        hi = std::upper_bound(lo, m_sorted.end(), m_masterValues,
-                              [&](const std::vector<QVariant> &k, const DataSetRow *r) { return compareKeys(r, k, n) > 0; });
+        QVarLengthArray<SearchKey, 4> keys;
+        for (int i = 0; i < n; ++i)
+            keys.append(SearchKey(m_table->layout, m_index[size_t(i)].field, m_masterValues[size_t(i)]));
+        const SearchKey *k0 = keys.constData();
+        lo = std::lower_bound(m_sorted.begin(), m_sorted.end(), k0,
+                              [&](const DataSetRow *r, const SearchKey *k) { return compareKeys(r, k, n) < 0; });
+        hi = std::upper_bound(lo, m_sorted.end(), k0,
+                              [&](const SearchKey *k, const DataSetRow *r) { return compareKeys(r, k, n) > 0; });
         checkLink = false;
     }
     DataSetRow *keep = keepCurrent ? m_cur : nullptr;
@@ -1655,30 +1747,37 @@ int DataSet::searchView(const QString &keyFields, const QVariantList &keyValues,
     if (f.isEmpty() || f.size() != keyValues.size())
         raise(QStringLiteral("locate on '%1' needs %2 value(s), got %3").arg(keyFields).arg(f.size()).arg(keyValues.size()));
     const FieldDefList &d = m_table->defs;
+    const RowLayout &l = m_table->layout;
     const bool ci = options.testFlag(LocateOption::CaseInsensitive);
     const bool partial = options.testFlag(LocateOption::PartialKey);
-    std::vector<QVariant> keys;
+    const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    QVarLengthArray<QVariant, 4> keys(f.size());
     for (int i = 0; i < f.size(); ++i) {
-        QVariant conv;
         const FieldDef &fd = d[f[i]];
+        const QVariant &given = keyValues[i];
         if (fd.type == FieldType::String) {
-            conv = keyValues[i].isValid() ? QVariant(keyValues[i].toString()) : QVariant();
-        } else if (!coerceValue(fd, keyValues[i], conv)) {
+            if (given.typeId() == QMetaType::QString)
+                keys[i] = given;
+            else if (given.isValid())
+                keys[i] = QVariant(given.toString());
+        } else if (!coerceValue(fd, given, keys[i])) {
             return -1; // a value that cannot be in this field matches nothing
         }
-        keys.push_back(conv);
     }
     auto rowMatches = [&](const DataSetRow *r) {
         for (int i = 0; i < f.size(); ++i) {
-            const FieldDef &fd = d[f[i]];
-            const QVariant v = rowValue(r, f[i]);
-            if (fd.type == FieldType::String && keys[size_t(i)].isValid()) {
-                const QString s = v.isValid() ? v.toString() : QString();
-                const QString &k = *static_cast<const QString *>(keys[size_t(i)].constData());
-                const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
-                if (partial ? !s.startsWith(k, cs) : s.compare(k, cs) != 0)
+            const int fi = f[i];
+            const QVariant &key = keys[i];
+            if (d[fi].type == FieldType::String && key.isValid()) {
+                const QString &k = *static_cast<const QString *>(key.constData());
+                // A NULL text matches an empty key.
+                const bool native = l.stored(fi) && l.tag(r, fi) == RowLayout::Native && l.kind(fi) == SlotKind::Text;
+                const QVariant v = native ? QVariant() : rowValue(r, fi);
+                const QString other = native || !v.isValid() ? QString() : v.toString();
+                const QString &s = native ? l.textAt(r, fi) : other;
+                if (partial ? !s.startsWith(k, cs) : compareTexts(s, k, ci) != 0)
                     return false;
-            } else if (compareFieldValues(fd.type, v, keys[size_t(i)], ci) != 0) {
+            } else if (compareRowKey(r, fi, key, ci) != 0) {
                 return false;
             }
         }
@@ -1691,11 +1790,30 @@ int DataSet::searchView(const QString &keyFields, const QVariantList &keyValues,
         if (k.field != f[i] || (d[k.field].type == FieldType::String && k.ci != ci))
             useIndex = false;
     }
+    // An empty text matches NULL too, which the index keeps apart from it:
+    // the index is searched for each, and the first in the view is taken.
+    QVarLengthArray<int, 4> empty;
+    for (int i = 0; useIndex && i < f.size(); ++i)
+        if (d[f[i]].type == FieldType::String && keys[i].isValid() && static_cast<const QString *>(keys[i].constData())->isEmpty())
+            empty.append(i);
+    if (empty.size() > 2)
+        useIndex = false;
     if (useIndex) {
         const int n = f.size();
-        auto it = std::lower_bound(m_view.begin(), m_view.end(), keys,
-                                   [&](const DataSetRow *r, const std::vector<QVariant> &k) { return compareKeys(r, k, n) < 0; });
-        return it != m_view.end() && rowMatches(*it) ? int(it - m_view.begin()) : -1;
+        const QVariant null;
+        int first = -1;
+        for (int nulls = 0; nulls < (1 << empty.size()); ++nulls) {
+            QVarLengthArray<SearchKey, 4> search;
+            for (int i = 0; i < n; ++i)
+                search.append(SearchKey(l, f[i], keys[i]));
+            for (int e = 0; e < empty.size(); ++e)
+                if (nulls & (1 << e))
+                    search[empty[e]] = SearchKey(l, f[empty[e]], null);
+            const int at = lowerBound(m_view, search.constData(), n);
+            if (at < int(m_view.size()) && rowMatches(m_view[size_t(at)]) && (first < 0 || at < first))
+                first = at;
+        }
+        return first;
     }
     for (size_t i = 0; i < m_view.size(); ++i)
         if (rowMatches(m_view[i]))

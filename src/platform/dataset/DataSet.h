@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -186,6 +187,11 @@ public:
     bool filtered() const { return m_filtered; }
     QString filterError() const { return m_filterError; }
 
+    // Moves to the first row in the view's order whose keyFields hold
+    // keyValues: a text the same characters (whatever their case with
+    // CaseInsensitive, at its start with PartialKey), an empty text also
+    // NULL; other values equal as the field's type compares them. Through
+    // the index when it starts with the key fields (and not PartialKey).
     bool locate(const QString &keyFields, const QVariantList &keyValues, LocateOptions options = {});
     // The values of resultFields ("A;B" gives a QVariantList) of the first
     // row that matches, without moving the cursor or running any event;
@@ -314,13 +320,19 @@ private:
     void checkBrowseMode();
     void setState(DataSetState s);
     int fieldIndexOrThrow(const QString &name) const;
+    // The fields of a list of names ("MemberID;ActionNr"); the lists asked
+    // for last are kept (a locate asks for the same one again and again).
     QList<int> fieldIndexes(const QString &names) const;
     void resolveIndex();
     void resolveFilter();
     void resolveMasterLink();
     bool lessRow(const DataSetRow *a, const DataSetRow *b) const;
     int searchView(const QString &keyFields, const QVariantList &keyValues, LocateOptions options) const;
-    int compareKeys(const DataSetRow *a, const std::vector<QVariant> &keys, int n) const;
+    // The values of a search on the index's first n fields, each read once.
+    struct SearchKey;
+    int compareKeys(const DataSetRow *a, const SearchKey *keys, int n) const;
+    // The first of rows (in the index's order) not before keys.
+    int lowerBound(const std::vector<DataSetRow *> &rows, const SearchKey *keys, int n) const;
     // A row's value of a field; calculated fields are computed for it.
     QVariant rowValue(const DataSetRow *r, int field) const;
     // Every field of a row, calculated ones computed (kept while the row and
@@ -362,6 +374,15 @@ private:
     FieldDefList m_defs; // persistent defs (before open) and the table's after
     bool m_persistentFields = false;
     std::vector<std::unique_ptr<Field>> m_fields;
+    // fieldIndexes' lists, for the fields as they are (emptied when they
+    // change); the oldest is replaced.
+    struct NamedFields {
+        QString names;
+        QList<int> fields;
+    };
+    mutable std::array<NamedFields, 4> m_namedFields;
+    mutable size_t m_namedFieldsNext = 0;
+    void forgetNamedFields();
     QString m_keyFieldName;
     QString m_fileName;
     QString m_refusedFile;    // a load refused this file; it is kept aside before it is written over

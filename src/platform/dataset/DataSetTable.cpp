@@ -332,7 +332,10 @@ void DataSetTable::reserve(size_t n)
 
 void DataSetTable::addChunk(size_t rowCount)
 {
-    const size_t bytes = rowCount * layout.rowSize();
+    // The rows start on a cache line: a row of 64 bytes (the action
+    // tables') is then read in one line, not two.
+    constexpr size_t kLine = 64;
+    const size_t bytes = rowCount * layout.rowSize() + kLine;
     auto *p = static_cast<char *>(std::malloc(bytes));
     if (!p)
         throw std::bad_alloc();
@@ -348,8 +351,8 @@ void DataSetTable::addChunk(size_t rowCount)
             madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
     }
     m_chunks.emplace_back(p);
-    m_next = p;
-    m_end = p + bytes;
+    m_next = reinterpret_cast<char *>((reinterpret_cast<quintptr>(p) + kLine - 1) & ~quintptr(kLine - 1));
+    m_end = m_next + rowCount * layout.rowSize();
 }
 
 DataSetRow *DataSetTable::newRow()

@@ -261,5 +261,7 @@ private:
 
 // Compares two stored values of a field type; NULL sorts first.
 int compareFieldValues(FieldType t, const QVariant &a, const QVariant &b, bool caseInsensitive);
+// Compares two texts as QString::compare does (the sign of it).
+int compareTexts(const QString &a, const QString &b, bool caseInsensitive);
 
 } // namespace trv

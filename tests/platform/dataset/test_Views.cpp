@@ -1,6 +1,7 @@
 // Indexes, locate, master-detail links and the grid model.
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetModel.h"
+#include "platform/dataset/MemoryProvider.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -173,6 +174,125 @@ TEST(DataSetLocate, KeysOptionsAndIndexUse)
     EXPECT_FALSE(ds->locate("MEMBERID", {"200"}));
     EXPECT_EQ(ds->lookup("ADDRESS", {5}, "NAME;GROUP").toList(), (QVariantList{"keuken", 1}));
     EXPECT_EQ(ds->fieldByName("MEMBERID").asString(), QStringLiteral("400")); // lookup does not move
+}
+
+// A locate through the index finds what a walk over the rows finds, for
+// texts of every kind (empty, NULL, a value of another type kept as it was
+// given, letters past ASCII, a character beyond the basic plane), after
+// edits, inserts and deletes have moved the rows in the index, and with
+// every index the keys can be searched in (exact, case-insensitive,
+// descending).
+TEST(DataSetLocate, ThroughTheIndexAsAWalkFindsAfterEdits)
+{
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E"); // U+1D11E: two code units
+    const QString highBmp = QString(QChar(0xFF21));               // a letter above the surrogates
+    const QVariantList ids = {"b", "B", "a", "ab", "", QVariant(), QString::fromUtf8("é"), QString::fromUtf8("É"),
+                              clef, highBmp, "a" + clef, "a" + highBmp, "1000", "999"};
+    auto store = std::make_shared<MemoryProvider>(
+        QStringLiteral("dspSWC"), FieldDefList{FieldDef::integer("SWCID"), FieldDef::string("MEMBERID", 20), FieldDef::integer("ACTIONNR")}, -1);
+    int key = 0;
+    for (const QVariant &id : ids)
+        for (int nr : {2, 0, 1})
+            store->rows().push_back({++key, id, nr});
+    // Numbers of a larger type than the field's, kept as they came (boxed).
+    for (qlonglong nr : {qlonglong(4) << 33, qlonglong(1), qlonglong(3) << 33, qlonglong(2), qlonglong(5) << 33})
+        store->rows().push_back({++key, "boxed", nr < 100 ? QVariant(int(nr)) : QVariant(nr)});
+    DataSet ds(QStringLiteral("cdsSWC"));
+    ds.setProvider(store);
+    ds.open();
+
+    // What a walk over the view finds first, as MEMBERID/ACTIONNR.
+    auto walk = [&](const QVariantList &k, bool ci, bool both) -> QString {
+        for (ds.first(); !ds.eof(); ds.next()) {
+            const QVariant v = ds.fieldByName("MEMBERID").value();
+            const bool idMatches = k[0].isValid() ? QString::compare(v.toString(), k[0].toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0
+                                                  : !v.isValid();
+            if (idMatches && (!both || ds.fieldByName("ACTIONNR").value().toLongLong() == k[1].toLongLong()))
+                return ds.fieldByName("MEMBERID").asString() + "/" + ds.fieldByName("ACTIONNR").asString();
+        }
+        return QStringLiteral("-");
+    };
+    auto located = [&](const QVariantList &k, bool ci, bool both) -> QString {
+        const bool found = ds.locate(both ? QStringLiteral("MemberID;ActionNr") : QStringLiteral("MemberID"),
+                                     both ? k : QVariantList{k[0]}, ci ? LocateOptions(LocateOption::CaseInsensitive) : LocateOptions());
+        return found ? ds.fieldByName("MEMBERID").asString() + "/" + ds.fieldByName("ACTIONNR").asString() : QStringLiteral("-");
+    };
+    struct Index {
+        const char *name;
+        IndexOptions opts;
+    } indexes[] = {{"exact", {}}, {"ci", IndexOption::CaseInsensitive}, {"desc", IndexOption::Descending},
+                   {"ci desc", IndexOption::CaseInsensitive | IndexOption::Descending}};
+    auto checkAll = [&](const char *after) {
+        for (const Index &ix : indexes) {
+            ds.addIndex(QString::fromLatin1(ix.name), QStringLiteral("MEMBERID;ACTIONNR"), ix.opts);
+            ds.setIndexName(QString::fromLatin1(ix.name));
+            QVariantList probes = ids;
+            probes << "c" << "A" << "boxed" << QString::fromUtf8("Ａ") << "a" + clef.left(1);
+            for (const QVariant &id : probes)
+                for (const int nr : {0, 1, 2, 3, 5})
+                    for (const bool ci : {false, true})
+                        for (const bool both : {false, true}) {
+                            SCOPED_TRACE(std::string(after) + ", index " + ix.name + ", key '" + id.toString().toStdString() + "'/" +
+                                         std::to_string(nr) + (ci ? " ci" : "") + (both ? " both" : ""));
+                            const QVariantList k = {id, nr};
+                            const QString expected = walk(k, ci, both);
+                            EXPECT_EQ(located(k, ci, both), expected);
+                        }
+        }
+    };
+    checkAll("opened");
+    // Edits that move rows within the index, an insert and a delete.
+    ASSERT_TRUE(ds.locate("MEMBERID;ACTIONNR", {"b", 1}));
+    ds.edit();
+    ds.fieldByName("MEMBERID").setAsString("A");
+    ds.post();
+    ASSERT_TRUE(ds.locate("MEMBERID;ACTIONNR", {"", 2}));
+    ds.edit();
+    ds.fieldByName("MEMBERID").clear();
+    ds.post();
+    ASSERT_TRUE(ds.locate("MEMBERID;ACTIONNR", {"999", 0}));
+    ds.remove();
+    ds.appendRecord({++key, "c", 3});
+    checkAll("edited");
+}
+
+// The fields a list of names stands for follow the dataset's fields: after
+// they change (another layout on reopening, fields added), a locate by the
+// same names searches the fields now called so.
+TEST(DataSetLocate, NamesFollowTheFieldsAsTheyChange)
+{
+    DataSet ds(QStringLiteral("cdsMembers"));
+    ds.setFieldDefs({FieldDef::string("MEMBERID", 20), FieldDef::string("NAME", 20)});
+    ds.createDataSet();
+    ds.appendRecord({"1", "Hal"});
+    ds.appendRecord({"2", "Keuken"});
+    ASSERT_TRUE(ds.locate("NAME", {"Keuken"}));
+    EXPECT_EQ(ds.fieldByName("MEMBERID").asString(), QStringLiteral("2"));
+    const QString names = QStringLiteral("NAME");
+    struct Step {
+        const char *what;
+        FieldDefList fields;
+        QList<QVariantList> rows;
+        QVariant key;
+        const char *found;
+    } steps[] = {
+        {"the same names in another order", {FieldDef::string("NAME", 20), FieldDef::string("MEMBERID", 20)},
+         {{"Zolder", "3"}, {"Hal", "4"}}, "Hal", "4"},
+        {"a field before them", {FieldDef::integer("NR"), FieldDef::string("MEMBERID", 20), FieldDef::string("NAME", 20)},
+         {{1, "5", "Berging"}, {2, "6", "Hal"}}, "Hal", "6"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        ds.close();
+        ds.setFieldDefs(s.fields);
+        ds.createDataSet();
+        for (const QVariantList &r : s.rows)
+            ds.appendRecord(r);
+        ds.first();
+        ASSERT_TRUE(ds.locate(names, {s.key}));
+        EXPECT_EQ(ds.fieldByName("MEMBERID").asString(), QString::fromLatin1(s.found));
+        EXPECT_EQ(ds.fieldValues("MEMBERID;NAME"), (QVariantList{QString::fromLatin1(s.found), s.key}));
+    }
 }
 
 TEST(DataSetMasterDetail, DetailFollowsTheMaster)
