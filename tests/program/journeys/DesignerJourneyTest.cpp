@@ -43,6 +43,10 @@ protected:
     }
     bool DesignerShown() const { return main->tcMaster->currentWidget() == main->Navigation->Dispatcher().tiTouchMob; }
     bool MainShown() const { return main->tcMaster->currentWidget() == main->tiMain; }
+    int Lines(const char *table, const QString &button)
+    {
+        return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BUTTON = ?").arg(QLatin1String(table)), {button}).toInt();
+    }
     QString LineOne(const char *table, const QString &button)
     {
         return Db().scalar(QStringLiteral("SELECT ACTIONID FROM %1 WHERE BUTTON = ? AND REGISTER = 1").arg(QLatin1String(table)),
@@ -98,20 +102,28 @@ TEST_F(DesignerJourney, AButtonGetsItsActionAndBackLeavesTheWindowFree)
         TframeInsertMember *picker = TframeInsertMember::Instance();
         ASSERT_NE(picker, nullptr);
         EXPECT_TRUE(Seen(picker)) << "the picker of a new button is not in sight";
-        // Closed without a choice: the designer again, the line empty.
+        // Closed without a choice: the designer again, and no button left.
         Click(main->Navigation->imgCloseInsertMember);
         EXPECT_TRUE(DesignerShown());
-        EXPECT_TRUE(LineOne(c.actTable, button).isEmpty());
+        EXPECT_EQ(Lines(c.actTable, button), 0) << "a cancelled pick left its new button";
 
-        // "+" under "Acties": the picker, in sight; a choice fills line 1.
-        Click(panel->imgNewAction);
-        ASSERT_TRUE(Seen(picker)) << "no picker for the new action";
+        // Made again: a choice in its picker fills line 1.
+        const auto [again, chosen] = newButton(c, *m);
+        ASSERT_NE(again, nullptr);
+        ASSERT_TRUE(Seen(picker)) << "no picker for the new button";
         PickerDriver pick;
         ASSERT_TRUE(pick.Choose(QStringLiteral("M2")));
         ASSERT_TRUE(pick.Press(QStringLiteral("btnToggle")));
         settle(30);
         EXPECT_TRUE(DesignerShown()) << "the designer comes back after the choice";
-        EXPECT_EQ(LineOne(c.actTable, button), QStringLiteral("M2"));
+        EXPECT_EQ(LineOne(c.actTable, chosen), QStringLiteral("M2"));
+
+        // "+" under "Acties": the picker, in sight; closed, the button keeps its line.
+        Click(again->imgNewAction);
+        ASSERT_TRUE(Seen(picker)) << "no picker for the new action";
+        Click(main->Navigation->imgCloseInsertMember);
+        EXPECT_TRUE(DesignerShown());
+        EXPECT_EQ(LineOne(c.actTable, chosen), QStringLiteral("M2"));
 
         // "<" once: the main window, free and at its own layout.
         MoveOntoCovers(m);

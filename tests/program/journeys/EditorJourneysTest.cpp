@@ -329,8 +329,9 @@ const TEditorJourney kEditorJourneys[] = {
      "TframeSferen",
      "imgGLW1K010V",
      {
-         // The first fill makes the group's first module report its scenes.
-         {"opened", {{A::Click, "btnSferen"}}, {}, "A"},
+         // The first fill marks the group's first module to report its
+         // scenes; opening sends nothing, the mark waits for its programming.
+         {"opened", {{A::Click, "btnSferen"}}, {{"SELECT PARAM8 FROM MEMBERS WHERE MEMBERID = '{A}'", "-1"}}, ""},
          {"a scene line filled through the picker",
           {{A::Click, "btnInsert"}, {A::Pick, nullptr, "{T}"}},
           {{"SELECT COUNT(*) FROM GLW1K WHERE MEMBERID = '{A}' AND ACTIONID = '{T}'", "1"},
