@@ -272,7 +272,6 @@ void TMainform::splitWorkArea()
         bm = 220;
         TKVSXEAppIniSettings::SetBusMonWidth(220);
     }
-    m_busMonWidth = bm;
     rectRight->setMinimumWidth(160);
     QList<int> sizes;
     int rest = width() - bm;
@@ -348,7 +347,6 @@ void TMainform::buildMainPageWidgets()
     splitMain->addWidget(rectRight);
     splitMain->setStretchFactor(0, 1);
     splitMain->setStretchFactor(1, 0);
-    connect(splitMain, &QSplitter::splitterMoved, this, [this] { m_busMonWidth = rectRight->width(); });
     mainLay->addWidget(splitMain, 1);
 }
 
@@ -667,8 +665,8 @@ void TMainform::saveGeometryToSettings()
     TKVSXEAppIniSettings::SetWidth(g.width());
     // The bus monitor's width as the user left it; unchanged when the page
     // was never made.
-    if (m_mainPageMade && m_busMonWidth > 0)
-        TKVSXEAppIniSettings::SetBusMonWidth(m_busMonWidth);
+    if (m_mainPageMade)
+        TKVSXEAppIniSettings::SetBusMonWidth(rectRight->width());
     saveStyleToSettings();
 }
 

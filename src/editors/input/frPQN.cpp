@@ -21,7 +21,6 @@
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
-#include "platform/ui/WrapLabel.h"
 #include "shell/MainNavigation.h"
 #include "shell/ZavPrinter.h"
 #include "shell/uMainform.h"
@@ -306,9 +305,8 @@ QWidget *TframePQN::buildConnectionsPage()
         t.img->setFixedSize(48, 48);
         t.io = label(t.rect, QStringLiteral("io") + s, QStringLiteral("..."));
         t.lblOC = label(t.rect, QStringLiteral("lblOC") + s, QStringLiteral("..."));
-        // The target's name on as many lines as it takes, also a name
-        // without a blank: the tile never widens the editor.
-        t.lblConn = new trv::ui::WrapLabel(t.rect, QStringLiteral("lblConn") + s);
+        t.lblConn = label(t.rect, QStringLiteral("lblConn") + s);
+        t.lblConn->setWordWrap(true);
         QFont nf = t.lblConn->font();
         nf.setBold(true);
         t.lblConn->setFont(nf);
@@ -832,19 +830,11 @@ void TframePQN::fillTiles()
         const QString memo = trv::currentText(ds, QStringLiteral("PQNMEMO"));
         t.lblSwDetail->setText(memo.isEmpty() ? QString() : QStringLiteral("KnopInfo: \n") + memo);
         const int fl = trv::currentInt(ds, QStringLiteral("FLANK"));
-        // A connection with a target is a button (or an LED that follows a
-        // member) before the module tells its state: drawn so, open (off);
-        // only a connection without one keeps the "?".
-        const bool target = !trv::currentText(ds, QStringLiteral("ActionID")).isEmpty();
         if ((fl == flank::Output || fl == flank::OutputInverse) && trv::currentInt(ds, QStringLiteral("FUNCTION")) == 0) {
             // An output that follows a member: the member's name.
             t.lblConn->setText(trv::currentText(ds, QStringLiteral("AName")));
-            if (target)
-                setTilePicture(i, imgLedOff);
             continue;
         }
-        if (target)
-            setTilePicture(i, imgNotPressed);
         if (TheVersionNr >= 24)
             MultiPushFree();
         if (i == MPPosition && TheVersionNr >= 24)

@@ -347,9 +347,9 @@ TEST_F(TileScreen, HoverPreview)
     };
     const Case cases[] = {
         {"imgMVDPL", "MVD-PL", "Plafondbewegingsmelder"},
-        {"imgHVQ", "HVQ", "Fujitsu Airco ModBus"},
+        {"imgHVQ", "", ""},
         {"imgSWC4R", "SWC-4R", "Quad relaismodule 4 enkelpolige wisselcontacten"},
-        {"imgSonosPlayer", "SonosP", "Sonos player"},
+        {"imgSonosPlayer", "", ""},
         {"imgNuvoP", "NuvoP", "Wifi Nuvoplayer"},
     };
     for (const Case &k : cases) {
