@@ -21,6 +21,22 @@ function(tramvelo_library name)
   target_link_libraries(tramvelo_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# tramvelo_moc_when_needed(<target> <files...>): the meta-object compiler
+# runs for a program only when one of its own files declares a QObject
+# class: its scan and its empty output cost a step each of every other test
+# and benchmark program.
+function(tramvelo_moc_when_needed target)
+  set(_qobject OFF)
+  foreach(_f ${ARGN})
+    file(STRINGS ${_f} _hit REGEX "Q_OBJECT|Q_GADGET")
+    if(_hit)
+      set(_qobject ON)
+      break()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC ${_qobject})
+endfunction()
+
 # tramvelo_tests(<folder-relative-to-tests> [SHARDS n] DEPS <libs...>)
 # makes one executable of the *.cpp files directly in that folder and
 # registers it with ctest; it runs offscreen with a private base folder.
@@ -39,19 +55,8 @@ function(tramvelo_tests dir)
   target_include_directories(${_exe} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${_exe} PRIVATE ${TRAMVELO_WARNINGS})
   target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} tramvelo_testmain tramvelo_testsupport GTest::gtest GTest::gmock)
-  # The meta-object compiler runs only for a folder that declares a QObject
-  # class of its own: its scan and its empty output cost a step each of
-  # every other test program.
   file(GLOB _headers ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
-  set(_qobject OFF)
-  foreach(_f ${_src} ${_headers})
-    file(STRINGS ${_f} _hit REGEX "Q_OBJECT|Q_GADGET")
-    if(_hit)
-      set(_qobject ON)
-      break()
-    endif()
-  endforeach()
-  set_target_properties(${_exe} PROPERTIES AUTOMOC ${_qobject})
+  tramvelo_moc_when_needed(${_exe} ${_src} ${_headers})
   if(dir MATCHES "^shell")
     add_dependencies(${_exe} tramvelo) # some tests start the real program
   endif()

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tramvelo with its tests and runs them all
-# (in parallel, offscreen); then builds the fuzz targets with clang under the
+# Installs what is missing, builds Tramvelo with its tests and benchmarks
+# (every target: the benchmarks are built, not run) and runs the tests (in
+# parallel, offscreen); then builds the fuzz targets with clang under the
 # sanitizers and runs each for 30 seconds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Test -DTRAMVELO_BUILD_TESTS=ON -DTRAMVELO_BUILD_BENCH=OFF
+cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Test -DTRAMVELO_BUILD_TESTS=ON -DTRAMVELO_BUILD_BENCH=ON
 cmake --build "$root/build-test" --parallel
 export QT_QPA_PLATFORM=offscreen
 cd "$root/build-test"
