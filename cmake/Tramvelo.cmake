@@ -37,14 +37,18 @@ function(tramvelo_moc_when_needed target)
   set_target_properties(${target} PROPERTIES AUTOMOC ${_qobject})
 endfunction()
 
-# tramvelo_tests(<folder-relative-to-tests> [SHARDS n] DEPS <libs...>)
+# tramvelo_tests(<folder-relative-to-tests> [SHARDS n] [PLATFORM setting] DEPS <libs...>)
 # makes one executable of the *.cpp files directly in that folder and
-# registers it with ctest; it runs offscreen with a private base folder.
+# registers it with ctest; it runs offscreen (or on the platform setting,
+# "QT_QPA_PLATFORM=..."), with a private base folder.
 # With SHARDS, a long program is registered as n tests that each run a
 # share of its cases (GoogleTest's sharding), so that the cores of a test
 # run share it instead of one core running it to the end alone.
 function(tramvelo_tests dir)
-  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;PLATFORM" "DEPS" ${ARGN})
+  if(NOT ARG_PLATFORM)
+    set(ARG_PLATFORM "QT_QPA_PLATFORM=offscreen")
+  endif()
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT _src)
     return()
@@ -60,7 +64,10 @@ function(tramvelo_tests dir)
   if(dir MATCHES "^shell")
     add_dependencies(${_exe} tramvelo) # some tests start the real program
   endif()
-  tramvelo_add_test(${_exe} ${_exe} "QT_QPA_PLATFORM=offscreen" "${ARG_SHARDS}")
+  if(TARGET tramvelo_test_templates)
+    add_dependencies(${_exe} tramvelo_test_templates)
+  endif()
+  tramvelo_add_test(${_exe} ${_exe} "${ARG_PLATFORM}" "${ARG_SHARDS}")
 endfunction()
 
 # tramvelo_add_test(<name> <program> <platform-setting> <shards>) registers

@@ -10,7 +10,10 @@ cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Test -DTRAMVE
 cmake --build "$root/build-test" --parallel
 export QT_QPA_PLATFORM=offscreen
 cd "$root/build-test"
-ctest --output-on-failure --parallel "$(nproc)"
+# Twice as many test programs as cores: a test program waits about half
+# its time (on its event loop, the fake peers, the database), and another
+# one's work fills the core meanwhile.
+ctest --output-on-failure --parallel "$((2 * $(nproc)))"
 # The fuzz targets: libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAMVELO_FUZZ=ON
 cmake --build "$root/build-fuzz" --parallel --target fuzz_datapacket fuzz_inifile fuzz_framing

@@ -19,11 +19,26 @@ set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_qte
 # library (the editor harness, the project database) are header-only, so
 # this library needs only the platform.
 file(GLOB _support CONFIGURE_DEPENDS ${_trv_tests_dir}/support/*.cpp ${_trv_tests_dir}/support/*.h)
-list(FILTER _support EXCLUDE REGEX "/support/TestMain\\.cpp$")
+list(FILTER _support EXCLUDE REGEX "/support/(TestMain|MakeTemplates)\\.cpp$")
 add_library(tramvelo_testsupport STATIC ${_support})
 target_include_directories(tramvelo_testsupport PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(tramvelo_testsupport PUBLIC tramvelo_platform Qt6::Test GTest::gtest)
 target_compile_definitions(tramvelo_testsupport PRIVATE TRAMVELO_SOURCE_TREE="${PROJECT_SOURCE_DIR}")
+
+# The project template every test program copies its project databases
+# from, made once by the build (TempDatabase finds it through
+# TRAMVELO_BINARY_DIR) instead of once by every test program. Programs that
+# copy it depend on tramvelo_test_templates, so that building one of them
+# brings the template up to date with the schema code.
+add_executable(make_test_templates ${_trv_tests_dir}/support/MakeTemplates.cpp)
+target_link_libraries(make_test_templates PRIVATE tramvelo_data tramvelo_testsupport Qt6::Widgets)
+set_target_properties(make_test_templates PROPERTIES AUTOMOC OFF)
+set(TRAMVELO_TEST_TEMPLATES ${PROJECT_BINARY_DIR}/test-templates)
+add_custom_command(OUTPUT ${TRAMVELO_TEST_TEMPLATES}/project-v15.fdb
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:make_test_templates> ${TRAMVELO_TEST_TEMPLATES}
+  DEPENDS make_test_templates
+  COMMENT "Making the tests' project template")
+add_custom_target(tramvelo_test_templates ALL DEPENDS ${TRAMVELO_TEST_TEMPLATES}/project-v15.fdb)
 
 # main() of every test executable: a QApplication and a private base folder.
 add_library(tramvelo_testmain OBJECT ${_trv_tests_dir}/support/TestMain.cpp)

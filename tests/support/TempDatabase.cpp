@@ -61,10 +61,10 @@ void TempDatabase::init(const QString &templateKey, const DatabaseBuilder &build
 
     if (!t.files.contains(templateKey)) {
         const QString file = QDir(t.dir.path()).filePath(QStringLiteral("tpl-%1.fdb").arg(t.files.size()));
+        const QString made = builtTemplates().isEmpty() ? QString() : builtTemplates() + templateKey + QStringLiteral(".fdb");
         QString err;
-        const bool built = build(file, &err) && QFile::exists(file);
-        if (built)
-            fastWrites(file);
+        const bool built = (!made.isEmpty() && QFile::exists(made) && QFile::copy(made, file))
+                           || buildTemplate(build, file, &err);
         t.files.insert(templateKey, built ? file : QString());
         t.errors.insert(templateKey, built ? QString() : QStringLiteral("template '%1': %2").arg(templateKey, err));
     }
@@ -79,6 +79,20 @@ void TempDatabase::init(const QString &templateKey, const DatabaseBuilder &build
     }
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
     m_ok = true;
+}
+
+bool TempDatabase::buildTemplate(const DatabaseBuilder &build, const QString &path, QString *error)
+{
+    if (!build(path, error) || !QFile::exists(path))
+        return false;
+    fastWrites(path);
+    return true;
+}
+
+QString TempDatabase::builtTemplates()
+{
+    const QString build = qEnvironmentVariable("TRAMVELO_BINARY_DIR");
+    return build.isEmpty() ? QString() : QDir(build).filePath(QStringLiteral("test-templates")) + QLatin1Char('/');
 }
 
 TempDatabase::~TempDatabase()

@@ -4,7 +4,9 @@
 // The first TempDatabase made with a given template key builds that
 // template once per test executable (in a private temporary folder); every
 // TempDatabase, the first included, then gets its own copy of the file in
-// its own temporary folder, removed when the object goes.
+// its own temporary folder, removed when the object goes. A template the
+// build made ("<key>.fdb" in builtTemplates(): the project template, made
+// once for every test program) is copied instead of built.
 //
 //   trv::test::TempDatabase tdb;              // empty UTF8 database, no tables
 //   ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
@@ -51,6 +53,13 @@ public:
     // when the file cannot be opened).
     trv::db::Database &db();
     void closeDb();
+
+    // Builds a template at path with build and makes it fast to write, as
+    // the first TempDatabase of a key does.
+    static bool buildTemplate(const DatabaseBuilder &build, const QString &path, QString *error);
+    // The folder of the templates the build made, "<build>/test-templates/"
+    // from TRAMVELO_BINARY_DIR (ctest sets it); empty when that is not set.
+    static QString builtTemplates();
 
     // The user name and password the fixtures create databases with.
     static QString user() { return QStringLiteral("SYSDBA"); }

@@ -1,7 +1,7 @@
 #pragma once
-// A fresh project database at schema version 15 per test: made once per test
-// executable from the schema script (TCreateDB) and the upgrade steps, then
-// copied. Header-only, because it needs the data library, which only the
+// A fresh project database at schema version 15 per test: made from the
+// schema script (TCreateDB) and the upgrade steps once by the build (or once
+// per test executable run without it), then copied. Header-only, because it needs the data library, which only the
 // tests under tests/data/ and above link.
 //
 //   trv::test::TempProjectDatabase tdb;
@@ -25,7 +25,10 @@ namespace trv::test {
 
 class TempProjectDatabase : public TempDatabase {
 public:
-    TempProjectDatabase() : TempDatabase(QStringLiteral("project-v15"), &build) {}
+    TempProjectDatabase() : TempDatabase(templateKey(), &build) {}
+
+    // The template's key; the build makes it as "<key>.fdb" (MakeTemplates.cpp).
+    static QString templateKey() { return QStringLiteral("project-v15"); }
 
     static QString guid() { return QStringLiteral("5B0C2E1A-7D4F-4C39-9A61-0E8B3F2D7C15"); }
 
