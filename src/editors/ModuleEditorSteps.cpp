@@ -250,6 +250,13 @@ TLineControls BuildLine(QWidget *parent, const TLineNames &names, const QString 
     l->setContentsMargins(0, 0, 0, 0);
     c.lblCaption = label(c.row, QStringLiteral("lblCaption") + s, caption, hint);
     c.lblCaption->setMinimumWidth(150);
+    // A line without a caption (a column of lines under one title) takes
+    // no room for one: two such columns would otherwise need 300 px more
+    // than they show, taken from the bus monitor once their lines fill.
+    if (caption.isEmpty()) {
+        c.lblCaption->setMinimumWidth(0);
+        c.lblCaption->hide();
+    }
     l->addWidget(c.lblCaption);
     if (!names.onOffBox.isEmpty()) {
         c.cbOnOff = checkBox(c.row, names.onOffBox, QString(), QStringLiteral("Actie aan of uit"));
@@ -260,7 +267,9 @@ TLineControls BuildLine(QWidget *parent, const TLineNames &names, const QString 
     c.loDetail = named<QWidget>(c.row, QStringLiteral("loDetail") + s);
     auto *d = new QHBoxLayout(c.loDetail);
     d->setContentsMargins(0, 0, 0, 0);
-    c.lblDetail = label(c.loDetail, QStringLiteral("lblDetail") + s);
+    // A member's name as long as it can be stored is cut short in its
+    // line (its whole text the hint), never widening the editor.
+    c.lblDetail = new trv::ui::ElideLabel(c.loDetail, QStringLiteral("lblDetail") + s);
     c.lblDetail->setMinimumHeight(18);
     c.lblDetail->setCursor(Qt::PointingHandCursor);
     d->addWidget(c.lblDetail, 1);

@@ -27,6 +27,7 @@
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/ScreenFit.h"
 #include "platform/ui/StackPage.h"
+#include "platform/ui/UpDownScroll.h"
 
 #include <QBoxLayout>
 #include <algorithm>
@@ -238,8 +239,12 @@ void TMainNavigation::buildSelectionPanel()
     editors->setObjectName(QStringLiteral("rectModules"));
     auto *el = new QVBoxLayout(editors);
     el->setContentsMargins(0, 0, 0, 0);
-    tcModules->setParent(editors);
-    el->addWidget(tcModules);
+    // An editor taller than the room the window leaves it scrolls in its
+    // own place: the window keeps a height that a screen of 768 pixels
+    // holds with a title bar and a panel.
+    auto *scroll = new trv::ui::UpDownScroll(editors, QStringLiteral("scrModules"));
+    scroll->setContents(tcModules);
+    el->addWidget(scroll);
     tcModules->installEventFilter(this);
     rectBlurr = new QFrame(editors);
     rectBlurr->setObjectName(QStringLiteral("rectBlurr"));

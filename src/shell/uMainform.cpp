@@ -272,6 +272,7 @@ void TMainform::splitWorkArea()
         bm = 220;
         TKVSXEAppIniSettings::SetBusMonWidth(220);
     }
+    m_busMonWidth = bm;
     rectRight->setMinimumWidth(160);
     QList<int> sizes;
     int rest = width() - bm;
@@ -347,6 +348,7 @@ void TMainform::buildMainPageWidgets()
     splitMain->addWidget(rectRight);
     splitMain->setStretchFactor(0, 1);
     splitMain->setStretchFactor(1, 0);
+    connect(splitMain, &QSplitter::splitterMoved, this, [this] { m_busMonWidth = rectRight->width(); });
     mainLay->addWidget(splitMain, 1);
 }
 
@@ -665,8 +667,8 @@ void TMainform::saveGeometryToSettings()
     TKVSXEAppIniSettings::SetWidth(g.width());
     // The bus monitor's width as the user left it; unchanged when the page
     // was never made.
-    if (m_mainPageMade)
-        TKVSXEAppIniSettings::SetBusMonWidth(rectRight->width());
+    if (m_mainPageMade && m_busMonWidth > 0)
+        TKVSXEAppIniSettings::SetBusMonWidth(m_busMonWidth);
     saveStyleToSettings();
 }
 

@@ -394,6 +394,10 @@ private:
         QString release;
     } m_update;
     bool m_mainPageMade = false;
+    // The bus monitor's width as the user gave it (the splitter dragged)
+    // or as it was set up; a narrower window or a wide editor that
+    // squeezes the panel for a while does not change it.
+    int m_busMonWidth = 0;
     bool m_followMembersQueued = false;
     bool m_shown = false;
     bool m_closing = false;

@@ -21,6 +21,7 @@
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/WrapLabel.h"
 #include "shell/MainNavigation.h"
 #include "shell/ZavPrinter.h"
 #include "shell/uMainform.h"
@@ -305,8 +306,9 @@ QWidget *TframePQN::buildConnectionsPage()
         t.img->setFixedSize(48, 48);
         t.io = label(t.rect, QStringLiteral("io") + s, QStringLiteral("..."));
         t.lblOC = label(t.rect, QStringLiteral("lblOC") + s, QStringLiteral("..."));
-        t.lblConn = label(t.rect, QStringLiteral("lblConn") + s);
-        t.lblConn->setWordWrap(true);
+        // The target's name on as many lines as it takes, also a name
+        // without a blank: the tile never widens the editor.
+        t.lblConn = new trv::ui::WrapLabel(t.rect, QStringLiteral("lblConn") + s);
         QFont nf = t.lblConn->font();
         nf.setBold(true);
         t.lblConn->setFont(nf);

@@ -10,6 +10,8 @@
 
 #include "actions/frANDLogic.h"
 #include "actions/frInsertMember.h"
+#include "editors/climate/frQTH.h"
+#include "editors/input/frPQN.h"
 #include "data/DataMod.h"
 #include "data/ToSyncWriter.h"
 #include "members/MemberListModel.h"
@@ -577,6 +579,49 @@ TEST_F(Screens, StatesReachedInUse)
         ASSERT_TRUE(andEditor->Slots[0].lbl->isVisible());
         QTest::mouseClick(andEditor->Slots[0].lbl, Qt::LeftButton);
         look(QStringLiteral("AND editor, the line on the wide name selected"), "and-line-selected");
+    }
+
+    // The input editor with a line on the wide name, the thermostat display
+    // with its start and stop heating lines on it: the lines cut the name,
+    // the window keeps its width and the bus monitor its own.
+    {
+        const int busMonitor = main->rectRight->width();
+        const struct {
+            const char *key, *editorClass, *picture;
+            std::function<QList<QPushButton *>(QWidget *)> inserts;
+        } lineEditors[] = {
+            {"PQN", "TframePQN", "pqn-wide-name",
+             [](QWidget *e) { return QList<QPushButton *>{static_cast<TframePQN *>(e)->imgInsertStart}; }},
+            {"QTH", "TframeQTH", "qth-wide-name",
+             [](QWidget *e) {
+                 auto *q = static_cast<TframeQTH *>(e);
+                 return QList<QPushButton *>{q->imgInsertStart, q->Image8};
+             }},
+        };
+        for (const auto &e : lineEditors) {
+            SCOPED_TRACE(e.key);
+            const QString member = MemberFor({QString::fromLatin1(e.key)});
+            ASSERT_FALSE(member.isEmpty());
+            SelectMember(member);
+            Open(QString::fromLatin1(e.key));
+            QWidget *editor = main->Navigation->Dispatcher().editor(QString::fromLatin1(e.editorClass));
+            ASSERT_NE(editor, nullptr);
+            for (QPushButton *insert : e.inserts(editor)) {
+                ASSERT_TRUE(insert && insert->isVisible());
+                PickerDriver pick;
+                insert->click();
+                settle(50);
+                ASSERT_TRUE(pick.IsOpen());
+                ASSERT_TRUE(pick.Choose(wide));
+                settle(30);
+                ASSERT_FALSE(pick.Functions().isEmpty());
+                ASSERT_TRUE(pick.Press(pick.Functions().first()));
+                settle(50);
+            }
+            look(QStringLiteral("%1, lines on the wide name").arg(QString::fromLatin1(e.key)), e.picture);
+            EXPECT_EQ(main->frameGeometry().width(), room.width());
+            EXPECT_EQ(main->rectRight->width(), busMonitor) << "the bus monitor keeps its width";
+        }
     }
 
     // The audio interface and the relay card, every page.

@@ -292,10 +292,11 @@ protected:
         // has it: exactly 1024 x 768, or a laptop's 1366 x 768.
         strict = area.width() >= 1024 && area.height() >= 768;
         // Under a window manager the main window's frame takes the screen
-        // and its title bar the top of it: what the window shows has that
-        // much less height. The offscreen platform draws no frame, so the
-        // window is given the room a framed one has.
-        room = strict ? area.adjusted(0, kTitleBar, 0, 0) : area;
+        // and its title bar the top of it, and a desktop's panel the bottom
+        // of the screen: what the window shows has that much less height
+        // (1024 x 710 on the start size). The offscreen platform draws no
+        // frame, so the window is given the room a framed one has.
+        room = strict ? area.adjusted(0, kTitleBar, 0, -kPanel) : area;
         main->resize(strict ? room.size() : QSize(1024, 768));
         main->move(room.topLeft());
         main->show();
@@ -684,6 +685,8 @@ protected:
     // The height a window manager's title bar takes (about 20 px, a little
     // more here so that a theme with a taller one is covered too).
     static constexpr int kTitleBar = 24;
+    // The height of a desktop's panel (a task bar) at the screen's bottom.
+    static constexpr int kPanel = 34;
     QRect area;
     // The room the main window has within its frame on that screen.
     QRect room;

@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QPushButton>
 
 using namespace shelltest;
@@ -564,4 +565,38 @@ TEST_F(OpenProject, TheStartsNetworkChecksGoOnceTheWindowIsPainted)
         EXPECT_EQ(quietWeb.requestCount(QStringLiteral("/")), checks);
         trv::shell::SetNetworkChecksAfterFirstPaint(false);
     }
+}
+
+// The bus monitor keeps the width the user gave it: squeezed for a while
+// (a window narrower than the working area and the panel need) it is saved
+// as it was, not a few pixels narrower at every close; dragged, it is
+// saved as dragged.
+TEST_F(OpenProject, BusMonitorKeepsTheWidthTheUserGaveIt)
+{
+    const auto showMainPage = [&] {
+        start();
+        main->resize(1000, 700);
+        main->show();
+        main->tcMaster->setCurrentWidget(main->tiMain);
+        trv::test::settle(50);
+    };
+    TKVSXEAppIniSettings::SetBusMonWidth(260);
+    showMainPage();
+    ASSERT_EQ(main->rectRight->width(), 260);
+    // Squeezed: the working area needs all but 200 px of the split.
+    main->tcMain->setMinimumWidth(main->splitMain->width() - 200);
+    trv::test::settle(50);
+    ASSERT_LT(main->rectRight->width(), 260);
+    main->close();
+    EXPECT_EQ(TKVSXEAppIniSettings::BusMonWidth(), 260);
+
+    // Dragged to 300 px: saved so.
+    showMainPage();
+    QList<int> sizes = main->splitMain->sizes();
+    sizes.front() += sizes.back() - 300;
+    sizes.back() = 300;
+    main->splitMain->setSizes(sizes);
+    emit main->splitMain->splitterMoved(main->splitMain->width() - 300, 1);
+    main->close();
+    EXPECT_EQ(TKVSXEAppIniSettings::BusMonWidth(), 300);
 }
