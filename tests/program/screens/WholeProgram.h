@@ -676,8 +676,19 @@ protected:
         for (QWidget *cover : scope->findChildren<QWidget *>(QStringLiteral("rectBlurrMain"))) {
             if (!cover->isVisible())
                 continue;
-            QTest::mouseMove(cover, QPoint(2, 2));
-            QTest::mouseMove(cover, QPoint(4, 4));
+            // A point of the cover that nothing lies over (the pop-up lies
+            // over part of it, on a low window over its top left corner).
+            QPoint free(2, 2);
+            QWidget *window = cover->window();
+            for (int y = 2; y < cover->height(); y += 16)
+                for (int x = 2; x < cover->width(); x += 16)
+                    if (window->childAt(cover->mapTo(window, QPoint(x, y))) == cover) {
+                        free = QPoint(x, y);
+                        y = cover->height();
+                        break;
+                    }
+            QTest::mouseMove(cover, free);
+            QTest::mouseMove(cover, free + QPoint(2, 2));
             EXPECT_FALSE(cover->isVisible()) << "the mouse on the cover closes its pop-up";
         }
     }
