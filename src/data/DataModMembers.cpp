@@ -213,13 +213,15 @@ QString TDataModuleKVS::DisplayDetailTexts(bool Funct, bool Flank)
     try {
         DataSet &ds = *SelDataSet;
         QString flankPart, fctPart;
+        // The flank and the function are stored by their Dutch names: the
+        // line shows them in the language of the screens.
         if (Flank) {
             const QString f = fieldText(ds, "AFlank");
-            flankPart = f.isEmpty() ? QStringLiteral(" ") : QStringLiteral("  (@ ") + f + QLatin1Char(')');
+            flankPart = f.isEmpty() ? QStringLiteral(" ") : QStringLiteral("  (@ ") + trv::promptText(f) + QLatin1Char(')');
         }
         if (Funct) {
             const QString f = fieldText(ds, "Afct");
-            fctPart = f.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" -> ") + f;
+            fctPart = f.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" -> ") + trv::promptText(f);
         }
         if (fieldText(ds, "ActionID").isEmpty())
             return {};

@@ -411,11 +411,13 @@ QWidget *TDMX::buildTests()
     btnBlue = button(gb, QStringLiteral("btnBlue"), QStringLiteral("Blauw"), QStringLiteral("Stuur de module naar blauw"));
     QPushButton *all[] = {btnReset, btnSet, btnToggle, btnStatus, btnCurrentLoop, btnLoopsInOrder,
                           btnRandom, btnRainbow, btnStop, btnRed, btnGreen, btnBlue};
+    // Three to a row: four longer captions side by side (in French) made
+    // the tests and the live colour wider than the window leaves the editor.
     for (int i = 0; i < 12; ++i) {
         all[i]->setMinimumWidth(0);
-        g->addWidget(all[i], i / 4, i % 4);
+        g->addWidget(all[i], i / 3, i % 3);
     }
-    g->setRowStretch(3, 1);
+    g->setRowStretch(4, 1);
     connect(btnStatus, &QPushButton::clicked, this, [this] { AskStatus(); });
     connect(btnCurrentLoop, &QPushButton::clicked, this, [this] { SendLoopCommand(ShownLoop()); });
     connect(btnLoopsInOrder, &QPushButton::clicked, this, [this] { SendLoopCommand(5); });

@@ -620,7 +620,12 @@ TEST_F(Screens, StatesReachedInUse)
             }
             look(QStringLiteral("%1, lines on the wide name").arg(QString::fromLatin1(e.key)), e.picture);
             EXPECT_EQ(main->frameGeometry().width(), room.width());
-            EXPECT_EQ(main->rectRight->width(), busMonitor) << "the bus monitor keeps its width";
+            // On a screen smaller than the window's least size everything
+            // shares what there is (the window scrolls); from the start
+            // size on the editor takes nothing of the bus monitor.
+            if (strict) {
+                EXPECT_EQ(main->rectRight->width(), busMonitor) << "the bus monitor keeps its width";
+            }
         }
     }
 
