@@ -22,6 +22,18 @@ tile() { # list name colour size label
     echo "$name" >> "$list/list.txt"
 }
 
+# A module group's picture on the home page's tiles, drawn smaller than its
+# 96 pixels there: its label as large as the tile takes it, whatever its
+# length ("GLW1Ks" as large as "SWCs" allows).
+grouptile() { # list name colour size
+    list=$1; name=$2; colour=$3; size=$4
+    r=$((size / 7)); e=$((size - 3)); w=$((size * 86 / 96)); h=$((size * 44 / 96))
+    convert -size ${size}x${size} xc:none -fill "$colour" -draw "roundrectangle 2,2,$e,$e,$r,$r" \
+        \( -background none -fill white -font DejaVu-Sans-Bold -size ${w}x${h} -gravity center label:"$name" \) \
+        -gravity center -composite -strip "$list/$name.png"
+    echo "$name" >> "$list/list.txt"
+}
+
 # The add-member screen's tiles: a module of the family colour with its
 # label and, for a module with channels, one slot per channel; a partial
 # picture (a position of a box) lights the slot of that position.
@@ -130,7 +142,7 @@ done
 
 for n in Audios MVDs CJ8s GLW1Ks PQNs ir_s AKQs SWCs RTCs Sensors QSXs HQIs QTHs; do
     c=$(family "${n%s}")
-    tile ilModGroups "$n" "$c" 96
+    grouptile ilModGroups "$n" "$c" 96
     tile ilModGroupsThumbs "$n" "$c" 32
 done
 

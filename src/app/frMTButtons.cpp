@@ -18,6 +18,7 @@
 #include "shell/MainNavigation.h"
 #include "shell/uMainform.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QEnterEvent>
 #include <QFrame>
@@ -601,7 +602,12 @@ void TframeMTButtons::imgNewNavClick()
         makeCurrentExport();
         const int n = nav->recordCount();
         name = QStringLiteral("Nav") + QString::number(n + 1) + QString::number(RandomNumber());
-        const int glyph = gpNavImage->Glyph();
+        // The glyph the page picker shows; where it shows none (the first
+        // page of an export) the house, so that the new page is not drawn
+        // as an empty square.
+        int glyph = gpNavImage->Glyph();
+        if (glyph <= 0)
+            glyph = std::max(1, int(ZavCStuff::instance().imgToucMobList.indexOf(QStringLiteral("Huis Algemeen"))));
         page.Append(nav, QStringLiteral("imgNewNavClick"), [&] {
             nav->fieldByName(QStringLiteral("NAME")).setAsString(Fitted(nav, "NAME", name));
             nav->fieldByName(QStringLiteral("SCREEN")).setAsString(Fitted(nav, "SCREEN", name));

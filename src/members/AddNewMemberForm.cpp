@@ -13,6 +13,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/EditorPage.h"
+#include "shell/NavigationTiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -715,8 +716,17 @@ void TAddNewMemberForm::imgSWC1RMouseEnter(const QString &tile)
         trv::logException(QStringLiteral("TAddNewMember.imgSWC1RMouseEnter"), e);
     }
     const QVariantList v = found.toList();
-    lblModuleCode->setText(v.size() == 2 ? v.at(0).toString() : QString());
-    lblModuleDesc->setText(v.size() == 2 ? v.at(1).toString() : QString());
+    QString code = v.size() == 2 ? v.at(0).toString() : QString();
+    QString desc = v.size() == 2 ? v.at(1).toString() : QString();
+    // A module the catalogue has no row for (the airco interface, the Sonos
+    // player): the tile's own code and its type's description.
+    if (code.isEmpty())
+        if (const TTileDef *t = TAddNewMember::FindTile(tile)) {
+            code = t->BoxDesc;
+            desc = TNavigationTiles::GetTileNote(t->BoxDesc);
+        }
+    lblModuleCode->setText(code);
+    lblModuleDesc->setText(desc);
 }
 
 void TAddNewMemberForm::btnCreateMemberClick()

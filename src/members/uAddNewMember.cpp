@@ -664,7 +664,7 @@ const std::vector<TTileDef> &TAddNewMember::Tiles()
         tile("imgMVDIP54", "Bewegingsdetector buiten", 5, "MVD_32", "MVD IP54", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
         tile("imgQTH", "Therlostaatsensor verwarmen", 7, "QTH_52", "QTH", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
         tile("imgHCQ", "Thermostaatsensor verwarmen & koelen", 31, "HCQ_55", "HCQ", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
-        tile("imgHVQ", "Thermostaatsensor verwarmen & koelen", 34, "HVQ_183", "HVQ", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
+        tile("imgHVQ", "Fujitsu Airco ModBus", 34, "HVQ_183", "HVQ", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
         tile("imgPHQ", "Lichtsensor", 11, "PHQ_93", "PHQ", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
         tile("imgANQ", "Windsensor", 13, "ANQ_112", "ANQ", 1, 1, 1, false, R::Sensors, 0, S::Leave, L::Single, false),
         tile("imgAKQI", "Codeklavier inbouw", 6, "AKQ_42", "Codeklavier inbouw", 1, 1, 1, false, R::Access, 0, S::Leave, L::Single, false),
@@ -684,7 +684,7 @@ const std::vector<TTileDef> &TAddNewMember::Tiles()
         tile("imgQAD", "Muziek Audac", 22, "QAD_161", "QAD", 1, 1, 1, false, R::Audio, 0, S::Leave, L::Single, false),
         tile("imgQNV", "Muziek NuvoRS232", 15, "QNV_151", "QNV", 1, 1, 1, false, R::Audio, 0, S::Leave, L::Single, false),
         tile("imgNuvoP", "Nuvo player", 26, "NuVoP", "NuVoP", 4, 1, 1, false, R::Audio, 0, S::Leave, L::Single, false),
-        tile("imgSonosPlayer", "Nuvo player", 266, "SonosP", "SonosP", 4, 1, 1, false, R::Audio, 0, S::Leave, L::Single, false),
+        tile("imgSonosPlayer", "Sonos player", 266, "SonosP", "SonosP", 4, 1, 1, false, R::Audio, 0, S::Leave, L::Single, false),
         tile("imgVirtM", "SoftwareMember", 4, "VirtM", "VirtM", 10, 1, 1, false, R::Software, 0, S::Leave, L::Single, false),
     };
     return t;

@@ -832,11 +832,19 @@ void TframePQN::fillTiles()
         const QString memo = trv::currentText(ds, QStringLiteral("PQNMEMO"));
         t.lblSwDetail->setText(memo.isEmpty() ? QString() : QStringLiteral("KnopInfo: \n") + memo);
         const int fl = trv::currentInt(ds, QStringLiteral("FLANK"));
+        // A connection with a target is a button (or an LED that follows a
+        // member) before the module tells its state: drawn so, open (off);
+        // only a connection without one keeps the "?".
+        const bool target = !trv::currentText(ds, QStringLiteral("ActionID")).isEmpty();
         if ((fl == flank::Output || fl == flank::OutputInverse) && trv::currentInt(ds, QStringLiteral("FUNCTION")) == 0) {
             // An output that follows a member: the member's name.
             t.lblConn->setText(trv::currentText(ds, QStringLiteral("AName")));
+            if (target)
+                setTilePicture(i, imgLedOff);
             continue;
         }
+        if (target)
+            setTilePicture(i, imgNotPressed);
         if (TheVersionNr >= 24)
             MultiPushFree();
         if (i == MPPosition && TheVersionNr >= 24)

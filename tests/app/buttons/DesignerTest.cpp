@@ -10,6 +10,7 @@
 #include "app/frMTMain.h"
 #include "app/uImageSelecter.h"
 #include "data/DataMod.h"
+#include "data/TRV_CStuff.h"
 #include "data/TRV_TheLocations.h"
 #include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"
@@ -149,6 +150,20 @@ TEST_F(Designer, ThePreviewScalesAndItsBackgroundFollowsTheChoice)
     // Without colour: white in a light style.
     f->cbColor->setChecked(false);
     EXPECT_EQ(f->rectPreview->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+// A page made while the page picker shows no glyph (the first page of an
+// export) gets the house, not the empty "no picture" square.
+TEST_F(Designer, ANewPageWithoutAChosenGlyphGetsTheHouse)
+{
+    ASSERT_NO_FATAL_FAILURE(Enter());
+    f->gpNavImage->SetGlyphOrNone(0);
+    f->imgNewNavClick();
+    const QString house = QString::number(ZavCStuff::instance().imgToucMobList.indexOf(QStringLiteral("Huis Algemeen")));
+    EXPECT_NE(house, QStringLiteral("-1"));
+    EXPECT_EQ(column(QStringLiteral("SELECT IMAGE FROM MTNAV WHERE \"NAME\" = ?"), {f->ClickNavName}), QStringList{house});
+    ASSERT_NE(f->NavTile(f->ClickNavName), nullptr);
+    EXPECT_EQ(QString::number(f->NavTile(f->ClickNavName)->Glyph()), house);
 }
 
 TEST_F(Designer, NewPagesCopiesAndDeletes)

@@ -210,6 +210,15 @@ TEST_F(InputLines, TilesShowTheirActionsAndTheSectionItsLines)
     ASSERT_NE(f, nullptr);
     // An output that follows a member shows that member.
     EXPECT_EQ(f->tiles[3].lblConn->text(), QStringLiteral("Lamp hal"));
+    // Before the module tells their states, a connection with a target is
+    // drawn as an open button (an LED that follows a member: off), one
+    // without as not defined.
+    const struct {
+        int tile;
+        const char *picture;
+    } pictures[] = {{1, "imgNotPressed"}, {4, "imgLedOff"}, {5, "imgNotDefined"}, {6, "imgNotDefined"}};
+    for (const auto &p : pictures)
+        EXPECT_EQ(f->tiles[size_t(p.tile - 1)].img->property("picture").toString(), QLatin1String(p.picture)) << p.tile;
     // Connection 1 uses all four lines: no insert image, no empty panel.
     EXPECT_EQ(f->lblSwitchData->text(), QStringLiteral("Aansluiting: 1"));
     for (int k = 1; k <= 4; ++k)

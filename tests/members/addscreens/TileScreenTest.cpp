@@ -347,9 +347,9 @@ TEST_F(TileScreen, HoverPreview)
     };
     const Case cases[] = {
         {"imgMVDPL", "MVD-PL", "Plafondbewegingsmelder"},
-        {"imgHVQ", "", ""},
+        {"imgHVQ", "HVQ", "Fujitsu Airco ModBus"},
         {"imgSWC4R", "SWC-4R", "Quad relaismodule 4 enkelpolige wisselcontacten"},
-        {"imgSonosPlayer", "", ""},
+        {"imgSonosPlayer", "SonosP", "Sonos player"},
         {"imgNuvoP", "NuvoP", "Wifi Nuvoplayer"},
     };
     for (const Case &k : cases) {
