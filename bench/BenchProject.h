@@ -28,15 +28,17 @@ struct Project {
 
     // connect: the shared data module is made and connected to it (else
     // the file is left for the program to open). lineNames: every line a
-    // name of its own (else none).
-    explicit Project(bool connect = true, int members = kMembers, bool lineNames = false)
+    // name of its own (else none). linesPerMember: the relay lines of each
+    // member (1,000 for a million lines on a thousand members).
+    explicit Project(bool connect = true, int members = kMembers, bool lineNames = false,
+                     int linesPerMember = kLinesPerMember)
     {
         if (!tdb.ok()) {
             std::cerr << "no database: " << tdb.error().toStdString() << "\n";
             return;
         }
         try {
-            trv::test::fillScaleProject(tdb.db(), {members, kLinesPerMember, lineNames});
+            trv::test::fillScaleProject(tdb.db(), {members, linesPerMember, lineNames});
         } catch (const std::exception &e) {
             std::cerr << "filling the project: " << e.what() << "\n";
             return;

@@ -10,8 +10,9 @@
 // (member list, where-used search, settings, languages, moving logic), the
 // RGBW palette's tab first shown, the thermostat display's text
 // confirmed with Enter, a sensor picked for it, the DMX module programmed,
-// an RGBW palette series written, and the code keyboards and DMX opened
-// again after the project was reopened), ten
+// an RGBW palette series written, the code keyboards and DMX opened
+// again after the project was reopened, and each family's tile clicked as
+// the first thing after a reopen of its own), ten
 // minutes of bus traffic at 240 words a second (a saturated serial bus)
 // with the bus-monitor day file on, the link lost for two of those minutes
 // while programming words are sent (the offline queue) and found again, a
@@ -21,6 +22,9 @@
 // not counted). The minutes run on the program's virtual clock; the words go
 // through a fake bus over loopback TCP. A watch (StallWatch) notes every
 // time the loop did not turn for more than 50 ms, with the phase.
+//
+// TRAMVELO_BENCH_LINES=1000000 makes the project a million action lines
+// (still 1,000 members).
 //
 // Prints the stalls (with the window thread's own processor time in each),
 // the longest gap of each phase and the first turn of start (making the
@@ -48,6 +52,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "shell/MainNavigation.h"
+#include "shell/NavigationTiles.h"
 #include "shell/frBaseNavigation.h"
 #include "shell/TramveloMain.h"
 #include "shell/uMainform.h"
@@ -56,6 +61,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
@@ -395,6 +401,51 @@ public:
     // keyboards and DMX opened again.
     bool reopen(const QString &project)
     {
+        if (!reopenOnly(project))
+            return false;
+        open<QWidget>(QStringLiteral("open AKQ after reopen"), akq);
+        open<QWidget>(QStringLiteral("open AQP after reopen"), aqp);
+        open<QWidget>(QStringLiteral("open DMX after reopen"), dmx);
+        m_window.Navigation->btnHomeClick();
+        turn(100);
+        return true;
+    }
+
+    // Each family's tile clicked as the first thing after the project was
+    // opened again: the first editor of the family, with the tables it
+    // reads not read yet in this open. False when a reopen failed or the
+    // project shows no tiles.
+    bool familyTilesAfterReopen(const QString &project)
+    {
+        std::vector<QString> names;
+        for (TNavTile *t : m_window.Navigation->NavTiles().Tiles())
+            if (auto *name = t->findChild<QLabel *>(QStringLiteral("lblName")))
+                names.push_back(name->text());
+        for (const QString &name : names) {
+            if (!reopenOnly(project))
+                return false;
+            TNavTile *tile = nullptr;
+            for (TNavTile *t : m_window.Navigation->NavTiles().Tiles())
+                if (auto *l = t->findChild<QLabel *>(QStringLiteral("lblName")); l && l->text() == name)
+                    tile = t;
+            if (!tile) {
+                std::fprintf(stderr, "no tile %s after the reopen\n", qPrintable(name));
+                return false;
+            }
+            label(QStringLiteral("tile ") + name);
+            QTest::mouseClick(tile, Qt::LeftButton);
+            turn(300);
+            label(QStringLiteral("Home"));
+            m_window.Navigation->btnHomeClick();
+            turn(100);
+        }
+        return !names.empty();
+    }
+
+private:
+    // The project closed and opened again from the chooser, on its tiles.
+    bool reopenOnly(const QString &project)
+    {
         label(QStringLiteral("reopen"));
         m_window.OpenBaseNavigation();
         turn(50);
@@ -407,15 +458,9 @@ public:
         chooser->lvProjects->setCurrentItem(items.first());
         chooser->OpenSelectedLocalProject();
         turn(300);
-        open<QWidget>(QStringLiteral("open AKQ after reopen"), akq);
-        open<QWidget>(QStringLiteral("open AQP after reopen"), aqp);
-        open<QWidget>(QStringLiteral("open DMX after reopen"), dmx);
-        m_window.Navigation->btnHomeClick();
-        turn(100);
         return true;
     }
 
-private:
     // A window a menu item opened, closed as its user closes it.
     void closeWindowOf(const char *className)
     {
@@ -473,8 +518,14 @@ int main(int argc, char **argv)
     // Every folder's screens, as the main block registers them.
     RegisterProgramScreens();
 
-    std::fprintf(stderr, "making the project database...\n");
-    benchproject::Project project(false);
+    // TRAMVELO_BENCH_LINES=<n>: the project's action lines (100,000 unless
+    // said), spread over its thousand members.
+    bool linesGiven = false;
+    const int lines = qEnvironmentVariableIntValue("TRAMVELO_BENCH_LINES", &linesGiven);
+    const int linesPerMember = linesGiven && lines > 0 ? std::max(1, lines / benchproject::kMembers)
+                                                       : benchproject::kLinesPerMember;
+    std::fprintf(stderr, "making the project database (%d lines)...\n", linesPerMember * benchproject::kMembers);
+    benchproject::Project project(false, benchproject::kMembers, false, linesPerMember);
     if (!project.ok)
         return 100;
     ZavTheLocations &loc = ZavTheLocations::instance();
@@ -554,6 +605,7 @@ int main(int argc, char **argv)
             pathsDone = paths.dmxProgramming() && pathsDone;
             pathsDone = paths.rgbwSeries(*prompts, *clock) && pathsDone;
             pathsDone = paths.reopen(QStringLiteral("Villa")) && pathsDone;
+            pathsDone = paths.familyTilesAfterReopen(QStringLiteral("Villa")) && pathsDone;
         }
         if (!pathsDone)
             for (const QString &text : prompts->shown)
