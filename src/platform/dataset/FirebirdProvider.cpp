@@ -7,6 +7,7 @@
 #include "platform/log/Log.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -375,9 +376,27 @@ OffThreadReading::Read FirebirdProvider::prepareRead(const FetchRequest &request
     bool ownOrder = false;
     const QString sql = selectFor(sorted, ownOrder);
     const FieldDefList fields = request.fields.isEmpty() ? m_fields : request.fields;
+    // Counted from here, so that a close of the connection while the
+    // window waits (its window closed) stops the read and waits for it
+    // before it detaches; rows taken after such a close are refused.
+    const std::shared_ptr<db::OffThreadReads> reads = m_db.offThreadReads();
+    const quint64 closes = reads->closes();
+    reads->begin();
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    auto end = [reads, ended] {
+        if (!ended->exchange(true))
+            reads->end();
+    };
+    // Ended also when the read is never run.
+    auto unrun = std::shared_ptr<void>(nullptr, [end](void *) { end(); });
     Read r;
-    r.rows = [this, attachment, sql, fields, ownOrder](FetchSink &sink) {
-        return fetchDirect(attachment, sql, fields, ownOrder, sink);
+    r.rows = [this, attachment, sql, fields, ownOrder, reads, end, unrun](FetchSink &sink) {
+        const auto ending = qScopeGuard(end);
+        return fetchDirect(attachment, sql, fields, ownOrder, sink, reads.get());
+    };
+    r.done = [reads, closes, name = m_providerName] {
+        if (reads->closes() != closes)
+            throw Error(QStringLiteral("EDatabaseError"), QStringLiteral("%1: the database was closed while its rows were read").arg(name));
     };
     return r;
 }
@@ -388,7 +407,7 @@ bool FirebirdProvider::fetchDirect(const QString &sql, const FieldDefList &field
 }
 
 bool FirebirdProvider::fetchDirect(unsigned attachment, const QString &sql, const FieldDefList &fields, bool ownOrder,
-                                   FetchSink &sink) const
+                                   FetchSink &sink, const db::OffThreadReads *reads) const
 {
     isc_db_handle db = attachment;
     if (!db)
@@ -436,6 +455,8 @@ bool FirebirdProvider::fetchDirect(unsigned attachment, const QString &sql, cons
     QByteArray blob;
     // The next row into the buffers; false after the last.
     auto next = [&] {
+        if (reads && reads->stopAsked())
+            throw Error(QStringLiteral("EDatabaseError"), QStringLiteral("%1: the database is being closed").arg(m_providerName));
         const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, q.sqlda());
         if (fetched && fetched != 100)
             failed();

@@ -54,8 +54,10 @@ private:
     bool fetchDirect(const QString &sql, const FieldDefList &fields, bool ownOrder, FetchSink &sink);
     // The same on an attachment handle taken before: touches no member but
     // the provider's name, so it may run on another thread.
+    // reads: the connection's reads on other threads, when this is one of
+    // them (it stops, throwing, when the connection closes).
     bool fetchDirect(unsigned attachment, const QString &sql, const FieldDefList &fields, bool ownOrder,
-                     FetchSink &sink) const;
+                     FetchSink &sink, const db::OffThreadReads *reads = nullptr) const;
     // The query of a fetch and whether the dataset sorts the rows itself.
     QString selectFor(const FetchRequest &request, bool &ownOrder) const;
     const Column *columnOf(const QString &fieldName) const;

@@ -9,6 +9,10 @@
 // opens on them on the window thread as DataSet::open would. Any other
 // provider reads in place. Opening the same dataset again while its rows
 // are being read fails (EDatabaseError) and leaves that read to open it.
+// What only the read needed is let go, and the freed memory given back to
+// the system, on the pool thread as well. The connection closed meanwhile
+// (the window closed while it waited) stops the read between two rows and
+// the open fails (EDatabaseError): the dataset stays closed.
 //
 // For a screen being shown, where nothing else is under way: the wait runs
 // the window's queued calls in the middle of the caller (a timer's step, a

@@ -154,8 +154,33 @@ bool Database::tryOpen(const QString &where)
     }
 }
 
+void OffThreadReads::begin()
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_running;
+}
+
+void OffThreadReads::end()
+{
+    QMutexLocker lock(&m_mutex);
+    if (--m_running == 0)
+        m_ended.wakeAll();
+}
+
+void OffThreadReads::stopAndWait()
+{
+    QMutexLocker lock(&m_mutex);
+    m_stop = true;
+    while (m_running > 0)
+        m_ended.wait(&m_mutex);
+    m_stop = false;
+    ++m_closes;
+}
+
 void Database::close()
 {
+    // A reader on another thread stops between two rows first.
+    m_reads->stopAndWait();
     if (m_db.isValid() && m_db.isOpen()) {
         if (m_inTransaction)
             m_db.rollback();

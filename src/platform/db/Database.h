@@ -20,6 +20,10 @@
 #include <QString>
 #include <QVariant>
 #include <QList>
+#include <QMutex>
+#include <QWaitCondition>
+#include <atomic>
+#include <memory>
 
 namespace trv::db {
 
@@ -32,6 +36,34 @@ struct ConnectionParams {
 // True when the name points at a server ("host:path" / "host/port:path"),
 // false for a plain path of the embedded engine.
 bool isServerName(const QString &database);
+
+// The reads of a connection's attachment that run on other threads (a
+// large table read while the window waits, OffThreadReading): the
+// connection's close asks them to stop and waits until they have, so that
+// it never detaches under a reader. A read begins on the connection's own
+// thread and ends on the reading one.
+class OffThreadReads {
+public:
+    // Counted from now until end().
+    void begin();
+    void end();
+    // Polled by the reader between rows: the connection is being closed.
+    bool stopAsked() const { return m_stop.load(std::memory_order_relaxed); }
+    // Counts the closes of the connection: a read whose rows are taken
+    // after a close belongs to a project that is gone.
+    quint64 closes() const { return m_closes.load(); }
+
+    // The connection's close: asks the reads under way to stop, waits for
+    // them, then counts the close.
+    void stopAndWait();
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_ended;
+    int m_running = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<quint64> m_closes{0};
+};
 
 class Database {
 public:
@@ -75,6 +107,8 @@ public:
 
     // The Qt connection, for code that needs QSqlQuery directly.
     QSqlDatabase handle() const { return m_db; }
+    // The reads of this connection's attachment on other threads.
+    const std::shared_ptr<OffThreadReads> &offThreadReads() const { return m_reads; }
 
     // Counts the statements of this process that may have changed a schema
     // (anything run through exec that is not INSERT/UPDATE/DELETE/MERGE):
@@ -97,6 +131,7 @@ private:
     QString m_openedAs;           // the name this object holds open
     QString m_lastClass;
     QString m_lastError;
+    std::shared_ptr<OffThreadReads> m_reads = std::make_shared<OffThreadReads>();
 };
 
 } // namespace trv::db

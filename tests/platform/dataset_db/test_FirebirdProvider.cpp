@@ -1,14 +1,19 @@
 // Datasets applied to a temporary embedded Firebird database.
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FirebirdProvider.h"
+#include "platform/dataset/OffThreadOpen.h"
 #include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
 #include "support/TempDatabase.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <optional>
 
 using namespace trv;
@@ -633,4 +638,122 @@ TEST(FirebirdProvider, AReadThatFailsPartWayLeavesTheDataSetAsItWas)
     f.db.exec("DELETE FROM NUMS WHERE N = 0");
     ds.reload();
     EXPECT_EQ(ds.recordCount(), 10);
+}
+
+namespace {
+
+// The Firebird provider whose off-thread read waits, at the point asked
+// for, until the connection is being closed (as the window closes while a
+// large table is read), then goes on.
+class ReadsUntilTheClose : public FirebirdProvider {
+public:
+    enum class Pause { None, AtFirstRow, AfterLastRow };
+    using FirebirdProvider::FirebirdProvider;
+    Pause pause = Pause::None;
+    std::atomic<bool> reached{false}, closeAsked{false};
+
+    Read prepareRead(const FetchRequest &request) override
+    {
+        Read r = FirebirdProvider::prepareRead(request);
+        if (r.rows)
+            r.rows = [this, rows = r.rows](FetchSink &sink) {
+                Pausing p(sink, *this);
+                const bool read = rows(p);
+                if (pause == Pause::AfterLastRow)
+                    waitForTheClose();
+                return read;
+            };
+        return r;
+    }
+
+private:
+    void waitForTheClose()
+    {
+        if (reached.exchange(true))
+            return;
+        QDeadlineTimer deadline(10000);
+        while (!closeAsked.load() && !deadline.hasExpired())
+            QThread::msleep(1);
+    }
+
+    struct Pausing : FetchSink, TypedRows {
+        FetchSink &inner;
+        ReadsUntilTheClose &owner;
+        TypedRows *typed = nullptr;
+        Pausing(FetchSink &s, ReadsUntilTheClose &o) : inner(s), owner(o) {}
+        void begin(const FieldDefList &fields, bool inOrder, size_t rows) override { inner.begin(fields, inOrder, rows); }
+        void row(std::vector<QVariant> &values) override
+        {
+            inner.row(values);
+            rowIn();
+        }
+        TypedRows *typedRows() override
+        {
+            typed = inner.typedRows();
+            return typed ? this : nullptr;
+        }
+        void startRow() override { typed->startRow(); }
+        void putInt(int f, int v) override { typed->putInt(f, v); }
+        void putText(int f, const char *utf8, size_t bytes) override { typed->putText(f, utf8, bytes); }
+        void putValue(int f, QVariant &&v) override { typed->putValue(f, std::move(v)); }
+        void endRow() override
+        {
+            typed->endRow();
+            rowIn();
+        }
+        void rowIn()
+        {
+            if (owner.pause == Pause::AtFirstRow)
+                owner.waitForTheClose();
+        }
+    };
+};
+
+} // namespace
+
+TEST(FirebirdProvider, AConnectionClosedWhileItsRowsAreReadElsewhereLeavesTheDataSetClosed)
+{
+    using Pause = ReadsUntilTheClose::Pause;
+    Fixture f;
+    ASSERT_TRUE(f.tdb.ok()) << f.tdb.error().toStdString();
+    for (int n = 1; n <= 200; ++n)
+        f.db.exec("INSERT INTO NUMS (N, NAME) VALUES (?, ?)", {n, QStringLiteral("rij %1").arg(n)});
+    const std::pair<Pause, const char *> cases[] = {{Pause::None, "closed before the read begins"},
+                                                    {Pause::AtFirstRow, "closed while rows come in"},
+                                                    {Pause::AfterLastRow, "closed once all rows are in"}};
+    for (const auto &[pause, what] : cases) {
+        SCOPED_TRACE(what);
+        if (!f.db.isOpen())
+            f.db.open();
+        auto provider = std::make_shared<ReadsUntilTheClose>(f.db, "NUMS");
+        provider->pause = pause;
+        DataSet ds(QStringLiteral("cdsNums"));
+        ds.setProvider(provider);
+        bool closedMeanwhile = false;
+        // What the window runs while it waits: its window closed, the
+        // project's connection with it.
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                QDeadlineTimer deadline(10000);
+                while (pause != Pause::None && !provider->reached.load() && !deadline.hasExpired())
+                    QThread::msleep(1);
+                provider->closeAsked = true;
+                f.db.close();
+                closedMeanwhile = true;
+            },
+            Qt::QueuedConnection);
+        EXPECT_THROW(openOffWindowThread(ds), Error);
+        EXPECT_TRUE(closedMeanwhile);
+        EXPECT_FALSE(f.db.isOpen());
+        EXPECT_FALSE(ds.active());
+        EXPECT_EQ(ds.recordCount(), 0);
+        QCoreApplication::processEvents();
+    }
+    // Opened again, the table reads whole.
+    f.db.open();
+    DataSet again(QStringLiteral("cdsNums"));
+    again.setProvider(std::make_shared<FirebirdProvider>(f.db, "NUMS"));
+    openOffWindowThread(again);
+    EXPECT_EQ(again.recordCount(), 200);
 }
