@@ -3,6 +3,7 @@
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Filter.h"
 #include "platform/log/Log.h"
 
 #include <QHash>
@@ -364,10 +365,13 @@ QString TProjectLookups::StepMachineName(const QString &table, const QString &ow
     const QString key = table + QLatin1Char('/') + QString::number(startLine);
     auto lines = m_startLines.find(key);
     if (lines == m_startLines.end()) {
-        // The start line of every host of the table, in one pass.
+        // The start line of every host of the table, in one pass over the
+        // lines of that number (a large project has a million others).
         lines = m_startLines.insert(key, {});
         const TTable *t = FindTable(table);
         if (std::unique_ptr<trv::DataSet> rows = t ? cursor(t->dataSet) : nullptr) {
+            // A refused filter is logged by the dataset: the walk then reads all.
+            rows->setFiltered(rows->setFilter(trv::filters::equals(QStringLiteral("ACTIONNR"), startLine)));
             const int owner = rows->fieldByName(QStringLiteral("MEMBERID")).index();
             const int nr = rows->fieldByName(QStringLiteral("ACTIONNR")).index();
             const int target = rows->fieldByName(QStringLiteral("ACTIONID")).index();

@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 
 namespace {
@@ -64,7 +65,9 @@ QPixmap picture(const TImageList &list, int index, int side)
     return img.isNull() ? QPixmap() : QPixmap::fromImage(img).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-// The shared dataset of a table, opened through the facade when it is closed.
+// The shared dataset of a table, opened through the facade when it is
+// closed: its rows read on a worker while the window keeps painting (the
+// relay lines of a large project take a while).
 trv::DataSet *openedTable(const QString &dataSet, const QString &table)
 {
     trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->DataSetByName(dataSet) : nullptr;
@@ -74,7 +77,7 @@ trv::DataSet *openedTable(const QString &dataSet, const QString &table)
         if (table == QLatin1String("HQI"))
             TOpenDataSets::HQIOpen();
         else
-            TOpenDataSets::OpenADataSet(ds);
+            TOpenDataSets::OpenForScreen(dataSet);
     }
     if (!ds->active())
         throw trv::Error(QStringLiteral("EDatabaseError"), dataSet + QStringLiteral(" could not be opened"));
@@ -241,9 +244,26 @@ void TframeSearch::showLabels(int results, const QString &group, const QString &
 
 void TframeSearch::StartSearch(bool ViaSelection)
 {
+    Q_UNUSED(ViaSelection);
+    // While a table is read on a worker the window runs its queued calls:
+    // a search asked for meanwhile runs when this one has ended, for the
+    // member asked for last.
+    if (m_searching) {
+        m_searchAgain = true;
+        return;
+    }
+    m_searching = true;
+    const auto searching = qScopeGuard([this] { m_searching = false; });
+    do {
+        m_searchAgain = false;
+        searchOnce();
+    } while (m_searchAgain);
+}
+
+void TframeSearch::searchOnce()
+{
     // The walk reads private cursors only, so SelDataSet keeps its place
     // whoever started the search.
-    Q_UNUSED(ViaSelection);
     const QString id = frameSearchReturn.FindMemberID;
     if (!isMemberId(id))
         return;

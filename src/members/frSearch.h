@@ -16,7 +16,9 @@
 // dataset changes filter, master link or position, so the editor that
 // started the search finds its SelDataSet as it left it. A table that fails
 // is logged under its routine's name ("TframeSearch.AddSWCData") and the
-// search goes on with the next. Window thread, synchronous.
+// search goes on with the next. Window thread; a table not open yet has its
+// rows read on a worker while the window keeps painting (clicks and keys
+// wait), so the search returns once all is listed.
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
@@ -102,6 +104,8 @@ public:
     QLabel *imgSearch = nullptr;
 
 private:
+    void searchOnce();
+    bool m_searching = false, m_searchAgain = false;
     void walkTable(const regmap::TTable &table, regmap::TProjectLookups &lookups);
     void walkButtons(const regmap::TTable &table);
     void AddSearchResult(const QString &Location, const QString &LocationDetail, const QString &Origin,

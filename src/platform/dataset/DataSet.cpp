@@ -4,6 +4,7 @@
 #include "platform/dataset/FetchSink.h"
 #include "platform/dataset/Filter.h"
 #include "platform/core/Memory.h"
+#include "platform/core/Threads.h"
 #include "platform/log/Log.h"
 
 #include <QFile>
@@ -479,6 +480,10 @@ int DataSet::compareRowFields(const DataSetRow *a, const DataSetRow *b, int f, b
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         case SlotKind::Text:
+            // One number in the store is one text: a member's run of lines
+            // compares equal without looking at its characters.
+            if (l.textNumber(a, f) == l.textNumber(b, f))
+                return 0;
             return compareTexts(l.textAt(a, f), l.textAt(b, f), ci);
         case SlotKind::Double: {
             const double x = l.doubleAt(a, f), y = l.doubleAt(b, f);
@@ -884,7 +889,7 @@ struct DataSetTable::Loader {
         for (const Lost &l : losses)
             logError(ds.name() + QStringLiteral(".Open"), QStringLiteral("%1: %2%3; %4").arg(l.cls, from, l.what, l.then));
         const bool lost = !losses.empty();
-        texts.reset();
+        settle();
         ds.m_fileInStep.clear();
         table->nextAutoInc = qint64(maxAuto) + 1;
         table->logChanges = ds.m_logChanges;
@@ -894,12 +899,29 @@ struct DataSetTable::Loader {
         ds.attach(std::move(table));
         ds.finishOpen();
         if (rows >= kGiveBackRows) {
-            const qint64 back = memory::giveBackFreed();
+            if (givenBack < 0)
+                givenBack = memory::giveBackFreed();
             logInfo(QStringLiteral("%1.Open: %2 rows, %3 KiB freed by the read given back to the system")
-                        .arg(ds.name()).arg(rows).arg(back / 1024));
+                        .arg(ds.name()).arg(rows).arg(givenBack / 1024));
         }
         return lost;
     }
+
+    // Once every row is in: what only the reading needed (the texts read so
+    // far) let go, and with many rows what the read freed given back to the
+    // system. On the thread that read them when that is another than the
+    // window's (it touches the new table only), else in finish.
+    void settle()
+    {
+        texts.reset();
+        // The list grew by doubling while the rows came: up to half of it
+        // unused (a copy of a million pointers takes a few milliseconds).
+        if (table && table->rows.capacity() - table->rows.size() >= kGiveBackRows)
+            table->rows.shrink_to_fit();
+        if (table && table->rows.size() >= kGiveBackRows && givenBack < 0 && !onGuiThread())
+            givenBack = memory::giveBackFreed();
+    }
+    qint64 givenBack = -1; // bytes given back by settle; -1: not yet
 
     // From this many rows on, an open gives what its reading freed back to
     // the system (the time that takes is small beside the read's).
@@ -955,7 +977,10 @@ void DataSetTable::openFromProvider(DataSet &ds, bool closeFirst, bool offWindow
         req.fields = ds.m_defs;
     // The sink fills a table of its own: the dataset itself is only read
     // (its field layout) until the rows are all there.
-    const bool read = offWindowThread && readOffWindowThread(ds, req, sink);
+    const bool read = offWindowThread && readOffWindowThread(ds, req, sink, [&sink] {
+        if (sink.loader)
+            sink.loader->settle();
+    });
     if (!read)
         fetchRows(*ds.m_provider, req, sink);
     if (!sink.loader)
@@ -1576,6 +1601,29 @@ void DataSet::rebuildView(bool keepCurrent)
     DataSetRow *keep = keepCurrent ? m_cur : nullptr;
     m_view.clear();
     const bool filterOn = m_filtered && m_filterExpr;
+    // A filter that reads one text field only ("ActionID = '1007919'", the
+    // tiles' versions) answers alike for every row with that text: it is
+    // asked once per text of the table's store, not once per row.
+    const RowLayout &layout = m_table->layout;
+    const int textField = filterOn ? m_filterExpr->onlyTextOf() : -1;
+    const bool byText = textField >= 0 && layout.stored(textField) && layout.kind(textField) == SlotKind::Text;
+    std::vector<qint8> answers; // per text number: -1 not asked yet, else 0 or 1
+    qint8 nullAnswer = -1;
+    if (byText)
+        answers.assign(layout.textNumbers(), -1);
+    const auto matches = [&](const DataSetRow *r) {
+        if (!byText)
+            return filterMatches(r);
+        qint8 *answer = nullptr;
+        switch (layout.tag(r, textField)) {
+        case RowLayout::Native: answer = &answers[layout.textNumber(r, textField)]; break;
+        case RowLayout::Null: answer = &nullAnswer; break;
+        default: return filterMatches(r);
+        }
+        if (*answer < 0)
+            *answer = filterMatches(r) ? 1 : 0;
+        return *answer == 1;
+    };
     if (!checkLink && !filterOn) {
         m_view.assign(lo, hi);
     } else {
@@ -1590,7 +1638,7 @@ void DataSet::rebuildView(bool keepCurrent)
             const DataSetRow *r = *it;
             if (checkLink && !masterMatch(r))
                 continue;
-            if (filterOn && !filterMatches(r))
+            if (filterOn && !matches(r))
                 continue;
             m_view.push_back(*it);
         }

@@ -17,6 +17,7 @@
 #include <QVariant>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -245,7 +246,9 @@ struct DataSetTable {
     // the window thread waits, when its provider can; false when nothing
     // was read there (the rows are then to be read in place). Whether ds's
     // rows are being read so.
-    static bool readOffWindowThread(DataSet &ds, const FetchRequest &request, FetchSink &sink);
+    // afterRows runs there too, once every row is in the sink.
+    static bool readOffWindowThread(DataSet &ds, const FetchRequest &request, FetchSink &sink,
+                                    const std::function<void()> &afterRows);
     static bool beingReadOffWindowThread(const DataSet &ds);
 
 private:

@@ -770,6 +770,33 @@ bool FilterExpr::matches(const FilterRow &row) const
     return m_root->eval(OtherRow{row});
 }
 
+namespace {
+// The field every leaf under n reads as text (or -2 for none yet), -1 when
+// a leaf reads anything else.
+int textLeafField(const FilterExpr::Node &n, int field)
+{
+    using N = FilterExpr::Node;
+    switch (n.kind) {
+    case N::And:
+    case N::Or:
+        field = textLeafField(*n.a, field);
+        return field == -1 ? -1 : textLeafField(*n.b, field);
+    case N::Not: return textLeafField(*n.a, field);
+    case N::Const: return field;
+    case N::CmpText:
+    case N::Like:
+    case N::IsNull: return field == -2 || field == n.field ? n.field : -1;
+    default: return -1;
+    }
+}
+} // namespace
+
+int FilterExpr::onlyTextOf() const
+{
+    const int f = m_root ? textLeafField(*m_root, -2) : -1;
+    return f < 0 ? -1 : f;
+}
+
 namespace filters {
 
 QString quoted(const QString &text)

@@ -58,6 +58,12 @@ public:
 
     const QString &text() const { return m_text; }
 
+    // The one field the expression reads, when it reads no other and only
+    // its text or whether it is NULL (comparisons of text, LIKE, IS NULL,
+    // joined by AND, OR, NOT): every row with the same text of that field
+    // gets the same answer. -1 otherwise.
+    int onlyTextOf() const;
+
     struct Node;
 
 private:

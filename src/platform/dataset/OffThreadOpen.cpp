@@ -33,7 +33,8 @@ void openOffWindowThread(DataSet &ds)
 
 bool DataSetTable::beingReadOffWindowThread(const DataSet &ds) { return readingOffWindowThread().contains(&ds); }
 
-bool DataSetTable::readOffWindowThread(DataSet &ds, const FetchRequest &request, FetchSink &sink)
+bool DataSetTable::readOffWindowThread(DataSet &ds, const FetchRequest &request, FetchSink &sink,
+                                       const std::function<void()> &afterRows)
 {
     auto *off = onGuiThread() ? dynamic_cast<OffThreadReading *>(ds.m_provider.get()) : nullptr;
     if (!off)
@@ -44,7 +45,11 @@ bool DataSetTable::readOffWindowThread(DataSet &ds, const FetchRequest &request,
     bool read = false;
     readingOffWindowThread().insert(&ds);
     const auto reading = qScopeGuard([&ds] { readingOffWindowThread().remove(&ds); });
-    awaitOffWindowThread([&] { read = r.rows(sink); });
+    awaitOffWindowThread([&] {
+        read = r.rows(sink);
+        if (read && afterRows)
+            afterRows();
+    });
     if (read && r.done)
         r.done();
     return read;

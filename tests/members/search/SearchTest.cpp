@@ -4,6 +4,7 @@
 // what stays untouched or usable when a table or the search fails.
 #include "members/MemberEditors.h"
 #include "members/frSearch.h"
+#include "members/RegisterMap.h"
 
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
@@ -189,6 +190,32 @@ TEST_F(Search, EveryLineThatNamesTheMemberWithItsRole)
     EXPECT_EQ(app.value("Button").toString(), "B7");
     EXPECT_EQ(app.value("Screen").toString(), "Scherm1");
     EXPECT_EQ(app.value("Export").toString(), "1");
+}
+
+TEST_F(Search, ASearchAskedForWhileTablesAreReadRunsAfterItAlone)
+{
+    // The tables are read on a worker, the window runs its queued calls
+    // meanwhile: another search asked for then.
+    for (trv::DataSet *ds : DataModuleKVS->TableDataSets())
+        if (ds != DataModuleKVS->cdsMembers && regmap::FindTable(ds->name()))
+            ds->close();
+    bool asked = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            Find("S1");
+            asked = true;
+        },
+        Qt::QueuedConnection);
+    Find("T1");
+    ASSERT_TRUE(asked);
+    const QStringList shown = Items();
+    EXPECT_EQ(frame->FindMemberName, "Trap");
+    Find("S1");
+    EXPECT_EQ(shown, Items());
+    EXPECT_FALSE(shown.isEmpty());
+    Find("T1");
+    EXPECT_EQ(Items(), kResultsOfT1);
 }
 
 TEST_F(Search, TheEditorsDataSetIsAsItWas)
