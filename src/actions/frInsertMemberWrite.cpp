@@ -93,34 +93,37 @@ bool TframeInsertMember::postLines()
     for (const TPendingLine &p : pending)
         if (p.ds && std::none_of(cursors.begin(), cursors.end(), [&](const auto &c) { return c.first == p.ds; }))
             cursors.emplace_back(p.ds, p.ds->recNo());
-    bool ok = true;
-    for (const TPendingLine &p : pending) {
-        if (p.presetOnly)
-            continue; // closed without a choice: the caller's line stays as it was
-        if (!p.ds) {
-            trv::logError(page.Where(p.method), QStringLiteral("the action lines went before their post"));
-            ok = false;
-            continue;
-        }
-        DataSet &ds = *p.ds;
-        const bool there = page.Guard(p.method, [&] {
+    // The lines of one choice (a set and its reset, a switch's two or
+    // three lines) are stored together or not at all.
+    const int countBefore = m_linesWritten;
+    const QList<TWrittenLine> writtenBefore = m_written;
+    const bool stored = page.StoreTogether(QStringLiteral("postLines"), [&] {
+        for (const TPendingLine &p : pending) {
+            if (p.presetOnly)
+                continue; // closed without a choice: the caller's line stays as it was
+            if (!p.ds)
+                throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the action lines went before their post"));
+            DataSet &ds = *p.ds;
             ds.setRecNo(p.recNo);
             if (ds.recNo() != p.recNo)
                 throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("line %1 of the view is gone").arg(p.recNo));
-        });
-        if (!there || !page.Edit(&ds, p.method, [&] {
-                for (const auto &fill : p.fills)
-                    fill(ds);
-            })) {
-            ok = false;
-            continue;
+            if (!page.Edit(&ds, p.method, [&] {
+                    for (const auto &fill : p.fills)
+                        fill(ds);
+                }))
+                throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("line %1 was not written").arg(p.recNo));
+            NoteLineWritten(ds);
         }
-        NoteLineWritten(ds);
+    });
+    if (!stored) {
+        // Nothing of the choice reached the database: nothing was written.
+        m_linesWritten = countBefore;
+        m_written = writtenBefore;
     }
     for (const auto &[ds, recNo] : cursors)
         if (ds && recNo > 0)
             page.Guard(QStringLiteral("postLines"), [ds = ds, recNo = recNo] { ds->setRecNo(recNo); });
-    return ok;
+    return stored;
 }
 
 void TframeInsertMember::holdLines()

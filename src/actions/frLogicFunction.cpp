@@ -1048,15 +1048,22 @@ void TframeLogicFunction::ProgramFunction()
         trv::DataSet *ds = SelectTheRows();
         if (!ds)
             return;
-        if (h == THost::P1) {
-            for (int p = 1; p <= 5; ++p) {
-                if (!positionOn(p))
-                    break;
-                if (!ds->fieldByName(QStringLiteral("ACTIONID")).asString().isEmpty()
-                    && ds->fieldByName(QStringLiteral("FUNCTION")).asInteger() != 128)
-                    page.Edit(ds, QStringLiteral("btnProgramClick"), [&] { ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(128); });
-            }
-        }
+        // The lines' functions reach the database together before anything
+        // is sent; a function the database did not take whole is not
+        // programmed.
+        if (h == THost::P1
+            && !page.StoreTogether(QStringLiteral("btnProgramClick"), [&] {
+                   for (int p = 1; p <= 5; ++p) {
+                       if (!positionOn(p))
+                           break;
+                       if (!ds->fieldByName(QStringLiteral("ACTIONID")).asString().isEmpty()
+                           && ds->fieldByName(QStringLiteral("FUNCTION")).asInteger() != 128
+                           && !page.Edit(ds, QStringLiteral("btnProgramClick"),
+                                         [&] { ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(128); }))
+                           throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("line %1 was not written").arg(p));
+                   }
+               }))
+            return;
         ds->first();
         const int rows = ds->recordCount();
         for (int i = 0; i < rows; ++i)

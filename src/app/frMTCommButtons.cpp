@@ -177,37 +177,42 @@ void TframeMTCommButtons::btnURLOKClick()
     DataSet *but = buts();
     DataSet *act = acts();
     QString name;
-    page.Guard(QStringLiteral("btnURLOKClick"), [&] {
+    // A new button, its lines and its address are stored together or not
+    // at all.
+    const bool stored = page.StoreTogether(QStringLiteral("btnURLOKClick"), [&] {
         if (ChangeButton) {
             if (but->locate(QStringLiteral("NAME"), {ClickButName}))
                 name = ClickButName;
-            return;
+        } else {
+            makeCurrentExport();
+            DataModuleKVS->TheNewButton.clear();
+            if (!DataModuleKVS->CreateButtonNActions(act, but, 4)
+                || !but->locate(QStringLiteral("NAME"), {DataModuleKVS->TheNewButton}))
+                throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the new button was not stored"));
+            name = DataModuleKVS->TheNewButton;
+            // These buttons are on no page: their lines are named after the button.
+            const QList<QVariant> lines = RowKeys(act, QStringLiteral("MTCOMMACTID"));
+            for (const QVariant &id : lines)
+                if (act->locate(QStringLiteral("MTCOMMACTID"), {id})
+                    && !page.Edit(act, QStringLiteral("btnURLOKClick/Action"), [&] {
+                           act->fieldByName(QStringLiteral("SCREEN")).setAsString(QString());
+                           act->fieldByName(QStringLiteral("NAME")).setAsString(Fitted(act, "NAME", name));
+                       }))
+                    throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("a line of the new button was not stored"));
         }
-        makeCurrentExport();
-        DataModuleKVS->TheNewButton.clear();
-        DataModuleKVS->CreateButtonNActions(act, but, 4);
-        if (DataModuleKVS->TheNewButton.isEmpty() || !but->locate(QStringLiteral("NAME"), {DataModuleKVS->TheNewButton}))
+        if (name.isEmpty())
             return;
-        name = DataModuleKVS->TheNewButton;
-        // These buttons are on no page: their lines are named after the button.
-        const QList<QVariant> lines = RowKeys(act, QStringLiteral("MTCOMMACTID"));
-        for (const QVariant &id : lines)
-            if (act->locate(QStringLiteral("MTCOMMACTID"), {id}))
-                page.Edit(act, QStringLiteral("btnURLOKClick/Action"), [&] {
-                    act->fieldByName(QStringLiteral("SCREEN")).setAsString(QString());
-                    act->fieldByName(QStringLiteral("NAME")).setAsString(Fitted(act, "NAME", name));
-                });
+        if (!page.Edit(but, QStringLiteral("btnURLOKClick"), [&] {
+                but->fieldByName(QStringLiteral("ACTIONID")).setAsString(kNoId);
+                but->fieldByName(QStringLiteral("BUTCAP")).setAsString(Fitted(but, "BUTCAP", edURLCaption->text()));
+                but->fieldByName(QStringLiteral("STARTIT")).setAsString(Fitted(but, "STARTIT", edURLPath->text()));
+                if (!ChangeButton)
+                    but->fieldByName(QStringLiteral("SCREEN")).setAsString(QString());
+            }))
+            throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the button's address was not stored"));
     });
-    if (!name.isEmpty()) {
-        page.Edit(but, QStringLiteral("btnURLOKClick"), [&] {
-            but->fieldByName(QStringLiteral("ACTIONID")).setAsString(kNoId);
-            but->fieldByName(QStringLiteral("BUTCAP")).setAsString(Fitted(but, "BUTCAP", edURLCaption->text()));
-            but->fieldByName(QStringLiteral("STARTIT")).setAsString(Fitted(but, "STARTIT", edURLPath->text()));
-            if (!ChangeButton)
-                but->fieldByName(QStringLiteral("SCREEN")).setAsString(QString());
-        });
+    if (stored && !name.isEmpty())
         ClickButName = name;
-    }
     SetButtons();
     closeAddressPanel();
     ChangeButton = false;

@@ -560,6 +560,20 @@ void TDataModuleKVS::cdsModuleAfterPost(DataSet &ds, AfterPost hook)
             trv::logError(where, QStringLiteral("not programmed: %1 change(s) could not be saved").arg(failed));
             return;
         }
+        // Inside a group of writes the module learns the row when the group
+        // is stored (its writers read what the database holds), and not at
+        // all when nothing of the group is.
+        if (TStoreTogether::AfterCommit(*this, [this, hook, memberId, nr, where] { programModule(hook, memberId, nr, where); }))
+            return;
+        programModule(hook, memberId, nr, where);
+    } catch (const std::exception &e) {
+        trv::logException(where, e);
+    }
+}
+
+void TDataModuleKVS::programModule(AfterPost hook, const QString &memberId, int nr, const QString &where)
+{
+    try {
         const TModuleWriters &w = ModuleWriters();
         switch (hook) {
         case AfterPost::RGBW: if (w.ProgramDB2Mod_RGBW) w.ProgramDB2Mod_RGBW(memberId, nr); break;
@@ -674,6 +688,11 @@ void TDataModuleKVS::cdsMTActBeforePost(DataSet &ds)
 trv::ReconcileAction TDataModuleKVS::cdsReconcileError(DataSet &ds, const trv::ReconcileError &e)
 {
     trv::logError(QStringLiteral("DataModuleKVS.cdsReconcileError/") + ds.name(), e.errorClass + QStringLiteral(": ") + e.message);
+    // A row of a group of writes: nothing of the group is stored, so the
+    // row is not tried again with each later write of the group; the group
+    // tells the user once, at its end.
+    if (TStoreTogether::NoteRefusal(*this, ds, e))
+        return trv::ReconcileAction::Cancel;
     trv::prompts().message(e.message, trv::PromptKind::Error);
     return trv::ReconcileAction::Skip;
 }
@@ -1035,11 +1054,12 @@ void TDataModuleKVS::UpdateDictionaries(const trv::DataSet &members)
 // ---------------------------------------------------------------------------
 // App-designer buttons
 
-void TDataModuleKVS::CreateButtonNActions(DataSet *ActDataSet, DataSet *ButDataSet, int Rows)
+bool TDataModuleKVS::CreateButtonNActions(DataSet *ActDataSet, DataSet *ButDataSet, int Rows)
 {
     Q_UNUSED(Rows);
     if (!ActDataSet || !ButDataSet)
-        return;
+        return false;
+    TStoreTogether together(*this);
     try {
         ButDataSet->setFiltered(false);
         const int n = ButDataSet->recordCount() + 1;
@@ -1072,5 +1092,12 @@ void TDataModuleKVS::CreateButtonNActions(DataSet *ActDataSet, DataSet *ButDataS
         ButDataSet->locate(QStringLiteral("NAME"), {TheNewButton});
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TDataModuleKVS.CreateButtonNActions"), e);
+        together.Fail();
     }
+    if (together.Commit())
+        return true;
+    trv::logError(QStringLiteral("TDataModuleKVS.CreateButtonNActions"),
+                  QStringLiteral("EDatabaseError: the button and its action rows were not stored"));
+    TheNewButton.clear();
+    return false;
 }

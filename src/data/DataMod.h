@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <map>
 #include <set>
@@ -264,9 +265,11 @@ public:
     // Rebuilds in full when they were never built, and on a home server,
     // whose members others may change too.
     void UpdateDictionaries(const trv::DataSet &members);
-    // Appends a button and its four action rows; the new button is current
-    // at the end. Rows is not used.
-    void CreateButtonNActions(trv::DataSet *ActDataSet, trv::DataSet *ButDataSet, int Rows);
+    // Appends a button and its four action rows, stored together (a part of
+    // the caller's TStoreTogether group when one is open); the new button is
+    // current at the end. False, logged, when they were not all stored:
+    // then none of them is. Rows is not used.
+    bool CreateButtonNActions(trv::DataSet *ActDataSet, trv::DataSet *ButDataSet, int Rows);
 
     // Applies the dataset's pending changes (ApplyUpdates(0)) and returns the
     // number of rows the database refused. An apply that stores nothing (every
@@ -369,6 +372,8 @@ public:
     // False while an apply made through ApplyUpdates stored nothing.
     static bool StoredSomething(const trv::DataSet &ds);
     void cdsModuleAfterPost(trv::DataSet &ds, datamod::AfterPost hook);
+    // The module writer of hook for the member's record nr.
+    void programModule(datamod::AfterPost hook, const QString &memberId, int nr, const QString &where);
     void cdsAfterInsert(trv::DataSet &ds);
     void cdsFloorAfterInsert(trv::DataSet &ds);
     void cdsRoomAfterInsert(trv::DataSet &ds);
@@ -427,30 +432,64 @@ private:
 
 // What one action of the user stores reaches the project database in one
 // transaction of the instance's connection, committed when the scope ends
-// (or at Commit): one wait for the disk instead of one per table and row.
-// The applies inside store as they do without it (a refused row stays
-// pending, the others are kept). When the commit fails nothing of it is
-// stored: the open tables it wrote read their rows again, so that they show
-// what the database holds (the members' dictionaries too), each on the row
-// that was current when that row is still there, the failure is
-// logged and Commit returns false. Without a local connection, or inside a
-// transaction that is open already (whose owner commits), it does nothing.
-// Window thread, like the connection.
+// (or at Commit): one wait for the disk instead of one per table and row,
+// and the group whole or not at all. When a row of it is refused (its apply
+// fails), when the writes are given up (Fail) or when the commit fails,
+// nothing of it is stored: the transaction is rolled back, the open tables
+// it wrote drop what they still hold pending and read their rows again, so
+// that they show what the database holds (the members' dictionaries too),
+// each on the row that was current when that row is still there; the
+// failure is logged and Commit returns false. Inside a group that is open
+// already (whose owner commits) a scope adds nothing of its own, but its
+// refused rows and its Fail undo the whole group as well, and its Commit
+// says whether its own part went well. Without a local connection it only
+// tells refused rows. Window thread, like the connection.
 class TStoreTogether {
 public:
-    explicit TStoreTogether(TDataModuleKVS &dm);
+    // What a row the database refuses does to the group: it undoes the
+    // whole group, or (for a group whose rows are worth having without it,
+    // told and tried again with the table's next save) it stays pending in
+    // its table and the others are stored.
+    enum class TRefusedRow { UndoesTheGroup, StaysPending };
+    explicit TStoreTogether(TDataModuleKVS &dm, TRefusedRow refused = TRefusedRow::UndoesTheGroup);
     ~TStoreTogether();
     TStoreTogether(const TStoreTogether &) = delete;
     TStoreTogether &operator=(const TStoreTogether &) = delete;
 
-    // Commits now; false when the commit failed (then as described above).
-    // Later calls return the first one's answer.
+    // The writes did not all happen (a step threw or gave up halfway): the
+    // group is not to be stored. A scope left by an exception fails too.
+    void Fail();
+    // A row that the database refused while a group of dm's connection is
+    // open: the group notes it (and tells the user once, at its end, when
+    // nothing of it is stored). False when no such group is open.
+    static bool NoteRefusal(const TDataModuleKVS &dm, const trv::DataSet &ds, const trv::ReconcileError &e);
+    // What must wait until a group of dm's connection is stored (a module
+    // writer reads what the database holds): run after its commit, dropped
+    // when nothing of it is stored. False when no such group is open.
+    static bool AfterCommit(const TDataModuleKVS &dm, std::function<void()> step);
+    // Commits now; false when a row was refused, the group failed or the
+    // commit failed (then as described above). Later calls return the first
+    // one's answer.
     bool Commit();
 
 private:
+    // Reads the tables the group wrote again; returns their names.
+    QStringList undo();
+
     TDataModuleKVS &m_dm;
     trv::db::Database *m_db = nullptr; // set while this scope's transaction is open
+    TStoreTogether *m_outer = nullptr;  // the group this scope is a part of
+    TStoreTogether *m_before = nullptr; // the group open (elsewhere) when this one began
+    bool m_done = false;
     bool m_ok = true;
+    bool m_failed = false;
+    QString m_database;
+    quint64 m_refusedBefore = 0;
+    int m_uncaught = 0; // exceptions in flight when the scope began
+    // The first refusal of the group, told when nothing of it is stored.
+    QString m_refusal;
+    std::vector<std::function<void()>> m_afterCommit;
+    TRefusedRow m_refusedRow = TRefusedRow::UndoesTheGroup;
     // The table datasets' write counts when the transaction began.
     std::vector<std::pair<trv::DataSet *, quint64>> m_writesBefore;
 };

@@ -9,6 +9,7 @@
 #include "data/TRV_CStuff.h"
 #include "data/ToSyncWriter.h"
 #include "data/uOpenDataSets.h"
+#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FetchSink.h"
 #include "platform/dataset/FirebirdProvider.h"
@@ -16,6 +17,7 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -42,10 +44,19 @@ QHash<QString, quint64> &tableWrites()
     return w;
 }
 
+// Rows a project database refused per database file in this process, so
+// that a group of writes (TStoreTogether) can tell that one of its rows was
+// not stored.
+QHash<QString, quint64> &refusedRows()
+{
+    static QHash<QString, quint64> r;
+    return r;
+}
+
 class TWriteTrackingProvider : public trv::DataProvider, public trv::StreamingProvider, public trv::OffThreadReading {
 public:
-    TWriteTrackingProvider(std::shared_ptr<trv::DataProvider> inner, QString table)
-        : m_inner(std::move(inner)), m_table(std::move(table))
+    TWriteTrackingProvider(std::shared_ptr<trv::DataProvider> inner, QString database, const QString &table)
+        : m_inner(std::move(inner)), m_database(std::move(database)), m_table(m_database + QLatin1Char('|') + table)
     {
     }
     QString providerName() const override { return m_inner->providerName(); }
@@ -84,7 +95,15 @@ public:
                                                 const std::vector<trv::UpdateRecord> &records) override
     {
         const quint64 before = tableWrites().value(m_table);
-        std::vector<trv::UpdateResult> r = m_inner->applyUpdates(fields, keyField, records);
+        std::vector<trv::UpdateResult> r;
+        try {
+            r = m_inner->applyUpdates(fields, keyField, records);
+        } catch (...) {
+            ++refusedRows()[m_database];
+            throw;
+        }
+        if (r.size() < records.size() || std::any_of(r.begin(), r.end(), [](const trv::UpdateResult &x) { return !x.ok; }))
+            ++refusedRows()[m_database];
         if (std::any_of(r.begin(), r.end(), [](const trv::UpdateResult &x) { return x.ok; })) {
             quint64 &n = tableWrites()[m_table];
             ++n;
@@ -99,6 +118,7 @@ public:
 
 private:
     std::shared_ptr<trv::DataProvider> m_inner;
+    QString m_database;
     QString m_table; // database file + table
     quint64 m_seen = 0;
 };
@@ -112,8 +132,7 @@ TDataModuleKVS::ProviderFactory TDataModuleKVS::LocalProviders()
             return nullptr;
         auto fb = std::make_shared<trv::FirebirdProvider>(*dm.fdcLocal(), t.table, QStringLiteral("dsp") + t.shortName,
                                                           orderFields(t));
-        return std::make_shared<TWriteTrackingProvider>(std::move(fb),
-                                                        dm.fdcLocal()->params().database + QLatin1Char('|') + t.table);
+        return std::make_shared<TWriteTrackingProvider>(std::move(fb), dm.fdcLocal()->params().database, t.table);
     };
 }
 
@@ -122,9 +141,22 @@ bool TDataModuleKVS::StoredLocally(const trv::DataSet &ds)
     return dynamic_cast<const TWriteTrackingProvider *>(ds.provider().get()) != nullptr;
 }
 
-TStoreTogether::TStoreTogether(TDataModuleKVS &dm) : m_dm(dm)
+namespace {
+// The group of writes open now (the outermost scope), window thread only.
+TStoreTogether *openGroup = nullptr;
+} // namespace
+
+TStoreTogether::TStoreTogether(TDataModuleKVS &dm, TRefusedRow refused)
+    : m_dm(dm), m_uncaught(std::uncaught_exceptions()), m_refusedRow(refused)
 {
     trv::db::Database *db = dm.fdcLocal();
+    if (db)
+        m_database = db->params().database;
+    m_refusedBefore = refusedRows().value(m_database);
+    if (openGroup && openGroup->m_db == db) {
+        m_outer = openGroup;
+        return;
+    }
     if (!db || !db->isOpen() || db->inTransaction())
         return;
     for (trv::DataSet *ds : dm.TableDataSets())
@@ -133,6 +165,7 @@ TStoreTogether::TStoreTogether(TDataModuleKVS &dm) : m_dm(dm)
     try {
         db->startTransaction();
         m_db = db;
+        m_before = std::exchange(openGroup, this);
     } catch (const std::exception &e) {
         // Each apply then stores in a transaction of its own, as without the scope.
         trv::logException(QStringLiteral("TStoreTogether.Start"), e);
@@ -141,36 +174,107 @@ TStoreTogether::TStoreTogether(TDataModuleKVS &dm) : m_dm(dm)
 
 TStoreTogether::~TStoreTogether()
 {
+    if (std::uncaught_exceptions() > m_uncaught)
+        Fail();
     Commit();
+}
+
+bool TStoreTogether::NoteRefusal(const TDataModuleKVS &dm, const trv::DataSet &ds, const trv::ReconcileError &e)
+{
+    TStoreTogether *g = openGroup;
+    if (!g || !g->m_db || g->m_db != dm.fdcLocal())
+        return false;
+    if (g->m_refusedRow == TRefusedRow::StaysPending)
+        return false;
+    if (g->m_refusal.isEmpty())
+        g->m_refusal = e.message.isEmpty() ? ds.name() : e.message;
+    return true;
+}
+
+bool TStoreTogether::AfterCommit(const TDataModuleKVS &dm, std::function<void()> step)
+{
+    TStoreTogether *g = openGroup;
+    if (!g || !g->m_db || g->m_db != dm.fdcLocal())
+        return false;
+    g->m_afterCommit.push_back(std::move(step));
+    return true;
+}
+
+void TStoreTogether::Fail()
+{
+    m_failed = true;
+    for (TStoreTogether *g = m_outer; g; g = g->m_outer)
+        g->m_failed = true;
 }
 
 bool TStoreTogether::Commit()
 {
+    if (m_done)
+        return m_ok;
+    m_done = true;
+    const bool refused = refusedRows().value(m_database) != m_refusedBefore;
+    if (refused && m_refusedRow == TRefusedRow::UndoesTheGroup)
+        Fail();
     trv::db::Database *db = std::exchange(m_db, nullptr);
-    if (!db)
+    if (!db) {
+        // A part of a group (or no group at all): its owner stores or undoes.
+        m_ok = !m_failed;
         return m_ok;
-    try {
-        db->commit();
-        return m_ok;
-    } catch (const std::exception &e) {
-        trv::logException(QStringLiteral("TStoreTogether.Commit"), e);
+    }
+    openGroup = std::exchange(m_before, nullptr);
+    if (!m_failed) {
+        try {
+            db->commit();
+            std::vector<std::function<void()>> after;
+            after.swap(m_afterCommit);
+            for (const auto &step : after)
+                step();
+            return m_ok;
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("TStoreTogether.Commit"), e);
+        }
+    } else {
+        trv::logError(QStringLiteral("TStoreTogether.Commit"),
+                      refused ? QStringLiteral("EDatabaseError: a row of the group was refused; nothing of it was stored")
+                              : QStringLiteral("EDatabaseError: the group was not written whole; nothing of it was stored"));
     }
     m_ok = false;
+    if (!m_afterCommit.empty())
+        trv::logError(QStringLiteral("TStoreTogether.Commit"),
+                      QStringLiteral("%1 module write(s) not sent: nothing of the group was stored").arg(m_afterCommit.size()));
+    m_afterCommit.clear();
     try {
         db->rollback();
-    } catch (...) {
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TStoreTogether.Commit/rollback"), e);
     }
-    // The rows the open tables took as stored are not: they read the table
-    // again, so that they show (and later store) what the database holds.
+    undo();
+    // The user learns once what was refused (the rows' reconcile handler
+    // left it to the group).
+    if (!m_refusal.isEmpty())
+        trv::prompts().message(m_refusal, trv::PromptKind::Error);
+    return false;
+}
+
+QStringList TStoreTogether::undo()
+{
+    // The rows the open tables took as stored are not, and the refused ones
+    // wait no longer: they read the table again, so that they show (and
+    // later store) what the database holds.
     bool members = false;
+    QStringList undone;
     for (const auto &[ds, before] : m_writesBefore) {
         const auto *tracked = dynamic_cast<const TWriteTrackingProvider *>(ds->provider().get());
-        if (!tracked || tracked->writes() == before || !ds->active())
+        if (!tracked || !ds->active() || (tracked->writes() == before && ds->changeCount() == 0))
             continue;
+        undone << ds->name().mid(ds->name().startsWith(QLatin1String("cds")) ? 3 : 0);
         try {
+            if (ds->state() == trv::DataSetState::Edit || ds->state() == trv::DataSetState::Insert)
+                ds->cancel();
             // The row shown stays the current one (an editor's member, say).
             const QString key = ds->keyFieldName();
             const QVariant current = !key.isEmpty() && !ds->isEmpty() ? ds->fieldByName(key).value() : QVariant();
+            ds->cancelUpdates();
             ds->reload();
             if (current.isValid() && !current.isNull())
                 ds->locate(key, {current});
@@ -181,7 +285,7 @@ bool TStoreTogether::Commit()
     }
     if (members && !m_dm.IsPrivate())
         m_dm.CreateDictionaries();
-    return false;
+    return undone;
 }
 
 TToSyncWriter *TDataModuleKVS::ToSyncWriter()

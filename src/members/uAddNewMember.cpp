@@ -488,8 +488,9 @@ void TAddNewMember::createMember(const std::vector<TEntry> &list, int position)
     auto set = [&](const QString &f, const QVariant &v) { m.fieldByName(f).setValue(v); };
     auto idAt = [&](int pos) { return pos >= 1 && pos <= int(list.size()) ? list[size_t(pos - 1)].memberId : QString(); };
     // The member's row, its lines and its group's controls reach the disk
-    // in one commit. A step that throws leaves what was stored before it.
-    TStoreTogether together(dm);
+    // in one commit. A step that throws stores nothing of the member; a
+    // line refused on its own waits in its table.
+    TStoreTogether together(dm, TStoreTogether::TRefusedRow::StaysPending);
 
     m.append();
     try {

@@ -76,17 +76,24 @@ QString TEditorPage::Where(const QString &method) const
 
 bool TEditorPage::Edit(trv::DataSet *ds, const QString &method, const std::function<void()> &fill) const
 {
-    return trv::tryWriteRow(ds, Where(method), trv::RowWrite::Edit, fill);
+    return counted(trv::tryWriteRow(ds, Where(method), trv::RowWrite::Edit, fill));
 }
 
 bool TEditorPage::Append(trv::DataSet *ds, const QString &method, const std::function<void()> &fill) const
 {
-    return trv::tryWriteRow(ds, Where(method), trv::RowWrite::Append, fill);
+    return counted(trv::tryWriteRow(ds, Where(method), trv::RowWrite::Append, fill));
 }
 
 bool TEditorPage::Delete(trv::DataSet *ds, const QString &method) const
 {
-    return trv::tryDeleteRow(ds, Where(method));
+    return counted(trv::tryDeleteRow(ds, Where(method)));
+}
+
+bool TEditorPage::counted(bool written) const
+{
+    if (!written)
+        ++m_failedWrites;
+    return written;
 }
 
 bool TEditorPage::Guard(const QString &method, const std::function<void()> &step) const
@@ -106,9 +113,13 @@ bool TEditorPage::StoreTogether(const QString &method, const std::function<void(
     if (!DataModuleKVS)
         return Guard(method, writes);
     TStoreTogether together(*DataModuleKVS);
-    const bool ran = Guard(method, writes);
+    // A write that failed (and the writes given up after it) is no whole
+    // group either.
+    const quint64 failedBefore = m_failedWrites;
+    if (!Guard(method, writes) || m_failedWrites != failedBefore)
+        together.Fail();
     if (together.Commit())
-        return ran;
+        return true;
     trv::logError(Where(method), QStringLiteral("EDatabaseError: nothing of it was stored; its tables show what the database holds"));
     return false;
 }

@@ -183,12 +183,12 @@ public:
     bool Guard(const QString &method, const std::function<void()> &step) const;
     // Runs writes (a loop of Edit, Append, Delete or saves) as Guard does,
     // with what they store reaching the project database in one transaction
-    // (TStoreTogether, data/DataMod.h): one commit instead of one per row.
-    // When the commit fails nothing of it is stored, the tables it wrote
-    // read their rows again (so the editor shows what the database holds)
-    // and the failure is logged under Where(method). False when writes
-    // threw or the commit failed; a row refused on its own is its write's
-    // answer, as without the scope.
+    // (TStoreTogether, data/DataMod.h), all of it or none: when a row is
+    // refused, a write of the page fails (also when the writes then end
+    // early), the writes throw or the commit fails, nothing of it is
+    // stored, the tables it wrote read their rows again (so the editor shows
+    // what the database holds) and the failure is logged under
+    // Where(method). False then: send nothing of it to a module.
     bool StoreTogether(const QString &method, const std::function<void()> &writes) const;
 
     // ---- answers (bus/BusDecoder.h) ----------------------------------------
@@ -225,8 +225,12 @@ private:
     void releaseAnswers();
     void keep(const QString &name, TAnswerRoute route);
 
+    // Counts a row write that failed (a StoreTogether with one is not whole).
+    bool counted(bool written) const;
+
     QPointer<QWidget> m_owner;
     QString m_class;
+    mutable quint64 m_failedWrites = 0;
     std::vector<std::pair<QString, TAnswerRoute>> m_answers;
     std::vector<TRouteHandle> m_handles;
     std::vector<std::function<void()>> m_onClose;

@@ -281,6 +281,7 @@ protected:
         Db().exec(QStringLiteral("CREATE TRIGGER TEST_WRITES_%1 FOR %1 AFTER INSERT OR UPDATE OR DELETE AS BEGIN "
                                  "INSERT INTO TEST_WRITES VALUES (CURRENT_TRANSACTION, '%1'); END")
                       .arg(table));
+        m_noted << table;
         reattach();
     }
     int WritingTransactions(const QString &table = {})
@@ -289,45 +290,50 @@ protected:
             return Db().scalar(QStringLiteral("SELECT COUNT(DISTINCT TX) FROM TEST_WRITES")).toInt();
         return Db().scalar(QStringLiteral("SELECT COUNT(DISTINCT TX) FROM TEST_WRITES WHERE TBL = ?"), {table}).toInt();
     }
-    // While refusing, the database refuses to commit a transaction that
-    // wrote rows (or more) rows to the tables under NoteWrites: nothing of
-    // it is stored. More than one lets single writes through and stops the
-    // loops of them.
-    void RefuseCommits(bool refuse, int rows = 1)
+    // While refusing, the database refuses one row of each transaction: the
+    // rows-th row it writes to the tables under NoteWrites (a trigger before
+    // the row, as a check of the schema or a full page would): the rows
+    // before it and after it are taken. More than one lets single writes
+    // through and refuses a row in the middle of the groups of them.
+    void RefuseWrites(bool refuse, int rows = 1)
     {
         if (refuse) {
-            Db().exec(QStringLiteral("CREATE EXCEPTION TEST_NO_COMMIT 'no commit'"));
-            Db().exec(QStringLiteral("CREATE TRIGGER TEST_NO_COMMIT ACTIVE ON TRANSACTION COMMIT AS BEGIN "
-                                     "IF ((SELECT COUNT(*) FROM TEST_WRITES WHERE TX = CURRENT_TRANSACTION) >= %1) THEN "
-                                     "EXCEPTION TEST_NO_COMMIT; END")
-                          .arg(rows));
+            Db().exec(QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'row refused'"));
+            for (const QString &t : m_noted)
+                Db().exec(QStringLiteral("CREATE TRIGGER TEST_REFUSE_%1 FOR %1 BEFORE INSERT OR UPDATE OR DELETE AS BEGIN "
+                                         "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'TEST_REFUSED') IS NULL AND "
+                                         "(SELECT COUNT(*) FROM TEST_WRITES WHERE TX = CURRENT_TRANSACTION) >= %2) THEN BEGIN "
+                                         "RDB$SET_CONTEXT('USER_TRANSACTION', 'TEST_REFUSED', 1); EXCEPTION TEST_REFUSED; END END")
+                              .arg(t)
+                              .arg(rows - 1));
         } else {
-            Db().exec(QStringLiteral("DROP TRIGGER TEST_NO_COMMIT"));
-            Db().exec(QStringLiteral("DROP EXCEPTION TEST_NO_COMMIT"));
+            for (const QString &t : m_noted)
+                Db().exec(QStringLiteral("DROP TRIGGER TEST_REFUSE_%1").arg(t));
+            Db().exec(QStringLiteral("DROP EXCEPTION TEST_REFUSED"));
         }
         reattach();
     }
-    // Runs act, with the database refusing its commits (of rows rows or
-    // more) when refuse, and says in how many transactions rows of the
+    // Runs act, with the database refusing a row (the rows-th of each
+    // transaction) when refuse, and says in how many transactions rows of the
     // tables under NoteWrites reached the database meanwhile.
     int Storing(bool refuse, const std::function<void()> &act, int rows = 1)
     {
         const int before = WritingTransactions();
         if (refuse)
-            RefuseCommits(true, rows);
+            RefuseWrites(true, rows);
         act();
         if (refuse)
-            RefuseCommits(false);
+            RefuseWrites(false);
         return WritingTransactions() - before;
     }
-    // Whether log holds a refused commit and its report under where
+    // Whether log holds a refused group of writes and its report under where
     // ("TframeX.method").
     static bool LogsRefusedCommit(const LogCapture &log, const QString &where)
     {
         return log.contains(where) && log.contains(QStringLiteral("TStoreTogether.Commit"));
     }
     // One change of a table of cases, run first while the database refuses
-    // its commits, then as usual. Refused, what stored() reads stays as it
+    // one of its rows, then as usual. Refused, what stored() reads stays as it
     // was and the refused commit is logged under where; taken, taken()
     // checks the change and its rows reached the database in `commits`
     // transactions. shown() checks the screen after each run.
@@ -408,6 +414,7 @@ private:
     }
 
     std::unique_ptr<db::Database> own;
+    QStringList m_noted; // the tables under NoteWrites
 };
 
 } // namespace trv::test

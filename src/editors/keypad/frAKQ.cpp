@@ -686,18 +686,24 @@ void TframeAKQ::WriteTexts()
 {
     const akq::TScreenRow &s = akq::Screen(Chosen());
     const QString t1 = edText1->text(), t2 = edText2->text();
-    page.Guard(QStringLiteral("WriteTexts"), [&] {
+    // Both texts reach the database together, and only then the module.
+    const bool stored = page.StoreTogether(QStringLiteral("WriteTexts"), [&] {
         auto c = akqRows()->clone(true);
         const QString member = shownMember();
         for (const auto &[row, text] : {std::pair{s.textRow, t1}, std::pair{s.textRow + 4, t2}}) {
             if (!c->locate(kMemberRow, {member, row}))
                 throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("text row %1 is missing").arg(row));
-            page.Edit(c.get(), QStringLiteral("WriteTexts"), [&, &text = text] {
-                c->fieldByName(QStringLiteral("ACTIONID")).setAsString(QStringLiteral("DATAW"));
-                c->fieldByName(QStringLiteral("DATANAME")).setAsString(text);
-            });
+            if (!page.Edit(c.get(), QStringLiteral("WriteTexts"), [&, &text = text] {
+                    c->fieldByName(QStringLiteral("ACTIONID")).setAsString(QStringLiteral("DATAW"));
+                    c->fieldByName(QStringLiteral("DATANAME")).setAsString(text);
+                }))
+                throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("text row %1 was not written").arg(row));
         }
         TOpenDataSets::Save(QStringLiteral("AKQ"));
+    });
+    if (!stored)
+        return;
+    page.Guard(QStringLiteral("WriteTexts"), [&] {
         BusLink().Prog8CharText(t1, s.textRow - 200, akq::TextBank);
         BusLink().Prog8CharText(t2, s.textRow - 196, akq::TextBank);
     });

@@ -612,20 +612,19 @@ void TQSX::programTab()
         nrs.push_back(trv::currentInt(ds, QStringLiteral("ACTIONNR")));
     // The lines that follow a member carry no function: those that do are
     // stored so in one commit before anything is sent. A tab the database
-    // did not take is not programmed; a line refused on its own is left out.
-    std::set<int> refused;
+    // did not take whole (a line refused) is not programmed.
     if (!page.StoreTogether(QStringLiteral("btnProgSectionClick"), [&] {
             for (int nr : nrs)
                 if (qsx::TargetOnly(nr) && ds->locate(QStringLiteral("ACTIONNR"), {nr})
                     && trv::currentInt(ds, QStringLiteral("FUNCTION")) != 0
                     && !page.Edit(ds, QStringLiteral("btnProgSectionClick"),
                                   [&] { ds->fieldByName(QStringLiteral("FUNCTION")).setAsInteger(0); }))
-                    refused.insert(nr);
+                    throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("line %1 was not written").arg(nr));
         }))
         return;
     BusLink().SendParameters();
     for (int nr : nrs)
-        if (!refused.count(nr) && ds->locate(QStringLiteral("ACTIONNR"), {nr}))
+        if (ds->locate(QStringLiteral("ACTIONNR"), {nr}))
             BusLink().ProgramALine(false);
 }
 

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -250,8 +251,14 @@ bool TBusReactions::OpenReactions()
         if (DataModuleKVS)
             DataModuleKVS->CalcFields(x, datamod::CalcRule::Action);
     };
-    ds->afterPost = [this](DataSet &) { save(QStringLiteral("AfterPost")); };
-    ds->afterDelete = [this](DataSet &) { save(QStringLiteral("AfterDelete")); };
+    ds->afterPost = [this](DataSet &) {
+        if (!m_holdSave)
+            save(QStringLiteral("AfterPost"));
+    };
+    ds->afterDelete = [this](DataSet &) {
+        if (!m_holdSave)
+            save(QStringLiteral("AfterDelete"));
+    };
     if (QFileInfo::exists(file)) {
         try {
             ds->loadFromFile(file);
@@ -484,6 +491,10 @@ void TBusReactions::Button1Click()
                 key = std::max(key, all->fieldByName(QStringLiteral("EXTMSGID")).asInteger());
         }
         const int lines = receiving() ? 4 : 1;
+        // The reaction's rows reach the file together: one save when they
+        // are all there; a save that fails takes them away again.
+        m_holdSave = true;
+        const auto held = qScopeGuard([this] { m_holdSave = false; });
         for (int reg = 1; reg <= lines; ++reg) {
             trv::writeRow(r, trv::RowWrite::Append, [&] {
                 r.fieldByName(QStringLiteral("EXTMSGID")).setValue(++key);
@@ -497,7 +508,12 @@ void TBusReactions::Button1Click()
         if (!r.locate(QStringLiteral("SelectionID;Register"), {id, 1}))
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the new reaction is not there"));
     });
-    if (!added) {
+    if (!added || !save(QStringLiteral("Button1Click"))) {
+        // Not in the file whole: not made (the file is as it was), and the
+        // list shows what the file holds.
+        m_holdSave = true;
+        deleteReaction(id, QStringLiteral("Button1Click"));
+        m_holdSave = false;
         GridFill();
         return;
     }

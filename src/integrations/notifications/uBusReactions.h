@@ -127,6 +127,9 @@ private:
     QFuture<void> m_task;
     std::atomic<bool> m_abort{false};
     bool m_sending = false;
+    // Set while the rows of a new reaction are written: the file is saved
+    // once, when they are all there.
+    bool m_holdSave = false;
 };
 
 void RegisterBusReactionsEditor();

@@ -255,6 +255,31 @@ TEST_F(LogicEditor, ProgrammingAWholeFunction)
     EXPECT_EQ(prompts->shown, QStringList{"Wacht 30 seconden tot de module terug opstart met 'System 3.1'"});
 }
 
+// A legacy host's conditions become 128 together before anything is
+// programmed: the database refusing one of them (the second) leaves both as
+// they were and sends nothing; taken, both are 128 in one commit and the
+// function is programmed.
+TEST_F(LogicEditor, TheConditionsOfALegacyHostAreStoredTogetherBeforeProgramming)
+{
+    Db().exec(QStringLiteral("UPDATE OLDLOGIC SET ACTIONID = 'D1', \"FUNCTION\" = 16, ON_OFF = -1 "
+                             "WHERE MEMBERID = 'P1A' AND ACTIONNR = 9"));
+    NoteWrites(QStringLiteral("OLDLOGIC"));
+    const auto function = [&](int nr) {
+        return Stored(QStringLiteral("SELECT \"FUNCTION\" FROM OLDLOGIC WHERE MEMBERID = 'P1A' AND ACTIONNR = %1").arg(nr)).toInt();
+    };
+    for (const bool refuse : {true, false}) {
+        SCOPED_TRACE(refuse ? "refused" : "taken");
+        TframeAndLogic *a = And(QStringLiteral("P1A"));
+        ASSERT_NE(a, nullptr);
+        Quiet();
+        const int transactions = Storing(refuse, [&] { a->btnProgram->click(); }, 2);
+        EXPECT_EQ(function(8), refuse ? 48 : 128);
+        EXPECT_EQ(function(9), refuse ? 16 : 128);
+        EXPECT_EQ(transactions, refuse ? 0 : 1);
+        EXPECT_EQ(Words().empty(), refuse);
+    }
+}
+
 TEST_F(LogicEditor, DeletingAFunctionClearsItInTheModuleAndTheProject)
 {
     const struct {

@@ -246,3 +246,55 @@ TEST_F(ReturnModes, FollowingAnOutputTakesTwoChoices)
     EXPECT_FALSE(pick.IsOpen());
     EXPECT_FALSE(pick->SetFollowing);
 }
+
+// A choice that writes two or three lines stores them together or not at
+// all: the database refusing one of them (its second) leaves every line as
+// it was in the database and on screen, and nothing counts as written; the
+// same choice taken again stores them all.
+TEST_F(ReturnModes, TheLinesOfOneChoiceAreStoredTogetherOrNotAtAll)
+{
+    struct TCase {
+        const char *name, *target;
+        std::vector<const char *> presses;
+        std::vector<int> lines;
+    };
+    const TCase cases[] = {
+        {"switch open and close", "R1", {"btnSwitch"}, {3, 4}},
+        {"paired relay", "RP1", {}, {3, 4}},
+        {"dim up", "D16", {"btnDimUp"}, {3, 4, 5}},
+        {"master and slave", "R1", {"imgShowAllFunctions", "btnMasterSlave"}, {3, 4, 5}},
+    };
+    NoteWrites(QStringLiteral("PQN"));
+    for (const TCase &c : cases) {
+        for (const bool refuse : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (refuse ? ", refused" : ", taken"));
+            ASSERT_TRUE(PickFor(QStringLiteral("PQN"), QStringLiteral("IN"), 3, TPickRequest::Line, 0, {}, true));
+            std::vector<TPickedLine> before;
+            for (int nr : c.lines)
+                before.push_back(Stored(QStringLiteral("PQN"), QStringLiteral("IN"), nr));
+            const int written = pick->LinesWritten();
+            const int transactions = Storing(refuse, [&] {
+                ASSERT_TRUE(pick.Choose(QString::fromLatin1(c.target))) << "not listed";
+                for (const char *b : c.presses)
+                    ASSERT_TRUE(pick.Press(QString::fromLatin1(b))) << b;
+            }, 2);
+            for (size_t i = 0; i < c.lines.size(); ++i) {
+                const TPickedLine now = Stored(QStringLiteral("PQN"), QStringLiteral("IN"), c.lines[i]);
+                if (refuse) {
+                    EXPECT_EQ(now.actionId, before[i].actionId) << "line " << c.lines[i];
+                    EXPECT_EQ(now.function, before[i].function) << "line " << c.lines[i];
+                } else {
+                    EXPECT_FALSE(now.actionId.isEmpty() && now.function == 0) << "line " << c.lines[i];
+                }
+            }
+            EXPECT_EQ(transactions, refuse ? 0 : 1);
+            EXPECT_EQ(pick->LinesWritten() == written, refuse);
+            EXPECT_EQ(DataModuleKVS->cdsPQN->changeCount(), 0);
+        }
+        for (const char *t : {"PQN"})
+            Db().exec(QStringLiteral("UPDATE %1 SET ACTIONID = '', \"FUNCTION\" = 0, ON_OFF = 0, DATAGR = 0, DATAAD = 0,"
+                                     " DATANAME = '', FLANK = 0 WHERE ACTIONNR <> 42")
+                          .arg(QLatin1String(t)));
+        TOpenDataSets::Open(QStringLiteral("PQN"));
+    }
+}

@@ -479,6 +479,40 @@ TEST_F(SideButtons, AnAddressButtonIsNotSavedWithoutAPath)
     }
 }
 
+// A new address button, its four lines and its address are stored
+// together or not at all: the database refusing one line (the third row it
+// writes) leaves no button, no line and no tile; with nothing refused the
+// same "OK" makes it whole.
+TEST_F(SideButtons, ANewAddressButtonIsStoredWithItsFourLinesOrNotAtAll)
+{
+    auto *e = Comm();
+    ASSERT_NE(e, nullptr);
+    NoteWrites(QStringLiteral("MTCOMMBUT"));
+    NoteWrites(QStringLiteral("MTCOMMACT"));
+    for (const bool refuse : {true, false}) {
+        SCOPED_TRACE(refuse ? "refused" : "taken");
+        const QStringList tiles = names(e->ButTiles());
+        e->imgAddURL->click();
+        QTest::keyClicks(e->edURLPath, QStringLiteral("http://www.example.org"));
+        const int transactions = Storing(refuse, [&] { e->btnURLOK->click(); }, 3);
+        const int buttons = count(QStringLiteral("SELECT COUNT(*) FROM MTCOMMBUT"));
+        const int lines = count(QStringLiteral("SELECT COUNT(*) FROM MTCOMMACT WHERE BUTTON STARTING WITH 'bt4_'"));
+        if (refuse) {
+            EXPECT_EQ(transactions, 0);
+            EXPECT_EQ(buttons, 3);
+            EXPECT_EQ(lines, 0);
+            EXPECT_EQ(names(e->ButTiles()), tiles);
+        } else {
+            EXPECT_GE(transactions, 1);
+            EXPECT_EQ(buttons, 4);
+            EXPECT_EQ(lines, 4);
+            EXPECT_EQ(names(e->ButTiles()).size(), tiles.size() + 1);
+        }
+        EXPECT_EQ(DataModuleKVS->cdsMTCommBut->changeCount(), 0);
+        EXPECT_EQ(DataModuleKVS->cdsMTCommAct->changeCount(), 0);
+    }
+}
+
 TEST_F(SideButtons, DISABLED_SavePictures)
 {
     const QString dir = ScreenshotFolder();

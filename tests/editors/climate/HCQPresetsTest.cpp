@@ -281,12 +281,12 @@ TEST_F(HCQPresets, TheMaskIsMirroredInOneCommitOrNotAtAll)
         SCOPED_TRACE(refuse ? "refused" : "taken");
         const int transactions = WritingTransactions(QStringLiteral("MEMBERS"));
         if (refuse)
-            RefuseCommits(true);
+            RefuseWrites(true);
         LogCapture log;
         TframeHCQ *f = open();
         ASSERT_NE(f, nullptr);
         if (refuse)
-            RefuseCommits(false);
+            RefuseWrites(false);
         EXPECT_EQ(heights(f), (std::vector<int>{40, 40, 40, 40, 40, 0, 0, 0}));
         EXPECT_EQ(f->lblNOfComforts->text(), QStringLiteral("5/8 actief"));
         trv::DataSet *m = DataModuleKVS->cdsMembers;

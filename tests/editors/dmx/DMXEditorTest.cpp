@@ -412,12 +412,12 @@ TEST_F(DMXEditor, ALoopsRowsAreStoredInOneCommitOrNotAtAll)
             const int transactions = WritingTransactions(QStringLiteral("DMX"));
             Written();
             if (refuse)
-                RefuseCommits(true);
+                RefuseWrites(true);
             LogCapture log;
             c.act();
             const auto after = stored(member);
             if (refuse) {
-                RefuseCommits(false);
+                RefuseWrites(false);
                 EXPECT_EQ(after, before);
                 EXPECT_TRUE(log.contains(QLatin1String(c.where)));
                 EXPECT_TRUE(log.contains(QStringLiteral("TStoreTogether.Commit")));

@@ -369,6 +369,30 @@ TEST_F(AKQEditor, TheWelcomeScreenShowsItsDefaultsAndWritesThemWhenWritten)
     EXPECT_EQ(StoredRow("K1", 264), QStringLiteral("DATAW Bel 0"));
 }
 
+// The two lines of a screen reach the rows together, and only then the
+// module: the database refusing the second leaves both rows as they were
+// and sends nothing; taken, both are stored in one commit and written.
+TEST_F(AKQEditor, AScreensTwoTextsAreStoredTogetherBeforeTheyAreWritten)
+{
+    TframeAKQ *f = OpenKeyboard();
+    ASSERT_NE(f, nullptr);
+    NoteWrites(QStringLiteral("AKQ"));
+    ShowOutputs(f, akq::TScreen::Welcome);
+    Written();
+    for (const bool refuse : {true, false}) {
+        SCOPED_TRACE(refuse ? "refused" : "taken");
+        const int transactions = Storing(refuse, [&] {
+            f->edText2->selectAll();
+            QTest::keyClicks(f->edText2, QStringLiteral(" Klavron"));
+            QTest::keyClick(f->edText2, Qt::Key_Return);
+        }, 2);
+        EXPECT_EQ(StoredRow("K1", 216), refuse ? QStringLiteral("  0") : QStringLiteral("DATAW Korvanel 0"));
+        EXPECT_EQ(StoredRow("K1", 220), refuse ? QStringLiteral("  0") : QStringLiteral("DATAW  Klavron 0"));
+        EXPECT_EQ(transactions, refuse ? 0 : 1);
+        EXPECT_EQ(Written().empty(), refuse);
+    }
+}
+
 TEST_F(AKQEditor, TheLastFreeRowOfAnOutputTakesOneLineAndThePickProgramsTheSection)
 {
     TframeAKQ *f = OpenKeyboard();
