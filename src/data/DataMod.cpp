@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QRandomGenerator>
 #include <QWidget>
 
@@ -693,8 +694,30 @@ trv::ReconcileAction TDataModuleKVS::cdsReconcileError(DataSet &ds, const trv::R
     // tells the user once, at its end.
     if (TStoreTogether::NoteRefusal(*this, ds, e))
         return trv::ReconcileAction::Cancel;
+    // A full disk refuses every write until space is freed: the change is
+    // undone (the screen shows what the database holds) rather than tried
+    // again, and shown again, with every later write.
+    if (trv::db::isDiskFull(e.message)) {
+        TellDiskFull(ds.name().mid(ds.name().startsWith(QLatin1String("cds")) ? 3 : 0));
+        return trv::ReconcileAction::Cancel;
+    }
     trv::prompts().message(e.message, trv::PromptKind::Error);
     return trv::ReconcileAction::Skip;
+}
+
+void TDataModuleKVS::TellDiskFull(const QString &what)
+{
+    trv::logError(QStringLiteral("DataModuleKVS.TellDiskFull"), QStringLiteral("the disk is full; not stored: ") + what);
+    if (m_diskFullTold)
+        return;
+    m_diskFullTold = true;
+    trv::prompts().message(QStringLiteral("De schijf van het project is vol: de wijziging (%1) werd niet bewaard en is "
+                                          "ongedaan gemaakt.\rMaak ruimte vrij op de schijf en doe het daarna opnieuw.")
+                               .arg(what),
+                           trv::PromptKind::Error);
+    // Told again for the next action of the user, not for the other rows
+    // of this one.
+    QTimer::singleShot(0, this, [this] { m_diskFullTold = false; });
 }
 
 trv::ReconcileAction TDataModuleKVS::cdsVersieReconcileError(DataSet &, const trv::ReconcileError &e)

@@ -270,6 +270,9 @@ public:
     // current at the end. False, logged, when they were not all stored:
     // then none of them is. Rows is not used.
     bool CreateButtonNActions(trv::DataSet *ActDataSet, trv::DataSet *ButDataSet, int Rows);
+    // Tells the user that the project's disk is full and that what (the
+    // tables of the change) was not stored; once per action of the user.
+    void TellDiskFull(const QString &what);
 
     // Applies the dataset's pending changes (ApplyUpdates(0)) and returns the
     // number of rows the database refused. An apply that stores nothing (every
@@ -426,6 +429,10 @@ private:
     void dictRefreshPlace(const QString &place);
     void dictRefreshId(const QString &id);
 
+    // Set from telling the user that the disk is full until the window
+    // thread is idle again: one message per action, not one per row.
+    bool m_diskFullTold = false;
+
     // Last, so it is gone (drained) before the datasets it settles rows in.
     std::unique_ptr<TToSyncWriter> m_toSyncWriter;
 };
@@ -449,7 +456,8 @@ public:
     // What a row the database refuses does to the group: it undoes the
     // whole group, or (for a group whose rows are worth having without it,
     // told and tried again with the table's next save) it stays pending in
-    // its table and the others are stored.
+    // its table and the others are stored. A full disk undoes the group
+    // either way.
     enum class TRefusedRow { UndoesTheGroup, StaysPending };
     explicit TStoreTogether(TDataModuleKVS &dm, TRefusedRow refused = TRefusedRow::UndoesTheGroup);
     ~TStoreTogether();
@@ -488,7 +496,9 @@ private:
     int m_uncaught = 0; // exceptions in flight when the scope began
     // The first refusal of the group, told when nothing of it is stored.
     QString m_refusal;
+    bool m_diskFull = false;
     std::vector<std::function<void()>> m_afterCommit;
+    QStringList m_refusedTables; // of the rows the group's tables refused
     TRefusedRow m_refusedRow = TRefusedRow::UndoesTheGroup;
     // The table datasets' write counts when the transaction began.
     std::vector<std::pair<trv::DataSet *, quint64>> m_writesBefore;

@@ -184,10 +184,18 @@ bool TStoreTogether::NoteRefusal(const TDataModuleKVS &dm, const trv::DataSet &d
     TStoreTogether *g = openGroup;
     if (!g || !g->m_db || g->m_db != dm.fdcLocal())
         return false;
-    if (g->m_refusedRow == TRefusedRow::StaysPending)
+    const bool full = trv::db::isDiskFull(e.message);
+    if (!full && g->m_refusedRow == TRefusedRow::StaysPending)
         return false;
-    if (g->m_refusal.isEmpty())
+    if (full)
+        g->Fail();
+    const QString table = ds.name().mid(ds.name().startsWith(QLatin1String("cds")) ? 3 : 0);
+    if (!g->m_refusedTables.contains(table))
+        g->m_refusedTables << table;
+    if (g->m_refusal.isEmpty() || (full && !g->m_diskFull)) {
         g->m_refusal = e.message.isEmpty() ? ds.name() : e.message;
+        g->m_diskFull = full;
+    }
     return true;
 }
 
@@ -232,6 +240,8 @@ bool TStoreTogether::Commit()
             return m_ok;
         } catch (const std::exception &e) {
             trv::logException(QStringLiteral("TStoreTogether.Commit"), e);
+            if (trv::db::isDiskFull(trv::exceptionMessage(e)))
+                m_diskFull = true;
         }
     } else {
         trv::logError(QStringLiteral("TStoreTogether.Commit"),
@@ -248,10 +258,15 @@ bool TStoreTogether::Commit()
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TStoreTogether.Commit/rollback"), e);
     }
-    undo();
-    // The user learns once what was refused (the rows' reconcile handler
-    // left it to the group).
-    if (!m_refusal.isEmpty())
+    QStringList undone = undo();
+    for (const QString &t : m_refusedTables)
+        if (!undone.contains(t))
+            undone << t;
+    // The user learns once what was not stored (the rows' reconcile
+    // handler left it to the group).
+    if (m_diskFull)
+        m_dm.TellDiskFull(undone.join(QStringLiteral(", ")));
+    else if (!m_refusal.isEmpty())
         trv::prompts().message(m_refusal, trv::PromptKind::Error);
     return false;
 }

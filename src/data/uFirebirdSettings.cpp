@@ -3,6 +3,7 @@
 #include "data/TRV_TheLocations.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
+#include "platform/core/SaveWhole.h"
 #include "platform/log/Log.h"
 
 #include <QFile>
@@ -152,10 +153,14 @@ bool TFirebirdSettings::SaveFireBirdSettings()
     }
     trv::paths::ensureFolder(ZavTheLocations::instance().TheDataFolder, where);
     QSaveFile f(FileName());
-    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit()) {
+    QString why;
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !trv::commitWhole(f, &why)) {
+        if (why.isEmpty())
+            why = f.errorString();
+        f.cancelWriting();
         // Logged once while the folder stays unwritable; the caller tells.
         trv::settings::ReportUnwritable(FileName(), where,
-                                        QStringLiteral("EFCreateError: cannot write %1: %2").arg(FileName(), f.errorString()),
+                                        QStringLiteral("EFCreateError: cannot write %1: %2").arg(FileName(), why),
                                         false);
         return false;
     }

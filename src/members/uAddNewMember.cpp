@@ -488,8 +488,8 @@ void TAddNewMember::createMember(const std::vector<TEntry> &list, int position)
     auto set = [&](const QString &f, const QVariant &v) { m.fieldByName(f).setValue(v); };
     auto idAt = [&](int pos) { return pos >= 1 && pos <= int(list.size()) ? list[size_t(pos - 1)].memberId : QString(); };
     // The member's row, its lines and its group's controls reach the disk
-    // in one commit. A step that throws stores nothing of the member; a
-    // line refused on its own waits in its table.
+    // in one commit. A step that throws, or a full disk, stores nothing of
+    // the member; a line refused on its own waits in its table.
     TStoreTogether together(dm, TStoreTogether::TRefusedRow::StaysPending);
 
     m.append();
@@ -557,7 +557,9 @@ void TAddNewMember::createMember(const std::vector<TEntry> &list, int position)
     if (!m.locate(QStringLiteral("MEMBERID"), {e.memberId})) {
         trv::logError(QStringLiteral("TAddNewMember.CreateTheMembers"),
                       QStringLiteral("Deze memberdetails worden niet aangemaakt: ") + e.memberId);
-        return;
+        // Its row was not stored (a full disk undid it): the run ends here.
+        throw trv::Error(QStringLiteral("EDatabaseError"),
+                         QStringLiteral("member %1 (%2.%3 %4) not stored").arg(e.memberId).arg(row.Group).arg(row.Address).arg(row.Name));
     }
     if (d && d->rows != TRoutine::None && !createmodules::CreateDefaultRows(d->rows, e.memberId))
         trv::logError(QStringLiteral("TAddNewMember.CreateTheMembers"),

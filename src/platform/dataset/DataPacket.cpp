@@ -1,6 +1,7 @@
 #include "platform/dataset/DataPacket.h"
 
 #include "platform/core/Prompt.h"
+#include "platform/core/SaveWhole.h"
 #include "platform/core/TextCodec.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetTable.h"
@@ -933,8 +934,9 @@ void saveFile(const QString &path, const FieldDefList &fields, size_t rowCount,
         f.cancelWriting();
         throw;
     }
-    if (!f.commit())
-        packetError(QStringLiteral("cannot save '%1': %2").arg(path, f.errorString()));
+    QString why;
+    if (!commitWhole(f, &why))
+        packetError(QStringLiteral("cannot save '%1': %2").arg(path, why));
 }
 
 void saveFile(const QString &path, const DataPacket &p)

@@ -50,6 +50,13 @@ QString errorText(const QSqlError &e)
 }
 } // namespace
 
+bool isDiskFull(const QString &errorText)
+{
+    return errorText.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
+           || errorText.contains(QLatin1String("Disk quota exceeded"), Qt::CaseInsensitive)
+           || errorText.contains(QLatin1String("There is not enough space on the disk"), Qt::CaseInsensitive);
+}
+
 bool isServerName(const QString &database)
 {
     const int colon = database.indexOf(QLatin1Char(':'));

@@ -65,6 +65,12 @@ private:
     std::atomic<quint64> m_closes{0};
 };
 
+// True when a database error's text says that the disk holding the database
+// (or its temporary files) is full: the engine's write error (SQLCODE -902,
+// isc_io_error on "write") with the system's "No space left on device"
+// (ENOSPC) or "Disk quota exceeded" (EDQUOT).
+bool isDiskFull(const QString &errorText);
+
 class Database {
 public:
     Database();

@@ -1,4 +1,5 @@
 #include "platform/ini/IniFile.h"
+#include "platform/core/SaveWhole.h"
 #include "platform/core/TextCodec.h"
 #include "platform/log/Log.h"
 
@@ -565,8 +566,11 @@ bool IniFile::flush()
     }
     out += m_tail;
     QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit()) {
-        logError(QStringLiteral("IniFile.flush"), QStringLiteral("cannot write %1: %2").arg(m_fileName, f.errorString()));
+    QString why;
+    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !commitWhole(f, &why)) {
+        logError(QStringLiteral("IniFile.flush"),
+                 QStringLiteral("cannot write %1: %2").arg(m_fileName, why.isEmpty() ? f.errorString() : why));
+        f.cancelWriting();
         return false;
     }
     const QFileInfo fi(m_fileName);

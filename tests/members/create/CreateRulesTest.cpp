@@ -11,6 +11,8 @@
 #include "platform/db/Database.h"
 #include "platform/log/Log.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 using membertest::Pos;
@@ -512,6 +514,87 @@ TEST_F(CreateRules, RefusedCommitStoresNothingOfTheMember)
     EXPECT_EQ(c.rowsOf("DMX", ids[0]), 126);
     EXPECT_EQ(c.count("SELECT COUNT(*) FROM MEMBERS WHERE \"GROUP\" = 5 AND MEMBERTYPE = 19"), 12);
     EXPECT_TRUE(c.dm().di_ID2GrAdNm.contains(ids[0]));
+}
+
+} // namespace
+
+namespace {
+
+// A project whose disk is full: the database refuses the writes of a table
+// with the engine's write error until space is freed.
+class DiskFull : public CreateRules {
+protected:
+    void Fill(const char *table)
+    {
+        c.project.check().exec("CREATE EXCEPTION DISK_FULL 'I/O error during \"write\" operation for file \"project.fdb\" "
+                               "-Error while trying to write to file -No space left on device'");
+        c.project.check().exec(QStringLiteral("CREATE TRIGGER DISK_FULL FOR %1 BEFORE INSERT OR UPDATE OR DELETE AS BEGIN "
+                                              "EXCEPTION DISK_FULL; END")
+                                   .arg(QLatin1String(table)));
+        c.dm().fdcLocal()->open();
+    }
+    void Free()
+    {
+        c.project.check().exec("DROP TRIGGER DISK_FULL");
+        c.project.check().exec("DROP EXCEPTION DISK_FULL");
+        c.dm().fdcLocal()->open();
+    }
+    QStringList DiskFullMessages()
+    {
+        QStringList out;
+        for (const QString &m : c.prompts->shown)
+            if (m.contains(QStringLiteral("De schijf van het project is vol")))
+                out << m;
+        return out;
+    }
+};
+
+// A member created while the disk is full, whether its row or its lines
+// hit the full disk: the user reads once that the disk is full and what was
+// not stored; nothing of the member is shown nor waits to be tried again
+// (no message with every later write); once space is back the same list is
+// created whole.
+TEST_F(DiskFull, AMemberIsCreatedWholeOrNotAtAllAndTheUserIsToldOnce)
+{
+    struct Case {
+        const char *name, *table;
+    };
+    const Case cases[] = {{"its row", "MEMBERS"}, {"its lines", "SWC"}};
+    int group = 7;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const QStringList ids = c.prepare(group++, "imgSWC1R", {{1, "SWC_4"}}, QString::fromLatin1(k.name));
+        const int members = c.count("SELECT COUNT(*) FROM MEMBERS");
+        Fill(k.table);
+        c.prompts->shown.clear();
+        EXPECT_FALSE(c.form.CreateTheMembers());
+        const QStringList told = DiskFullMessages();
+        ASSERT_EQ(told.size(), 1) << c.prompts->shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(c.prompts->shown.size(), 1) << c.prompts->shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("niet bewaard"))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QLatin1String(k.table), Qt::CaseInsensitive)) << told[0].toStdString();
+        EXPECT_EQ(c.count("SELECT COUNT(*) FROM MEMBERS"), members);
+        EXPECT_EQ(c.rowsOf("SWC", ids[0]), 0);
+        EXPECT_FALSE(c.dm().cdsMembers->locate("MEMBERID", {ids[0]})) << "shown as created";
+        EXPECT_EQ(c.dm().cdsMembers->recordCount(), members);
+        EXPECT_FALSE(c.dm().di_ID2GrAdNm.contains(ids[0]));
+        for (trv::DataSet *ds : {c.dm().cdsMembers, c.dm().cdsSWC})
+            if (ds->active())
+                EXPECT_EQ(ds->changeCount(), 0) << ds->name().toStdString() << " keeps it to try again";
+
+        // The next writes of the tables try nothing of it again.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(TOpenDataSets::SaveADataSet(c.dm().cdsMembers, false));
+        EXPECT_EQ(c.prompts->shown.size(), 1);
+
+        Free();
+        ASSERT_TRUE(c.form.CreateTheMembers());
+        EXPECT_EQ(c.rowsOf("MEMBERS", ids[0]), 1);
+        EXPECT_EQ(c.rowsOf("SWC", ids[0]), 126);
+        EXPECT_TRUE(c.dm().cdsMembers->locate("MEMBERID", {ids[0]}));
+        EXPECT_EQ(c.dm().cdsMembers->recordCount(), members + 1);
+        EXPECT_EQ(DiskFullMessages().size(), 1);
+    }
 }
 
 } // namespace
