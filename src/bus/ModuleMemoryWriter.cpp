@@ -149,8 +149,8 @@ void send(const QString &memberId, const TModuleMemoryWriter::TRecord &r, const 
     }
     if (done == read.words.size())
         return;
-    // The module may hold part of the record now: it is programmed again
-    // from the to-synchronise list.
+    // The module may hold part of the record now: the member waits on the
+    // to-synchronise list until the installer programs it again.
     link->QueueForSynchronisation(*read.member);
     if (!wasOpen)
         trv::logInfo(r.writer + QStringLiteral(": not written, no bus link open") + ofMember(memberId));
@@ -190,8 +190,8 @@ QString TModuleMemoryWriter::TBatch::LinkLostText() const
 {
     const TBatchState &b = batchState();
     return QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 van de %2 datawoorden.\r"
-                          "De member staat bij de te synchroniseren members en wordt opnieuw geprogrammeerd "
-                          "zodra de busverbinding terug is.")
+                          "De member staat bij de te synchroniseren members. Programmeer de module opnieuw "
+                          "zodra de busverbinding terug is en wis de member daarna van die lijst.")
         .arg(b.sent)
         .arg(b.total);
 }

@@ -38,6 +38,9 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <optional>
 
 using trv::ui::button;
 using trv::ui::checkBox;
@@ -978,26 +981,71 @@ void TframeHVQ::imgProgSectionClick()
         trv::logInfo(QStringLiteral("Not written because the module is created, not changed"));
         return;
     }
+    if (moduleSeries.Running()) {
+        trv::logError(page.Where(QStringLiteral("imgProgSectionClick")), QStringLiteral("the module is being written already"));
+        return;
+    }
     page.Guard(QStringLiteral("imgProgSectionClick"), [this] {
         const QString id = trv::currentText(SharedMembers(), QStringLiteral("MEMBERID"));
-        // The writers share one reading instance for the whole module.
-        const TModuleMemoryWriter::TBatch batch;
-        TDB2Mod_HVQSETT::ProgramDB2Mod_HVQSETT(id);
-        for (int preset = 1; preset <= 8; ++preset)
-            TDB2Mod_HVQPRESET::ProgramDB2Mod_HVQPRESET(id, preset);
         // The editor's lines, 6 to 15, in their order.
         restoreLineFilter();
         trv::DataSet *ds = lines.Lines();
         std::vector<int> nrs;
         for (ds->first(); !ds->eof(); ds->next())
             nrs.push_back(trv::currentInt(ds, QStringLiteral("ACTIONNR")));
-        for (int nr : nrs)
-            TDB2Mod_HVQ::ProgramDB2Mod_HVQ(id, nr);
-        if (batch.LinkLost()) {
-            trv::prompts().message(batch.LinkLostText(), trv::PromptKind::Warning);
-            return;
+        // The writers share one reading instance for the whole module, held
+        // until the series ends.
+        auto batch = std::make_shared<std::optional<TModuleMemoryWriter::TBatch>>();
+        auto done = std::make_shared<int>(0); // the parts the module got whole
+        auto part = [this, id, batch, done](std::function<void()> write, const QString &name) {
+            moduleSeries.Program(
+                id,
+                [write = std::move(write), batch, done] {
+                    if (!*batch)
+                        batch->emplace();
+                    write();
+                    if ((*batch)->LinkLost())
+                        return false;
+                    ++*done;
+                    return true;
+                },
+                name);
+        };
+        part([id] { TDB2Mod_HVQSETT::ProgramDB2Mod_HVQSETT(id); }, QStringLiteral("settings"));
+        for (int preset = 1; preset <= 8; ++preset) {
+            moduleSeries.Wait(0);
+            part([id, preset] { TDB2Mod_HVQPRESET::ProgramDB2Mod_HVQPRESET(id, preset); },
+                 QStringLiteral("preset %1").arg(preset));
         }
-        BusLink().SendParameters();
+        for (int nr : nrs) {
+            moduleSeries.Wait(0);
+            part([id, nr] { TDB2Mod_HVQ::ProgramDB2Mod_HVQ(id, nr); }, QStringLiteral("line %1").arg(nr));
+        }
+        moduleSeries.Wait(0);
+        part([] { BusLink().SendParameters(); }, QStringLiteral("parameters"));
+        const int parts = 1 + 8 + int(nrs.size()) + 1;
+        const QString where = page.Where(QStringLiteral("imgProgSectionClick"));
+        moduleSeries.Start([batch, done, parts, where](const TBusSequence::TResult &r) {
+            const bool lost = r.linkFailed() || (*batch && (*batch)->LinkLost());
+            batch->reset();
+            if (!lost)
+                return;
+            // The light alone does not say that the module holds half of
+            // its settings: the bus monitor and the installer are told.
+            if (dmBusConnection && dmBusConnection->BusMonitorLine)
+                dmBusConnection->BusMonitorLine(
+                    where + QStringLiteral(": the bus link went down after %1 of %2 parts; the member waits on the "
+                                           "to-synchronise list")
+                                .arg(*done)
+                                .arg(parts));
+            trv::prompts().message(
+                QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 van de %2 delen van de module.\r"
+                               "De member staat bij de te synchroniseren members. Programmeer de module opnieuw "
+                               "zodra de busverbinding terug is en wis de member daarna van die lijst.")
+                    .arg(*done)
+                    .arg(parts),
+                trv::PromptKind::Warning);
+        });
     });
     HighlightRetLine(ActionLine());
 }

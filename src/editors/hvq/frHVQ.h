@@ -43,6 +43,7 @@
 //
 // Window thread only. Made once by the main window's dispatcher.
 #include "bus/AskFlag.h"
+#include "bus/BusSequence.h"
 #include "editors/ModuleEditorSteps.h"
 #include "editors/climate/ClimateSteps.h"
 
@@ -344,4 +345,11 @@ private:
 
     TEditorPage page{this, QStringLiteral("TframeHVQ")};
     TEditorLines lines{page, *this, QStringLiteral("HVQ"), QStringLiteral("HVQ")};
+    // The whole module, one part (settings, a preset, a line, the
+    // parameters) a step, so that a link that goes meanwhile ends it there.
+    TBusSequence moduleSeries{page.Where(QStringLiteral("imgProgSectionClick")), this};
+
+public:
+    // The whole module is being written.
+    bool WritingModule() const { return moduleSeries.Running(); }
 };

@@ -422,22 +422,23 @@ bool TframeRGBW::writeColours(const QString &memberId, bool scenes, int first)
         if (colours)
             colours->HideWaiting();
         // The project holds the new palette and the module part of it (or
-        // none): the installer is told, and the member is programmed again
-        // from the to-synchronise list.
+        // none): the installer is told what to do. Nothing programs the
+        // member by itself when the link is back, and the to-synchronise
+        // screen's upload has no part for this member type.
         if (lost) {
             if (scenes)
                 trv::prompts().message(
                     QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 van de %2 sferen.\r"
-                                   "De member staat bij de te synchroniseren members en wordt opnieuw geprogrammeerd "
-                                   "zodra de busverbinding terug is.")
+                                   "De member staat bij de te synchroniseren members. Programmeer de sferen opnieuw "
+                                   "zodra de busverbinding terug is en wis de member daarna van die lijst.")
                         .arg(*whole)
                         .arg(records),
                     trv::PromptKind::Warning);
             else
                 trv::prompts().message(
                     QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 van de %2 kleuren.\r"
-                                   "De member staat bij de te synchroniseren members en wordt opnieuw geprogrammeerd "
-                                   "zodra de busverbinding terug is.")
+                                   "De member staat bij de te synchroniseren members. Programmeer de kleuren opnieuw "
+                                   "zodra de busverbinding terug is en wis de member daarna van die lijst.")
                         .arg(*whole)
                         .arg(records),
                     trv::PromptKind::Warning);

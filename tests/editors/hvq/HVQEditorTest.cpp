@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QUrl>
 #include <functional>
+#include <algorithm>
 
 using namespace trv::test;
 
@@ -556,6 +557,8 @@ TEST_F(HVQEditor, TheWholeModuleInItsOrder)
     ASSERT_EQ(expected.size(), 114u);
     prompts->shown.clear();
     f->header.imgProgSection->click();
+    Advance(0);
+    EXPECT_FALSE(f->WritingModule());
     EXPECT_EQ(Written(), expected);
     EXPECT_TRUE(prompts->shown.isEmpty()) << "written whole: nothing to tell";
     EXPECT_EQ(DataModuleKVS->cdsHVQ->filter(), QStringLiteral("ActionNr >=6 and ActionNr <= 15"));
@@ -584,7 +587,9 @@ TEST_F(HVQEditor, ALinkLostWhileTheModuleIsWrittenIsToldAndTheMemberWaits)
         }
     });
     f->header.imgProgSection->click();
+    Advance(0);
     QObject::disconnect(cut);
+    EXPECT_FALSE(f->WritingModule());
     EXPECT_EQ(written - start, 20);
     ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(prompts->shown[0].startsWith(QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na ")))
@@ -593,6 +598,48 @@ TEST_F(HVQEditor, ALinkLostWhileTheModuleIsWrittenIsToldAndTheMemberWaits)
     if (TToSyncWriter *w = dm->ToSyncWriter())
         waitFor([w] { return w->Pending() == 0; });
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'H'")).toInt(), 1);
+}
+
+// The bus drops the link while the whole module is written: the series ends
+// at the part the link went in, the bus monitor and the installer hear how
+// far it came and what to do, and the member waits on the to-synchronise
+// list. Nothing programs it by itself when the link is back: the message
+// promises nothing of the kind.
+TEST_F(HVQEditor, ALinkTheBusDropsWhileTheModuleIsWrittenIsOnTheMonitorAndTold)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    Written();
+    prompts->shown.clear();
+    bus.setDropAfterWords(2);
+    f->header.imgProgSection->click();
+    ASSERT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 3000));
+    bus.setDropAfterWords(0);
+    Advance(0);
+    EXPECT_FALSE(f->WritingModule());
+    ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompts->shown[0].startsWith(QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na 1 van de ")))
+        << prompts->shown[0].toStdString();
+    EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("Programmeer de module opnieuw"))) << prompts->shown[0].toStdString();
+    const QStringList monitor = BusMonitor();
+    EXPECT_TRUE(std::any_of(monitor.begin(), monitor.end(),
+                            [](const QString &l) { return l.contains(QStringLiteral("the bus link went down after 1 of")); }))
+        << monitor.join(QLatin1Char('\n')).toStdString();
+    if (TToSyncWriter *w = dm->ToSyncWriter())
+        waitFor([w] { return w->Pending() == 0; });
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'H'")).toInt(), 1);
+
+    // The link back: as told, nothing goes out until the installer programs.
+    link->SetConnection(QStringLiteral("127.0.0.1"), bus.tcpPort(), QStringLiteral("back"), false);
+    ASSERT_TRUE(waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 5000));
+    Written();
+    Advance(75000);
+    const std::vector<TWord> later = Written();
+    EXPECT_TRUE(std::none_of(later.begin(), later.end(), [](const TWord &w) { return w.second >= 240; }))
+        << "a module was programmed by itself";
+    f->header.imgProgSection->click();
+    Advance(0);
+    EXPECT_EQ(Written().size(), 114u);
 }
 
 // ---- action lines ----------------------------------------------------------------------
@@ -681,6 +728,7 @@ TEST_F(HVQEditor, ALineWithoutItsRowLeavesItsPlaceEmpty)
     EXPECT_EQ(Written(), HVQHarness::Line(0, 0, 10) + HVQHarness::Line(0, 0, 10));
     // The whole module writes the nine lines there are.
     f->header.imgProgSection->click();
+    Advance(0);
     EXPECT_EQ(Written().size(), 9u + 72u + 27u + 3u);
     EXPECT_EQ(StoredLine(8), QStringLiteral("R1 48 -1  0 0"));
 }

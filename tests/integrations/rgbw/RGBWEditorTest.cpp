@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QTest>
 #include <functional>
+#include <algorithm>
 
 using namespace trv::test;
 
@@ -139,6 +140,17 @@ TEST_F(RGBWEditor, ALinkThatDropsEndsTheColoursAndTakesThePanelAway)
         << prompts->shown[0].toStdString();
     EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("te synchroniseren")));
     EXPECT_TRUE(waitFor([&] { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'R'")).toInt() == 1; }, 3000));
+    // Nothing programs the member by itself once the link is back: the
+    // message tells the installer to, and promises nothing else.
+    EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("Programmeer de kleuren opnieuw"))) << prompts->shown[0].toStdString();
+    EXPECT_FALSE(prompts->shown[0].contains(QStringLiteral("wordt opnieuw geprogrammeerd"))) << prompts->shown[0].toStdString();
+    link->SetConnection(QStringLiteral("127.0.0.1"), bus.tcpPort(), QStringLiteral("back"), false);
+    ASSERT_TRUE(waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 5000));
+    Written();
+    Advance(75000);
+    const std::vector<TWord> later = Written();
+    EXPECT_TRUE(std::none_of(later.begin(), later.end(), [](const TWord &w) { return w.second >= 240; }))
+        << "a module was programmed by itself";
 }
 
 TEST_F(RGBWEditor, WithTheLinkClosedTheColoursAndScenesAreListedAndTheInstallerIsTold)
