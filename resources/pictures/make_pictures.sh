@@ -25,11 +25,11 @@ tile() { # list name colour size label
 # A module group's picture on the home page's tiles, drawn smaller than its
 # 96 pixels there: its label as large as the tile takes it, whatever its
 # length ("GLW1Ks" as large as "SWCs" allows).
-grouptile() { # list name colour size
-    list=$1; name=$2; colour=$3; size=$4
+grouptile() { # list name colour size label
+    list=$1; name=$2; colour=$3; size=$4; label=${5:-$2}
     r=$((size / 7)); e=$((size - 3)); w=$((size * 86 / 96)); h=$((size * 44 / 96))
     convert -size ${size}x${size} xc:none -fill "$colour" -draw "roundrectangle 2,2,$e,$e,$r,$r" \
-        \( -background none -fill white -font DejaVu-Sans-Bold -size ${w}x${h} -gravity center label:"$name" \) \
+        \( -background none -fill white -font DejaVu-Sans-Bold -size ${w}x${h} -gravity center label:"$label" \) \
         -gravity center -composite -strip "$list/$name.png"
     echo "$name" >> "$list/list.txt"
 }
@@ -140,10 +140,13 @@ for n in Los In InLos kort lang puls ReactPuls ReactSet ReactReset ReactLed Reac
     tile ilFlanks "$n" '#2e8b45' 48
 done
 
+# A family picture says the code of its first module, as the codes read
+# the same in every language ("Sensors" and "Audios" would not).
 for n in Audios MVDs CJ8s GLW1Ks PQNs ir_s AKQs SWCs RTCs Sensors QSXs HQIs QTHs; do
     c=$(family "${n%s}")
-    grouptile ilModGroups "$n" "$c" 96
-    tile ilModGroupsThumbs "$n" "$c" 32
+    case $n in Sensors) l=PHQs ;; Audios) l=QAXs ;; *) l=$n ;; esac
+    grouptile ilModGroups "$n" "$c" 96 "$l"
+    tile ilModGroupsThumbs "$n" "$c" 32 "$l"
 done
 
 tile ilInstallers Private '#555555' 96
@@ -274,7 +277,21 @@ Wasmachine
 Zonwering in
 Zonwering uit
 LIST
-for n in Door Garage Gate House; do tile ilKPD "$n" '#b03030' 64; done
+# The keypad's output pictures: a drawing each, no word (the screens name
+# them in the language shown).
+kpd() { # name, then the drawing in white on the tile
+    name=$1; shift
+    convert -size 64x64 xc:none -fill '#b03030' -draw "roundrectangle 2,2,61,61,9,9" \
+        -fill none -stroke white -strokewidth 3 "$@" -strip "ilKPD/$name.png"
+    echo "$name" >> ilKPD/list.txt
+}
+kpd Door -draw "rectangle 20,10 44,54" -fill white -draw "circle 38,33 38,35"
+kpd Garage -draw "line 10,28 32,12" -draw "line 32,12 54,28" -draw "line 10,28 10,54" -draw "line 54,28 54,54" -draw "line 18,36 46,36" -draw "line 18,43 46,43" \
+    -draw "line 18,50 46,50"
+kpd Gate -draw "line 10,20 54,20" -draw "line 10,50 54,50" -draw "line 14,14 14,54" -draw "line 25,14 25,54" \
+    -draw "line 36,14 36,54" -draw "line 47,14 47,54"
+kpd House -draw "line 10,30 32,10" -draw "line 32,10 54,30" -draw "line 16,25 16,54" -draw "line 48,25 48,54" \
+    -draw "line 16,54 48,54" -draw "rectangle 27,38 37,54"
 
 # The add-member screen: one picture per tile (named as the tile without
 # "img"), the positions of the multi-part boxes, and the shutter arrows.
