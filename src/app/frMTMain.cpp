@@ -908,8 +908,8 @@ void TframeMTMain::FillMTAddMembersList()
                 it->setCheckState(chosen.contains(id) ? Qt::Checked : Qt::Unchecked);
                 items << it;
             }
-            auto *header = new QListWidgetItem(QString::fromUtf8(g.header) + QStringLiteral(" (") + QString::number(n)
-                                               + QLatin1Char(')'));
+            auto *header = new QListWidgetItem(trv::promptText(QString::fromUtf8(g.header)) + QStringLiteral(" (")
+                                               + QString::number(n) + QLatin1Char(')'));
             header->setFont(hf);
             header->setFlags(Qt::ItemIsEnabled);
             lbMTAddMod->addItem(header);

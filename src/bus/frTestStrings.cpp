@@ -79,6 +79,8 @@ TframeTestStrings::TframeTestStrings(QWidget *parent) : QWidget(parent)
         const QString nr = QString::number(n);
         grid->addWidget(trv::ui::label(this, QStringLiteral("lblLine") + nr, nr), row, 0);
         cbeFunction[i] = box(this, QStringLiteral("cbeFunction") + nr, {});
+        // The bus's function names, the same in every language.
+        trv::ui::showsData(cbeFunction[i]);
         cbeFunction[i]->setMinimumWidth(120);
         cbeGr[i] = box(this, QStringLiteral("cbeGr") + nr, groups);
         cbeAd[i] = box(this, QStringLiteral("cbeAd") + nr, addresses);

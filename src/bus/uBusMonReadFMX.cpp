@@ -176,6 +176,8 @@ TBusMonReadFMX::TBusMonReadFMX(QWidget *parent) : QWidget(parent, Qt::Window)
     cbGroup = trv::ui::comboBox(gbFilter, QStringLiteral("cbGroup"), {}, QStringLiteral("Groep"));
     cbAddress = trv::ui::comboBox(gbFilter, QStringLiteral("cbAddress"), {}, QStringLiteral("Adres"));
     combFilFct = trv::ui::comboBox(gbFilter, QStringLiteral("combFilFct"), {}, QStringLiteral("Functie"));
+    // The bus's function names, the same in every language.
+    trv::ui::showsData(combFilFct);
     cbGroup->setPlaceholderText(QStringLiteral("Gr."));
     cbAddress->setPlaceholderText(QStringLiteral("Ad."));
     combFilFct->setPlaceholderText(QStringLiteral("Functie"));

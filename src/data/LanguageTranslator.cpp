@@ -3,6 +3,7 @@
 #include "data/TRV_Languages.h"
 #include "data/LanguageShared.h"
 #include "platform/log/Log.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -58,6 +59,9 @@ struct TextAccess {
     std::function<void(const QString &)> set;
     QString hint;
     std::function<void(const QString &)> setHint;
+    QObject *owner = nullptr, *hintOwner = nullptr;
+    const char *memory = "trvOwnText";
+    const char *hintMemory = "trvOwnHint";
 };
 
 // Fills a with the control's text (true) when it is of a kind whose text
@@ -66,6 +70,9 @@ bool accessOf(QWidget *w, TextAccess *a)
 {
     a->hint = w->toolTip();
     a->setHint = [w](const QString &t) { w->setToolTip(t); };
+    a->owner = a->hintOwner = w;
+    if (trv::ui::isShowingData(w))
+        return false;
     if (auto *b = qobject_cast<QAbstractButton *>(w)) {
         // A box whose text stands in a label beside it (a label with this
         // box as its buddy, so that the text can wrap) is translated there.
@@ -74,6 +81,7 @@ bool accessOf(QWidget *w, TextAccess *a)
                 if (l->buddy() == b) {
                     a->text = l->text();
                     a->set = [l](const QString &t) { l->setText(t); };
+                    a->owner = l;
                     return true;
                 }
         a->text = b->text();
@@ -83,6 +91,12 @@ bool accessOf(QWidget *w, TextAccess *a)
     if (auto *l = qobject_cast<QLabel *>(w)) {
         a->text = l->text();
         a->set = [l](const QString &t) { l->setText(t); };
+        return true;
+    }
+    // An explanation the program wrote into a text box that is read only.
+    if (auto *e = qobject_cast<QPlainTextEdit *>(w); e && e->isReadOnly()) {
+        a->text = e->toPlainText();
+        a->set = [e](const QString &t) { e->setPlainText(t); };
         return true;
     }
     if (auto *g = qobject_cast<QGroupBox *>(w)) {
@@ -96,6 +110,8 @@ bool accessOf(QWidget *w, TextAccess *a)
         a->set = [tabs, w](const QString &t) { tabs->setTabText(tabs->indexOf(w), t); };
         a->hint = tabs->tabToolTip(index);
         a->setHint = [tabs, w](const QString &t) { tabs->setTabToolTip(tabs->indexOf(w), t); };
+        a->memory = "trvOwnTabText";
+        a->hintMemory = "trvOwnTabHint";
         return true;
     }
     return false;
@@ -114,15 +130,20 @@ ZavLanguages::ScreenNamer &screenNamer()
 void visitExtras(QWidget *w, TScreenText t, const std::function<void(const TScreenText &)> &visit)
 {
     t.isHint = false;
+    if (trv::ui::isShowingData(w))
+        return;
     const QString ownName = t.objName;
     const auto each = [&](const QString &objName, const char *objType, const QString &text,
-                          std::function<void(const QString &)> set) {
+                          std::function<void(const QString &)> set, QObject *owner = nullptr,
+                          const char *memory = "trvOwnText") {
         if (text.isEmpty())
             return;
         t.objName = objName;
         t.objType = QString::fromLatin1(objType);
         t.text = text;
         t.set = std::move(set);
+        t.owner = owner;
+        t.memory = owner ? memory : nullptr;
         visit(t);
     };
     const QList<QAction *> actions = w->actions();
@@ -130,11 +151,13 @@ void visitExtras(QWidget *w, TScreenText t, const std::function<void(const TScre
         if (a->isSeparator())
             continue;
         const QString name = a->menu() ? a->menu()->objectName() : a->objectName();
-        each(name, "QAction", a->text(), [a](const QString &v) { a->setText(v); });
+        each(name, "QAction", a->text(), [a](const QString &v) { a->setText(v); }, a);
     }
     if (auto *c = qobject_cast<QComboBox *>(w)) {
-        each(ownName, "QComboBox", c->placeholderText(), [c](const QString &v) { c->setPlaceholderText(v); });
-        for (int i = 0; i < c->count(); ++i)
+        each(ownName, "QComboBox", c->placeholderText(), [c](const QString &v) { c->setPlaceholderText(v); }, c,
+             "trvOwnPlaceholder");
+        for (int i = 0; i < c->count(); ++i) {
+            const QByteArray memory = "trvOwnItem" + QByteArray::number(i);
             each(ownName, "QComboBox", c->itemText(i), [c, i](const QString &v) {
                 if (i >= c->count())
                     return;
@@ -146,9 +169,11 @@ void visitExtras(QWidget *w, TScreenText t, const std::function<void(const TScre
                     c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
                     c->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
                 }
-            });
+            }, c, memory.constData());
+        }
     } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
-        each(ownName, "QLineEdit", e->placeholderText(), [e](const QString &v) { e->setPlaceholderText(v); });
+        each(ownName, "QLineEdit", e->placeholderText(), [e](const QString &v) { e->setPlaceholderText(v); }, e,
+             "trvOwnPlaceholder");
     } else if (auto *e = qobject_cast<QTextEdit *>(w)) {
         each(ownName, "QTextEdit", e->placeholderText(), [e](const QString &v) { e->setPlaceholderText(v); });
     } else if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
@@ -189,12 +214,16 @@ void visitControl(QWidget *w, const QString &form, const std::function<void(cons
         t.text = a.text;
         t.isHint = false;
         t.set = a.set;
+        t.owner = a.owner;
+        t.memory = a.memory;
         visit(t);
     }
     if (!a.hint.isEmpty()) {
         t.text = a.hint;
         t.isHint = true;
         t.set = a.setHint;
+        t.owner = a.hintOwner;
+        t.memory = a.hintMemory;
         visit(t);
     }
     visitExtras(w, t, visit);
@@ -229,6 +258,8 @@ void trv::languages::walkScreen(QWidget *root, const QString &formName, const st
     if (root->isWindow() && !root->windowTitle().isEmpty()) {
         t.text = root->windowTitle();
         t.set = [root](const QString &v) { root->setWindowTitle(v); };
+        t.owner = root;
+        t.memory = "trvOwnTitle";
         visit(t);
     }
     visitExtras(root, t, visit);
@@ -483,6 +514,30 @@ QString ZavLanguages::composedIn(const QString &text, const QString &lang)
         result += target.mid(at);
         break;
     }
+    // A text of several lines put together from texts of their own ("Klant:
+    // %1" over "Aantal modules: %1"): each line as the table has it, a line
+    // it has not (a name) as it is.
+    if (result.isEmpty() && text.contains(QLatin1Char('\n'))) {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        bool changed = false;
+        for (QString &line : lines) {
+            if (line.isEmpty())
+                continue;
+            QString shown;
+            if (const auto same = ix.byText.constFind(line); same != ix.byText.constEnd()) {
+                const TRowTexts &row = ix.rows[size_t(*same)];
+                shown = row.in(lang).isEmpty() && lang == QLatin1String("nl") ? row.text : row.in(lang);
+            } else {
+                shown = composedIn(line, lang);
+            }
+            if (!shown.isEmpty() && shown != line) {
+                line = shown;
+                changed = true;
+            }
+        }
+        if (changed)
+            result = lines.join(QLatin1Char('\n'));
+    }
     ix.composed.insert(key, result);
     return result;
 }
@@ -518,17 +573,42 @@ QString ZavLanguages::Translation(const QString &formName, const QString &objNam
 
 void ZavLanguages::translateText(const TScreenText &t, const QString &lang)
 {
-    const TRowTexts *row = rowFor(t.formName, t.objName, t.text, t.isHint);
+    // The program's own text of this place, while it shows what the
+    // translator put there: the text to translate from, and the one Dutch
+    // shows again (the table's Dutch may be older than the program's).
+    QString source = t.text;
+    if (t.owner && t.memory) {
+        const QStringList kept = t.owner->property(t.memory).toStringList();
+        if (kept.size() == 2 && kept.at(1) == t.text)
+            source = kept.at(0);
+    }
+    const auto show = [&](const QString &shown) {
+        if (t.owner && t.memory && (source != t.text || shown != t.text)) {
+            const QStringList keep{source, shown};
+            if (t.owner->property(t.memory).toStringList() != keep)
+                t.owner->setProperty(t.memory, keep);
+        }
+        if (shown != t.text)
+            t.set(shown);
+    };
+    const TRowTexts *row = rowFor(t.formName, t.objName, source, t.isHint);
+    // Dutch: the program's own wording when it is the row's Dutch source.
+    if (lang == QLatin1String("nl") && row && (row->text == source || row->nl == source)) {
+        show(source);
+        return;
+    }
     if (!row && kLanguages.contains(lang)) {
         // A text put together from a fixed part and a number or a name.
-        const QString composed = composedIn(t.text, lang);
+        const QString composed = composedIn(source, lang);
         if (!composed.isEmpty()) {
-            if (composed != t.text)
-                t.set(composed);
+            show(composed);
             return;
         }
     }
     if (!row) {
+        // Nothing known of it: what the program put there.
+        if (source != t.text)
+            show(source);
         if (lang != QLatin1String("nl") && !isUntranslatable(t.text) && !m_missingLogged.contains(t.text)) {
             m_missingLogged.insert(t.text);
             trv::logInfo(QStringLiteral("ZavLanguages.TranslateMyObject: Not Found --> ") + t.formName
@@ -544,10 +624,9 @@ void ZavLanguages::translateText(const TScreenText &t, const QString &lang)
             trv::logInfo(QStringLiteral("ZavLanguages.TranslateMyObject: no \"%1\" text --> ").arg(lang)
                          + t.formName + QStringLiteral(", ") + t.objName + QStringLiteral(": ") + row->text);
         }
-        shown = row->nl.isEmpty() ? row->text : row->nl;
+        shown = lang == QLatin1String("nl") || source == t.text ? (row->nl.isEmpty() ? row->text : row->nl) : source;
     }
-    if (shown != t.text)
-        t.set(shown);
+    show(shown);
 }
 
 void ZavLanguages::TranslateControl(QWidget *control, const QString &Lang)
@@ -571,12 +650,16 @@ void ZavLanguages::TranslateControl(QWidget *control, const QString &Lang)
     if (accessOf(control, &a) && !a.text.isEmpty()) {
         t.text = a.text;
         t.set = a.set;
+        t.owner = a.owner;
+        t.memory = a.memory;
         translateText(t, Lang);
     }
     if (!a.hint.isEmpty()) {
         t.text = a.hint;
         t.isHint = true;
         t.set = a.setHint;
+        t.owner = a.hintOwner;
+        t.memory = a.hintMemory;
         translateText(t, Lang);
     }
     visitExtras(control, t, [&](const TScreenText &x) { translateText(x, Lang); });

@@ -37,6 +37,13 @@ struct TScreenText {
     QString text;
     bool isHint = false;
     std::function<void(const QString &)> set;
+    // Where the translator keeps the program's own text of this place and
+    // what it put there instead (a property of the control, of the menu
+    // item or of the tab's page), so that a switch of language translates
+    // from the program's text and a switch back to Dutch puts it back;
+    // none for the places a program text is looked up again (list items).
+    QObject *owner = nullptr;
+    const char *memory = nullptr;
 };
 
 class ZavLanguages {

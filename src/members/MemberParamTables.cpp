@@ -1,6 +1,7 @@
 #include "members/MemberParamTables.h"
 
 #include "data/TRV_CStuff.h"
+#include "platform/core/Prompt.h"
 
 #include <vector>
 
@@ -231,12 +232,14 @@ QString SelectableBannerText(int selectable)
 {
     const QString code = ZavCStuff::instance().GetSelectableInfo(selectable);
     if (selectable > 100)
-        return QStringLiteral("Deze Member is gekoppeld aan een andere, nl.: ") + code
-            + QStringLiteral("\rZe wordt dus NOOIT meer bij de selectie weer gegeven. Je maakt een FOUT als je ze "
-                             "toch nog elders gebruikt!");
+        return trv::promptText(QStringLiteral("Deze Member is gekoppeld aan een andere, nl.: %1\rZe wordt dus NOOIT meer bij "
+                                              "de selectie weer gegeven. Je maakt een FOUT als je ze toch nog elders "
+                                              "gebruikt!"))
+            .arg(trv::promptText(code));
     if (selectable >= 1)
-        return QStringLiteral("Deze Member wordt automatisch aangestuurd door een andere, nl.: ") + code
-            + QStringLiteral(". en wordt dus standaard niet meer bij de selectie weer gegeven.");
+        return trv::promptText(QStringLiteral("Deze Member wordt automatisch aangestuurd door een andere, nl.: %1. en wordt "
+                                              "dus standaard niet meer bij de selectie weer gegeven."))
+            .arg(trv::promptText(code));
     return {};
 }
 

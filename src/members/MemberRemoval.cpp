@@ -8,6 +8,7 @@
 #include "data/ToSyncWriter.h"
 #include "data/uOpenDataSets.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Filter.h"
 #include "platform/dataset/RowAccess.h"
@@ -325,7 +326,7 @@ void TMemberRemoval::beginStep()
                           QStringLiteral("DataSet not open: ") + QLatin1String(s.dataSet));
             return;
         }
-        progress(QStringLiteral("Gegevens verwijderen in: ") + m_ds->name());
+        progress(trv::promptText(QStringLiteral("Gegevens verwijderen in: %1")).arg(m_ds->name()));
         // The row keys first: a cleared row leaves the view, so walking the
         // view while clearing would skip every other row.
         m_cursor = rowsWhere(*m_ds, "ACTIONID", m_id);
@@ -415,7 +416,7 @@ bool TMemberRemoval::clearRow(const TRowRef &row, int recordNr)
     if (s.flank)
         link->SendDataSetDetailACTAG(address, group, 0, 0, row.actionNr + 1);
     ++m_result.linesProgrammed;
-    progress(QStringLiteral("Verwijderen: %1.%2, in record: %3").arg(group).arg(address).arg(recordNr));
+    progress(trv::promptText(QStringLiteral("Verwijderen: %1.%2, in record: %3")).arg(group).arg(address).arg(recordNr));
     return true;
 }
 
@@ -454,8 +455,9 @@ void TMemberRemoval::removeOwnRows()
         std::unique_ptr<trv::DataSet> own = rowsWhere(*m_ds, "MEMBERID", m_id);
         if (!own || own->isEmpty())
             return;
-        progress(m_ds->name() + QStringLiteral(" Recordcount: ") + QString::number(own->recordCount())
-                 + QStringLiteral(" Moduleregisters to delete"));
+        progress(trv::promptText(QStringLiteral("%1 Recordcount: %2 Moduleregisters to delete"))
+                     .arg(m_ds->name())
+                     .arg(own->recordCount()));
         deleteAll(*own, *m_ds);
     } catch (const std::exception &e) {
         trv::logError(where("DeleteMember.RemoveAnItem/Module", "ZavDelChange, Delete module "),

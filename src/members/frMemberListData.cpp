@@ -286,7 +286,7 @@ void TframeMemberList::FillMembersGrid()
     }
     // The update is closed and the count shown also when filling failed.
     m_model->SetItems(std::move(items));
-    lblNofMembers->setText(QString::number(m_model->ItemCount()) + QStringLiteral(" st"));
+    lblNofMembers->setText(trv::promptText(QStringLiteral("%1 st")).arg(m_model->ItemCount()));
     if (failure) {
         try {
             std::rethrow_exception(failure);

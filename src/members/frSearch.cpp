@@ -5,6 +5,7 @@
 #include "data/TRV_Pictures.h"
 #include "data/uOpenDataSets.h"
 #include "members/RegisterMap.h"
+#include "platform/core/Prompt.h"
 #include "platform/ui/ElideLabel.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Filter.h"
@@ -236,8 +237,10 @@ void TframeSearch::setBusy(bool busy)
 
 void TframeSearch::showLabels(int results, const QString &group, const QString &address)
 {
-    lblResult->setText(results > 0 ? QStringLiteral("%1 resultaten voor").arg(results)
-                                    : QStringLiteral("Geen resultaten voor"));
+    // One result is said in the singular in the other languages.
+    lblResult->setText(results == 1  ? trv::promptText(QStringLiteral("1 resultaten voor"))
+                       : results > 0 ? trv::promptText(QStringLiteral("%1 resultaten voor")).arg(results)
+                                     : QStringLiteral("Geen resultaten voor"));
     lblResultDetail->setText(QLatin1Char('(') + group + QLatin1Char('.') + address + QStringLiteral(") ")
                              + FindMemberName);
 }
@@ -347,7 +350,8 @@ void TframeSearch::AddSearchResult(const QString &Location, const QString &Locat
         return; // the owner was removed: its lines are no use
     const QString place = functionText + QStringLiteral(" in ") + Origin + QStringLiteral(" (")
         + QString::number(owner->group) + QLatin1Char('.') + QString::number(owner->address) + QLatin1Char(')');
-    auto *item = new QListWidgetItem(Location + QLatin1Char(' ') + LocationDetail);
+    // The role in the language of the screens; the names after it as typed.
+    auto *item = new QListWidgetItem(trv::promptText(Location) + QLatin1Char(' ') + LocationDetail);
     const QString detail = LocationDetail.isEmpty() ? place + QLatin1Char(' ') + owner->name : place;
     item->setData(trv::ui::TwoLineItemDelegate::DetailRole, detail);
     item->setToolTip(item->text() + QLatin1Char('\n') + detail);
@@ -394,10 +398,10 @@ void TframeSearch::AddMTSearchResult(const QString &Button, const QString &Scree
         trv::logError(routine, QStringLiteral("export ") + ExportID.toString() + QStringLiteral(" not found"));
         return;
     }
-    auto *item = new QListWidgetItem(caption);
+    auto *item = new QListWidgetItem(trv::promptText(caption));
     const QString detail = ZavCStuff::instance().FunctionList.value(Function / 16) + QStringLiteral(" in ") + name.toString();
     item->setData(trv::ui::TwoLineItemDelegate::DetailRole, detail);
-    item->setToolTip(caption + QLatin1Char('\n') + detail);
+    item->setToolTip(item->text() + QLatin1Char('\n') + detail);
     item->setIcon(QIcon(imgMT->pixmap()));
     item->setData(ValuesRole, QVariantMap{{QStringLiteral("Button"), Button},
                                           {QStringLiteral("Screen"), Screen},

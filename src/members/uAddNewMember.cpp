@@ -510,8 +510,9 @@ void TAddNewMember::createMember(const std::vector<TEntry> &list, int position)
             set(QStringLiteral("PARAM%1").arg(i), 0);
         set(QStringLiteral("ON_OFF"), 0);
         if (Screen.ShowLastCreated)
-            Screen.ShowLastCreated(QStringLiteral("Laatst aangemaakt: ") + row.Name + QStringLiteral(" - ")
-                                   + ZavCStuff::instance().FindMemberTypeDescNLByMemberTypeType(e.memberType, e.memberId));
+            Screen.ShowLastCreated(trv::promptText(QStringLiteral("Laatst aangemaakt: %1 - %2"))
+                                       .arg(row.Name, trv::promptText(ZavCStuff::instance().FindMemberTypeDescNLByMemberTypeType(
+                                                          e.memberType, e.memberId))));
         if (d) {
             for (const auto &f : d->fields)
                 set(f.first, f.second);

@@ -398,8 +398,8 @@ void TChangeMember::spbNewAddressChange()
     if (other) {
         loWarning->show();
         btnChange->setEnabled(false);
-        lblWarning->setText(QStringLiteral("Deze combinatie bestaat reeds voor: ") + textOf(*other, "NAME")
-                            + QStringLiteral(", (") + textOf(*other, "VERSION") + QStringLiteral(")"));
+        lblWarning->setText(trv::promptText(QStringLiteral("Deze combinatie bestaat reeds voor: %1, (%2)"))
+                                .arg(textOf(*other, "NAME"), textOf(*other, "VERSION")));
         return;
     }
     loWarning->hide();

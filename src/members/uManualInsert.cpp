@@ -35,6 +35,8 @@ TManualInsert::TManualInsert(QWidget *owner) : QDialog(owner)
     setModal(true);
 
     cbeFunction = trv::ui::comboBox(this, QStringLiteral("cbeFunction"));
+    // The bus's function names, the same in every language.
+    trv::ui::showsData(cbeFunction);
     cbeFunction->setEditable(true);
     cbeFunction->setInsertPolicy(QComboBox::NoInsert);
     cbeFunction->setMaxVisibleItems(15);

@@ -1168,7 +1168,7 @@ bool TframeBaseNavigation::NewProject(int APanelNr)
 
     const QString guid = TInstallDatabase::NewGuid();
     try {
-        TSplashScreen::ShowMessage(QStringLiteral("Nieuw project ") + name + QStringLiteral(" wordt aangemaakt..."));
+        TSplashScreen::ShowMessage(trv::promptText(QStringLiteral("Nieuw project %1 wordt aangemaakt...")).arg(name));
         TKVSXEAppIniSettings::SetProjDir(dir);
         TKVSXEAppIniSettings::SetServerActive(false);
         loc.SetProject(dir);

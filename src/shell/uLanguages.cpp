@@ -15,6 +15,7 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -125,26 +126,26 @@ TLanguages::TLanguages(QWidget *parent) : QWidget(parent, Qt::Window)
 
     // The tools wrap onto a second row on a narrow screen.
     auto *tools = new trv::ui::FlowLayout(nullptr, 6, 4);
-    auto mk = [this](const char *name, const QString &hint = QString()) {
-        return trv::ui::button(this, QLatin1String(name), QLatin1String(name), hint);
+    auto mk = [this](const char *name, const QString &caption, const QString &hint = QString()) {
+        return trv::ui::button(this, QLatin1String(name), caption, hint);
     };
-    btnReload = mk("btnReload", QStringLiteral("Laad tabel opnieuw"));
-    btnSaveToFile = mk("btnSaveToFile");
+    btnReload = mk("btnReload", QStringLiteral("Herladen"), QStringLiteral("Laad tabel opnieuw"));
+    btnSaveToFile = mk("btnSaveToFile", QStringLiteral("Opslaan in bestand"));
     cbForms = trv::ui::named<QComboBox>(this, QStringLiteral("cbForms"), QStringLiteral("Scherm om teksten van op te halen"));
     cbForms->setMinimumWidth(180);
-    btnGetData = mk("btnGetData");
-    btnInsertToAll = mk("btnInsertToAll");
-    btnInsertToNL = mk("btnInsertToNL");
-    Button1 = mk("Button1");
-    cbLangComumns = trv::ui::checkBox(this, QStringLiteral("cbLangComumns"), QStringLiteral("cbLangComumns"));
+    btnGetData = mk("btnGetData", QStringLiteral("Teksten ophalen"));
+    btnInsertToAll = mk("btnInsertToAll", QStringLiteral("Tekst in alle talen"));
+    btnInsertToNL = mk("btnInsertToNL", QStringLiteral("Tekst in NL"));
+    Button1 = mk("Button1", QStringLiteral("Lege vertalingen aanvullen"));
+    cbLangComumns = trv::ui::checkBox(this, QStringLiteral("cbLangComumns"), QStringLiteral("Alle kolommen"));
     for (QWidget *w : std::initializer_list<QWidget *>{btnReload, btnSaveToFile, cbForms, btnGetData, btnInsertToAll,
                                                         btnInsertToNL, Button1, cbLangComumns})
         tools->addWidget(w);
-    btnTestNL = mk("btnTestNL");
-    btnTestEN = mk("btnTestEN");
-    btnTestFR = mk("btnTestFR");
-    btnTestGE = mk("btnTestGE");
-    btnBackToLang = mk("btnBackToLang");
+    btnTestNL = mk("btnTestNL", QStringLiteral("Toon in NL"));
+    btnTestEN = mk("btnTestEN", QStringLiteral("Toon in EN"));
+    btnTestFR = mk("btnTestFR", QStringLiteral("Toon in FR"));
+    btnTestGE = mk("btnTestGE", QStringLiteral("Toon in GE"));
+    btnBackToLang = mk("btnBackToLang", QStringLiteral("Terug naar mijn taal"));
     for (QWidget *w : {btnTestNL, btnTestEN, btnTestFR, btnTestGE, btnBackToLang})
         tools->addWidget(w);
     lay->addLayout(tools);
@@ -162,6 +163,10 @@ TLanguages::TLanguages(QWidget *parent) : QWidget(parent, Qt::Window)
     sgLangItems->horizontalHeader()->setSectionsMovable(true);
     sgLangItems->horizontalHeader()->setSectionsClickable(true);
     sgLangItems->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The table's own rows, column names and language codes ("EN"): no
+    // words to translate.
+    trv::ui::showsData(sgLangItems);
+    trv::ui::showsData(sgLangItems->horizontalHeader());
     const int widths[12] = {60, 110, 90, 130, 0, 55, 75, 75, 120, 120, 120, 120};
     for (int c = 0; c < 12; ++c)
         if (widths[c])
@@ -182,8 +187,9 @@ TLanguages::TLanguages(QWidget *parent) : QWidget(parent, Qt::Window)
     const std::pair<QPushButton **, const char *> pastes[] = {
         {&btnPastNL, "btnPastNL"}, {&btnPastEN, "btnPastEN"}, {&btnPasteFR, "btnPasteFR"}, {&btnPasteGE, "btnPasteGE"}};
     for (int i = 0; i < 4; ++i) {
-        edit->addWidget(trv::ui::label(this, QStringLiteral("lbl") + QLatin1String(langs[i]), QLatin1String(langs[i])), 0,
-                        i);
+        QLabel *code = trv::ui::label(this, QStringLiteral("lbl") + QLatin1String(langs[i]), QLatin1String(langs[i]));
+        trv::ui::showsData(code);
+        edit->addWidget(code, 0, i);
         *memos[i].first = trv::ui::named<QPlainTextEdit>(this, QLatin1String(memos[i].second));
         QPlainTextEdit *memo = *memos[i].first;
         memo->setFixedHeight(70);
@@ -191,8 +197,8 @@ TLanguages::TLanguages(QWidget *parent) : QWidget(parent, Qt::Window)
         memo->viewport()->installEventFilter(this);
         edit->addWidget(memo, 1, i);
         auto *row = new QHBoxLayout;
-        *copies[i].first = mk(copies[i].second);
-        *pastes[i].first = mk(pastes[i].second);
+        *copies[i].first = mk(copies[i].second, QStringLiteral("Kopieer"));
+        *pastes[i].first = mk(pastes[i].second, QStringLiteral("Plak"));
         row->addWidget(*copies[i].first);
         row->addWidget(*pastes[i].first);
         edit->addLayout(row, 2, i);
@@ -200,9 +206,9 @@ TLanguages::TLanguages(QWidget *parent) : QWidget(parent, Qt::Window)
         connect(*pastes[i].first, &QPushButton::clicked, this, [this, memo] { memo->setPlainText(TempCopy); });
     }
     lblTextHint = trv::ui::label(this, QStringLiteral("lblTextHint"), QStringLiteral("Text"));
-    btnCopyAll = mk("btnCopyAll");
-    btnPasteAll = mk("btnPasteAll");
-    btnSave = mk("btnSave");
+    btnCopyAll = mk("btnCopyAll", QStringLiteral("Alles kopiëren"));
+    btnPasteAll = mk("btnPasteAll", QStringLiteral("Alles plakken"));
+    btnSave = mk("btnSave", QStringLiteral("Opslaan"));
     auto *side = new QVBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{lblTextHint, btnCopyAll, btnPasteAll, btnSave})
         side->addWidget(w);
@@ -314,8 +320,9 @@ void TLanguages::FormActivate()
     cbForms->clear();
     cbForms->addItem(QStringLiteral("Bestand (*.fmx)..."));
     cbForms->addItem(FormName);
+    // A menu shown as a window of its own is no screen.
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != this && !w->objectName().isEmpty() && cbForms->findText(w->objectName()) < 0)
+        if (w != this && !qobject_cast<QMenu *>(w) && !w->objectName().isEmpty() && cbForms->findText(w->objectName()) < 0)
             cbForms->addItem(w->objectName());
     // The table made at start (in another language than Dutch) or by an
     // earlier showing; none yet: read now.

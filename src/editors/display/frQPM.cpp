@@ -191,8 +191,8 @@ QWidget *TframeQPM::buildTests()
     const auto ask = [](int request) { return [request] { return request; }; };
     rectTestButtons = DataSelectTestRow(
         gb, QStringLiteral("rectTestButtons"),
-        {{QStringLiteral("btnTestBackLOn"), QStringLiteral("Backlight aan"), QStringLiteral("Zet de achtergrondverlichting aan"), ask(2)},
-         {QStringLiteral("btnTestBackLOff"), QStringLiteral("Backlight uit"), QStringLiteral("Zet de achtergrondverlichting uit"), ask(3)},
+        {{QStringLiteral("btnTestBackLOn"), QStringLiteral("Backlight"), QStringLiteral("Zet de achtergrondverlichting aan"), ask(2)},
+         {QStringLiteral("btnTestBackLOff"), QStringLiteral("Backlight"), QStringLiteral("Zet de achtergrondverlichting uit"), ask(3)},
          {QStringLiteral("btnTestSendOff"), QStringLiteral("Stop"), QStringLiteral("Zend 'Stop' naar de display"), ask(20)},
          // The source shown on the display is the tab shown here.
          {QStringLiteral("btnTestSource"), QStringLiteral("1"), QStringLiteral("Stuur de display naar de geselecteerde bron"),

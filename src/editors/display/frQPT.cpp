@@ -84,8 +84,8 @@ void TframeQPT::build()
          {QStringLiteral("btnTestPreset2"), QStringLiteral("Preset 2"), QStringLiteral("Activeer Preset 2"), ask(12)},
          {QStringLiteral("btnTestDown"), QStringLiteral("- \u00BD\u00B0"), QStringLiteral("Halve graad lager"), ask(10)},
          {QStringLiteral("btnTestUp"), QStringLiteral("+ \u00BD\u00B0"), QStringLiteral("Halve graad hoger"), ask(9)},
-         {QStringLiteral("btnTestBackLOff"), QStringLiteral("Backlight uit"), QStringLiteral("Zet de achtergrondverlichting uit"), ask(5)},
-         {QStringLiteral("btnTestBackLOn"), QStringLiteral("Backlight aan"), QStringLiteral("Zet de achtergrondverlichting aan"), ask(4)}},
+         {QStringLiteral("btnTestBackLOff"), QStringLiteral("Backlight"), QStringLiteral("Zet de achtergrondverlichting uit"), ask(5)},
+         {QStringLiteral("btnTestBackLOn"), QStringLiteral("Backlight"), QStringLiteral("Zet de achtergrondverlichting aan"), ask(4)}},
         false, page.Where(QStringLiteral("btnTestClick")));
     tl->addWidget(rectTestButtons);
     v->addWidget(gbTest);

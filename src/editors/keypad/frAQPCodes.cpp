@@ -406,7 +406,7 @@ void TfAQPCodes::LoadCodes()
                 text += QStringLiteral("GEEN UITGANG!");
             auto *item = new QListWidgetItem(key, text);
             item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
-                          QStringLiteral("ActionNr %1").arg(trv::currentInt(ds, QStringLiteral("ACTIONNR"))));
+                          trv::promptText(QStringLiteral("ActionNr %1")).arg(trv::currentInt(ds, QStringLiteral("ACTIONNR"))));
             lbCodes->addItem(item);
         }
     });

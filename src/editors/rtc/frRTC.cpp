@@ -6,6 +6,7 @@
 #include "data/uOpenDataSets.h"
 #include "members/uCreateModules.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
@@ -437,13 +438,13 @@ void TframeRTC::FillSwitchList()
             c->setFilter(QStringLiteral("Switch = %1").arg(s));
             c->setFiltered(true);
             c->first();
-            QString caption = QString::number(s) + QStringLiteral(" - Niet gebruikt");
+            QString caption = trv::promptText(QStringLiteral("%1 - Niet gebruikt")).arg(s);
             QString detail;
             if (!c->isEmpty()) {
                 const int onOff = trv::currentInt(c.get(), QStringLiteral("ON_OFF"));
                 const QString info = trv::currentText(c.get(), QStringLiteral("ACTIONINFO"));
                 if (onOff != 0 || !trv::currentText(c.get(), QStringLiteral("ACTIONID")).isEmpty()) {
-                    detail = rtc::DaysText(v, trv::currentInt(c.get(), QStringLiteral("DOW"))) + QStringLiteral(" @ ")
+                    detail = trv::promptText(rtc::DaysText(v, trv::currentInt(c.get(), QStringLiteral("DOW")))) + QStringLiteral(" @ ")
                              + QString::number(trv::currentInt(c.get(), QStringLiteral("HRS"))) + QLatin1Char(':')
                              + QString::number(trv::currentInt(c.get(), QStringLiteral("MIN"))) + QStringLiteral(" (")
                              + QString::number(trv::currentInt(c.get(), QStringLiteral("DAY"))) + QLatin1Char('/')

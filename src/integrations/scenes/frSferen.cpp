@@ -236,6 +236,8 @@ QWidget *TframeSferen::buildScenes()
     for (int k = 1; k <= kScenes; ++k) {
         const size_t i = size_t(k - 1);
         btnSfeer[i] = button(gb, QStringLiteral("btnSfeer%1").arg(k), QString::number(k), QStringLiteral("Bedien een sfeer"));
+        // It shows the name of its scene member, as the user named it.
+        trv::ui::showsData(btnSfeer[i]);
         imgChange[i] = button(gb, QStringLiteral("imgChange%1").arg(k), QStringLiteral("\u270E"),
                               QStringLiteral("Wijzig de sfeer omschrijving"));
         imgChange[i]->setFixedWidth(32);
@@ -537,6 +539,7 @@ void TframeSferen::addMemberRow(QWidget *area, const TSceneMember &m)
     // widen the column past its view.
     auto *name = new trv::ui::ElideLabel(row, QStringLiteral("lblMember_") + m.id);
     name->setText(m.name);
+    trv::ui::showsData(name);
     h->addWidget(name, 1);
     auto make = [&](QPushButton *tmpl, const QString &icon, const QString &text) {
         QPushButton *b = button(row, tmpl->objectName() + QLatin1Char('_') + m.id, QString(), tmpl->toolTip());

@@ -39,6 +39,20 @@ W *withText(QWidget *parent, const QString &name, const QString &text, const QSt
     return w;
 }
 
+// A control whose text is data: a name the user typed (a scene member's
+// name on its button), a language code. The translator leaves its text as
+// it is, however much it looks like a program text ("Ontbijt" stays
+// "Ontbijt"); its hint is translated as any other.
+inline constexpr const char *kShowsData = "trvShowsData";
+inline void showsData(QWidget *w)
+{
+    w->setProperty(kShowsData, true);
+}
+inline bool isShowingData(const QWidget *w)
+{
+    return w->property(kShowsData).toBool();
+}
+
 // Whether a caption is one symbol ("+", "✎", "⇅"): such a button is small,
 // and the program's style gives it no padding at its sides (property
 // "trvSymbol"), so that the whole symbol shows; it is as wide as a small

@@ -17,6 +17,10 @@
 #include "members/MemberListModel.h"
 #include "members/frMemberList.h"
 #include "members/uChangeMember.h"
+#include "members/uDeleteMember.h"
+#include "members/AddNewMemberForm.h"
+#include "members/uAddNewMember.h"
+#include "app/frMTMain.h"
 #include "platform/dataset/DataSet.h"
 #include "support/PickerDriver.h"
 #include "support/Screenshots.h"
@@ -46,6 +50,8 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QLabel>
+#include <QSpinBox>
+#include <QRegularExpression>
 #include <set>
 
 using namespace trv::test;
@@ -77,6 +83,20 @@ protected:
 QString Join(const QStringList &l)
 {
     return l.join(QLatin1Char('\n'));
+}
+
+// With TRAMVELO_SCREENSHOTS naming a folder, a picture of the whole screen
+// as it shows (under a window manager its frames too), named after the
+// language shown.
+void PictureOfTheScreen(const char *name)
+{
+    const QString dir = ScreenshotFolder();
+    if (dir.isEmpty())
+        return;
+    settle(300);
+    const QString lang = TKVSXEAppIniSettings::Language().isEmpty() ? QStringLiteral("nl") : TKVSXEAppIniSettings::Language();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral("%1/%2-%3.png").arg(dir, QString::fromLatin1(name), lang));
 }
 
 } // namespace
@@ -643,6 +663,238 @@ TEST_F(Screens, StatesReachedInUse)
             ForEachPage(editor, [&](const QString &page) { faults << Faults(what + QLatin1Char(' ') + page); });
         if (!pictures.isEmpty())
             SaveScreenshot(main.get(), pictures, key);
+    }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
+}
+
+// The texts the program puts together while the installer works, in the
+// language of the screens: the add-member preview of every tile, the rows
+// of a relay box and the line on the member made, a group and address that
+// are taken, a clock with a switch set, the extra members of the app
+// designer, the where-used results of a member of every kind, a linked
+// member's banner, the project chooser with no project open, the delete
+// dialog's question and progress. A member's name stays as it was typed,
+// however much it looks like a program text.
+TEST_F(Screens, TextsPutInWhileWorking)
+{
+    QStringList faults;
+    // The add-member window: the preview of every tile, the rows of a
+    // relay box, the line about the member made.
+    main->Navigation->btnAddMember->click();
+    settle(50);
+    TAddNewMemberForm *form = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<TAddNewMemberForm *>(w); f && f->isVisible())
+            form = f;
+    ASSERT_NE(form, nullptr);
+    for (const TTileDef &tile : TAddNewMember::Tiles()) {
+        form->imgSWC1RMouseEnter(tile.Tile);
+        faults << TextFaults(QStringLiteral("add-member preview of ") + tile.Tile, form);
+    }
+    form->TileClick(QStringLiteral("imgSWQ"));
+    faults << TextFaults(QStringLiteral("add-member rows of a relay box"), form);
+    form->edName[0]->setText(QStringLiteral("Keuken"));
+    form->btnCreateMemberClick();
+    form->imgSWC1RMouseEnter(QStringLiteral("imgAQP"));
+    faults << TextFaults(QStringLiteral("add-member after a creation"), form);
+    PictureOfTheScreen("add-member");
+    form->close();
+    settle(30);
+
+    // "Wijzig Member" moving a relay onto the place of another member.
+    {
+        const QStringList relays = MembersFor({QStringLiteral("SWC")});
+        main->Navigation->ScreenArgument = relays.value(0);
+        main->Navigation->OpenScreen(QStringLiteral("TChangeMember"));
+        TChangeMember *change = nullptr;
+        for (QWidget *w : main->findChildren<QWidget *>())
+            if (auto *t = dynamic_cast<TChangeMember *>(w))
+                change = t;
+        ASSERT_NE(change, nullptr);
+        waitFor([&] { return change->isVisible(); }, 2000);
+        auto other = DataModuleKVS->cdsMembers->clone(true);
+        ASSERT_TRUE(other->locate(QStringLiteral("MEMBERID"), {relays.value(1)}));
+        change->spbNewGroup->setValue(other->fieldByName(QStringLiteral("GROUP")).asInteger());
+        change->spbNewAddress->setValue(other->fieldByName(QStringLiteral("ADDRESS")).asInteger());
+        change->spbNewAddressChange();
+        faults << TextFaults(QStringLiteral("\"Wijzig Member\" on a taken place"), change);
+        change->close();
+        settle(30);
+    }
+
+    // A clock with its first switch set for every Monday.
+    {
+        const QString clock = MemberFor({QStringLiteral("RTC")});
+        ASSERT_FALSE(clock.isEmpty());
+        SelectMember(clock);
+        Open(QStringLiteral("RTC"));
+        trv::DataSet &rtc = *DataModuleKVS->cdsRTC;
+        rtc.setFiltered(false);
+        ASSERT_TRUE(rtc.locate(QStringLiteral("MEMBERID;Switch"), {clock, 1})) << "no switch 1 of the clock";
+        rtc.edit();
+        rtc.fieldByName(QStringLiteral("ON_OFF")).setAsInteger(1);
+        rtc.fieldByName(QStringLiteral("DOW")).setAsInteger(1);
+        rtc.fieldByName(QStringLiteral("HRS")).setAsInteger(0);
+        rtc.fieldByName(QStringLiteral("MIN")).setAsInteger(0);
+        rtc.post();
+        // Shown anew with the switch set.
+        SelectMember(MemberFor({QStringLiteral("SWC")}));
+        Open(QStringLiteral("SWC"));
+        SelectMember(clock);
+        Open(QStringLiteral("RTC"));
+        faults << TextFaults(QStringLiteral("clock with a switch set"), main.get());
+    }
+
+    // The app designer's extra members, before its cover is closed.
+    {
+        main->Navigation->btnTouchMob->click();
+        settle(50);
+        auto *designer = dynamic_cast<TframeMTMain *>(main->Navigation->Dispatcher().editor(QStringLiteral("TframeMTMain")));
+        ASSERT_NE(designer, nullptr);
+        designer->FillMTAddMembersList();
+        faults << TextFaults(QStringLiteral("app designer, extra members"), designer);
+        MoveOntoCovers(designer);
+    }
+
+    // The where-used results of a member of every kind.
+    {
+        QSet<int> types;
+        trv::DataSet &m = *DataModuleKVS->cdsMembers;
+        m.setFiltered(false);
+        QStringList ids;
+        for (m.first(); !m.eof(); m.next())
+            if (!types.contains(m.fieldByName(QStringLiteral("MEMBERTYPE")).asInteger())) {
+                types.insert(m.fieldByName(QStringLiteral("MEMBERTYPE")).asInteger());
+                ids << m.fieldByName(QStringLiteral("MEMBERID")).asString();
+            }
+        for (const QString &id : ids) {
+            main->Navigation->LaunchTheSearch(id, false);
+            faults << TextFaults(QStringLiteral("where-used results of ") + id, main->Navigation->rectSearch);
+        }
+    }
+
+    // A member linked to another, in the member list.
+    {
+        const QString linked = MembersFor({QStringLiteral("SWC")}).value(2);
+        trv::DataSet &m = *DataModuleKVS->cdsMembers;
+        m.setFiltered(false);
+        ASSERT_TRUE(m.locate(QStringLiteral("MEMBERID"), {linked}));
+        m.edit();
+        m.fieldByName(QStringLiteral("SELECTABLE")).setAsInteger(101);
+        m.post();
+        SelectMember(linked);
+        main->Navigation->ShowMembersList();
+        if (auto *lv = TframeMemberList::Instance()->findChild<QListView *>(QStringLiteral("lvMembers")))
+            for (int r = 0; r < lv->model()->rowCount(); ++r) {
+                const QModelIndex at = lv->model()->index(r, 0);
+                const auto *item = static_cast<const TMemberListItem *>(at.data(TMemberListModel::ItemRole).value<const void *>());
+                if (item && item->MemberID == linked)
+                    lv->setCurrentIndex(at);
+            }
+        faults << TextFaults(QStringLiteral("member list, a linked member"), main.get());
+    }
+
+    // The scenes of a dimmer group name its scene members as they are
+    // named, in every language.
+    {
+        const QString dimmer = MemberFor({QStringLiteral("GLW1K")});
+        ASSERT_FALSE(dimmer.isEmpty());
+        SelectMember(dimmer);
+        Open(QStringLiteral("Sferen"));
+        auto *scenes = main->Navigation->Dispatcher().editor(QStringLiteral("TframeSferen"));
+        ASSERT_NE(scenes, nullptr);
+        Settled();
+        faults << TextFaults(QStringLiteral("scenes"), scenes);
+        trv::DataSet &m = *DataModuleKVS->cdsMembers;
+        QStringList names;
+        for (const QPushButton *b : scenes->findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^btnSfeer[1-8]$"))))
+            if (b->isVisible())
+                names << b->text();
+        EXPECT_FALSE(names.isEmpty());
+        QStringList members;
+        m.setFiltered(false);
+        for (m.first(); !m.eof(); m.next())
+            members << m.fieldByName(QStringLiteral("NAME")).asString();
+        for (const QString &n : names)
+            if (!members.contains(n) && !ZavLanguages::IsUntranslatable(n))
+                faults << QStringLiteral("scenes: the scene \"%1\" is no member's name as typed").arg(n);
+    }
+
+    // The project chooser with no project open.
+    {
+        const QString dir = ZavTheLocations::instance().ProjDir;
+        ZavTheLocations::instance().ProjDir.clear();
+        main->OpenBaseNavigation();
+        ZavTheLocations::instance().ProjDir = dir;
+        ASSERT_NE(main->fBaseNavigation, nullptr);
+        faults << TextFaults(QStringLiteral("project chooser, no project open"), main->fBaseNavigation);
+        main->Navigation->btnHomeClick();
+    }
+
+    // "Wissen member" of a relay other lines use: the question, then the
+    // progress of the deletion.
+    {
+        const QString relay = MembersFor({QStringLiteral("SWC")}).value(1);
+        main->Navigation->ScreenArgument = relay;
+        main->Navigation->OpenScreen(QStringLiteral("TDeleteMember"));
+        TDeleteMember *del = nullptr;
+        for (QDialog *d : main->findChildren<QDialog *>())
+            if (auto *t = dynamic_cast<TDeleteMember *>(d))
+                del = t;
+        ASSERT_NE(del, nullptr);
+        waitFor([&] { return del->isVisible(); }, 2000);
+        del->btnDeleteMember->click();
+        settle(100);
+        faults << TextFaults(QStringLiteral("\"Wissen member\", the question"), del);
+        if (del->tcMain->currentWidget() == del->tiStepNext) {
+            del->btnDeleteConfirm->click();
+            waitFor([&] { return !del->Removing(); }, 30000);
+        }
+        faults << TextFaults(QStringLiteral("\"Wissen member\", the progress"), del);
+        del->close();
+        settle(30);
+    }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
+}
+
+// A switch of language while the program runs leaves no text of the
+// language before: each language chosen in turn under "Taal instellingen",
+// the home page with its menus, the member list, the settings and the
+// project chooser in that language, texts the program put together
+// included.
+TEST_F(Screens, ASwitchOfLanguageLeavesNoTextBehind)
+{
+    QStringList faults;
+    const QString start = TKVSXEAppIniSettings::Language().isEmpty() ? QStringLiteral("nl") : TKVSXEAppIniSettings::Language();
+    const auto walk = [&](const QString &lang) {
+        main->Navigation->btnHomeClick();
+        faults << TextFaults(lang + QStringLiteral(", home"), main.get());
+        main->Navigation->ShowMembersList();
+        faults << TextFaults(lang + QStringLiteral(", member list"), main.get());
+        if (QWidget *config = main->Navigation->OpenConfig())
+            ForEachPage(config, [&](const QString &page) { faults << TextFaults(lang + QStringLiteral(", settings ") + page, main.get()); });
+        main->OpenBaseNavigation();
+        if (main->fBaseNavigation)
+            ForEachPage(main->fBaseNavigation,
+                        [&](const QString &page) { faults << TextFaults(lang + QStringLiteral(", project chooser ") + page, main.get()); });
+        main->Navigation->btnHomeClick();
+    };
+    walk(start);
+    QStringList order = {QStringLiteral("fr"), QStringLiteral("ge"), QStringLiteral("nl"), QStringLiteral("en")};
+    order.removeAll(start);
+    order << start;
+    for (const QString &lang : order) {
+        TConfig *config = main->Navigation->OpenConfig();
+        ASSERT_NE(config, nullptr);
+        config->SetLanguage(lang);
+        ASSERT_EQ(TKVSXEAppIniSettings::Language(), lang);
+        walk(lang);
+        // The bus monitor's lines are a record of what happened, in the
+        // language of the moment: they stay.
+        faults.removeIf([](const QString &f) { return f.contains(QLatin1String("/lbBusMonitor row")); });
+        PictureOfTheScreen("home-after-a-switch");
     }
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();

@@ -252,6 +252,135 @@ inline QString DutchFixedPartOf(ZavLanguages &table, const QString &shown, const
     return {};
 }
 
+// A text in view and where it stands: a control's caption or hint as the
+// translator walks them, or a row of a list, table or text box in view
+// (objName empty: no row of the table is kept for it).
+struct TTextInView {
+    QString formName, objName, text;
+    bool isHint = false;
+    QWidget *control = nullptr;
+    bool inList = false; // a row of a list, table or text box
+    QString list;        // and the name of that list
+};
+inline QList<TTextInView> TextsInView(QWidget *scope)
+{
+    QList<TTextInView> found;
+    const QString form = trv::shell::ScreenName(scope).isEmpty() ? scope->objectName() : trv::shell::ScreenName(scope);
+    const auto inView = [](QWidget *w) { return w->isVisible() && !w->visibleRegion().isEmpty(); };
+    ZavLanguages::ForEachText(scope, form, [&](const TScreenText &t) {
+        if (inView(t.control))
+            found.append({t.formName, t.objName, t.text, t.isHint, t.control});
+    });
+    // The rows a list, table or tree shows (its first 400, a tree's first
+    // level below them too): what the program wrote into them.
+    for (QAbstractItemView *v : scope->findChildren<QAbstractItemView *>()) {
+        QAbstractItemModel *m = v->model();
+        if (!m || !inView(v->viewport()) || qobject_cast<QComboBox *>(v->parentWidget())
+            || v->property("trvShowsData").toBool())
+            continue;
+        const std::function<void(const QModelIndex &, int)> rows = [&](const QModelIndex &parent, int depth) {
+            const int n = std::min(m->rowCount(parent), 400);
+            for (int r = 0; r < n; ++r)
+                for (int c = 0; c < m->columnCount(parent); ++c) {
+                    const QModelIndex i = m->index(r, c, parent);
+                    if (const QString text = i.data(Qt::DisplayRole).toString(); !text.isEmpty())
+                        found.append({form, QString(), text, false, v, true, v->objectName()});
+                    if (c == 0 && depth == 0 && m->hasChildren(i))
+                        rows(i, depth + 1);
+                }
+        };
+        rows(QModelIndex(), 0);
+    }
+    // Explanations written into a text box that is read only.
+    for (QTextEdit *e : scope->findChildren<QTextEdit *>())
+        if (e->isReadOnly() && inView(e))
+            for (const QString &line : e->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                found.append({form, QString(), line, false, e, true, e->objectName()});
+    for (QPlainTextEdit *e : scope->findChildren<QPlainTextEdit *>())
+        if (e->isReadOnly() && inView(e))
+            for (const QString &line : e->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                found.append({form, QString(), line, false, e, true, e->objectName()});
+    return found;
+}
+
+// Words that are Dutch in any text, whatever else surrounds them, and that
+// none of the other languages writes: found in a screen shown in English,
+// French or German, they are a program text left behind (a member's name
+// taken out first). "st" only after a count ("35 st").
+inline QString DutchWordIn(const QString &text)
+{
+    static const QRegularExpression count(QStringLiteral("\\d st\\b"));
+    if (const QRegularExpressionMatch m = count.match(text); m.hasMatch())
+        return m.captured(0);
+    static const QRegularExpression dutch(QStringLiteral(
+        "\\b(aangemaakt|omschrijving|enkelpolig|enkelpolige|wisselcontacten?|opbouw|inbouw|aansluitingen|wordt|"
+        "taak|verbroken|reeds|straat|gemeente|veld|leeg|gebruikt|klokken|thermostaten|codeklavieren|"
+        "aansl|resultaten|indrukken|gegevens|verwijderen|recordcount|gekoppeld|elke|maandag|dinsdag|woensdag|"
+        "donderdag|vrijdag|zaterdag|zondag|eerste|tweede|derde|vierde)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = dutch.match(text);
+    return m.hasMatch() ? m.captured(0) : QString();
+}
+
+// The fixed parts of the table's texts with place holders in each language
+// but lang ("Anzahl der Module: " of "Anzahl der Module: %1"), of eight
+// characters or more, that no text of lang holds: a text in view that holds
+// one was put together in another language.
+inline const QStringList &ForeignFixedParts(ZavLanguages &table, const QString &lang)
+{
+    static QHash<QString, QStringList> byLanguage;
+    const QString key = table.FileName() + QChar(0x1f) + lang;
+    if (auto known = byLanguage.find(key); known != byLanguage.end())
+        return *known;
+    static const QRegularExpression holder(QStringLiteral("%[1-9]"));
+    QStringList own;
+    QSet<QString> parts;
+    auto rows = table.Table().clone(true);
+    for (rows->first(); !rows->eof(); rows->next()) {
+        QString mine = rows->fieldByName(lang).asString();
+        if (mine.isEmpty() && lang == QLatin1String("nl"))
+            mine = rows->fieldByName(QStringLiteral("Text")).asString();
+        own << mine;
+        if (!rows->fieldByName(QStringLiteral("Text")).asString().contains(holder))
+            continue;
+        for (const QString &other : {QStringLiteral("nl"), QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("ge")})
+            if (other != lang)
+                for (const QString &part : rows->fieldByName(other).asString().split(holder))
+                    if (part.trimmed().size() >= 8)
+                        parts.insert(part);
+    }
+    const QString all = own.join(QChar(0x1f));
+    QStringList foreign;
+    for (const QString &part : parts)
+        if (!all.contains(part))
+            foreign << part;
+    return *byLanguage.insert(key, foreign);
+}
+
+// A text the user sees that names the program's inside rather than says
+// something: a control's object name ("btnReload", "Button1"), a column of
+// a table ("ActionNr"), a picture's English name on a Dutch screen; and a
+// count of one said in the plural ("1 results").
+inline QString InternalNameIn(const QString &text, const QString &lang)
+{
+    static const QRegularExpression object(QStringLiteral(
+        "^(btn|cb|lbl|ed|mem|img|rb|rect|tc|ti|sg|sp|lv|pm|m)[A-Z][A-Za-z0-9_]*$|^(Button|MenuItem|Label|Edit)\\d+$"));
+    // The one menu item whose caption is its name ("mShowDetails", a
+    // switch for the maker's service people).
+    if (object.match(text).hasMatch() && text != QLatin1String("mShowDetails"))
+        return text;
+    static const QRegularExpression one(QStringLiteral("^1 (results|résultats|Ergebnisse)\\b"));
+    if (one.match(text).hasMatch())
+        return text;
+    // The names of pictures and families, kept in English inside the
+    // program; the screens show their Dutch captions.
+    static const QStringList english = {QStringLiteral("Door"),    QStringLiteral("Gate"),  QStringLiteral("House"),
+                                        QStringLiteral("Sensors"), QStringLiteral("Audios")};
+    if (lang == QLatin1String("nl") && english.contains(text))
+        return text;
+    return {};
+}
+
 class WholeProgram : public EditorHarness {
 protected:
     // A name as long as a member's name can be stored (100 characters).
@@ -354,7 +483,7 @@ protected:
         faults << UndrawableTexts(screen);
         // In another language no Dutch text is left: not on the screen, not
         // in its menus, not in what it asked or told.
-        faults << DutchLeft(screen);
+        faults << NotInTheLanguage(screen);
         faults << MenuFaults(screen);
         faults << DutchInPrompts();
         if (!strict)
@@ -366,40 +495,77 @@ protected:
         return faults;
     }
 
-    // The program texts on the shown controls of scope that are not in the
-    // configured language: Dutch texts the table translates otherwise (also
-    // those put together from a fixed part and a number), and program texts
-    // the table has no translation for. Nothing in Dutch.
-    static QStringList DutchLeft(QWidget *scope)
+    // The texts in view in scope that are not in the configured language:
+    // program texts the table translates otherwise (also those put together
+    // from a fixed part and a number, and those left in the language shown
+    // before a switch), program texts the table has no translation for,
+    // known Dutch words in another language, and names of the program's
+    // inside in any language. The rows of lists and tables count for what
+    // they show of the table's texts, their own data aside.
+    static QStringList NotInTheLanguage(QWidget *scope)
     {
-        if (!Translating())
-            return {};
-        const QString lang = TKVSXEAppIniSettings::Language();
+        const QString lang = TKVSXEAppIniSettings::Language().isEmpty() ? QStringLiteral("nl") : TKVSXEAppIniSettings::Language();
+        const bool dutch = !Translating();
         QStringList left;
         ZavLanguages *table = trv::shell::LanguageTable();
-        const QString form = trv::shell::ScreenName(scope).isEmpty() ? scope->objectName() : trv::shell::ScreenName(scope);
         const QStringList data = DataShown();
         QString part;
-        ZavLanguages::ForEachText(scope, form, [&](const TScreenText &t) {
-            if (ZavLanguages::IsUntranslatable(t.text))
-                return;
-            // What can't be seen (hidden, or wholly outside its parent's
-            // room) is drawn, and so translated, once it comes into view.
-            if (!t.control->isVisible() || t.control->visibleRegion().isEmpty())
-                return;
+        for (const TTextInView &t : TextsInView(scope)) {
+            if (ZavLanguages::IsUntranslatable(t.text) || data.contains(t.text))
+                continue;
+            const QString where = QStringLiteral("%1/%2 %3").arg(t.formName, t.inList ? t.list : t.objName,
+                                                                 t.inList    ? QStringLiteral("row")
+                                                                 : t.isHint ? QStringLiteral("hint")
+                                                                             : QStringLiteral("text"));
+            if (const QString name = InternalNameIn(t.text, lang); !name.isEmpty()) {
+                left << QStringLiteral("%1 shows an inner name: \"%2\"").arg(where, t.text);
+                continue;
+            }
             const QString translated = table->Translation(t.formName, t.objName, t.text, t.isHint, lang);
-            if (translated.isEmpty() && ProgramTexts().contains(t.text))
-                left << QStringLiteral("%1/%2 %3 has no %4 text: \"%5\"")
-                            .arg(t.formName, t.objName, t.isHint ? QStringLiteral("hint") : QStringLiteral("text"), lang, t.text);
+            // In Dutch a text the program writes is its own.
+            if (!translated.isEmpty() && translated != t.text && !(dutch && ProgramTexts().contains(t.text))) {
+                left << QStringLiteral("%1 left in another language: \"%2\" (%3: \"%4\")").arg(where, t.text, lang, translated);
+                continue;
+            }
+            // What the data holds (a member's name) taken out first.
+            QString rest = t.text;
+            for (const QString &d : data)
+                if (d.size() >= 3)
+                    rest.replace(d, QStringLiteral("\x1f"));
+            QString foreign;
+            for (const QString &part : ForeignFixedParts(*table, lang))
+                if (rest.contains(part)) {
+                    foreign = part;
+                    break;
+                }
+            if (!foreign.isEmpty()) {
+                left << QStringLiteral("%1 put together in another language, \"%2\": \"%3\"").arg(where, foreign, t.text);
+                continue;
+            }
+            if (dutch)
+                continue;
+            if (const QString word = DutchWordIn(rest); !word.isEmpty() && translated.isEmpty())
+                left << QStringLiteral("%1 holds the Dutch \"%2\": \"%3\"").arg(where, word, t.text);
+            else if (t.inList)
+                continue;
+            else if (translated.isEmpty() && ProgramTexts().contains(t.text))
+                left << QStringLiteral("%1 has no %2 text: \"%3\"").arg(where, lang, t.text);
             else if (translated.isEmpty() && !(part = DutchFixedPartOf(*table, t.text, lang, data)).isEmpty())
-                left << QStringLiteral("%1/%2 %3 composed of Dutch \"%4\": \"%5\"")
-                            .arg(t.formName, t.objName, t.isHint ? QStringLiteral("hint") : QStringLiteral("text"), part, t.text);
-            else if (!translated.isEmpty() && translated != t.text)
-                left << QStringLiteral("%1/%2 %3 left in Dutch: \"%4\" (%5: \"%6\")")
-                            .arg(t.formName, t.objName, t.isHint ? QStringLiteral("hint") : QStringLiteral("text"), t.text, lang,
-                                 translated);
-        });
+                left << QStringLiteral("%1 composed of Dutch \"%2\": \"%3\"").arg(where, part, t.text);
+        }
         return left;
+    }
+
+    // What is left in another language in scope and in what the program
+    // asked and told since the last look, as lines naming `what`; the
+    // menus of scope opened too.
+    QStringList TextFaults(const QString &what, QWidget *scope)
+    {
+        Settled();
+        QStringList faults = NotInTheLanguage(scope) + MenuFaults(scope) + DutchInPrompts();
+        for (QString &f : faults)
+            f.prepend(what + QStringLiteral(": "));
+        return faults;
     }
 
     // What the project holds that screens show as it is: the members' names
@@ -430,8 +596,6 @@ protected:
     // draw.
     QStringList MenuFaults(QWidget *scope)
     {
-        if (!Translating())
-            return {};
         QList<QMenu *> menus = scope->findChildren<QMenu *>();
         for (QAbstractButton *b : scope->findChildren<QAbstractButton *>()) {
             QMenu *m = nullptr;
@@ -456,7 +620,7 @@ protected:
             m_menusSeen.insert(m, items);
             m->popup(scope->mapToGlobal(QPoint(10, 10)));
             QCoreApplication::processEvents();
-            for (const QString &f : DutchLeft(m) + UndrawableTexts(m))
+            for (const QString &f : NotInTheLanguage(m) + UndrawableTexts(m))
                 left << QStringLiteral("menu \"%1\": ").arg(m->title().isEmpty() ? m->objectName() : m->title()) + f;
             m->hide();
         }

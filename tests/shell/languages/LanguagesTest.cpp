@@ -430,7 +430,8 @@ TEST(LanguagesWithoutTable, SaysTheTableIsUnavailable)
     w.Languages = &table;
     w.FormActivate();
     EXPECT_EQ(prompts->shown, QStringList{"Language dataset seems unavailable"});
-    EXPECT_EQ(w.btnSave->text(), "btnSave");
+    // Without a table the window still reads in Dutch.
+    EXPECT_EQ(w.btnSave->text(), "Opslaan");
 }
 
 } // namespace
