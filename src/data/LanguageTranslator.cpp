@@ -341,7 +341,9 @@ std::optional<TMatcher> patternOf(const QString &text)
     re += QRegularExpression::escape(tail) + QStringLiteral("$");
     if (p.holders.isEmpty() || fixed < 4)
         return std::nullopt;
-    p.match = QRegularExpression(re, QRegularExpression::DotMatchesEverythingOption);
+    // What is put in stays on its line: "Klant: %1" does not take the
+    // lines below the client's name along (they are translated on their own).
+    p.match = QRegularExpression(re);
     return p;
 }
 

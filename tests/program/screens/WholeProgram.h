@@ -322,6 +322,23 @@ inline QString DutchWordIn(const QString &text)
     return m.hasMatch() ? m.captured(0) : QString();
 }
 
+// Every text of the table in lang (for Dutch its source texts too).
+inline const QSet<QString> &LanguageTexts(ZavLanguages &table, const QString &lang)
+{
+    static QHash<QString, QSet<QString>> byLanguage;
+    const QString key = table.FileName() + QChar(0x1f) + lang;
+    if (auto known = byLanguage.find(key); known != byLanguage.end())
+        return *known;
+    QSet<QString> texts;
+    auto rows = table.Table().clone(true);
+    for (rows->first(); !rows->eof(); rows->next()) {
+        texts.insert(rows->fieldByName(lang).asString());
+        if (lang == QLatin1String("nl"))
+            texts.insert(rows->fieldByName(QStringLiteral("Text")).asString());
+    }
+    return *byLanguage.insert(key, texts);
+}
+
 // The fixed parts of the table's texts with place holders in each language
 // but lang ("Anzahl der Module: " of "Anzahl der Module: %1"), of eight
 // characters or more, that no text of lang holds: a text in view that holds
@@ -523,7 +540,10 @@ protected:
             }
             const QString translated = table->Translation(t.formName, t.objName, t.text, t.isHint, lang);
             // In Dutch a text the program writes is its own.
-            if (!translated.isEmpty() && translated != t.text && !(dutch && ProgramTexts().contains(t.text))) {
+            // A word two languages write alike ("Statusmodule": Dutch for one,
+            // German for several) is in the language when the table has it so.
+            if (!translated.isEmpty() && translated != t.text && !(dutch && ProgramTexts().contains(t.text))
+                && !LanguageTexts(*table, lang).contains(t.text)) {
                 left << QStringLiteral("%1 left in another language: \"%2\" (%3: \"%4\")").arg(where, t.text, lang, translated);
                 continue;
             }
