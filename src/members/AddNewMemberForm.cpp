@@ -294,6 +294,8 @@ QWidget *TAddNewMemberForm::makeTilePage()
     imgModulePreview->setFixedSize(kPreviewPicture, kPreviewPicture);
     imgModulePreview->setAlignment(Qt::AlignCenter);
     lblModuleCode = heading(preview, QStringLiteral("lblModuleCode"), QString());
+    // The module's product code, the same in every language.
+    trv::ui::showsData(lblModuleCode);
     lblModuleDesc = trv::ui::label(preview, QStringLiteral("lblModuleDesc"));
     lblModuleDesc->setWordWrap(true);
     pv->addWidget(imgModulePreview, 0, Qt::AlignHCenter);
@@ -366,6 +368,8 @@ QWidget *TAddNewMemberForm::makeEntryPage()
     imgPreview->setFixedSize(200, 200);
     imgPreview->setAlignment(Qt::AlignCenter);
     lblPreviewCode = heading(page, QStringLiteral("lblPreviewCode"), QString());
+    // The module's product code, the same in every language.
+    trv::ui::showsData(lblPreviewCode);
     lblPreviewDesc = trv::ui::label(page, QStringLiteral("lblPreviewDesc"));
     lblPreviewDesc->setWordWrap(true);
     const QString rolHint = QStringLiteral("Deze SWC gebruiken als rolluik- of gordijnsturing");
