@@ -149,7 +149,8 @@ void TframeMTReact::FillMembersGrid()
         grdMembers->clearContents();
         grdMembers->setRowCount(n + 1);
         const QStringList header{QString(), QStringLiteral("Gr"), QStringLiteral("Ad"),
-                                 QStringLiteral("Member (%1 st)").arg(n), QStringLiteral("Functie")};
+                                 trv::promptText(QStringLiteral("Member (%1 st)")).arg(n),
+                                 trv::promptText(QStringLiteral("Functie"))};
         for (int c = 0; c < 5; ++c) {
             auto *it = new QTableWidgetItem(header[c]);
             QFont f = it->font();

@@ -469,14 +469,21 @@ void TBusMonReadFMX::FillServerDays()
 {
     lbHGWDate->clear();
     const QDate today = trv::clock().now().date();
-    lbHGWDate->addItem(QStringLiteral("vandaag ") + today.toString(QStringLiteral("d-M-yyyy")));
+    lbHGWDate->addItem(trv::promptText(QStringLiteral("vandaag %1")).arg(today.toString(QStringLiteral("d-M-yyyy"))));
     bool ok = false;
     int n = edDaysToRemember->text().trimmed().toInt(&ok);
     if (!ok)
         n = kDefaultDaysBack;
     const QLocale nl(QLocale::Dutch, QLocale::Belgium);
-    for (int i = 1; i <= n; ++i)
-        lbHGWDate->addItem(nl.toString(today.addDays(-i), QStringLiteral("dddd d-M-yyyy")));
+    for (int i = 1; i <= n; ++i) {
+        // The day's name in the language of the screens ("maandag" as ever
+        // in Dutch, "Monday" in English).
+        const QDate day = today.addDays(-i);
+        const QString dutch = nl.toString(day, QStringLiteral("dddd"));
+        const QString name = trv::promptText(dutch.left(1).toUpper() + dutch.mid(1));
+        lbHGWDate->addItem((name.compare(dutch, Qt::CaseInsensitive) == 0 ? dutch : name) + QLatin1Char(' ')
+                           + day.toString(QStringLiteral("d-M-yyyy")));
+    }
 }
 
 void TBusMonReadFMX::lbHGWDateItemClick(int daysBack)

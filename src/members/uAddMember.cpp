@@ -352,8 +352,10 @@ TAddMember::TAddMember(QWidget *owner) : QDialog(owner)
     lvNewMember->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     const ZavCStuff &cs = ZavCStuff::instance();
     for (int i = 0; i < cs.CreateModuleList.size(); ++i) {
-        auto *item = new QTreeWidgetItem(lvNewMember, {cs.CreateModuleList.at(i), cs.CreateModuleListDescNL.value(i)});
+        // The type code as it is, its description in the language of the screens.
+        auto *item = new QTreeWidgetItem(lvNewMember, {cs.CreateModuleList.at(i), trv::promptText(cs.CreateModuleListDescNL.value(i))});
         item->setIcon(0, modulePicture(cs.CreateModuleList.at(i)));
+        item->setData(0, trv::ui::kShowsDataRole, true);
     }
     left->addWidget(heading);
     left->addWidget(lvNewMember, 1);

@@ -7,6 +7,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "platform/ui/ElideLabel.h"
+#include "shell/ScreenTranslator.h"
 
 #include <QEnterEvent>
 #include <QEvent>
@@ -164,6 +165,15 @@ TNavigationTiles::TNavigationTiles(QWidget *tilePage, QWidget *strip, QObject *p
     }
     if (m_page)
         m_page->installEventFilter(this);
+    // The counts and types on the tiles and the strip's hints are put
+    // together of the table's texts: made again once the window is in
+    // another language (the tiles were drawn before the language was
+    // known, or in the one before a switch). Drawn again only when a text
+    // differs.
+    trv::shell::RecomposeAfterTranslation(this, [this](QWidget *window) {
+        if (m_page && m_page->window() == window)
+            SetNavigation();
+    });
 }
 
 TNavigationTiles::~TNavigationTiles() = default;

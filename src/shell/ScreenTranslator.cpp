@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 namespace trv::shell {
 
@@ -25,6 +26,16 @@ const char *const kOwnTranslation = "trvOwnTranslation";
 const char *const kScreenName = "trvScreenName";
 // On a window: the language it was last translated into while shown.
 const char *const kTranslatedIn = "trvTranslatedIn";
+
+struct TRecomposer {
+    QPointer<QObject> context;
+    std::function<void(QWidget *)> recompose;
+};
+std::vector<TRecomposer> &recomposers()
+{
+    static std::vector<TRecomposer> list;
+    return list;
+}
 
 std::unique_ptr<ZavLanguages> &ownTable()
 {
@@ -198,9 +209,27 @@ void TranslateScreen(QWidget *root)
     ZavLanguages *table = tableFor(lang);
     if (!table || !table->HasTable())
         return;
+    const QString before = root->property(kTranslatedIn).toString();
     table->TranslateMyObject(root, ScreenName(root).isEmpty() ? root->objectName() : ScreenName(root), lang);
-    if (root->isWindow())
-        root->setProperty(kTranslatedIn, lang);
+    if (!root->isWindow())
+        return;
+    root->setProperty(kTranslatedIn, lang);
+    if (before == lang)
+        return;
+    // A copy: a recompose may register another or end a context.
+    std::vector<TRecomposer> &list = recomposers();
+    std::erase_if(list, [](const TRecomposer &r) { return !r.context; });
+    const std::vector<TRecomposer> now = list;
+    const QPointer<QWidget> window(root);
+    for (const TRecomposer &r : now)
+        if (r.context && window)
+            r.recompose(window);
+}
+
+void RecomposeAfterTranslation(QObject *context, std::function<void(QWidget *window)> recompose)
+{
+    if (context && recompose)
+        recomposers().push_back({QPointer<QObject>(context), std::move(recompose)});
 }
 
 QString TranslatedText(const QString &text)

@@ -17,6 +17,9 @@
 // GUI thread only.
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 class ZavLanguages;
 
@@ -56,6 +59,14 @@ QString TranslatedText(const QString &text);
 void TranslateScreen(QWidget *root);
 // The same for every window of the program (after the language changed).
 void TranslateOpenWindows();
+// Calls recompose(window) each time a window has been translated into
+// another language than the one it was last translated into (its first
+// showing in a language other than Dutch, a switch of language), once its
+// controls are: what context put together of the table's texts and data (a
+// tile's count and types) it makes again in that language; the translator
+// itself cannot, as only a text's parts are rows of the table. Nothing
+// once context is gone.
+void RecomposeAfterTranslation(QObject *context, std::function<void(QWidget *window)> recompose);
 // Translates controls made inside a screen after the screen was shown (a
 // tab's controls made when the tab is first shown), under the name of the
 // screen they lie in. Nothing while their window has not been translated

@@ -222,6 +222,8 @@ QWidget *TframeBaseNavigation::listPage(const QString &pageName, const QString &
         connect(back, &QPushButton::clicked, this, [this] { showListPage(tiLocal); });
     }
     list = makeList(listName, p);
+    // The projects by the names of their folders, as the installer named them.
+    trv::ui::showsData(list);
     pl->addWidget(list, 1);
     tcLocal_Server->addWidget(p);
     return p;

@@ -2,6 +2,7 @@
 
 #include "data/TRV_Pictures.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Prompt.h"
 #include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/TwoLineItemDelegate.h"
@@ -96,7 +97,16 @@ const std::vector<THardwareVersions::Item> &THardwareVersions::Items()
 
 QString THardwareVersions::DetailText(const Item &item)
 {
-    return QStringLiteral("Fabrieksadres: ") + item.factoryAddress + QStringLiteral(",  Huidige versie: ") + item.version;
+    return trv::promptText(QStringLiteral("Fabrieksadres: %1,  Huidige versie: %2")).arg(item.factoryAddress, item.version);
+}
+
+QString THardwareVersions::ShownText(const Item &item)
+{
+    const QString separator = QStringLiteral(" - ");
+    const qsizetype at = item.text.indexOf(separator);
+    if (at < 0)
+        return trv::promptText(item.text);
+    return item.text.left(at + separator.size()) + trv::promptText(item.text.mid(at + separator.size()));
 }
 
 QString THardwareVersions::DutchDayName(int dayOfWeek)
@@ -120,7 +130,7 @@ void THardwareVersions::FormShow()
     lvMembers->setUpdatesEnabled(false);
     lvMembers->clear();
     for (const Item &it : Items()) {
-        auto *row = new QListWidgetItem(it.text, lvMembers);
+        auto *row = new QListWidgetItem(ShownText(it), lvMembers);
         row->setData(trv::ui::TwoLineItemDelegate::DetailRole, DetailText(it));
         row->setData(Qt::UserRole, it.picture);
         const QImage img = modules.Bitmap(ZavPictures::instance().FindModuleBitmap(it.picture));

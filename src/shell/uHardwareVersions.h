@@ -26,8 +26,11 @@ public:
     };
     // The fixed list, in its order.
     static const std::vector<Item> &Items();
-    // "Fabrieksadres: x,  Huidige versie: y"
+    // "Fabrieksadres: x,  Huidige versie: y", in the language of the screens.
     static QString DetailText(const Item &item);
+    // The row's text: the type code as it is, its description in the
+    // language of the screens ("QSX - Statusmodul").
+    static QString ShownText(const Item &item);
     // The Dutch weekday name, Monday (1) to Sunday (7).
     static QString DutchDayName(int dayOfWeek);
 

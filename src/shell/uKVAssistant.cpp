@@ -2,6 +2,7 @@
 
 #include "data/TRV_Pictures.h"
 #include "data/uHelpFiles.h"
+#include "platform/core/Prompt.h"
 #include "platform/ui/EscapeCloses.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
@@ -151,7 +152,7 @@ TKVAssistant::TKVAssistant(QWidget *parent) : QWidget(parent, Qt::Window)
                                                         {"Nieuwe module toevoegen", TiAddModule},
                                                         {"Training", tiTraining}};
     for (const auto &[caption, pg] : items) {
-        auto *it = new QListWidgetItem(QString::fromUtf8(caption), lbItems);
+        auto *it = new QListWidgetItem(trv::promptText(QString::fromUtf8(caption)), lbItems);
         it->setData(Qt::UserRole, QVariant::fromValue(static_cast<QObject *>(pg)));
     }
     connect(lbItems, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *it) {

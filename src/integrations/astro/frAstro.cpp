@@ -36,14 +36,18 @@ const QStringList kDays = {QStringLiteral("Maandag"),   QStringLiteral("Dinsdag"
                            QStringLiteral("Donderdag"), QStringLiteral("Vrijdag"),  QStringLiteral("Zaterdag"),
                            QStringLiteral("Zondag")};
 
+// Written out in both forms, so that each is a text of the table's.
 QStringList months(bool capital)
 {
-    QStringList m = {"januari", "februari", "maart",     "april",   "mei",      "juni",
-                     "juli",    "augustus", "september", "oktober", "november", "december"};
     if (capital)
-        for (QString &s : m)
-            s[0] = s[0].toUpper();
-    return m;
+        return {QStringLiteral("Januari"), QStringLiteral("Februari"),  QStringLiteral("Maart"),
+                QStringLiteral("April"),   QStringLiteral("Mei"),       QStringLiteral("Juni"),
+                QStringLiteral("Juli"),    QStringLiteral("Augustus"),  QStringLiteral("September"),
+                QStringLiteral("Oktober"), QStringLiteral("November"),  QStringLiteral("December")};
+    return {QStringLiteral("januari"), QStringLiteral("februari"), QStringLiteral("maart"),
+            QStringLiteral("april"),   QStringLiteral("mei"),      QStringLiteral("juni"),
+            QStringLiteral("juli"),    QStringLiteral("augustus"), QStringLiteral("september"),
+            QStringLiteral("oktober"), QStringLiteral("november"), QStringLiteral("december")};
 }
 
 QSpinBox *spin(QWidget *parent, const QString &name, int low, int high, int value)

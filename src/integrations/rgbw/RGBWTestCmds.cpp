@@ -2,6 +2,7 @@
 
 #include "integrations/rgbw/RGBWColours.h"
 #include "integrations/rgbw/RGBWLive.h"
+#include "platform/core/Prompt.h"
 #include "platform/ui/NamedWidgets.h"
 
 #include <QCheckBox>
@@ -51,7 +52,7 @@ TframeRGBWTestApplCmds::TframeRGBWTestApplCmds(QWidget *owner) : TRGBWSubFrame(o
         const int value = kModes[i].value;
         connect(rbMode[i], &QRadioButton::clicked, this, [value] { SendLive(TRegister::Program, value); });
     }
-    cbNightFunction = trv::ui::checkBox(mode, QStringLiteral("cbNightFunction"), QStringLiteral("cbNightFunction"));
+    cbNightFunction = trv::ui::checkBox(mode, QStringLiteral("cbNightFunction"), QStringLiteral("Nachtfunctie"));
     mv->addWidget(cbNightFunction);
     connect(cbNightFunction, &QCheckBox::clicked, this,
             [](bool on) { SendLive(TRegister::Program, on ? rgbw::kNightOn : rgbw::kNightOff); });
@@ -141,7 +142,7 @@ void TframeRGBWTestApplCmds::CreateTheFrame()
     const TLoadingScope loading(Loading); // filling the lists chooses nothing
     QStringList colours, scenes;
     for (int n = 0; n < kTestColours; ++n)
-        colours << QStringLiteral("Color ") + QString::number(n);
+        colours << trv::promptText(QStringLiteral("Color %1")).arg(n);
     for (int n = 1; n <= kTestScenes; ++n)
         scenes << QStringLiteral("Sfeer %1").arg(n);
     cmbColorCall->addItems(colours);

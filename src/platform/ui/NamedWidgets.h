@@ -52,6 +52,9 @@ inline bool isShowingData(const QWidget *w)
 {
     return w->property(kShowsData).toBool();
 }
+// The same for one cell of a list, tree or table (true under this role):
+// a type code beside its description.
+inline constexpr int kShowsDataRole = Qt::UserRole + 1000;
 
 // Whether a caption is one symbol ("+", "✎", "⇅"): such a button is small,
 // and the program's style gives it no padding at its sides (property

@@ -900,6 +900,38 @@ TEST_F(Screens, ASwitchOfLanguageLeavesNoTextBehind)
     EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
 }
 
+// The home page's tiles put together before the language of the screens
+// was known (the window made and its tiles drawn, then the language read):
+// once the window shows in that language, their counts, types and the
+// strip's hints are in it, not half in the language before ("(8 pcs.) PQN,
+// ingangsmodules"). Run in each language, with another one coming late.
+TEST_F(Screens, TilesPutTogetherBeforeTheLanguageWasKnownFollowIt)
+{
+    const QString start = TKVSXEAppIniSettings::Language().isEmpty() ? QStringLiteral("nl") : TKVSXEAppIniSettings::Language();
+    const QString late = start == QLatin1String("fr") ? QStringLiteral("ge") : QStringLiteral("fr");
+    main->Navigation->btnHomeClick();
+    main->UpdateNavigation();
+    settle(50);
+    main->hide();
+    settle(30);
+    TKVSXEAppIniSettings::SetLanguage(late);
+    main->show();
+    QStringList faults = TextFaults(late + QStringLiteral(", home"), main.get());
+    // The strip beside another page, with its hints.
+    main->Navigation->ShowMembersList();
+    faults << TextFaults(late + QStringLiteral(", strip beside the member list"), main.get());
+    main->Navigation->btnHomeClick();
+    if (TConfig *config = main->Navigation->OpenConfig())
+        config->SetLanguage(start);
+    main->Navigation->btnHomeClick();
+    faults << TextFaults(start + QStringLiteral(", home after the switch back"), main.get());
+    // The bus monitor's lines are a record of what happened, in the
+    // language of the moment: they stay.
+    faults.removeIf([](const QString &f) { return f.contains(QLatin1String("/lbBusMonitor row")); });
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
+}
+
 // Not a test: the pictures of the main window with the member list, with
 // the where-used results on the home page and the rooms screen, the
 // settings form's language page, the AND editor with the picker opened a

@@ -27,6 +27,7 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "data/TRV_TheLocations.h"
 #include "support/PickerDriver.h"
+#include "platform/ui/NamedWidgets.h"
 #include "platform/ui/ScreenFit.h"
 #include "support/EditorHarness.h"
 #include "support/MainWindowJourney.h"
@@ -152,6 +153,33 @@ inline const QSet<QString> &ProgramTexts()
         return found;
     }();
     return texts;
+}
+
+// Whether text is one of the program's texts with place holders filled in
+// ("Color %1" shown as "Color 7"): in Dutch, what the program writes so is
+// its own, however a table row of another language happens to read. Only
+// texts whose fixed parts hold a word count ("%1 - %2" matches anything).
+inline bool IsProgramTextFilledIn(const QString &text)
+{
+    static const QList<QRegularExpression> patterns = [] {
+        static const QRegularExpression holder(QStringLiteral("%\\d"));
+        static const QRegularExpression word(QStringLiteral("\\p{L}{3,}"));
+        QList<QRegularExpression> found;
+        for (const QString &t : ProgramTexts()) {
+            if (!t.contains(holder) || !t.contains(word))
+                continue;
+            QStringList fixed = t.split(holder);
+            for (QString &f : fixed)
+                f = QRegularExpression::escape(f);
+            found << QRegularExpression(QStringLiteral("^") + fixed.join(QStringLiteral("(.+?)")) + QStringLiteral("$"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+        }
+        return found;
+    }();
+    for (const QRegularExpression &p : patterns)
+        if (p.match(text).hasMatch())
+            return true;
+    return false;
 }
 
 // A program text on a control of scope that the table would translate.
@@ -283,7 +311,8 @@ inline QList<TTextInView> TextsInView(QWidget *scope)
             for (int r = 0; r < n; ++r)
                 for (int c = 0; c < m->columnCount(parent); ++c) {
                     const QModelIndex i = m->index(r, c, parent);
-                    if (const QString text = i.data(Qt::DisplayRole).toString(); !text.isEmpty())
+                    if (const QString text = i.data(Qt::DisplayRole).toString();
+                        !text.isEmpty() && !i.data(trv::ui::kShowsDataRole).toBool())
                         found.append({form, QString(), text, false, v, true, v->objectName()});
                     if (c == 0 && depth == 0 && m->hasChildren(i))
                         rows(i, depth + 1);
@@ -542,7 +571,8 @@ protected:
             // In Dutch a text the program writes is its own.
             // A word two languages write alike ("Statusmodule": Dutch for one,
             // German for several) is in the language when the table has it so.
-            if (!translated.isEmpty() && translated != t.text && !(dutch && ProgramTexts().contains(t.text))
+            if (!translated.isEmpty() && translated != t.text
+                && !(dutch && (ProgramTexts().contains(t.text) || IsProgramTextFilledIn(t.text)))
                 && !LanguageTexts(*table, lang).contains(t.text)) {
                 left << QStringLiteral("%1 left in another language: \"%2\" (%3: \"%4\")").arg(where, t.text, lang, translated);
                 continue;
