@@ -192,9 +192,9 @@ bool TframeInsertMember::IsStepMachineMember(const QString &memberId)
             TOpenDataSets::SWCOpen();
         if (!DataModuleKVS->cdsSWC->active())
             return false;
-        auto c = DataModuleKVS->cdsSWC->clone(true); // no master link: every relay's lines
-        c->setFilter(F::allOf({F::equals(QStringLiteral("ACTIONNR"), 42), F::equals(QStringLiteral("ACTIONID"), memberId)}));
-        c->setFiltered(true);
+        // No master link: every relay's lines, picked without listing them all.
+        auto c = DataModuleKVS->cdsSWC->cloneFiltered(
+            F::allOf({F::equals(QStringLiteral("ACTIONNR"), 42), F::equals(QStringLiteral("ACTIONID"), memberId)}));
         return !c->isEmpty();
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("TframeInsertMember.IsStepMachineMember"), e);

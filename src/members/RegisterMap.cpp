@@ -318,11 +318,18 @@ TProjectLookups::TProjectLookups(TDataModuleKVS *dm) : m_dm(dm ? dm : DataModule
 
 TProjectLookups::~TProjectLookups() = default;
 
-std::unique_ptr<trv::DataSet> TProjectLookups::cursor(const QString &dataSet) const
+std::unique_ptr<trv::DataSet> TProjectLookups::cursor(const QString &dataSet, const QString &filter) const
 {
     trv::DataSet *source = m_dm ? m_dm->DataSetByName(dataSet) : nullptr;
     if (!source || !source->active())
         return nullptr;
+    if (!filter.isEmpty()) {
+        try {
+            return source->cloneFiltered(filter);
+        } catch (const trv::Error &) {
+            // Logged by the dataset; the caller checks every row it reads.
+        }
+    }
     return source->clone(true);
 }
 
@@ -369,9 +376,8 @@ QString TProjectLookups::StepMachineName(const QString &table, const QString &ow
         // lines of that number (a large project has a million others).
         lines = m_startLines.insert(key, {});
         const TTable *t = FindTable(table);
-        if (std::unique_ptr<trv::DataSet> rows = t ? cursor(t->dataSet) : nullptr) {
-            // A refused filter is logged by the dataset: the walk then reads all.
-            rows->setFiltered(rows->setFilter(trv::filters::equals(QStringLiteral("ACTIONNR"), startLine)));
+        if (std::unique_ptr<trv::DataSet> rows =
+                t ? cursor(t->dataSet, trv::filters::equals(QStringLiteral("ACTIONNR"), startLine)) : nullptr) {
             const int owner = rows->fieldByName(QStringLiteral("MEMBERID")).index();
             const int nr = rows->fieldByName(QStringLiteral("ACTIONNR")).index();
             const int target = rows->fieldByName(QStringLiteral("ACTIONID")).index();

@@ -157,7 +157,8 @@ public:
     std::optional<TClockRow> ClockRow(const QString &ownerId, int line) override;
 
 private:
-    std::unique_ptr<trv::DataSet> cursor(const QString &dataSet) const;
+    // filter: only the rows it passes (all of them when it does not parse).
+    std::unique_ptr<trv::DataSet> cursor(const QString &dataSet, const QString &filter = QString()) const;
 
     TDataModuleKVS *m_dm;
     std::unique_ptr<trv::DataSet> m_members;

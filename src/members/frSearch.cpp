@@ -88,11 +88,7 @@ trv::DataSet *openedTable(const QString &dataSet, const QString &table)
 // A private cursor on all rows of a table that name the member.
 std::unique_ptr<trv::DataSet> referringRows(trv::DataSet &table, const QString &memberId)
 {
-    std::unique_ptr<trv::DataSet> rows = table.clone(true);
-    if (!rows->setFilter(trv::filters::equals(QStringLiteral("ActionID"), memberId)))
-        throw trv::Error(QStringLiteral("EDatabaseError"), rows->filterError());
-    rows->setFiltered(true);
-    return rows;
+    return table.cloneFiltered(trv::filters::equals(QStringLiteral("ActionID"), memberId));
 }
 
 QString text(trv::DataSet &ds, const char *field)
@@ -357,7 +353,10 @@ void TframeSearch::AddSearchResult(const QString &Location, const QString &Locat
     item->setToolTip(item->text() + QLatin1Char('\n') + detail);
     ZavPictures &pics = ZavPictures::instance();
     const QString image = ZavPictures::GetImage(owner->memberType, lookups.Members());
-    item->setIcon(QIcon(picture(pics.ilModules, pics.FindModuleBitmap(image), 32)));
+    auto icon = m_resultIcons.constFind(image);
+    if (icon == m_resultIcons.constEnd())
+        icon = m_resultIcons.insert(image, QIcon(picture(pics.ilModules, pics.FindModuleBitmap(image), 32)));
+    item->setIcon(*icon);
     item->setData(ValuesRole, QVariantMap{{QStringLiteral("ActionNr"), actionNr},
                                           {QStringLiteral("MemberID"), ownerId},
                                           {QStringLiteral("Location"), Location},

@@ -19,6 +19,8 @@
 // search goes on with the next. Window thread; a table not open yet has its
 // rows read on a worker while the window keeps painting (clicks and keys
 // wait), so the search returns once all is listed.
+#include <QHash>
+#include <QIcon>
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
@@ -106,6 +108,9 @@ public:
 private:
     void searchOnce();
     bool m_searching = false, m_searchAgain = false;
+    // A module picture as a result's icon, scaled once: a member named in a
+    // thousand lines gets a thousand results.
+    QHash<QString, QIcon> m_resultIcons;
     void walkTable(const regmap::TTable &table, regmap::TProjectLookups &lookups);
     void walkButtons(const regmap::TTable &table);
     void AddSearchResult(const QString &Location, const QString &LocationDetail, const QString &Origin,

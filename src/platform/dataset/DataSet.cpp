@@ -1017,6 +1017,8 @@ void DataSet::finishOpen()
         // sort is their order too (as if the store had sorted them).
         m_orderFromIndex = false;
         double order = 1;
+        if (!m_sortedValid)
+            rebuildSorted();
         for (DataSetRow *r : m_sorted)
             r->order = order++;
         m_table->nextOrder = order;
@@ -1580,11 +1582,17 @@ void DataSet::rebuildView(bool keepCurrent)
 {
     if (!m_table)
         return;
-    if (!m_sortedValid)
-        rebuildSorted();
     m_masterValues = currentMasterValues();
     const bool link = linkActive() && m_masterValues.size() == m_detailIdx.size();
-    auto lo = m_sorted.begin(), hi = m_sorted.end();
+    const bool filterOn = m_filtered && m_filterExpr;
+    // Without an index the rows' order is their order numbers: a filter's
+    // few rows are picked from the table and put in that order, cheaper
+    // than listing a large table's rows in order first.
+    const bool pickFromTable = !m_sortedValid && m_index.empty() && filterOn && !link;
+    if (!m_sortedValid && !pickFromTable)
+        rebuildSorted();
+    const std::vector<DataSetRow *> &walked = pickFromTable ? m_table->rows : m_sorted;
+    auto lo = walked.begin(), hi = walked.end();
     bool checkLink = link;
     if (link && m_rangeByIndex) {
         const int n = int(m_detailIdx.size());
@@ -1592,15 +1600,14 @@ void DataSet::rebuildView(bool keepCurrent)
         for (int i = 0; i < n; ++i)
             keys.append(SearchKey(m_table->layout, m_index[size_t(i)].field, m_masterValues[size_t(i)]));
         const SearchKey *k0 = keys.constData();
-        lo = std::lower_bound(m_sorted.begin(), m_sorted.end(), k0,
+        lo = std::lower_bound(walked.begin(), walked.end(), k0,
                               [&](const DataSetRow *r, const SearchKey *k) { return compareKeys(r, k, n) < 0; });
-        hi = std::upper_bound(lo, m_sorted.end(), k0,
+        hi = std::upper_bound(lo, walked.end(), k0,
                               [&](const SearchKey *k, const DataSetRow *r) { return compareKeys(r, k, n) > 0; });
         checkLink = false;
     }
     DataSetRow *keep = keepCurrent ? m_cur : nullptr;
     m_view.clear();
-    const bool filterOn = m_filtered && m_filterExpr;
     // A filter that reads one text field only ("ActionID = '1007919'", the
     // tiles' versions) answers alike for every row with that text: it is
     // asked once per text of the table's store, not once per row.
@@ -1642,6 +1649,11 @@ void DataSet::rebuildView(bool keepCurrent)
                 continue;
             m_view.push_back(*it);
         }
+    }
+    if (pickFromTable) {
+        const auto byOrder = [](const DataSetRow *a, const DataSetRow *b) { return a->order < b->order; };
+        if (!std::is_sorted(m_view.begin(), m_view.end(), byOrder))
+            std::sort(m_view.begin(), m_view.end(), byOrder);
     }
     int pos = m_view.empty() ? -1 : 0;
     if (keep) {
@@ -1985,7 +1997,18 @@ std::unique_ptr<DataSet> DataSet::clone(bool reset, QObject *parent) const
     return c;
 }
 
-void DataSet::cloneCursor(const DataSet &source, bool reset)
+std::unique_ptr<DataSet> DataSet::cloneFiltered(const QString &filter, QObject *parent) const
+{
+    auto c = std::make_unique<DataSet>(name() + QStringLiteral("Clone"), parent);
+    c->cloneCursor(*this, true, &filter);
+    if (!c->m_filterError.isEmpty())
+        c->raise(c->m_filterError);
+    return c;
+}
+
+void DataSet::cloneCursor(const DataSet &source, bool reset) { cloneCursor(source, reset, nullptr); }
+
+void DataSet::cloneCursor(const DataSet &source, bool reset, const QString *filter)
 {
     if (!source.active())
         source.raise(QStringLiteral("cannot clone a closed dataset"));
@@ -2012,8 +2035,8 @@ void DataSet::cloneCursor(const DataSet &source, bool reset)
     } else {
         m_indexName.clear();
         m_indexFieldNames.clear();
-        m_filterText.clear();
-        m_filtered = false;
+        m_filterText = filter ? *filter : QString();
+        m_filtered = filter != nullptr;
         setMasterSource(nullptr);
     }
     attach(source.m_table);
@@ -2029,7 +2052,10 @@ void DataSet::cloneCursor(const DataSet &source, bool reset)
     const auto sameKey = [](const IndexKey &a, const IndexKey &b) {
         return a.field == b.field && a.desc == b.desc && a.ci == b.ci;
     };
+    // A filtered cursor without an index picks its rows from the table
+    // (rebuildView): it needs no list of them all.
     m_sortedValid = source.m_sortedValid && source.m_table == m_table && m_table->notifying == 0
+                    && !(m_index.empty() && m_filtered && m_filterExpr)
                     && std::equal(m_index.begin(), m_index.end(), source.m_index.begin(), source.m_index.end(), sameKey);
     if (m_sortedValid)
         m_sorted = source.m_sorted;

@@ -210,6 +210,11 @@ public:
     // index, filter and master link and no event handlers. reset = false
     // copies the source's index, filter and master link.
     std::unique_ptr<DataSet> clone(bool reset = false, QObject *parent = nullptr) const;
+    // As clone(true), filtered by filter from the start: its rows are picked
+    // in one look along the table, without first listing every row in
+    // order (a large table's clone for a few rows). A filter that does not
+    // parse raises EDatabaseError with filterError's text.
+    std::unique_ptr<DataSet> cloneFiltered(const QString &filter, QObject *parent = nullptr) const;
     void cloneCursor(const DataSet &source, bool reset = false);
     bool isClone() const;
 
@@ -291,6 +296,7 @@ signals:
     void stateChanged();
 
 private:
+    void cloneCursor(const DataSet &source, bool reset, const QString *filter);
     friend struct DataSetTable;
     friend class Field;
     struct IndexKey {

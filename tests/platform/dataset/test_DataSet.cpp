@@ -429,6 +429,56 @@ TEST(DataSetClone, InItsSourcesOrderHoldsTheRowsAFreshSortGives)
     EXPECT_EQ(order(*madeMeanwhile), std::vector<int>{});
 }
 
+// A clone filtered from the start picks its rows from the table, whose
+// stored order a deletion or an insert in the middle leaves unlike the
+// rows' own order: it must hold what a plain clone filtered afterwards
+// holds, in that order, and stay so as rows are added and its filter is
+// switched off.
+TEST(DataSetClone, FilteredFromTheStartHoldsWhatAFilteredPlainCloneHolds)
+{
+    auto ds = openActions(8);
+    ds->locate("ACTIONNR", {2});
+    ds->remove(); // the last row takes the freed place in the table
+    ds->locate("ACTIONNR", {4});
+    ds->insert(); // before row 4, stored last
+    ds->fieldByName("ACTIONNR").setAsInteger(9);
+    ds->fieldByName("MEMBERID").setAsString("M4");
+    ds->post();
+    ASSERT_EQ(order(*ds), (std::vector<int>{1, 3, 9, 4, 5, 6, 7, 8}));
+
+    struct Case {
+        const char *filter;
+        std::vector<int> want;
+    };
+    const Case cases[] = {
+        {"MEMBERID = 'M4'", {9, 7, 8}}, // one text: answered per text
+        {"ACTIONNR >= 4", {9, 4, 5, 6, 7, 8}},
+        {"ACTIONNR = 99", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.filter);
+        auto plain = ds->clone(true);
+        ASSERT_TRUE(plain->setFilter(QString::fromLatin1(c.filter)));
+        plain->setFiltered(true);
+        ASSERT_EQ(order(*plain), c.want);
+        auto picked = ds->cloneFiltered(QString::fromLatin1(c.filter));
+        EXPECT_EQ(order(*picked), c.want);
+        EXPECT_EQ(picked->recordCount(), int(c.want.size()));
+    }
+
+    auto picked = ds->cloneFiltered(QStringLiteral("MEMBERID = 'M4'"));
+    ds->locate("ACTIONNR", {3});
+    ds->insert(); // between 1 and 3
+    ds->fieldByName("ACTIONNR").setAsInteger(10);
+    ds->fieldByName("MEMBERID").setAsString("M4");
+    ds->post();
+    EXPECT_EQ(order(*picked), (std::vector<int>{10, 9, 7, 8}));
+    picked->setFiltered(false);
+    EXPECT_EQ(order(*picked), order(*ds->clone(true)));
+
+    EXPECT_THROW(ds->cloneFiltered(QStringLiteral("MEMBERID = = 'M4'")), trv::Error);
+}
+
 TEST(DataSetClone, SharesRowsButNotPositionIndexFilterOrHandlers)
 {
     auto ds = openActions(4);
