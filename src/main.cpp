@@ -66,14 +66,18 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tramvelo"));
 
-    // One instance per user: a second start ends at once, silently, before
-    // it shows anything.
+    // One instance per user: a second start opens nothing (the running one
+    // has the settings and the project), and only tells the user which
+    // process runs, so the start does not look like it failed.
     const QString base = trv::paths::baseFolder();
     QDir().mkpath(base);
     trv::InstanceLock lock(base + QStringLiteral("/tramvelo.lock"));
-    if (!lock.tryLock())
-        return 0;
-    start.unlockInstance = [&lock] { lock.unlock(); };
+    if (lock.tryLock()) {
+        start.unlockInstance = [&lock] { lock.unlock(); };
+    } else {
+        start.runsElsewhere = true;
+        start.runningInstance = lock.holder();
+    }
 
     // After the application: it loads its window system's plugin, and the
     // loader opens one library at a time.
@@ -88,17 +92,20 @@ int main(int argc, char **argv)
     // and the project chooser are about to take, put in place in one go.
     trv::memory::residentHeapAhead(kHeapAhead);
     fontConfiguration.join();
-    start.splash = MakeSplashWindow(&start.splashText);
-    start.splashText->setText(QStringLiteral("Application Starting! Please wait..."));
-    start.splash->show();
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        start.splash->raise();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!start.runsElsewhere) {
+        start.splash = MakeSplashWindow(&start.splashText);
+        start.splashText->setText(QStringLiteral("Application Starting! Please wait..."));
+        start.splash->show();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            start.splash->raise();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 
     opening.join();
     if (!code.entry) {
         std::fprintf(stderr, "Tramvelo: %s\n", qPrintable(code.error));
-        start.splash->hide();
+        if (start.splash)
+            start.splash->hide();
         QMessageBox::critical(nullptr, QStringLiteral("Tramvelo"),
                               QStringLiteral("Het programma kan niet starten: ") + code.error);
         delete start.splash;

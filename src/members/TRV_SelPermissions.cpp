@@ -9,14 +9,15 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/db/Database.h"
+#include "platform/core/NestedWait.h"
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteTask.h"
 #include "shell/uSplashScreen.h"
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPointer>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -371,7 +372,13 @@ void ZavSelPermissions::writeSlice(std::shared_ptr<std::vector<std::pair<QString
     }
     m_sliceRows = NextSliceRows(to - from, took.nsecsElapsed());
     if (to < todo->size()) {
-        QTimer::singleShot(0, this, [this, todo, to] { writeSlice(todo, to); });
+        // The next slice in a later turn, but never inside a nested wait of
+        // the window thread (a home-server call, a question): what waits
+        // there may be reading the members this writes.
+        trv::NestedWait::WhenDone([self = QPointer<ZavSelPermissions>(this), todo, to] {
+            if (self)
+                self->writeSlice(todo, to);
+        });
         return;
     }
     emit TMemberEvents::instance().membersStored();

@@ -3,26 +3,35 @@
 #include "platform/remote/RemoteTask.h"
 
 #include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 // Runs a remote call on the pool and waits for it with the window painting
 // (its controls disabled, so nothing else starts meanwhile): the window
-// thread never blocks on the network.
+// thread never blocks on the network. With a deadline (withinMs >= 0) the
+// wait ends then, answered or not: empty means no answer came in time; the
+// call goes on by itself on the pool and its outcome is dropped.
 template <class R>
-inline trv::remote::Outcome<R> awaitRemote(QWidget *window, std::function<R()> work)
+inline std::optional<trv::remote::Outcome<R>> awaitRemoteWithin(QWidget *window, int withinMs, std::function<R()> work)
 {
-    trv::remote::Outcome<R> result;
+    std::optional<trv::remote::Outcome<R>> result;
     QEventLoop loop;
     const bool wasEnabled = window->isEnabled();
     window->setEnabled(false);
-    bool finished = false;
     trv::remote::runRemote<R>(&loop, std::move(work), [&](const trv::remote::Outcome<R> &o) {
         result = o;
-        finished = true;
         loop.quit();
     });
-    if (!finished) {
+    if (!result) {
+        // A plain timer: the window's own (trv::Timer) wait for the end of
+        // the wait below.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        if (withinMs >= 0)
+            deadline.start(withinMs);
         // Work that would change what the caller is in the middle of (a bus
         // word posting to a dataset) holds back until the answer is in.
         trv::NestedWait waiting;
@@ -32,3 +41,8 @@ inline trv::remote::Outcome<R> awaitRemote(QWidget *window, std::function<R()> w
     return result;
 }
 
+template <class R>
+inline trv::remote::Outcome<R> awaitRemote(QWidget *window, std::function<R()> work)
+{
+    return *awaitRemoteWithin<R>(window, -1, std::move(work));
+}

@@ -26,6 +26,11 @@ struct TProgramStart {
     // Gives up the single-instance lock, once everything of the program is
     // saved and closed.
     std::function<void()> unlockInstance;
+    // Another process holds the lock: the program only tells the user so
+    // (no splash, no project). runningInstance is that process's id, 0
+    // when the lock file names none.
+    bool runsElsewhere = false;
+    qint64 runningInstance = 0;
 };
 
 using ProgramEntryFn = int(const TProgramStart &);

@@ -234,7 +234,11 @@ void RecomposeAfterTranslation(QObject *context, std::function<void(QWidget *win
 
 QString TranslatedText(const QString &text)
 {
-    const QString lang = TKVSXEAppIniSettings::Language();
+    return TranslatedTextIn(text, TKVSXEAppIniSettings::Language());
+}
+
+QString TranslatedTextIn(const QString &text, const QString &lang)
+{
     if (isDutch(lang))
         return text;
     ZavLanguages *table = tableFor(lang);

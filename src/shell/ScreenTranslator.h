@@ -53,6 +53,8 @@ void ReleaseLanguageTable();
 // when the table has no row for it. The prompt service takes its texts
 // from here once the translator is installed.
 QString TranslatedText(const QString &text);
+// The same into lang, whatever the settings say.
+QString TranslatedTextIn(const QString &text, const QString &lang);
 
 // Translates root, and every screen inside it, into the configured language
 // (nothing for Dutch when the table was never loaded).

@@ -22,6 +22,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/db/FirebirdApi.h"
+#include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
 #include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/ScreenFit.h"
@@ -46,9 +47,10 @@ namespace {
 
 constexpr qint64 kErrorLogCap = 2000 * 1024;
 
-// From the window's close to the process's end: the program's own saving,
-// then what is left of this for background tasks, then as much again for
-// the libraries' exit handlers. Within 2 s on an unloaded machine.
+// From the window's close to the process's end: the program's own saving
+// (the cloud's answers waited for at most TMainform::kCloseCheckMs), then
+// what is left of this for background tasks and the libraries' exit
+// handlers. Within 2 s whatever a peer does.
 constexpr qint64 kExitBudgetMs = 1500;
 constexpr qint64 kLeastExitWaitMs = 200;
 
@@ -121,8 +123,25 @@ void EndTramvelo(std::unique_ptr<TMainform> &mainform, std::unique_ptr<ZavBusCon
     ZavDSConnection::instance().fdcLocal.close();
 }
 
+int TellRunningInstance(qint64 pid)
+{
+    // The language the running one shows, read only.
+    const QString settings = ZavTheLocations::instance().DataFolderFile(QStringLiteral("Tramvelo.ini"));
+    const QString lang = trv::IniFile(settings).readString(QStringLiteral("Screen"), QStringLiteral("Language"),
+                                                          QStringLiteral("nl"));
+    trv::setPromptTranslator([lang](const QString &text) { return trv::shell::TranslatedTextIn(text, lang); });
+    const QString text = pid > 0 ? QStringLiteral("Tramvelo draait al (proces %1). Werk verder in dat venster.").arg(pid)
+                                 : QStringLiteral("Tramvelo draait al. Werk verder in dat venster.");
+    trv::prompts().message(text, trv::PromptKind::Warning);
+    return 0;
+}
+
 int RunTramvelo(const TProgramStart &start)
 {
+    if (start.runsElsewhere) {
+        TStyleBooks::UseBaseStyle();
+        return TellRunningInstance(start.runningInstance);
+    }
     const QElapsedTimer &startTime = start.sinceStart;
     // The start made the application and holds the lock; the program's base
     // style from here on (the splash is polished again only where the
@@ -213,9 +232,8 @@ int RunTramvelo(const TProgramStart &start)
     // Nothing makes the data module while the program ends.
     MakeSharedDataModuleOnFirstNeed(nullptr);
     // Network waits of background tasks end now, while the project saves.
+    trv::closeBegins();
     trv::beginClosing();
-    QElapsedTimer sinceClose;
-    sinceClose.start();
     // The translation table is saved when its module goes; the window and
     // the data modules after it, while the application still exists.
     trv::shell::ReleaseLanguageTable();
@@ -231,5 +249,5 @@ int RunTramvelo(const TProgramStart &start)
     // also should the end below not pass through the lock's destructor.
     if (start.unlockInstance)
         start.unlockInstance();
-    return trv::endWithin(rc, int(qMax(kLeastExitWaitMs, kExitBudgetMs - sinceClose.elapsed())));
+    return trv::endWithin(rc, int(qMax(kLeastExitWaitMs, kExitBudgetMs - trv::msSinceCloseBegan())));
 }

@@ -10,8 +10,15 @@ class ZavBusConnection;
 struct TProgramStart;
 
 // The program from its splash on: the application exists, the instance
-// lock is held and the splash is shown (see shell/ProgramStart.h).
+// lock is held and the splash is shown (see shell/ProgramStart.h). When
+// another process holds the lock, only TellRunningInstance.
 int RunTramvelo(const TProgramStart &start);
+
+// A start while another process holds the instance lock: the user is told
+// that Tramvelo runs already, and which process (pid; 0 when unknown), in
+// the language of the settings. Nothing else is opened or written: the
+// running one has the settings and the project. Returns the exit code.
+int TellRunningInstance(qint64 pid);
 
 // The splash of the start ("Application Starting! Please wait..."). Meanwhile
 // a worker thread loads the image-format plugins, which the first picture of

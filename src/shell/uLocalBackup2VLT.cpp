@@ -39,6 +39,15 @@ QMutex &oneAtATime()
 
 std::atomic<int> g_running{0};
 
+// The retry list's file, read and written again as one step: the window
+// thread notes a backup it did not wait for while the backup may still
+// end on its pool thread.
+QMutex &retryListMutex()
+{
+    static QMutex m;
+    return m;
+}
+
 const QString kBackup = QStringLiteral("TLocalBackup2VLT.LocalBackup2VLT");
 const QString kResend = QStringLiteral("TLocalBackup2VLT.UnProcessedLocalBackup2VLT");
 
@@ -60,6 +69,7 @@ bool makeBackup(const QString &where, const QString &database, const QString &ba
 // Adds the entry to the retry list unless it is there (logged on failure).
 void noteRetry(const QString &where, const TBackupPlaces &p, const QString &entry)
 {
+    const QMutexLocker lock(&retryListMutex());
     bool ok = true;
     QStringList list = TLocalBackup2VLT::LoadRetryList(p.retryList, &ok);
     if (!ok) {
@@ -80,6 +90,7 @@ void noteRetry(const QString &where, const TBackupPlaces &p, const QString &entr
 // Removes the entry from the retry list (when the file exists).
 void dropRetry(const QString &where, const TBackupPlaces &p, const QString &entry, bool logEach)
 {
+    const QMutexLocker lock(&retryListMutex());
     if (!QFileInfo::exists(p.retryList))
         return;
     bool ok = true;
@@ -343,6 +354,12 @@ TLocalBackup2VLT::TOutcome TLocalBackup2VLT::Run(const TBackupSnapshot &s)
     trv::logError(kBackup, QStringLiteral("SendToBS FAILED, file locally saved."));
     noteRetry(kBackup, s.places, s.project);
     return TOutcome::Failed;
+}
+
+void TLocalBackup2VLT::NoteRetry(const TBackupPlaces &places, const QString &AProject)
+{
+    if (!AProject.isEmpty() && !IsExcludedPath(AProject))
+        noteRetry(kBackup, places, AProject);
 }
 
 void TLocalBackup2VLT::LocalBackup2VLT(const QString &AProject, bool AForceSend, QObject *context,

@@ -77,6 +77,11 @@ public:
     // UnProcessedLocalBackup2VLT; other lines are only logged.
     static void ResendRetryList(const TBackupPlaces &places);
 
+    // Notes the project in the retry list, for a backup that was not
+    // waited for (the next start sends it; one that did get there takes
+    // its line out again). Any thread.
+    static void NoteRetry(const TBackupPlaces &places, const QString &AProject);
+
     // On the window thread: the window's message after a failed forced backup.
     static void ShowFailedMessage();
     static QString FailedMessage();

@@ -34,6 +34,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
+#include "platform/core/Termination.h"
 #include "platform/log/Log.h"
 #include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/ElideLabel.h"
@@ -571,6 +572,7 @@ QString TMainform::contextText()
 void TMainform::FormClose()
 {
     const QChar cr(QLatin1Char('\r'));
+    trv::closeBegins();
     const QString context = contextText();
     Terminating = true;
     auto stepFailed = [&](const QString &step, const std::exception &e) {

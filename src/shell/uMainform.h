@@ -21,6 +21,7 @@
 // the update indicator in uMainformNetwork.cpp.
 #include "bus/BusDecoderView.h"
 
+#include <QDeadlineTimer>
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
@@ -350,11 +351,17 @@ private:
     void fillPresets();
     void checkDatabaseVersion();
     bool cloudCheckOk(const QString &guid, QString *status);
-    // FormClose's hand-over of a local project to the cloud.
+    // FormClose's hand-over of a local project to the cloud. Its answers
+    // are waited for until kCloseCheckMs after it began, not longer: the
+    // program ends within its budget whatever the cloud or the internet
+    // does. A check skipped for want of an answer is a warning, not an
+    // error; a backup skipped so is noted for the next start.
+    static constexpr int kCloseCheckMs = 700;
     void cloudHandOver();
     // Runs a backup of the open project in the background and waits for it
-    // with the window painting; true when it reached the cloud.
-    bool backupAndWait(bool forced);
+    // with the window painting, until the deadline; true when it reached
+    // the cloud.
+    bool backupAndWait(bool forced, const QDeadlineTimer &deadline);
     void startResend();
     QString contextText();
     void applyGeometry();

@@ -21,6 +21,7 @@
 #include "shell/uLocalBackup2VLT.h"
 #include "shell/uSplashScreen.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -76,16 +77,34 @@ void TMainform::startResend()
     (void)QtConcurrent::run([places] { TLocalBackup2VLT::ResendRetryList(places); });
 }
 
-bool TMainform::backupAndWait(bool forced)
+namespace {
+
+// The part of the close's wait that is left; never below zero.
+int leftOf(const QDeadlineTimer &deadline)
 {
+    return int(qMax<qint64>(0, deadline.remainingTime()));
+}
+
+} // namespace
+
+bool TMainform::backupAndWait(bool forced, const QDeadlineTimer &deadline)
+{
+    const QString where = QStringLiteral("TMainform.FormClose/Backup");
     const TBackupSnapshot s =
         TLocalBackup2VLT::Snapshot(ZavDSConnection::instance().LocalDatabaseName(), forced);
-    const auto out = awaitRemote<int>(this, [s] { return int(TLocalBackup2VLT::Run(s)); });
-    if (!out.ok()) {
-        trv::logError(QStringLiteral("TMainform.FormClose/Backup"), out.errorClass + QStringLiteral(": ") + out.errorMessage);
+    const auto out = awaitRemoteWithin<int>(this, leftOf(deadline), [s] { return int(TLocalBackup2VLT::Run(s)); });
+    if (!out) {
+        // Still under way: it goes on while the program ends and, should it
+        // not get there, the next start sends the project.
+        trv::logWarning(where, QStringLiteral("skipped: no answer within %1 ms; sent at the next start").arg(kCloseCheckMs));
+        TLocalBackup2VLT::NoteRetry(s.places, s.project);
         return false;
     }
-    const bool sent = *out.value == int(TLocalBackup2VLT::TOutcome::Sent);
+    if (!out->ok()) {
+        trv::logError(where, out->errorClass + QStringLiteral(": ") + out->errorMessage);
+        return false;
+    }
+    const bool sent = *out->value == int(TLocalBackup2VLT::TOutcome::Sent);
     if (sent && DataModuleKVS && DataModuleKVS->UpdateNr == s.changeStamp)
         DataModuleKVS->BackupReadyForVLT = false;
     return sent;
@@ -97,25 +116,29 @@ void TMainform::cloudHandOver()
     TSplashScreen::ShowMessage(QStringLiteral("Checking backup.\rOne moment please..."));
     if (!DataModuleKVS)
         return;
+    const QDeadlineTimer deadline(kCloseCheckMs);
     TDataModuleKVS &dm = *DataModuleKVS;
     if (!TKVSXEAppIniSettings::CloudProject()) {
         if (dm.BackupReadyForVLT)
-            backupAndWait(false);
+            backupAndWait(false, deadline);
         return;
     }
     const QString where = QStringLiteral("TMainform.FormClose/Arranging CloudProject Connection");
     const QString guid = trv::currentText(dm.cdsProjS, QStringLiteral("GUID"));
-    const auto asked =
-        awaitRemote<int>(this, [guid] { return TLocalBackup2VLT::CloudUpdateNr(guid, kCloseAnswerTimeoutMs); });
-    if (!asked.ok()) {
-        trv::logError(where, asked.errorClass + QStringLiteral(": ") + asked.errorMessage);
+    const auto asked = awaitRemoteWithin<int>(
+        this, leftOf(deadline), [guid] { return TLocalBackup2VLT::CloudUpdateNr(guid, kCloseAnswerTimeoutMs); });
+    if (!asked || !asked->ok()) {
+        if (!asked)
+            trv::logWarning(where, QStringLiteral("skipped: no answer within %1 ms").arg(kCloseCheckMs));
+        else
+            trv::logError(where, asked->errorClass + QStringLiteral(": ") + asked->errorMessage);
         // The project stays where it is; a change that waits for the cloud
         // is tried now, and otherwise noted for the next start.
         if (dm.BackupReadyForVLT)
-            backupAndWait(false);
+            backupAndWait(false, deadline);
         return;
     }
-    const int cloudNr = *asked.value;
+    const int cloudNr = *asked->value;
     trv::logInfo(QStringLiteral("Closing: ") + QString::number(cloudNr) + QStringLiteral("<>")
                  + QString::number(dm.CloudProjectUpdateNr));
     if (dm.CloudProjectUpdateNr < cloudNr)
@@ -123,7 +146,7 @@ void TMainform::cloudHandOver()
     // The project is set aside only once the cloud has every change: a
     // backup that waits goes out first, and when it does not, the project
     // stays in its folder (its retry line sends it at the next start).
-    if (dm.BackupReadyForVLT && !backupAndWait(false)) {
+    if (dm.BackupReadyForVLT && !backupAndWait(false, deadline)) {
         trv::logError(where, QStringLiteral("the backup did not reach the cloud; the project stays in ")
                                  + ZavTheLocations::instance().ProjDir);
         return;

@@ -46,6 +46,16 @@ bool InstanceLock::tryLock()
     return true;
 }
 
+qint64 InstanceLock::holder() const
+{
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    bool ok = false;
+    const qint64 pid = f.read(kHolderLineWidth).trimmed().toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
 void InstanceLock::unlock()
 {
     if (m_fd < 0)

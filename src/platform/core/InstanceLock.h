@@ -22,6 +22,9 @@ public:
     // Takes the lock without waiting: false when another holder has it or
     // the file cannot be opened (a folder that is missing or not writable).
     bool tryLock();
+    // The process id the file names as its holder (the last one, when
+    // nobody holds it now); 0 when it names none.
+    qint64 holder() const;
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
 

@@ -24,6 +24,19 @@ QWidget *dialogParent()
         return active;
     return g_parent;
 }
+// A message or question while a window of ours stays on top of the others
+// (the splash, during the start) stays on top too: opened under the
+// splash, a start's warning was out of sight and the start looked stuck.
+// Shown later, it stands over the splash.
+void keepInSight(QWidget &dialog)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != &dialog && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            return;
+        }
+}
+
 qint64 g_modalMs = 0;
 int g_modalDepth = 0;
 
@@ -66,6 +79,7 @@ public:
     {
         QMessageBox box(iconFor(kind), QStringLiteral("Tramvelo"), displayText(text), QMessageBox::Ok, dialogParent());
         dutchButtons(box);
+        keepInSight(box);
         ModalDialogTime counted;
         box.exec();
     }
@@ -102,6 +116,7 @@ public:
         // beside Yes and No, where Cancel may do something of its own.
         if (buttons & int(PromptButton::No))
             box.setEscapeButton(QMessageBox::No);
+        keepInSight(box);
         ModalDialogTime counted;
         const int r = box.exec();
         for (auto &[p, q] : map)
@@ -132,6 +147,7 @@ public:
         d.setTextValue(value);
         d.setOkButtonText(promptText(QStringLiteral("OK")));
         d.setCancelButtonText(promptText(QStringLiteral("Annuleren")));
+        keepInSight(d);
         ModalDialogTime counted;
         const bool accepted = d.exec() == QDialog::Accepted;
         if (ok)

@@ -1,10 +1,13 @@
 #include "platform/core/Termination.h"
 #include "platform/log/Log.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QThreadPool>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <thread>
 #include <sys/socket.h>
@@ -16,13 +19,27 @@ namespace {
 int g_pipe[2] = {-1, -1};
 std::function<void()> g_onTerminate;
 std::atomic<bool> g_closing{false};
+QElapsedTimer g_closeBegan;
 
-// Only async-signal-safe work here: one byte into the pipe.
+// Only async-signal-safe work here: one byte into the pipe. The errno of
+// the thread it interrupted stays as it was.
 void onSignal(int)
 {
+    const int saved = errno;
     const char b = 1;
     [[maybe_unused]] ssize_t n = ::write(g_pipe[0], &b, 1);
+    errno = saved;
 }
+
+// A process whose application object goes is closing, however it got
+// there (a test program's end among them): the application's destructor
+// waits for the global pool, and the blocking network calls still under
+// way there give up at once instead of at their own deadline.
+void closingWithTheApplication()
+{
+    qAddPostRoutine(&beginClosing);
+}
+Q_COREAPP_STARTUP_FUNCTION(closingWithTheApplication)
 
 void installHandlers()
 {
@@ -65,9 +82,22 @@ bool closing()
     return g_closing.load(std::memory_order_relaxed);
 }
 
+void closeBegins()
+{
+    if (!g_closeBegan.isValid())
+        g_closeBegan.start();
+}
+
+qint64 msSinceCloseBegan()
+{
+    return g_closeBegan.isValid() ? g_closeBegan.elapsed() : 0;
+}
+
 int endWithin(int rc, int ms)
 {
     beginClosing();
+    QElapsedTimer waited;
+    waited.start();
     QThreadPool *pool = QThreadPool::globalInstance();
     if (!pool->waitForDone(qMax(0, ms))) {
         logError(QStringLiteral("Termination.endWithin"),
@@ -79,8 +109,9 @@ int endWithin(int rc, int ms)
     }
     // Detached and touching nothing that a destructor frees: it ends the
     // process only if the rest of the way out stalls.
-    std::thread([rc, ms] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(qMax(1, ms)));
+    const qint64 left = qMax<qint64>(kLeastExitMs, ms - waited.elapsed());
+    std::thread([rc, left] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(left));
         static const char line[] = "tramvelo: the exit did not finish in time; ended\n";
         [[maybe_unused]] ssize_t n = ::write(2, line, sizeof line - 1);
         ::_exit(rc);

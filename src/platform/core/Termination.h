@@ -21,13 +21,21 @@ void setTerminationHandler(std::function<void()> onTerminate);
 void beginClosing();
 bool closing();
 
+// The moment the window began to close (the first call counts); the
+// program's end is reckoned from it. Window thread.
+void closeBegins();
+// Milliseconds since closeBegins(), 0 before it.
+qint64 msSinceCloseBegan();
+
 // The last step of the main block, after its own saving is done: waits at
 // most `ms` for the background tasks of the global thread pool, then ends
 // the process with rc. A task still running then is logged and left
 // behind (the process ends without it: nothing of the project is in its
 // hands). A watchdog also ends the process with rc should the destructors
-// after this (libraries' exit handlers) not be done within `ms` more.
+// after this (libraries' exit handlers) not be done by the end of those
+// `ms` (or within kLeastExitMs, when the tasks took them all).
 // Returns rc when everything finished in time, for `return` from main.
+inline constexpr int kLeastExitMs = 100;
 int endWithin(int rc, int ms);
 
 } // namespace trv

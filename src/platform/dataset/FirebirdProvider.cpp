@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
+#include "platform/db/FirebirdClient.h"
 #include "platform/db/FirebirdStatement.h"
 #include "platform/db/Metadata.h"
 #include "platform/log/Log.h"
@@ -321,6 +322,7 @@ void FirebirdProvider::fetchInto(const FetchRequest &request, FetchSink &sink)
     // Inside an open transaction the rows must be read in it: Qt's driver.
     if (!m_db.inTransaction() && fetchDirect(sql, fields, ownOrder, sink))
         return;
+    trv::db::clearClientErrno();
     QSqlQuery q(m_db.handle());
     q.setForwardOnly(true);
     if (!q.exec(sql))
@@ -644,6 +646,7 @@ std::vector<UpdateResult> FirebirdProvider::applyUpdates(const FieldDefList &fie
         }
         std::unique_ptr<QSqlQuery> &statement = prepared[sql];
         bool ok = true;
+        trv::db::clearClientErrno();
         if (!statement) {
             statement = std::make_unique<QSqlQuery>(m_db.handle());
             statement->setForwardOnly(true);

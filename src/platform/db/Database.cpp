@@ -112,6 +112,7 @@ void Database::requireOpen(const QString &what)
 
 void Database::open()
 {
+    clearClientErrno();
     prepareEngineEnvironment();
     close();
     m_lastClass.clear();
@@ -132,6 +133,7 @@ void Database::open()
     m_db.setUserName(m_params.user);
     m_db.setPassword(m_params.password);
     m_db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    clearClientErrno();
     if (!m_db.open())
         fail(kNative, errorText(m_db.lastError()));
     m_openedAs = m_params.database;
@@ -189,6 +191,7 @@ void Database::close()
     // A reader on another thread stops between two rows first.
     m_reads->stopAndWait();
     if (m_db.isValid() && m_db.isOpen()) {
+        clearClientErrno();
         if (m_inTransaction)
             m_db.rollback();
         m_db.close();
@@ -213,6 +216,7 @@ bool Database::isOpen() const
 int Database::exec(const QString &sql, const QVariantList &params)
 {
     requireOpen(sql);
+    clearClientErrno();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     bool ok;
@@ -250,6 +254,7 @@ quint64 Database::schemaGeneration()
 QList<QSqlRecord> Database::select(const QString &sql, const QVariantList &params)
 {
     requireOpen(sql);
+    clearClientErrno();
     QList<QSqlRecord> rows;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -293,6 +298,7 @@ void Database::startTransaction()
     requireOpen(QStringLiteral("startTransaction"));
     if (m_inTransaction)
         return;
+    clearClientErrno();
     if (!m_db.transaction())
         fail(kNative, errorText(m_db.lastError()));
     m_inTransaction = true;
@@ -302,6 +308,7 @@ void Database::commit()
 {
     if (!m_inTransaction)
         return;
+    clearClientErrno();
     const bool ok = m_db.commit();
     if (std::exchange(m_schemaTouched, false))
         ++g_schemaGeneration;
@@ -335,6 +342,7 @@ void Database::rollback()
         return;
     m_inTransaction = false;
     m_schemaTouched = false;
+    clearClientErrno();
     if (!m_db.rollback())
         fail(kNative, errorText(m_db.lastError()));
 }

@@ -91,6 +91,7 @@ using trv::db::client;
 using trv::db::unavailable;
 
 #define TRV_FORWARD(name, ...)                                                                               \
+    trv::db::clearClientErrno();                                                                             \
     if (const trv::db::ClientApi *c = client())                                                              \
         return c->name(__VA_ARGS__);                                                                         \
     return unavailable(status);

@@ -17,7 +17,21 @@
 // of that status (fb_interpret, statusText) names the reason.
 #include <QString>
 
+#include <cerrno>
+
 namespace trv::db {
+
+// Firebird 3's client and engine retry some of their file calls (an fstat
+// of a lock file, on the way out of the last attachment among them) for as
+// long as errno reads EINTR, without looking at what the call answered. A
+// signal that interrupted a system call of a thread (SIGTERM on the window
+// thread, which then closes the project) leaves EINTR there, and the next
+// such call spins for ever. Every call into the library, the forwarded ones
+// below and those Qt's driver makes for a Database, starts with this.
+inline void clearClientErrno()
+{
+    errno = 0;
+}
 
 // Opens the client library the first time; true when it and every forwarded
 // function are there, otherwise false with the reason in *why (the same

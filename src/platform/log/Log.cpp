@@ -7,14 +7,89 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QTcpSocket>
+#include <condition_variable>
 #include <cxxabi.h>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <typeinfo>
 
 namespace trv {
 
-Logger::Logger(QString baseName) : m_baseName(std::move(baseName)) {}
-Logger::~Logger() = default;
+// The lines for the log host and the thread that sends them, one
+// connection per line as the host expects. Shared by the logger and the
+// thread: whichever goes last frees it.
+struct Logger::TcpSender {
+    // Lines waiting beyond this are dropped, the oldest first: a host that
+    // takes them slower than they come must not make the queue grow.
+    static constexpr size_t kMaxWaiting = 1000;
+    static constexpr int kConnectMs = 300;
+    static constexpr int kWriteMs = 300;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    QString host;
+    quint16 port = 0;
+    std::deque<QString> lines;
+    bool running = false;
+    bool stop = false;
+
+    // Called with mutex held.
+    void enqueue(const std::shared_ptr<TcpSender> &self, const QString &line)
+    {
+        if (lines.size() >= kMaxWaiting)
+            lines.pop_front();
+        lines.push_back(line);
+        if (!running) {
+            running = true;
+            std::thread([self] { self->run(); }).detach();
+        }
+        wake.notify_one();
+    }
+
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || !lines.empty(); });
+            if (stop)
+                break;
+            const QString line = lines.front();
+            lines.pop_front();
+            const QString toHost = host;
+            const quint16 toPort = port;
+            if (toHost.isEmpty() || toPort == 0)
+                continue;
+            lock.unlock();
+            QTcpSocket s;
+            s.connectToHost(toHost, toPort);
+            const bool connected = s.waitForConnected(kConnectMs);
+            if (connected) {
+                s.write(line.toUtf8() + "\n");
+                s.waitForBytesWritten(kWriteMs);
+                s.disconnectFromHost();
+            }
+            lock.lock();
+            // A host that takes no connection is not tried again this run.
+            if (!connected && host == toHost && port == toPort) {
+                host.clear();
+                lines.clear();
+            }
+        }
+        running = false;
+    }
+};
+
+Logger::Logger(QString baseName) : m_baseName(std::move(baseName)), m_tcp(std::make_shared<TcpSender>()) {}
+
+Logger::~Logger()
+{
+    // The thread may be in a send: it ends after it, on its own.
+    const std::lock_guard lock(m_tcp->mutex);
+    m_tcp->stop = true;
+    m_tcp->wake.notify_one();
+}
 
 void Logger::setEnabled(bool on)
 {
@@ -37,9 +112,10 @@ void Logger::setFileDestination(const QString &folder, qint64 maxBytes)
 
 void Logger::setTcpDestination(const QString &host, quint16 port)
 {
-    QMutexLocker lock(&m_mutex);
-    m_tcpHost = host;
-    m_tcpPort = port;
+    const std::lock_guard lock(m_tcp->mutex);
+    m_tcp->host = host;
+    m_tcp->port = port;
+    m_tcp->lines.clear();
 }
 
 QString Logger::currentFile() const
@@ -103,21 +179,14 @@ void Logger::writeLine(const QString &line)
     f.write("\n");
 }
 
-// Called with the mutex held. Short connect time-out so a dead host costs
-// little; the sink is off unless a host was configured.
+// Hands the line to the sender thread and returns; the sink is off unless
+// a host was configured.
 void Logger::sendTcp(const QString &line)
 {
-    if (m_tcpHost.isEmpty() || m_tcpPort == 0)
+    const std::lock_guard lock(m_tcp->mutex);
+    if (m_tcp->host.isEmpty() || m_tcp->port == 0)
         return;
-    QTcpSocket s;
-    s.connectToHost(m_tcpHost, m_tcpPort);
-    if (!s.waitForConnected(300)) {
-        m_tcpHost.clear(); // stop trying for the rest of the run
-        return;
-    }
-    s.write(line.toUtf8() + "\n");
-    s.waitForBytesWritten(300);
-    s.disconnectFromHost();
+    m_tcp->enqueue(m_tcp, line);
 }
 
 Logger &generalLog()
@@ -166,6 +235,11 @@ void logError(const QString &where, const QString &message)
     const QString text = where + QStringLiteral(": ") + message;
     generalLog().error(text);
     errorLog().error(text);
+}
+
+void logWarning(const QString &where, const QString &message)
+{
+    generalLog().warning(where + QStringLiteral(": ") + message);
 }
 
 void logInfo(const QString &text)

@@ -6,13 +6,16 @@
 // log folder; the error logger writes per-day files
 // "Tramvelo_ERRORS<YYYY-MM-DD>.csl" of at most 2000 KB (older content is
 // moved to a ".1" file) and, only when configured, sends each line over TCP.
-// Both are thread-safe.
+// Both are thread-safe. Lines for the log host go out from a sender thread
+// of the logger's own: a slow or silent host never holds the thread that
+// logs (the window thread among them).
 
 #include <QString>
 #include <QMutex>
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace trv {
 
@@ -29,6 +32,8 @@ public:
     // Per-day file "<baseName><YYYY-MM-DD>.csl" in folder; maxBytes 0 = no cap.
     void setFileDestination(const QString &folder, qint64 maxBytes = 0);
     // Remote log host; an empty host switches the TCP sink off (the default).
+    // A host that does not take a connection is dropped for the rest of
+    // the run.
     void setTcpDestination(const QString &host, quint16 port);
 
     void send(LogLevel level, const QString &text);
@@ -48,12 +53,15 @@ private:
     void writeLine(const QString &line);
     void sendTcp(const QString &line);
 
+    struct TcpSender;
+
     QString m_baseName;
     QString m_folder;
     qint64 m_maxBytes = 0;
     bool m_enabled = true;
-    QString m_tcpHost;
-    quint16 m_tcpPort = 0;
+    // Started with the first line for a host; it outlives the logger (a
+    // static one goes at exit) when a send is still under way then.
+    std::shared_ptr<TcpSender> m_tcp;
     std::map<int, Listener> m_listeners;
     int m_nextId = 1;
     mutable QMutex m_mutex;
@@ -78,6 +86,9 @@ QString reportText(const QString &where, const QString &exceptionClass, const QS
 // logger is switched off.
 void logException(const QString &where, const std::exception &e);
 void logError(const QString &where, const QString &message);
+// Something left undone that is no fault (a check skipped because its
+// answer was not there in time): a warning in the general logger.
+void logWarning(const QString &where, const QString &message);
 // Plain progress report to the general logger.
 void logInfo(const QString &text);
 

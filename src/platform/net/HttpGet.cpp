@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Termination.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -46,39 +47,45 @@ void capBody(QNetworkReply *reply, QObject *context, qint64 limit, std::shared_p
 
 // A blocking request runs on a background thread that the program waits
 // for at exit; once the program closes, nobody wants its answer. The wait
-// for the reply checks for that every kClosingPollMs and aborts, so a
+// for the reply looks at that every kClosingPollMs and aborts, so a
 // closing program is never held by a slow or silent peer.
 constexpr int kClosingPollMs = 50;
 
 enum class End { Normal, TimedOut, Closing };
 
-// Runs `loop` until reply finishes, the whole request's deadline passes or
-// the program closes; aborts the reply in the last two cases.
+// Turns this thread's events until reply finishes, the whole request's
+// deadline passes or the program closes; aborts the reply in the last two
+// cases. The checks run between the turns, not from timer events: once the
+// application object is being destroyed (a test program's end, which
+// waits for the pool and marks the program closing first), Qt hands no
+// event to a pool thread any more, a reply's and a timer's included. The
+// timer here only wakes the turns.
 End waitForReply(QNetworkReply *reply, QEventLoop &loop, int timeoutMs)
 {
     if (trv::closing())
         reply->abort();
     if (reply->isFinished())
         return trv::closing() ? End::Closing : End::Normal;
+    bool finished = false;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, [&finished] { finished = true; });
+    QTimer wake;
+    wake.start(kClosingPollMs);
+    QElapsedTimer since;
+    since.start();
     End end = End::Normal;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&end, reply] {
-        end = End::TimedOut;
-        reply->abort();
-    });
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&end, reply] {
-        if (trv::closing() && end == End::Normal) {
+    while (!finished && !reply->isFinished()) {
+        if (trv::closing()) {
             end = End::Closing;
-            reply->abort();
+            break;
         }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    deadline.start(qMax(1, timeoutMs));
-    poll.start(kClosingPollMs);
-    if (!reply->isFinished())
-        loop.exec();
+        if (since.elapsed() >= qMax(1, timeoutMs)) {
+            end = End::TimedOut;
+            break;
+        }
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (end != End::Normal)
+        reply->abort();
     return end;
 }
 

@@ -6,10 +6,12 @@
 
 #include "data/DataMod.h"
 #include "data/MemberEvents.h"
+#include "platform/core/NestedWait.h"
 #include "platform/dataset/DataSet.h"
 #include "support/EditorHarness.h"
 #include "support/QtPrinters.h"
 
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -117,6 +119,37 @@ TEST_F(ManyClassesChange, StoredASliceAtATimeWhileTheWindowTurns)
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE SELECTABLE = 101")).toInt(), kPairs);
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE SELECTABLE <> 101 AND SELECTABLE <> 0")).toInt(), 0);
     EXPECT_EQ(DataModuleKVS->cdsMembers->changeCount(), 0);
+}
+
+// A nested wait of the window thread (a home-server call, a question)
+// turns the event loop too, but the slices wait for its end: what waits
+// may be reading the members they write.
+TEST_F(ManyClassesChange, NoSliceIsStoredInsideANestedWait)
+{
+    ASSERT_EQ(classed(), 0);
+    main->Navigation->btnMembersList->click();
+    int inTheWait = -1;
+    {
+        trv::NestedWait waiting;
+        QEventLoop loop;
+        // The lines are read aside; the first slice comes with their
+        // answer. The loop then turns a while longer (plain timers, as
+        // such a wait's own do).
+        int turnsAfterFirst = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (classed() > 0 && ++turnsAfterFirst >= 30)
+                loop.quit();
+        });
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        poll.start(10);
+        loop.exec();
+        inTheWait = classed();
+    }
+    EXPECT_GT(inTheWait, 0) << "the first slice did not come";
+    EXPECT_LT(inTheWait, kPairs) << "slices were stored inside the wait";
+    EXPECT_TRUE(trv::test::waitFor([&] { return classed() == kPairs; }, 20000));
+    EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE SELECTABLE = 101")).toInt(), kPairs);
 }
 
 // The pace of the slices: as many rows as the last slice's pace fits in a

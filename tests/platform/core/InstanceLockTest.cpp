@@ -77,3 +77,30 @@ TEST(InstanceLock, RefusedWhereTheFileCannotBeMade)
     EXPECT_FALSE(lock.tryLock());
     EXPECT_FALSE(lock.isLocked());
 }
+
+// A start that finds the lock held names the process that holds it: the
+// holder's line, as every holder writes it; nothing for a file that names
+// nobody.
+TEST(InstanceLock, NamesItsHolder)
+{
+    QTemporaryDir dir;
+    trv::InstanceLock held(lockPath(dir));
+    ASSERT_TRUE(held.tryLock());
+    trv::InstanceLock refused(lockPath(dir));
+    EXPECT_FALSE(refused.tryLock());
+    EXPECT_EQ(refused.holder(), qint64(::getpid()));
+    held.unlock();
+
+    const struct {
+        QByteArray text;
+        qint64 holder;
+    } files[] = {{"4000000    \n", 4000000}, {"", 0}, {"Tramvelo\n", 0}, {"-5         \n", 0}};
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.text.toStdString());
+        QFile file(lockPath(dir));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(f.text);
+        file.close();
+        EXPECT_EQ(trv::InstanceLock(lockPath(dir)).holder(), f.holder);
+    }
+}

@@ -1,3 +1,4 @@
+#include "fakes/bus/FakeBus.h"
 #include "platform/log/Log.h"
 #include "support/TestSupport.h"
 
@@ -5,6 +6,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -60,4 +63,38 @@ TEST(Log, AnUnreachableTcpSinkCostsLittleAndIsDroppedAfterwards)
     l.error("a");
     l.error("b");
     EXPECT_LT(t.elapsed(), 1500);
+}
+
+// The log host is reached from the logger's own thread: a host that takes
+// no connection (its handshake waits) holds no thread that logs, the
+// window's included, and a host that answers gets every line in order.
+TEST(Log, LinesForTheLogHostNeverHoldTheThreadThatLogs)
+{
+    trv::fake::SilentTcpHost stalled;
+    ASSERT_TRUE(stalled.ok());
+    trv::Logger l("T");
+    l.setTcpDestination("127.0.0.1", stalled.port());
+    QElapsedTimer t;
+    t.start();
+    l.error("a");
+    l.error("b");
+    // A connect to this host waits 300 ms before it gives up.
+    EXPECT_LT(t.elapsed(), 150);
+
+    QTcpServer host;
+    ASSERT_TRUE(host.listen(QHostAddress::LocalHost));
+    QByteArray received;
+    QObject::connect(&host, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *c = host.nextPendingConnection()) {
+            QObject::connect(c, &QTcpSocket::readyRead, [c, &received] { received += c->readAll(); });
+            QObject::connect(c, &QTcpSocket::disconnected, c, &QObject::deleteLater);
+        }
+    });
+    trv::Logger answered("T");
+    answered.setTcpDestination("127.0.0.1", host.serverPort());
+    for (const char *line : {"one", "two", "three"})
+        answered.info(line);
+    EXPECT_TRUE(trv::test::waitFor([&] { return received.count('\n') == 3; }, 5000)) << received.toStdString();
+    for (const char *line : {"INFO  one\n", "INFO  two\n", "INFO  three\n"})
+        EXPECT_TRUE(received.contains(line)) << line;
 }

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFrame>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -189,5 +190,57 @@ TEST(PromptButtons, ADialogStandsOverTheWindowInUse)
         EXPECT_EQ(parentSeen, c.parent);
     }
     trv::setPromptParent(nullptr);
+    trv::setPromptService(previous);
+}
+
+// While a window of the program stays on top of the others (the splash of
+// the start), a message or question stays on top as well, shown over it:
+// under it, nobody saw the start's warning. Without such a window a
+// dialog is an ordinary one.
+TEST(PromptButtons, AMessageAtTheStartStandsOverTheSplash)
+{
+    auto previous = trv::setPromptService(nullptr);
+    QFrame splash(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    splash.resize(300, 200);
+    const struct {
+        const char *what;
+        bool splashShown;
+        std::function<void()> ask;
+    } cases[] = {
+        {"a warning while the splash shows", true,
+         [] { trv::prompts().message(QStringLiteral("Bericht"), trv::PromptKind::Warning); }},
+        {"a question while the splash shows", true,
+         [] { trv::prompts().question(QStringLiteral("Vraag?"), int(trv::PromptButton::Yes) | int(trv::PromptButton::No)); }},
+        {"a line of text while the splash shows", true,
+         [] {
+             bool ok = false;
+             trv::prompts().inputText(QStringLiteral("Naam"), QStringLiteral("Naam"), QString(), &ok);
+         }},
+        {"a warning with no splash", false,
+         [] { trv::prompts().message(QStringLiteral("Bericht"), trv::PromptKind::Warning); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        splash.setVisible(c.splashShown);
+        bool onTop = !c.splashShown;
+        bool visible = false;
+        auto *wait = new QTimer;
+        wait->setInterval(1);
+        QObject::connect(wait, &QTimer::timeout, wait, [wait, &onTop, &visible] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            wait->stop();
+            wait->deleteLater();
+            onTop = modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            visible = modal->isVisible();
+            modal->close();
+        });
+        wait->start();
+        c.ask();
+        EXPECT_TRUE(visible);
+        EXPECT_EQ(onTop, c.splashShown);
+    }
+    splash.hide();
     trv::setPromptService(previous);
 }

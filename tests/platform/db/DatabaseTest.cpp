@@ -4,6 +4,7 @@
 #include "platform/db/FirebirdApi.h"
 #include "platform/db/Metadata.h"
 #include "platform/log/Log.h"
+#include "support/BoundedCall.h"
 #include "support/TempDatabase.h"
 #include "support/TestSupport.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
 
 using namespace trv::db;
 using trv::test::TempDatabase;
@@ -114,6 +116,45 @@ TEST(FirebirdDatabase, TransactionRollbackAndCommit)
     db.exec(QStringLiteral("INSERT INTO T VALUES (2)"));
     db.commit();
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT SUM(A) FROM T")).toInt(), 2);
+}
+
+// A signal that interrupts a system call of the window thread (SIGTERM, on
+// which the program closes its project) leaves EINTR in that thread's
+// errno. The client library retries some of its file calls for as long as
+// errno says EINTR, whatever the call answered: the detachment of the last
+// attachment then never ends. Each step here starts with that errno; each
+// must end. On a thread of its own, so a step that spins fails the test.
+TEST(FirebirdDatabase, EveryCallEndsWithAnInterruptedCallsErrnoLeftBehind)
+{
+    TempDatabase tdb;
+    ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+    tdb.closeDb();
+    const ConnectionParams params = tdb.params();
+    const auto steps = trv::test::callWithin(10000, [params] {
+        QStringList done;
+        Database db(params);
+        errno = EINTR;
+        db.open();
+        done << QStringLiteral("open");
+        errno = EINTR;
+        db.exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+        errno = EINTR;
+        db.startTransaction();
+        errno = EINTR;
+        db.exec(QStringLiteral("INSERT INTO T VALUES (1)"));
+        errno = EINTR;
+        db.commit();
+        errno = EINTR;
+        done << QString::number(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt());
+        // The last attachment of the process: its detachment also ends the
+        // engine's use of the file.
+        errno = EINTR;
+        db.close();
+        done << QStringLiteral("closed");
+        return done;
+    });
+    ASSERT_TRUE(steps.has_value()) << "a database call did not end within 10 s";
+    EXPECT_EQ(*steps, (QStringList{QStringLiteral("open"), QStringLiteral("1"), QStringLiteral("closed")}));
 }
 
 // A commit the database refuses (here a commit trigger) throws, stores

@@ -7,6 +7,10 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -146,4 +150,44 @@ TEST(HttpGet, ADownloadEndsAtItsWholeTimeOutWhileThePeerKeepsSending)
     const trv::net::HttpResult file = trv::net::httpDownloadBlocking(web.url(QStringLiteral("/file")), 400, 700, out);
     EXPECT_TRUE(file.ok) << file.error.toStdString();
     EXPECT_EQ(out.data(), QByteArray("the whole file"));
+}
+
+// A program that ends while a background task's blocking request waits for
+// a peer that never answers: the application's end waits for the pool,
+// and the request gives up then instead of at its own deadline (20 s).
+// This test program is the program: started again on this case only, the
+// child makes the request and ends.
+TEST(HttpGet, AProgramEndsAtOnceWhileABackgroundRequestWaits)
+{
+    const QString childUrl = qEnvironmentVariable("TRV_BLOCKING_REQUEST_URL");
+    if (!childUrl.isEmpty()) {
+        (void)QtConcurrent::run([childUrl] { trv::net::httpGetBlocking(QUrl(childUrl), 20000); });
+        QThread::msleep(300);
+        return;
+    }
+    FakeHttpServer web;
+    ASSERT_TRUE(web.listen());
+    web.get(QStringLiteral("/never"), HttpAnswer::silent());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TRV_BLOCKING_REQUEST_URL"), web.url(QStringLiteral("/never")).toString());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer took;
+    took.start();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=HttpGet.AProgramEndsAtOnceWhileABackgroundRequestWaits")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const bool ended = waitFor([&] { return child.state() == QProcess::NotRunning; }, 30000);
+    const qint64 ms = took.elapsed();
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    EXPECT_EQ(web.requestCount(QStringLiteral("/never")), 1);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(child.exitCode(), 0);
+    // The request's own deadline is 20 s; the program's start and end take
+    // a few hundred ms.
+    EXPECT_LT(ms, 10000);
 }

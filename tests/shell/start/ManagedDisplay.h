@@ -156,6 +156,40 @@ public:
         return std::nullopt;
     }
 
+    // The shown top-level windows of a process (their X ids, as xprop
+    // names them), as the window manager stacks them: the lowest first.
+    QStringList shownWindowsOf(qint64 pid) const
+    {
+        QStringList ids;
+        for (const QString &id : run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                 QStringLiteral("--pid"), QString::number(pid)})
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            ids << QStringLiteral("0x%1").arg(id.trimmed().toULongLong(), 0, 16);
+        QStringList stacked;
+        for (const QString &id : stacking())
+            if (ids.contains(id))
+                stacked << id;
+        return stacked;
+    }
+    // Every window the window manager manages, the lowest first.
+    QStringList stacking() const
+    {
+        const QString line = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        QStringList ids;
+        static const QRegularExpression hex(QStringLiteral("0x[0-9a-f]+"));
+        for (const QRegularExpressionMatch &m : hex.globalMatch(line.section(QLatin1Char('#'), 1)))
+            ids << m.captured(0);
+        return ids;
+    }
+    // The kind of a window the program asked for ("DIALOG", "SPLASH",
+    // "NORMAL"), from _NET_WM_WINDOW_TYPE.
+    QString windowType(const QString &id) const
+    {
+        const QString line = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE")});
+        static const QRegularExpression type(QStringLiteral("_NET_WM_WINDOW_TYPE_([A-Z_]+)"));
+        return type.match(line).captured(1);
+    }
+
     // Runs an X client on this display (xdotool, xprop); its output.
     QString run(const QString &program, const QStringList &args) const
     {

@@ -3,12 +3,14 @@
 // test's own, offscreen, for the tests of its start and end.
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <initializer_list>
 #include <utility>
+#include <csignal>
 
 namespace starttest {
 
@@ -38,6 +40,31 @@ inline bool startProgram(QProcess &p, const QString &home,
     p.setProcessEnvironment(e);
     p.start(programPath());
     return p.waitForStarted(5000);
+}
+
+// Sends SIGTERM and waits for the program's end with this thread's loop
+// turning (a peer the test serves from here goes on meanwhile); the
+// milliseconds it took, or -1 when it was still running after `ms` (it is
+// killed then).
+inline qint64 terminateAndTime(QProcess &p, int ms = 15000)
+{
+    QElapsedTimer took;
+    took.start();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    const bool ended = trv::test::waitFor([&] { return p.state() == QProcess::NotRunning; }, ms);
+    const qint64 elapsed = took.elapsed();
+    if (ended)
+        return elapsed;
+    p.kill();
+    p.waitForFinished(5000);
+    return -1;
+}
+
+// Starts the program on `home`, shown on the X display `display` (":n").
+inline bool startProgramOn(QProcess &p, const QString &home, const QString &display)
+{
+    const QByteArray d = display.toUtf8();
+    return startProgram(p, home, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", d.constData()}});
 }
 
 // Waits for the program to end, killing it after `ms`; true when it ended

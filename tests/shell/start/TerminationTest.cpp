@@ -1,5 +1,7 @@
 #include "ProgramProcess.h"
 #include "fakes/http/FakeHttpServer.h"
+#include "platform/db/Database.h"
+#include "support/TempDatabase.h"
 #include "support/TempProjectDatabase.h"
 #include "support/TestSupport.h"
 
@@ -92,17 +94,9 @@ TEST(Program, EndsInTimeWhileItsUpdateCheckWaitsForASlowPeer)
         // Some bytes trickle before the window closes.
         trv::test::waitFor([] { return false; }, 1500);
 
-        QElapsedTimer took;
-        took.start();
-        ::kill(pid_t(p.processId()), SIGTERM);
         // The fake keeps trickling meanwhile: its loop runs while this waits.
-        const bool ended = trv::test::waitFor([&] { return p.state() == QProcess::NotRunning; }, 15000);
-        const qint64 ms = took.elapsed();
-        if (!ended) {
-            p.kill();
-            p.waitForFinished(5000);
-        }
-        EXPECT_TRUE(ended);
+        const qint64 ms = starttest::terminateAndTime(p);
+        EXPECT_GE(ms, 0);
         EXPECT_LT(ms, 4000);
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     }
@@ -128,5 +122,94 @@ TEST(Program, TheGeneralLogStaysEmptyWithoutTheDebugSwitch)
         p.terminate();
         starttest::waitForEnd(p);
         EXPECT_EQ(trv::test::readFile(log).contains("Tramvelo started"), debug);
+    }
+}
+
+// SIGTERM with a project open ends the program within 2 s, start after
+// start, whatever the internet and the cloud do: peers that take the
+// connection and never answer, or answer a byte a second. The project is
+// saved first and its database detached (nothing reaches the error log);
+// with a change made (the client's name, taken from the project's settings
+// file at the opening), the backup the close would wait for is skipped and
+// noted for the next start.
+TEST(Program, EndsWithinTwoSecondsOfSigtermWhatEverThePeersDo)
+{
+    ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
+    using trv::fake::HttpAnswer;
+    trv::test::TempProjectDatabase db;
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    db.closeDb();
+    const struct {
+        const char *what;
+        HttpAnswer answer;
+        bool edited;
+    } cases[] = {
+        {"never an answer, no change", HttpAnswer::silent(), false},
+        {"never an answer, a change made", HttpAnswer::silent(), true},
+        {"a byte a second, a change made", HttpAnswer::trickle(1000), true},
+    };
+    constexpr int kStarts = 3;
+    for (const auto &c : cases) {
+        for (int start = 1; start <= kStarts; ++start) {
+            SCOPED_TRACE(testing::Message() << c.what << ", start " << start);
+            trv::fake::FakeHttpServer peer;
+            ASSERT_TRUE(peer.listen());
+            peer.setDefaultAnswer(c.answer);
+            QTemporaryDir home;
+            const QString folder = home.filePath("Korvanel/Villa/");
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString project = folder + trv::test::TempProjectDatabase::guid() + ".fdb";
+            ASSERT_TRUE(QFile::copy(db.path(), project));
+            ASSERT_TRUE(trv::test::writeFile(home.filePath("Korvanel/Tramvelo.ini"), ("[Path]\r\nProjDir=" + folder + "\r\n").toUtf8()));
+            if (c.edited) {
+                ASSERT_TRUE(trv::test::writeFile(folder + "ProjSett.ini", "[Client]\r\nnaam=Janssens\r\n"));
+            }
+            // Every web address and the cloud at the peer.
+            const QByteArray at = peer.url().toString().toUtf8();
+            QList<QByteArray> lines = trv::test::loopbackEndpoints().split('\n');
+            for (QByteArray &line : lines) {
+                const qsizetype eq = line.indexOf('=');
+                if (eq < 0)
+                    continue;
+                const QByteArray key = line.left(eq);
+                if (line.mid(eq + 1).startsWith("http://"))
+                    line = key + '=' + at + '\r';
+                else if (key == "TcpPort" || key == "HttpPort")
+                    line = key + '=' + QByteArray::number(peer.url().port()) + '\r';
+            }
+            ASSERT_TRUE(trv::test::writeFile(home.filePath("Korvanel/Endpoints.ini"), lines.join('\n')));
+
+            QProcess p;
+            ASSERT_TRUE(starttest::startProgram(p, home.path(), {{"TRAMVELO_DEBUG_LOG", "1"}}));
+            const QString log = home.filePath("DMKV/Tramvelo" + QDate::currentDate().toString("yyyy-MM-dd") + ".csl");
+            ASSERT_TRUE(trv::test::waitFor([&] { return trv::test::readFile(log).contains("Running version is ok"); }, 20000))
+                << trv::test::readFile(log).toStdString();
+            if (c.edited) {
+                ASSERT_TRUE(trv::test::waitFor([&] { return trv::test::readFile(log).contains("taken from ProjSett.ini"); }, 5000));
+            }
+            // The start's own look-ups are under way at the peer.
+            trv::test::waitFor([&] { return peer.requestCount() > 0; }, 5000);
+            const QString errors = home.filePath("DMKV/Tramvelo_ERRORS" + QDate::currentDate().toString("yyyy-MM-dd") + ".csl");
+            const QByteArray errorsBefore = trv::test::readFile(errors);
+
+            // The peer goes on (silent or trickling) meanwhile.
+            const qint64 ms = starttest::terminateAndTime(p);
+            ASSERT_GE(ms, 0) << "still running 15 s after SIGTERM";
+            EXPECT_LT(ms, 2000);
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 0);
+            EXPECT_TRUE(trv::test::readFile(log).contains("Termination: signal received"));
+            // Saved and detached: the shutdown reports nothing.
+            const QByteArray errorsAfter = trv::test::readFile(errors).mid(errorsBefore.size());
+            EXPECT_FALSE(errorsAfter.contains("FormClose")) << errorsAfter.toStdString();
+            EXPECT_FALSE(errorsAfter.contains("SaveAndClose")) << errorsAfter.toStdString();
+            if (c.edited) {
+                EXPECT_TRUE(trv::test::readFile(home.filePath("Korvanel/UpdateList.ini")).contains(project.toUtf8()))
+                    << "the skipped backup is not noted for the next start";
+                trv::db::Database check({project, trv::test::TempDatabase::user(), trv::test::TempDatabase::password()});
+                ASSERT_TRUE(check.tryOpen(QStringLiteral("test")));
+                EXPECT_EQ(check.scalar(QStringLiteral("SELECT UNAAM FROM PROJS")).toString(), QStringLiteral("Janssens"));
+            }
+        }
     }
 }
