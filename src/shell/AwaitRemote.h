@@ -1,18 +1,19 @@
 #pragma once
+#include "platform/core/Clock.h"
 #include "platform/core/NestedWait.h"
 #include "platform/remote/RemoteTask.h"
 
 #include <QEventLoop>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 // Runs a remote call on the pool and waits for it with the window painting
 // (its controls disabled, so nothing else starts meanwhile): the window
-// thread never blocks on the network. With a deadline (withinMs >= 0) the
-// wait ends then, answered or not: empty means no answer came in time; the
-// call goes on by itself on the pool and its outcome is dropped.
+// thread never blocks on the network. With a deadline (withinMs >= 0, on
+// the program's clock) the wait ends then, answered or not: empty means no
+// answer came in time; the call goes on by itself on the pool and its
+// outcome is dropped.
 template <class R>
 inline std::optional<trv::remote::Outcome<R>> awaitRemoteWithin(QWidget *window, int withinMs, std::function<R()> work)
 {
@@ -24,13 +25,12 @@ inline std::optional<trv::remote::Outcome<R>> awaitRemoteWithin(QWidget *window,
         result = o;
         loop.quit();
     });
-    if (!result) {
-        // A plain timer: the window's own (trv::Timer) wait for the end of
-        // the wait below.
-        QTimer deadline;
+    if (!result && withinMs != 0) {
+        trv::Timer deadline;
         deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-        if (withinMs >= 0)
+        deadline.setEndsAWait(true);
+        QObject::connect(&deadline, &trv::Timer::timeout, &loop, &QEventLoop::quit);
+        if (withinMs > 0)
             deadline.start(withinMs);
         // Work that would change what the caller is in the middle of (a bus
         // word posting to a dataset) holds back until the answer is in.

@@ -21,7 +21,6 @@
 // the update indicator in uMainformNetwork.cpp.
 #include "bus/BusDecoderView.h"
 
-#include <QDeadlineTimer>
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
@@ -30,6 +29,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -328,6 +328,14 @@ public:
     // The single instance (set by the constructor).
     static TMainform *Instance() { return s_instance; }
 
+    // The close's hand-over waits for the cloud's answers until this long
+    // after it began (on the program's clock), not longer: the program ends
+    // within its budget whatever the cloud or the internet does. A check
+    // skipped for want of an answer is a warning, not an error; a backup
+    // skipped so is noted for the next start, and the project stays where
+    // it is.
+    static constexpr int kCloseCheckMs = 700;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -351,17 +359,14 @@ private:
     void fillPresets();
     void checkDatabaseVersion();
     bool cloudCheckOk(const QString &guid, QString *status);
-    // FormClose's hand-over of a local project to the cloud. Its answers
-    // are waited for until kCloseCheckMs after it began, not longer: the
-    // program ends within its budget whatever the cloud or the internet
-    // does. A check skipped for want of an answer is a warning, not an
-    // error; a backup skipped so is noted for the next start.
-    static constexpr int kCloseCheckMs = 700;
+    // FormClose's hand-over of a local project to the cloud (its answers
+    // waited for until kCloseCheckMs after it began).
     void cloudHandOver();
     // Runs a backup of the open project in the background and waits for it
-    // with the window painting, until the deadline; true when it reached
-    // the cloud.
-    bool backupAndWait(bool forced, const QDeadlineTimer &deadline);
+    // with the window painting, until the program's clock reads `until`:
+    // whether it reached the cloud, or empty when no answer came by then
+    // (logged, and the project noted for the next start).
+    std::optional<bool> backupAndWait(bool forced, qint64 until);
     void startResend();
     QString contextText();
     void applyGeometry();

@@ -21,7 +21,6 @@
 #include "shell/uLocalBackup2VLT.h"
 #include "shell/uSplashScreen.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -79,26 +78,27 @@ void TMainform::startResend()
 
 namespace {
 
-// The part of the close's wait that is left; never below zero.
-int leftOf(const QDeadlineTimer &deadline)
+// The part of the close's wait that is left until the program's clock
+// reads `until`; never below zero.
+int leftOf(qint64 until)
 {
-    return int(qMax<qint64>(0, deadline.remainingTime()));
+    return int(qMax<qint64>(0, until - trv::clock().elapsedMs()));
 }
 
 } // namespace
 
-bool TMainform::backupAndWait(bool forced, const QDeadlineTimer &deadline)
+std::optional<bool> TMainform::backupAndWait(bool forced, qint64 until)
 {
     const QString where = QStringLiteral("TMainform.FormClose/Backup");
     const TBackupSnapshot s =
         TLocalBackup2VLT::Snapshot(ZavDSConnection::instance().LocalDatabaseName(), forced);
-    const auto out = awaitRemoteWithin<int>(this, leftOf(deadline), [s] { return int(TLocalBackup2VLT::Run(s)); });
+    const auto out = awaitRemoteWithin<int>(this, leftOf(until), [s] { return int(TLocalBackup2VLT::Run(s)); });
     if (!out) {
         // Still under way: it goes on while the program ends and, should it
         // not get there, the next start sends the project.
         trv::logWarning(where, QStringLiteral("skipped: no answer within %1 ms; sent at the next start").arg(kCloseCheckMs));
         TLocalBackup2VLT::NoteRetry(s.places, s.project);
-        return false;
+        return std::nullopt;
     }
     if (!out->ok()) {
         trv::logError(where, out->errorClass + QStringLiteral(": ") + out->errorMessage);
@@ -116,17 +116,17 @@ void TMainform::cloudHandOver()
     TSplashScreen::ShowMessage(QStringLiteral("Checking backup.\rOne moment please..."));
     if (!DataModuleKVS)
         return;
-    const QDeadlineTimer deadline(kCloseCheckMs);
+    const qint64 until = trv::clock().elapsedMs() + kCloseCheckMs;
     TDataModuleKVS &dm = *DataModuleKVS;
     if (!TKVSXEAppIniSettings::CloudProject()) {
         if (dm.BackupReadyForVLT)
-            backupAndWait(false, deadline);
+            backupAndWait(false, until);
         return;
     }
     const QString where = QStringLiteral("TMainform.FormClose/Arranging CloudProject Connection");
     const QString guid = trv::currentText(dm.cdsProjS, QStringLiteral("GUID"));
     const auto asked = awaitRemoteWithin<int>(
-        this, leftOf(deadline), [guid] { return TLocalBackup2VLT::CloudUpdateNr(guid, kCloseAnswerTimeoutMs); });
+        this, leftOf(until), [guid] { return TLocalBackup2VLT::CloudUpdateNr(guid, kCloseAnswerTimeoutMs); });
     if (!asked || !asked->ok()) {
         if (!asked)
             trv::logWarning(where, QStringLiteral("skipped: no answer within %1 ms").arg(kCloseCheckMs));
@@ -135,7 +135,7 @@ void TMainform::cloudHandOver()
         // The project stays where it is; a change that waits for the cloud
         // is tried now, and otherwise noted for the next start.
         if (dm.BackupReadyForVLT)
-            backupAndWait(false, deadline);
+            backupAndWait(false, until);
         return;
     }
     const int cloudNr = *asked->value;
@@ -146,10 +146,16 @@ void TMainform::cloudHandOver()
     // The project is set aside only once the cloud has every change: a
     // backup that waits goes out first, and when it does not, the project
     // stays in its folder (its retry line sends it at the next start).
-    if (dm.BackupReadyForVLT && !backupAndWait(false, deadline)) {
-        trv::logError(where, QStringLiteral("the backup did not reach the cloud; the project stays in ")
-                                 + ZavTheLocations::instance().ProjDir);
-        return;
+    if (dm.BackupReadyForVLT) {
+        const std::optional<bool> sent = backupAndWait(false, until);
+        if (!sent.value_or(false)) {
+            const QString stays = QStringLiteral("; the project stays in ") + ZavTheLocations::instance().ProjDir;
+            if (sent)
+                trv::logError(where, QStringLiteral("the backup did not reach the cloud") + stays);
+            else
+                trv::logWarning(where, QStringLiteral("the backup's answer did not come in time") + stays);
+            return;
+        }
     }
     try {
         auto &local = ZavDSConnection::instance();

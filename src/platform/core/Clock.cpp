@@ -33,9 +33,16 @@ private:
 };
 
 namespace {
+// One for the whole run: a timer armed on it keeps a clock to run on while
+// another clock stands in for a while.
+const std::shared_ptr<Clock> &systemClock()
+{
+    static const std::shared_ptr<Clock> c = std::make_shared<SystemClock>();
+    return c;
+}
 std::shared_ptr<Clock> &currentClock()
 {
-    static std::shared_ptr<Clock> c = std::make_shared<SystemClock>();
+    static std::shared_ptr<Clock> c = systemClock();
     return c;
 }
 } // namespace
@@ -47,7 +54,7 @@ Clock &clock()
 
 void setClock(std::shared_ptr<Clock> c)
 {
-    currentClock() = c ? std::move(c) : std::make_shared<SystemClock>();
+    currentClock() = c ? std::move(c) : systemClock();
 }
 
 Timer::Timer(QObject *parent) : QObject(parent) {}
@@ -101,7 +108,7 @@ void Timer::fire()
     } else if (on) {
         on->arm(this, m_interval);
     }
-    if (onGuiThread() && NestedWait::InItsLoop()) {
+    if (!m_endsAWait && onGuiThread() && NestedWait::InItsLoop()) {
         if (m_heldArming == m_arming)
             return; // its time-out waits already
         m_heldArming = m_arming;

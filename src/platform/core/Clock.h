@@ -38,8 +38,9 @@ protected:
 };
 
 Clock &clock();
-// Replaces the clock (nullptr restores the system clock). Timers armed on
-// the old clock keep running there; set the clock before creating timers.
+// Replaces the clock (nullptr restores the system clock, the same one all
+// along). Timers armed on the old clock keep running there, as long as it
+// lives; set the clock before creating timers.
 void setClock(std::shared_ptr<Clock> c);
 
 class Timer : public QObject {
@@ -56,6 +57,11 @@ public:
     void start(int ms);
     void stop();
     bool isActive() const { return m_active; }
+
+    // The deadline of a nested wait of the window thread (NestedWait.h):
+    // its time-out ends that wait, so it runs inside the wait instead of
+    // after it as the window's other timers do.
+    void setEndsAWait(bool on) { m_endsAWait = on; }
 
     // Called on every time-out, before the signal.
     std::function<void()> onTimeout;
@@ -77,6 +83,7 @@ private:
     int m_interval = 0;
     bool m_singleShot = false;
     bool m_active = false;
+    bool m_endsAWait = false;
 };
 
 // Runs f once after ms on the current clock; cancelled when context dies.

@@ -7,7 +7,8 @@
 // event loop once the outermost wait has returned. Every trv::Timer does so
 // by itself (platform/core/Clock.h): a time-out that falls due in the
 // wait's loop runs after the wait. So nothing that waits here may wait for
-// a trv::Timer of the window thread; a plain QTimer still runs.
+// a trv::Timer of the window thread, but the wait's own deadline (marked
+// setEndsAWait); a plain QTimer still runs.
 //
 //   trv::NestedWait waiting;   // around loop.exec()
 //

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 #include <memory>
+#include <utility>
 
 namespace trv::fake {
 
@@ -62,6 +63,14 @@ void FakeRemoteServer::stop()
     const auto sockets = findChildren<QTcpSocket *>();
     for (QTcpSocket *s : sockets)
         s->abort();
+}
+
+void FakeRemoteServer::dropHeld()
+{
+    const QList<QPointer<QTcpSocket>> held = std::exchange(m_held, {});
+    for (const QPointer<QTcpSocket> &s : held)
+        if (s)
+            s->abort();
 }
 
 quint16 FakeRemoteServer::port() const
@@ -170,8 +179,11 @@ void FakeRemoteServer::onNewConnection()
             if (!silentMethods.isEmpty()) {
                 QString method = QUrl::fromPercentEncoding(reader->part(1)).section(QLatin1Char('/'), -1);
                 method.remove(QLatin1Char('"'));
-                if (silentMethods.contains(method))
+                if (silentMethods.contains(method)) {
+                    m_held << socket;
+                    emit held(method);
                     return;
+                }
             }
             bool mid = false;
             const QByteArray out = answer(QByteArray(), reader->part(0), reader->part(1), reader->header("Authorization"),

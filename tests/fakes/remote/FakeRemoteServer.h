@@ -8,9 +8,11 @@
 #include <QJsonArray>
 #include "platform/remote/RemoteValue.h"
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <functional>
 #include <map>
 
@@ -78,13 +80,20 @@ public:
 
     // Calls of these methods (by name) are read and never answered, as
     // by a server that stalls on them; the other methods answer as usual.
+    // Each such call, once read, is announced by held(); dropHeld() ends
+    // the connections of those held so far (their callers see the
+    // connection close without an answer).
     QSet<QString> silentMethods;
+    void dropHeld();
 
     QList<Call> calls;        // every call that reached a method, in order
     int connectionsSeen = 0;  // accepted TCP connections
 
     // A default JSON result for a type.
     static QJsonValue defaultFor(const QString &type);
+
+signals:
+    void held(const QString &method);
 
 private:
     void onNewConnection();
@@ -96,6 +105,7 @@ private:
     std::map<QString, QString> m_users;
     std::map<QString, QList<FakeSignature>> m_classes;
     std::map<QString, Handler> m_handlers; // "Class.Method"
+    QList<QPointer<QTcpSocket>> m_held;
 };
 
 } // namespace trv::fake

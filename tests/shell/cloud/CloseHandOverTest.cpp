@@ -1,11 +1,17 @@
 // Closing the window hands a local project over to the cloud: a due backup
 // goes out, and a cloud project whose copy in the cloud is current is set
-// aside in "bagger" under its GUID.
+// aside in "bagger" under its GUID. The cloud's answers are waited for up to
+// the close's limit on the program's clock; here that clock stands still
+// while the window closes, so every answer the cloud gives is in time
+// however slow the machine, and a call the cloud holds moves it to the
+// limit: that answer is too late.
 #include "CloudFixture.h"
 
 #include "data/uOpenDataSets.h"
+#include "platform/core/Clock.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 using namespace cloudtest;
 
@@ -25,9 +31,31 @@ protected:
     }
     void closeWindow()
     {
+        auto still = std::make_shared<trv::ManualClock>();
+        // Kept: a timer armed during the close stays armed on it.
+        clocks.push_back(still);
+        const QMetaObject::Connection late = QObject::connect(&cloud, &trv::fake::FakeRemoteServer::held, [still] {
+            QTimer::singleShot(0, [still] { still->advance(TMainform::kCloseCheckMs); });
+        });
+        trv::setClock(still);
+        closeWindowInRealTime();
+        trv::setClock(nullptr);
+        QObject::disconnect(late);
+    }
+    void closeWindowInRealTime()
+    {
         main->close();
         main.reset();
     }
+    // The calls the cloud held end without an answer, and what waited for
+    // them on the pool is over.
+    void letHeldCallsGo()
+    {
+        cloud.dropHeld();
+        cloud.silentMethods.clear();
+        EXPECT_TRUE(trv::test::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 20000));
+    }
+    std::vector<std::shared_ptr<trv::ManualClock>> clocks;
     static QString villa() { return data() + QStringLiteral("Villa"); }
     static QString setAside() { return bagger() + guid(); }
 };
@@ -41,14 +69,17 @@ TEST_F(CloseHandOver, ACloudProjectIsSetAsideOnlyWhenTheCloudHasItsLatestState)
         int cloudNrAtClose;
         bool change;      // a change waits for the cloud
         bool failUpload;
+        const char *late; // the cloud's call whose answer comes after the limit
         bool setAside;
         bool retryLine;
     };
     const Case cases[] = {
-        {"equal number, nothing due", 5, false, false, true, false},
-        {"cloud is newer", 7, false, false, false, false},
-        {"equal number, due backup goes out first", 5, true, false, true, false},
-        {"equal number, due backup fails", 5, true, true, false, true},
+        {"equal number, nothing due", 5, false, false, nullptr, true, false},
+        {"cloud is newer", 7, false, false, nullptr, false, false},
+        {"equal number, due backup goes out first", 5, true, false, nullptr, true, false},
+        {"equal number, due backup fails", 5, true, true, nullptr, false, true},
+        {"the cloud's number comes too late", 5, false, false, "GetLocal2VLTUpdateNr", false, false},
+        {"the backup's answer comes too late", 5, true, false, "PutBackup", false, true},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -68,12 +99,15 @@ TEST_F(CloseHandOver, ACloudProjectIsSetAsideOnlyWhenTheCloudHasItsLatestState)
             cloud.updateNrs[guid()] = k.cloudNrAtClose;
         }
         cloud.failPutBackup = k.failUpload;
+        if (k.late)
+            cloud.silentMethods = {QString::fromLatin1(k.late)};
         closeWindow();
         EXPECT_EQ(QFileInfo::exists(setAside() + QStringLiteral("/") + guid() + QStringLiteral(".fdb")), k.setAside);
         EXPECT_EQ(QFileInfo::exists(file), !k.setAside);
-        EXPECT_EQ(cloud.backups.contains(guid()), k.change && !k.failUpload);
+        EXPECT_EQ(cloud.backups.contains(guid()), k.change && !k.failUpload && !k.late);
         EXPECT_EQ(retryLines(), k.retryLine ? QStringList{file} : QStringList{});
         EXPECT_FALSE(ZavDSConnection::instance().LocalConnected() && k.setAside);
+        letHeldCallsGo();
         dm->SaveAndCloseAll();
         ZavDSConnection::instance().fdcLocal.close();
     }
@@ -109,7 +143,7 @@ TEST_F(CloseHandOver, ASilentCloudLeavesARetryLineAndClosingGoesOn)
     cloud.setFault(trv::fake::FakeRemoteServer::Fault::NeverAnswer);
     QElapsedTimer t;
     t.start();
-    closeWindow();
+    closeWindowInRealTime();
     EXPECT_LT(t.elapsed(), 20000);
     EXPECT_EQ(retryLines(), QStringList{file});
     EXPECT_TRUE(QFileInfo::exists(file));
