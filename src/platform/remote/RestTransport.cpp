@@ -191,7 +191,19 @@ QJsonArray RestTransport::call(const Endpoint &ep, const QString &className, con
     if (phase != Phase::Done) {
         // Bus words and the like hold back until the answer is in.
         NestedWait waiting;
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // The loop is turned here rather than by exec(), and the program's
+        // end is looked at between the turns: once the application object
+        // is being destroyed (it waits for the pool, the program marked
+        // closing first) Qt hands no event to a pool thread any more, the
+        // timers' above included, and exec() would never return. The poll
+        // timer still wakes the turns.
+        while (phase != Phase::Done) {
+            if (trv::closing()) {
+                programClosing = true;
+                break;
+            }
+            loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        }
     }
     timer.stop();
     whole.stop();

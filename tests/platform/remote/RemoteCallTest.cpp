@@ -10,9 +10,12 @@
 #include "support/BoundedCall.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QProcess>
 #include <QThread>
+#include <QtConcurrent>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -220,6 +223,54 @@ TEST(RemoteCallDeadline, ACallEndsAtItsWholeTimeOutWhileTheServerKeepsSending)
     EXPECT_TRUE(e.cause().contains(QStringLiteral("no complete answer within 900 ms"))) << e.cause().toStdString();
     EXPECT_GE(t.elapsed(), 800);
     EXPECT_EQ(web.requestCount(), 1);
+}
+
+// A program that ends while a background task's call waits for a server
+// that never answers (a backup sent to the cloud at the start, say): the
+// application's end waits for the pool, and the call gives up then instead
+// of at its own deadlines (20 s each). This test program is the program:
+// started again on this case only, the child makes the call and ends.
+TEST(RemoteCallDeadline, AProgramEndsAtOnceWhileABackgroundCallWaits)
+{
+    const QString childPort = qEnvironmentVariable("TRV_SILENT_SERVER_PORT");
+    if (!childPort.isEmpty()) {
+        Endpoint ep;
+        ep.host = QStringLiteral("127.0.0.1");
+        ep.port = quint16(childPort.toUInt());
+        ep.connectTimeoutMs = ep.readTimeoutMs = ep.totalTimeoutMs = 20000;
+        (void)QtConcurrent::run([ep] {
+            try {
+                makeTransport(ep.protocol)->call(ep, QStringLiteral("TTest"), QStringLiteral("Echo"), {});
+            } catch (const RemoteError &) {
+            }
+        });
+        QThread::msleep(300);
+        return;
+    }
+    trv::fake::FakeHttpServer web;
+    ASSERT_TRUE(web.listen());
+    web.setDefaultAnswer(trv::fake::HttpAnswer::silent());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TRV_SILENT_SERVER_PORT"), QString::number(web.port()));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer took;
+    took.start();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=RemoteCallDeadline.AProgramEndsAtOnceWhileABackgroundCallWaits")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const bool ended = trv::test::waitFor([&] { return child.state() == QProcess::NotRunning; }, 30000);
+    const qint64 ms = took.elapsed();
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    EXPECT_EQ(web.requestCount(), 1);
+    ASSERT_TRUE(ended) << "the child still ran after 30 s";
+    EXPECT_EQ(child.exitCode(), 0);
+    // The program's start and end take a few hundred ms.
+    EXPECT_LT(ms, 10000);
 }
 
 TEST_F(RemoteCallTest, OpeningAServerThatNeverAnswersEndsWithinTheConnectTimeOut)
