@@ -295,7 +295,11 @@ QWidget *TframeLogicFunction::buildFunctionPage()
 
     // Conditions.
     QWidget *conditions = named<QWidget>(rectArea, QStringLiteral("rectConditions"), QStringLiteral("Voorwaardes voor de functie"));
+    // The page's own margins only: the sections align with the drawing, and
+    // the actions sent on TRUE and on FALSE stay in sight without scrolling
+    // also on a 768 px screen under a window frame.
     auto *cv = new QVBoxLayout(conditions);
+    cv->setContentsMargins(0, 0, 0, 0);
     lblConditions = label(conditions, QStringLiteral("lblConditions"), QStringLiteral("Voorwaarden (5)"));
     cv->addWidget(lblConditions);
     for (int n = 1; n <= 5; ++n)
@@ -308,12 +312,14 @@ QWidget *TframeLogicFunction::buildFunctionPage()
     // Actions.
     QWidget *actions = named<QWidget>(rectArea, QStringLiteral("rectActions"));
     auto *av = new QVBoxLayout(actions);
+    av->setContentsMargins(0, 0, 0, 0);
     // The block of slots sent when the function turns true, or false.
     const auto actionBlock = [&](bool onTrue, const QString &name, const QString &tip, QLabel *&caption,
                                  const QString &captionName, const QString &captionText, QPushButton *&add,
                                  const QString &addName) {
         QWidget *block = named<QWidget>(actions, name, tip);
         auto *bv = new QVBoxLayout(block);
+        bv->setContentsMargins(0, 0, 0, 0);
         caption = label(block, captionName, captionText);
         bv->addWidget(caption);
         for (int n = onTrue ? 7 : 11, last = n + 3; n <= last; ++n)

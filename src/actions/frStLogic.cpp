@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -53,6 +54,23 @@ const QString kFreeStages[] = {
 constexpr int StMemberIdRole = Qt::UserRole;
 constexpr int StVersionRole = Qt::UserRole + 1;
 constexpr int ColOnOff = 5, ColLine = 6;
+
+// The narrow columns narrow, yet each as wide as its title in the header's
+// font; the description takes what they leave, and the grid keeps the room
+// the description's title needs (also while no step machine is chosen and
+// the grid is empty, when only the titles show).
+void sizeLoopColumns(QTableWidget *grid)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    for (const auto &[column, width] : {std::pair{0, 30}, {1, 30}, {2, 35}, {4, 60}, {ColOnOff, 28}})
+        grid->setColumnWidth(column, std::max(width, header->sectionSizeHint(column)));
+    int least = grid->horizontalHeader()->sectionSizeHint(3) + 2 * grid->frameWidth()
+        + grid->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (c != 3 && !grid->isColumnHidden(c))
+            least += grid->columnWidth(c);
+    grid->setMinimumWidth(least);
+}
 
 trv::DataSet *sel()
 {
@@ -160,7 +178,10 @@ QWidget *TframeStLogic::buildStepPage()
     auto *left = new QVBoxLayout;
     lvSelect = named<QListWidget>(pg, QStringLiteral("lvSelect"));
     lvSelect->setItemDelegate(new trv::ui::TwoLineItemDelegate(40, lvSelect));
-    lvSelect->setFixedWidth(200);
+    // Narrower on a small screen, so that the lines beside it keep their
+    // columns' titles whole; a long name ends in "…" there.
+    lvSelect->setMinimumWidth(140);
+    lvSelect->setMaximumWidth(200);
     left->addWidget(lvSelect, 1);
     cbParameter11 = checkBox(pg, QStringLiteral("cbParameter11"), QStringLiteral("Actief"),
                              QStringLiteral("Met deze parameter kan je de StappenAutomaat aan en uitschakelen"));
@@ -251,6 +272,9 @@ QWidget *TframeStLogic::buildStepPage()
     grdLoop->setSelectionMode(QAbstractItemView::SingleSelection);
     grdLoop->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     grdLoop->setColumnHidden(ColLine, true);
+    sizeLoopColumns(grdLoop);
+    // A title in another language asks for its own width.
+    connect(grdLoop->model(), &QAbstractItemModel::headerDataChanged, grdLoop, [this] { sizeLoopColumns(grdLoop); });
     mid->addWidget(grdLoop, 1);
     connect(grdLoop, &QTableWidget::cellClicked, this, [this](int row, int) { SelectGridRow(row); });
     connect(grdLoop, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
@@ -486,6 +510,7 @@ void TframeStLogic::Refill()
         trv::DataSet *m = SharedMembers();
         if (!m || !m->active() || m->isEmpty() || !lvSelect->currentItem() || !SelectStepDataSet()) {
             grdLoop->setRowCount(0);
+            sizeLoopColumns(grdLoop);
             return;
         }
         trv::DataSet *ds = sel();
@@ -547,12 +572,8 @@ void TframeStLogic::Refill()
             panActions->setEnabled(true);
             updateActionButtons();
         }
-        grdLoop->setColumnWidth(0, 30);
-        grdLoop->setColumnWidth(1, 30);
-        grdLoop->setColumnWidth(2, 35);
-        grdLoop->setColumnWidth(4, 60);
         grdLoop->setColumnHidden(ColOnOff, !(showBoxes || offWithTarget));
-        grdLoop->setColumnWidth(ColOnOff, 28);
+        sizeLoopColumns(grdLoop);
         for (QLabel *l : {lblLoopPos, lblLoopTimer, lblLoopType})
             l->setText(QStringLiteral("..."));
         const int top = FLoopLine < 25 ? 1 : FLoopLine - 25;

@@ -15,6 +15,7 @@
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteTask.h"
 #include "platform/ui/ElideLabel.h"
+#include "platform/ui/WrapLabel.h"
 #include "platform/ui/EscapeCloses.h"
 #include "shell/MainNavigation.h"
 #include "shell/uSplashScreen.h"
@@ -128,9 +129,9 @@ TframeMTMain::TframeMTMain(QWidget *owner) : QWidget(owner)
     auto *bar = new QHBoxLayout;
     btnBack = trv::ui::button(this, QStringLiteral("btnBack"), QStringLiteral("<"),
                               QStringLiteral("Keer terug naar het hoofdscherm"));
-    // The title gives way to the controls on a narrow window and ends in
-    // an ellipsis then (the whole title in its tool tip).
-    lblMTOrigin = new trv::ui::ElideLabel(this, QStringLiteral("lblMTOrigin"));
+    // The title gives way to the controls on a narrow window and takes a
+    // second line then: a caption reads whole.
+    lblMTOrigin = new trv::ui::WrapLabel(this, QStringLiteral("lblMTOrigin"));
     lblMTOrigin->setText(kTitle);
     QFont tf = lblMTOrigin->font();
     tf.setPointSize(tf.pointSize() + 3);

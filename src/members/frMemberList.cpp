@@ -339,6 +339,10 @@ void TframeMemberList::buildTop(QWidget *left)
     for (int g = 0; g <= 15; ++g)
         groups << QString::number(g);
     cmbSelGroup = trv::ui::comboBox(left, QStringLiteral("cmbSelGroup"), groups, QStringLiteral("Filter op groep"));
+    // Never narrower than "Group" in the language of the screens: the
+    // translated caption asks for its width again, and the row gives it.
+    cmbSelGroup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cmbSelGroup->setSizePolicy(QSizePolicy::Minimum, cmbSelGroup->sizePolicy().verticalPolicy());
     cmbVersions = trv::ui::comboBox(left, QStringLiteral("cmbVersions"), {QStringLiteral("Version")},
                                     QStringLiteral("Filter op type"));
     cmbVersions->setMaxVisibleItems(20);

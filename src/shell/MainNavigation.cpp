@@ -18,6 +18,7 @@
 #include "data/uOpenDataSets.h"
 #include "platform/ui/ElideLabel.h"
 #include "platform/ui/EscapeCloses.h"
+#include "platform/ui/GiveWayArea.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
@@ -394,10 +395,12 @@ void TMainNavigation::ShowBlurrInsert(bool show)
     // While the picker is open the working area lies under the overlay and
     // takes no input: it gives way, so the picker gets the width it asks for
     // also where the screen shown there needs more (at 1024 px the picker
-    // was squeezed until its list lay over its family buttons). Closed, the
-    // working area's own minimum holds again.
-    if (m_host.tcMain)
-        m_host.tcMain->setMinimumWidth(show ? 1 : 0);
+    // was squeezed until its list lay over its family buttons). What the
+    // working area shows keeps its least width (its captions whole, no
+    // scroll bar): its right part lies under the picker. Closed, the working
+    // area's own minimum holds again.
+    if (m_host.workArea)
+        m_host.workArea->setGivingWay(show);
     if (show) {
         placeBlurrInsert();
         RectBlurrInsert->show();

@@ -36,6 +36,9 @@ class QSplitter;
 class QStackedWidget;
 class QToolButton;
 class QWidget;
+namespace trv::ui {
+class GiveWayArea;
+}
 class TConfig;
 class TBusMonitorList;
 class TEditorDispatcher;
@@ -46,6 +49,7 @@ struct TMainHost {
     QStackedWidget *tcMaster = nullptr;
     QWidget *tiMain = nullptr;
     QStackedWidget *tcMain = nullptr;
+    trv::ui::GiveWayArea *workArea = nullptr; // holds tcMain; gives way to the picker
     QWidget *tilePlace = nullptr;     // the tile panel's place on tiNavigation
     QBoxLayout *homeBar = nullptr;    // the row of the home bar rectHome
     QSplitter *splitMain = nullptr;   // working area | right panel

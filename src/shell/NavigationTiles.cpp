@@ -10,6 +10,8 @@
 #include "shell/ScreenTranslator.h"
 
 #include <QEnterEvent>
+#include <QResizeEvent>
+#include <functional>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -34,6 +36,45 @@ TNavTileDef tile(const char *name, const char *desc, const char *pic, std::initi
 {
     return TNavTileDef{QString::fromUtf8(name), QString::fromUtf8(desc), QString::fromUtf8(pic), list(pats)};
 }
+
+// A group's picture as large as the room its tile's layout leaves it, the
+// square's side followed whenever that room changes (a translated name on
+// two lines, a count on two lines): never larger than the room, so never
+// cut at its edges.
+class TTilePicture : public QLabel {
+public:
+    TTilePicture(QWidget *parent, const QString &name, std::function<QPixmap(int side)> picture)
+        : QLabel(parent), m_picture(std::move(picture))
+    {
+        setObjectName(name);
+        setAlignment(Qt::AlignCenter);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    }
+
+    // The side the tile's measures give before its layout places it (a
+    // tile drawn while its page is hidden shows its picture all the same).
+    void fit(int side)
+    {
+        if (side >= 8 && side != m_side) {
+            m_side = side;
+            setPixmap(m_picture(side));
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QLabel::resizeEvent(e);
+        const QRect room = contentsRect();
+        fit(std::min(room.width(), room.height()));
+    }
+
+private:
+    std::function<QPixmap(int)> m_picture;
+    int m_side = 0;
+};
 
 constexpr int kPerRow = 4;
 constexpr int kGap = 8;
@@ -359,21 +400,17 @@ bool TNavigationTiles::drawTiles()
             // Eight points below the name, yet still readable on narrow tiles.
             cf.setPointSize(std::max(7, m_geo.NameFontSize - 8));
             lblCount->setFont(cf);
-            // A long list of types is cut with an ellipsis; the tile's
-            // tooltip holds all of it.
-            const int textWidth = std::max(8, m_geo.Width - 10);
-            lblCount->setText(QFontMetrics(cf).elidedText(countText, Qt::ElideRight, textWidth));
-            if (lblCount->text() != countText)
-                t->setToolTip(trv::promptText(name) + QLatin1Char('\n') + countText);
+            // A long list of types takes a second line (the picture gives
+            // way): every type the tile opens reads whole.
+            const int textWidth = std::max(8, m_geo.Width - 8 - 2 * t->frameWidth());
+            lblCount->setWordWrap(true);
+            lblCount->setText(countText);
             lblCount->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-            auto *img = new QLabel(t);
-            img->setObjectName(QStringLiteral("imgGroup"));
-            img->setAlignment(Qt::AlignCenter);
-            img->setAttribute(Qt::WA_TransparentForMouseEvents);
-            img->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-
-            auto *lblName = new QLabel(name, t);
+            // Measured and shown in the language of the screens: a longer
+            // translation gets its own font size and lines.
+            const QString shownName = trv::promptText(name);
+            auto *lblName = new QLabel(shownName, t);
             lblName->setObjectName(QStringLiteral("lblName"));
             lblName->setAlignment(Qt::AlignCenter);
             // Two words on two lines rather than cut off on a narrow tile;
@@ -385,12 +422,12 @@ bool TNavigationTiles::drawTiles()
             nf.setPointSize(m_geo.NameFontSize);
             const int nameRoom = std::max(8, m_geo.Width - 16);
             int longestWord = 0;
-            for (const QString &word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            for (const QString &word : shownName.split(QLatin1Char(' '), Qt::SkipEmptyParts))
                 longestWord = std::max(longestWord, QFontMetrics(nf).horizontalAdvance(word));
             while (nf.pointSize() > 7 && longestWord > nameRoom) {
                 nf.setPointSize(nf.pointSize() - 1);
                 longestWord = 0;
-                for (const QString &word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                for (const QString &word : shownName.split(QLatin1Char(' '), Qt::SkipEmptyParts))
                     longestWord = std::max(longestWord, QFontMetrics(nf).horizontalAdvance(word));
             }
             lblName->setFont(nf);
@@ -399,15 +436,14 @@ bool TNavigationTiles::drawTiles()
             // takes two lines.
             const int nameHeight = std::max(0, lblName->heightForWidth(m_geo.Width - 8 - 2 * t->frameWidth()));
             lblName->setMinimumHeight(nameHeight);
-            img->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+            lblCount->setMinimumHeight(std::max(QFontMetrics(cf).height(), lblCount->heightForWidth(textWidth)));
             const QImage image = pics.ilModGroups.Bitmap(pics.FindModuleGroupsBitmap(pic));
-            if (!image.isNull()) {
-                const int countHeight = std::max(QFontMetrics(cf).height(), lblCount->sizeHint().height());
-                const int room = m_geo.Height - 8 - 2 * t->frameWidth() - 2 * std::max(0, lay->spacing()) - countHeight
-                    - std::max(nameHeight, lblName->heightForWidth(nameRoom));
-                const int side = std::max(8, std::min(m_geo.Width - 16, room));
-                img->setPixmap(scaledPicture(image, side));
-            }
+            auto *img = new TTilePicture(t, QStringLiteral("imgGroup"), [this, image](int side) {
+                return image.isNull() ? QPixmap() : scaledPicture(image, side);
+            });
+            const int room = m_geo.Height - 8 - 2 * t->frameWidth() - 2 * std::max(0, lay->spacing())
+                - lblCount->minimumHeight() - std::max(nameHeight, lblName->heightForWidth(nameRoom));
+            img->fit(std::max(8, std::min(m_geo.Width - 16, room)));
             lblName->setAttribute(Qt::WA_TransparentForMouseEvents);
             for (QLabel *l : {lblCount, lblName})
                 l->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
@@ -423,36 +459,16 @@ bool TNavigationTiles::drawTiles()
                 s->setToolTip(trv::promptText(name) + QLatin1Char('-') + trv::promptText(desc));
                 const int stripTile = std::max(1, (stripH - 4 * n) / n);
                 s->setFixedHeight(stripTile);
-                // The group's picture and its name in small print, so a
-                // narrow tile says which members it opens.
+                // The group's picture; its name and types are the hint (no
+                // caption: in 52 pixels a group's name would read cut).
                 auto *sl = new QVBoxLayout(s);
                 sl->setContentsMargins(2, 2, 2, 2);
                 sl->setSpacing(0);
-                QFont small = s->font();
-                small.setPointSize(7);
-                const int captionHeight = QFontMetrics(small).height();
-                const int thumb = std::min(kStripWidth - 12, stripTile - 4 - captionHeight);
-                if (thumb >= 12 && !image.isNull()) {
-                    auto *si = new QLabel(s);
-                    si->setObjectName(QStringLiteral("imgStrip"));
-                    si->setAlignment(Qt::AlignCenter);
-                    si->setAttribute(Qt::WA_TransparentForMouseEvents);
-                    si->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-                    si->setPixmap(scaledPicture(image, thumb));
+                if (!image.isNull()) {
+                    auto *si = new TTilePicture(s, QStringLiteral("imgStrip"),
+                                                [this, image](int side) { return scaledPicture(image, side); });
+                    si->fit(std::min(kStripWidth - 12, stripTile - 4));
                     sl->addWidget(si, 1);
-                }
-                if (stripTile - 4 >= captionHeight) {
-                    // The whole name, cut short as it is drawn: a translation
-                    // of it is cut as well.
-                    auto *sc = new trv::ui::ElideLabel(s, QStringLiteral("lblStrip"));
-                    sc->setFont(small);
-                    sc->setAlignment(Qt::AlignCenter);
-                    sc->setAttribute(Qt::WA_TransparentForMouseEvents);
-                    sc->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-                    // Cut short on purpose; the tile's hint holds the whole name.
-                    sc->setProperty("trvElided", true);
-                    sc->setText(name);
-                    sl->addWidget(sc);
                 }
                 s->OnClick = [this](int tg) { NavigationTileClick(tg); };
                 static_cast<QVBoxLayout *>(m_strip->layout())->setContentsMargins(4, 0, 4, 0);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -41,6 +42,10 @@ TframeMainBuilding::TframeMainBuilding(QWidget *owner) : QWidget(owner)
     tiAddItems = named<QWidget>(tcBuilding, QStringLiteral("tiAddItems"));
     tcBuilding->addTab(tiEditItems, QStringLiteral("Items bewerken"));
     tcBuilding->addTab(tiAddItems, QStringLiteral("Items toevoegen"));
+    // Both tabs read whole in every language: the bar asks for their width
+    // instead of showing scroll arrows.
+    tcBuilding->tabBar()->setUsesScrollButtons(false);
+    tcBuilding->tabBar()->setElideMode(Qt::ElideNone);
     body->addWidget(tcBuilding, 1);
     root->addLayout(body, 1);
 

@@ -529,7 +529,13 @@ void TLanguages::sgLangItemsHeaderClick(int column)
 
 void TLanguages::sgLangItemsResized()
 {
-    // The Text column takes what the others leave.
+    // Every other column at least as wide as its title in the header's own
+    // font and padding (its style sheet's, not the table's); the Text
+    // column takes what the others leave.
+    QHeaderView *header = sgLangItems->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        if (c != 4 && !header->isSectionHidden(c) && sgLangItems->columnWidth(c) < header->sectionSizeHint(c))
+            sgLangItems->setColumnWidth(c, header->sectionSizeHint(c));
     int others = 0;
     const int counted = cbLangComumns->isChecked() ? 12 : 8;
     for (int c = 0; c < counted; ++c)

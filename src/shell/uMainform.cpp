@@ -38,6 +38,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/ElideLabel.h"
+#include "platform/ui/GiveWayArea.h"
 #include "platform/ui/ScreenFit.h"
 #include "platform/ui/StackPage.h"
 #include "shell/AwaitRemote.h"
@@ -193,6 +194,7 @@ void TMainform::BuildMainPage()
     host.tcMaster = tcMaster;
     host.tiMain = tiMain;
     host.tcMain = tcMain;
+    host.workArea = rectWork;
     host.tilePlace = rectNavigationTiles;
     host.homeBar = homeBar;
     host.splitMain = splitMain;
@@ -302,8 +304,13 @@ void TMainform::buildMainPageWidgets()
 
     splitMain = new QSplitter(Qt::Horizontal, tiMain);
     splitMain->setObjectName(QStringLiteral("splitMain"));
-    tcMain = new QStackedWidget(splitMain);
+    // The working area gives way to the picker panel without being squeezed
+    // (TMainNavigation::ShowBlurrInsert).
+    rectWork = new trv::ui::GiveWayArea(splitMain);
+    rectWork->setObjectName(QStringLiteral("rectWork"));
+    tcMain = new QStackedWidget(rectWork);
     tcMain->setObjectName(QStringLiteral("tcMain"));
+    rectWork->setWidget(tcMain);
     tiNavigation = new trv::ui::StackPage;
     tiNavigation->setObjectName(QStringLiteral("tiNavigation"));
     auto *navLay = new QVBoxLayout(tiNavigation);
@@ -345,7 +352,7 @@ void TMainform::buildMainPageWidgets()
     bmLay->addWidget(lbBusMonitor);
     tcRight->addWidget(tiBusMonitor);
     rightLay->addWidget(tcRight);
-    splitMain->addWidget(tcMain);
+    splitMain->addWidget(rectWork);
     splitMain->addWidget(rectRight);
     splitMain->setStretchFactor(0, 1);
     splitMain->setStretchFactor(1, 0);

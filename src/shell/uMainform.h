@@ -38,6 +38,9 @@ class QMenu;
 class QSplitter;
 class QStackedWidget;
 class QWidget;
+namespace trv::ui {
+class GiveWayArea;
+}
 class QFrame;
 class QPushButton;
 class QHBoxLayout;
@@ -134,6 +137,7 @@ public:
     QWidget *tiBaseNavigation = nullptr;
     // The open project's page: null until BuildMainPage.
     QStackedWidget *tcMain = nullptr;
+    trv::ui::GiveWayArea *rectWork = nullptr; // holds tcMain in splitMain
     QWidget *tiNavigation = nullptr;
     QFrame *rectHome = nullptr;
     QHBoxLayout *homeBar = nullptr;

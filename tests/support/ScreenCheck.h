@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
@@ -282,7 +283,11 @@ inline QString CaptionCut(QPushButton *b)
 // by its lines), check boxes and labels of scope that show less than their
 // text (a one-line label that elides on purpose carries the
 // property "trvElided"; a wrapping label must have the height its lines
-// need), and the column headers of tables.
+// need), and the column headers of tables. Also what hides part of a
+// caption another way: the text a combo box shows wider than its field, a
+// picture larger than the label that draws it, and a text the program cut
+// itself ("…" at its end) on a control that does not say it cuts names on
+// purpose.
 inline QStringList CutTexts(QWidget *scope)
 {
     QStringList out;
@@ -291,6 +296,51 @@ inline QStringList CutTexts(QWidget *scope)
     for (QWidget *w : all) {
         if (!IsShown(w) || w->property("trvElided").toBool() || w->window() != scope->window())
             continue;
+        if (auto *c = qobject_cast<QComboBox *>(w)) {
+            if (w->objectName().isEmpty() || c->currentText().isEmpty())
+                continue;
+            // The width Qt itself gives a combo box for that text (as it
+            // sizes one to its contents), against the width it has.
+            QStyleOptionComboBox o;
+            o.initFrom(c);
+            o.editable = c->isEditable();
+            o.currentText = c->currentText();
+            o.currentIcon = c->itemIcon(c->currentIndex());
+            o.iconSize = c->iconSize();
+            QSize text(c->fontMetrics().boundingRect(c->currentText()).width(), c->fontMetrics().height());
+            if (!o.currentIcon.isNull())
+                text.rwidth() += c->iconSize().width() + 4;
+            const int need = c->style()->sizeFromContents(QStyle::CT_ComboBox, &o, text, c).width();
+            if (need > c->width() + 1)
+                out << QStringLiteral("%1 shows \"%2\": needs %3 px, has %4")
+                           .arg(WidgetPath(w), c->currentText())
+                           .arg(need)
+                           .arg(c->width());
+            continue;
+        }
+        if (auto *l = qobject_cast<QLabel *>(w); l && !l->pixmap().isNull() && !l->hasScaledContents()) {
+            if (w->objectName().isEmpty())
+                continue;
+            const QSize picture = l->pixmap().deviceIndependentSize().toSize();
+            const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+            if (picture.width() > room.width() + 1 || picture.height() > room.height() + 1)
+                out << QStringLiteral("%1 picture %2x%3 drawn in %4x%5")
+                           .arg(WidgetPath(w))
+                           .arg(picture.width())
+                           .arg(picture.height())
+                           .arg(room.width())
+                           .arg(room.height());
+            continue;
+        }
+        {
+            QString shown;
+            if (auto *b = qobject_cast<QAbstractButton *>(w))
+                shown = b->text();
+            else if (auto *l = qobject_cast<QLabel *>(w))
+                shown = l->text();
+            if (!w->objectName().isEmpty() && shown.endsWith(QChar(0x2026)) && shown.size() > 1)
+                out << QStringLiteral("%1 \"%2\" was cut short when it was set").arg(WidgetPath(w), shown);
+        }
         if (auto *b = qobject_cast<QAbstractButton *>(w)) {
             if (w->objectName().isEmpty() || b->text().isEmpty() || b->text().contains(QLatin1Char('\n')))
                 continue;
@@ -351,7 +401,9 @@ inline QStringList CutTexts(QWidget *scope)
                 const QString text = h->model()->headerData(i, h->orientation()).toString();
                 if (text.isEmpty())
                     continue;
-                const int need = h->fontMetrics().horizontalAdvance(text) + margin;
+                // The room the header's style gives the title (its style
+                // sheet's font and padding) or, without one, its font's.
+                const int need = std::max(h->fontMetrics().horizontalAdvance(text) + margin, h->sectionSizeHint(i));
                 if (h->orientation() == Qt::Horizontal && need > h->sectionSize(i) + 1)
                     out << QStringLiteral("%1 column \"%2\" needs %3 px, has %4")
                                .arg(WidgetPath(view), text)

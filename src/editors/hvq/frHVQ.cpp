@@ -18,6 +18,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/MainNavigation.h"
 #include "shell/PagesOnFirstShow.h"
@@ -233,10 +234,17 @@ QWidget *TframeHVQ::buildStatus()
     cbStatusOnOff = comboBox(status, QStringLiteral("cbStatusOnOff"));
     cbStatusMode = comboBox(status, QStringLiteral("cbStatusMode"));
     cbStatusAirFlow = comboBox(status, QStringLiteral("cbStatusAirFlow"));
+    // Each as wide as its longest state in the language of the screens;
+    // where the row has no room for the three side by side they go on in a
+    // second line.
+    auto *states = new trv::ui::FlowLayout(nullptr, 6, 2);
     for (QComboBox *c : {cbStatusOnOff, cbStatusMode, cbStatusAirFlow}) {
         c->setEnabled(false);
-        l->addWidget(c);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->setSizePolicy(QSizePolicy::Minimum, c->sizePolicy().verticalPolicy());
+        states->addWidget(c);
     }
+    l->addLayout(states, 1);
     // The two lock pictures share one place: one of them shows the release.
     auto *lock = new QGridLayout;
     imgLocked = label(status, QStringLiteral("imgLocked"), QString(), QStringLiteral("Koeling geblokkeerd"));

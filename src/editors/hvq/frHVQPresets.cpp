@@ -11,6 +11,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/NamedWidgets.h"
 #include "shell/ScreenTranslator.h"
 
@@ -177,12 +178,15 @@ void TframeHVQ::buildPresetRow(int preset)
     cmAirFlowPreset[i]->addItems(airFlow);
     const std::pair<QComboBox *, const char *> fields[] = {
         {cmbOnOffPreset[i], "ONOFF"}, {cmModePreset[i], "MODE"}, {cmAirFlowPreset[i], "AIRFLOW"}, {cmbSetTmpPreset[i], "SETTMP"}};
-    // Narrow lists, so that a preset fits on one row beside the members list.
-    const int widths[] = {88, 70, 88, 62};
-    int column = 0;
+    // Each list as wide as its longest choice in the language of the
+    // screens; where the row has no room for the four side by side (a longer
+    // translation, a narrow screen) they go on in a second line.
+    auto *lists = new trv::ui::FlowLayout(nullptr, 6, 2);
+    row->addLayout(lists, 1);
     for (const auto &[box, field] : fields) {
-        box->setFixedWidth(widths[column++]);
-        row->addWidget(box);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
+        lists->addWidget(box);
         const QString name = QString::fromLatin1(field);
         connect(box, &QComboBox::currentIndexChanged, this,
                 [this, name, preset](int index) { ProgramPresetItem(name, index, preset); });

@@ -340,6 +340,10 @@ TframeAstroConfig::TframeAstroConfig(QWidget *owner) : QWidget(owner)
     cbeUTC->setMaximumWidth(420);
     cbeUTC->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbeUTC->setMinimumContentsLength(22);
+    // A zone's name (the time zone list's, not a caption of ours) may be
+    // longer than the list shows: cut at its end, whole in the hint.
+    cbeUTC->setProperty("trvElided", true);
+    connect(cbeUTC, &QComboBox::currentTextChanged, cbeUTC, [this](const QString &zone) { cbeUTC->setToolTip(zone); });
     const int def = cbeUTC->findText(TTimeZones::DefaultZone());
     cbeUTC->setCurrentIndex(def >= 0 ? def : 0);
     f->addRow(cbeUTC);

@@ -34,6 +34,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QScrollArea>
+#include <QRegularExpression>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QListView>
@@ -133,6 +137,67 @@ TEST(ScreenChecks, UndrawableTextsNameTheControlAndTheCharacter)
     const QStringList menuFaults = UndrawableTexts(&menu);
     ASSERT_EQ(menuFaults.size(), 1) << menuFaults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(menuFaults[0].contains(QLatin1String("mnuBox item 3"))) << menuFaults[0].toStdString();
+}
+
+// The check of cut texts finds what hides part of a caption beside a
+// label too narrow for its text: a combo box whose field is narrower than
+// its text, a picture larger than its label and a text that was cut when it
+// was set; the same controls with room are left alone.
+TEST(ScreenChecks, CutTextsFindCaptionsHiddenEveryWay)
+{
+    const QPixmap picture = [] {
+        QPixmap p(48, 48);
+        p.fill(Qt::darkGreen);
+        return p;
+    }();
+    const struct {
+        const char *what;
+        std::function<QWidget *(QWidget *parent, bool roomy)> make;
+        const char *found;
+    } cases[] = {
+        {"combo box",
+         [](QWidget *parent, bool roomy) -> QWidget * {
+             auto *c = new QComboBox(parent);
+             c->addItems({QStringLiteral("Verwarmen en koelen")});
+             c->setFixedWidth(roomy ? 260 : 70);
+             return c;
+         },
+         "shows \"Verwarmen en koelen\""},
+        {"picture",
+         [picture](QWidget *parent, bool roomy) -> QWidget * {
+             auto *l = new QLabel(parent);
+             l->setPixmap(picture);
+             l->setFixedSize(roomy ? 60 : 48, roomy ? 60 : 30);
+             return l;
+         },
+         "picture 48x48 drawn in"},
+        {"text cut when set",
+         [](QWidget *parent, bool roomy) -> QWidget * {
+             const QString text = QStringLiteral("(6 st.) SWC, SWQ, RFJ, PW2, PW4, relaiskaarten");
+             auto *l = new QLabel(roomy ? text : QFontMetrics(parent->font()).elidedText(text, Qt::ElideRight, 90), parent);
+             l->setFixedWidth(roomy ? 400 : 100);
+             return l;
+         },
+         "was cut short when it was set"},
+    };
+    for (const auto &c : cases)
+        for (const bool roomy : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (roomy ? ", with room" : ", narrow"));
+            QWidget w;
+            w.resize(700, 200);
+            QWidget *control = c.make(&w, roomy);
+            control->setObjectName(QStringLiteral("ctlCase"));
+            w.show();
+            QCoreApplication::processEvents();
+            const QStringList faults = CutTexts(&w);
+            if (roomy) {
+                EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            } else {
+                ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+                EXPECT_TRUE(faults[0].contains(QLatin1String("ctlCase"))) << faults[0].toStdString();
+                EXPECT_TRUE(faults[0].contains(QString::fromUtf8(c.found))) << faults[0].toStdString();
+            }
+        }
 }
 
 // The program's texts as the compiler has them: a quote inside a string is
@@ -322,11 +387,18 @@ TEST_F(Screens, EveryBuiltEditor)
 {
     QStringList faults, opened;
     ASSERT_FALSE(MemberFor({QStringLiteral("SWC")}).isEmpty());
+    // With TRAMVELO_SCREENSHOTS naming a folder, a picture of every page.
+    const QString pictures = ScreenshotFolder();
+    const auto look = [&](const QString &what) {
+        faults << Faults(what);
+        if (!pictures.isEmpty())
+            SaveScreenshot(main.get(), pictures, QString(what).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-")).toLatin1().constData());
+    };
     VisitEveryEditor([&](const QString &editorClass, QWidget *editor) {
         opened << editorClass;
-        faults << Faults(editorClass);
+        look(editorClass);
         if (editor)
-            ForEachPage(editor, [&](const QString &page) { faults << Faults(editorClass + QLatin1Char(' ') + page); });
+            ForEachPage(editor, [&](const QString &page) { look(editorClass + QLatin1Char(' ') + page); });
     });
     // The logic editors are built: the test covers what is built.
     EXPECT_TRUE(opened.contains(QStringLiteral("TframeAndLogic"))) << Join(opened).toStdString();
@@ -505,6 +577,11 @@ TEST_F(Screens, StatesReachedInUse)
         if (!pictures.isEmpty())
             SaveScreenshot(main.get(), pictures, picture);
     };
+    // The editor beside the open picker, under its cover.
+    const auto pickerOpen = [&](const QString &, QWidget *, const char *picture) {
+        if (!pictures.isEmpty())
+            SaveScreenshot(main.get(), pictures, picture);
+    };
     main->Navigation->btnHomeClick();
     look(QStringLiteral("home"), "home");
 
@@ -591,6 +668,7 @@ TEST_F(Screens, StatesReachedInUse)
         andEditor->Slots[0].btnAdd->click();
         settle(50);
         ASSERT_TRUE(pick.IsOpen());
+        pickerOpen(QStringLiteral("AND editor"), andEditor, "and-picker-open");
         ASSERT_TRUE(pick.Choose(target));
         settle(30);
         ASSERT_FALSE(pick.Functions().isEmpty());
@@ -599,6 +677,17 @@ TEST_F(Screens, StatesReachedInUse)
         ASSERT_TRUE(andEditor->Slots[0].lbl->isVisible());
         QTest::mouseClick(andEditor->Slots[0].lbl, Qt::LeftButton);
         look(QStringLiteral("AND editor, the line on the wide name selected"), "and-line-selected");
+        // Opened at its top, the page shows the actions sent on TRUE and on
+        // FALSE without scrolling: their buttons in sight whole.
+        if (auto *area = andEditor->findChild<QScrollArea *>(QStringLiteral("sbArea")); area && strict) {
+            area->verticalScrollBar()->setValue(0);
+            Settled();
+            for (QPushButton *add : {andEditor->btnAddTrue, andEditor->btnAddFalse})
+                if (add->visibleRegion().boundingRect().height() < add->height())
+                    faults << QStringLiteral("AND editor: %1 lies below the page's view (%2 px high)")
+                                  .arg(WidgetPath(add))
+                                  .arg(area->viewport()->height());
+        }
     }
 
     // The input editor with a line on the wide name, the thermostat display
@@ -632,6 +721,7 @@ TEST_F(Screens, StatesReachedInUse)
                 insert->click();
                 settle(50);
                 ASSERT_TRUE(pick.IsOpen());
+                pickerOpen(QString::fromLatin1(e.key), editor, (QByteArray(e.picture) + "-picker-open").constData());
                 ASSERT_TRUE(pick.Choose(wide));
                 settle(30);
                 ASSERT_FALSE(pick.Functions().isEmpty());

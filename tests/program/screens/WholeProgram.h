@@ -524,7 +524,7 @@ protected:
         // At the start size every text reads whole, and no page that
         // scrolls up and down hides part of its width behind a scroll bar.
         if (strict)
-            faults << CutTexts(screen) << SidewaysScrolls(screen);
+            faults << CutTexts(screen) << CutCaptions(screen) << SidewaysScrolls(screen);
         // On any screen: no symbol drawn as an empty box.
         faults << UndrawableTexts(screen);
         // In another language no Dutch text is left: not on the screen, not
@@ -616,6 +616,50 @@ protected:
         for (QString &f : faults)
             f.prepend(what + QStringLiteral(": "));
         return faults;
+    }
+
+    // The program's own captions (a text of its sources, or a text of the
+    // language table in any language) that a control shows cut short with
+    // "…" where it cuts names on purpose (property "trvElided"): a name may
+    // end in "…", a caption must read whole.
+    static QStringList CutCaptions(QWidget *scope)
+    {
+        static const QSet<QString> translations = [] {
+            QSet<QString> texts;
+            ZavLanguages *table = trv::shell::LanguageTable();
+            if (!table)
+                return texts;
+            auto rows = table->Table().clone(true);
+            for (rows->first(); !rows->eof(); rows->next())
+                for (const char *column : {"Text", "nl", "en", "fr", "ge"})
+                    texts.insert(rows->fieldByName(QString::fromLatin1(column)).asString());
+            return texts;
+        }();
+        // A member's name is data, also one the program gave it (and the
+        // translator shows in the language of the screens).
+        QSet<QString> names;
+        ZavLanguages *table = trv::shell::LanguageTable();
+        for (const QString &name : DataShown()) {
+            names.insert(name);
+            if (table)
+                names.insert(table->TextIn(name, TKVSXEAppIniSettings::Language()));
+        }
+        QStringList out;
+        QList<QWidget *> all = scope->findChildren<QWidget *>();
+        all.prepend(scope);
+        for (QWidget *w : all) {
+            auto *l = qobject_cast<QLabel *>(w);
+            if (!l || !IsShown(w) || w->window() != scope->window() || !w->property("trvElided").toBool())
+                continue;
+            const QString text = l->text();
+            if (text.isEmpty() || names.contains(text) || (!ProgramTexts().contains(text) && !translations.contains(text)))
+                continue;
+            const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+            const int need = l->fontMetrics().horizontalAdvance(text);
+            if (need > room.width() + 1)
+                out << QStringLiteral("%1 \"%2\" is cut: needs %3 px, has %4").arg(WidgetPath(w), text).arg(need).arg(room.width());
+        }
+        return out;
     }
 
     // What the project holds that screens show as it is: the members' names

@@ -159,7 +159,7 @@ TEST_F(TilesFixture, FiveTilesOnA1000By600Panel)
 
 // On a narrow panel a long word gets a smaller font instead of losing its
 // ends, the picture leaves room for a name on two lines, and every strip
-// rectangle beside the list shows its group's picture and name.
+// rectangle beside the list shows its group's picture, its name the hint.
 TEST_F(TilesFixture, NarrowTilesShowWholeNamesAndTheStripSaysWhatItOpens)
 {
     start({{"A", 1, 1, 1, "SWC_4"}, {"M", 1, 2, 5, "MVD_31"}, {"E", 1, 5, 3, "PQN_21"}});
@@ -181,10 +181,10 @@ TEST_F(TilesFixture, NarrowTilesShowWholeNamesAndTheStripSaysWhatItOpens)
     const auto strips = nav->rectModuleSelection->findChildren<TNavTile *>();
     ASSERT_EQ(strips.size(), 3);
     for (const TNavTile *s : strips) {
-        const auto *caption = s->findChild<QLabel *>(QStringLiteral("lblStrip"));
+        // The group's name and types in the hint: in the strip's width a
+        // caption would read cut.
         const auto *picture = s->findChild<QLabel *>(QStringLiteral("imgStrip"));
-        ASSERT_NE(caption, nullptr) << s->toolTip().toStdString();
-        EXPECT_FALSE(caption->text().isEmpty());
+        EXPECT_FALSE(s->toolTip().isEmpty());
         ASSERT_NE(picture, nullptr) << s->toolTip().toStdString();
         EXPECT_FALSE(picture->pixmap().isNull());
     }
@@ -322,7 +322,7 @@ TEST_F(TilesFixture, TheSameTilesAreDrawnOnceAndAgainWhenWhatTheyShowChanges)
         {"a member of a new kind", [&] { addMember("E", 8, "RTC_1"); }, QStringLiteral("Klokken"), 2},
         {"the panel's size", [&] { page->resize(page->width() - 100, page->height() - 50); }, QStringLiteral("Klokken"), 2},
         {"the language", [] { trv::setPromptTranslator([](const QString &t) { return t + QStringLiteral(" (en)"); }); },
-         QStringLiteral("Klokken"), 2},
+         QStringLiteral("Klokken (en)"), 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
