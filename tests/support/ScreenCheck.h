@@ -285,9 +285,9 @@ inline QString CaptionCut(QPushButton *b)
 // property "trvElided"; a wrapping label must have the height its lines
 // need), and the column headers of tables. Also what hides part of a
 // caption another way: the text a combo box shows wider than its field, a
-// picture larger than the label that draws it, and a text the program cut
-// itself ("…" at its end) on a control that does not say it cuts names on
-// purpose.
+// tab bar whose tabs need its scroll arrows, a picture larger than the
+// label that draws it, and a text the program cut itself ("…" at its end)
+// on a control that does not say it cuts names on purpose.
 inline QStringList CutTexts(QWidget *scope)
 {
     QStringList out;
@@ -316,6 +316,22 @@ inline QStringList CutTexts(QWidget *scope)
                            .arg(WidgetPath(w), c->currentText())
                            .arg(need)
                            .arg(c->width());
+            continue;
+        }
+        if (auto *t = qobject_cast<QTabBar *>(w)) {
+            // Qt shows the arrows only when the tabs do not fit side by side.
+            for (QToolButton *arrow : t->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+                if (arrow->isVisible()) {
+                    QStringList tabs;
+                    for (int i = 0; i < t->count(); ++i)
+                        if (t->isTabVisible(i))
+                            tabs << t->tabText(i);
+                    const QString path = WidgetPath(t->parentWidget()).isEmpty() ? WidgetPath(t) : WidgetPath(t->parentWidget());
+                    out << QStringLiteral("%1 tabs \"%2\" need scroll arrows in %3 px")
+                               .arg(path, tabs.join(QStringLiteral("\", \"")))
+                               .arg(t->width());
+                    break;
+                }
             continue;
         }
         if (auto *l = qobject_cast<QLabel *>(w); l && !l->pixmap().isNull() && !l->hasScaledContents()) {

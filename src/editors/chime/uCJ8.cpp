@@ -83,6 +83,12 @@ void TCJ8::build()
     for (int i = 1; i <= kTones; ++i)
         tcMain->addTab(QStringLiteral("Toon %1").arg(i));
     tcMain->setExpanding(false);
+    // All eight tones in sight, in every language: the bar asks for their
+    // width instead of showing scroll arrows, and narrow tabs keep that
+    // width within the editor's room at the start size.
+    tcMain->setUsesScrollButtons(false);
+    tcMain->setElideMode(Qt::ElideNone);
+    tcMain->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 6px; }"));
     v->addWidget(tcMain);
     auto *gbLines = named<QGroupBox>(this, QStringLiteral("gbLines"));
     auto *ll = new QVBoxLayout(gbLines);

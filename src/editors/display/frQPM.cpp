@@ -142,6 +142,9 @@ void TframeQPM::build()
     // Eleven tabs may not fit the editor's width: the bar scrolls, and each
     // source tab's hint holds its whole name.
     tcMain->setUsesScrollButtons(true);
+    // The sources' tabs carry the names the installer gives them: eleven of
+    // them scroll on purpose (no caption of ours is cut).
+    tcMain->setProperty("trvElided", true);
     v->addWidget(tcMain);
 
     // Lines 2 and 3: the actions of the tab shown, inserted through one

@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QScrollArea>
@@ -141,8 +142,9 @@ TEST(ScreenChecks, UndrawableTextsNameTheControlAndTheCharacter)
 
 // The check of cut texts finds what hides part of a caption beside a
 // label too narrow for its text: a combo box whose field is narrower than
-// its text, a picture larger than its label and a text that was cut when it
-// was set; the same controls with room are left alone.
+// its text, tabs that need scroll arrows, a picture larger than its label
+// and a text that was cut when it was set; the same controls with room
+// are left alone.
 TEST(ScreenChecks, CutTextsFindCaptionsHiddenEveryWay)
 {
     const QPixmap picture = [] {
@@ -163,6 +165,15 @@ TEST(ScreenChecks, CutTextsFindCaptionsHiddenEveryWay)
              return c;
          },
          "shows \"Verwarmen en koelen\""},
+        {"tab bar",
+         [](QWidget *parent, bool roomy) -> QWidget * {
+             auto *t = new QTabWidget(parent);
+             for (const char *tab : {"Algemeen", "Beltonen", "Instellingen", "Geavanceerd"})
+                 t->addTab(new QWidget, QString::fromLatin1(tab));
+             t->setFixedSize(roomy ? 600 : 160, 80);
+             return t;
+         },
+         "need scroll arrows"},
         {"picture",
          [picture](QWidget *parent, bool roomy) -> QWidget * {
              auto *l = new QLabel(parent);
@@ -577,8 +588,13 @@ TEST_F(Screens, StatesReachedInUse)
         if (!pictures.isEmpty())
             SaveScreenshot(main.get(), pictures, picture);
     };
-    // The editor beside the open picker, under its cover.
-    const auto pickerOpen = [&](const QString &, QWidget *, const char *picture) {
+    // The editor beside the open picker (its cover over the rest of the
+    // window) keeps its captions and its width.
+    const auto pickerOpen = [&](const QString &what, QWidget *editor, const char *picture) {
+        Settled();
+        if (strict)
+            for (const QString &f : CutTexts(editor) + SidewaysScrolls(main.get()))
+                faults << what + QStringLiteral(", the picker open: ") + f;
         if (!pictures.isEmpty())
             SaveScreenshot(main.get(), pictures, picture);
     };
