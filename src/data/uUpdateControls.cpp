@@ -7,6 +7,7 @@
 #include "platform/dataset/FieldDefs.h"
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteProvider.h"
+#include "platform/core/Threads.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -125,7 +126,7 @@ void TUpdateControls::UpdateMemberListTimes()
     }
     QPointer<QObject> guard(context);
     std::function<TMemberStates()> read = ReadStates ? ReadStates : &ReadStatesFromHomeServer;
-    (void)QtConcurrent::run([guard, read, ids, finish]() {
+    (void)QtConcurrent::run(&trv::peerThreads(), [guard, read, ids, finish]() {
         auto states = std::make_shared<TMemberStates>();
         auto failure = std::make_shared<QString>();
         try {

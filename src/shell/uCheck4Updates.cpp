@@ -3,6 +3,7 @@
 #include "data/TRV_CStuff.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpGet.h"
+#include "platform/core/Threads.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -204,7 +205,7 @@ void TCheck4Updates::Check4Update(const QString &Dept, const QString &LocalRelea
     const QString program = ProgramFile();
     const int timeoutMs = e.timeoutMs;
     QPointer<QObject> guard(context);
-    (void)QtConcurrent::run([=] {
+    (void)QtConcurrent::run(&trv::peerThreads(), [=] {
         TResult r;
         try {
             r = CheckNow(release, patch, LocalRelease, program, timeoutMs);

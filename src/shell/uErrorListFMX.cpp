@@ -16,6 +16,7 @@
 #include "platform/zip/ZipWriter.h"
 #include "shell/NavigationTiles.h"
 #include "shell/uMainform.h"
+#include "platform/core/Threads.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -551,7 +552,7 @@ void TErrorListFMX::SendData()
     auto onWindow = [this](std::function<void(TErrorListFMX *)> f) {
         QMetaObject::invokeMethod(this, [this, f] { f(this); }, Qt::QueuedConnection);
     };
-    m_task = QtConcurrent::run([=, this] {
+    m_task = QtConcurrent::run(&trv::peerThreads(), [=, this] {
         QString zipError = copied ? QString() : copyError;
         bool zipped = false;
         if (copied) {

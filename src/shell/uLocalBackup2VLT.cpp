@@ -13,6 +13,7 @@
 #include "platform/log/Log.h"
 #include "platform/remote/RemoteConnection.h"
 #include "shell/DSClientClassesKVCloud.h"
+#include "platform/core/Threads.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -368,7 +369,7 @@ void TLocalBackup2VLT::LocalBackup2VLT(const QString &AProject, bool AForceSend,
     const TBackupSnapshot s = Snapshot(AProject, AForceSend);
     QPointer<QObject> guard(context);
     ++g_running;
-    (void)QtConcurrent::run([s, guard, done = std::move(done)] {
+    (void)QtConcurrent::run(&trv::peerThreads(), [s, guard, done = std::move(done)] {
         TOutcome outcome = TOutcome::Failed;
         try {
             outcome = Run(s);

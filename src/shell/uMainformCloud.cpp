@@ -20,6 +20,7 @@
 #include "shell/uCheck4Updates.h"
 #include "shell/uLocalBackup2VLT.h"
 #include "shell/uSplashScreen.h"
+#include "platform/core/Threads.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,7 +74,7 @@ void TMainform::startResend()
     if (places.retryList.isEmpty() || !QFileInfo::exists(places.retryList))
         return;
     // The window goes on at once; the task reports to the log only.
-    (void)QtConcurrent::run([places] { TLocalBackup2VLT::ResendRetryList(places); });
+    (void)QtConcurrent::run(&trv::peerThreads(), [places] { TLocalBackup2VLT::ResendRetryList(places); });
 }
 
 namespace {

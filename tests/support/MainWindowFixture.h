@@ -27,7 +27,6 @@
 #include <QListWidget>
 #include <QSqlDatabase>
 #include <QStackedWidget>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -100,7 +99,7 @@ protected:
             BeforeFormCreate(*main);
         main->FormCreate();
         // The start-up's background work (the internet check) ends here.
-        waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000);
+        backgroundTasksEnded(5000);
         QCoreApplication::processEvents();
         return *main;
     }

@@ -1,11 +1,14 @@
 #include "support/TestSupport.h"
 #include "platform/core/LocalTimeZone.h"
+#include "platform/core/Threads.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
+#include <QThreadPool>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -146,9 +149,46 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
     return true;
 }
 
+bool backgroundTasksEnded(int timeoutMs)
+{
+    return waitFor(
+        [] {
+            return QThreadPool::globalInstance()->activeThreadCount() == 0
+                && trv::peerThreads().activeThreadCount() == 0;
+        },
+        timeoutMs);
+}
+
 void settle(int ms)
 {
     waitFor([] { return false; }, ms);
+}
+
+ChildRun runCaseInChild(const QString &testName, const QStringList &environment, int timeoutMs)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &setting : environment) {
+        const qsizetype eq = setting.indexOf(QLatin1Char('='));
+        env.insert(setting.left(eq), setting.mid(eq + 1));
+    }
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ChildRun run;
+    QElapsedTimer took;
+    took.start();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testName});
+    if (!child.waitForStarted(10000))
+        return run;
+    run.ended = waitFor([&] { return child.state() == QProcess::NotRunning; }, timeoutMs);
+    run.ms = took.elapsed();
+    if (!run.ended) {
+        child.kill();
+        child.waitForFinished(5000);
+    } else if (child.exitStatus() == QProcess::NormalExit) {
+        run.exitCode = child.exitCode();
+    }
+    return run;
 }
 
 quint16 unusedPort()

@@ -108,9 +108,24 @@ private:
 
 // Runs the event loop until pred() is true or timeoutMs passes.
 bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
+// Runs the event loop until no background task runs, on the global pool
+// or on the peers' threads, or timeoutMs passes; true when none runs.
+bool backgroundTasksEnded(int timeoutMs = 5000);
 // Runs the event loop for ms (wall time), so that what is on its way
 // arrives: for checks that something does not happen.
 void settle(int ms = 100);
+
+// This test program started again on its one case `testName` ("Suite.Case"),
+// with `environment` ("NAME=value") added to ours and its standard error
+// going where ours goes: for a case that is a whole program's life, its end
+// included. The event loop runs while it does (a fake peer of the parent
+// answers meanwhile); a child still running after timeoutMs is killed.
+struct ChildRun {
+    bool ended = false;
+    int exitCode = -1;
+    qint64 ms = 0; // from its start until it ended (or was killed)
+};
+ChildRun runCaseInChild(const QString &testName, const QStringList &environment, int timeoutMs);
 
 // A loopback TCP port nothing listens on, kept so for the rest of the test
 // program (a connection to it is refused); 0 if none could be had.

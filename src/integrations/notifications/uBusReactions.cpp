@@ -13,6 +13,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/SmtpMail.h"
 #include "shell/MainNavigation.h"
+#include "platform/core/Threads.h"
 
 #include <QDir>
 #include <QFile>
@@ -642,7 +643,7 @@ void TBusReactions::btnSendEmailClick()
     m_sending = true;
     m_abort = false;
     btnSendEmail->setEnabled(false);
-    m_task = QtConcurrent::run([this, server, m] {
+    m_task = QtConcurrent::run(&trv::peerThreads(), [this, server, m] {
         const trv::net::SmtpResult r = trv::net::sendMail(server, m, &m_abort);
         // The form outlives the task (its destructor waits), and a call
         // still queued when it goes is dropped with it.

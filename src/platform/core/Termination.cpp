@@ -1,4 +1,5 @@
 #include "platform/core/Termination.h"
+#include "platform/core/Threads.h"
 #include "platform/log/Log.h"
 
 #include <QCoreApplication>
@@ -31,12 +32,22 @@ void onSignal(int)
     errno = saved;
 }
 
+// The peers' threads are waited for like the global pool, while the
+// application still hands their threads events.
+void waitForPeerThreads()
+{
+    peerThreads().waitForDone();
+}
+
 // A process whose application object goes is closing, however it got
 // there (a test program's end among them): the application's destructor
-// waits for the global pool, and the blocking network calls still under
-// way there give up at once instead of at their own deadline.
+// waits for the global pool and the peers' threads, and the blocking
+// network calls still under way there give up at once instead of at their
+// own deadline. (Post routines run last added first: closing is marked
+// before the wait.)
 void closingWithTheApplication()
 {
+    qAddPostRoutine(&waitForPeerThreads);
     qAddPostRoutine(&beginClosing);
 }
 Q_COREAPP_STARTUP_FUNCTION(closingWithTheApplication)
@@ -98,14 +109,15 @@ int endWithin(int rc, int ms)
     beginClosing();
     QElapsedTimer waited;
     waited.start();
-    QThreadPool *pool = QThreadPool::globalInstance();
-    if (!pool->waitForDone(qMax(0, ms))) {
-        logError(QStringLiteral("Termination.endWithin"),
-                 QStringLiteral("%1 background task(s) still running after %2 ms; the program ends without them")
-                     .arg(pool->activeThreadCount())
-                     .arg(ms));
-        // The application object's destructor would wait for them.
-        ::_exit(rc);
+    for (QThreadPool *pool : {QThreadPool::globalInstance(), &peerThreads()}) {
+        if (!pool->waitForDone(int(qMax<qint64>(0, ms - waited.elapsed())))) {
+            logError(QStringLiteral("Termination.endWithin"),
+                     QStringLiteral("%1 background task(s) still running after %2 ms; the program ends without them")
+                         .arg(pool->activeThreadCount())
+                         .arg(ms));
+            // The application object's destructor would wait for them.
+            ::_exit(rc);
+        }
     }
     // Detached and touching nothing that a destructor frees: it ends the
     // process only if the rest of the way out stalls.

@@ -28,7 +28,8 @@ void closeBegins();
 qint64 msSinceCloseBegan();
 
 // The last step of the main block, after its own saving is done: waits at
-// most `ms` for the background tasks of the global thread pool, then ends
+// most `ms` for the background tasks of the global thread pool and the
+// peers' threads (trv::peerThreads), then ends
 // the process with rc. A task still running then is logged and left
 // behind (the process ends without it: nothing of the project is in its
 // hands). A watchdog also ends the process with rc should the destructors

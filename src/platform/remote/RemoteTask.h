@@ -5,6 +5,7 @@
 // widget or bus link. If the context is gone when the work ends, the
 // outcome is dropped.
 #include "platform/remote/RemoteError.h"
+#include "platform/core/Threads.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -29,7 +30,7 @@ template <class R>
 void runRemote(QObject *context, std::function<R()> work, std::function<void(const Outcome<R> &)> done)
 {
     QPointer<QObject> guard(context);
-    (void)QtConcurrent::run([guard, work = std::move(work), done = std::move(done)]() {
+    (void)QtConcurrent::run(&trv::peerThreads(), [guard, work = std::move(work), done = std::move(done)]() {
         Outcome<R> out;
         try {
             out.value = work();

@@ -7,8 +7,6 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QProcess>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QElapsedTimer>
@@ -168,26 +166,13 @@ TEST(HttpGet, AProgramEndsAtOnceWhileABackgroundRequestWaits)
     FakeHttpServer web;
     ASSERT_TRUE(web.listen());
     web.get(QStringLiteral("/never"), HttpAnswer::silent());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TRV_BLOCKING_REQUEST_URL"), web.url(QStringLiteral("/never")).toString());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer took;
-    took.start();
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=HttpGet.AProgramEndsAtOnceWhileABackgroundRequestWaits")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool ended = waitFor([&] { return child.state() == QProcess::NotRunning; }, 30000);
-    const qint64 ms = took.elapsed();
-    if (!ended) {
-        child.kill();
-        child.waitForFinished(5000);
-    }
+    const trv::test::ChildRun child = trv::test::runCaseInChild(
+        QStringLiteral("HttpGet.AProgramEndsAtOnceWhileABackgroundRequestWaits"),
+        {QStringLiteral("TRV_BLOCKING_REQUEST_URL=") + web.url(QStringLiteral("/never")).toString()}, 30000);
     EXPECT_EQ(web.requestCount(QStringLiteral("/never")), 1);
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(child.exitCode(), 0);
+    ASSERT_TRUE(child.ended) << "the child still ran after 30 s";
+    EXPECT_EQ(child.exitCode, 0);
     // The request's own deadline is 20 s; the program's start and end take
     // a few hundred ms.
-    EXPECT_LT(ms, 10000);
+    EXPECT_LT(child.ms, 10000);
 }

@@ -10,11 +10,11 @@
 #include "support/BoundedCall.h"
 #include "support/TestSupport.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonObject>
-#include <QProcess>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -250,27 +250,14 @@ TEST(RemoteCallDeadline, AProgramEndsAtOnceWhileABackgroundCallWaits)
     trv::fake::FakeHttpServer web;
     ASSERT_TRUE(web.listen());
     web.setDefaultAnswer(trv::fake::HttpAnswer::silent());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TRV_SILENT_SERVER_PORT"), QString::number(web.port()));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer took;
-    took.start();
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=RemoteCallDeadline.AProgramEndsAtOnceWhileABackgroundCallWaits")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool ended = trv::test::waitFor([&] { return child.state() == QProcess::NotRunning; }, 30000);
-    const qint64 ms = took.elapsed();
-    if (!ended) {
-        child.kill();
-        child.waitForFinished(5000);
-    }
+    const trv::test::ChildRun child = trv::test::runCaseInChild(
+        QStringLiteral("RemoteCallDeadline.AProgramEndsAtOnceWhileABackgroundCallWaits"),
+        {QStringLiteral("TRV_SILENT_SERVER_PORT=") + QString::number(web.port())}, 30000);
     EXPECT_EQ(web.requestCount(), 1);
-    ASSERT_TRUE(ended) << "the child still ran after 30 s";
-    EXPECT_EQ(child.exitCode(), 0);
+    ASSERT_TRUE(child.ended) << "the child still ran after 30 s";
+    EXPECT_EQ(child.exitCode, 0);
     // The program's start and end take a few hundred ms.
-    EXPECT_LT(ms, 10000);
+    EXPECT_LT(child.ms, 10000);
 }
 
 TEST_F(RemoteCallTest, OpeningAServerThatNeverAnswersEndsWithinTheConnectTimeOut)
@@ -332,6 +319,45 @@ TEST_F(RemoteCallTest, BackgroundCallsHandTheirOutcomeToTheWindowThread)
     EXPECT_EQ(got->kind, RemoteError::Kind::Timeout);
     EXPECT_EQ(got->errorClass, QStringLiteral("ERemoteTimeout"));
     EXPECT_GE(ticks, 5);
+}
+
+// Calls that wait for a server leave Qt's own threads free: the window
+// thread's drawing hands parts of an image's conversion to the global pool
+// and waits for them, and it froze for as long as waiting calls filled
+// that pool.
+TEST(RemoteCallDeadline, WaitingCallsLeaveTheWindowsDrawingFree)
+{
+    trv::fake::FakeHttpServer web;
+    ASSERT_TRUE(web.listen());
+    web.setDefaultAnswer(trv::fake::HttpAnswer::silent());
+    Endpoint ep;
+    ep.host = QStringLiteral("127.0.0.1");
+    ep.port = web.port();
+    ep.readTimeoutMs = 8000;
+    QObject context;
+    // As many as the global pool has threads: enough to fill it.
+    const int calls = QThreadPool::globalInstance()->maxThreadCount();
+    int ended = 0;
+    for (int i = 0; i < calls; ++i)
+        runRemote<int>(
+            &context,
+            [ep] {
+                makeTransport(ep.protocol)->call(ep, QStringLiteral("TTest"), QStringLiteral("Echo"), {});
+                return 0;
+            },
+            [&ended](const Outcome<int> &) { ++ended; });
+    ASSERT_TRUE(trv::test::waitFor([&] { return web.requestCount() >= calls; }, 4000)) << web.requestCount();
+
+    QImage picture(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::darkGreen);
+    QElapsedTimer took;
+    took.start();
+    const QImage converted = picture.convertToFormat(QImage::Format_RGB888);
+    EXPECT_LT(took.elapsed(), 1000) << "the drawing waited behind the calls";
+    EXPECT_EQ(converted.pixelColor(10, 10), QColor(Qt::darkGreen));
+
+    web.dropConnections();
+    EXPECT_TRUE(trv::test::waitFor([&] { return ended == calls; }, 10000)) << ended << " of " << calls;
 }
 
 TEST_F(RemoteCallTest, ConcurrentThreadsEachUseTheirOwnConnection)

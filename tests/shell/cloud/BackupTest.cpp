@@ -221,7 +221,7 @@ TEST_F(Backup, TheNextStartSendsTheRetryListAndEmptiesIt)
     trv::test::LogCapture log;
     main->show();
     ASSERT_TRUE(trv::test::waitFor([&] { return cloud.backups.size() == 2; }, 30000));
-    ASSERT_TRUE(trv::test::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000));
+    ASSERT_TRUE(trv::test::backgroundTasksEnded(10000));
     EXPECT_TRUE(cloud.backups.contains(guid()));
     EXPECT_TRUE(cloud.backups.contains(trv::test::kGuidA));
     EXPECT_EQ(retryLines(), QStringList{QStringLiteral("not a project")});

@@ -53,7 +53,7 @@ protected:
     {
         cloud.dropHeld();
         cloud.silentMethods.clear();
-        EXPECT_TRUE(trv::test::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 20000));
+        EXPECT_TRUE(trv::test::backgroundTasksEnded(20000));
     }
     std::vector<std::shared_ptr<trv::ManualClock>> clocks;
     static QString villa() { return data() + QStringLiteral("Villa"); }

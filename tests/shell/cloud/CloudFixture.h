@@ -24,7 +24,7 @@ protected:
     void TearDown() override
     {
         // No backup of this test may still be on its way.
-        trv::test::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 20000);
+        trv::test::backgroundTasksEnded(20000);
         QCoreApplication::processEvents();
         MainWindowFixture::TearDown();
     }

@@ -517,7 +517,7 @@ TEST_F(OpenProject, TheDataModuleLeftForLaterIsMadeWhenFirstNeeded)
         // Made once: later needs find the same instance.
         EXPECT_EQ(SharedDataModule(), dm.get());
         EXPECT_EQ(made, 1);
-        trv::test::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000);
+        trv::test::backgroundTasksEnded(5000);
     }
     MakeSharedDataModuleOnFirstNeed(nullptr);
     TKVSXEAppIniSettings::SetAuto(true);
@@ -535,7 +535,7 @@ TEST_F(OpenProject, TheStartsNetworkChecksGoOnceTheWindowIsPainted)
     for (const Case c : {Case{"window shown", true}, Case{"window never painted", false}}) {
         SCOPED_TRACE(c.name);
         main.reset();
-        trv::test::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000);
+        trv::test::backgroundTasksEnded(5000);
         const int updatesBefore = quietWeb.requestCount(QStringLiteral("/release"));
         const int checksBefore = quietWeb.requestCount(QStringLiteral("/"));
         trv::shell::SetNetworkChecksAfterFirstPaint(true);
@@ -555,12 +555,12 @@ TEST_F(OpenProject, TheStartsNetworkChecksGoOnceTheWindowIsPainted)
                     && quietWeb.requestCount(QStringLiteral("/")) > checksBefore;
             },
             5000));
-        trv::test::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000);
+        trv::test::backgroundTasksEnded(5000);
         const int updates = quietWeb.requestCount(QStringLiteral("/release"));
         const int checks = quietWeb.requestCount(QStringLiteral("/"));
         // Past the moment the unpainted window's checks go: none goes again.
         trv::test::waitFor([] { return false; }, 1200);
-        trv::test::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000);
+        trv::test::backgroundTasksEnded(5000);
         EXPECT_EQ(quietWeb.requestCount(QStringLiteral("/release")), updates);
         EXPECT_EQ(quietWeb.requestCount(QStringLiteral("/")), checks);
         trv::shell::SetNetworkChecksAfterFirstPaint(false);

@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QThreadPool>
 
 namespace {
 
@@ -48,7 +47,7 @@ protected:
     // Until the check's background work is over and its outcome shown.
     void waitForCheck()
     {
-        ASSERT_TRUE(waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000));
+        ASSERT_TRUE(backgroundTasksEnded(5000));
         settle(50);
     }
     QStringList labels() const
