@@ -29,12 +29,12 @@ qint64 msSinceCloseBegan();
 
 // The last step of the main block, after its own saving is done: waits at
 // most `ms` for the background tasks of the global thread pool and the
-// peers' threads (trv::peerThreads), then ends
-// the process with rc. A task still running then is logged and left
-// behind (the process ends without it: nothing of the project is in its
-// hands). A watchdog also ends the process with rc should the destructors
-// after this (libraries' exit handlers) not be done by the end of those
-// `ms` (or within kLeastExitMs, when the tasks took them all).
+// peers' threads (trv::peerThreads), then ends the process with rc. A task
+// still running then is logged and left behind (the process ends without
+// it: nothing of the project is in its hands). A watchdog also ends the
+// process with rc should the destructors after this (libraries' exit
+// handlers) not be done by the end of those `ms` (or within kLeastExitMs,
+// when the tasks took them all).
 // Returns rc when everything finished in time, for `return` from main.
 inline constexpr int kLeastExitMs = 100;
 int endWithin(int rc, int ms);
