@@ -500,7 +500,7 @@ private:
     std::vector<std::function<void()>> m_afterCommit;
     QStringList m_refusedTables; // of the rows the group's tables refused
     TRefusedRow m_refusedRow = TRefusedRow::UndoesTheGroup;
-    // The table datasets' write counts when the transaction began.
+    // The table datasets' applies when the transaction began.
     std::vector<std::pair<trv::DataSet *, quint64>> m_writesBefore;
 };
 

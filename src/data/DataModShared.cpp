@@ -95,6 +95,7 @@ public:
                                                 const std::vector<trv::UpdateRecord> &records) override
     {
         const quint64 before = tableWrites().value(m_table);
+        ++m_attempts;
         std::vector<trv::UpdateResult> r;
         try {
             r = m_inner->applyUpdates(fields, keyField, records);
@@ -115,12 +116,16 @@ public:
     }
     bool newerElsewhere() const { return tableWrites().value(m_table) != m_seen; }
     quint64 writes() const { return tableWrites().value(m_table); }
+    // The applies sent through this dataset, stored or refused: what a
+    // group of writes tried to write.
+    quint64 attempts() const { return m_attempts; }
 
 private:
     std::shared_ptr<trv::DataProvider> m_inner;
     QString m_database;
     QString m_table; // database file + table
     quint64 m_seen = 0;
+    quint64 m_attempts = 0;
 };
 
 } // namespace
@@ -161,7 +166,7 @@ TStoreTogether::TStoreTogether(TDataModuleKVS &dm, TRefusedRow refused)
         return;
     for (trv::DataSet *ds : dm.TableDataSets())
         if (const auto *tracked = dynamic_cast<const TWriteTrackingProvider *>(ds->provider().get()))
-            m_writesBefore.emplace_back(ds, tracked->writes());
+            m_writesBefore.emplace_back(ds, tracked->attempts());
     try {
         db->startTransaction();
         m_db = db;
@@ -273,14 +278,17 @@ bool TStoreTogether::Commit()
 
 QStringList TStoreTogether::undo()
 {
-    // The rows the open tables took as stored are not, and the refused ones
-    // wait no longer: they read the table again, so that they show (and
-    // later store) what the database holds.
+    // The rows the tables of the group took as stored are not, and the
+    // group's refused ones wait no longer: those tables read their rows
+    // again, so that they show (and later store) what the database holds.
+    // A table the group did not write keeps what it holds: a row kept
+    // pending to go with its next save, or a row in edit, is not the
+    // group's to drop.
     bool members = false;
     QStringList undone;
     for (const auto &[ds, before] : m_writesBefore) {
         const auto *tracked = dynamic_cast<const TWriteTrackingProvider *>(ds->provider().get());
-        if (!tracked || !ds->active() || (tracked->writes() == before && ds->changeCount() == 0))
+        if (!tracked || !ds->active() || tracked->attempts() == before)
             continue;
         undone << ds->name().mid(ds->name().startsWith(QLatin1String("cds")) ? 3 : 0);
         try {

@@ -331,3 +331,62 @@ TEST_F(DataModFirebird, TheActionTableOpenedChangedAndClosedAThousandTimesHoldsN
     TOpenDataSets::SWCOpen();
     EXPECT_EQ(expected.differences(members, swc), QStringList());
 }
+
+// A group of writes that the database refuses undoes the tables it wrote and
+// nothing else: a row refused earlier on its own, kept pending to go with its
+// table's next save, and a row being edited in another table stay as they
+// were, and the user reads the group's refusal only.
+TEST_F(DataModFirebird, ARefusedGroupUndoesOnlyTheTablesItWrote)
+{
+    db().exec(QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'row refused'"));
+    for (const char *table : {"BUILDING", "PASSWD"})
+        db().exec(QStringLiteral("CREATE TRIGGER TEST_REFUSE_%1 FOR %1 BEFORE INSERT OR UPDATE AS BEGIN "
+                                 "IF (NEW.%2 = 'weigeren') THEN EXCEPTION TEST_REFUSED; END")
+                      .arg(QLatin1String(table), QLatin1String(table[0] == 'B' ? "BUILDING" : "USERNAME")));
+    dm->fdcLocal()->open(); // takes the triggers
+
+    trv::test::PromptScope prompts;
+    DataSet &building = *dm->cdsBuilding, &passwd = *dm->cdsPasswd, &floor = *dm->cdsFloor;
+    for (DataSet *ds : {&building, &passwd, &floor})
+        TOpenDataSets::OpenADataSet(ds);
+    floor.clearMasterSource();
+
+    // Refused on its own: told, and kept pending.
+    building.append();
+    building.fieldByName(QStringLiteral("BUILDING")).setValue(QStringLiteral("weigeren"));
+    building.post();
+    ASSERT_EQ(building.changeCount(), 1);
+    ASSERT_EQ(prompts->shown.size(), 1);
+    // Being edited, not posted.
+    ASSERT_FALSE(floor.isEmpty());
+    floor.edit();
+    const QString floorName = floor.fieldByName(QStringLiteral("FLOOR")).asString() + QStringLiteral(" (bewerkt)");
+    floor.fieldByName(QStringLiteral("FLOOR")).setValue(floorName);
+
+    const int users = count(QStringLiteral("SELECT COUNT(*) FROM PASSWD"));
+    bool stored = true;
+    {
+        TStoreTogether group(*dm);
+        passwd.append();
+        passwd.fieldByName(QStringLiteral("USERNAME")).setValue(QStringLiteral("nieuw"));
+        passwd.post();
+        passwd.append();
+        passwd.fieldByName(QStringLiteral("USERNAME")).setValue(QStringLiteral("weigeren"));
+        passwd.post();
+        stored = group.Commit();
+    }
+    EXPECT_FALSE(stored);
+    // The group's table shows what the database holds.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PASSWD")), users);
+    EXPECT_EQ(passwd.recordCount(), users);
+    EXPECT_EQ(passwd.changeCount(), 0);
+    // The others keep what they held.
+    EXPECT_EQ(building.changeCount(), 1);
+    EXPECT_TRUE(building.locate(QStringLiteral("BUILDING"), {QStringLiteral("weigeren")}));
+    EXPECT_EQ(floor.state(), trv::DataSetState::Edit);
+    EXPECT_EQ(floor.fieldByName(QStringLiteral("FLOOR")).asString(), floorName);
+    ASSERT_EQ(prompts->shown.size(), 2);
+    EXPECT_TRUE(prompts->shown.last().contains(QStringLiteral("row refused")));
+    floor.cancel();
+    building.cancelUpdates();
+}
