@@ -13,6 +13,8 @@
 //   ASSERT_TRUE(p.ok()) << p.error().toStdString();
 //   p.dm().cdsMembers ...; p.count("SELECT COUNT(*) FROM SWC");
 //   auto fresh = p.freshModule();   // a new instance reading the file
+//   trv::test::ProjectDataModule q(folder);  // the file copied into folder
+//                                            // (a small file system, say)
 #include "data/DataMod.h"
 #include "data/KVD_DSConnection.h"
 #include "data/TRV_TheLocations.h"
@@ -28,19 +30,27 @@ namespace trv::test {
 
 class ProjectDataModule {
 public:
-    ProjectDataModule()
+    explicit ProjectDataModule(const QString &folder = {})
     {
         if (!m_tdb.ok()) {
             m_error = m_tdb.error();
             return;
         }
         m_tdb.closeDb();
+        QString path = m_tdb.path();
+        if (!folder.isEmpty()) {
+            path = folder + QStringLiteral("project.fdb");
+            if (!QFile::copy(m_tdb.path(), path)) {
+                m_error = QStringLiteral("the project could not be copied to ") + folder;
+                return;
+            }
+        }
         m_dm.reset(TDataModuleKVS::CreateShared());
-        if (!ZavDSConnection::instance().Connect2LocalDataBase(QString(), m_tdb.path(), true)) {
+        if (!ZavDSConnection::instance().Connect2LocalDataBase(QString(), path, true)) {
             m_error = ZavDSConnection::instance().LastErrorMessage;
             return;
         }
-        ZavTheLocations::instance().ProjDir = m_tdb.folder();
+        ZavTheLocations::instance().ProjDir = folder.isEmpty() ? m_tdb.folder() : folder;
         m_ok = true;
     }
     ~ProjectDataModule()
@@ -71,6 +81,9 @@ public:
         return *m_check;
     }
     int count(const QString &sql) { return check().scalar(sql).toInt(); }
+    // Closes the test's own connection (with the program's, the last
+    // attachment: the engine then reads the file anew, as after a restart).
+    void closeCheck() { m_check.reset(); }
 
     // A new data-module instance with its own connection to the same file:
     // it sees only what reached the database.

@@ -11,6 +11,11 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <locale.h>
+#include <string.h>
 #include <utility>
 
 namespace trv::db {
@@ -52,9 +57,22 @@ QString errorText(const QSqlError &e)
 
 bool isDiskFull(const QString &errorText)
 {
-    return errorText.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
-           || errorText.contains(QLatin1String("Disk quota exceeded"), Qt::CaseInsensitive)
-           || errorText.contains(QLatin1String("There is not enough space on the disk"), Qt::CaseInsensitive);
+    // The engine hands the system's error over as its code (isc_arg_unix in
+    // the status); Qt's driver passes on only the status as the client
+    // library words it, where that code becomes the C library's text in the
+    // locale of this process (the embedded engine's) or of the server's
+    // process (English unless set otherwise). The codes are found again by
+    // asking the C library for the text of each, in both.
+    static const int fullCodes[] = {ENOSPC, EDQUOT};
+    static const locale_t plain = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    for (const int code : fullCodes) {
+        if (errorText.contains(QString::fromLocal8Bit(std::strerror(code)), Qt::CaseInsensitive))
+            return true;
+        if (plain && errorText.contains(QString::fromLocal8Bit(strerror_l(code, plain)), Qt::CaseInsensitive))
+            return true;
+    }
+    // A server on Windows: ERROR_DISK_FULL's text.
+    return errorText.contains(QLatin1String("There is not enough space on the disk"), Qt::CaseInsensitive);
 }
 
 bool isServerName(const QString &database)

@@ -67,8 +67,9 @@ private:
 
 // True when a database error's text says that the disk holding the database
 // (or its temporary files) is full: the engine's write error (SQLCODE -902,
-// isc_io_error on "write") with the system's "No space left on device"
-// (ENOSPC) or "Disk quota exceeded" (EDQUOT).
+// isc_io_error on "write") with the system's error no space left (ENOSPC)
+// or quota exceeded (EDQUOT), in whatever language the C library of the
+// engine's process words it.
 bool isDiskFull(const QString &errorText);
 
 class Database {
