@@ -144,7 +144,12 @@ QWidget *TfAQPCodes::buildCodePage()
         if (t.size() == kAQPCodeLength)
             confirmCode();
     });
-    connect(edCode, &QLineEdit::returnPressed, this, [this] { confirmCode(); });
+    // The fourth digit stores and sends the code already: the Enter after
+    // it confirms nothing new (one change, one burst on the bus).
+    connect(edCode, &QLineEdit::returnPressed, this, [this] {
+        if (edCode->isModified())
+            confirmCode();
+    });
     codeRow->addWidget(codeEntry);
     imgCodeFalse = label(page, QStringLiteral("imgCodeFalse"), QStringLiteral("!"), kCodeFalseHint);
     codeRow->addWidget(imgCodeFalse);
@@ -522,6 +527,7 @@ void TfAQPCodes::confirmCode()
     if (!m_page.Edit(ds, QStringLiteral("edCodeChange"),
                      [&] { ds->fieldByName(QStringLiteral("CODEDIGITS")).setAsString(enciphered); }))
         return;
+    edCode->setModified(false);
     TAQPCSett::SendCodeBlock0(line);
     lblEncryptionWarning->hide();
     if (trv::currentText(ds, QStringLiteral("CODENAME")).isEmpty())

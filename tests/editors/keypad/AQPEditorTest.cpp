@@ -143,6 +143,38 @@ TEST_F(AQPEditor, ATypedCodeIsStoredEncipheredAndSentAsBlockZero)
     EXPECT_EQ(c->lbCodes->item(1)->text(), QString());
 }
 
+// One change of a code, one burst: the fourth digit stores the code and
+// sends its block, the Enter that follows sends nothing more.
+TEST_F(AQPEditor, ACodeTypedAndConfirmedWithEnterIsSentOnce)
+{
+    TframeAQP *f = open();
+    ASSERT_NE(f, nullptr);
+    const struct { int line; const char *code; } cases[] = {{1, "1357"}, {2, "2468"}, {3, "9753"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.code);
+        TfAQPCodes *c = onCode(f, k.line);
+        const QString code = QString::fromLatin1(k.code);
+        type(c->edCode, code);
+        QTest::keyClick(c->edCode, Qt::Key_Return);
+        settle(150);
+        // Two digits a byte, the first in the low half; eight lines a code.
+        const auto digit = [&](int i) { return code.at(i).digitValue(); };
+        EXPECT_EQ(Written(), k1(digit(1) << 4 | digit(0), digit(3) << 4 | digit(2), 8 * k.line, 1));
+        EXPECT_EQ(TEnDeCryptString::DecodePWDEx(Stored(QStringLiteral("K1"), k.line, QStringLiteral("CODEDIGITS")).toString(),
+                                                TEnDeCryptString::DefaultKey),
+                  code);
+    }
+    // Enter on a code changed since: stored and sent, once.
+    TfAQPCodes *c = onCode(f, 1);
+    type(c->edCode, QStringLiteral("12"));
+    QTest::keyClicks(c->edCode, QStringLiteral("3"));
+    EXPECT_TRUE(Written().empty());
+    QTest::keyClick(c->edCode, Qt::Key_Return);
+    EXPECT_TRUE(Written().empty()); // three digits: refused
+    QTest::keyClicks(c->edCode, QStringLiteral("4"));
+    EXPECT_EQ(Written(), k1(33, 67, 8, 1));
+}
+
 TEST_F(AQPEditor, TheNameWarnsButIsStoredAndNotSent)
 {
     TframeAQP *f = open();
