@@ -698,7 +698,7 @@ trv::ReconcileAction TDataModuleKVS::cdsReconcileError(DataSet &ds, const trv::R
     // undone (the screen shows what the database holds) rather than tried
     // again, and shown again, with every later write.
     if (trv::db::isDiskFull(e.message)) {
-        TellDiskFull(ds.name().mid(ds.name().startsWith(QLatin1String("cds")) ? 3 : 0));
+        TellDiskFull(datamod::withoutCds(ds.name()));
         return trv::ReconcileAction::Cancel;
     }
     trv::prompts().message(e.message, trv::PromptKind::Error);

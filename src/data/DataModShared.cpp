@@ -194,7 +194,7 @@ bool TStoreTogether::NoteRefusal(const TDataModuleKVS &dm, const trv::DataSet &d
         return false;
     if (full)
         g->Fail();
-    const QString table = ds.name().mid(ds.name().startsWith(QLatin1String("cds")) ? 3 : 0);
+    const QString table = datamod::withoutCds(ds.name());
     if (!g->m_refusedTables.contains(table))
         g->m_refusedTables << table;
     if (g->m_refusal.isEmpty() || (full && !g->m_diskFull)) {
@@ -290,7 +290,7 @@ QStringList TStoreTogether::undo()
         const auto *tracked = dynamic_cast<const TWriteTrackingProvider *>(ds->provider().get());
         if (!tracked || !ds->active() || tracked->attempts() == before)
             continue;
-        undone << ds->name().mid(ds->name().startsWith(QLatin1String("cds")) ? 3 : 0);
+        undone << datamod::withoutCds(ds->name());
         try {
             if (ds->state() == trv::DataSetState::Edit || ds->state() == trv::DataSetState::Insert)
                 ds->cancel();

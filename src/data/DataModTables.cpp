@@ -644,6 +644,11 @@ const QList<TableDef> &tables()
     return t;
 }
 
+QString withoutCds(const QString &dataSetName)
+{
+    return dataSetName.startsWith(QLatin1String("cds")) ? dataSetName.mid(3) : dataSetName;
+}
+
 const TableDef *findTable(const QString &name)
 {
     for (const TableDef &d : tables())

@@ -107,6 +107,9 @@ struct TableDef {
 const QList<TableDef> &tables();
 // By table name, short name or dataset name (case-insensitive); nullptr when unknown.
 const TableDef *findTable(const QString &name);
+// A dataset's name without its "cds" (cdsMembers: Members), as messages
+// and lists of tables name it; other names as they are.
+QString withoutCds(const QString &dataSetName);
 
 // The facade's 66 short names in its own order.
 const QStringList &facadeOrder();

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QThreadPool>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
@@ -91,6 +92,23 @@ void beginClosing()
 bool closing()
 {
     return g_closing.load(std::memory_order_relaxed);
+}
+
+WaitEnd waitUnlessClosing(QEventLoop &loop, const std::function<bool()> &done, int timeoutMs,
+                          QEventLoop::ProcessEventsFlags flags)
+{
+    QTimer wake;
+    wake.start(kClosingPollMs);
+    QElapsedTimer since;
+    since.start();
+    while (!done()) {
+        if (closing())
+            return WaitEnd::Closing;
+        if (timeoutMs > 0 && since.elapsed() >= timeoutMs)
+            return WaitEnd::TimedOut;
+        loop.processEvents(flags | QEventLoop::WaitForMoreEvents);
+    }
+    return WaitEnd::Done;
 }
 
 void closeBegins()

@@ -4,6 +4,7 @@
 // for itself when it loads, unless a handler is in place already (and then
 // the program would no longer end on them): set ours before the first
 // database is opened.
+#include <QEventLoop>
 #include <functional>
 
 
@@ -20,6 +21,21 @@ void setTerminationHandler(std::function<void()> onTerminate);
 // "EAborted". Any thread may ask; beginClosing is for the main block.
 void beginClosing();
 bool closing();
+
+// A blocking call's wait for its peer: turns this thread's events through
+// loop until done() holds (Done), the program begins to close (Closing) or,
+// with timeoutMs > 0, that many milliseconds have passed (TimedOut); the
+// caller then aborts what it waits for. The checks run between the turns,
+// not from timer events: once the application object is being destroyed (a
+// program's end, which waits for the pool and marks the program closing
+// first) Qt hands no event to a pool thread any more, a reply's and a
+// timer's included, and loop.exec() would never return. A timer of its own
+// wakes the turns every kClosingPollMs, so a closing program is never held
+// by a slow or silent peer.
+inline constexpr int kClosingPollMs = 50;
+enum class WaitEnd { Done, Closing, TimedOut };
+WaitEnd waitUnlessClosing(QEventLoop &loop, const std::function<bool()> &done, int timeoutMs = 0,
+                          QEventLoop::ProcessEventsFlags flags = QEventLoop::WaitForMoreEvents);
 
 // The moment the window began to close (the first call counts); the
 // program's end is reckoned from it. Window thread.

@@ -14,6 +14,7 @@
 #include "platform/dataset/FieldDefs.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QVariant>
 #include <cstdlib>
 #include <deque>
@@ -235,7 +236,7 @@ struct DataSetTable {
     void resetCursors();
 
     // Builds the table of a dataset's open from rows handed one at a time
-    // (DataSet.cpp); the dataset is left as it is until it finishes.
+    // (DataSetOpen.cpp); the dataset is left as it is until it finishes.
     struct Loader;
     // Opens ds on its provider's rows, read into the new table as they come;
     // closeFirst: closes ds once they are all read (a reload), not before,
@@ -266,5 +267,10 @@ private:
 int compareFieldValues(FieldType t, const QVariant &a, const QVariant &b, bool caseInsensitive);
 // Compares two texts as QString::compare does (the sign of it).
 int compareTexts(const QString &a, const QString &b, bool caseInsensitive);
+// The names of a list of fields ("MemberID; ActionNr"), trimmed, empty ones left out.
+QStringList splitNames(const QString &names);
+// Internally calculated fields are kept with the rows: computes them for
+// each row of t through calc and stores them.
+void storeInternalCalc(DataSetTable &t, const std::function<void(QVariant *)> &calc);
 
 } // namespace trv

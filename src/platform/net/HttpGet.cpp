@@ -3,13 +3,11 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Termination.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 #include <memory>
 
 namespace trv::net {
@@ -46,20 +44,12 @@ void capBody(QNetworkReply *reply, QObject *context, qint64 limit, std::shared_p
 }
 
 // A blocking request runs on a background thread that the program waits
-// for at exit; once the program closes, nobody wants its answer. The wait
-// for the reply looks at that every kClosingPollMs and aborts, so a
-// closing program is never held by a slow or silent peer.
-constexpr int kClosingPollMs = 50;
-
+// for at exit; once the program closes, nobody wants its answer.
 enum class End { Normal, TimedOut, Closing };
 
-// Turns this thread's events until reply finishes, the whole request's
-// deadline passes or the program closes; aborts the reply in the last two
-// cases. The checks run between the turns, not from timer events: once the
-// application object is being destroyed (a test program's end, which
-// waits for the pool and marks the program closing first), Qt hands no
-// event to a pool thread any more, a reply's and a timer's included. The
-// timer here only wakes the turns.
+// Waits until reply finishes, the whole request's deadline passes or the
+// program closes (trv::waitUnlessClosing); aborts the reply in the last two
+// cases.
 End waitForReply(QNetworkReply *reply, QEventLoop &loop, int timeoutMs)
 {
     if (trv::closing())
@@ -68,25 +58,12 @@ End waitForReply(QNetworkReply *reply, QEventLoop &loop, int timeoutMs)
         return trv::closing() ? End::Closing : End::Normal;
     bool finished = false;
     QObject::connect(reply, &QNetworkReply::finished, &loop, [&finished] { finished = true; });
-    QTimer wake;
-    wake.start(kClosingPollMs);
-    QElapsedTimer since;
-    since.start();
-    End end = End::Normal;
-    while (!finished && !reply->isFinished()) {
-        if (trv::closing()) {
-            end = End::Closing;
-            break;
-        }
-        if (since.elapsed() >= qMax(1, timeoutMs)) {
-            end = End::TimedOut;
-            break;
-        }
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    if (end != End::Normal)
-        reply->abort();
-    return end;
+    const trv::WaitEnd w =
+        trv::waitUnlessClosing(loop, [&] { return finished || reply->isFinished(); }, qMax(1, timeoutMs));
+    if (w == trv::WaitEnd::Done)
+        return End::Normal;
+    reply->abort();
+    return w == trv::WaitEnd::Closing ? End::Closing : End::TimedOut;
 }
 
 HttpResult closingResult(const QUrl &url)

@@ -175,15 +175,7 @@ QJsonArray RestTransport::call(const Endpoint &ep, const QString &className, con
         overall = true;
         finish();
     });
-    QTimer closingPoll;
-    QObject::connect(&closingPoll, &QTimer::timeout, &loop, [&] {
-        if (phase != Phase::Done && trv::closing()) {
-            programClosing = true;
-            finish();
-        }
-    });
     whole.start(qMax(1, ep.totalTimeoutMs));
-    closingPoll.start(50);
     timer.start(qMax(1, ep.connectTimeoutMs));
     if (trv::closing())
         throw RemoteError(K::Timeout, place, QStringLiteral("the program is closing"));
@@ -191,23 +183,11 @@ QJsonArray RestTransport::call(const Endpoint &ep, const QString &className, con
     if (phase != Phase::Done) {
         // Bus words and the like hold back until the answer is in.
         NestedWait waiting;
-        // The loop is turned here rather than by exec(), and the program's
-        // end is looked at between the turns: once the application object
-        // is being destroyed (it waits for the pool, the program marked
-        // closing first) Qt hands no event to a pool thread any more, the
-        // timers' above included, and exec() would never return. The poll
-        // timer still wakes the turns.
-        while (phase != Phase::Done) {
-            if (trv::closing()) {
-                programClosing = true;
-                break;
-            }
-            loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-        }
+        programClosing = trv::waitUnlessClosing(loop, [&] { return phase == Phase::Done; }, 0,
+                                                QEventLoop::ExcludeUserInputEvents) == trv::WaitEnd::Closing;
     }
     timer.stop();
     whole.stop();
-    closingPoll.stop();
     const bool wasConnected = everConnected;
     socket.abort();
     if (programClosing)
