@@ -50,6 +50,7 @@ TBusSequence::~TBusSequence()
         m_state = State::Idle;
         m_timer->stop();
         QObject::disconnect(m_sentConn);
+    QObject::disconnect(m_heardConn);
         QWidget *key = m_pageKey;
         m_pageKey = nullptr;
         leavePage(key);
@@ -181,9 +182,20 @@ bool TBusSequence::Start(TFinished finished)
 void TBusSequence::begin()
 {
     m_state = State::Running;
-    if (m_link)
+    if (m_link) {
         m_sentConn = connect(m_link, &ZavBusConnection::wordSent, this, &TBusSequence::record);
+        m_heardBefore = m_link->unheardCount();
+        m_heardConn = connect(m_link, &ZavBusConnection::wordHeard, this, &TBusSequence::heard);
+    }
     runSteps();
+}
+
+void TBusSequence::heard()
+{
+    if (m_heardBefore > 0)
+        --m_heardBefore;
+    else
+        ++m_result.heard;
 }
 
 void TBusSequence::record(quint8 lsb, quint8 msb)
@@ -282,6 +294,8 @@ bool TBusSequence::runStep(const Step &s)
     const bool refused = scope && scope->Refused();
     scope.reset();
     m_inStep = false;
+    if (ok && m_link && m_link->linkOpen())
+        m_result.partEnds.push_back(int(m_result.sent.size()));
     if (!ok) {
         const bool down = !m_link || !m_link->linkOpen() || s.kind == Step::Batch;
         if (down)
@@ -365,6 +379,7 @@ void TBusSequence::finish(TEnd end, const QString &step, const Step *heldBack)
     m_inStep = false;
     m_timer->stop();
     QObject::disconnect(m_sentConn);
+    QObject::disconnect(m_heardConn);
     // What the module did not get waits on the to-synchronise list: every
     // step a down network link kept back, and the member a step could no
     // longer reach.

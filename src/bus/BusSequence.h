@@ -41,6 +41,9 @@
 //      .AwaitAnswer(2000)
 //      .Start([this](const TBusSequence::TResult &r) { ... r.end, r.sent ... });
 //
+// Its result also says which parts the bus gave back (partsHeard): a link
+// takes words before they go out, and the break is found a few parts later.
+//
 // The series ends at its last step, at Cancel(), at a step that fails, at a
 // link that is down (checked before every step; a link that drops during a
 // wait is found at the next step) and at an answer's time-out. The finished
@@ -88,7 +91,26 @@ public:
         int stepsDone = 0;          // steps that ran to their end
         int steps = 0;              // steps queued
         QString step;               // the name of the step it ended on (not for Completed)
+        // Words the link writes have only reached the bus once the bus gives
+        // them back. heard: the words of the series given back before it
+        // ended; partEnds: for each part (a Batch, Call or Program step that
+        // ran to its end with the link still open) how many words had gone
+        // out by its end.
+        int heard = 0;
+        std::vector<int> partEnds;
         bool linkFailed() const { return end == TEnd::LinkFailed; }
+        // The parts, from the first, whose every word the bus gave back:
+        // what a broken series tells the installer it got through.
+        int partsHeard() const
+        {
+            int n = 0;
+            for (int e : partEnds) {
+                if (e > heard)
+                    break;
+                ++n;
+            }
+            return n;
+        }
     };
     using TFinished = std::function<void(const TResult &)>;
 
@@ -152,6 +174,7 @@ private:
     void listHeldBack(const Step &s);
     QString currentMember() const;
     void record(quint8 lsb, quint8 msb);
+    void heard();
     void leavePage(QWidget *key);
     static void handOver(QWidget *key);
 
@@ -169,7 +192,8 @@ private:
     bool m_answered = false;
     bool m_running = false; // inside runSteps
     QWidget *m_pageKey = nullptr; // the page this series is queued on
-    QMetaObject::Connection m_sentConn;
+    QMetaObject::Connection m_sentConn, m_heardConn;
+    int m_heardBefore = 0; // words written before the series that the bus has still to give back
     bool m_bound = false;
     TMemberUse m_use = TMemberUse::Programs;
     QString m_member;

@@ -196,6 +196,13 @@ QString TModuleMemoryWriter::TBatch::LinkLostText() const
         .arg(b.total);
 }
 
+QString TModuleMemoryWriter::TBatch::NoLinkText()
+{
+    return QStringLiteral("Programmeren niet gestart: er is geen busverbinding. Er werd niets naar de module gestuurd.\r"
+                          "De member staat bij de te synchroniseren members. Programmeer de module opnieuw "
+                          "zodra de busverbinding terug is en wis de member daarna van die lijst.");
+}
+
 TModuleMemoryWriter::TBatch::~TBatch()
 {
     TBatchState &b = batchState();

@@ -127,6 +127,9 @@ public:
         // What the installer is told then: how far it came, and that the
         // member waits on the to-synchronise list.
         QString LinkLostText() const;
+        // What the installer is told when a module's programming found no
+        // link at all: nothing went out, and the member waits on the list.
+        static QString NoLinkText();
     };
 
     // One writer call. number: the record's number, or nullopt for a table

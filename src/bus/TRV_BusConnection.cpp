@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -164,6 +165,7 @@ void ZavBusConnection::openSerial(const QString &device)
     if (tcpConnected() || m_connecting)
         ResetConnection(false);
     m_serialIn.clear();
+    m_unheard.clear();
     QString text, detail;
     if (!OpenInterfacePort(*ComPort1, device, &text, &detail)) {
         trv::logError(QStringLiteral("ZavBusConnection.SetConnection/USB"), text + QStringLiteral(" (") + detail + QLatin1Char(')'));
@@ -255,6 +257,7 @@ void ZavBusConnection::ResetConnection(bool ShowMessage)
             trv::logException(QStringLiteral("ZavBusConnection.ResetConnection/USB"), e);
         }
         m_serialIn.clear();
+        m_unheard.clear();
         ComPort1AfterClose();
     } else {
         try {
@@ -267,6 +270,7 @@ void ZavBusConnection::ResetConnection(bool ShowMessage)
             trv::logException(QStringLiteral("ZavBusConnection.ResetConnection/TCP"), e);
         }
         m_tcpIn.clear();
+        m_unheard.clear();
         TCPClientDisconnected();
     }
     m_resetting = wasResetting;
@@ -309,6 +313,7 @@ void ZavBusConnection::onTcpConnected()
     m_connecting = false;
     m_connectTimer->stop();
     m_tcpIn.clear();
+    m_unheard.clear();
     // Single words, question and answer: do not hold them back to fill segments.
     TCPClient->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     TCPClientConnected();
@@ -420,9 +425,33 @@ void ZavBusConnection::onTcpReadyRead()
     const QByteArray data = TCPClient->readAll();
     m_tcpIn.append(data);
     TBusWord w;
-    while (m_tcpIn.next(w))
+    while (m_tcpIn.next(w)) {
+        hear(w);
         m_inbound.push_back(w);
+    }
     scheduleDispatch();
+}
+
+void ZavBusConnection::written(int lsb, int msb)
+{
+    m_unheard.push_back(TBusWord{std::uint8_t(lsb), std::uint8_t(msb)});
+    if (m_unheard.size() > kUnheardKept)
+        m_unheard.pop_front();
+    emit wordSent(quint8(lsb), quint8(msb));
+}
+
+void ZavBusConnection::hear(const TBusWord &w)
+{
+    // The bus gives our words back in order, between the words of others;
+    // one it lost (a collision) is passed over once a later one comes back.
+    const size_t look = std::min<size_t>(m_unheard.size(), kHeardLookAhead);
+    for (size_t i = 0; i < look; ++i) {
+        if (m_unheard[i] == w) {
+            m_unheard.erase(m_unheard.begin(), m_unheard.begin() + std::ptrdiff_t(i) + 1);
+            emit wordHeard(w.Lsb, w.Msb);
+            return;
+        }
+    }
 }
 
 void ZavBusConnection::onSerialReadyRead()
@@ -434,8 +463,10 @@ void ZavBusConnection::onSerialReadyRead()
         const auto step = m_serialIn.next(w);
         if (step == TSerialWordDecoder::Step::NeedMore)
             break;
-        if (step == TSerialWordDecoder::Step::Word)
+        if (step == TSerialWordDecoder::Step::Word) {
+            hear(w);
             m_inbound.push_back(w);
+        }
     }
     scheduleDispatch();
 }
@@ -580,7 +611,7 @@ bool ZavBusConnection::sendWord(int lsb, int msb, bool erase, QueueHint hint)
             trv::logError(QStringLiteral("BusConnection SendData TCP"), TCPClient->errorString());
             return false;
         }
-        emit wordSent(quint8(lsb), quint8(msb));
+        written(lsb, msb);
         return true;
     }
     if (comPortOpen()) {
@@ -589,7 +620,7 @@ bool ZavBusConnection::sendWord(int lsb, int msb, bool erase, QueueHint hint)
             trv::logError(QStringLiteral("BusConnection SendData COM"), ComPort1->errorString());
             return false;
         }
-        emit wordSent(quint8(lsb), quint8(msb));
+        written(lsb, msb);
         return true;
     }
     return false;

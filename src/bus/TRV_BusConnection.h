@@ -98,6 +98,8 @@ public:
     void LocalTranslateData();
     // Words received but not yet handed over.
     int inboundCount() const { return int(m_inbound.size()); }
+    // Words written on this link that the bus has not given back yet.
+    int unheardCount() const { return int(m_unheard.size()); }
 
     // Opens a serial port as the USB bus interface wants it: 9600 8N1, no
     // flow control, DTR and RTS off (a port that refuses the modem lines
@@ -193,6 +195,10 @@ signals:
     // The open link closed: lost (the peer vanished, the device went) or
     // reset. Screens that wait for answers end their work on it.
     void linkClosed();
+    // The bus gave back a word this link wrote (the bus repeats every word
+    // it carries to every interface): that word reached the bus. A word the
+    // link wrote is known to have gone out only then.
+    void wordHeard(quint8 lsb, quint8 msb);
 
 private:
     // How a word with MSB >= 240 sent while TCP is down finds its member.
@@ -228,6 +234,12 @@ private:
     void ComPort1AfterOpen();
     void ComPort1AfterClose();
     void dispatchInbound();
+    // A word went out on the open link: it waits to be heard back.
+    void written(int lsb, int msb);
+    // A received word: when it is one this link wrote, it reached the bus.
+    void hear(const TBusWord &w);
+    static constexpr size_t kUnheardKept = 1024;
+    static constexpr size_t kHeardLookAhead = 16;
     void scheduleDispatch();
     void sendPendingRequest();
 
@@ -238,6 +250,9 @@ private:
     TTcpWordDecoder m_tcpIn;
     TSerialWordDecoder m_serialIn;
     std::deque<TBusWord> m_inbound;
+    // Written, oldest first, not yet given back by the bus (bounded: a bus
+    // that gives nothing back keeps only the last ones).
+    std::deque<TBusWord> m_unheard;
     bool m_dispatching = false;
     bool m_continuationPosted = false;
     bool m_resumePosted = false; // words wait for a nested wait to end

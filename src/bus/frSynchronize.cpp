@@ -86,11 +86,16 @@ TframeSynchronize::TframeSynchronize(QWidget *owner) : QWidget(owner)
 
     auto *bar = new QHBoxLayout;
     btnRefresh = trv::ui::button(this, QStringLiteral("btnRefresh"), QStringLiteral("Refresh"));
+    // The same as "Wis Item" in the help picture's menu, where nobody finds
+    // it: a member whose data its editor sent again is taken off by hand.
+    btnWisItem = new trv::ui::WrappingButton(this, QStringLiteral("btnWisItem"), QStringLiteral("Wis van de lijst"),
+                                             QStringLiteral("Wis de geselecteerde member van de te synchroniseren members"));
     imgHelp = trv::ui::button(this, QStringLiteral("imgHelp"), QStringLiteral("?"), QStringLiteral("Help"));
     imgHelp->setFixedSize(28, 28);
     imgHelp->setFlat(true);
     imgHelp->setContextMenuPolicy(Qt::CustomContextMenu);
     bar->addWidget(btnRefresh);
+    bar->addWidget(btnWisItem);
     bar->addStretch(1);
     bar->addWidget(imgHelp);
     root->addLayout(bar);
@@ -138,6 +143,7 @@ TframeSynchronize::TframeSynchronize(QWidget *owner) : QWidget(owner)
     connect(imgHelp, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmHelp->popup(imgHelp->mapToGlobal(at)); });
     connect(mWisItem, &QAction::triggered, this, [this] { mWisItemClick(); });
+    connect(btnWisItem, &QPushButton::clicked, this, [this] { mWisItemClick(); });
     connect(lvMembers, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { lvMembersItemClick(i); });
     connect(lvMembers, &QListWidget::currentItemChanged, this, [this] { lvMembersChange(); });
 }

@@ -3,7 +3,8 @@
 // programming was sent while the network link was down (table TOSYNC,
 // shared cdsToSync), so that the installer can bring each module up to date
 // by uploading it (software to module) or reading it back (module to
-// software), and remove entries by hand ("Wis Item").
+// software), and remove entries by hand ("Wis van de lijst" beside Refresh,
+// or "Wis Item" in the help picture's menu).
 //
 // The list is rebuilt on every activation and refresh; it keeps no state of
 // its own. Only while its page is the one shown does it choose the selected
@@ -54,6 +55,7 @@ public:
     QPushButton *btnModToSoft = nullptr;
     QPushButton *btnSoftToMod = nullptr;
     QPushButton *btnRefresh = nullptr;
+    QPushButton *btnWisItem = nullptr;
     QPushButton *imgHelp = nullptr;
     QMenu *pmHelp = nullptr;
     QAction *mWisItem = nullptr;

@@ -19,7 +19,8 @@
 // down. Before the first word every settings value the member's procedure
 // sends is checked to fit a byte; the tables walked and SelDataSet are
 // restored afterwards. The member leaves the to-synchronise list only when
-// every word went out.
+// every word went out and its type has an upload: a member whose data only
+// its editor programs gets the parameters and stays listed.
 //
 // Made once by the main window (owner), shown modally without a nested
 // event loop for the member selected when it is shown.
@@ -79,6 +80,13 @@ public:
                               "Start opnieuw zodra de busverbinding terug is.");
     }
     static QString NoUploadText() { return QStringLiteral("Voor de geselecteerde module is deze functie niet actief"); }
+    // Said with it: where such a member's data is sent from, and that it
+    // stays listed until then.
+    static QString ProgramInEditorText()
+    {
+        return QStringLiteral("Programmeer deze module vanuit haar editor met \u21E9. De member blijft bij de te "
+                              "synchroniseren members tot haar gegevens in de module staan.");
+    }
     static QString ClockQuestion()
     {
         return QStringLiteral("Ben je zeker om de gegevens naar de module te sturen\r"

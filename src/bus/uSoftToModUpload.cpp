@@ -698,6 +698,7 @@ void TSoftToMod::UploadModule()
             return;
         }
         bool sentAll = true;
+        bool noUpload = false;
         {
             TUpload u(*dm, *bus, m_memberId);
             const TPartOne one = PartOne(u.version(), u.type());
@@ -719,13 +720,18 @@ void TSoftToMod::UploadModule()
             SetAnswerText(StartedText());
             SendPartOne(u, *dm, one, m_memberId);
             SendPartTwo(u, *dm, two);
-            if (one == TPartOne::None && two == TPartTwo::None)
-                trv::prompts().message(NoUploadText());
+            // Only the parameters go out for such a member: what its editor
+            // programs is still not in the module, so it stays listed.
+            noUpload = one == TPartOne::None && two == TPartTwo::None;
+            if (noUpload)
+                trv::prompts().message(NoUploadText() + QLatin1Char('\r') + ProgramInEditorText());
             u.parameters();
             sentAll = u.ok() && bus->linkOpen();
         }
         m_uploaded = sentAll;
-        if (sentAll) {
+        if (sentAll && noUpload) {
+            trv::logInfo(kUploadWhere + QStringLiteral(": %1 has no upload of its own; it stays to be synchronised").arg(m_memberId));
+        } else if (sentAll) {
             LeaveTheList(*dm, m_memberId);
         } else {
             // The member stays on the list; the dialog stays open with the reason.

@@ -269,8 +269,25 @@ TPresetResendOverlay::TPresetResendOverlay(QWidget *frame, QWidget *mainLayout)
     connect(btnrectAutoStartOk, &QPushButton::clicked, this, [this] { OkStep(); });
 }
 
+namespace {
+
+bool LinkUp()
+{
+    return dmBusConnection && dmBusConnection->linkOpen();
+}
+
+} // namespace
+
 void TPresetResendOverlay::ShowAutoStart(int preset)
 {
+    if (!LinkUp()) {
+        // Nothing went to the sensor: a countdown to "sending" would say
+        // otherwise. The preset's words waited for the link and listed the
+        // member.
+        trv::logInfo(QStringLiteral("TPresetResendOverlay.ShowAutoStart: no bus link; preset %1 not sent").arg(preset));
+        trv::prompts().message(NotSentText(), trv::PromptKind::Warning);
+        return;
+    }
     m_member = trv::currentText(SharedMembers(), QStringLiteral("MEMBERID"));
     m_preset = preset;
     pbAutoStart->setValue(5);
@@ -288,11 +305,17 @@ void TPresetResendOverlay::HideAutoStart()
 
 void TPresetResendOverlay::OkStep()
 {
-    if (Recall && m_preset > 0) {
+    const int preset = m_preset;
+    const bool up = LinkUp();
+    if (Recall && preset > 0 && up) {
         const ZavBusConnection::TMemberScope scope(dmBusConnection, m_member);
-        Recall(m_preset);
+        Recall(preset);
     }
     HideAutoStart();
+    if (Recall && preset > 0 && !up) {
+        trv::logInfo(QStringLiteral("TPresetResendOverlay.OkStep: the bus link went; preset %1 not started again").arg(preset));
+        trv::prompts().message(NotStartedText(), trv::PromptKind::Warning);
+    }
 }
 
 void TPresetResendOverlay::tick()

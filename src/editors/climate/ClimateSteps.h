@@ -158,11 +158,24 @@ private:
 class TPresetResendOverlay : public TEditorOverlay {
 public:
     TPresetResendOverlay(QWidget *frame, QWidget *mainLayout);
-    // Opens for the preset in force of the member shown.
+    // Opens for the preset in force of the member shown; without a bus link
+    // it tells the installer that nothing was sent instead.
     void ShowAutoStart(int preset);
     void HideAutoStart();
-    // "OK": Recall, then HideAutoStart.
+    // "OK": Recall, then HideAutoStart; a link that went meanwhile is told
+    // instead of a recall that cannot go out.
     void OkStep();
+    static QString NotSentText()
+    {
+        return QStringLiteral("De aangepaste preset werd niet naar de module gestuurd: er is geen busverbinding.\r"
+                              "De member staat bij de te synchroniseren members. Programmeer de module opnieuw "
+                              "zodra de busverbinding terug is en wis de member daarna van die lijst.");
+    }
+    static QString NotStartedText()
+    {
+        return QStringLiteral("De aangepaste preset werd niet opnieuw gestart: de busverbinding is weggevallen.\r"
+                              "Start de preset opnieuw zodra de busverbinding terug is.");
+    }
     // The member and the preset the notice is for (empty and 0 when closed).
     const QString &Member() const { return m_member; }
     int Preset() const { return m_preset; }

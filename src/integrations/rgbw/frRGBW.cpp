@@ -3,6 +3,7 @@
 #include "actions/MemberFamily.h"
 #include "bus/BusSequence.h"
 #include "bus/ModuleMemoryWriter.h"
+#include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "integrations/rgbw/DB2Mod_RGBW.h"
@@ -388,30 +389,29 @@ bool TframeRGBW::writeColours(const QString &memberId, bool scenes, int first)
     // ends: making one (a connection, the members read) for each record is
     // what held the window for seconds.
     auto batch = std::make_shared<std::optional<TModuleMemoryWriter::TBatch>>();
-    // The records the module got whole, before the link went (if it did).
-    auto whole = std::make_shared<int>(0);
     const int count = scenes ? kPaletteScenes : kColours;
     for (int n = first; n < count; ++n) {
         if (n > first)
             colourSeries->Wait(0);
         colourSeries->Program(
             memberId,
-            [memberId, n, scenes, batch, whole] {
+            [memberId, n, scenes, batch] {
                 if (!*batch)
                     batch->emplace();
                 if (scenes)
                     TDB2Mod_RGBWS::ProgramDB2Mod_RGBWS(memberId, n);
                 else
                     TDB2Mod_RGBWC::ProgramDB2Mod_RGBWC(memberId, n);
-                if (!(*batch)->LinkLost())
-                    ++*whole;
                 return true;
             },
             QStringLiteral("%1 %2").arg(scenes ? QStringLiteral("scene") : QStringLiteral("colour")).arg(n));
     }
     QPointer<TframeRGBW_Colors> colours(fRGBW_Colors);
     const int records = count - first;
-    const bool started = colourSeries->Start([where, what, colours, batch, whole, records, scenes](const TBusSequence::TResult &r) {
+    // A series started without a link sends nothing: that is what the
+    // installer hears, not a break after none of them.
+    const bool linkUp = dmBusConnection && dmBusConnection->linkOpen();
+    const bool started = colourSeries->Start([where, what, colours, batch, records, scenes, linkUp](const TBusSequence::TResult &r) {
         const bool lost = r.end == TBusSequence::TEnd::LinkFailed || (*batch && (*batch)->LinkLost());
         batch->reset();
         if (r.end != TBusSequence::TEnd::Completed)
@@ -424,25 +424,29 @@ bool TframeRGBW::writeColours(const QString &memberId, bool scenes, int first)
         // The project holds the new palette and the module part of it (or
         // none): the installer is told what to do. Nothing programs the
         // member by itself when the link is back, and the to-synchronise
-        // screen's upload has no part for this member type.
-        if (lost) {
-            if (scenes)
-                trv::prompts().message(
-                    QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 van de %2 sferen.\r"
-                                   "De member staat bij de te synchroniseren members. Programmeer de sferen opnieuw "
-                                   "zodra de busverbinding terug is en wis de member daarna van die lijst.")
-                        .arg(*whole)
-                        .arg(records),
-                    trv::PromptKind::Warning);
-            else
-                trv::prompts().message(
-                    QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 van de %2 kleuren.\r"
-                                   "De member staat bij de te synchroniseren members. Programmeer de kleuren opnieuw "
-                                   "zodra de busverbinding terug is en wis de member daarna van die lijst.")
-                        .arg(*whole)
-                        .arg(records),
-                    trv::PromptKind::Warning);
-        }
+        // screen's upload has no part for this member type. Only the
+        // records the bus gave back whole are counted: the link takes a few
+        // more before the break shows.
+        if (!lost)
+            return;
+        if (!linkUp)
+            trv::prompts().message(TModuleMemoryWriter::TBatch::NoLinkText(), trv::PromptKind::Warning);
+        else if (scenes)
+            trv::prompts().message(
+                QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 van de %2 sferen.\r"
+                               "De member staat bij de te synchroniseren members. Programmeer de sferen opnieuw "
+                               "zodra de busverbinding terug is en wis de member daarna van die lijst.")
+                    .arg(r.partsHeard())
+                    .arg(records),
+                trv::PromptKind::Warning);
+        else
+            trv::prompts().message(
+                QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 van de %2 kleuren.\r"
+                               "De member staat bij de te synchroniseren members. Programmeer de kleuren opnieuw "
+                               "zodra de busverbinding terug is en wis de member daarna van die lijst.")
+                    .arg(r.partsHeard())
+                    .arg(records),
+                trv::PromptKind::Warning);
     });
     if (!started) {
         batch->reset();

@@ -113,26 +113,51 @@ TEST_F(SyncList, NothingLeftToSynchroniseGoesHome)
     }
 }
 
+// Removal by hand: the button beside Refresh, in sight, and "Wis Item" in
+// the help picture's menu do the same.
 TEST_F(SyncList, WisItemRemovesTheSelectedMember)
 {
-    ZavCStuff::instance().SelectedMember = QStringLiteral("B");
-    frame->ActivateTheForm();
-    const int before = badgeUpdates;
-    // "Wis Item" sits in the help picture's menu.
-    ASSERT_TRUE(frame->pmHelp->actions().contains(frame->mWisItem));
-    EXPECT_EQ(frame->mWisItem->text(), QStringLiteral("Wis Item"));
-    frame->mWisItem->trigger();
-    EXPECT_EQ(toSyncInFile(), (QStringList{"A", "C"}));
-    EXPECT_EQ(listed(), (QStringList{"A | 1.5 (SWC_4)", "C | 2.7 (RTC_82)"}));
-    EXPECT_EQ(dm->cdsToSync->changeCount(), 0);
-    EXPECT_GT(badgeUpdates, before);
-    // The last one removed: home.
-    for (const char *id : {"A", "C"}) {
-        ZavCStuff::instance().SelectedMember = QString::fromUtf8(id);
-        frame->mWisItem->trigger();
+    const struct {
+        const char *name;
+        std::function<void()> remove;
+    } ways[] = {
+        {"the button beside Refresh", [&] {
+             ASSERT_NE(frame->btnWisItem, nullptr);
+             ASSERT_TRUE(frame->btnWisItem->isVisible());
+             EXPECT_EQ(frame->btnWisItem->text(), QStringLiteral("Wis van de lijst"));
+             frame->btnWisItem->click();
+         }},
+        {"the help picture's menu", [&] {
+             ASSERT_TRUE(frame->pmHelp->actions().contains(frame->mWisItem));
+             EXPECT_EQ(frame->mWisItem->text(), QStringLiteral("Wis Item"));
+             frame->mWisItem->trigger();
+         }},
+    };
+    frame->show();
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        project->check().exec(QStringLiteral("DELETE FROM TOSYNC"));
+        for (const char *id : {"A", "B", "C"})
+            project->check().exec(QStringLiteral("INSERT INTO TOSYNC (MEMBERID) VALUES (?)"), {QString::fromLatin1(id)});
+        dm->cdsToSync->refresh();
+        homes = 0;
+        ZavCStuff::instance().SelectedMember = QStringLiteral("B");
+        frame->ActivateTheForm();
+        const int before = badgeUpdates;
+        way.remove();
+        EXPECT_EQ(toSyncInFile(), (QStringList{"A", "C"}));
+        EXPECT_EQ(listed(), (QStringList{"A | 1.5 (SWC_4)", "C | 2.7 (RTC_82)"}));
+        EXPECT_EQ(dm->cdsToSync->changeCount(), 0);
+        EXPECT_GT(badgeUpdates, before);
+        // The last one removed: home.
+        for (const char *id : {"A", "C"}) {
+            ZavCStuff::instance().SelectedMember = QString::fromUtf8(id);
+            frame->ActivateTheForm();
+            way.remove();
+        }
+        EXPECT_TRUE(toSyncInFile().isEmpty());
+        EXPECT_EQ(homes, 1);
     }
-    EXPECT_TRUE(toSyncInFile().isEmpty());
-    EXPECT_EQ(homes, 1);
 }
 
 TEST_F(SyncList, RefusedRemovalStaysPendingAndLogged)

@@ -209,16 +209,41 @@ TEST_F(UploadPaths, KeypadsOwnUploadLeavesSelDataSetAsItWas)
     EXPECT_FALSE(toSyncInFile().contains(QStringLiteral("M")));
 }
 
-TEST_F(UploadPaths, MemberTypeWithoutUploadGetsTheParametersAndAMessage)
+// Only the parameters go out for a member type without an upload of its
+// own: its colours, presets or parts are still not in the module, so it
+// stays on the list and the installer hears where they are programmed.
+TEST_F(UploadPaths, MemberTypeWithoutUploadGetsTheParametersAMessageAndStaysListed)
 {
-    ASSERT_TRUE(project->check().exec(QStringLiteral("UPDATE MEMBERS SET MEMBERTYPE = 28, \"VERSION\" = 'CJ8_101' WHERE MEMBERID = 'M'")));
-    dm->cdsMembers->refresh();
+    const struct {
+        const char *name;
+        int type;
+        const char *version;
+        int firmware;
+    } cases[] = {
+        {"a display", 28, "CJ8_101", 101},
+        {"an RGBW controller", 121, "RGBW_1", 1},
+        {"an air-conditioning interface", 34, "HVQ_30", 30},
+    };
     ASSERT_TRUE(connectTcp());
-    module(2, 17, 101);
-    auto dlg = start(QStringLiteral("M"));
-    ASSERT_TRUE(waitFor([&] { return dlg->Succeedded(); }));
-    EXPECT_EQ(prompts->shown, QStringList{TSoftToMod::NoUploadText()});
-    EXPECT_EQ(sent(2 + 3), (TWords{{15, 0xE0}, {17, 0xD2}, {17, 242}, {0, 0}, {0, 0}}));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(project->check().exec(QStringLiteral("UPDATE MEMBERS SET MEMBERTYPE = ?, \"VERSION\" = ? WHERE MEMBERID = 'M'"),
+                                          {c.type, QString::fromLatin1(c.version)}));
+        dm->cdsMembers->refresh();
+        bus.modules().clear();
+        module(2, 17, c.firmware);
+        prompts->shown.clear();
+        sent(0);
+        auto dlg = start(QStringLiteral("M"));
+        ASSERT_TRUE(waitFor([&] { return dlg->Succeedded(); }));
+        ASSERT_EQ(prompts->shown.size(), 1);
+        EXPECT_TRUE(prompts->shown[0].startsWith(TSoftToMod::NoUploadText())) << prompts->shown[0].toStdString();
+        EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("editor met \u21E9"))) << prompts->shown[0].toStdString();
+        EXPECT_EQ(sent(2 + 3), (TWords{{15, 0xE0}, {17, 0xD2}, {17, 242}, {0, 0}, {0, 0}}));
+        EXPECT_EQ(toSyncInFile(), (QStringList{"M", "C", "K"}));
+        EXPECT_EQ(dm->cdsToSync->recordCount(), 3);
+        dlg.reset();
+    }
 }
 
 TEST_F(UploadPaths, UploadedMemberLeavesTheListAtOnce)

@@ -432,6 +432,64 @@ TEST_F(HVQEditor, ThePresetInForceIsResentAfterFiveTicks)
     EXPECT_FALSE(f->rectAutoStart->isVisible());
 }
 
+// The preset in force changed without a link, or the link cut during the
+// wait before its re-start: the installer hears what did not go out instead
+// of a countdown that closes quietly.
+TEST_F(HVQEditor, APresetChangedWithoutALinkSaysWhatWasNotSent)
+{
+    const struct {
+        const char *name;
+        bool downBefore;  // the link is down when the preset changes
+        qint64 cutAfter;  // else: the link is cut this long into the wait
+        QString told;
+        bool listed;
+    } cases[] = {
+        {"down before the change", true, 0, climate::TPresetResendOverlay::NotSentText(), true},
+        {"cut 1.5 s into the wait", false, 1500, climate::TPresetResendOverlay::NotStartedText(), false},
+    };
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    f->imgAddPreset->click();
+    ASSERT_TRUE(shown(f->rectPreset[2]));
+    f->CurrentPreset = 3;
+    f->tcMain->setCurrentWidget(f->tiSettings);
+    int mode = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!link->tcpConnected()) {
+            link->SetConnection(QStringLiteral("127.0.0.1"), bus.tcpPort(), QStringLiteral("back"), false);
+            ASSERT_TRUE(waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 5000));
+        }
+        Db().exec(QStringLiteral("DELETE FROM TOSYNC"));
+        TOpenDataSets::ToSyncOpen();
+        Written();
+        prompts->shown.clear();
+        if (c.downBefore) {
+            link->ResetConnection(false);
+            ASSERT_TRUE(waitFor([&] { return !link->tcpConnected() && bus.tcpClientCount() == 0; }));
+        }
+        f->cmModePreset[2]->setCurrentIndex(++mode);
+        if (!c.downBefore) {
+            ASSERT_TRUE(f->rectAutoStart->isVisible());
+            Advance(c.cutAfter);
+            bus.closeClients();
+            ASSERT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 3000));
+            bus.clearReceived();
+            Advance(5000 - c.cutAfter);
+        }
+        EXPECT_FALSE(f->rectAutoStart->isVisible());
+        EXPECT_TRUE(f->loMain->isEnabled());
+        EXPECT_TRUE(bus.receivedPairs().empty());
+        ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join('\n').toStdString();
+        EXPECT_EQ(prompts->shown[0], c.told);
+        const auto listed = [&] { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'H'")).toInt() > 0; };
+        if (c.listed)
+            EXPECT_TRUE(waitFor(listed, 3000));
+        else
+            EXPECT_FALSE(listed());
+    }
+}
+
 TEST_F(HVQEditor, EachPresetIsRecalledByItsCode)
 {
     TframeHVQ *f = OpenHVQ();

@@ -317,6 +317,11 @@ bool FakeBus::countWord()
         QMetaObject::invokeMethod(
             this,
             [this] {
+                // What the bus carried before the drop it gave back at once;
+                // only the words after it are lost.
+                for (auto &c : m_clients)
+                    if (c.socket)
+                        c.socket->flush();
                 closeClients();
                 // A half-sent programming step or question is abandoned.
                 m_progStep = 0;

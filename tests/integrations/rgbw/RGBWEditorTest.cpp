@@ -134,7 +134,7 @@ TEST_F(RGBWEditor, ALinkThatDropsEndsTheColoursAndTakesThePanelAway)
     EXPECT_LT(written - taken, 216);
     // The project keeps the new palette: the installer hears how far the
     // module got, and the member waits to be synchronised.
-    const int whole = (written - taken) / 6; // a colour: two programming steps of three words
+    const int whole = int(bus.receivedPairs().size()) / 6; // a colour: two programming steps of three words
     ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join('\n').toStdString();
     EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("weggevallen na %1 van de 36 kleuren").arg(whole)))
         << prompts->shown[0].toStdString();
@@ -153,6 +153,44 @@ TEST_F(RGBWEditor, ALinkThatDropsEndsTheColoursAndTakesThePanelAway)
         << "a module was programmed by itself";
 }
 
+// The bus drops the link part of the way through the colours: the link has
+// taken a few more colours by the time the break shows, and the installer
+// hears how many the bus carried whole, as the module holds them.
+TEST_F(RGBWEditor, ALinkTheBusDropsMidColoursCountsTheColoursThatReachedTheBus)
+{
+    const struct {
+        const char *name;
+        int wordsBeforeTheDrop; // words the module gets
+        int whole;
+    } cases[] = {
+        {"half way through colour 17", 6 * 17 + 3, 17},
+        {"right after colour 9", 6 * 10, 10},
+        {"in colour 0", 2, 0},
+    };
+    TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
+    ShowTab(f, f->tiColors);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!link->tcpConnected()) {
+            link->SetConnection(QStringLiteral("127.0.0.1"), bus.tcpPort(), QStringLiteral("back"), false);
+            ASSERT_TRUE(waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 5000));
+        }
+        Quiet();
+        bus.clearReceived();
+        prompts->shown.clear();
+        // The fake counts the words it gets and those it gives back.
+        bus.setDropAfterWords(2 * c.wordsBeforeTheDrop);
+        f->imgProgSection->click();
+        ASSERT_TRUE(waitFor([&] { Advance(0); return !f->WritingColours(); }, 5000));
+        bus.setDropAfterWords(0);
+        EXPECT_EQ(int(bus.receivedPairs().size()), c.wordsBeforeTheDrop);
+        ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join('\n').toStdString();
+        EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("weggevallen na %1 van de 36 kleuren").arg(c.whole)))
+            << prompts->shown[0].toStdString();
+        EXPECT_TRUE(waitFor([&] { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'R'")).toInt() == 1; }, 3000));
+    }
+}
+
 TEST_F(RGBWEditor, WithTheLinkClosedTheColoursAndScenesAreListedAndTheInstallerIsTold)
 {
     TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
@@ -164,13 +202,13 @@ TEST_F(RGBWEditor, WithTheLinkClosedTheColoursAndScenesAreListedAndTheInstallerI
         QString told;
     } cases[] = {
         {"the colours", [&] { ShowTab(f, f->tiColors); f->imgProgSection->click(); },
-         QStringLiteral("weggevallen na 0 van de 36 kleuren")},
+         QStringLiteral("er is geen busverbinding. Er werd niets naar de module gestuurd.")},
         {"the factory scenes", [&] {
              ShowTab(f, f->tiColors);
              prompts->buttonAnswers = {trv::PromptButton::Yes};
              f->fRGBW_Colors->cbStandardColors->setCurrentIndex(2);
          },
-         QStringLiteral("weggevallen na 0 van de 8 sferen")},
+         QStringLiteral("er is geen busverbinding. Er werd niets naar de module gestuurd.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
