@@ -19,7 +19,7 @@ TAskFlag::TAskFlag(std::uint32_t groups, int words)
 
 TAskFlag::TAskFlag(const TAskFlag &other)
     : m_groups(other.m_groups), m_asked(other.m_asked), m_words(other.m_words), m_left(other.m_left), m_on(other.m_on), m_at(other.m_at),
-      m_question(other.m_question), m_member(other.m_member)
+      m_question(other.m_question), m_member(other.m_member), m_address(other.m_address)
 {
 }
 
@@ -49,15 +49,25 @@ void TAskFlag::Ask()
     m_member = m_ledger ? m_ledger->memberShown() : QString();
     // Its module answers in Readout words of its own group.
     m_asked = m_groups;
+    m_address = -1;
     const int g = m_ledger ? m_ledger->groupShown() : -1;
-    if (g >= 0 && g <= 15 && (m_groups & ReadoutGroup(g)))
+    if (g >= 0 && g <= 15 && (m_groups & ReadoutGroup(g))) {
         m_asked = (m_groups & ~AnyReadoutGroup) | ReadoutGroup(g);
+        m_address = m_ledger->addressShown();
+    }
 }
 
 bool TAskFlag::InItsWords() const
 {
     const std::uint32_t word = m_ledger ? m_ledger->m_word : 0;
-    return !(word & AnyReadoutGroup) || (word & m_asked);
+    if (!(word & AnyReadoutGroup))
+        return true;
+    if (!(word & m_asked))
+        return false;
+    // Of its group, the words of its module only.
+    const int g = m_ledger->m_wordGroup;
+    const int selected = g >= 0 && g <= 15 ? m_ledger->m_selected[size_t(g)] : -1;
+    return m_address < 0 || selected < 0 || selected == m_address;
 }
 
 void TAskFlag::Cancel()
@@ -122,6 +132,24 @@ int TAskLedger::groupShown() const
     return -1;
 }
 
+int TAskLedger::addressShown() const
+{
+    if (!AddressShown)
+        return -1;
+    try {
+        return AddressShown();
+    } catch (const std::exception &e) {
+        trv::logException(QStringLiteral("TAskLedger.AddressShown"), e);
+    }
+    return -1;
+}
+
+void TAskLedger::SelectSeen(int group, int address)
+{
+    if (group >= 0 && group <= 15)
+        m_selected[size_t(group)] = address;
+}
+
 QString TAskLedger::memberShown() const
 {
     if (!MemberShown)
@@ -177,6 +205,8 @@ void TAskLedger::dropped(const TAskFlag &flag)
 void TAskLedger::QuestionSent()
 {
     ++m_questions;
+    // Its own Select word (the bus echoes it) names the module that answers.
+    m_selected.fill(-1);
     std::vector<quint64> skipped; // one skip per earlier question
     for (TAskFlag *f : m_flags) {
         if (!f->IsSet() || f->m_question + 1 >= m_questions)
@@ -200,11 +230,13 @@ void TAskLedger::BeginReadoutAnswer(int group)
 {
     const bool valid = group >= 0 && group <= 15;
     beginAnswer(valid ? TAskFlag::ReadoutGroup(group) : 0, QStringLiteral("Readout words of group %1").arg(group));
+    m_wordGroup = valid ? group : -1;
 }
 
 void TAskLedger::beginAnswer(std::uint32_t word, const QString &what)
 {
     m_word = word;
+    m_wordGroup = -1;
     m_skipping = false;
     const qint64 now = trv::clock().elapsedMs();
     m_skips.erase(std::remove_if(m_skips.begin(), m_skips.end(), [now](const Skip &s) { return s.until < now; }),

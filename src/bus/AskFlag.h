@@ -37,6 +37,10 @@
 // member is shown whose group its Readout half holds takes Readout words
 // of that group only, until it is asked again: another module's Readout
 // words (a read-out elsewhere, a module that reports) are not its answer.
+// Within the group it takes the words of the member's module: once a Select
+// word on the bus (a question of someone else) names another address of
+// the group, the group's Readout words are that module's answer, until a
+// question goes out again or a Select word names the member's address.
 //
 // An answer of several words taken one by one (the clock's time: six
 // Readout words) names its length: the flag stays set until it has taken
@@ -50,6 +54,7 @@
 // Window thread only.
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -112,6 +117,7 @@ private:
     qint64 m_at = 0;          // when it was set, on trv::clock()
     quint64 m_question = 0;   // the ledger's question count then
     QString m_member;         // the member shown when it was asked
+    int m_address = -1;       // the bus address of that member's module (-1: any)
 };
 
 // The flags of one decoder and the questions sent: which flags went stale,
@@ -138,6 +144,7 @@ public:
     {
         m_skipping = false;
         m_word = 0;
+        m_wordGroup = -1;
     }
     bool SkippingFor(std::uint32_t groups) const;
 
@@ -146,6 +153,11 @@ public:
     std::function<QString()> MemberShown;
     // Its bus group; -1 (or none set) when no member is shown.
     std::function<int()> GroupShown;
+    // Its bus address; -1 (or none set) when no member is shown.
+    std::function<int()> AddressShown;
+    // The decoder saw a Select word naming the module at group.address:
+    // the group's Readout words after it are that module's.
+    void SelectSeen(int group, int address);
     // Late answers still to be skipped (expired ones not counted).
     int PendingSkips() const;
 
@@ -155,6 +167,7 @@ private:
     void dropped(const TAskFlag &flag);
     QString memberShown() const;
     int groupShown() const;
+    int addressShown() const;
     void addSkip(std::uint32_t groups, qint64 until, int words = 1);
     void beginAnswer(std::uint32_t word, const QString &what);
 
@@ -168,6 +181,14 @@ private:
     quint64 m_questions = 0;
     bool m_skipping = false;
     std::uint32_t m_word = 0; // the mask bit of the word being decoded (0: none of an answer)
+    int m_wordGroup = -1;     // the group of the Readout word being decoded
+    std::array<int, 16> m_selected = filledSelected(); // per group: the address last selected (-1: none since the question)
+    static std::array<int, 16> filledSelected()
+    {
+        std::array<int, 16> a;
+        a.fill(-1);
+        return a;
+    }
 };
 
 // Clears the ledger's skipping state when a decoded word is done.

@@ -120,6 +120,10 @@ TBusDecoder::TBusDecoder(IBusDecoderView &view, IBusDecoderData &data, QObject *
         const std::optional<TAskedMember> m = m_data.CurrentMember();
         return m ? m->Group : -1;
     };
+    m_asks.AddressShown = [this] {
+        const std::optional<TAskedMember> m = m_data.CurrentMember();
+        return m ? m->Address : -1;
+    };
     addTableRoutes();
     if (!BusDecoder)
         BusDecoder = this;
@@ -422,6 +426,8 @@ void TBusDecoder::TranslateData(std::uint8_t LSB, std::uint8_t MSB)
             // and for the editors' routes alike: its late-answer skip is
             // decided once, here.
             std::optional<TAnswerScope> readoutAnswer;
+            if (fct == BusFraming::fSelect)
+                m_asks.SelectSeen(group, lsb);
             if (fct == BusFraming::fReadout)
                 readoutAnswer.emplace(m_asks, group, TAnswerScope::Readout);
             switch (fct) {

@@ -119,6 +119,33 @@ TEST_F(RTCModule, AReadoutStreamThatStopsIsGivenUpAfterTwoSeconds)
     EXPECT_EQ(Labels(f), (QStringList{"30", "59", "23", "", "", ""}));
 }
 
+// The read-out is the module's: Readout words that come during it from
+// another module (after someone else's question to it) fill no label.
+TEST_F(RTCModule, TheReadoutTakesTheWordsOfItsModuleOnly)
+{
+    const struct {
+        const char *name;
+        std::vector<TWord> others; // another question and its answer
+    } cases[] = {
+        {"another group", {{13, 0xE0}, {9, 0xD2}, {1, 0x92}, {2, 0x92}, {3, 0x92}}},
+        {"another module of its group", {{13, 0xE0}, {10, 0xD1}, {1, 0x91}, {2, 0x91}, {3, 0x91}}},
+    };
+    AddModule(1, 9, {{13, {{30, 0x91}, {59, 0x91}, {23, 0x91}}}});
+    TframeRTC *f = open();
+    ASSERT_NE(f, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        f->btnAskTime->click();
+        ASSERT_TRUE(WaitDecoded(23, 0x91));
+        for (const TWord &w : c.others)
+            bus.inject(w.first, w.second);
+        ASSERT_TRUE(WaitDecoded(c.others.back().first, c.others.back().second));
+        EXPECT_EQ(Labels(f), (QStringList{"30", "59", "23", "", "", ""}));
+        Advance(2001);
+        EXPECT_FALSE(f->RTCAskTime);
+    }
+}
+
 TEST_F(RTCModule, TheConditionsStateIsThreeChainedQuestions)
 {
     // Bits 0 and 2; bit 15 (0x80 of the second byte); bits 17 and 19 (0x0A, the
