@@ -480,6 +480,25 @@ bool TAddNewMember::CreateTheMembers()
 
 void TAddNewMember::createMember(const std::vector<TEntry> &list, int position)
 {
+    QString footer;
+    try {
+        storeMember(list, position, footer);
+    } catch (...) {
+        // The member was not stored: the footer names the last one that was.
+        if (Screen.ShowLastCreated && !footer.isEmpty()) {
+            try {
+                Screen.ShowLastCreated(m_lastCreated);
+            } catch (const std::exception &e) {
+                trv::logException(QStringLiteral("TAddNewMember.CreateTheMembers/footer"), e);
+            }
+        }
+        throw;
+    }
+    m_lastCreated = footer;
+}
+
+void TAddNewMember::storeMember(const std::vector<TEntry> &list, int position, QString &footer)
+{
     TDataModuleKVS &dm = *DataModuleKVS;
     DataSet &m = *dm.cdsMembers;
     const TEntry &e = list[size_t(position - 1)];
@@ -509,10 +528,13 @@ void TAddNewMember::createMember(const std::vector<TEntry> &list, int position)
         for (int i = 1; i <= 16; ++i)
             set(QStringLiteral("PARAM%1").arg(i), 0);
         set(QStringLiteral("ON_OFF"), 0);
-        if (Screen.ShowLastCreated)
-            Screen.ShowLastCreated(trv::promptText(QStringLiteral("Laatst aangemaakt: %1 - %2"))
-                                       .arg(row.Name, trv::promptText(ZavCStuff::instance().FindMemberTypeDescNLByMemberTypeType(
-                                                          e.memberType, e.memberId))));
+        if (Screen.ShowLastCreated) {
+            const QString text = trv::promptText(QStringLiteral("Laatst aangemaakt: %1 - %2"))
+                                     .arg(row.Name, trv::promptText(ZavCStuff::instance().FindMemberTypeDescNLByMemberTypeType(
+                                                        e.memberType, e.memberId)));
+            Screen.ShowLastCreated(text);
+            footer = text;
+        }
         if (d) {
             for (const auto &f : d->fields)
                 set(f.first, f.second);

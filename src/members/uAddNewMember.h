@@ -124,7 +124,8 @@ public:
         // Row n (1-based) gets a crimson frame.
         std::function<void(int row)> MarkNameConflict;
         std::function<void(int row)> MarkAddressConflict;
-        // "Laatst aangemaakt: " + name + " - " + type description.
+        // "Laatst aangemaakt: " + name + " - " + type description; shown
+        // again for the last member stored when the next one is not.
         std::function<void(const QString &text)> ShowLastCreated;
         // Whether the main window's member list exists; when it does, the
         // last created member becomes the selected one and these run.
@@ -240,9 +241,13 @@ private:
     // every place is free.
     int addressConflict(int rowsToCheck, QString &why);
     int nameConflict(int rowsToCheck) const;
+    // Stores one member whole (or throws); the footer then names the last
+    // member stored.
     void createMember(const std::vector<TEntry> &list, int position);
+    void storeMember(const std::vector<TEntry> &list, int position, QString &footer);
     void showState();
     void setEntry(int position, const QString &field, const QVariant &value);
 
     std::unique_ptr<trv::DataSet> m_toCreate;
+    QString m_lastCreated; // the footer's text of the last member stored
 };

@@ -551,9 +551,9 @@ protected:
 
 // A member created while the disk is full, whether its row or its lines
 // hit the full disk: the user reads once that the disk is full and what was
-// not stored; nothing of the member is shown nor waits to be tried again
-// (no message with every later write); once space is back the same list is
-// created whole.
+// not stored; nothing of the member is shown (the footer keeps naming the
+// last member stored) nor waits to be tried again (no message with every
+// later write); once space is back the same list is created whole.
 TEST_F(DiskFull, AMemberIsCreatedWholeOrNotAtAllAndTheUserIsToldOnce)
 {
     struct Case {
@@ -561,13 +561,17 @@ TEST_F(DiskFull, AMemberIsCreatedWholeOrNotAtAllAndTheUserIsToldOnce)
     };
     const Case cases[] = {{"its row", "MEMBERS"}, {"its lines", "SWC"}};
     int group = 7;
+    QString footer;
+    c.form.Screen.ShowLastCreated = [&](const QString &t) { footer = t; };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         const QStringList ids = c.prepare(group++, "imgSWC1R", {{1, "SWC_4"}}, QString::fromLatin1(k.name));
         const int members = c.count("SELECT COUNT(*) FROM MEMBERS");
         Fill(k.table);
         c.prompts->shown.clear();
+        const QString footerBefore = footer;
         EXPECT_FALSE(c.form.CreateTheMembers());
+        EXPECT_EQ(footer, footerBefore) << "names a member not stored";
         const QStringList told = DiskFullMessages();
         ASSERT_EQ(told.size(), 1) << c.prompts->shown.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(c.prompts->shown.size(), 1) << c.prompts->shown.join(QLatin1Char('|')).toStdString();
@@ -589,6 +593,8 @@ TEST_F(DiskFull, AMemberIsCreatedWholeOrNotAtAllAndTheUserIsToldOnce)
 
         Free();
         ASSERT_TRUE(c.form.CreateTheMembers());
+        EXPECT_TRUE(footer.startsWith(QStringLiteral("Laatst aangemaakt: %1 1 - ").arg(QLatin1String(k.name))))
+            << footer.toStdString();
         EXPECT_EQ(c.rowsOf("MEMBERS", ids[0]), 1);
         EXPECT_EQ(c.rowsOf("SWC", ids[0]), 126);
         EXPECT_TRUE(c.dm().cdsMembers->locate("MEMBERID", {ids[0]}));
