@@ -162,6 +162,8 @@ void TframeMTButtons::buildNavigationSide(QWidget *parent)
     connect(imgCopyNav, &QPushButton::clicked, this, [this] { imgCopyNavClick(); });
     connect(imgMoveNav, &QPushButton::clicked, this, [this] { imgMoveNavClick(); });
     connect(Image5, &QPushButton::clicked, this, [this] { rectNavEdit->hide(); });
+    // Escape closes the panel as its × does.
+    trv::ui::closeOnEscape(rectNavEdit, [this] { rectNavEdit->hide(); });
     connect(edNavText, &QLineEdit::textChanged, this, [this] { navTextChange(); });
     connect(edNavText, &QLineEdit::returnPressed, this, [this] { SaveNavigation(); });
     connect(imgNavTextSave, &QPushButton::clicked, this, [this] { SaveNavigation(); });

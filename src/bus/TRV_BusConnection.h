@@ -261,7 +261,9 @@ private:
     bool m_safeProtocol = false;
     bool m_lossReported = false;
     bool m_up = false; // a link was opened and has not been reset since
-    bool m_breakSaid = false; // "Verbinding verbroken" was said since the link was last up
+    // "Verbinding verbroken" was said since the link was last up; said
+    // already before any link was up, as there is nothing to break yet.
+    bool m_breakSaid = true;
     bool m_lossPending = false;
     quint64 m_linkGeneration = 0;
     QString m_host;

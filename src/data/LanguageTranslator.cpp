@@ -179,11 +179,15 @@ void visitExtras(QWidget *w, TScreenText t, const std::function<void(const TScre
     } else if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
         each(ownName, "QPlainTextEdit", e->placeholderText(), [e](const QString &v) { e->setPlaceholderText(v); });
     } else if (auto *bar = qobject_cast<QTabBar *>(w); bar && !qobject_cast<QTabWidget *>(w->parentWidget())) {
-        for (int i = 0; i < bar->count(); ++i)
+        // Each tab keeps its own text, so that a switch back to Dutch finds
+        // "Toon 1" again behind "Ton 1".
+        for (int i = 0; i < bar->count(); ++i) {
+            const QByteArray memory = "trvOwnTab" + QByteArray::number(i);
             each(ownName, "QTabBar", bar->tabText(i), [bar, i](const QString &v) {
                 if (i < bar->count())
                     bar->setTabText(i, v);
-            });
+            }, bar, memory.constData());
+        }
     } else if (auto *h = qobject_cast<QHeaderView *>(w); h && h->model()) {
         QAbstractItemModel *m = h->model();
         const Qt::Orientation o = h->orientation();

@@ -14,6 +14,7 @@
 #include "platform/ui/NamedWidgets.h"
 #include "shell/EditorPage.h"
 #include "shell/NavigationTiles.h"
+#include "shell/ScreenTranslator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -191,6 +192,22 @@ TAddNewMemberForm::TAddNewMemberForm(QWidget *owner, TAddNewMember *core)
     connect(imgGAInvisible, &QPushButton::clicked, this, [this] { imgGAInvisibleClick(); });
     connect(MenuItem1, &QAction::triggered, this, [this] { MenuItem1Click(); });
     bindCore();
+    // The line about the member made last holds its type: put together
+    // again in the language switched to, type included.
+    trv::shell::RecomposeAfterTranslation(this, [this](QWidget *window) {
+        if (window == this && !lblLastCreated->text().isEmpty())
+            showLastCreated();
+    });
+}
+
+void TAddNewMemberForm::showLastCreated()
+{
+    if (m_lastName.isEmpty() && m_lastType.isEmpty()) {
+        lblLastCreated->clear();
+        return;
+    }
+    lblLastCreated->setText(trv::promptText(QStringLiteral("Laatst aangemaakt: %1 - %2"))
+                                .arg(m_lastName, trv::promptText(m_lastType)));
 }
 
 TAddNewMemberForm::~TAddNewMemberForm()
@@ -502,9 +519,11 @@ void TAddNewMemberForm::bindCore()
         if (row >= 1 && row <= TAddNewMember::MaxRows)
             setFrame(rectGA[size_t(row - 1)], QColor(kCrimson));
     };
-    s.ShowLastCreated = [this](const QString &t) {
-        lblLastCreated->setText(t);
+    s.ShowLastCreated = [this](const QString &name, const QString &typeDesc) {
+        m_lastName = name;
+        m_lastType = typeDesc;
         m_lastCreatedIn = ZavTheLocations::instance().ProjDir;
+        showLastCreated();
     };
     s.HideShutterButtons = [this] { showState(); };
     s.ShowState = [this] { showState(); };
@@ -530,6 +549,9 @@ void TAddNewMemberForm::showState()
         setFrame(edName[i], {});
         setFrame(rectGA[i], {});
     }
+    // The frames were cleared: the warning that told why goes with them
+    // (after a creation the name box is empty again).
+    lblStringWarning->hide();
     imgRol12->setVisible(m_core.ShutterButtonsShown);
     imgRol34->setVisible(m_core.ShutterButtonsShown);
 }

@@ -127,10 +127,12 @@ private:
     void adviseName(QLineEdit *edit, const QString &text);
     void setGroupAddressColumn(bool shown);
     void showRolExamples();
+    void showLastCreated();
 
     TAddNewMember &m_core;
     QBoxLayout *m_entryColumn = nullptr; // the entry page's right column
     QBoxLayout *m_rolColumn = nullptr;   // the shutter page
     QEventLoop *m_modalLoop = nullptr;   // while ShowModal waits
     QString m_lastCreatedIn;             // the project folder lblLastCreated speaks of
+    QString m_lastName, m_lastType;      // what lblLastCreated says, put together again after a switch of language
 };

@@ -56,6 +56,48 @@ int deleteAll(trv::DataSet &view, trv::DataSet &shared)
     return n;
 }
 
+// What the user calls the lines of a table in the progress list: the kind
+// of module that holds them (the member type's description), or the part
+// of the project they belong to; in the user's language, never the
+// dataset's own name.
+QString placeName(const QString &dataSet)
+{
+    static const struct {
+        const char *dataSet;
+        const char *typeCode; // the member type whose lines these are
+        const char *place;    // else: what the user calls them
+    } kPlaces[] = {
+        {"cdsAQPC", "AQP", nullptr},
+        {"cdsEXTMSG", nullptr, "Externe berichten"},
+        {"cdsReact", nullptr, "Reacties op de bus"},
+        {"cdsQTHDiff", nullptr, "Temperatuurverschillen"},
+        {"cdsMTBut", nullptr, "App: knoppen"},
+        {"cdsMTAct", nullptr, "App: acties"},
+        {"cdsMTReact", nullptr, "App: reacties"},
+        {"cdsMTSpeedBut", nullptr, "App: snelknoppen"},
+        {"cdsMTSpeedAct", nullptr, "App: acties van de snelknoppen"},
+        {"cdsMTCommBut", nullptr, "App: communicatieknoppen"},
+        {"cdsMTCommAct", nullptr, "App: acties van de communicatieknoppen"},
+        {"cdsInOld", nullptr, "Oudere ingangsmodules"},
+        {"cdsOldLogic", nullptr, "Oudere logica"},
+        {"cdsOldRC5", nullptr, "Oudere infraroodmodules"},
+        {"cdsOldDim", nullptr, "Oudere dimmers"},
+    };
+    QString code = dataSet.startsWith(QLatin1String("cds"), Qt::CaseInsensitive) ? dataSet.mid(3) : dataSet;
+    for (const auto &p : kPlaces) {
+        if (dataSet.compare(QLatin1String(p.dataSet), Qt::CaseInsensitive) != 0)
+            continue;
+        if (p.place)
+            return trv::promptText(QString::fromUtf8(p.place));
+        code = QLatin1String(p.typeCode);
+    }
+    const ZavCStuff &types = ZavCStuff::instance();
+    const int type = types.FindMemberTypeTypeByMemberTypeText(code.toUpper());
+    const QString desc = type == ZavCStuff::UnknownMemberType ? QString() : types.FindMemberTypeDescNLByMemberTypeType(type);
+    // A table no one named yet: its code, as the module lists show it.
+    return desc.isEmpty() ? code.toUpper() : trv::promptText(desc);
+}
+
 } // namespace
 
 const std::vector<Step> &TMemberRemoval::DeleteWalk()
@@ -326,7 +368,7 @@ void TMemberRemoval::beginStep()
                           QStringLiteral("DataSet not open: ") + QLatin1String(s.dataSet));
             return;
         }
-        progress(trv::promptText(QStringLiteral("Gegevens verwijderen in: %1")).arg(m_ds->name()));
+        progress(trv::promptText(QStringLiteral("Gegevens verwijderen in: %1")).arg(placeName(m_ds->name())));
         // The row keys first: a cleared row leaves the view, so walking the
         // view while clearing would skip every other row.
         m_cursor = rowsWhere(*m_ds, "ACTIONID", m_id);
@@ -456,7 +498,7 @@ void TMemberRemoval::removeOwnRows()
         if (!own || own->isEmpty())
             return;
         progress(trv::promptText(QStringLiteral("%1 Recordcount: %2 Moduleregisters to delete"))
-                     .arg(m_ds->name())
+                     .arg(placeName(m_ds->name()))
                      .arg(own->recordCount()));
         deleteAll(*own, *m_ds);
     } catch (const std::exception &e) {

@@ -480,14 +480,14 @@ bool TAddNewMember::CreateTheMembers()
 
 void TAddNewMember::createMember(const std::vector<TEntry> &list, int position)
 {
-    QString footer;
+    TLastCreated footer;
     try {
         storeMember(list, position, footer);
     } catch (...) {
         // The member was not stored: the footer names the last one that was.
-        if (Screen.ShowLastCreated && !footer.isEmpty()) {
+        if (Screen.ShowLastCreated && !footer.name.isEmpty()) {
             try {
-                Screen.ShowLastCreated(m_lastCreated);
+                Screen.ShowLastCreated(m_lastCreated.name, m_lastCreated.typeDesc);
             } catch (const std::exception &e) {
                 trv::logException(QStringLiteral("TAddNewMember.CreateTheMembers/footer"), e);
             }
@@ -497,7 +497,7 @@ void TAddNewMember::createMember(const std::vector<TEntry> &list, int position)
     m_lastCreated = footer;
 }
 
-void TAddNewMember::storeMember(const std::vector<TEntry> &list, int position, QString &footer)
+void TAddNewMember::storeMember(const std::vector<TEntry> &list, int position, TLastCreated &footer)
 {
     TDataModuleKVS &dm = *DataModuleKVS;
     DataSet &m = *dm.cdsMembers;
@@ -529,11 +529,9 @@ void TAddNewMember::storeMember(const std::vector<TEntry> &list, int position, Q
             set(QStringLiteral("PARAM%1").arg(i), 0);
         set(QStringLiteral("ON_OFF"), 0);
         if (Screen.ShowLastCreated) {
-            const QString text = trv::promptText(QStringLiteral("Laatst aangemaakt: %1 - %2"))
-                                     .arg(row.Name, trv::promptText(ZavCStuff::instance().FindMemberTypeDescNLByMemberTypeType(
-                                                        e.memberType, e.memberId)));
-            Screen.ShowLastCreated(text);
-            footer = text;
+            const TLastCreated made{row.Name, ZavCStuff::instance().FindMemberTypeDescNLByMemberTypeType(e.memberType, e.memberId)};
+            Screen.ShowLastCreated(made.name, made.typeDesc);
+            footer = made;
         }
         if (d) {
             for (const auto &f : d->fields)

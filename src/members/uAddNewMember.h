@@ -124,9 +124,11 @@ public:
         // Row n (1-based) gets a crimson frame.
         std::function<void(int row)> MarkNameConflict;
         std::function<void(int row)> MarkAddressConflict;
-        // "Laatst aangemaakt: " + name + " - " + type description; shown
-        // again for the last member stored when the next one is not.
-        std::function<void(const QString &text)> ShowLastCreated;
+        // The member made last: its name and its type's Dutch description,
+        // shown as "Laatst aangemaakt: " + name + " - " + description in
+        // the language of the screens; shown again for the last member
+        // stored when the next one is not (both empty: none was).
+        std::function<void(const QString &name, const QString &typeDesc)> ShowLastCreated;
         // Whether the main window's member list exists; when it does, the
         // last created member becomes the selected one and these run.
         std::function<bool()> MemberListExists;
@@ -244,10 +246,13 @@ private:
     // Stores one member whole (or throws); the footer then names the last
     // member stored.
     void createMember(const std::vector<TEntry> &list, int position);
-    void storeMember(const std::vector<TEntry> &list, int position, QString &footer);
+    struct TLastCreated {
+        QString name, typeDesc;
+    };
+    void storeMember(const std::vector<TEntry> &list, int position, TLastCreated &footer);
     void showState();
     void setEntry(int position, const QString &field, const QVariant &value);
 
     std::unique_ptr<trv::DataSet> m_toCreate;
-    QString m_lastCreated; // the footer's text of the last member stored
+    TLastCreated m_lastCreated; // what the footer says of the last member stored
 };

@@ -2,6 +2,7 @@
 
 #include "data/DataMod.h"
 #include "members/MemberRemoval.h"
+#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
@@ -125,6 +126,11 @@ TDeleteMember::TDeleteMember(QWidget *owner) : QDialog(owner)
     {
         auto *l = new QVBoxLayout(tiProgress);
         lbProgress = trv::ui::named<QListWidget>(tiProgress, QStringLiteral("lbProgress"));
+        // A long line wraps within the dialog instead of hiding behind a
+        // sideways scroll bar.
+        lbProgress->setWordWrap(true);
+        lbProgress->setResizeMode(QListView::Adjust);
+        lbProgress->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         l->addWidget(lbProgress, 1);
         auto *row = new QHBoxLayout;
         cbAutoClose = trv::ui::checkBox(tiProgress, QStringLiteral("cbAutoClose"),
@@ -247,13 +253,15 @@ QStringList TDeleteMember::SummaryLines(const TMemberRemoval::TResult &r)
     if (r.linesQueued == 0 || !r.linkLost)
         return {};
     QStringList out;
-    out << (r.linesProgrammed > 0 ? QStringLiteral("De busverbinding is weggevallen.")
-                                  : QStringLiteral("Er is geen busverbinding."));
-    out << QStringLiteral("%1 lijnen zijn in hun module gewist, %2 lijnen niet.").arg(r.linesProgrammed).arg(r.linesQueued);
-    out << QStringLiteral("De modules van die lijnen staan op de lijst om te synchroniseren: stuur ze naar hun module "
-                          "zodra de busverbinding terug is.");
-    out << (r.removed ? QStringLiteral("De member is uit het project verwijderd.")
-                      : QStringLiteral("De member is niet uit het project verwijderd."));
+    out << (r.linesProgrammed > 0 ? trv::promptText(QStringLiteral("De busverbinding is weggevallen."))
+                                  : trv::promptText(QStringLiteral("Er is geen busverbinding.")));
+    out << trv::promptText(QStringLiteral("%1 lijnen zijn in hun module gewist, %2 lijnen niet."))
+               .arg(r.linesProgrammed)
+               .arg(r.linesQueued);
+    out << trv::promptText(QStringLiteral("De modules van die lijnen staan op de lijst om te synchroniseren: stuur ze "
+                                          "naar hun module zodra de busverbinding terug is."));
+    out << (r.removed ? trv::promptText(QStringLiteral("De member is uit het project verwijderd."))
+                      : trv::promptText(QStringLiteral("De member is niet uit het project verwijderd.")));
     return out;
 }
 

@@ -323,6 +323,14 @@ void TframeIOT_VoiceCtrl::BuildTheURL()
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("member %1 not found").arg(id));
         m_builtMember = id;
         const THostPort at = HostAndPort(rbInternIP->isChecked() ? edInternIP->text() : edExternIP->text(), ThePort);
+        // No host yet: no address to copy or test, and the memo says so
+        // instead of showing an address without a host.
+        if (at.host.trimmed().isEmpty()) {
+            m_address.clear();
+            m_hiddenAddress.clear();
+            showAddress();
+            return;
+        }
         // User and password as the address needs them: a ':' or '@' in
         // either would otherwise change where the address points.
         const QString user = QString::fromUtf8(QUrl::toPercentEncoding(edUser->text()));
@@ -338,6 +346,11 @@ void TframeIOT_VoiceCtrl::BuildTheURL()
 
 void TframeIOT_VoiceCtrl::showAddress()
 {
+    if (m_address.isEmpty() && !m_builtMember.isEmpty()) {
+        memURL->setPlainText(
+            trv::promptText(QStringLiteral("Het adres van de HGW ontbreekt: vul het interne of externe IP-adres in.")));
+        return;
+    }
     memURL->setPlainText(btnShowPassword->isChecked() ? m_address : m_hiddenAddress);
 }
 

@@ -513,10 +513,9 @@ TEST(DecoderEvents, ConnectionAndDataSetEventsDriveTheView)
 {
     DecoderHarness h;
     h.view.stayDisconnected = true;
-    h.link->ResetConnection(true); // raises DisconnectEvent and the "Verbinding verbroken" line
+    h.link->ResetConnection(true); // raises DisconnectEvent; no link was up, so no break is said
     EXPECT_EQ(h.view.disconnected, 1);
-    ASSERT_EQ(h.view.monitor.size(), 1);
-    EXPECT_TRUE(h.view.monitor[0].startsWith(QStringLiteral("Verbinding verbroken (")));
+    EXPECT_TRUE(h.view.monitor.isEmpty());
 
     trv::fake::FakeBus bus;
     ASSERT_TRUE(bus.listenTcp());

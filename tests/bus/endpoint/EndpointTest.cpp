@@ -235,7 +235,8 @@ TEST(BusEndpoint, FailuresAreLoggedAndTheLinkReset)
         e.set();
         EXPECT_TRUE(log.contains(QStringLiteral("TMainForm.SetConnection")));
         EXPECT_TRUE(log.contains(QStringLiteral("connection refused")));
-        EXPECT_TRUE(e.h.view.plainMonitor().contains(QStringLiteral("Verbinding verbroken")));
+        // No link was up: nothing broke, and the monitor does not say so.
+        EXPECT_FALSE(e.h.view.plainMonitor().contains(QStringLiteral("Verbinding verbroken")));
         EXPECT_TRUE(TKVSXEAppIniSettings::ConnUSB()); // nothing changed
         EXPECT_EQ(e.h.view.connectedLabel, QStringLiteral("NIET VERBONDEN"));
     }

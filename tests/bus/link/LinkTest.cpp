@@ -99,24 +99,34 @@ TEST(BusLinkTcp, HostThatDoesNotAnswerTimesOutAfterTwoSeconds)
     trv::setClock(nullptr);
 }
 
-TEST(BusLinkTcp, ResetWithNothingOpenStillRaisesDisconnectAndShowsTheLine)
+// Before any link was up there is nothing to break: a reset raises the
+// disconnect, but the monitor does not begin with "Verbinding verbroken".
+// A link that was up says its break once.
+TEST(BusLinkTcp, ResetSaysABreakOnlyOfALinkThatWasUp)
 {
     LinkHarness h;
+    const auto breaks = [&] {
+        int said = 0;
+        for (const QString &l : h.monitor)
+            said += l.startsWith(QStringLiteral("Verbinding verbroken (")) ? 1 : 0;
+        return said;
+    };
     h.link->ResetConnection(true);
     EXPECT_EQ(h.disconnects, 1);
-    ASSERT_EQ(h.monitor.size(), 1);
-    EXPECT_TRUE(h.monitor[0].startsWith(QStringLiteral("Verbinding verbroken (")));
-    // Reset again with nothing opened since: the break was said already.
+    EXPECT_EQ(breaks(), 0);
     h.link->ResetConnection(true);
     EXPECT_EQ(h.disconnects, 2);
-    EXPECT_EQ(h.monitor.size(), 1);
-    // A link that was up breaks anew.
+    EXPECT_EQ(breaks(), 0);
+    // A link that was up breaks, said once.
     ASSERT_TRUE(h.connectSerial());
     h.link->ResetConnection(true);
-    int said = 0;
-    for (const QString &l : h.monitor)
-        said += l.startsWith(QStringLiteral("Verbinding verbroken (")) ? 1 : 0;
-    EXPECT_EQ(said, 2);
+    EXPECT_EQ(breaks(), 1);
+    h.link->ResetConnection(true);
+    EXPECT_EQ(breaks(), 1);
+    // And anew after it was up again.
+    ASSERT_TRUE(h.connectSerial());
+    h.link->ResetConnection(true);
+    EXPECT_EQ(breaks(), 2);
 }
 
 // Words handed to the link just before it is reset (the program stops
@@ -413,7 +423,8 @@ TEST(BusLinkSerial, MissingOrBusyDeviceGivesAClearMessageOnce)
     EXPECT_FALSE(h.link->comPortOpen());
     ASSERT_EQ(prompts->shown.size(), 1); // not again at every retry
     EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("/dev/ttyTramveloNone")));
-    EXPECT_TRUE(h.monitorHas(QStringLiteral("Verbinding verbroken (")));
+    // No link was ever up: nothing broke.
+    EXPECT_FALSE(h.monitorHas(QStringLiteral("Verbinding verbroken (")));
 
     // A port that another program holds.
     LinkHarness other;

@@ -216,6 +216,19 @@ TEST_F(VoiceCtrl, TheAddress)
         EXPECT_EQ(f->Address(), QString::fromUtf8(t.address) + kPath + "S5/Set");
         EXPECT_FALSE(f->memURL->toPlainText().contains(QStringLiteral("heim"))) << f->memURL->toPlainText().toStdString();
     }
+    // No host yet, with the password shown or not: no address, and the
+    // memo says what is missing.
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        if (f->btnShowPassword->isChecked() != shown)
+            f->btnShowPassword->click();
+        f->edInternIP->clear();
+        EXPECT_TRUE(f->Address().isEmpty()) << f->Address().toStdString();
+        EXPECT_EQ(f->memURL->toPlainText(),
+                  QStringLiteral("Het adres van de HGW ontbreekt: vul het interne of externe IP-adres in."));
+        QTest::keyClicks(f->edInternIP, QStringLiteral("10.0.0.8"));
+        EXPECT_EQ(f->Address(), QStringLiteral("http://installateur:ge%40heim%3A1@10.0.0.8:0") + kPath + "S5/Set");
+    }
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 

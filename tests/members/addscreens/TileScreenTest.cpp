@@ -145,13 +145,17 @@ TEST_F(TileScreen, FreshRowAfterEachCreation)
     ASSERT_TRUE(f);
     f->imgGAVisibleClick();
     clickTile(f, "imgSWC1R");
-    QTest::keyClicks(f->edName[0], QStringLiteral("Terras"));
+    // A name past 20 characters: made all the same, with a warning that
+    // goes with the name.
+    QTest::keyClicks(f->edName[0], QStringLiteral("Terras_aan_de_achterkant"));
+    EXPECT_TRUE(f->lblStringWarning->isVisibleTo(f));
     QTest::mouseClick(f->btnCreateMember, Qt::LeftButton);
-    EXPECT_EQ(memberAt(2, 3), QStringLiteral("Terras"));
+    EXPECT_EQ(memberAt(2, 3), QStringLiteral("Terras_aan_de_achterkant"));
     EXPECT_TRUE(f->edName[0]->text().isEmpty());
+    EXPECT_FALSE(f->lblStringWarning->isVisibleTo(f)) << f->lblStringWarning->text().toStdString();
     EXPECT_EQ(f->spNewA[0]->value(), 4);
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiMain);
-    EXPECT_TRUE(f->lblLastCreated->text().startsWith(QStringLiteral("Laatst aangemaakt: Terras - ")))
+    EXPECT_TRUE(f->lblLastCreated->text().startsWith(QStringLiteral("Laatst aangemaakt: Terras_aan_de_achterkant - ")))
         << f->lblLastCreated->text().toStdString();
 
     // Enter in a name row creates as well.

@@ -351,13 +351,13 @@ TEST_F(CreateRules, MemberListFollowsTheLastCreated)
     c.form.Screen.FillMembersGrid = [&] { calls << "fill"; };
     c.form.Screen.HideShutterButtons = [&] { calls << "hide"; };
     QStringList shown;
-    c.form.Screen.ShowLastCreated = [&](const QString &t) { shown << t; };
+    c.form.Screen.ShowLastCreated = [&](const QString &name, const QString &type) { shown << name + " - " + type; };
     const QStringList ids = c.prepare(2, "imgSWC4R", {{1, "SWC_4"}, {1, "SWC_4"}}, "SWC-4");
     c.form.Rows[0].Name = "Keuken";
     ASSERT_TRUE(c.form.CreateTheMembers());
     EXPECT_EQ(calls, (QStringList{"exists", "locate " + ids[1], "fill", "hide"}));
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], "Laatst aangemaakt: Keuken - Relaismodule 1 Wisselcontact");
+    EXPECT_EQ(shown[0], "Keuken - Relaismodule 1 Wisselcontact");
 }
 
 // A step that fails ends the run: the members made so far stay, the flags
@@ -366,7 +366,7 @@ TEST_F(CreateRules, StepThatThrowsEndsTheRun)
 {
     QList<bool> hold;
     int made = 0;
-    c.form.Screen.ShowLastCreated = [&](const QString &) {
+    c.form.Screen.ShowLastCreated = [&](const QString &, const QString &) {
         hold << c.dm().HoldBusProgramming;
         if (++made == 2)
             throw trv::Error("EAccessViolation", "status line gone");
@@ -562,7 +562,9 @@ TEST_F(DiskFull, AMemberIsCreatedWholeOrNotAtAllAndTheUserIsToldOnce)
     const Case cases[] = {{"its row", "MEMBERS"}, {"its lines", "SWC"}};
     int group = 7;
     QString footer;
-    c.form.Screen.ShowLastCreated = [&](const QString &t) { footer = t; };
+    c.form.Screen.ShowLastCreated = [&](const QString &name, const QString &type) {
+        footer = name.isEmpty() ? QString() : name + " - " + type;
+    };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         const QStringList ids = c.prepare(group++, "imgSWC1R", {{1, "SWC_4"}}, QString::fromLatin1(k.name));
@@ -593,7 +595,7 @@ TEST_F(DiskFull, AMemberIsCreatedWholeOrNotAtAllAndTheUserIsToldOnce)
 
         Free();
         ASSERT_TRUE(c.form.CreateTheMembers());
-        EXPECT_TRUE(footer.startsWith(QStringLiteral("Laatst aangemaakt: %1 1 - ").arg(QLatin1String(k.name))))
+        EXPECT_TRUE(footer.startsWith(QStringLiteral("%1 1 - ").arg(QLatin1String(k.name))))
             << footer.toStdString();
         EXPECT_EQ(c.rowsOf("MEMBERS", ids[0]), 1);
         EXPECT_EQ(c.rowsOf("SWC", ids[0]), 126);

@@ -250,7 +250,7 @@ protected:
         }
 
         auto seen = [] { run->holdSeen << DataModuleKVS->HoldBusProgramming; };
-        c.form.Screen.ShowLastCreated = [seen](const QString &) { seen(); };
+        c.form.Screen.ShowLastCreated = [seen](const QString &, const QString &) { seen(); };
         c.form.Screen.MemberListExists = [seen] { seen(); return false; };
         TModuleWriters &w = TDataModuleKVS::ModuleWriters();
         w.ProgramDB2Mod_RGBWC = [seen](const QString &, int) { seen(); return QString("OK"); };

@@ -12,8 +12,10 @@
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
 #include "data/ToSyncWriter.h"
+#include "data/TRV_Languages.h"
 #include "data/uOpenDataSets.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
 #include "support/ProgramWords.h"
@@ -28,7 +30,10 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
 
@@ -170,9 +175,9 @@ TEST_F(DeleteMember, ClearsAndReprogramsEveryLineThatTargetsIt900MsApart)
     EXPECT_EQ(trv::currentText(DataModuleKVS->cdsMembers, "MEMBERID"), "A");
     EXPECT_EQ(frameSearchReturn.FindMemberID, "A");
 
-    EXPECT_NE(std::find(progress.begin(), progress.end(), "Gegevens verwijderen in: cdsPQN"), progress.end());
+    EXPECT_NE(std::find(progress.begin(), progress.end(), "Gegevens verwijderen in: Ingangsmodule"), progress.end());
     EXPECT_NE(std::find(progress.begin(), progress.end(), "Verwijderen: 1.5, in record: 2"), progress.end());
-    EXPECT_NE(std::find(progress.begin(), progress.end(), "cdsRGBW Recordcount: 1 Moduleregisters to delete"),
+    EXPECT_NE(std::find(progress.begin(), progress.end(), "RGBW led dimmer Recordcount: 1 Moduleregisters to delete"),
               progress.end());
 }
 
@@ -304,10 +309,26 @@ TEST_F(DeleteTenLines, TheLinkDroppingMidWalkLeavesTheRestToSynchronisation)
     ExpectGone("T");
 }
 
-// The dialog says in its progress list that the link went, what was and
-// was not done, and the log has it too.
-TEST_F(DeleteTenLines, TheDialogSaysWhenTheLinkIsLost)
+// The dialog says in its progress list, in the user's language, that the
+// link went, what was and was not done, and the log has it too; no line
+// names a dataset.
+struct TSummaryCase {
+    const char *lang; // "nl": no translator
+    const char *lines[4];
+    const char *firstTable; // the first table walked, as the list names it
+};
+class DeleteTenLinesIn : public DeleteTenLines, public ::testing::WithParamInterface<TSummaryCase> {};
+
+TEST_P(DeleteTenLinesIn, TheDialogSaysWhenTheLinkIsLost)
 {
+    const TSummaryCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ZavLanguages table(dir.filePath(QStringLiteral("Languages.xml"))); // seeded from the shipped table
+    const QString lang = QString::fromLatin1(c.lang);
+    if (lang != QLatin1String("nl"))
+        trv::setPromptTranslator([&](const QString &t) { return table.TextIn(t, lang); });
+    const auto untranslate = qScopeGuard([] { trv::setPromptTranslator(nullptr); });
     trv::test::LogCapture log;
     TDeleteMember *d = StartDeleting("T");
     ASSERT_NE(d, nullptr);
@@ -321,18 +342,37 @@ TEST_F(DeleteTenLines, TheDialogSaysWhenTheLinkIsLost)
     QStringList lines;
     for (int i = 0; i < d->lbProgress->count(); ++i)
         lines << d->lbProgress->item(i)->text();
-    ASSERT_GE(lines.size(), 4);
-    EXPECT_EQ(lines.mid(lines.size() - 4),
-              (QStringList{"De busverbinding is weggevallen.", "2 lijnen zijn in hun module gewist, 8 lijnen niet.",
-                           "De modules van die lijnen staan op de lijst om te synchroniseren: stuur ze naar hun module "
-                           "zodra de busverbinding terug is.",
-                           "De member is uit het project verwijderd."}));
+    ASSERT_GE(lines.size(), 5);
+    QStringList expected;
+    for (const char *l : c.lines)
+        expected << QString::fromUtf8(l);
+    EXPECT_EQ(lines.mid(lines.size() - 4), expected);
+    EXPECT_EQ(lines.first(), QString::fromUtf8(c.firstTable));
+    const QStringList named = lines.filter(QRegularExpression(QStringLiteral("\\bcds\\w+")));
+    EXPECT_TRUE(named.isEmpty()) << named.join('\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("the bus link is gone after 2 lines")));
     EXPECT_TRUE(log.contains(QStringLiteral("8 cleared lines of T left to the synchronisation list")));
     EXPECT_TRUE(trv::test::waitFor([&] { return Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'O1'") == 1; }));
     ExpectGone("T");
     d->btnClose->click();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, DeleteTenLinesIn,
+    ::testing::Values(
+        TSummaryCase{"nl",
+                     {"De busverbinding is weggevallen.", "2 lijnen zijn in hun module gewist, 8 lijnen niet.",
+                      "De modules van die lijnen staan op de lijst om te synchroniseren: stuur ze naar hun module "
+                      "zodra de busverbinding terug is.",
+                      "De member is uit het project verwijderd."},
+                     "Gegevens verwijderen in: Relaismodule 1 Wisselcontact"},
+        TSummaryCase{"ge",
+                     {"Die Busverbindung ist weggefallen.", "2 Zeilen wurden in ihrem Modul gelöscht, 8 Zeilen nicht.",
+                      "Die Module dieser Zeilen stehen auf der Liste zum Synchronisieren: Senden Sie sie an ihr Modul, "
+                      "sobald die Busverbindung wieder besteht.",
+                      "Das Member wurde aus dem Projekt entfernt."},
+                     "Daten löschen in: Relaismodul 1 Wechselkontakt"}),
+    [](const ::testing::TestParamInfo<TSummaryCase> &i) { return std::string(i.param.lang); });
 
 // The program's orderly stop (SIGTERM) while the walk waits ends it as
 // closing the dialog does: the member is gone, the rest of its lines are

@@ -328,6 +328,17 @@ const std::vector<TOverCase> &OverCases()
         // The app designer's pop-ups, over the cover.
         {"the designer's export pop-up", nullptr, {"btnEditButtons"}, "coEditButtons", {}, false, {}, IntoTheDesigner},
         {"the designer's touchscreen pop-up", nullptr, {"btnTouchscreen"}, "coTouchScreen", {}, false, {}, IntoTheDesigner},
+        // Its page-name panel, opened by ✎ on a page made with "+" (which
+        // opens the panel too: closed by its × first).
+        {"the designer's page-name panel", nullptr, {"imgEditNav"}, "rectNavEdit", {}, false, {},
+         [](TMainform &m) {
+             IntoTheDesigner(m);
+             if (auto *add = InEditor<QAbstractButton>(m, "TframeMTMain", "imgNewNav"))
+                 add->click();
+             auto *close = InEditor<QAbstractButton>(m, "TframeMTMain", "Image5");
+             if (close && close->isVisible())
+                 close->click();
+         }},
         // A window with the cover over the main window.
         {"the installation key", nullptr, {}, "SecretKey", [](TMainform &m) { m.Navigation->OpenScreen(QStringLiteral("TSecretKey")); }},
     };

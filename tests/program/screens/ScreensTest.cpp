@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QScrollArea>
@@ -974,9 +975,61 @@ TEST_F(Screens, ASwitchOfLanguageLeavesNoTextBehind)
 {
     QStringList faults;
     const QString start = TKVSXEAppIniSettings::Language().isEmpty() ? QStringLiteral("nl") : TKVSXEAppIniSettings::Language();
+    // The add-member window with its line about the member made in the
+    // language before.
+    QPointer<TAddNewMemberForm> form;
+    bool made = false;
+    const auto addMember = [&](const QString &lang) {
+        main->Navigation->btnAddMember->click();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TAddNewMemberForm *>(w); f && f->isVisible())
+                form = f;
+        if (!form)
+            return;
+        if (!made) {
+            form->TileClick(QStringLiteral("imgSWC1R"));
+            form->edName[0]->setText(QStringLiteral("Kookeiland"));
+            form->btnCreateMemberClick();
+            made = true;
+            if (form->lblLastCreated->text().isEmpty())
+                ADD_FAILURE() << "no member made";
+        }
+        faults << TextFaults(lang + QStringLiteral(", add-member after a creation"), form);
+        // The line about it put together in the language, its type too.
+        if (ZavLanguages *table = trv::shell::LanguageTable()) {
+            const QString made = table->TextIn(QStringLiteral("Laatst aangemaakt: %1 - %2"), lang)
+                                     .arg(QStringLiteral("Kookeiland"), table->TextIn(QStringLiteral("Relaismodule 1 Wisselcontact"), lang));
+            if (form->lblLastCreated->text() != made)
+                faults << QStringLiteral("%1, add-member: \"%2\", not \"%3\"").arg(lang, form->lblLastCreated->text(), made);
+        }
+        form->close();
+    };
     const auto walk = [&](const QString &lang) {
         main->Navigation->btnHomeClick();
         faults << TextFaults(lang + QStringLiteral(", home"), main.get());
+        addMember(lang);
+        // The door chime's tabs, numbered tones.
+        const QString chime = MemberFor({QStringLiteral("CJ8")});
+        if (chime.isEmpty())
+            ADD_FAILURE() << "the project has no door chime";
+        SelectMember(chime);
+        Open(QStringLiteral("CJ8"));
+        faults << TextFaults(lang + QStringLiteral(", door chime"), main.get());
+        ZavLanguages *table = trv::shell::LanguageTable();
+        QTabBar *tones = nullptr;
+        for (QTabBar *bar : main->findChildren<QTabBar *>(QStringLiteral("tcMain")))
+            for (QWidget *up = bar; up && bar->isVisible(); up = up->parentWidget())
+                if (up->objectName().contains(QLatin1String("CJ8")))
+                    tones = bar;
+        if (!tones || !table) {
+            ADD_FAILURE() << "no door chime editor with its tones";
+            return;
+        }
+        for (int i = 0; i < tones->count(); ++i) {
+            const QString tone = table->TextIn(QStringLiteral("Toon %1").arg(i + 1), lang);
+            if (tones->tabText(i) != tone)
+                faults << QStringLiteral("%1, door chime: tone %2 reads \"%3\", not \"%4\"").arg(lang).arg(i + 1).arg(tones->tabText(i), tone);
+        }
         main->Navigation->ShowMembersList();
         faults << TextFaults(lang + QStringLiteral(", member list"), main.get());
         if (QWidget *config = main->Navigation->OpenConfig())

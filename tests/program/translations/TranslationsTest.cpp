@@ -127,13 +127,14 @@ TEST_F(Translations, AnEditorOpenedAgainShowsEverySectionInTheLanguage)
 
 namespace {
 
-// The texts the program hands to the prompt service as they stand in its
-// sources: the first argument of a message or question when it is written
-// there, one line break for "\r" or "\r\n".
+// The texts the program hands to the prompt service or its translator as
+// they stand in its sources: the first argument of a message or question,
+// or of promptText, when it is written there, one line break for "\r" or
+// "\r\n".
 QStringList PromptLiterals()
 {
     static const QRegularExpression call(QStringLiteral(
-        R"re(prompts\(\)\s*\.\s*(?:message|question|ask|confirm)\(\s*QStringLiteral\(\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+)\))re"));
+        R"re((?:prompts\(\)\s*\.\s*(?:message|question|ask|confirm)|promptText)\(\s*QStringLiteral\(\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+)\))re"));
     static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
     QStringList found;
     QDirIterator it(sourcePath(QStringLiteral("src")), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
