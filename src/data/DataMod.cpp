@@ -720,6 +720,17 @@ void TDataModuleKVS::TellDiskFull(const QString &what)
     QTimer::singleShot(0, this, [this] { m_diskFullTold = false; });
 }
 
+void TDataModuleKVS::TellRefused(const QString &what, const QString &databaseText)
+{
+    trv::logError(QStringLiteral("DataModuleKVS.TellRefused"),
+                  QStringLiteral("EDatabaseError: not stored: %1; the database said: %2").arg(what, databaseText));
+    trv::prompts().message(QStringLiteral("De wijziging (%1) werd niet bewaard: de database weigerde ze, er werd niets van "
+                                          "bewaard of naar de modules gestuurd.\rKijk de ingevulde waarden na en doe het "
+                                          "opnieuw. De melding van de database staat in het foutenlog.")
+                               .arg(what),
+                           trv::PromptKind::Error);
+}
+
 trv::ReconcileAction TDataModuleKVS::cdsVersieReconcileError(DataSet &, const trv::ReconcileError &e)
 {
     trv::logError(QStringLiteral("DataModuleKVS.cdsVersionReconcileError"), e.errorClass + QStringLiteral(", ") + e.message);

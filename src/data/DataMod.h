@@ -273,6 +273,10 @@ public:
     // Tells the user that the project's disk is full and that what (the
     // tables of the change) was not stored; once per action of the user.
     void TellDiskFull(const QString &what);
+    // Tells the user that the database refused a row of a group of writes
+    // and that nothing of what (its tables) was stored, in words to act on;
+    // the database's own text goes to the error log.
+    void TellRefused(const QString &what, const QString &databaseText);
 
     // Applies the dataset's pending changes (ApplyUpdates(0)) and returns the
     // number of rows the database refused. An apply that stores nothing (every

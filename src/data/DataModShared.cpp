@@ -272,7 +272,7 @@ bool TStoreTogether::Commit()
     if (m_diskFull)
         m_dm.TellDiskFull(undone.join(QStringLiteral(", ")));
     else if (!m_refusal.isEmpty())
-        trv::prompts().message(m_refusal, trv::PromptKind::Error);
+        m_dm.TellRefused(undone.join(QStringLiteral(", ")), m_refusal);
     return false;
 }
 

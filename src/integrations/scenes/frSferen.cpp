@@ -28,6 +28,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -681,7 +682,11 @@ void TframeSferen::writeParameter(int nr, const QList<int> &types, bool on, cons
             if (m->locate(QStringLiteral("MEMBERID"), {id}))
                 page.Edit(m, method, [m, field, on] { m->fieldByName(field).setAsInteger(on ? -1 : 0); });
     });
-    if (!stored || ids.isEmpty())
+    if (!stored) {
+        showStoredParameters();
+        return;
+    }
+    if (ids.isEmpty())
         return;
     // The steps go on while the installer may work in another member's
     // editor: each addresses its member as stored (the series' member scope)
@@ -692,6 +697,24 @@ void TframeSferen::writeParameter(int nr, const QList<int> &types, bool on, cons
         seq->Wait(kParamWait);
     }
     startSeries(seq, method);
+}
+
+void TframeSferen::showStoredParameters()
+{
+    // The boxes show what the group's first scene module holds, as showing
+    // the group does, not the click the database did not take.
+    page.Guard(QStringLiteral("showStoredParameters"), [&] {
+        trv::DataSet *m = SharedMembers();
+        setFilter(m, groupFilter(m_group, {kGLW1K, kRGBW, kRGBWDMX, kDMX}));
+        m->first();
+        const bool any = !m->eof();
+        const bool param3 = any && trv::currentInt(m, QStringLiteral("PARAM3")) != 0;
+        const bool param10 = any && trv::currentInt(m, QStringLiteral("PARAM10")) != 0;
+        setFilter(m, groupFilter(m_group, {kGLW1K, kDMX}));
+        const QSignalBlocker block3(cbparameter3), block10(cbparameter10);
+        cbparameter3->setChecked(param3);
+        cbparameter10->setChecked(param10);
+    });
 }
 
 void TframeSferen::startSeries(TBusSequence *seq, const QString &method, const std::function<void()> &then)

@@ -147,8 +147,10 @@ private:
     // and mark the member's scene lines in use, then go on.
     void pickReturned(const std::function<void()> &then);
     // Writes PARAM<nr> of the group's members of the given types and sends
-    // each member's parameters a second apart.
+    // each member's parameters a second apart; when the database does not
+    // take them, the boxes show again what it holds.
     void writeParameter(int nr, const QList<int> &types, bool on, const QString &method);
+    void showStoredParameters();
     // Runs a series of the frame (splash shown, frame disabled); then runs
     // when it has ended, however it ended.
     void startSeries(TBusSequence *seq, const QString &method, const std::function<void()> &then = {});

@@ -346,6 +346,7 @@ TEST_F(DataModFirebird, ARefusedGroupUndoesOnlyTheTablesItWrote)
     dm->fdcLocal()->open(); // takes the triggers
 
     trv::test::PromptScope prompts;
+    trv::test::LogCapture log;
     DataSet &building = *dm->cdsBuilding, &passwd = *dm->cdsPasswd, &floor = *dm->cdsFloor;
     for (DataSet *ds : {&building, &passwd, &floor})
         TOpenDataSets::OpenADataSet(ds);
@@ -385,8 +386,12 @@ TEST_F(DataModFirebird, ARefusedGroupUndoesOnlyTheTablesItWrote)
     EXPECT_TRUE(building.locate(QStringLiteral("BUILDING"), {QStringLiteral("weigeren")}));
     EXPECT_EQ(floor.state(), trv::DataSetState::Edit);
     EXPECT_EQ(floor.fieldByName(QStringLiteral("FLOOR")).asString(), floorName);
+    // In words to act on; the database's own text is in the error log.
     ASSERT_EQ(prompts->shown.size(), 2);
-    EXPECT_TRUE(prompts->shown.last().contains(QStringLiteral("row refused")));
+    EXPECT_TRUE(prompts->shown.last().startsWith(QStringLiteral("De wijziging (Passwd) werd niet bewaard")))
+        << prompts->shown.last().toStdString();
+    EXPECT_FALSE(prompts->shown.last().contains(QStringLiteral("row refused")));
+    EXPECT_TRUE(log.contains(QStringLiteral("row refused")));
     floor.cancel();
     building.cancelUpdates();
 }

@@ -411,6 +411,46 @@ TEST_F(SceneEditor, ParameterBoxesReachTheirMembersASecondApart)
     EXPECT_EQ(Param(QStringLiteral("R3"), 10), 0);
 }
 
+// A parameter box whose members the database does not all take: nothing
+// of it is stored, the installer reads so in words to act on (not the
+// database's), and every box shows what the database holds, as it does when
+// the group is shown again.
+TEST_F(SceneEditor, ARefusedParameterBoxShowsWhatIsStored)
+{
+    PromptScope prompts;
+    TframeSferen *f = OpenScenes();
+    ASSERT_NE(f, nullptr);
+    ShowGroup(f, 3);
+    NoteWrites(QStringLiteral("MEMBERS"));
+    const auto stored = [&] {
+        QStringList out;
+        for (const char *m : {"G14", "G15", "R3"})
+            for (int nr : {3, 10})
+                out << QStringLiteral("%1 PARAM%2 %3").arg(QLatin1String(m)).arg(nr).arg(Param(QLatin1String(m), nr));
+        return out;
+    };
+    const auto shown = [&] {
+        Advance(3000); // the parameter series, when one runs
+        const bool p3 = f->cbparameter3->isChecked(), p10 = f->cbparameter10->isChecked();
+        ShowGroup(f, 5);
+        ShowGroup(f, 3);
+        EXPECT_EQ(f->cbparameter3->isChecked(), p3);
+        EXPECT_EQ(f->cbparameter10->isChecked(), p10);
+    };
+    const TStoreCase cases[] = {
+        {"Sfeer enkel aan", "TframeSferen.cbparameter3Change", 1, [&] { f->cbparameter3->click(); },
+         [&] { EXPECT_EQ(Param(QStringLiteral("G15"), 3), 0); }},
+        {"Kort drukken = aan/uit", "TframeSferen.cbparameter10Change", 1, [&] { f->cbparameter10->click(); },
+         [&] { EXPECT_EQ(Param(QStringLiteral("G15"), 10), -1); }},
+    };
+    for (const TStoreCase &c : cases)
+        RefusedThenTaken(c, stored, shown);
+    const QString told = QStringLiteral("De wijziging (Members) werd niet bewaard: de database weigerde ze, er werd niets van "
+                                        "bewaard of naar de modules gestuurd.\rKijk de ingevulde waarden na en doe het "
+                                        "opnieuw. De melding van de database staat in het foutenlog.");
+    EXPECT_EQ(prompts->shown, QStringList(std::size(cases), told));
+}
+
 TEST_F(SceneEditor, ALinkThatDropsEndsTheParameterSeries)
 {
     TframeSferen *f = OpenScenes();
