@@ -59,7 +59,11 @@ void ShowMemberFamily(const QString &filter, bool asBasicFilter)
     if (s && asBasicFilter)
         s->BasicFilter = filter;
     m->setFiltered(true);
-    if (s)
+    // The name the user searched for stays added to the family's filter,
+    // as the search box still shows it.
+    if (s && asBasicFilter)
+        s->ApplyTheSearch();
+    else if (s)
         s->SetTheLVItems();
 }
 

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -110,6 +111,8 @@ TframeSelection::TframeSelection(QWidget *owner) : QWidget(owner)
     lvSelection->setItemDelegate(new TStateDelegate(m_on, m_off, lvSelection));
 
     connect(edFilter, &QLineEdit::textChanged, this, [this] { edFilterTyping(); });
+    connect(edFilter, &QLineEdit::returnPressed, this, [this] { searchReturn(); });
+    edFilter->installEventFilter(this);
     connect(SearchEditButton1, &QPushButton::clicked, this, [this] { edFilterTyping(); });
     connect(ClearEditButton1, &QPushButton::clicked, this, [this] { ClearEditButton1Click(); });
     connect(lvSelection, &QListWidget::currentItemChanged, this, [this] { lvSelectionChange(); });
@@ -322,6 +325,8 @@ void TframeSelection::resizeEvent(QResizeEvent *event)
 
 bool TframeSelection::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == edFilter && event->type() == QEvent::KeyPress && searchKey(static_cast<QKeyEvent *>(event)))
+        return true;
     if (watched == lvSelection->viewport() && event->type() == QEvent::MouseMove) {
         // Right after a choice the panel opens again only from its left edge.
         TMainNavigation *nav = TMainNavigation::Instance();
@@ -347,6 +352,39 @@ void TframeSelection::applyNameSearch(const QString &typed)
 void TframeSelection::edFilterTyping()
 {
     applyNameSearch(edFilter->text());
+}
+
+void TframeSelection::ApplyTheSearch()
+{
+    applyNameSearch(edFilter->text());
+}
+
+void TframeSelection::searchReturn()
+{
+    QListWidgetItem *item = lvSelection->currentItem();
+    if (!item && lvSelection->count() > 0)
+        item = lvSelection->item(0);
+    lvSelectionChosen(item);
+}
+
+bool TframeSelection::searchKey(QKeyEvent *key)
+{
+    if (key->key() != Qt::Key_Down && key->key() != Qt::Key_Up)
+        return false;
+    if (lvSelection->count() == 0)
+        return true;
+    lvSelection->setFocus(Qt::TabFocusReason);
+    // The first Down lands on the item the list shows as current (the one a
+    // search left); from an item the user opened, Down and Up move on as
+    // they do in the list.
+    QListWidgetItem *current = lvSelection->currentItem();
+    const bool opened = current && current->data(MemberIDRole).toString() == m_opened;
+    const int row = lvSelection->currentRow();
+    if (!current)
+        lvSelection->setCurrentRow(0);
+    else if (opened)
+        lvSelection->setCurrentRow(qBound(0, row + (key->key() == Qt::Key_Down ? 1 : -1), lvSelection->count() - 1));
+    return true;
 }
 
 void TframeSelection::ClearEditButton1Click()

@@ -33,6 +33,8 @@ namespace trv {
 class DataSet;
 }
 
+class QKeyEvent;
+
 class TframeSelection : public QWidget {
 public:
     explicit TframeSelection(QWidget *owner);
@@ -58,6 +60,10 @@ public:
     void SelectAnItem(const QString &memberId);
     // Chooses the first item (a navigation tile opened the editor).
     void SelectFirstItem();
+    // Puts the editor's filter (BasicFilter) on the members with the name
+    // typed in the search box added, and fills the list: an editor that
+    // shows its family keeps what the user searched for.
+    void ApplyTheSearch();
 
     // The selection layout is this narrow or narrower: the list stays empty.
     static constexpr int MinimumListWidth = 180;
@@ -88,6 +94,10 @@ private:
     // choice did not open it already (an item current before the click, as
     // the one item left by a search is).
     void lvSelectionChosen(QListWidgetItem *item);
+    // Enter in the search box opens the item the list shows as current
+    // (the first when none is); Down and Up take the keys into the list.
+    void searchReturn();
+    bool searchKey(QKeyEvent *key);
     int layoutWidth() const;
     void applyNameSearch(const QString &typed);
 

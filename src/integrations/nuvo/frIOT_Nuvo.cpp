@@ -1161,6 +1161,11 @@ void TframeIOT_Nuvo::btnMuteClick()
 
 void TframeIOT_Nuvo::btnGotoSleepClick()
 {
+    // As every other player button: without a player nothing can sleep.
+    if (Link.SelZoneIP.isEmpty()) {
+        trv::prompts().message(kChoosePlayer);
+        return;
+    }
     GoToSleep();
 }
 

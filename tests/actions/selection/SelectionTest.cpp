@@ -4,6 +4,7 @@
 // the choice of an item.
 #include "actions/ActionEditors.h"
 #include "actions/frSelection.h"
+#include "actions/MemberFamily.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "platform/dataset/DataSet.h"
@@ -289,15 +290,22 @@ TEST_F(SelectionList, ChoosingAnItemOpensItsEditor)
 }
 
 // A search that leaves one member makes its item current by itself; the
-// user's click, double click or Enter on it opens its editor, once per
-// choice, as a choice of another item does.
+// user's click, double click or Enter on it (in the list, or still in the
+// search box, also after Down) opens its editor, once per choice, as a
+// choice of another item does. The editor then shows its family: the list
+// keeps what the box still searches for.
 TEST_F(SelectionList, TheOneItemASearchLeavesOpensByClickDoubleClickOrEnter)
 {
-    enum Way { Click, DoubleClick, Enter, ClickAnotherThenIt };
+    enum Way { Click, DoubleClick, Enter, EnterInTheBox, DownEnterInTheBox, ClickAnotherThenIt };
     const struct {
         const char *name;
         Way way;
-    } cases[] = {{"click", Click}, {"double click", DoubleClick}, {"Enter", Enter}, {"another first", ClickAnotherThenIt}};
+    } cases[] = {{"click", Click},
+                 {"double click", DoubleClick},
+                 {"Enter", Enter},
+                 {"Enter in the search box", EnterInTheBox},
+                 {"Down, Enter from the search box", DownEnterInTheBox},
+                 {"another first", ClickAnotherThenIt}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         family(QStringLiteral("Version='SWC*'"), QStringLiteral("R3"));
@@ -322,6 +330,16 @@ TEST_F(SelectionList, TheOneItemASearchLeavesOpensByClickDoubleClickOrEnter)
             sel->lvSelection->setFocus();
             QTest::keyClick(sel->lvSelection, Qt::Key_Return);
             break;
+        case EnterInTheBox:
+            sel->edFilter->setFocus();
+            QTest::keyClick(sel->edFilter, Qt::Key_Return);
+            break;
+        case DownEnterInTheBox:
+            sel->edFilter->setFocus();
+            QTest::keyClick(sel->edFilter, Qt::Key_Down); // into the list, on the item left
+            EXPECT_EQ(sel->lvSelection->currentItem(), it);
+            QTest::keyClick(sel->lvSelection, Qt::Key_Return);
+            break;
         case ClickAnotherThenIt:
             QTest::mouseClick(vp, Qt::LeftButton, {}, sel->lvSelection->visualItemRect(item(QStringLiteral("R5"))).center());
             QTest::mouseClick(vp, Qt::LeftButton, {}, at);
@@ -330,6 +348,9 @@ TEST_F(SelectionList, TheOneItemASearchLeavesOpensByClickDoubleClickOrEnter)
         EXPECT_EQ(ZavCStuff::instance().SelectedMember, QStringLiteral("R4"));
         EXPECT_EQ(TframeRelayStandIn::Activations, shown + (c.way == ClickAnotherThenIt ? 2 : 1));
         EXPECT_EQ(searches.size(), c.way == ClickAnotherThenIt ? 2 : 1);
+        const QStringList listed = ids();
+        ShowMemberFamily(QStringLiteral("Version='SWC*'"), true);
+        EXPECT_EQ(ids(), listed) << "the list shows more than the box searches for";
         sel->ClearEditButton1->click();
     }
 }

@@ -384,6 +384,29 @@ TEST_F(NuvoEditor, TheProtocolsEdgeCases)
 
 // A list of more players than it shows: its rows fill the visible width and
 // it does not scroll sideways.
+// Every button that speaks to a player says to choose one first while
+// none is chosen, "Sleep" as well.
+TEST_F(NuvoEditor, PlayerButtonsWithoutAPlayerAskToChooseOne)
+{
+    TframeIOT_Nuvo *f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    // No player chosen (as in a project without players).
+    f->Link.SelZoneIP.clear();
+    f->Link.SelZoneMAC.clear();
+    const std::pair<const char *, QPushButton *TframeIOT_Nuvo::*> buttons[] = {
+        {"play", &TframeIOT_Nuvo::btnPlay},     {"pause", &TframeIOT_Nuvo::btnPause},
+        {"stop", &TframeIOT_Nuvo::btnStop},     {"louder", &TframeIOT_Nuvo::btnVolUp},
+        {"softer", &TframeIOT_Nuvo::btnVolDn},  {"mute", &TframeIOT_Nuvo::btnMuted},
+        {"unmute", &TframeIOT_Nuvo::btnMute},   {"sleep", &TframeIOT_Nuvo::btnGotoSleep},
+    };
+    for (const auto &[what, button] : buttons) {
+        SCOPED_TRACE(what);
+        prompts->shown.clear();
+        (f->*button)->click();
+        EXPECT_EQ(prompts->shown, QStringList{QStringLiteral("Kies eerst een player in de lijst.")});
+    }
+}
+
 TEST_F(NuvoEditor, TheZonesListDoesNotScrollSideways)
 {
     main->resize(1024, 768);
