@@ -135,7 +135,9 @@ void ZavBusConnection::SetConnection(const QString &AIP, int APort, const QStrin
         trv::logInfo(QStringLiteral("Cancelled SetConnection: No valid IP"));
         return;
     }
-    ResetConnection(false);
+    // An open link given up for a new one breaks: said between its
+    // "Verbonden met" and the next.
+    ResetConnection(linkOpen());
     if (APort < 0 || APort > 65535) {
         trv::logError(QStringLiteral("ZavBusConnection.SetConnection, Exception 3: ERangeError"),
                       QStringLiteral("port %1 out of range").arg(APort));
@@ -414,7 +416,9 @@ void ZavBusConnection::linkLost(const QString &reason)
     const QString where = comPortOpen() ? QStringLiteral("ZavBusConnection.TcpThreadRun/USB")
                                         : QStringLiteral("ZavBusConnection.TcpThreadRun/TCP");
     trv::logError(where, QStringLiteral("link lost: %1").arg(reason));
-    ResetConnection(false);
+    // The installer sees the break on the monitor (once), before the
+    // attempts to connect again.
+    ResetConnection(true);
 }
 
 // ---------------------------------------------------------------------------

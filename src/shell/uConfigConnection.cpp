@@ -627,7 +627,12 @@ QString TConfig::linkSettings()
     QStringList parts{QString::number(S::ConnUSB()), S::ConnUSBName(), QString::number(S::UseLocalIP()), S::LocalIP(),
                       QString::number(S::LocalPort()), QString::number(S::LocalIPV4()), QString::number(S::ConnLAN_PP())};
     trv::DataSet *p = DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr;
-    for (const char *f : {"LANCON", "LANHOST", "LANPORT", "LANIPV4", "WANCON", "WANHOST", "WANPORT", "WANIPV4"})
+    // The switches as the link reads them: an unset one (a project that
+    // never had its connection stored) is off, as the form stores it, so
+    // that closing the form unchanged does not make the link again.
+    for (const char *f : {"LANCON", "LANIPV4", "WANCON", "WANIPV4"})
+        parts << QString::number(trv::currentInt(p, QLatin1String(f)) != 0);
+    for (const char *f : {"LANHOST", "LANPORT", "WANHOST", "WANPORT"})
         parts << trv::currentText(p, QLatin1String(f));
     return parts.join(QChar(0x1f));
 }

@@ -159,6 +159,11 @@ void TframeHVQ::build()
     mAdvancedTests->setCheckable(true);
     v->addWidget(header.row);
     v->addWidget(buildStatus());
+    // Under the status, in its own line: hidden while the values are current.
+    lblLiveState = label(loMain, QStringLiteral("lblLiveState"));
+    lblLiveState->setWordWrap(true);
+    lblLiveState->hide();
+    v->addWidget(lblLiveState);
 
     tcMain = named<QTabWidget>(loMain, QStringLiteral("tcMain"));
     tiSettings = tabPage(QStringLiteral("tiSettings"));
@@ -743,7 +748,7 @@ void TframeHVQ::ClearStatus()
 
 void TframeHVQ::AskStatus()
 {
-    page.Guard(QStringLiteral("imgbtnGetStatusClick"), [] { BusLink().SendStatus(true); });
+    liveAsk(QStringLiteral("imgbtnGetStatusClick"), [] { BusLink().SendStatus(true); });
 }
 
 void TframeHVQ::Refill()
@@ -1004,18 +1009,14 @@ void TframeHVQ::imgProgSectionClick()
         // The writers share one reading instance for the whole module, held
         // until the series ends.
         auto batch = std::make_shared<std::optional<TModuleMemoryWriter::TBatch>>();
-        auto done = std::make_shared<int>(0); // the parts the module got whole
-        auto part = [this, id, batch, done](std::function<void()> write, const QString &name) {
+        auto part = [this, id, batch](std::function<void()> write, const QString &name) {
             moduleSeries.Program(
                 id,
-                [write = std::move(write), batch, done] {
+                [write = std::move(write), batch] {
                     if (!*batch)
                         batch->emplace();
                     write();
-                    if ((*batch)->LinkLost())
-                        return false;
-                    ++*done;
-                    return true;
+                    return !(*batch)->LinkLost();
                 },
                 name);
         };
@@ -1033,24 +1034,40 @@ void TframeHVQ::imgProgSectionClick()
         part([] { BusLink().SendParameters(); }, QStringLiteral("parameters"));
         const int parts = 1 + 8 + int(nrs.size()) + 1;
         const QString where = page.Where(QStringLiteral("imgProgSectionClick"));
-        moduleSeries.Start([batch, done, parts, where](const TBusSequence::TResult &r) {
+        // Started without a link, nothing goes out: said as such.
+        const bool linkUp = dmBusConnection && dmBusConnection->linkOpen();
+        moduleSeries.Start([batch, parts, where, linkUp](const TBusSequence::TResult &r) {
             const bool lost = r.linkFailed() || (*batch && (*batch)->LinkLost());
             batch->reset();
             if (!lost)
                 return;
-            // The light alone does not say that the module holds half of
-            // its settings: the bus monitor and the installer are told.
+            if (!linkUp) {
+                trv::logError(where, QStringLiteral("no bus link; nothing of the module was sent, it waits on the "
+                                                    "to-synchronise list"));
+                trv::prompts().message(TModuleMemoryWriter::TBatch::NoLinkText(), trv::PromptKind::Warning);
+                return;
+            }
+            // Only the parts the bus gave back whole count: the link takes a
+            // few more before the break shows. The light alone does not say
+            // that the module holds half of its settings: the bus monitor
+            // (in the installer's language) and the installer are told, the
+            // error log names the place.
+            const int whole = r.partsHeard();
+            trv::logError(where, QStringLiteral("the bus link went down after %1 of %2 parts; the member waits on the "
+                                                "to-synchronise list")
+                                     .arg(whole)
+                                     .arg(parts));
             if (dmBusConnection && dmBusConnection->BusMonitorLine)
                 dmBusConnection->BusMonitorLine(
-                    where + QStringLiteral(": the bus link went down after %1 of %2 parts; the member waits on the "
-                                           "to-synchronise list")
-                                .arg(*done)
-                                .arg(parts));
+                    trv::promptText(QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 van de %2 "
+                                                   "delen van de module."))
+                        .arg(whole)
+                        .arg(parts));
             trv::prompts().message(
                 QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 van de %2 delen van de module.\r"
                                "De member staat bij de te synchroniseren members. Programmeer de module opnieuw "
                                "zodra de busverbinding terug is en wis de member daarna van die lijst.")
-                    .arg(*done)
+                    .arg(whole)
                     .arg(parts),
                 trv::PromptKind::Warning);
         });

@@ -50,6 +50,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -63,6 +64,9 @@ class QTabWidget;
 class QVBoxLayout;
 class TPagesOnFirstShow;
 
+namespace trv {
+class Timer;
+}
 namespace climate {
 class TPresetNameOverlay;
 class TPresetResendOverlay;
@@ -89,6 +93,21 @@ public:
     void ClearStatus();
     // The Status word to the member (bus monitor cleared).
     void AskStatus();
+
+    // ---- the live state ----
+    // A question to the module (send sends it): without a link it is not
+    // sent and the live line says so; sent, an answer is awaited for the
+    // ask flags' window, after which the live line says that none came.
+    void liveAsk(const QString &where, const std::function<void()> &send);
+    // An answer or a status report came: the values are current again.
+    void liveAnswered();
+    // The link went: the status shown is old, and greyed.
+    void linkWent();
+    // Shows text under the status; stale: the values shown are old.
+    void showLiveState(const QString &text, bool stale);
+    static QString StaleText() { return QStringLiteral("Geen busverbinding: de getoonde toestand is niet meer actueel."); }
+    static QString NotAskedText() { return QStringLiteral("Geen busverbinding: de vraag werd niet naar de module gestuurd."); }
+    static QString NoAnswerText() { return QStringLiteral("De module gaf geen antwoord."); }
 
     // ---- storing (each does nothing while Loading) ----
     // One field of preset p's row; the preset in force gets the resend
@@ -208,6 +227,10 @@ public:
     QComboBox *cbStatusOnOff = nullptr, *cbStatusMode = nullptr, *cbStatusAirFlow = nullptr;
     QLabel *imgLocked = nullptr, *imgUnlocked = nullptr, *imgSlaveMode = nullptr, *imgOn = nullptr, *imgOff = nullptr;
     QPushButton *imgbtnGetStatus = nullptr;
+    // Under the status: what is wrong with the values shown (hidden while
+    // they are current).
+    QLabel *lblLiveState = nullptr;
+    trv::Timer *tiNoAnswer = nullptr;
     // Settings read-backs.
     QPushButton *btnGetUnits_Measurement = nullptr, *btnGetBroadCast_Response = nullptr, *btnGetUpdateTime = nullptr,
                 *btnAskTPVersion = nullptr;

@@ -394,11 +394,13 @@ void TframeRGBW_Colors::cbStandardColorsChange(int index)
         // The colours are being written: a series now would interleave with them.
         trv::logError(page.Where(QStringLiteral("cbStandardColorsChange")), QStringLiteral("the colours are being written"));
     } else {
-        ShowWaiting();
         trv::logInfo(QStringLiteral("Geklikt op: ") + QString::number(index));
         const int yesNo = int(trv::PromptButton::Yes) | int(trv::PromptButton::No);
+        // The waiting panel comes once the installer said yes: shown before,
+        // it stood behind the question that nothing had been sent yet.
         if (trv::prompts().ask(kAllOverwritten, yesNo, trv::PromptButton::No, trv::PromptKind::Warning) ==
             trv::PromptButton::Yes) {
+            ShowWaiting();
             const QString id = RGBWMemberId();
             bool stored = false;
             page.Guard(QStringLiteral("cbStandardColorsChange"), [&] {

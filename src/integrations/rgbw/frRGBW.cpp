@@ -340,6 +340,12 @@ void TframeRGBW::imgProgSectionClick()
     const QString where = QStringLiteral("imgProgSectionClick");
     const QString id = RGBWMemberId();
     QWidget *tab = tcMain->currentWidget();
+    // A section is written at once; what did not reach the module is told
+    // (the colours' series tells its own).
+    const bool linkUp = dmBusConnection && dmBusConnection->linkOpen();
+    std::optional<TModuleMemoryWriter::TBatch> batch;
+    if (tab != tiColors && tab != tiTest)
+        batch.emplace();
     page.Guard(where, [&] {
         if (tab == tiParams) {
             TDB2Mod_RGBWConfig::ProgramDB2Mod_RGBWConfig(id);
@@ -373,6 +379,12 @@ void TframeRGBW::imgProgSectionClick()
         }
         // "Test": nothing to write.
     });
+    if (!batch || batch->Total() == 0)
+        return;
+    if (!linkUp)
+        trv::prompts().message(TModuleMemoryWriter::TBatch::NoLinkText(), trv::PromptKind::Warning);
+    else if (batch->LinkLost())
+        trv::prompts().message(batch->LinkLostText(), trv::PromptKind::Warning);
 }
 
 bool TframeRGBW::writeColours(const QString &memberId, bool scenes, int first)

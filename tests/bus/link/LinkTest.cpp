@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -127,6 +128,37 @@ TEST(BusLinkTcp, ResetSaysABreakOnlyOfALinkThatWasUp)
     ASSERT_TRUE(h.connectSerial());
     h.link->ResetConnection(true);
     EXPECT_EQ(breaks(), 2);
+}
+
+// Every break of an open link is on the monitor once, between its
+// "Verbonden met" and what comes next: a peer that vanished and a link
+// given up for a new connect alike.
+TEST(BusLinkTcp, EveryBreakOfAnOpenLinkIsSaidOnceOnTheMonitor)
+{
+    const struct {
+        const char *name;
+        std::function<void(LinkHarness &)> breakIt;
+    } cases[] = {
+        {"the peer vanishes", [](LinkHarness &h) {
+             h.bus.closeClients();
+             ASSERT_TRUE(waitFor([&] { return !h.link->tcpConnected(); }, 3000));
+         }},
+        {"connected again at once", [](LinkHarness &) {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkHarness h;
+        ASSERT_TRUE(h.connectTcp());
+        c.breakIt(h);
+        ASSERT_TRUE(h.connectTcp());
+        QStringList kinds;
+        for (const QString &l : h.monitor)
+            for (const char *k : {"Verbonden met", "Verbinding verbroken", "Geen netwerkverbinding"})
+                if (l.startsWith(QLatin1String(k)))
+                    kinds << QLatin1String(k);
+        EXPECT_EQ(kinds, (QStringList{"Verbonden met", "Verbinding verbroken", "Verbonden met"}))
+            << h.monitor.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // Words handed to the link just before it is reset (the program stops

@@ -7,6 +7,7 @@
 #include "actions/frSelection.h"
 #include "data/uOpenDataSets.h"
 #include "editors/climate/ClimateSteps.h"
+#include "bus/ModuleMemoryWriter.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/ToSyncWriter.h"
@@ -669,20 +670,28 @@ TEST_F(HVQEditor, ALinkTheBusDropsWhileTheModuleIsWrittenIsOnTheMonitorAndTold)
     ASSERT_NE(f, nullptr);
     Written();
     prompts->shown.clear();
+    LogCapture log;
     bus.setDropAfterWords(2);
     f->header.imgProgSection->click();
     ASSERT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 3000));
     bus.setDropAfterWords(0);
     Advance(0);
     EXPECT_FALSE(f->WritingModule());
+    // The module got one word, no part whole: that is what the installer
+    // hears, not the part the link had taken.
     ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(prompts->shown[0].startsWith(QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na 1 van de ")))
+    EXPECT_TRUE(prompts->shown[0].startsWith(QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na 0 van de ")))
         << prompts->shown[0].toStdString();
     EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("Programmeer de module opnieuw"))) << prompts->shown[0].toStdString();
+    // The monitor speaks to the installer; the place goes to the error log.
     const QStringList monitor = BusMonitor();
-    EXPECT_TRUE(std::any_of(monitor.begin(), monitor.end(),
-                            [](const QString &l) { return l.contains(QStringLiteral("the bus link went down after 1 of")); }))
+    EXPECT_TRUE(std::any_of(monitor.begin(), monitor.end(), [](const QString &l) {
+        return l.contains(QStringLiteral("de busverbinding is weggevallen na 0 van de "));
+    })) << monitor.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(std::none_of(monitor.begin(), monitor.end(),
+                             [](const QString &l) { return l.contains(QStringLiteral("imgProgSectionClick")); }))
         << monitor.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("TframeHVQ.imgProgSectionClick"))) << log.lines.join(QLatin1Char('\n')).toStdString();
     if (TToSyncWriter *w = dm->ToSyncWriter())
         waitFor([w] { return w->Pending() == 0; });
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'H'")).toInt(), 1);
@@ -698,6 +707,15 @@ TEST_F(HVQEditor, ALinkTheBusDropsWhileTheModuleIsWrittenIsOnTheMonitorAndTold)
     f->header.imgProgSection->click();
     Advance(0);
     EXPECT_EQ(Written().size(), 114u);
+
+    // Started without a link: nothing went out, and it says so.
+    prompts->shown.clear();
+    link->ResetConnection(false);
+    ASSERT_TRUE(waitFor([&] { return !link->tcpConnected() && bus.tcpClientCount() == 0; }));
+    f->header.imgProgSection->click();
+    Advance(0);
+    ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompts->shown[0], TModuleMemoryWriter::TBatch::NoLinkText());
 }
 
 // ---- action lines ----------------------------------------------------------------------

@@ -318,6 +318,56 @@ TEST_F(HVQLive, AnAnswerLaterThanTwoSecondsIsNotTaken)
     EXPECT_EQ(f->edModbusAskData->text(), QStringLiteral("78"));
 }
 
+// The line under the status says what is wrong with what the editor shows:
+// a question the module left unanswered, the values after the link went
+// (greyed), and a question that could not go out.
+TEST_F(HVQLive, TheLiveLineTellsNoAnswerOldValuesAndQuestionsNotSent)
+{
+    TframeHVQ *f = OpenHVQ();
+    ASSERT_NE(f, nullptr);
+    const struct {
+        const char *name;
+        QPushButton *TframeHVQ::*button;
+        QWidget *TframeHVQ::*tab;
+    } questions[] = {
+        {"the status", &TframeHVQ::imgbtnGetStatus, &TframeHVQ::tiSettings},
+        {"the number of units", &TframeHVQ::btnGetUnits_Measurement, &TframeHVQ::tiSettings},
+        {"a Modbus register", &TframeHVQ::btnSendModbusAsk, &TframeHVQ::tiTest},
+    };
+    report({});
+    EXPECT_TRUE(f->lblLiveState->isHidden());
+    for (const auto &q : questions) {
+        SCOPED_TRACE(q.name);
+        showTab(f, q.tab);
+        (f->*q.button)->click();
+        EXPECT_FALSE(Written().empty());
+        EXPECT_TRUE(f->lblLiveState->isHidden());
+        Advance(TAskFlag::AnswerWindowMs);
+        EXPECT_FALSE(f->lblLiveState->isHidden());
+        EXPECT_EQ(f->lblLiveState->text(), TframeHVQ::NoAnswerText());
+        EXPECT_TRUE(f->lblStatusRmTemp->isEnabled());
+        // A report makes the values current again.
+        report({});
+        EXPECT_TRUE(f->lblLiveState->isHidden());
+    }
+
+    bus.closeClients();
+    ASSERT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 3000));
+    EXPECT_FALSE(f->lblLiveState->isHidden());
+    EXPECT_EQ(f->lblLiveState->text(), TframeHVQ::StaleText());
+    EXPECT_EQ(f->lblStatusRmTemp->text(), QStringLiteral("21.5°C")); // the last known, greyed
+    EXPECT_FALSE(f->lblStatusRmTemp->isEnabled());
+    for (const auto &q : questions) {
+        SCOPED_TRACE(std::string(q.name) + ", no link");
+        showTab(f, q.tab);
+        (f->*q.button)->click();
+        EXPECT_TRUE(Written().empty());
+        EXPECT_EQ(f->lblLiveState->text(), TframeHVQ::NotAskedText());
+        Advance(TAskFlag::AnswerWindowMs);
+        EXPECT_EQ(f->lblLiveState->text(), TframeHVQ::NotAskedText());
+    }
+}
+
 TEST_F(HVQLive, WithTheLinkClosedAQuestionSendsNothingAndItsFlagLapses)
 {
     TframeHVQ *f = OpenHVQ();

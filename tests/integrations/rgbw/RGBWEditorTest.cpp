@@ -6,6 +6,7 @@
 #include "integrations/rgbw/RGBWSubFrame.h"
 
 #include "actions/frSelection.h"
+#include "bus/ModuleMemoryWriter.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "platform/core/Clock.h"
@@ -220,6 +221,44 @@ TEST_F(RGBWEditor, WithTheLinkClosedTheColoursAndScenesAreListedAndTheInstallerI
         ASSERT_FALSE(prompts->shown.isEmpty());
         EXPECT_TRUE(prompts->shown.last().contains(c.told)) << prompts->shown.join('\n').toStdString();
         // Listed once, however many series it missed.
+        EXPECT_TRUE(waitFor([&] { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'R'")).toInt() == 1; }, 3000));
+    }
+}
+
+// Each section the editor writes at once, with the link down: nothing goes
+// out, the installer hears so and the member waits on the list.
+TEST_F(RGBWEditor, WithTheLinkClosedEachSectionSaysNothingWasSentAndListsTheMember)
+{
+    TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
+    f->mShowTest->trigger();
+    link->ResetConnection(false);
+    ASSERT_TRUE(waitFor([&] { return !link->tcpConnected() && bus.tcpClientCount() == 0; }));
+    const struct {
+        const char *name;
+        QWidget *tab;
+        bool told;
+    } cases[] = {
+        {"parameters", f->tiParams, true},
+        {"Cameleon", f->tiCameleon, true},
+        {"Surprise", f->tiSurprise, true},
+        {"DMX map", f->tiDMX, true},
+        {"Test: nothing to write", f->tiTest, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().exec(QStringLiteral("DELETE FROM TOSYNC"));
+        TOpenDataSets::ToSyncOpen();
+        prompts->shown.clear();
+        ShowTab(f, c.tab);
+        f->imgProgSection->click();
+        Advance(0);
+        EXPECT_TRUE(bus.receivedPairs().empty());
+        if (!c.told) {
+            EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join('\n').toStdString();
+        EXPECT_EQ(prompts->shown[0], TModuleMemoryWriter::TBatch::NoLinkText());
         EXPECT_TRUE(waitFor([&] { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'R'")).toInt() == 1; }, 3000));
     }
 }

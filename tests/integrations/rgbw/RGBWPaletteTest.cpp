@@ -12,6 +12,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <functional>
+#include <memory>
+#include <optional>
 
 using namespace trv::test;
 
@@ -99,6 +102,37 @@ TEST_F(RGBWPalette, ASeriesAnsweredNoChangesNothing)
     EXPECT_TRUE(Written().empty());
     for (int n = 0; n < 36; ++n)
         EXPECT_EQ(Colour(n), before[n]) << "colour " << n;
+}
+
+// The question comes first, on its own: the waiting panel, which says
+// that the colours are being sent, only after a yes.
+TEST_F(RGBWPalette, TheWaitingPanelComesOnlyAfterTheQuestionIsAnswered)
+{
+    struct TPeekingPrompts : ScriptedPrompts {
+        std::function<void()> whileAsked;
+        trv::PromptButton question(const QString &text, int buttons, trv::PromptKind kind) override
+        {
+            if (whileAsked)
+                whileAsked();
+            return ScriptedPrompts::question(text, buttons, kind);
+        }
+    };
+    TframeRGBW_Colors *p = OpenPalette();
+    auto asked = std::make_shared<TPeekingPrompts>();
+    const auto old = trv::setPromptService(asked);
+    for (const trv::PromptButton answer : {trv::PromptButton::No, trv::PromptButton::Yes}) {
+        SCOPED_TRACE(answer == trv::PromptButton::Yes ? "yes" : "no");
+        std::optional<bool> hiddenWhileAsked;
+        asked->whileAsked = [&] { hiddenWhileAsked = p->rectWaiting->isHidden(); };
+        asked->buttonAnswers = {answer};
+        p->cbStandardColors->setCurrentIndex(0);
+        ASSERT_TRUE(hiddenWhileAsked.has_value());
+        EXPECT_TRUE(*hiddenWhileAsked);
+        EXPECT_EQ(!p->rectWaiting->isHidden(), answer == trv::PromptButton::Yes && editor->WritingColours());
+        Advance(0);
+        EXPECT_TRUE(p->rectWaiting->isHidden());
+    }
+    trv::setPromptService(old);
 }
 
 TEST_F(RGBWPalette, SeriesOfColoursAndScenes)

@@ -399,12 +399,12 @@ TEST_F(Form, ClosingMakesTheLinkAgainOnlyWhenItChangedOrIsDown)
         bool changed;       // a connection setting changed
         bool connectedAfter;
         int closes;         // the link closed so often
-        int breaks;         // "Verbinding verbroken" lines (a link made anew at once says none)
+        int breaks;         // "Verbinding verbroken" lines (a link made anew breaks too: said between its two "Verbonden met")
     } cases[] = {
         {"opened and closed", false, false, false, true, 0, 0},
         {"the bus page seen", true, false, false, true, 1, 1},
         {"the bus page seen, staying disconnected", true, true, false, false, 1, 1},
-        {"a setting changed", false, false, true, true, 1, 0},
+        {"a setting changed", false, false, true, true, 1, 1},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
