@@ -723,13 +723,19 @@ void TframeSferen::startSeries(TBusSequence *seq, const QString &method, const s
     TSplashScreen::ShowMessage(QString::fromUtf8(kSending));
     const QString where = page.Where(method);
     QPointer<TframeSferen> self(this);
-    // A series cut short (the link gone) has said so itself, once.
-    auto ended = [self, seq, then](const TBusSequence::TResult &) {
+    // A series cut short (the link gone) is in the error log once, and the
+    // installer hears how far it came: the members it did not reach wait on
+    // the to-synchronise list.
+    const bool linkUp = dmBusConnection && dmBusConnection->linkOpen();
+    auto ended = [self, seq, then, linkUp](const TBusSequence::TResult &r) {
         seq->deleteLater();
         if (!self)
             return;
         if (--self->m_seriesRunning == 0)
             TSplashScreen::Hide();
+        if (r.linkFailed())
+            trv::prompts().message(linkUp ? SeriesBrokenText().arg(r.partsHeard()) : SeriesNotStartedText(),
+                                   trv::PromptKind::Warning);
         if (then)
             then();
     };

@@ -154,6 +154,24 @@ private:
     // Runs a series of the frame (splash shown, frame disabled); then runs
     // when it has ended, however it ended.
     void startSeries(TBusSequence *seq, const QString &method, const std::function<void()> &then = {});
+
+public:
+    // What the installer hears when a series found no link, or lost it
+    // (%1: the steps the bus gave back whole).
+    static QString SeriesNotStartedText()
+    {
+        return QStringLiteral("Programmeren niet gestart: er is geen busverbinding. Er werd niets naar de modules gestuurd.\r"
+                              "De members staan bij de te synchroniseren members. Programmeer ze opnieuw zodra de "
+                              "busverbinding terug is en wis ze daarna van die lijst.");
+    }
+    static QString SeriesBrokenText()
+    {
+        return QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 stappen die de modules bereikten.\r"
+                              "De members die niet geprogrammeerd werden staan bij de te synchroniseren members. "
+                              "Programmeer ze opnieuw zodra de busverbinding terug is en wis ze daarna van die lijst.");
+    }
+
+private:
     void sendSceneWord(int address, const QString &method);
 
     TEditorPage page{this, QStringLiteral("TframeSferen")};

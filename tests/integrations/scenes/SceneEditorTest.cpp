@@ -468,9 +468,13 @@ TEST_F(SceneEditor, ALinkThatDropsEndsTheParameterSeries)
     for (const QString &l : log.errorLines)
         reports += l.contains(QStringLiteral("TframeSferen.cbparameter3Change")) ? 1 : 0;
     EXPECT_EQ(reports, 1);
-    // Every member holds the setting all the same.
+    // Every member holds the setting all the same; the installer hears
+    // that the modules did not all get it.
     for (const char *m : {"G14", "G15", "R3"})
         EXPECT_EQ(Param(QLatin1String(m), 3), 0) << m;
+    ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join('\n').toStdString();
+    EXPECT_TRUE(prompts->shown[0].startsWith(QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na ")))
+        << prompts->shown[0].toStdString();
     Advance(5000);
     EXPECT_TRUE(f->isEnabled());
 }
@@ -676,9 +680,12 @@ TEST_F(SceneEditor, WithTheLinkClosedEveryEditListsItsMembersOnce)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        prompts->shown.clear();
         c.edit();
         Advance(5000);
         EXPECT_TRUE(f->isEnabled());
+        // Said as it is: nothing went out, the members wait on the list.
+        EXPECT_EQ(prompts->shown, QStringList{TframeSferen::SeriesNotStartedText()});
         for (const char *m : c.members)
             EXPECT_TRUE(waitFor([&] { return listed(m) == 1; }, 3000)) << m << " listed " << listed(m) << " times";
         c.rows();
