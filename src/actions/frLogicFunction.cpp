@@ -2,6 +2,7 @@
 
 #include "actions/frANDLogic.h"
 #include "actions/frInsertMember.h"
+#include "actions/LineClearing.h"
 #include "actions/frORLogic.h"
 #include "bus/AnswerPlaces.h"
 #include "bus/BusDecoder.h"
@@ -12,6 +13,7 @@
 #include "data/uOpenDataSets.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "platform/ui/ElideLabel.h"
 #include "platform/ui/FlowLayout.h"
@@ -1026,18 +1028,26 @@ void TframeLogicFunction::DeleteFunction()
             != trv::PromptButton::Yes)
             return;
         trv::DataSet *ds = SelectTheRows();
-        if (ds) {
-            for (ds->first(); !ds->eof(); ds->next()) {
-                dmBusConnection->ClearADataLine(false, true, false);
-                if (ds->recNo() == ds->recordCount())
-                    break;
-            }
-        }
         trv::DataSet *m = DataModuleKVS->cdsMembers;
-        page.Edit(m, QStringLiteral("btnDeleteFunctionClick"), [&] {
-            m->fieldByName(fieldOf(T.nameField)).setAsString(QString());
-            m->fieldByName(fieldOf(T.activeField)).setAsInteger(0);
+        const QString memberId = SelectedMember;
+        // The lines, the name and the flag are stored together before the
+        // module hears of any of it.
+        const bool stored = page.StoreTogether(QStringLiteral("btnDeleteFunctionClick"), [&] {
+            if (ds)
+                linesclearing::ClearAll(*ds);
+            if (trv::currentText(m, QStringLiteral("MEMBERID")) != memberId && !m->locate(QStringLiteral("MEMBERID"), {memberId}))
+                throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("member %1 not found").arg(memberId));
+            page.Edit(m, QStringLiteral("btnDeleteFunctionClick"), [&] {
+                m->fieldByName(fieldOf(T.nameField)).setAsString(QString());
+                m->fieldByName(fieldOf(T.activeField)).setAsInteger(0);
+            });
         });
+        if (!stored) {
+            FillTheRows();
+            return;
+        }
+        if (ds && SelectTheRows() == ds)
+            linesclearing::SendAllCleared(*ds);
         dmBusConnection->SendParameters();
         // The host of the deleted function restarts, before the list moves
         // the members dataset to another function.

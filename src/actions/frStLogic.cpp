@@ -1,5 +1,6 @@
 #include "actions/frStLogic.h"
 
+#include "actions/LineClearing.h"
 #include "bus/AnswerPlaces.h"
 #include "bus/BusDecoder.h"
 #include "bus/TRV_BusConnection.h"
@@ -923,21 +924,27 @@ void TframeStLogic::DeleteStepMachine()
                           + item->text() + QLatin1Char('"') + QStringLiteral("\rwil wissen.\rAlle gegevens worden gewist in de software en in de module!");
         if (!yes(q))
             return;
-        if (SelectStepDataSet()) {
-            trv::DataSet *ds = sel();
-            const int rows = ds->recordCount();
-            ds->first();
-            for (int i = 0; i < rows && !ds->eof(); ++i) {
-                dmBusConnection->ClearADataLine(false, true, false);
-                ds->next();
-            }
-        }
+        trv::DataSet *ds = SelectStepDataSet() ? sel() : nullptr;
         trv::DataSet *m = SharedMembers();
         const QString flag = flagField();
-        page.Edit(m, QStringLiteral("btnDeleteFunctionClick"), [&] {
-            m->fieldByName(QStringLiteral("CYCLUSTEXT")).setAsString(QString());
-            m->fieldByName(flag).setAsInteger(0);
+        // The steps, the text and the flag are stored together before the
+        // module hears of any of it.
+        const bool stored = page.StoreTogether(QStringLiteral("btnDeleteFunctionClick"), [&] {
+            if (ds)
+                linesclearing::ClearAll(*ds);
+            if (text(m, "MEMBERID") != SelectedMember && !m->locate(QStringLiteral("MEMBERID"), {SelectedMember}))
+                throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("member %1 not found").arg(SelectedMember));
+            page.Edit(m, QStringLiteral("btnDeleteFunctionClick"), [&] {
+                m->fieldByName(QStringLiteral("CYCLUSTEXT")).setAsString(QString());
+                m->fieldByName(flag).setAsInteger(0);
+            });
         });
+        if (!stored) {
+            Refill();
+            return;
+        }
+        if (ds && SelectStepDataSet() && sel() == ds)
+            linesclearing::SendAllCleared(*ds);
         dmBusConnection->SendParameters();
         FillHostList();
         SelectHost();

@@ -337,6 +337,32 @@ TEST_F(LogicEditor, DeletingAFunctionClearsItInTheModuleAndTheProject)
     }
 }
 
+// Deleting a function whose lines the database does not all take clears
+// nothing: not its lines, its name or its flag in the project, and nothing
+// in the module; the function stays in the list.
+TEST_F(LogicEditor, ADeleteTheDatabaseRefusesClearsNothing)
+{
+    NoteWrites(QStringLiteral("SWC"));
+    NoteWrites(QStringLiteral("MEMBERS"));
+    const auto project = [&] {
+        return Stored(QStringLiteral("SELECT (SELECT LIST(ACTIONNR || ':' || COALESCE(ACTIONID, ''), ',') FROM SWC "
+                                     "WHERE MEMBERID = 'AND1') || ' ' || COALESCE(ANDTEXT, '') || ' ' || PARAM9 "
+                                     "FROM MEMBERS WHERE MEMBERID = 'AND1'"))
+            .toString();
+    };
+    TframeAndLogic *a = And(QStringLiteral("AND1"));
+    ASSERT_NE(a, nullptr);
+    const QString item = a->lvSelect->currentItem()->text();
+    const QString before = project();
+    prompts->buttonAnswers = {trv::PromptButton::Yes};
+    Quiet();
+    const int transactions = Storing(true, [&] { a->btnDeleteFunction->click(); }, 2);
+    EXPECT_EQ(transactions, 0);
+    EXPECT_EQ(project(), before);
+    EXPECT_TRUE(Words().empty());
+    EXPECT_TRUE(Items(a->lvSelect).contains(item));
+}
+
 // The box offers the priorities a host keeps, 1 to 20, shows the stored
 // one, and only its own change stores and sends another.
 TEST_F(LogicEditor, PriorityIsTheStoredOneAndALineEditKeepsIt)

@@ -543,6 +543,25 @@ TEST_F(StepMachine, DeleteClearsTheBlockFlagAndName)
     EXPECT_EQ(Head(Words(), 3), Step(3, 1, 0, 0, 65));
 }
 
+// A delete the database does not take whole clears nothing, in the project
+// or in the module.
+TEST_F(StepMachine, ADeleteTheDatabaseRefusesClearsNothing)
+{
+    NoteWrites(QStringLiteral("OLDLOGIC"));
+    NoteWrites(QStringLiteral("MEMBERS"));
+    TframeStLogic *f = St(QStringLiteral("V1"));
+    ASSERT_NE(f, nullptr);
+    const QString line = StoredLine("OLDLOGIC", "V1", 65).id;
+    ASSERT_FALSE(line.isEmpty());
+    Quiet();
+    prompts->buttonAnswers.push_back(trv::PromptButton::Yes);
+    EXPECT_EQ(Storing(true, [&] { f->btnDeleteFunction->click(); }, 2), 0);
+    EXPECT_EQ(Param("V1", "PARAM12"), -1);
+    EXPECT_EQ(StoredLine("OLDLOGIC", "V1", 65).id, line);
+    EXPECT_TRUE(Items(f->lvSelect).contains(QStringLiteral("Nacht (Ortelmax module!)")));
+    EXPECT_TRUE(Words().empty());
+}
+
 TEST_F(StepMachine, EmptyBlockIsRefusedUntilItsLinesAreMade)
 {
     TframeStLogic *f = St(QStringLiteral("SE"));
