@@ -371,8 +371,8 @@ void TDetectorEditor::insertInBlock(int blockStart)
 void TDetectorEditor::pickerReturned()
 {
     if (RetLine == 1 && !cbAssistant->isChecked()) {
-        runAssistant();
-        page.Guard(QStringLiteral("ActivateTheForm"), [] { RequiredLink().SendReset(false); });
+        if (runAssistant())
+            page.Guard(QStringLiteral("ActivateTheForm"), [] { RequiredLink().SendReset(false); });
         return;
     }
     // Only the line and the parameters, once the module has taken the
@@ -395,11 +395,13 @@ void TDetectorEditor::pickerReturned()
     }
 }
 
-void TDetectorEditor::runAssistant()
+bool TDetectorEditor::runAssistant()
 {
     // The first start line was filled: a member that the start of detection
-    // sets is reset at its stop, and nothing else stays in the blocks.
-    page.Guard(QStringLiteral("ActivateTheForm"), [&] {
+    // sets is reset at its stop, and nothing else stays in the blocks. The
+    // cleared lines and the stop line are stored together before the
+    // section is programmed; a group the database did not take is not sent.
+    const bool stored = page.StoreTogether(QStringLiteral("ActivateTheForm"), [&] {
         trv::DataSet *ds = lines.Lines();
         if (!lines.FilterSection(0) || ds->isEmpty())
             return;
@@ -418,7 +420,20 @@ void TDetectorEditor::runAssistant()
             ds->fieldByName(QStringLiteral("ON_OFF")).setAsInteger(-1);
         });
     });
+    if (!stored) {
+        // The picked start line is stored, the module does not have it: the
+        // member waits on the to-synchronise list.
+        page.Guard(QStringLiteral("ActivateTheForm"), [] {
+            const QString id = trv::currentText(SharedMembers(), QStringLiteral("MEMBERID"));
+            IBusOfflineQueue *queue = RequiredLink().offlineQueue();
+            if (queue && !id.isEmpty() && !queue->Contains(id))
+                queue->Append(id);
+        });
+        Refill();
+        return false;
+    }
     imgProgSectionClick();
+    return true;
 }
 
 void TDetectorEditor::imgProgSectionClick()

@@ -117,7 +117,8 @@ private:
     TLinePick pickOf(int line) const;
     void insertInBlock(int blockStart);
     void pickerReturned();
-    void runAssistant();
+    // False when the database did not take its lines (nothing programmed).
+    bool runAssistant();
     void programSection();
     void conditionDeleted();
     void storeTimer(int value);

@@ -189,6 +189,34 @@ TEST_F(DetectorEditor, TheFirstStartLineWithASetFillsTheStopLineAndProgramsTheSe
     EXPECT_TRUE(f->Line(5).lblDetail->text().startsWith(QStringLiteral("(2.17) Relais keuken")));
 }
 
+// The lines the first start line clears and fills are stored together:
+// refused, none of them is stored and the section is not programmed; the
+// picked line, stored on its own, waits on the to-synchronise list.
+TEST_F(DetectorEditor, TheLinesTheFirstStartLineFillsAreStoredTogetherBeforeProgramming)
+{
+    NoteWrites(QStringLiteral("VSN"));
+    TVSN *f = openVSN(QStringLiteral("D1"));
+    ASSERT_NE(f, nullptr);
+    const auto stopLines = [&] {
+        QStringList out;
+        for (int nr = 5; nr <= 11; ++nr)
+            out << StoredLine(QStringLiteral("VSN"), QStringLiteral("D1"), nr);
+        return out;
+    };
+    const QStringList before = stopLines();
+    Quiet();
+    Storing(true, [&] {
+        f->imgInsertStart->click();
+        ASSERT_TRUE(pick.Choose(QStringLiteral("R1")));
+        ASSERT_TRUE(pick.Press(QStringLiteral("btnSet")));
+    }, 2);
+    EXPECT_EQ(stopLines(), before);
+    const std::vector<TWord> sent = Written();
+    EXPECT_TRUE(sent.empty()) << ::testing::PrintToString(sent);
+    EXPECT_TRUE(waitFor([&] { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'D1'")).toInt() == 1; },
+                        3000));
+}
+
 TEST_F(DetectorEditor, AnyOtherLineIsProgrammedAloneThreeHundredMillisecondsAfterThePicker)
 {
     // {editor, member, group.address, "Geen hulp", insert image, line, ACTIONNR, parameter byte}
