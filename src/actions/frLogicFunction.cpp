@@ -709,8 +709,8 @@ void TframeLogicFunction::FillTheRows()
                 page.Edit(m, QStringLiteral("FillTheRows"), [&] { m->fieldByName(fieldOf(T.priorityField)).setAsInteger(1); });
             }
             spAOPriority->setCurrentIndex(spAOPriority->findText(QString::number(prio)));
-            lblHost->setText(QStringLiteral("Host: ") + trv::currentText(m, QStringLiteral("GROUP")) + QLatin1Char('.')
-                             + trv::currentText(m, QStringLiteral("ADDRESS")));
+            lblHost->setText(trv::promptText(QStringLiteral("Host: %1.%2"))
+                                 .arg(trv::currentText(m, QStringLiteral("GROUP")), trv::currentText(m, QStringLiteral("ADDRESS"))));
             edFunctionName->setText(trv::currentText(m, fieldOf(T.nameField)));
             for (TSlot &s : Slots) {
                 // Slots the block does not fill stay empty.

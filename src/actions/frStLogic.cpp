@@ -516,7 +516,7 @@ void TframeStLogic::Refill()
         }
         trv::DataSet *ds = sel();
         cbParameter11->setChecked(number(m, swc() ? "PARAM11" : "PARAM12") != 0);
-        lblHost->setText(QStringLiteral("Host: ") + text(m, "GROUP") + QLatin1Char('.') + text(m, "ADDRESS"));
+        lblHost->setText(trv::promptText(QStringLiteral("Host: %1.%2")).arg(text(m, "GROUP"), text(m, "ADDRESS")));
         grdLoop->clearContents();
         grdLoop->setRowCount(steps() + 1);
         TMainNavigation *n = nav();

@@ -539,7 +539,7 @@ void TframeVirtSturing::LoadBlock()
                 showTimerRange();
                 ShowTimerValue();
             }
-            lblHost->setText(QStringLiteral("Host: %1.%2 %3 - ingang %4")
+            lblHost->setText(trv::promptText(QStringLiteral("Host: %1.%2 %3 - ingang %4"))
                                  .arg(trv::currentText(m, QStringLiteral("GROUP")), trv::currentText(m, QStringLiteral("ADDRESS")),
                                       trv::currentText(m, QStringLiteral("NAME")))
                                  .arg(FilterNr));

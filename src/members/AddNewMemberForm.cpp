@@ -751,7 +751,9 @@ void TAddNewMemberForm::imgSWC1RMouseEnter(const QString &tile)
             code = t->BoxDesc;
             desc = TNavigationTiles::GetTileNote(t->BoxDesc);
         }
-    lblModuleCode->setText(code);
+    // A product code reads the same in every language; the words some
+    // modules carry there instead ("Ingangsmodule", "Infrarood") do not.
+    lblModuleCode->setText(trv::promptText(code));
     lblModuleDesc->setText(desc);
 }
 

@@ -1,10 +1,13 @@
 // Creating a new project database: tables from the schema script, default
 // rows, the progress form, and everything that must fail cleanly.
 #include "ProjectDbSupport.h"
+#include "data/TRV_Languages.h"
 #include "platform/db/Database.h"
 #include "support/TestSupport.h"
 
+#include <QLabel>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -198,6 +201,33 @@ TEST_F(CreateDb, NeverOverwritesAndNeedsAWritableFolder)
         EXPECT_TRUE(prompts->shown.first().contains(QString::fromUtf8(c.message))) << c.name << ": " << prompts->shown.first().toStdString();
     }
     EXPECT_EQ(trv::test::readFile(existing), QByteArray("an older project"));
+}
+
+// The progress form in every language, as the screens show it when a
+// project is made (the translator takes its rows by their controls).
+TEST_F(CreateDb, ProgressFormSpeaksEveryLanguage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ZavLanguages table(dir.filePath("Languages.xml")); // seeded from the shipped table
+    TCreateDB form;
+    auto *title = form.findChild<QLabel *>("lblTitle");
+    auto *help = form.findChild<QPushButton *>("Button2");
+    ASSERT_TRUE(title && help);
+    const struct {
+        const char *lang, *title, *help;
+    } cases[] = {
+        {"fr", "Nous effectuons quelques ajustements...", "Plus d'infos sur cette conversion"},
+        {"en", "We are making a few adjustments...", "More about this conversion"},
+        {"ge", "Wir nehmen ein paar Anpassungen vor...", "Mehr über diese Umwandlung"},
+        {"nl", "We doen even wat aanpassingen...", "Meer info over deze conversie"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lang);
+        table.TranslateMyObject(&form, "CreateDB", QString::fromLatin1(c.lang));
+        EXPECT_EQ(title->text(), QString::fromUtf8(c.title));
+        EXPECT_EQ(help->text(), QString::fromUtf8(c.help));
+    }
 }
 
 TEST_F(CreateDb, ProgressFormShowsOnlyWithAParent)

@@ -5,12 +5,14 @@
 #include "bus/BusDecoder.h"
 #include "data/KVD_DSConnection.h"
 #include "data/DataMod.h"
+#include "data/TRV_Languages.h"
 #include "data/TRV_TheLocations.h"
 #include "members/AddNewMemberForm.h"
 #include "members/MemberEditors.h"
 #include "members/frMemberList.h"
 #include "members/uAddMember.h"
 #include "members/uAddNewMember.h"
+#include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "shell/EditorDispatch.h"
 #include "shell/frBaseNavigation.h"
@@ -27,8 +29,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -137,6 +141,33 @@ TEST_F(TileScreen, ProposalsBesideTakenAddresses)
     l.setRecNo(5);
     EXPECT_EQ(l.fieldByName(QStringLiteral("MemberType")).asInteger(), 3);
     EXPECT_EQ(l.fieldByName(QStringLiteral("Version")).asString(), QStringLiteral("PQN_24"));
+}
+
+// The preview's heading is the module's product code, the same in every
+// language; where a module shows a word there instead, the word is in the
+// language of the screens.
+TEST_F(TileScreen, ThePreviewHeadingIsACodeOrAWordInTheLanguage)
+{
+    TAddNewMemberForm *f = open();
+    ASSERT_TRUE(f);
+    f->imgSWC1RMouseEnter(QStringLiteral("imgSWC1R"));
+    const QString code = f->lblModuleCode->text();
+    ASSERT_FALSE(code.isEmpty());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ZavLanguages table(dir.filePath(QStringLiteral("Languages.xml"))); // seeded from the shipped table
+    trv::setPromptTranslator([&](const QString &t) { return table.TextIn(t, QStringLiteral("en")); });
+    const auto untranslate = qScopeGuard([] { trv::setPromptTranslator(nullptr); });
+    const struct {
+        const char *tile, *heading;
+    } cases[] = {{"imgIn_", "Input module"}, {"imgIr_", "Infrared"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tile);
+        f->imgSWC1RMouseEnter(QString::fromLatin1(c.tile));
+        EXPECT_EQ(f->lblModuleCode->text(), QString::fromUtf8(c.heading));
+    }
+    f->imgSWC1RMouseEnter(QStringLiteral("imgSWC1R"));
+    EXPECT_EQ(f->lblModuleCode->text(), code);
 }
 
 TEST_F(TileScreen, FreshRowAfterEachCreation)

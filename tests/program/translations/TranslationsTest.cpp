@@ -204,6 +204,51 @@ TEST(PromptTexts, EveryQuestionAndMessageWrittenInTheSourcesHasATranslation)
     }
 }
 
+// A word reads the same in one language wherever the table holds it (a
+// tab, a caption with a colon, a hint), and a word the language has is
+// not left in English: no French "Presets" beside "préréglages", no
+// English "City" for the client and "Town" for the installer.
+TEST(PromptTexts, AWordReadsTheSameWhereverItStands)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ZavLanguages table(dir.filePath(QStringLiteral("Languages.xml")));
+    ASSERT_TRUE(table.Table().active());
+    // The Dutch texts of one word, and the languages in which the word is
+    // not the Dutch (or English) one.
+    const struct {
+        QStringList dutch;
+        QStringList ownWord;
+    } words[] = {
+        {{"Presets", "Preset:"}, {"fr"}},
+        {{"Gemeente:", "Gemeente: ", "Gemeente: *"}, {"fr", "ge"}},
+        {{"SoftwareMember", "Software Member"}, {"fr"}},
+        {{"Reacties op de bus"}, {"en", "fr", "ge"}},
+    };
+    // Case, a plural's s, colons, stars and blanks aside.
+    const auto stem = [](QString t) {
+        t = t.toLower().remove(QRegularExpression(QStringLiteral("[\\s:*\\-]")));
+        return t.endsWith(QLatin1Char('s')) ? t.chopped(1) : t;
+    };
+    trv::DataSet &ds = table.Table();
+    for (const auto &w : words) {
+        SCOPED_TRACE(w.dutch.join(QStringLiteral(" / ")).toStdString());
+        for (const QString lang : {QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("ge")}) {
+            QSet<QString> read;
+            for (ds.first(); !ds.eof(); ds.next()) {
+                const QString text = ds.fieldByName(QStringLiteral("Text")).asString();
+                if (!w.dutch.contains(text))
+                    continue;
+                const QString t = ds.fieldByName(lang).asString();
+                read.insert(stem(t));
+                if (w.ownWord.contains(lang))
+                    EXPECT_FALSE(stem(t) == stem(text)) << lang.toStdString() << " keeps \"" << t.toStdString() << "\"";
+            }
+            EXPECT_EQ(read.size(), 1) << lang.toStdString() << ": " << QStringList(read.values()).join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+}
+
 // Not a test: the list of texts for the translators, one line per distinct
 // text: the text (a line break as "\n"), the form and control it was found
 // on first, "text" or "hint", and the width in pixels of the narrowest
