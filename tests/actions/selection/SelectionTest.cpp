@@ -387,7 +387,7 @@ TEST_F(SelectionList, TheClosedStripShowsWholePicturesWithoutScrollBars)
     TMainNavigation *nav = main->Navigation;
     nav->MVStayopen = false;
     nav->rectMultiViewClose();
-    settle(30);
+    waitFor([&] { return !nav->MultiViewOpen(); }, 2000);
     ASSERT_FALSE(nav->MultiViewOpen());
     QListWidget *l = sel->lvSelection;
     ASSERT_GE(l->count(), 4);
@@ -397,7 +397,7 @@ TEST_F(SelectionList, TheClosedStripShowsWholePicturesWithoutScrollBars)
     EXPECT_GE(l->viewport()->width(), row.left() + l->iconSize().width() + 4) << "the picture and its margin fit";
 
     nav->rectMultiViewOpen();
-    settle(30);
+    waitFor([&] { return l->verticalScrollBar()->isVisible(); }, 2000);
     EXPECT_TRUE(l->verticalScrollBar()->isVisible());
 }
 
@@ -423,7 +423,7 @@ TEST_F(SelectionList, OpeningOnHoverKeepsEveryRowInItsPlace)
     TMainNavigation *nav = main->Navigation;
     nav->MVStayopen = false;
     nav->rectMultiViewClose();
-    settle(30);
+    waitFor([&] { return !nav->MultiViewOpen(); }, 2000);
     ASSERT_FALSE(nav->MultiViewOpen());
     ASSERT_GE(sel->lvSelection->count(), 3);
     QWidget *vp = sel->lvSelection->viewport();
@@ -434,7 +434,7 @@ TEST_F(SelectionList, OpeningOnHoverKeepsEveryRowInItsPlace)
     const QPoint at(20, sel->lvSelection->visualItemRect(sel->lvSelection->item(2)).center().y());
     QMouseEvent e(QEvent::MouseMove, QPointF(at), vp->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(vp, &e);
-    settle(30);
+    waitFor([&] { return nav->MultiViewOpen(); }, 2000);
     ASSERT_TRUE(nav->MultiViewOpen());
     EXPECT_EQ(rowTop(2), before);
     EXPECT_EQ(sel->lvSelection->itemAt(at), sel->lvSelection->item(2)) << "the pointer is still on the row it was on";

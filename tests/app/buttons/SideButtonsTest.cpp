@@ -57,7 +57,7 @@ protected:
         if (HasFatalFailure())
             return nullptr;
         m->ShowDesignerPage(QLatin1String(key));
-        settle(30);
+        waitFor([&] { return Editor<T>(QLatin1String(cls)) != nullptr; }, 2000);
         return Editor<T>(QLatin1String(cls));
     }
     TframeMTSpeedButtons *Speed() { return EnterSide<TframeMTSpeedButtons>("MTSpeedBut", "TframeMTSpeedButtons"); }
@@ -92,7 +92,7 @@ TEST_F(SideButtons, TilesStackOrStandSideBySideWithTheirNames)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         m->ShowDesignerPage(QLatin1String(c.key));
-        settle(30);
+        waitFor([&] { return Editor<TframeMTSideButtons>(QLatin1String(c.cls)) != nullptr; }, 2000);
         auto *e = Editor<TframeMTSideButtons>(QLatin1String(c.cls));
         ASSERT_NE(e, nullptr);
         ASSERT_TRUE(e->isVisible());
@@ -257,7 +257,7 @@ TEST_F(SideButtons, ChoosingLineTwoEmptiesTheLaterLines)
         const QString t = QLatin1String(c.table);
         Db().exec(QStringLiteral("UPDATE %1 SET ACTIONID = 'M2', \"FUNCTION\" = 32, FLANK = 2, ON_OFF = -1 WHERE BUTTON = ?").arg(t), {c.button});
         m->ShowDesignerPage(QLatin1String(c.key));
-        settle(30);
+        waitFor([&] { return Editor<TframeMTSideButtons>(QLatin1String(c.cls)) != nullptr; }, 2000);
         auto *e = Editor<TframeMTSideButtons>(QLatin1String(c.cls));
         ASSERT_NE(e, nullptr);
         TOpenDataSets::Open(t.startsWith(QLatin1String("MTSPEED")) ? QStringLiteral("MTSpeedAct") : QStringLiteral("MTCommAct"));
@@ -533,7 +533,7 @@ TEST_F(SideButtons, DISABLED_SavePictures)
     SaveScreenshot(main.get(), dir, "speed-waiting");
     Advance(600);
     m->ShowDesignerPage(QStringLiteral("MTCommButtons"));
-    settle(30);
+    waitFor([&] { return Editor<TframeMTCommButtons>(QStringLiteral("TframeMTCommButtons")) != nullptr; }, 2000);
     auto *c = Editor<TframeMTCommButtons>(QStringLiteral("TframeMTCommButtons"));
     ASSERT_NE(c, nullptr);
     c->ButtonPressed(QStringLiteral("k2"));

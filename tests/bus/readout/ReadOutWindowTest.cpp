@@ -350,7 +350,7 @@ TEST_F(ReadOutWindow, ALostLinkEndsTheReadOutAndSaysSo)
     settle();
     bus.closeClients();
     ASSERT_TRUE(waitFor([&] { return !link->linkOpen(); }));
-    settle();
+    waitFor([&] { return dlg->lblUnknownMembers->text() == TModToSoft::LinkLostText(); }, 2000);
     EXPECT_EQ(dlg->lblUnknownMembers->text(), TModToSoft::LinkLostText());
     EXPECT_EQ(dlg->lblInfo->text(), QStringLiteral("Het uitlezen is afgebroken na 20 van de 48 bytes. Er werd niets in het "
                                                    "project veranderd.\nStart opnieuw zodra de busverbinding terug is."));

@@ -337,7 +337,7 @@ TEST_P(DelayedStep, StaysWithTheMemberItWasStartedFor)
     if (c.meanwhile)
         c.meanwhile(*this);
     Advance(c.wait);
-    settle(50);
+    waitFor([&] { return size_t(written - taken) >= c.toA.size(); }, 3000);
     EXPECT_EQ(Written(), c.toA);
     Advance(5000);
     settle(50);

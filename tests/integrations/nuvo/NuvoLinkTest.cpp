@@ -203,8 +203,7 @@ TEST_F(NuvoLink, WhatABadPlayerSends)
             // The next request starts routing again: what waited is read then.
             titles.clear();
             link->AskVolume();
-            settle(50);
-            EXPECT_TRUE(link->Routing());
+            EXPECT_TRUE(waitFor([&] { return link->Routing(); }, 2000));
         }
         link->GoToSleep();
         player.dropConnections();

@@ -557,7 +557,7 @@ TEST_F(SignOn, FailuresResetTheScreen)
         settle(50);
         if (c.advance)
             Advance(c.advance);
-        settle(50);
+        waitFor([&] { return !prompts->shown.isEmpty(); }, 2000);
         EXPECT_EQ(prompts->shown, QStringList{c.message});
         EXPECT_EQ(f->tcMain->currentWidget(), f->tiMain);
         EXPECT_TRUE(f->panPatience->isHidden());

@@ -7,6 +7,7 @@
 
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // The threshold is well above what a busy machine's scheduler may add to a
@@ -14,6 +15,11 @@
 TEST(StallWatch, NotesWhatKeepsTheLoopFromTurningLongerThanItsThreshold)
 {
     trv::StallWatch watch(150);
+    // Whether a stall under label has been noted (once the loop turns again).
+    const auto noted = [&](const char *label) {
+        const auto all = watch.stalls();
+        return std::any_of(all.begin(), all.end(), [&](const auto &s) { return s.during == QLatin1String(label); });
+    };
     trv::test::settle(60);
     // Short work: no stall.
     watch.setLabel(QStringLiteral("short"));
@@ -23,7 +29,7 @@ TEST(StallWatch, NotesWhatKeepsTheLoopFromTurningLongerThanItsThreshold)
     }
     watch.setLabel(QStringLiteral("slow"));
     QTimer::singleShot(0, [] { QThread::msleep(400); });
-    trv::test::settle(600);
+    trv::test::waitFor([&] { return noted("slow"); }, 5000);
     // Work: the thread computes until it has used 300 ms of processor time,
     // however long a busy machine makes that take.
     watch.setLabel(QStringLiteral("busy"));
@@ -34,7 +40,7 @@ TEST(StallWatch, NotesWhatKeepsTheLoopFromTurningLongerThanItsThreshold)
             for (int i = 0; i < 10000; ++i)
                 spin = spin + 1;
     });
-    trv::test::settle(600);
+    trv::test::waitFor([&] { return noted("busy"); }, 10000);
     watch.setLabel(QStringLiteral("after"));
     trv::test::settle(50);
     watch.stop();

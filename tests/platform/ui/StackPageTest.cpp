@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -189,8 +190,7 @@ TEST(StackPage, WhatARestingPageHoldsIsNotAsked)
     stack->setCurrentWidget(editor);
     window.resize(600, 500);
     window.show();
-    trv::test::settle(50);
-    ASSERT_GT(text->asked, 0) << "the shown page's text was never asked";
+    ASSERT_TRUE(trv::test::waitFor([&] { return text->asked > 0; }, 2000)) << "the shown page's text was never asked";
 
     stack->setCurrentWidget(home);
     trv::test::settle(50);
@@ -225,14 +225,14 @@ TEST(StackPage, APageShownAgainGetsItsRoomBack)
     const QRect homeRect = home->geometry();
 
     stack->setCurrentWidget(large);
-    trv::test::settle(50);
+    trv::test::waitFor([&] { return window.minimumSizeHint().height() >= kLargeRows * kLargeButtonHeight; }, 2000);
     EXPECT_GE(window.minimumSizeHint().height(), kLargeRows * kLargeButtonHeight)
         << "the parent did not follow the large page";
 
     stack->setCurrentWidget(home);
     trv::test::settle(50);
     window.resize(400, 300);
-    trv::test::settle(50);
+    trv::test::waitFor([&] { return window.minimumSizeHint() == homeMinimum && home->geometry() == homeRect; }, 2000);
     EXPECT_EQ(window.minimumSizeHint(), homeMinimum);
     EXPECT_EQ(home->geometry(), homeRect);
 }
@@ -265,7 +265,12 @@ TEST(StackPage, APageShownAgainIsDrawnAgain)
         EXPECT_FALSE(text->updatesEnabled()) << "round " << round;
     }
     stack->setCurrentWidget(editor);
-    trv::test::settle(50);
+    trv::test::waitFor(
+        [&] {
+            const QList<QWidget *> all = editor->findChildren<QWidget *>();
+            return std::all_of(all.begin(), all.end(), [&](QWidget *w) { return w->updatesEnabled() == (w != frozen); });
+        },
+        2000);
     for (QWidget *w : editor->findChildren<QWidget *>())
         EXPECT_EQ(w->updatesEnabled(), w != frozen) << w->objectName().toStdString() << " " << w->metaObject()->className();
     EXPECT_TRUE(editor->updatesEnabled());

@@ -65,7 +65,8 @@ protected:
         QPointer<QWidget> over;
     };
     // Runs act with the program's dialog-based prompts; every message box
-    // is noted and closed as a user closes it.
+    // is noted and closed as a user closes it. Waits for the first box
+    // should act return before one was shown.
     std::vector<TShownBox> WithRealDialogs(const std::function<void()> &act)
     {
         std::vector<TShownBox> seen;
@@ -84,7 +85,7 @@ protected:
         });
         watch.start();
         act();
-        settle(50);
+        waitFor([&] { return !seen.empty(); }, 2000);
         watch.stop();
         trv::setPromptService(scripted);
         return seen;
@@ -104,9 +105,9 @@ protected:
         for (int i = 0; i < names.size(); ++i)
             TypeInto(form->edName[size_t(i)], names[i]);
         QTest::keyClick(form->edName[size_t(names.size() - 1)], Qt::Key_Return);
-        settle(100);
+        waitFor([&] { return AllMembers().size() >= before.size() + names.size(); });
         form->close();
-        settle(50);
+        waitFor([&] { return !AddMemberWindow(); });
         // The members of the box (a dimmer's group controls left out).
         QStringList made = NewMembersOnTheBus(before);
         made.removeIf([&](const QString &id) { return ZavCStuff::IsPseudoMemberType(Column(id, QStringLiteral("MEMBERTYPE")).toInt()); });
@@ -242,7 +243,7 @@ TEST_F(EntriesWalkLargeProject, TheAddMemberWindowProposesChecksAndExplains)
     TypeInto(form->spNewA[0], QStringLiteral("230"));
     const int before = Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")).toInt();
     QTest::keyClick(form->spNewA[0], Qt::Key_Return);
-    settle(100);
+    waitFor([&] { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")).toInt() > before; });
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")).toInt(), before + 1);
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT NAME FROM MEMBERS WHERE \"GROUP\" = 2 AND ADDRESS = 230")).toString(),
               QStringLiteral("Terras"));
@@ -275,7 +276,7 @@ TEST_F(EntriesWalk, AddressingAsksTheVersionOfTheModuleAddressed)
     clickRow(relays[1]);
     Written();
     Advance(2000);
-    settle(100);
+    waitFor([&] { return written - taken >= 2; });
     const std::vector<TWord> asked = Written();
     const int group = Column(relays[0], QStringLiteral("\"GROUP\"")).toInt();
     const int address = Column(relays[0], QStringLiteral("ADDRESS")).toInt();
@@ -392,12 +393,12 @@ TEST_F(EntriesWalk, OpeningScreensSendsNothingAndTheirEntriesCount)
         Click(main->Navigation->btnMultiView);
     // The pointer on the panel's left edge opens it whole.
     MovePointer(sel->lvSelection, QPoint(5, 10));
-    settle(100);
+    waitFor([&] { return sel->edFilter->isVisible(); });
     ASSERT_TRUE(sel->edFilter->isVisible()) << "the selection panel shows no search";
     TypeInto(sel->edFilter, QStringLiteral("Zolder"));
     ASSERT_EQ(sel->lvSelection->count(), 1);
     Click(sel->lvSelection->viewport(), sel->lvSelection->visualItemRect(sel->lvSelection->item(0)).center());
-    settle(100);
+    waitFor([&] { return ZavCStuff::instance().SelectedMember == relays[3]; });
     EXPECT_EQ(ZavCStuff::instance().SelectedMember, relays[3]);
     EXPECT_EQ(trv::currentText(DataModuleKVS->cdsMembers, "MEMBERID"), relays[3]);
 }

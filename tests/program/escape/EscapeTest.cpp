@@ -128,9 +128,11 @@ protected:
 
     // Escape pressed as the user presses it: on the window w is on, at its
     // focus (the window made the active one, as the window system makes it
-    // for the user).
+    // for the user). Returns once w is hidden (or gone), at the latest after
+    // kClosesWithinMs: the caller tells a w that stayed.
     static void PressEscape(QWidget *w)
     {
+        const QPointer<QWidget> pressed(w);
         QWidget *window = w->window();
         if (QApplication::activeWindow() != window) {
             window->activateWindow();
@@ -140,8 +142,9 @@ protected:
         if (!at || at->window() != window)
             at = window;
         QTest::keyClick(at, Qt::Key_Escape);
-        settle(30);
+        waitFor([&] { return !pressed || !pressed->isVisible(); }, kClosesWithinMs);
     }
+    static constexpr int kClosesWithinMs = 2000;
 
     // What a user sees of window w and can use: its shown widgets, each
     // with whether it takes input. Scroll bars come and go with what a
@@ -197,16 +200,6 @@ protected:
             }
         }
         return all;
-    }
-
-    // The windows of their own shown now, but the main window.
-    QList<QWidget *> OtherWindows() const
-    {
-        QList<QWidget *> shown;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != main.get() && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
-                shown << w;
-        return shown;
     }
 };
 
@@ -559,7 +552,7 @@ TEST_F(Escape, ClosesEverythingShownOverTheWindow)
             main->Navigation->OpenScreen(cls);
             if (!waitFor([&] { return opened.size() > before; }, 2000) && !kOnAPage.count(cls))
                 fault(cls, QStringLiteral("opens no window"));
-            settle(100);
+            waitFor([&] { return OtherWindows().isEmpty(); }, kClosesWithinMs);
         }
         const std::vector<std::pair<const char *, std::function<void()>>> more = {
             {"About", [] { TOpenForms::OpenAbout(); }},
@@ -578,9 +571,9 @@ TEST_F(Escape, ClosesEverythingShownOverTheWindow)
             open();
             if (!waitFor([&] { return opened.size() > before; }, 2000))
                 fault(QString::fromLatin1(name), QStringLiteral("opens no window"));
-            settle(100);
+            waitFor([&] { return OtherWindows().isEmpty(); }, kClosesWithinMs);
         }
-        settle(200);
+        waitFor([&] { return OtherWindows().isEmpty(); }, kClosesWithinMs);
         for (QWidget *w : OtherWindows())
             fault(NameOf(w), QStringLiteral("still shown after the walk"));
         // The main window takes input again: no window left holds it.

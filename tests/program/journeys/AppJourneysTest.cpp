@@ -225,12 +225,10 @@ protected:
     {
         ASSERT_TRUE(pick.IsOpen() && pick->isVisible()) << "no picker a user can see";
         ASSERT_TRUE(pick.Choose(target));
-        settle(50);
-        ASSERT_TRUE(pick.OnFunctions()) << "the relay's functions are not shown";
+        ASSERT_TRUE(waitFor([&] { return pick.OnFunctions(); }, 2000)) << "the relay's functions are not shown";
         ASSERT_TRUE(pick.Press(QString::fromLatin1(j.function)))
             << "no " << j.function << " among " << pick.Functions().join(' ').toStdString();
-        settle(300);
-        EXPECT_FALSE(pick.IsOpen());
+        EXPECT_TRUE(waitFor([&] { return !pick.IsOpen(); }, 2000));
     }
     // The member whose action names the target, chosen as a user chooses
     // it: its tile, or its row of the grid.
@@ -307,7 +305,7 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
     ASSERT_TRUE(ClickNamed(QString::fromLatin1(j.again)));
     ASSERT_TRUE(pick.IsOpen());
     pick.Close();
-    settle(300);
+    EXPECT_TRUE(waitFor([&] { return !pick.IsOpen(); }, 2000));
     EXPECT_EQ(MemberRows(j, owner), rows) << "a pick closed without a choice";
     EXPECT_EQ(Blocked(), QStringList()) << "after a cancelled pick";
 
@@ -329,7 +327,7 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
     ASSERT_TRUE(control) << "no " << j.param << " to change";
     const QString before = Setting(j, target), shown = ValueOf(control);
     Change(control);
-    settle(300);
+    waitFor([&] { return ValueOf(control) != shown && Setting(j, target) != before; }, 2000);
     const QString shownChanged = ValueOf(control);
     EXPECT_NE(shownChanged, shown) << j.param << " did not change";
     const QString changed = Setting(j, target);
@@ -354,10 +352,9 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
     ASSERT_TRUE(ClickNamed(QString::fromLatin1(j.again)));
     ASSERT_TRUE(pick.IsOpen());
     ASSERT_TRUE(pick.Choose(other));
-    settle(50);
+    waitFor([&] { return pick.OnFunctions(); }, 2000);
     Type(Qt::Key_Escape);
-    settle(300);
-    EXPECT_FALSE(pick.IsOpen()) << "Escape leaves the picker open";
+    EXPECT_TRUE(waitFor([&] { return !pick.IsOpen(); }, 2000)) << "Escape leaves the picker open";
     EXPECT_EQ(MemberRows(j, owner), rows) << "Escape in the picker";
     EXPECT_EQ(HalfStored(j), 0) << "Escape in the picker";
     EXPECT_EQ(Blocked(), QStringList()) << "after Escape in the picker";
@@ -370,8 +367,8 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
             ASSERT_TRUE(ClickNamed(QString::fromLatin1(step))) << "no button " << step << " to click";
         ASSERT_TRUE(ShownNamed(QString::fromLatin1(e.shown))) << e.shown << " does not open";
         Type(Qt::Key_Escape);
-        settle(100);
-        EXPECT_FALSE(ShownNamed(QString::fromLatin1(e.shown))) << "Escape leaves " << e.shown << " open";
+        EXPECT_TRUE(waitFor([&] { return !ShownNamed(QString::fromLatin1(e.shown)); }, 2000))
+            << "Escape leaves " << e.shown << " open";
         EXPECT_EQ(Blocked(), QStringList());
         EXPECT_TRUE(WhyNotClickable(ShownNamed(QString::fromLatin1(e.open.front()))).isEmpty())
             << "after Escape: " << WhyNotClickable(ShownNamed(QString::fromLatin1(e.open.front()))).toStdString();
@@ -387,8 +384,7 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
     ASSERT_TRUE(ClickNamed(QString::fromLatin1(j.another)));
     ASSERT_TRUE(pick.IsOpen()) << "a new member opens no picker";
     Type(Qt::Key_Escape);
-    settle(300);
-    EXPECT_FALSE(pick.IsOpen()) << "Escape leaves the picker of a new member open";
+    EXPECT_TRUE(waitFor([&] { return !pick.IsOpen(); }, 2000)) << "Escape leaves the picker of a new member open";
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(membersTable)).toInt(), members)
         << "a new member whose pick was cancelled stays";
     EXPECT_EQ(HalfStored(j), 0) << "Escape in the picker of a new member";
@@ -438,14 +434,13 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
         QWidget *pageTile = ShownNamed(firstPage);
         ASSERT_TRUE(pageTile) << "no tile of the first page";
         Click(pageTile);
-        settle(100);
-        EXPECT_TRUE(ShownNamed(owner) && ShownNamed(otherOwner)) << "the first page does not show its buttons again";
+        EXPECT_TRUE(waitFor([&] { return ShownNamed(owner) && ShownNamed(otherOwner); }, 2000)) << "the first page does not show its buttons again";
         ASSERT_NO_FATAL_FAILURE(expectFirstShownAsKept("page"));
     }
 
     // Back to the main window, whole and usable, at the first press.
     ASSERT_TRUE(ClickNamed(QStringLiteral("btnBack")));
-    settle(100);
+    waitFor([&] { return main->tcMaster->currentWidget() == main->tiMain; }, 2000);
     EXPECT_EQ(main->tcMaster->currentWidget(), main->tiMain) << "the first press of \"<\" did not leave the designer";
     EXPECT_EQ(Blocked(), QStringList()) << "after leaving the designer";
     EXPECT_LE(main->width(), 1024);
@@ -508,9 +503,14 @@ TEST_F(DesignerEscape, ClosesItsPopUpsAndPages)
             ASSERT_TRUE(ShownNamed(QString::fromLatin1(e.shown))) << e.shown << " does not open";
         }
         Type(Qt::Key_Escape);
-        settle(100);
         if (e.shown) {
-            EXPECT_FALSE(ShownNamed(QString::fromLatin1(e.shown))) << "Escape leaves " << e.shown << " open";
+            EXPECT_TRUE(waitFor(
+                [&] { return !ShownNamed(QString::fromLatin1(e.shown)) && designer->tcTouchMob->currentWidget() == pageBefore; },
+                2000))
+                << "Escape leaves " << e.shown << " open";
+        } else {
+            // Nothing open: Escape is to change nothing.
+            settle(100);
         }
         EXPECT_EQ(main->tcMaster->currentWidget(), inDesigner) << "Escape left the designer";
         EXPECT_EQ(designer->tcTouchMob->currentWidget(), pageBefore) << "Escape did not go back to the page under it";
@@ -553,11 +553,11 @@ TEST_F(WholeExport, BuiltServedDownloadedAndItsCodeRead)
             }
         ASSERT_TRUE(pick.IsOpen() && pick->isVisible()) << j.name;
         ASSERT_TRUE(pick.Choose(targets.first()));
-        settle(50);
+        waitFor([&] { return !pick.IsOpen() || pick.OnFunctions(); }, 2000);
         if (pick.IsOpen()) {
             ASSERT_TRUE(pick.Press(pick.Functions().value(0)));
         }
-        settle(300);
+        waitFor([&] { return TargetRows(QString::fromLatin1(j.actions), targets.first()) == 1; }, 2000);
         EXPECT_EQ(TargetRows(QString::fromLatin1(j.actions), targets.first()), 1) << j.name;
     }
 

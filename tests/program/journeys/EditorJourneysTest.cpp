@@ -760,7 +760,7 @@ protected:
             ASSERT_TRUE(pick.IsOpen() && pick->isVisible()) << "no picker a user can see; it said: "
                                                            << prompts->shown.join(QLatin1Char('|')).toStdString();
             ASSERT_TRUE(pick.Choose(text)) << "the picker does not list " << text.toStdString();
-            settle(50);
+            waitFor([&] { return !pick.IsOpen() || pick.OnFunctions(); }, 2000);
             if (pick.IsOpen()) {
                 const QStringList functions = pick.Functions();
                 ASSERT_FALSE(functions.isEmpty()) << "no functions; on the functions page: " << pick.OnFunctions();

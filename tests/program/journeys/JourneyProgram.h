@@ -47,6 +47,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 
 namespace trv::test {
@@ -269,10 +270,15 @@ protected:
     }
 
     // What covers or disables the window where the user should be able to
-    // work on: a visible cover, a disabled window or page, a modal window.
+    // work on: a visible cover, a disabled window or page, a modal window;
+    // what still does so once a cover on its way out has had its time.
     QStringList Blocked()
     {
-        settle(30);
+        waitFor([&] { return BlockedNow().isEmpty(); }, 2000);
+        return BlockedNow();
+    }
+    QStringList BlockedNow()
+    {
         QStringList found;
         TMainNavigation *nav = main->Navigation;
         for (QWidget *cover : {static_cast<QWidget *>(nav->rectBlurrMain), static_cast<QWidget *>(nav->RectBlurrInsert),
@@ -299,7 +305,10 @@ protected:
         const QString version = Column(member, QStringLiteral("\"VERSION\"")).toString();
         TNavigationTiles &tiles = main->Navigation->NavTiles();
         main->Navigation->btnHomeClick();
-        settle(30);
+        waitFor([&] {
+            const auto shown = tiles.Tiles();
+            return std::any_of(shown.begin(), shown.end(), [](const TNavTile *t) { return t->isVisible(); });
+        });
         trv::DataSet *list = tiles.cdsNavigation();
         if (!list)
             return false;
@@ -346,8 +355,9 @@ protected:
         Click(list->viewport(), at);
         if (HasFatalFailure())
             return false;
+        const QWidget *listPage = main->tcMain->currentWidget();
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-        settle(100);
+        waitFor([&] { return main->tcMain->currentWidget() != listPage; }, 2000);
         return true;
     }
 
@@ -371,7 +381,7 @@ protected:
             return false;
         if (!main->Navigation->MultiViewOpen() && main->Navigation->btnMultiView)
             Click(main->Navigation->btnMultiView);
-        settle(50);
+        waitFor([&] { return main->Navigation->MultiViewOpen(); }, 2000);
         if (!main->Navigation->MultiViewOpen()) {
             ADD_FAILURE() << "the selection panel does not stay open";
             return false;
@@ -382,8 +392,7 @@ protected:
                 continue;
             s->lvSelection->scrollToItem(item);
             Click(s->lvSelection->viewport(), s->lvSelection->visualItemRect(item).center());
-            settle(100);
-            return ZavCStuff::instance().SelectedMember == member;
+            return waitFor([&] { return ZavCStuff::instance().SelectedMember == member; }, 2000);
         }
         return false;
     }
@@ -396,8 +405,7 @@ protected:
             for (int i = 0; i < tabs->count(); ++i)
                 if (tabs->widget(i)->objectName() == pageName) {
                     Click(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
-                    settle(50);
-                    return tabs->currentIndex() == i;
+                    return waitFor([&] { return tabs->currentIndex() == i; }, 2000);
                 }
         return false;
     }

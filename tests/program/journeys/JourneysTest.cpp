@@ -447,7 +447,7 @@ TEST_P(ModuleJourney, FromTileToReopen)
             << "the insert image opens no picker a user can see; it said: "
             << prompts->shown.join(QLatin1Char('|')).toStdString();
         ASSERT_TRUE(pick.Choose(target)) << "the picker does not list the relay";
-        settle(50);
+        waitFor([&] { return !pick.IsOpen() || pick.OnFunctions(); }, 2000);
         // A line whose function the editor sets closes the picker at the
         // choice; otherwise a function is pressed.
         if (pick.IsOpen()) {

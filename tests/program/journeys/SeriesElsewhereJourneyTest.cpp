@@ -279,7 +279,10 @@ TEST_P(SceneSeries, LaterStepsLeaveTheOtherEditorItsMember)
 
     // The scenes screen on group 5; its series started.
     Click(Find<QPushButton>(QStringLiteral("btnSferen")));
-    settle(50);
+    waitFor([&] {
+        auto *shown = Find<QComboBox>(QStringLiteral("cbeGroups"));
+        return shown && shown->isVisible();
+    }, 2000);
     auto *groups = Find<QComboBox>(QStringLiteral("cbeGroups"));
     ASSERT_TRUE(groups && groups->isVisible()) << "the scenes screen is not shown";
     ASSERT_EQ(groups->currentText(), QStringLiteral("5"));
@@ -365,7 +368,10 @@ TEST_P(SignOnElsewhere, TheVersionCheckAsksTheNewModuleAndLeavesTheEditorItsMemb
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(WaitDecoded(42, 0xB0)) << "the module did not answer the sign-on";
-    settle(50);
+    waitFor([&] {
+        auto *shown = Editor<TframeNewFloating>(QStringLiteral("TframeNewFloating"));
+        return shown && shown->isVisible();
+    }, 2000);
     auto *signOn = Editor<TframeNewFloating>(QStringLiteral("TframeNewFloating"));
     ASSERT_TRUE(signOn && signOn->isVisible()) << "the sign-on is not shown";
     Click(signOn->btnLinkAsNew);

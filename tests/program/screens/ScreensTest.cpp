@@ -460,8 +460,7 @@ TEST_F(Screens, PickerAtItsFirstAndSecondOpening)
         PickerDriver pick;
         ASSERT_NE(pick.StandOn(QStringLiteral("SWC"), host, 14, QStringLiteral("AndLogic")), nullptr);
         picker->Pick(TPickRequest::Line);
-        settle(50);
-        ASSERT_TRUE(picker->isVisible());
+        ASSERT_TRUE(waitFor([&] { return picker->isVisible(); }));
         const QString what = QStringLiteral("picker, opening %1").arg(opening);
         faults << Faults(what, picker);
         // It has the room its columns need: the list never lies over the
@@ -470,7 +469,7 @@ TEST_F(Screens, PickerAtItsFirstAndSecondOpening)
             faults << what + QStringLiteral(": %1 px wide, needs %2").arg(picker->width()).arg(picker->minimumSizeHint().width());
         // The function buttons of another relay.
         ASSERT_TRUE(pick.Choose(MembersFor({QStringLiteral("SWC")}).value(1)));
-        settle(30);
+        ASSERT_TRUE(waitFor([&] { return pick.OnFunctions() && !pick.Functions().isEmpty(); }));
         faults << Faults(what + QStringLiteral(", functions"), picker);
         if (picker->width() < picker->minimumSizeHint().width())
             faults << what + QStringLiteral(", functions: %1 px wide, needs %2").arg(picker->width()).arg(picker->minimumSizeHint().width());
@@ -492,12 +491,12 @@ TEST_F(Screens, PickerAtItsFirstAndSecondOpening)
         QApplication::sendEvent(picker->lvMembers, &enter);
         settle(10);
         QApplication::sendEvent(picker->rectFamilies, &enter);
-        settle(10);
+        waitFor([&] { return captions() == wide; }, 2000);
         if (captions() != wide)
             faults << what + QStringLiteral(": the family captions came back as ") + captions().join(QLatin1Char(','))
                           + QStringLiteral(", were ") + wide.join(QLatin1Char(','));
         picker->CloseTheForm();
-        settle(30);
+        ASSERT_TRUE(waitFor([&] { return !picker->isVisible(); }));
     }
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
@@ -683,15 +682,12 @@ TEST_F(Screens, StatesReachedInUse)
         ASSERT_NE(andEditor, nullptr);
         PickerDriver pick;
         andEditor->Slots[0].btnAdd->click();
-        settle(50);
-        ASSERT_TRUE(pick.IsOpen());
+        ASSERT_TRUE(waitFor([&] { return pick.IsOpen(); }));
         pickerOpen(QStringLiteral("AND editor"), andEditor, "and-picker-open");
         ASSERT_TRUE(pick.Choose(target));
-        settle(30);
-        ASSERT_FALSE(pick.Functions().isEmpty());
+        ASSERT_TRUE(waitFor([&] { return pick.OnFunctions() && !pick.Functions().isEmpty(); }));
         ASSERT_TRUE(pick.Press(pick.Functions().first()));
-        settle(50);
-        ASSERT_TRUE(andEditor->Slots[0].lbl->isVisible());
+        ASSERT_TRUE(waitFor([&] { return !pick.IsOpen() && andEditor->Slots[0].lbl->isVisible(); }));
         QTest::mouseClick(andEditor->Slots[0].lbl, Qt::LeftButton);
         look(QStringLiteral("AND editor, the line on the wide name selected"), "and-line-selected");
         // Opened at its top, the page shows the actions sent on TRUE and on
@@ -736,14 +732,12 @@ TEST_F(Screens, StatesReachedInUse)
                 ASSERT_TRUE(insert && insert->isVisible());
                 PickerDriver pick;
                 insert->click();
-                settle(50);
-                ASSERT_TRUE(pick.IsOpen());
+                ASSERT_TRUE(waitFor([&] { return pick.IsOpen(); }));
                 pickerOpen(QString::fromLatin1(e.key), editor, (QByteArray(e.picture) + "-picker-open").constData());
                 ASSERT_TRUE(pick.Choose(wide));
-                settle(30);
-                ASSERT_FALSE(pick.Functions().isEmpty());
+                ASSERT_TRUE(waitFor([&] { return pick.OnFunctions() && !pick.Functions().isEmpty(); }));
                 ASSERT_TRUE(pick.Press(pick.Functions().first()));
-                settle(50);
+                ASSERT_TRUE(waitFor([&] { return !pick.IsOpen(); }));
             }
             look(QStringLiteral("%1, lines on the wide name").arg(QString::fromLatin1(e.key)), e.picture);
             EXPECT_EQ(main->frameGeometry().width(), room.width());
@@ -789,8 +783,13 @@ TEST_F(Screens, TextsPutInWhileWorking)
     // The add-member window: the preview of every tile, the rows of a
     // relay box, the line about the member made.
     main->Navigation->btnAddMember->click();
-    settle(50);
     TAddNewMemberForm *form = nullptr;
+    waitFor([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TAddNewMemberForm *>(w); f && f->isVisible())
+                return true;
+        return false;
+    });
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *f = qobject_cast<TAddNewMemberForm *>(w); f && f->isVisible())
             form = f;
@@ -856,7 +855,7 @@ TEST_F(Screens, TextsPutInWhileWorking)
     // The app designer's extra members, before its cover is closed.
     {
         main->Navigation->btnTouchMob->click();
-        settle(50);
+        waitFor([&] { return main->Navigation->Dispatcher().editor(QStringLiteral("TframeMTMain")) != nullptr; });
         auto *designer = dynamic_cast<TframeMTMain *>(main->Navigation->Dispatcher().editor(QStringLiteral("TframeMTMain")));
         ASSERT_NE(designer, nullptr);
         designer->FillMTAddMembersList();
@@ -951,8 +950,9 @@ TEST_F(Screens, TextsPutInWhileWorking)
                 del = t;
         ASSERT_NE(del, nullptr);
         waitFor([&] { return del->isVisible(); }, 2000);
+        const QWidget *asking = del->tcMain->currentWidget();
         del->btnDeleteMember->click();
-        settle(100);
+        waitFor([&] { return del->tcMain->currentWidget() != asking; }, 2000);
         faults << TextFaults(QStringLiteral("\"Wissen member\", the question"), del);
         if (del->tcMain->currentWidget() == del->tiStepNext) {
             del->btnDeleteConfirm->click();
@@ -1137,12 +1137,11 @@ TEST_F(Screens, DISABLED_Pictures)
     ASSERT_NE(picker, nullptr);
     for (int opening = 1; opening <= 2; ++opening) {
         andEditor->Slots[0].btnAdd->click();
-        settle(100);
-        ASSERT_TRUE(picker->isVisible());
+        ASSERT_TRUE(waitFor([&] { return picker->isVisible(); }));
         if (opening == 2)
             SaveScreenshot(main.get(), dir, "and-editor-picker-second");
         picker->CloseTheForm();
-        settle(50);
+        waitFor([&] { return !picker->isVisible(); });
     }
 
     const char *name = nullptr;

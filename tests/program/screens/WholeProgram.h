@@ -475,13 +475,13 @@ protected:
         main->resize(strict ? room.size() : QSize(1024, 768));
         main->move(room.topLeft());
         main->show();
-        settle(100);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
         // The frame exactly on that room (the platform's own frame, if it
         // draws one, taken off what the window shows).
         if (strict) {
             main->resize(room.size() - (main->frameGeometry().size() - main->size()));
             main->move(room.topLeft());
-            settle(50);
+            waitFor([&] { return main->frameGeometry() == room; }, 2000);
             EXPECT_EQ(main->frameGeometry(), room);
         }
         ASSERT_NO_FATAL_FAILURE(createEveryKind());
@@ -838,14 +838,14 @@ protected:
             PickerDriver pick;
             if (pick.StandOn(QStringLiteral("SWC"), host, 14, QStringLiteral("AndLogic"))) {
                 picker->Pick(TPickRequest::Line);
-                settle(50);
+                waitFor([&] { return picker->isVisible(); });
                 visit(QStringLiteral("picker"), picker);
                 if (pick.Choose(MembersFor({QStringLiteral("SWC")}).value(1))) {
-                    settle(30);
+                    waitFor([&] { return pick.OnFunctions() && !pick.Functions().isEmpty(); });
                     visit(QStringLiteral("picker, functions"), picker);
                 }
                 picker->CloseTheForm();
-                settle(30);
+                waitFor([&] { return !picker->isVisible(); });
             }
         }
         if (QWidget *config = main->Navigation->OpenConfig())
@@ -909,19 +909,29 @@ protected:
             main->Navigation->ScreenArgument = member;
             main->Navigation->OpenScreen(cls);
             waitFor([&] { return catcher.seen.size() > before; }, 2000);
-            settle(60);
+            waitFor([&] { return OtherWindows().isEmpty(); }, 2000);
         }
+        const qsizetype before = catcher.seen.size();
         TOpenForms::OpenAbout();
         TOpenForms::OpenErrorList();
         TOpenForms::OpenHardwareVersions(false);
         TOpenForms::OpenAssistant(false);
         TOpenForms::OpenTestStrings(false);
-        settle(200);
+        waitFor([&] { return catcher.seen.size() >= before + 5 && OtherWindows().isEmpty(); }, 3000);
         dialogsSeen = catcher.seen;
         return forms;
     }
     // The windows VisitEveryDialog saw.
     QStringList dialogsSeen;
+    // The windows shown other than the main window.
+    QList<QWidget *> OtherWindows() const
+    {
+        QList<QWidget *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != main.get() && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+                shown << w;
+        return shown;
+    }
 
     // A screen may open a pop-up with a cover over the rest when it is
     // entered (the app designer's extra members); the user closes it by

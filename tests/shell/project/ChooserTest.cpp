@@ -438,8 +438,7 @@ TEST_F(Chooser, TheMainPageBarsAndPopupsComeWithTheFirstProjectOpened)
     ASSERT_EQ(items.size(), 1);
     c.lvProjects->setCurrentItem(items.first());
     c.OpenSelectedLocalProject();
-    trv::test::settle(50);
-    ASSERT_TRUE(projectShown());
+    ASSERT_TRUE(trv::test::waitFor([&] { return projectShown(); }, 2000));
     TMainNavigation *nav = main->Navigation.made();
     ASSERT_NE(nav, nullptr);
     ASSERT_TRUE(nav->MainAreaMade());

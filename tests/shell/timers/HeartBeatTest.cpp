@@ -225,8 +225,10 @@ TEST_F(HeartBeat, ClosingWhileTheAnswerIsAwaitedKeepsTheClockStopped)
     main->ConnectionToHGWIsLost = true; // closing leaves the lost server link alone
     main->close();
     EXPECT_TRUE(main->Terminating);
-    // The answer (the connect time-out) arrives after the close.
-    settle(3000);
+    // The answer (the connect time-out) arrives after the close; what it
+    // hands back to the window thread is then delivered.
+    ASSERT_TRUE(backgroundTasksEnded(10000));
+    settle(50);
     EXPECT_FALSE(main->timerNow->isActive());
 }
 

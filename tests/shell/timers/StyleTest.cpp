@@ -24,6 +24,7 @@
 #include <QStackedWidget>
 #include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <functional>
@@ -289,7 +290,7 @@ TEST_F(Styles, DayNightButtonAndSunPanel)
     main->resize(1200, 800);
     main->ShowMain();
     main->show();
-    settle(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     emit main->btnDayNight->customContextMenuRequested(QPoint(2, 2));
     ASSERT_TRUE(main->rectSunTime->isVisible());
     trv::DataSet &s = *dm->SunTimes();
@@ -358,7 +359,7 @@ TEST_F(Styles, AChangeOfBookRecoloursWhatIsShownAndTheRestWhenShown)
     }
     main->btnHome->removeEventFilter(&polishes);
     notShown.show();
-    settle(20);
+    waitFor([&] { return fill(laterButton) == TStyleBooks::Find(QStringLiteral("Diamond"))->Button; }, 2000);
     EXPECT_EQ(fill(laterButton), TStyleBooks::Find(QStringLiteral("Diamond"))->Button);
 }
 

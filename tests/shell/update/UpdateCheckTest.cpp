@@ -248,8 +248,7 @@ TEST_F(UpdateAtStart, WithoutNetworkNothingIsShownAndTheInstallerListIsStillFetc
     trv::test::LogCapture log;
     start();
     EXPECT_TRUE(trv::test::waitFor([&] { return installerListFetched(); }, 10000));
-    trv::test::settle(200);
-    EXPECT_TRUE(log.contains(QStringLiteral("Check4Updates.Check4Update")));
+    EXPECT_TRUE(trv::test::waitFor([&] { return log.contains(QStringLiteral("Check4Updates.Check4Update")); }, 5000));
     main->BuildMainPage();
     EXPECT_TRUE(main->imgbtnUpdateOk->isHidden());
     EXPECT_TRUE(main->imgbtnUpdateNOK->isHidden());
