@@ -409,8 +409,8 @@ const TEditorJourney kEditorJourneys[] = {
      nullptr,
      {
          {"opened", {{A::Click, "btnIOT"}, {A::Click, "btnVoiceCtrl"}}, {}},
-         {"a member and a function chosen",
-          {{A::Click, "cbShowAll"},
+         {"the home server's address typed, a member and a function chosen",
+          {{A::Type, "edExternIP", "203.0.113.7"}, {A::Click, "cbShowAll"},
            {A::Item, "lvMembers", "{T}"}, {A::Combo, "cbeFunction", "#1"}, {A::Holds, "memURL", "/{T}/"}},
           {}},
          {"left for the placeholder of the lights", {{A::Click, "btnHome"}, {A::Click, "btnIOT"}, {A::Click, "btnIOT_Hue"}},
