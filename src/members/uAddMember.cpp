@@ -979,17 +979,30 @@ bool TAddMember::CreateIt()
     if (!addressesFree(placeholder))
         return false;
     bool written = false;
-    try {
-        written = write();
-    } catch (const std::exception &e) {
-        DataSet &m = *DataModuleKVS->cdsMembers;
-        if (m.active() && m.state() != trv::DataSetState::Browse)
-            m.cancel();
-        trv::logException(QStringLiteral("TAddMember.CreateIt"), e);
+    {
+        // The member, its software members, the members beside it, their
+        // rows and their group's controls reach the disk in one commit: a
+        // row the database refuses, a step that throws or a full disk
+        // stores nothing of them.
+        TStoreTogether together(*DataModuleKVS);
+        try {
+            written = write();
+        } catch (const std::exception &e) {
+            together.Fail();
+            DataSet &m = *DataModuleKVS->cdsMembers;
+            if (m.active() && m.state() != trv::DataSetState::Browse)
+                m.cancel();
+            trv::logException(QStringLiteral("TAddMember.CreateIt"), e);
+        }
+        if (!written)
+            together.Fail();
+        written = together.Commit() && written;
     }
     m_runIds.clear();
     if (!written)
         return false;
+    // Read again once stored, as a save of the members with its query.
+    TOpenDataSets::MembersSave(true);
 
     if (placeholder) {
         BusDecoder->Search4QMBR = false;
@@ -1010,6 +1023,8 @@ bool TAddMember::CreateIt()
 
 bool TAddMember::write()
 {
+    // Inside the caller's group: the members are applied, not read again
+    // (the caller reads them once the group is stored).
     TDataModuleKVS &dm = *DataModuleKVS;
     DataSet &m = *dm.cdsMembers;
     const bool placeholder = BusDecoder && BusDecoder->Search4QMBR;
@@ -1087,7 +1102,7 @@ bool TAddMember::write()
         m.setFiltered(false);
         trv::writeRow(m, trv::RowWrite::Append, fill);
     }
-    TOpenDataSets::MembersSave(true);
+    TOpenDataSets::MembersSave(false);
     QString lastOwn = TryID;
 
     if (m.locate(QStringLiteral("MEMBERID"), {TryID})) {
@@ -1103,7 +1118,7 @@ bool TAddMember::write()
                     trv::writeRow(*c, trv::RowWrite::Edit,
                                   [&] { c->fieldByName(QStringLiteral("SCREENID")).setValue(TryID); });
             }
-            TOpenDataSets::MembersSave(true);
+            TOpenDataSets::MembersSave(false);
             m.locate(QStringLiteral("MEMBERID"), {TryID});
         }
         const TRoutine rows = tileDefaults ? tileDefaults->rows : t.rows;
@@ -1125,7 +1140,7 @@ bool TAddMember::write()
             setFields(c, t.secondFields);
             c.fieldByName(QStringLiteral("SCREENID")).setValue(TryID);
         });
-        TOpenDataSets::MembersSave(true);
+        TOpenDataSets::MembersSave(false);
         if (m.locate(QStringLiteral("MEMBERID"), {secondId}) && t.rows != TRoutine::None)
             createmodules::CreateDefaultRows(t.rows, secondId);
         lastOwn = secondId;
@@ -1141,7 +1156,7 @@ bool TAddMember::write()
             });
             lastOwn = id;
         }
-        TOpenDataSets::MembersSave(true);
+        TOpenDataSets::MembersSave(false);
         break;
     case TExtra::OrtelDim:
         for (int x = 2; x <= 31; ++x) {
@@ -1151,7 +1166,7 @@ bool TAddMember::write()
             });
             lastOwn = id;
         }
-        TOpenDataSets::MembersSave(true);
+        TOpenDataSets::MembersSave(false);
         dm.CreateGlw1KAddMembers(g);
         break;
     case TExtra::None:
@@ -1168,7 +1183,7 @@ bool TAddMember::write()
         });
     m.setIndexName(QStringLiteral("cdsMembersIndexGA"));
     m.setFiltered(false);
-    TOpenDataSets::MembersSave(true);
+    TOpenDataSets::MembersSave(false);
     return true;
 }
 

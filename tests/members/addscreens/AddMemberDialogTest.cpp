@@ -336,6 +336,28 @@ TEST_F(AddMemberDialog, SensorWithTwoSoftwareMembersKeptAfterReopening)
     EXPECT_EQ(found, 2);
 }
 
+// The sensor, its two software members and its rows are stored together:
+// a row the database refuses leaves none of them, in the database or in
+// the members shown; taken, all of them are there.
+TEST_F(AddMemberDialog, ASensorTheDatabaseRefusesLeavesNoneOfItsMembers)
+{
+    Db().exec(QStringLiteral("UPDATE PROJS SET PRESET1 = 'Comfort', PRESET2 = 'Eco'"));
+    TOpenDataSets::ProjSOpen();
+    NoteWrites(QStringLiteral("MEMBERS"));
+    for (const bool refuse : {true, false}) {
+        SCOPED_TRACE(refuse ? "refused" : "taken");
+        const int before = membersInFile();
+        fill(QStringLiteral("HCQ"), 1, 30, QStringLiteral("Living"));
+        bool added = false;
+        const int transactions = Storing(refuse, [&] { added = add(); }, 2);
+        EXPECT_EQ(added, !refuse);
+        EXPECT_EQ(transactions, refuse ? 0 : 1);
+        EXPECT_EQ(members(QStringLiteral("\"GROUP\" = 10")).size(), refuse ? 0 : 2);
+        EXPECT_EQ(membersInFile(), before + (refuse ? 0 : 3));
+        EXPECT_EQ(DataModuleKVS->cdsMembers->recordCount(), membersInFile());
+    }
+}
+
 TEST_F(AddMemberDialog, PlaceholderRewrittenKeepingItsId)
 {
     TQMBR::CreateQMBR(QStringLiteral("3"), QStringLiteral("17"), QStringLiteral("Q317"));
