@@ -150,6 +150,9 @@ void TframeHCQ::build()
                                            {"Koelen:", "lblCoolTemp", &lblCoolTemp, "Ingestelde temperatuur voor koelen"},
                                            {"Preset:", "lblShowComf", &lblShowComf}},
                                           {imgHeatOut, imgCoolOut});
+    live = new climate::TLiveState(loMain, {lblMesTemp, lblHeatTemp, lblCoolTemp, lblShowComf});
+    lblLiveState = live->Label();
+    v->addWidget(lblLiveState);
     connect(imgbtnRefresh, &QPushButton::clicked, this, [this] { RefreshLiveValues(); });
 
     tcMain = named<QTabWidget>(loMain, QStringLiteral("tcMain"));

@@ -174,6 +174,9 @@ public:
     QLabel *lblMesTemp = nullptr, *lblHeatTemp = nullptr, *lblCoolTemp = nullptr, *lblShowComf = nullptr,
            *imgHeatOut = nullptr, *imgCoolOut = nullptr;
     QPushButton *imgbtnRefresh = nullptr;
+    // Under the live values: what is wrong with them (lblLiveState).
+    climate::TLiveState *live = nullptr;
+    QLabel *lblLiveState = nullptr;
     QCheckBox *cbParameter1 = nullptr, *cbParameter2 = nullptr, *cbParameter4 = nullptr, *cbMasterSlave = nullptr;
     QSlider *tbAfwijking = nullptr, *tbDelta = nullptr, *tbMeetVertr = nullptr;
     QLabel *lblAfwijking = nullptr, *lblDelta = nullptr, *lblMeetVertr = nullptr;

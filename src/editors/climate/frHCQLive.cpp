@@ -54,11 +54,7 @@ void TframeHCQ::ClearLiveValues()
 void TframeHCQ::RefreshLiveValues()
 {
     ClearLiveValues();
-    page.Guard(QStringLiteral("RefreshLiveValues"), [] {
-        if (!dmBusConnection)
-            throw trv::Error(QStringLiteral("EAccessViolation"), QStringLiteral("no bus link"));
-        dmBusConnection->SendStatus(true);
-    });
+    live->Ask(page, QStringLiteral("RefreshLiveValues"), [] { dmBusConnection->SendStatus(true); });
 }
 
 void TframeHCQ::ShowTemp()
@@ -66,6 +62,7 @@ void TframeHCQ::ShowTemp()
     page.Guard(QStringLiteral("ShowTemp"), [&] {
         if (!ReportOfMemberShown(HCQValGR, HCQValAD))
             return;
+        live->Answered();
         // The three Settings words of one report name the same preset.
         if (!OnePreset())
             return;

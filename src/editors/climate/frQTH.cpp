@@ -134,10 +134,15 @@ void TframeQTH::build()
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     lblMesTemp->setFont(big);
+    live = new climate::TLiveState(loMain, {lblMesTemp, lblHeatTemp, lblShowComf});
+    lblLiveState = live->Label();
+    v->addWidget(lblLiveState);
     connect(imgbtnRefresh, &QPushButton::clicked, this, [this] {
         ClearLiveValues();
-        if (dmBusConnection)
-            dmBusConnection->SendStatus(true);
+        live->Ask(page, QStringLiteral("imgbtnRefreshClick"), [] {
+            if (dmBusConnection)
+                dmBusConnection->SendStatus(true);
+        });
     });
 
     tcMain = named<QTabWidget>(loMain, QStringLiteral("tcMain"));
@@ -748,6 +753,7 @@ void TframeQTH::ShowTemp()
 {
     page.Guard(QStringLiteral("ShowTemp"), [&] {
         if (ReportOfMemberShown(QTHValGR, QTHValAD)) {
+            live->Answered();
             lblMesTemp->setText((QTHValMSB == 12 ? QStringLiteral("-") : QString())
                                 + climate::HalfDegreeText(QTHValLSB));
             lblHeatTemp->setText(climate::HalfDegreeText(QTHSettLSB));

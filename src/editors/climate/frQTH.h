@@ -40,6 +40,7 @@ class QSlider;
 class QTabWidget;
 
 namespace climate {
+class TLiveState;
 class TPresetNameOverlay;
 class TPresetResendOverlay;
 } // namespace climate
@@ -85,6 +86,9 @@ public:
     QLabel *lblMesTemp = nullptr, *lblHeatTemp = nullptr, *lblShowComf = nullptr, *imgHeat = nullptr,
            *imgHeatOn = nullptr, *imgHeatOff = nullptr;
     QPushButton *imgbtnRefresh = nullptr;
+    // Under the live values: what is wrong with them (lblLiveState).
+    climate::TLiveState *live = nullptr;
+    QLabel *lblLiveState = nullptr;
     QSlider *tbMeetVertr = nullptr, *tbAfwijking = nullptr, *tbExtraPower = nullptr, *tbMinAlarm = nullptr,
             *tbMaxAlarm = nullptr;
     QLabel *lblMeetVertr = nullptr, *lblAfwijking = nullptr, *lblExtraPower = nullptr, *lblMinAlarm = nullptr,

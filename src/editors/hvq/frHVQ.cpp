@@ -160,9 +160,8 @@ void TframeHVQ::build()
     v->addWidget(header.row);
     v->addWidget(buildStatus());
     // Under the status, in its own line: hidden while the values are current.
-    lblLiveState = label(loMain, QStringLiteral("lblLiveState"));
-    lblLiveState->setWordWrap(true);
-    lblLiveState->hide();
+    live = new climate::TLiveState(loMain, {lblStatusPreset, lblStatusRmTemp, lblStatusSetTemp});
+    lblLiveState = live->Label();
     v->addWidget(lblLiveState);
 
     tcMain = named<QTabWidget>(loMain, QStringLiteral("tcMain"));
@@ -748,7 +747,7 @@ void TframeHVQ::ClearStatus()
 
 void TframeHVQ::AskStatus()
 {
-    liveAsk(QStringLiteral("imgbtnGetStatusClick"), [] { BusLink().SendStatus(true); });
+    live->Ask(page, QStringLiteral("imgbtnGetStatusClick"), [] { BusLink().SendStatus(true); });
 }
 
 void TframeHVQ::Refill()

@@ -64,9 +64,6 @@ class QTabWidget;
 class QVBoxLayout;
 class TPagesOnFirstShow;
 
-namespace trv {
-class Timer;
-}
 namespace climate {
 class TPresetNameOverlay;
 class TPresetResendOverlay;
@@ -94,20 +91,6 @@ public:
     // The Status word to the member (bus monitor cleared).
     void AskStatus();
 
-    // ---- the live state ----
-    // A question to the module (send sends it): without a link it is not
-    // sent and the live line says so; sent, an answer is awaited for the
-    // ask flags' window, after which the live line says that none came.
-    void liveAsk(const QString &where, const std::function<void()> &send);
-    // An answer or a status report came: the values are current again.
-    void liveAnswered();
-    // The link went: the status shown is old, and greyed.
-    void linkWent();
-    // Shows text under the status; stale: the values shown are old.
-    void showLiveState(const QString &text, bool stale);
-    static QString StaleText() { return QStringLiteral("Geen busverbinding: de getoonde toestand is niet meer actueel."); }
-    static QString NotAskedText() { return QStringLiteral("Geen busverbinding: de vraag werd niet naar de module gestuurd."); }
-    static QString NoAnswerText() { return QStringLiteral("De module gaf geen antwoord."); }
 
     // ---- storing (each does nothing while Loading) ----
     // One field of preset p's row; the preset in force gets the resend
@@ -228,9 +211,9 @@ public:
     QLabel *imgLocked = nullptr, *imgUnlocked = nullptr, *imgSlaveMode = nullptr, *imgOn = nullptr, *imgOff = nullptr;
     QPushButton *imgbtnGetStatus = nullptr;
     // Under the status: what is wrong with the values shown (hidden while
-    // they are current).
+    // they are current); its label is lblLiveState.
+    climate::TLiveState *live = nullptr;
     QLabel *lblLiveState = nullptr;
-    trv::Timer *tiNoAnswer = nullptr;
     // Settings read-backs.
     QPushButton *btnGetUnits_Measurement = nullptr, *btnGetBroadCast_Response = nullptr, *btnGetUpdateTime = nullptr,
                 *btnAskTPVersion = nullptr;

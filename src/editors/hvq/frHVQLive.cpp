@@ -99,59 +99,6 @@ void TframeHVQ::wireLive()
     auto shown = [] { return DataModuleKVS && DataModuleKVS->RetForm == kHVQKey; };
     ListenForReports(page, QStringLiteral("HVQShowTemp"), {TAnswerPlaces::Value, TAnswerPlaces::Settings},
                      Routes(shown, HVQValLSB, HVQValMSB, HVQValGR, HVQValAD, [this] { ShowTemp(); }));
-
-    // A question without an answer within the ask flags' window is told.
-    tiNoAnswer = new trv::Timer(this);
-    tiNoAnswer->setObjectName(QStringLiteral("tiNoAnswer"));
-    tiNoAnswer->setSingleShot(true);
-    tiNoAnswer->setInterval(TAskFlag::AnswerWindowMs);
-    tiNoAnswer->onTimeout = [this] {
-        trv::logInfo(page.Where(QStringLiteral("tiNoAnswerTimer")) + QStringLiteral(": no answer from the module"));
-        showLiveState(NoAnswerText(), false);
-    };
-    if (dmBusConnection)
-        connect(dmBusConnection, &ZavBusConnection::linkClosed, this, [this] { linkWent(); });
-}
-
-// ---------------------------------------------------------------------------
-// The live state
-
-void TframeHVQ::showLiveState(const QString &text, bool stale)
-{
-    lblLiveState->setText(trv::promptText(text));
-    lblLiveState->show();
-    // Old values are greyed; values that only missed one answer stay as
-    // they are.
-    if (stale)
-        for (QWidget *w : std::initializer_list<QWidget *>{lblStatusPreset, lblStatusRmTemp, lblStatusSetTemp})
-            w->setEnabled(false);
-}
-
-void TframeHVQ::liveAsk(const QString &where, const std::function<void()> &send)
-{
-    if (!dmBusConnection || !dmBusConnection->linkOpen()) {
-        trv::logInfo(page.Where(where) + QStringLiteral(": no bus link, the question is not sent"));
-        tiNoAnswer->stop();
-        showLiveState(NotAskedText(), true);
-        return;
-    }
-    lblLiveState->hide();
-    page.Guard(where, send);
-    tiNoAnswer->start();
-}
-
-void TframeHVQ::liveAnswered()
-{
-    tiNoAnswer->stop();
-    lblLiveState->hide();
-    for (QWidget *w : std::initializer_list<QWidget *>{lblStatusPreset, lblStatusRmTemp, lblStatusSetTemp})
-        w->setEnabled(true);
-}
-
-void TframeHVQ::linkWent()
-{
-    tiNoAnswer->stop();
-    showLiveState(StaleText(), true);
 }
 
 void TframeHVQ::ArmQuestion()
@@ -217,7 +164,7 @@ void TframeHVQ::ShowTemp()
         conditionBits = conditions;
         showConditionStates();
         cbStatusMode->setCurrentIndex(conditions >> 4);
-        liveAnswered();
+        live->Answered();
     });
 }
 
@@ -240,12 +187,12 @@ void TframeHVQ::AskReadBack(int question)
 {
     ArmDoubleQuestion();
     Question = question;
-    liveAsk(QStringLiteral("AskReadBack"), [&] { BusLink().SendDS(question, false, kReadBackGroup); });
+    live->Ask(page, QStringLiteral("AskReadBack"), [&] { BusLink().SendDS(question, false, kReadBackGroup); });
 }
 
 void TframeHVQ::PRocessDoubleQuestion()
 {
-    liveAnswered();
+    live->Answered();
     const int d1 = HVQDoubleQuestion1, d2 = HVQDoubleQuestion2;
     // A value the list has no item for is not stored.
     auto choose = [&](QComboBox *list, int item) {
@@ -305,12 +252,12 @@ void TframeHVQ::btnAskDataVal1Click()
     ArmQuestion();
     Question = kTestList;
     const int tag = item->data(Qt::UserRole).toInt();
-    liveAsk(QStringLiteral("btnAskDataVal1Click"), [&] { BusLink().SendDS(tag, true, kTestListGroup); });
+    live->Ask(page, QStringLiteral("btnAskDataVal1Click"), [&] { BusLink().SendDS(tag, true, kTestListGroup); });
 }
 
 void TframeHVQ::PRocessQuestion()
 {
-    liveAnswered();
+    live->Answered();
     // Its answer shows on the Test tab or on the result panels.
     if (Question == kModbusRead || Question == kTestList)
         MakePage(tiTest);
@@ -385,7 +332,7 @@ void TframeHVQ::btnSendModbusAskClick()
     ArmQuestion();
     Question = kModbusRead;
     const int unit = qMax(0, cmbModbusAsk->currentIndex());
-    liveAsk(QStringLiteral("btnSendModbusAskClick"), [&] { BusLink().SendDS(*reg, true, kModbusGroup + unit); });
+    live->Ask(page, QStringLiteral("btnSendModbusAskClick"), [&] { BusLink().SendDS(*reg, true, kModbusGroup + unit); });
 }
 
 void TframeHVQ::btnSendModbusSendClick()

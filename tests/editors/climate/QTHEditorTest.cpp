@@ -8,12 +8,16 @@
 #include "data/DataMod.h"
 #include "data/MemberEvents.h"
 #include "editors/climate/ClimateSteps.h"
+#include "editors/climate/frHCQ.h"
 #include "editors/climate/frQTH.h"
 #include "platform/dataset/DataSet.h"
 
 #include "platform/core/Prompt.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <functional>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -498,4 +502,70 @@ TEST_F(QTHEditor, WithoutRowsInsertingSaysSoAndTheMenuCreatesThem)
     EXPECT_TRUE(prompts->shown.contains(QStringLiteral("DataSet ontbreekt. Anvullen??")));
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM QTH WHERE MEMBERID = 'T3'")).toInt(), 33);
     EXPECT_TRUE(Written().empty());
+}
+
+// The thermostat and the heating and cooling sensor say under their live
+// values what is wrong with them: a refresh the module leaves unanswered,
+// the values after the link went (greyed), a refresh without a link.
+TEST_F(QTHEditor, TheLiveLineOfEveryClimateEditorTellsWhatIsWrongWithItsValues)
+{
+    struct TCase {
+        const char *name;
+        std::function<QWidget *()> open;
+        std::function<void()> report;
+        std::function<QPushButton *(QWidget *)> refresh;
+        std::function<QLabel *(QWidget *)> line;
+        std::function<QLabel *(QWidget *)> measured;
+    };
+    const TCase cases[] = {
+        {"thermostat", [&] { return static_cast<QWidget *>(open(QStringLiteral("T1"))); },
+         [&] { report(0, 44, 2, 40, 2, 20); },
+         [](QWidget *w) { return static_cast<TframeQTH *>(w)->imgbtnRefresh; },
+         [](QWidget *w) { return static_cast<TframeQTH *>(w)->lblLiveState; },
+         [](QWidget *w) { return static_cast<TframeQTH *>(w)->lblMesTemp; }},
+        {"heating and cooling sensor",
+         [&] { return static_cast<QWidget *>(OpenEditor<TframeHCQ>(QStringLiteral("H56"), QStringLiteral("HCQ"), QStringLiteral("TframeHCQ"))); },
+         [&] {
+             bus.inject(44, 0x70);
+             for (int i = 0; i < 3; ++i)
+                 bus.inject(40, 0xC2);
+             bus.inject(11, 0xB3);
+             ASSERT_TRUE(WaitDecoded(11, 0xB3));
+         },
+         [](QWidget *w) { return static_cast<TframeHCQ *>(w)->imgbtnRefresh; },
+         [](QWidget *w) { return static_cast<TframeHCQ *>(w)->lblLiveState; },
+         [](QWidget *w) { return static_cast<TframeHCQ *>(w)->lblMesTemp; }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!link->tcpConnected()) {
+            link->SetConnection(QStringLiteral("127.0.0.1"), bus.tcpPort(), QStringLiteral("back"), false);
+            ASSERT_TRUE(waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 5000));
+        }
+        QWidget *f = c.open();
+        ASSERT_NE(f, nullptr);
+        Written();
+        c.report();
+        QLabel *line = c.line(f);
+        EXPECT_TRUE(line->isHidden());
+        c.refresh(f)->click();
+        EXPECT_FALSE(Written().empty());
+        Advance(TAskFlag::AnswerWindowMs);
+        EXPECT_FALSE(line->isHidden());
+        EXPECT_EQ(line->text(), climate::TLiveState::NoAnswerText());
+        c.report();
+        EXPECT_TRUE(line->isHidden());
+        EXPECT_TRUE(c.measured(f)->isEnabled());
+        Written(); // what the report itself asked
+
+        bus.closeClients();
+        ASSERT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 3000));
+        EXPECT_EQ(line->text(), climate::TLiveState::StaleText());
+        EXPECT_FALSE(line->isHidden());
+        EXPECT_FALSE(c.measured(f)->isEnabled());
+        const int before = written;
+        c.refresh(f)->click();
+        EXPECT_EQ(written, before);
+        EXPECT_EQ(line->text(), climate::TLiveState::NotAskedText());
+    }
 }
