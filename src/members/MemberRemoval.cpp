@@ -262,6 +262,8 @@ bool TMemberRemoval::start(TMode mode, const QString &memberId, TDone done)
     m_rows.clear();
     m_row = 0;
     m_unwritten = false;
+    m_ownSteps.clear();
+    m_ownFailed = false;
     m_hurry = false;
 
     trv::DataSet *members = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
@@ -355,12 +357,9 @@ void TMemberRemoval::beginStep()
     m_stepOpen = true;
     try {
         m_ds = opened(s.dataSet);
-        if (s.kind == Kind::Side) {
-            removeSideRows();
-            return;
-        }
-        if (s.kind == Kind::AppEntries) {
-            removeAppEntries();
+        if (s.kind == Kind::Side || s.kind == Kind::AppEntries) {
+            // The member's own rows: at the end, with the rest of them.
+            m_ownSteps.push_back(m_step);
             return;
         }
         if (!m_ds || !m_ds->active()) {
@@ -482,7 +481,7 @@ void TMemberRemoval::endStep()
     m_stepOpen = false;
     const TWalkStep &s = (*m_steps)[size_t(m_step)];
     if (s.kind == Kind::Lines && s.module)
-        removeOwnRows();
+        m_ownSteps.push_back(m_step);
     m_rows.clear();
     m_cursor.reset();
     m_members.reset();
@@ -502,6 +501,7 @@ void TMemberRemoval::removeOwnRows()
                      .arg(own->recordCount()));
         deleteAll(*own, *m_ds);
     } catch (const std::exception &e) {
+        m_ownFailed = true;
         trv::logError(where("DeleteMember.RemoveAnItem/Module", "ZavDelChange, Delete module "),
                       failure(m_ds->name(), e));
     }
@@ -529,6 +529,7 @@ void TMemberRemoval::removeSideRows()
         if (n)
             TDataModuleKVS::ApplyUpdates(*m_ds);
     } catch (const std::exception &e) {
+        m_ownFailed = true;
         trv::logError(QStringLiteral("TDeleteMember.RemoveSideTable(") + m_ds->name() + QStringLiteral(", MemberID"),
                       trv::exceptionClassName(e) + QStringLiteral(", ") + trv::exceptionMessage(e));
     }
@@ -542,8 +543,59 @@ void TMemberRemoval::removeAppEntries()
         if (std::unique_ptr<trv::DataSet> own = rowsWhere(*m_ds, "MEMBERID", m_id))
             deleteAll(*own, *m_ds);
     } catch (const std::exception &e) {
+        m_ownFailed = true;
         trv::logError(QStringLiteral("DeleteMember.RemoveIt"), failure(m_ds->name(), e));
     }
+}
+
+bool TMemberRemoval::removeOwnData()
+{
+    // The member's own rows in every table and its members row go in one
+    // commit: when the database refuses one of them (or a removal fails),
+    // none of them goes and the member stays whole, its rows too; the lines
+    // of other modules that named it were cleared on the way, each stretch
+    // written before its pause (and programmed, or left on the
+    // to-synchronise list).
+    if (!DataModuleKVS)
+        return false;
+    m_ownFailed = false;
+    bool memberGone = m_mode != TMode::Delete;
+    TStoreTogether together(*DataModuleKVS);
+    const int last = m_step;
+    for (const int step : m_ownSteps) {
+        m_step = step;
+        const TWalkStep &s = (*m_steps)[size_t(step)];
+        try {
+            m_ds = opened(s.dataSet);
+        } catch (const std::exception &e) {
+            m_ds = nullptr;
+            trv::logError(QStringLiteral("DeleteMember.RemoveIt"), failure(QLatin1String(s.dataSet), e));
+        }
+        if (s.kind == Kind::Side)
+            removeSideRows();
+        else if (s.kind == Kind::AppEntries)
+            removeAppEntries();
+        else
+            removeOwnRows();
+    }
+    m_step = last;
+    m_ds = nullptr;
+    if (m_mode == TMode::Delete) {
+        trv::DataSet *members = DataModuleKVS->cdsMembers;
+        try {
+            if (members && members->active()) {
+                std::unique_ptr<trv::DataSet> row = rowsWhere(*members, "MEMBERID", m_id);
+                memberGone = row && deleteAll(*row, *members) > 0;
+            }
+        } catch (const std::exception &e) {
+            m_ownFailed = true;
+            trv::logError(QStringLiteral("DeleteMember.RemoveIt"),
+                          trv::exceptionClassName(e) + QStringLiteral(", ") + trv::exceptionMessage(e));
+        }
+    }
+    if (m_ownFailed)
+        together.Fail();
+    return together.Commit() && memberGone;
 }
 
 void TMemberRemoval::finishWalk()
@@ -556,18 +608,9 @@ void TMemberRemoval::finishWalk()
                          .arg(m_id, m_result.linkLost ? QStringLiteral("the bus link was gone")
                                     : m_result.hurried ? QStringLiteral("ended early")
                                                        : QStringLiteral("no bus link")));
-    if (m_mode == TMode::Delete) {
-        trv::DataSet *members = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
-        try {
-            if (members && members->active()) {
-                std::unique_ptr<trv::DataSet> row = rowsWhere(*members, "MEMBERID", m_id);
-                m_result.removed = row && deleteAll(*row, *members) > 0;
-            }
-        } catch (const std::exception &e) {
-            trv::logError(QStringLiteral("DeleteMember.RemoveIt"),
-                          trv::exceptionClassName(e) + QStringLiteral(", ") + trv::exceptionMessage(e));
-        }
-    }
+    const bool ownGone = removeOwnData();
+    if (m_mode == TMode::Delete)
+        m_result.removed = ownGone;
     try {
         TOpenDataSets::SaveAllXML(false);
     } catch (const std::exception &e) {

@@ -128,6 +128,9 @@ private:
     void removeOwnRows();
     void removeSideRows();
     void removeAppEntries();
+    // The member's own rows of the steps noted on the way, and (deleting)
+    // its members row, in one group of writes; true when it was stored.
+    bool removeOwnData();
     void finishWalk();
     void progress(const QString &line);
     bool pauses() const;
@@ -147,6 +150,8 @@ private:
     std::vector<TRowRef> m_rows;
     size_t m_row = 0;
     bool m_unwritten = false; // cleared rows of this step not yet written through
+    std::vector<int> m_ownSteps; // the steps whose member's own rows go at the end
+    bool m_ownFailed = false;    // a removal of the member's own rows failed
     bool m_running = false;
     bool m_inRun = false;
     bool m_ended = false;

@@ -196,6 +196,36 @@ TEST_F(DeleteMember, TheLastMemberSelectsTheOneBeforeIt)
     ExpectGone("A");
 }
 
+// The member's own rows (its lines, its colours) and its members row go in
+// one commit: when the database refuses one, the member stays whole and is
+// not reported removed; taken, all of it goes.
+TEST_F(DeleteMember, ItsOwnRowsAndItsRowGoTogetherOrNotAtAll)
+{
+    for (const char *t : {"MEMBERS", "RGBW", "RGBWC"})
+        NoteWrites(QString::fromLatin1(t));
+    const auto own = [&] {
+        return Count("SELECT COUNT(*) FROM MEMBERS WHERE MEMBERID = 'T'") + Count("SELECT COUNT(*) FROM RGBW WHERE MEMBERID = 'T'")
+               + Count("SELECT COUNT(*) FROM RGBWC WHERE MEMBERID = 'T'");
+    };
+    const int before = own();
+    ASSERT_GT(before, 3);
+    for (const bool refuse : {true, false}) {
+        SCOPED_TRACE(refuse ? "refused" : "taken");
+        std::optional<TMemberRemoval::TResult> result;
+        const int transactions = Storing(refuse, [&] {
+            ASSERT_TRUE(Remover().RemoveIt("T", [&](const TMemberRemoval::TResult &r) { result = r; }));
+            for (int i = 0; i < 10 && !result; ++i)
+                Advance(900);
+        }, 2);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->removed, !refuse);
+        EXPECT_EQ(own(), refuse ? before : 0);
+        EXPECT_EQ(transactions, refuse ? 0 : 1);
+        EXPECT_EQ(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {QStringLiteral("T")}), refuse);
+    }
+    ExpectGone("T");
+}
+
 TEST_F(DeleteMember, AMemberThatIsGoneDeletesNothing)
 {
     trv::test::LogCapture log;
