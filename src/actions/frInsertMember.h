@@ -434,6 +434,7 @@ private:
     bool m_listRemade = false;    // the data module made the list dataset anew
     bool m_showAll = false;       // "Toon alle functies (GEAVANCEERD!)"
     int m_linesWritten = 0;
+    bool m_researchQueued = false; // the where-used search runs again after this pick
     // Writes gathered for one row (writeLine), not yet posted.
     struct TPendingLine {
         QPointer<trv::DataSet> ds;

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -214,6 +215,24 @@ void TframeInsertMember::NoteLineWritten(DataSet &ds)
         w.ds = nullptr;
     }
     m_written.append(w);
+    // The where-used panel that shows the member just made a target lists
+    // this line too: searched again once the pick is written, so that it
+    // no longer says "Geen resultaten voor" the member just used.
+    try {
+        const trv::Field *target = ds.findField(QStringLiteral("ACTIONID"));
+        if (target && !target->asString().isEmpty() && target->asString() == frameSearchReturn.FindMemberID
+            && !m_researchQueued) {
+            m_researchQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_researchQueued = false;
+                TMainNavigation *nav = TMainNavigation::Instance();
+                if (nav && nav->rectSearch && !nav->rectSearch->isHidden() && !frameSearchReturn.FindMemberID.isEmpty())
+                    nav->LaunchTheSearch(frameSearchReturn.FindMemberID, false);
+            });
+        }
+    } catch (const std::exception &e) {
+        trv::logException(page.Where(QStringLiteral("NoteLineWritten/search")), e);
+    }
     // One pick writes a few lines; the last ones are all a caller asks for.
     constexpr qsizetype keep = 64;
     if (m_written.size() > keep)

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <QScopeGuard>
 #include <QStackedWidget>
 
 using namespace trv::test;
@@ -316,6 +317,45 @@ TEST_F(MemberList, TheSearchChoiceStartsTheSearch)
     EXPECT_FALSE(pick.IsOpen());
     EXPECT_EQ(Stored(QStringLiteral("PQN"), QStringLiteral("IN"), 3).actionId, QString());
     TMainNavigation::Instance()->Links.StartSearch = nullptr;
+}
+
+// The where-used panel shows the member just picked as a target: it is
+// searched again once the line is written (its "Geen resultaten voor" was
+// stale); a panel showing another member, or closed, is left alone.
+TEST_F(MemberList, TheWhereUsedOfThePickedMemberIsSearchedAgain)
+{
+    QList<bool> searches;
+    TMainNavigation *nav = TMainNavigation::Instance();
+    nav->Links.StartSearch = [&](bool via) { searches << via; };
+    const auto stop = qScopeGuard([nav] { nav->Links.StartSearch = nullptr; });
+    const struct {
+        const char *what;
+        const char *shown; // the member the panel shows
+        bool open;
+        int searches;
+    } cases[] = {
+        {"the picked member shown", "R2", true, 1},
+        {"another member shown", "S120", true, 0},
+        {"the panel closed", "R2", false, 0},
+    };
+    int line = 3;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        searches.clear();
+        frameSearchReturn.FindMemberID = QString::fromLatin1(c.shown);
+        nav->rectSearch->setVisible(c.open);
+        ASSERT_TRUE(PickFor(QStringLiteral("PQN"), QStringLiteral("IN"), line));
+        ASSERT_TRUE(pick.Click(QStringLiteral("R2")));
+        ASSERT_TRUE(pick.Press(QStringLiteral("btnSet")));
+        EXPECT_EQ(Stored(QStringLiteral("PQN"), QStringLiteral("IN"), line).actionId, QStringLiteral("R2"));
+        if (c.searches)
+            EXPECT_TRUE(waitFor([&] { return searches.size() == c.searches; }));
+        else
+            settle(50);
+        EXPECT_EQ(searches.size(), c.searches);
+        EXPECT_EQ(frameSearchReturn.FindMemberID, QString::fromLatin1(c.shown));
+        line += 2;
+    }
 }
 
 // After a pick for a Nuvo player (its assigned member) the next pick of an
