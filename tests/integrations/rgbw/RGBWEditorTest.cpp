@@ -7,6 +7,9 @@
 
 #include "actions/frSelection.h"
 #include "bus/ModuleMemoryWriter.h"
+#include "bus/frSynchronize.h"
+#include "bus/uSoftToMod.h"
+#include "data/TRV_CStuff.h"
 #include "data/DataMod.h"
 #include "data/uOpenDataSets.h"
 #include "platform/core/Clock.h"
@@ -190,6 +193,55 @@ TEST_F(RGBWEditor, ALinkTheBusDropsMidColoursCountsTheColoursThatReachedTheBus)
             << prompts->shown[0].toStdString();
         EXPECT_TRUE(waitFor([&] { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'R'")).toInt() == 1; }, 3000));
     }
+}
+
+// The to-synchronise walk after a broken colour series: the screen's upload
+// sends the parameters but not the colours, so the member stays listed and
+// the installer hears where its colours are programmed; programming them
+// from the editor and removing the member from the list empties it.
+TEST_F(RGBWEditor, AfterABrokenSeriesTheMemberStaysListedUntilItsColoursAreIn)
+{
+    TframeRGBW *f = OpenRGBW(QStringLiteral("R"));
+    ShowTab(f, f->tiColors);
+    bus.module(2, 17)->firmware = 1;
+    const auto listed = [&] { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'R'")).toInt(); };
+    bus.setDropAfterWords(2 * 60);
+    f->imgProgSection->click();
+    ASSERT_TRUE(waitFor([&] { Advance(0); return !f->WritingColours(); }, 5000));
+    bus.setDropAfterWords(0);
+    ASSERT_TRUE(waitFor([&] { return listed() == 1; }, 3000));
+    link->SetConnection(QStringLiteral("127.0.0.1"), bus.tcpPort(), QStringLiteral("back"), false);
+    ASSERT_TRUE(waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 5000));
+    Quiet();
+
+    // "Stuur gegevens uit de software naar de module" for R.
+    prompts->shown.clear();
+    ZavCStuff::instance().SelectedMember = QStringLiteral("R");
+    {
+        TSoftToMod dlg;
+        dlg.FormActivate();
+        dlg.btnStart->click();
+        ASSERT_TRUE(waitFor([&] { return dlg.Succeedded(); }, 5000));
+        dlg.close();
+    }
+    ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join('\n').toStdString();
+    EXPECT_TRUE(prompts->shown[0].startsWith(TSoftToMod::NoUploadText()));
+    EXPECT_TRUE(prompts->shown[0].contains(TSoftToMod::ProgramInEditorText()));
+    Advance(TSoftToMod::ProgressMs);
+    EXPECT_EQ(listed(), 1);
+
+    // The colours from the editor, whole, then the member off the list.
+    Written();
+    f->imgProgSection->click();
+    Advance(0);
+    EXPECT_EQ(Written().size(), 216u);
+    TframeSynchronize list;
+    list.CreateTheForm();
+    list.show();
+    list.ActivateTheForm();
+    ZavCStuff::instance().SelectedMember = QStringLiteral("R");
+    list.btnWisItem->click();
+    EXPECT_TRUE(waitFor([&] { return listed() == 0; }, 3000));
 }
 
 TEST_F(RGBWEditor, WithTheLinkClosedTheColoursAndScenesAreListedAndTheInstallerIsTold)
