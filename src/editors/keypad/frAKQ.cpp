@@ -701,8 +701,11 @@ void TframeAKQ::WriteTexts()
         }
         TOpenDataSets::Save(QStringLiteral("AKQ"));
     });
-    if (!stored)
+    if (!stored) {
+        // The boxes show what the database holds, not the texts it refused.
+        ShowTexts();
         return;
+    }
     page.Guard(QStringLiteral("WriteTexts"), [&] {
         BusLink().Prog8CharText(t1, s.textRow - 200, akq::TextBank);
         BusLink().Prog8CharText(t2, s.textRow - 196, akq::TextBank);

@@ -370,8 +370,9 @@ TEST_F(AKQEditor, TheWelcomeScreenShowsItsDefaultsAndWritesThemWhenWritten)
 }
 
 // The two lines of a screen reach the rows together, and only then the
-// module: the database refusing the second leaves both rows as they were
-// and sends nothing; taken, both are stored in one commit and written.
+// module: the database refusing the second leaves both rows as they were,
+// sends nothing and shows the texts as the screen shows them when chosen
+// again; taken, both are stored in one commit and written.
 TEST_F(AKQEditor, AScreensTwoTextsAreStoredTogetherBeforeTheyAreWritten)
 {
     TframeAKQ *f = OpenKeyboard();
@@ -383,13 +384,19 @@ TEST_F(AKQEditor, AScreensTwoTextsAreStoredTogetherBeforeTheyAreWritten)
         SCOPED_TRACE(refuse ? "refused" : "taken");
         const int transactions = Storing(refuse, [&] {
             f->edText2->selectAll();
-            QTest::keyClicks(f->edText2, QStringLiteral(" Klavron"));
+            // Refused, a text other than the screen's default.
+            QTest::keyClicks(f->edText2, refuse ? QStringLiteral(" Welkom") : QStringLiteral(" Klavron"));
             QTest::keyClick(f->edText2, Qt::Key_Return);
         }, 2);
         EXPECT_EQ(StoredRow("K1", 216), refuse ? QStringLiteral("  0") : QStringLiteral("DATAW Korvanel 0"));
         EXPECT_EQ(StoredRow("K1", 220), refuse ? QStringLiteral("  0") : QStringLiteral("DATAW  Klavron 0"));
         EXPECT_EQ(transactions, refuse ? 0 : 1);
         EXPECT_EQ(Written().empty(), refuse);
+        const QString shown1 = f->edText1->text(), shown2 = f->edText2->text();
+        ShowOutputs(f, akq::TScreen::Output2);
+        ShowOutputs(f, akq::TScreen::Welcome);
+        EXPECT_EQ(f->edText1->text(), shown1);
+        EXPECT_EQ(f->edText2->text(), shown2);
     }
 }
 
