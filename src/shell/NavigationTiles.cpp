@@ -79,6 +79,8 @@ private:
 constexpr int kPerRow = 4;
 constexpr int kGap = 8;
 constexpr int kStripWidth = 60;
+// The least height of a tile of the strip, the window made as low as it goes.
+constexpr int kStripTileLeast = 16;
 
 } // namespace
 
@@ -458,7 +460,12 @@ bool TNavigationTiles::drawTiles()
                 s->setObjectName(QStringLiteral("strip") + QString::number(tag));
                 s->setToolTip(trv::promptText(name) + QLatin1Char('-') + trv::promptText(desc));
                 const int stripTile = std::max(1, (stripH - 4 * n) / n);
-                s->setFixedHeight(stripTile);
+                // As high as the strip shares out, but never holding the
+                // window at its height: the least size of the window stays
+                // one, however high it was when the tiles were drawn.
+                s->setMinimumHeight(std::min(stripTile, kStripTileLeast));
+                s->setMaximumHeight(stripTile);
+                s->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
                 // The group's picture; its name and types are the hint (no
                 // caption: in 52 pixels a group's name would read cut).
                 auto *sl = new QVBoxLayout(s);

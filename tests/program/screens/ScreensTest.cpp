@@ -1267,3 +1267,22 @@ TEST_F(Screens, LongNamesAndAPlaceSavedOffTheScreen)
         EXPECT_TRUE(area.contains(QPoint(TKVSXEAppIniSettings::Left(), TKVSXEAppIniSettings::Top())));
     }
 }
+
+// The window's least size is one, whatever its height when the home page
+// was drawn (the strip's tiles once held it at that height: 875 x 734 at
+// full height, 875 x 596 at 600), and fits a 1024 x 768 screen with a
+// panel (1024 x 710): one drag of the bottom edge reaches it.
+TEST_F(Screens, TheLeastSizeIsOneAndFitsASmallScreen)
+{
+    main->Navigation->btnHomeClick();
+    QSet<QString> least;
+    for (int height : {768, 736, 600, 710}) {
+        main->resize(1024, height);
+        Settled();
+        const QSize m = main->minimumSizeHint().expandedTo(main->minimumSize());
+        least.insert(QStringLiteral("%1 x %2").arg(m.width()).arg(m.height()));
+        EXPECT_LE(m.width(), 1024) << height;
+        EXPECT_LE(m.height(), 710) << height;
+    }
+    EXPECT_EQ(least.size(), 1) << QStringList(least.values()).join(QStringLiteral(", ")).toStdString();
+}
