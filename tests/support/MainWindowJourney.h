@@ -206,7 +206,7 @@ protected:
         // The part of the item in sight (an item may be laid out wider than the list).
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(i).intersected(list->viewport()->rect()).center());
-        settle(50);
+        waitFor([&] { return combo->currentIndex() == index; }, 2000);
         EXPECT_EQ(combo->currentIndex(), index);
     }
     // The text of an edit (a line or a text box) replaced by typing, as
@@ -262,8 +262,7 @@ protected:
                 item = a;
         ASSERT_TRUE(item && item->isVisible() && item->isEnabled()) << "no item " << itemName.toStdString();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        settle(100);
-        EXPECT_FALSE(menu->isVisible());
+        EXPECT_TRUE(waitFor([&] { return !menu->isVisible(); }, 2000)) << "the menu stays open";
     }
     // The control named name in the main window, or null.
     template <class T = QWidget>

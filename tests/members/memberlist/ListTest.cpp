@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -375,11 +376,24 @@ TEST_F(MemberList, ANewProjectOpensOnAListOfItsOwnMembers)
         c.btnAddProjectClick();
         if (!k.shownBefore) {
             // While the installer types: made, and styled page by page, not shown.
-            trv::test::settle(300);
+            const auto styled = [](TframeMemberList *l) {
+                return std::array<QWidget *, 4>{l, l->tiGeneral, l->tiParams, l->cmbSelGroup};
+            };
+            trv::test::waitFor(
+                [&] {
+                    TframeMemberList *made = TframeMemberList::Instance();
+                    if (!made)
+                        return false;
+                    for (QWidget *w : styled(made))
+                        if (!w->testAttribute(Qt::WA_WState_Polished))
+                            return false;
+                    return true;
+                },
+                3000);
             TframeMemberList *ahead = TframeMemberList::Instance();
             ASSERT_NE(ahead, nullptr);
             EXPECT_FALSE(ahead->isVisibleTo(main.get()));
-            for (QWidget *w : std::initializer_list<QWidget *>{ahead, ahead->tiGeneral, ahead->tiParams, ahead->cmbSelGroup})
+            for (QWidget *w : styled(ahead))
                 EXPECT_TRUE(w->testAttribute(Qt::WA_WState_Polished)) << w->objectName().toStdString();
         }
         c.edProjectName->setText(QString::fromLatin1(k.name));

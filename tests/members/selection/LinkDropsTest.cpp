@@ -43,7 +43,7 @@ TEST_F(LinkDrops, UploadAndReadOutTellWhatWasLost)
     ASSERT_NE(up, nullptr);
     up->btnStart->click();
     ASSERT_TRUE(waitFor([&] { return up->Succeedded() && !link->linkOpen(); }, 5000));
-    settle(50);
+    waitFor([&] { return up->lblAnswerMember->text().startsWith(QStringLiteral("Uploaden mislukt")); }, 2000);
     EXPECT_TRUE(up->lblAnswerMember->text().startsWith(QStringLiteral("Uploaden mislukt"))) << up->lblAnswerMember->text().toStdString();
     EXPECT_TRUE(waitFor([&] { return Listed() == 1; })) << "the module did not get every word";
     up->close();
@@ -55,7 +55,7 @@ TEST_F(LinkDrops, UploadAndReadOutTellWhatWasLost)
     ASSERT_NE(ro, nullptr);
     ro->btnCheckMember->click();
     ASSERT_TRUE(waitFor([&] { return ro->Succeedded() && !link->linkOpen(); }, 5000));
-    settle(50);
+    waitFor([&] { return ro->lblUnknownMembers->text() == TModToSoft::LinkLostText(); }, 2000);
     EXPECT_EQ(ro->lblUnknownMembers->text(), TModToSoft::LinkLostText());
     EXPECT_TRUE(ro->lblInfo->text().contains(QStringLiteral("Er werd niets in het project veranderd")));
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM SWC WHERE MEMBERID = 'R' AND ACTIONID = 'T'")).toInt(), 60);

@@ -585,7 +585,7 @@ TEST_F(OpenProject, BusMonitorKeepsTheWidthTheUserGaveIt)
     ASSERT_EQ(main->rectRight->width(), 260);
     // Squeezed: the working area needs all but 200 px of the split.
     main->tcMain->setMinimumWidth(main->splitMain->width() - 200);
-    trv::test::settle(50);
+    trv::test::waitFor([&] { return main->rectRight->width() < 260; }, 2000);
     ASSERT_LT(main->rectRight->width(), 260);
     main->close();
     EXPECT_EQ(TKVSXEAppIniSettings::BusMonWidth(), 260);

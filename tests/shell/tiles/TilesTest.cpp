@@ -364,7 +364,7 @@ TEST_F(TilesFixture, ResizesOfOneEventDrawTheTilesOnceAtTheLastSize)
     for (int w : {700, 720, 740})
         page->resize(w, 400);
     EXPECT_EQ(drawn.count, 0);
-    trv::test::settle(20);
+    trv::test::waitFor([&] { return drawn.count >= 1; }, 2000);
     EXPECT_EQ(drawn.count, 1);
     const auto t = nav->NavTiles().Tiles();
     ASSERT_EQ(t.size(), 2u);
