@@ -598,6 +598,10 @@ void TDMX::SelectTheMember()
 
 void TDMX::Refill()
 {
+    // The tabs are put on their first page while the editor is made, before
+    // its lines are open: the first activation fills them.
+    if (const trv::DataSet *ds = lines.Lines(); !ds || !ds->active())
+        return;
     const TLoadingScope loading(Loading);
     page.Guard(QStringLiteral("Refill"), [this] {
         ShowParameters();
