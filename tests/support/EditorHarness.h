@@ -56,6 +56,11 @@
 #include "support/ProjectRows.h"
 #include "support/ToSyncRows.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <cstdint>
 #include <functional>
@@ -342,8 +347,12 @@ protected:
         int commits;
         std::function<void()> act, taken;
     };
+    // After a refusal every control under editor() shows what the database
+    // holds: what it shows equals what it shows once reopen() has shown the
+    // editor on the same member again.
     void RefusedThenTaken(const TStoreCase &c, const std::function<QStringList()> &stored,
-                          const std::function<void()> &shown)
+                          const std::function<void()> &shown, const std::function<QWidget *()> &editor,
+                          const std::function<void()> &reopen)
     {
         for (const bool refuse : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (refuse ? ", refused" : ", taken"));
@@ -353,12 +362,74 @@ protected:
             if (refuse) {
                 EXPECT_EQ(stored(), before);
                 EXPECT_TRUE(LogsRefusedCommit(log, QLatin1String(c.where)));
+                ExpectShownAsReopened(editor, reopen);
             } else {
                 c.taken();
                 EXPECT_EQ(transactions, c.commits);
             }
             shown();
         }
+    }
+    // What each named control under root shows, by its object name (a name
+    // met again gets its number): the texts of line edits, labels and
+    // combos, the ticks of check and radio boxes, the values of spin boxes,
+    // and the rows of lists with their ticks.
+    static std::map<QString, QString> ShownControls(const QWidget *root)
+    {
+        std::map<QString, QString> out;
+        if (!root)
+            return out;
+        std::map<QString, int> seen;
+        for (const QWidget *w : root->findChildren<QWidget *>()) {
+            QString name = w->objectName();
+            if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+                continue;
+            QString value;
+            if (const auto *e = qobject_cast<const QLineEdit *>(w)) {
+                if (qobject_cast<const QComboBox *>(e->parentWidget()) || qobject_cast<const QAbstractSpinBox *>(e->parentWidget()))
+                    continue;
+                value = e->text();
+            } else if (const auto *l = qobject_cast<const QLabel *>(w)) {
+                value = l->text();
+            } else if (const auto *cb = qobject_cast<const QComboBox *>(w)) {
+                value = cb->currentText();
+            } else if (const auto *sp = qobject_cast<const QAbstractSpinBox *>(w)) {
+                value = sp->text();
+            } else if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
+                if (!b->isCheckable())
+                    continue;
+                value = b->isChecked() ? QStringLiteral("ticked") : QStringLiteral("not ticked");
+            } else if (const auto *lw = qobject_cast<const QListWidget *>(w)) {
+                QStringList rows;
+                for (int i = 0; i < lw->count(); ++i)
+                    rows << lw->item(i)->text()
+                                + (lw->item(i)->checkState() == Qt::Checked ? QStringLiteral(" [x]") : QString());
+                value = rows.join(QLatin1String(" | "));
+            } else {
+                continue;
+            }
+            if (const int n = seen[name]++)
+                name += QLatin1Char('#') + QString::number(n);
+            out[name] = value;
+        }
+        return out;
+    }
+    // What editor() shows equals what it shows after reopen(); each control
+    // that differs is named with both values.
+    static void ExpectShownAsReopened(const std::function<QWidget *()> &editor, const std::function<void()> &reopen)
+    {
+        const std::map<QString, QString> now = ShownControls(editor());
+        ASSERT_FALSE(now.empty()) << "no control shown";
+        reopen();
+        const std::map<QString, QString> again = ShownControls(editor());
+        for (const auto &[name, value] : again) {
+            const auto it = now.find(name);
+            EXPECT_TRUE(it != now.end() && it->second == value)
+                << name.toStdString() << " shows \"" << (it == now.end() ? QStringLiteral("(none)") : it->second).toStdString()
+                << "\", reopened \"" << value.toStdString() << "\"";
+        }
+        for (const auto &[name, value] : now)
+            EXPECT_TRUE(again.count(name)) << name.toStdString() << " shows \"" << value.toStdString() << "\", reopened (none)";
     }
     // A data-select request (function) to the module at group.address.
     static std::vector<TWord> dataSelect(int function, int group, int address)

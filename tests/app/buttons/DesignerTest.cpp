@@ -350,11 +350,21 @@ TEST_F(Designer, EachChangeIsOneCommitOrNothing)
              EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTACT WHERE SCREEN = 'Nav2'")), 0);
          }},
     };
+    // The designer shown again: the export chosen again, on the page shown.
+    const auto reopen = [&] {
+        const QString page = f->ClickNavName;
+        ChooseExport(QStringLiteral("Ander"));
+        ChooseExport(QStringLiteral("Basis"));
+        f->NavigationPressed(page);
+    };
     for (const TStoreCase &c : cases)
-        RefusedThenTaken(c, stored, [&] {
-            // The tiles shown are the pages the database holds.
-            EXPECT_EQ(names(f->NavTiles()), pageNames());
-        });
+        RefusedThenTaken(
+            c, stored,
+            [&] {
+                // The tiles shown are the pages the database holds.
+                EXPECT_EQ(names(f->NavTiles()), pageNames());
+            },
+            [&] { return static_cast<QWidget *>(f); }, reopen);
 }
 
 TEST_F(Designer, AnExportWithoutPagesShowsOnlyTheStartHint)

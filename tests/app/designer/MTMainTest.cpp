@@ -409,7 +409,14 @@ TEST_F(MTMainExports, EachExportChangeIsOneCommitOrNothing)
             for (int i = 0; i < f->lbMTAddMod->count(); ++i)
                 ticked += f->lbMTAddMod->item(i)->checkState() == Qt::Checked ? 1 : 0;
             EXPECT_EQ(ticked, extra(f->ExportNr));
-        });
+        },
+                         [&] { return static_cast<QWidget *>(f); },
+                         [&] {
+                             // The export chosen again, after another.
+                             const QString shown = f->cbeExportNr->currentText();
+                             choose(shown == QLatin1String("Ander") ? QStringLiteral("Basis") : QStringLiteral("Ander"));
+                             choose(shown);
+                         });
 }
 
 TEST_F(MTMainExports, TheExtraMembersList)

@@ -444,7 +444,11 @@ TEST_F(SceneEditor, ARefusedParameterBoxShowsWhatIsStored)
          [&] { EXPECT_EQ(Param(QStringLiteral("G15"), 10), -1); }},
     };
     for (const TStoreCase &c : cases)
-        RefusedThenTaken(c, stored, shown);
+        RefusedThenTaken(c, stored, shown, [&] { return static_cast<QWidget *>(f); },
+                         [&] {
+                             ShowGroup(f, 5);
+                             ShowGroup(f, 3);
+                         });
     const QString told = QStringLiteral("De wijziging (Members) werd niet bewaard: de database weigerde ze, er werd niets van "
                                         "bewaard of naar de modules gestuurd.\rKijk de ingevulde waarden na en doe het "
                                         "opnieuw. De melding van de database staat in het foutenlog.");
