@@ -77,6 +77,20 @@ symbol() { # list name colour draw...
     echo "$name" >> "$list/list.txt"
 }
 
+# A drawing on a tile, for a picture that every language shows alike: white
+# strokes given on a 64 x 64 grid, scaled to the tile's size.
+drawing() { # list name colour size, then the drawing's -draw arguments
+    list=$1; name=$2; colour=$3; size=$4; shift 4
+    e=$((size - 3)); r=$((size / 7)); k=$(awk "BEGIN { print $size / 64 }")
+    convert -size ${size}x${size} xc:none -fill "$colour" -draw "roundrectangle 2,2,$e,$e,$r,$r" \
+        -affine "$k,0,0,$k,0,0" -fill none -stroke white -strokewidth 3 "$@" -strip "$list/$name.png"
+    echo "$name" >> "$list/list.txt"
+}
+house() { # list name colour size: the keypad's house, the app's "Huis Algemeen"
+    drawing "$@" -draw "line 10,30 32,10" -draw "line 32,10 54,30" -draw "line 16,25 16,54" -draw "line 48,25 48,54" \
+        -draw "line 16,54 48,54" -draw "rectangle 27,38 37,54"
+}
+
 family() { # colour of a module picture by its name
     case $1 in
         SWC*|S4P6*|SWQ*|PW2*|PW4*|RFJ*|P_1|P_2) echo '#1f5fa8' ;;
@@ -108,11 +122,13 @@ done
 
 tile ilIcns NoImage '#9a9a9a' 48 '?'
 for n in PIC DataInsert DataDelete Download Upload Save-48 Clock Connected Disconnected BellOn BellOff Music RGB \
-         Thermo AndIcon OrIcon LoopIcon On Off Dim Search Settings Help Info Warning Refresh; do
+         Thermo AndIcon OrIcon LoopIcon On Off Dim Settings Help Info Warning Refresh; do
     tile ilIcns "$n" '#35506e' 48
 done
 # Symbols of the editors' buttons and states.
 icn='#35506e'
+# The where-used search: a magnifying glass, not the English word.
+drawing ilIcns Search "$icn" 48 -draw "circle 27,27 27,42" -strokewidth 7 -draw "line 38,38 52,52"
 symbol ilIcns DataSheet "$icn" -fill white -draw "polygon 13,7 29,7 36,14 36,41 13,41" \
     -fill "$icn" -draw "polygon 29,7 29,14 36,14" -stroke "$icn" -strokewidth 2 \
     -draw "line 17,20 32,20" -draw "line 17,26 32,26" -draw "line 17,32 27,32"
@@ -162,7 +178,11 @@ i=0
 while IFS= read -r label; do
     [ -z "$label" ] && continue
     name="icoon_$(echo "$label" | tr 'A-Z -' 'a-z__')"
-    if [ $i -eq 0 ]; then tile ilTouchMob "$name" '#9a9a9a' 64 ' '; else tile ilTouchMob "$name" '#1f5fa8' 64 "$label"; fi
+    # The house is what a new page of the app shows: drawn, as its name
+    # would be Dutch on every screen and too small to read.
+    if [ $i -eq 0 ]; then tile ilTouchMob "$name" '#9a9a9a' 64 ' '
+    elif [ "$label" = "Huis Algemeen" ]; then house ilTouchMob "$name" '#1f5fa8' 64
+    else tile ilTouchMob "$name" '#1f5fa8' 64 "$label"; fi
     i=$((i + 1))
 done <<'LIST'
 Geen Afbeelding
@@ -279,19 +299,13 @@ Zonwering uit
 LIST
 # The keypad's output pictures: a drawing each, no word (the screens name
 # them in the language shown).
-kpd() { # name, then the drawing in white on the tile
-    name=$1; shift
-    convert -size 64x64 xc:none -fill '#b03030' -draw "roundrectangle 2,2,61,61,9,9" \
-        -fill none -stroke white -strokewidth 3 "$@" -strip "ilKPD/$name.png"
-    echo "$name" >> ilKPD/list.txt
-}
+kpd() { n=$1; shift; drawing ilKPD "$n" '#b03030' 64 "$@"; }
 kpd Door -draw "rectangle 20,10 44,54" -fill white -draw "circle 38,33 38,35"
 kpd Garage -draw "line 10,28 32,12" -draw "line 32,12 54,28" -draw "line 10,28 10,54" -draw "line 54,28 54,54" -draw "line 18,36 46,36" -draw "line 18,43 46,43" \
     -draw "line 18,50 46,50"
 kpd Gate -draw "line 10,20 54,20" -draw "line 10,50 54,50" -draw "line 14,14 14,54" -draw "line 25,14 25,54" \
     -draw "line 36,14 36,54" -draw "line 47,14 47,54"
-kpd House -draw "line 10,30 32,10" -draw "line 32,10 54,30" -draw "line 16,25 16,54" -draw "line 48,25 48,54" \
-    -draw "line 16,54 48,54" -draw "rectangle 27,38 37,54"
+house ilKPD House '#b03030' 64
 
 # The add-member screen: one picture per tile (named as the tile without
 # "img"), the positions of the multi-part boxes, and the shutter arrows.
@@ -359,10 +373,15 @@ QAJ24 audio QAJ24 0
 QAX audio QAX 0
 QAD audio QAD 0
 QNV audio QNV 0
-NuvoP audio Nuvo\nplayer 0
-SonosPlayer audio Sonos\nplayer 0
-VirtM soft Software\nmember 0
 LIST
+# The players and the software member are drawn: their names under the
+# tiles say in the chosen language what they are.
+drawing ilTiles NuvoP "$audio" 128 -fill white -draw "ellipse 22,46 7,5 0,360" -draw "ellipse 44,42 7,5 0,360" \
+    -draw "line 28,46 28,16" -draw "line 50,42 50,12" -draw "polygon 28,14 50,10 50,17 28,21"
+drawing ilTiles SonosPlayer "$audio" 128 -draw "roundrectangle 19,8 45,56 4,4" -draw "circle 32,40 32,49" \
+    -draw "circle 32,21 32,25"
+drawing ilTiles VirtM "$soft" 128 -draw "rectangle 10,12 54,42" -draw "line 32,42 32,50" -draw "line 22,52 42,52" \
+    -draw "line 24,20 18,27" -draw "line 18,27 24,34" -draw "line 40,20 46,27" -draw "line 46,27 40,34" -draw "line 35,19 29,35"
 for box in SWC4R:SWC-4R:4 S4P6:S4P6:5 S4P6R:S4P6-R:5 SWQ:SWQ:4 PW2:PW2:4 PW4:PW4:4 RFJ:RFJ:4; do
     # module() sets name, label, i ... of its own: keep these apart.
     bname=${box%%:*}; rest=${box#*:}; blabel=${rest%%:*}; bn=${rest#*:}

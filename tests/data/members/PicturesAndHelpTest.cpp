@@ -4,7 +4,12 @@
 #include "data/uHelpFiles.h"
 #include "platform/dataset/DataSet.h"
 
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QVector>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 using trv::DataSet;
@@ -21,6 +26,50 @@ std::unique_ptr<DataSet> memberRow(const QString &boxDesc, int boxNr, int pins, 
     ds->createDataSet();
     ds->appendRecord({boxDesc, boxNr, pins, name});
     return ds;
+}
+
+// Whether a picture carries written text: three or more separate white
+// marks, each lower than a fifth of the picture, standing on one line (the
+// letters of a word). A drawing's strokes are fewer or larger.
+bool showsWrittenText(const QImage &picture)
+{
+    const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
+    const int w = img.width(), h = img.height();
+    auto ink = [&](int x, int y) {
+        const QRgb c = img.pixel(x, y);
+        return qAlpha(c) > 128 && qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
+    };
+    QVector<bool> seen(w * h, false);
+    QVector<QRect> marks;
+    for (int y0 = 0; y0 < h; ++y0)
+        for (int x0 = 0; x0 < w; ++x0) {
+            if (seen[y0 * w + x0] || !ink(x0, y0))
+                continue;
+            QRect box(x0, y0, 1, 1);
+            QVector<QPoint> todo{{x0, y0}};
+            seen[y0 * w + x0] = true;
+            while (!todo.isEmpty()) {
+                const QPoint p = todo.takeLast();
+                box = box.united(QRect(p, QSize(1, 1)));
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + d;
+                    if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h || seen[q.y() * w + q.x()] || !ink(q.x(), q.y()))
+                        continue;
+                    seen[q.y() * w + q.x()] = true;
+                    todo.append(q);
+                }
+            }
+            if (box.height() <= h / 5)
+                marks.append(box);
+        }
+    for (const QRect &m : marks) {
+        const int onLine = int(std::count_if(marks.begin(), marks.end(), [&](const QRect &o) {
+            return std::abs(o.center().y() - m.center().y()) <= m.height() / 2 + 1;
+        }));
+        if (onLine >= 3)
+            return true;
+    }
+    return false;
 }
 
 TEST(GetImage, ByTypeBoxAndPosition)
@@ -86,6 +135,29 @@ TEST(ImageLists, EveryPictureCanBeRead)
     EXPECT_EQ(p.ilTouchMob.Count(), ZavCStuff::instance().imgToucMobList.size());
     EXPECT_EQ(p.ilHQI.Count(), ZavCStuff::instance().imgHQIList.size());
     EXPECT_TRUE(p.ilModules.Bitmap(p.ilModules.Count()).isNull());
+}
+
+// Pictures every language shows alike carry no word of one language: they
+// are drawings. A module code is written text and is found as such.
+TEST(ImageLists, PicturesOfEveryLanguageAreDrawings)
+{
+    ZavPictures &p = ZavPictures::instance();
+    struct Case {
+        const TImageList *list;
+        const char *name;
+        bool written;
+    };
+    const Case cases[] = {
+        {&p.ilTiles, "VirtM", false},      {&p.ilTiles, "NuvoP", false},
+        {&p.ilTiles, "SonosPlayer", false}, {&p.ilIcns, "Search", false},
+        {&p.ilTouchMob, "icoon_huis_algemeen", false}, {&p.ilKPD, "House", false},
+        {&p.ilTiles, "QAX", true},          {&p.ilModules, "SWC-41", true},
+    };
+    for (const Case &c : cases) {
+        const int i = c.list->IndexOfExact(QLatin1String(c.name));
+        ASSERT_GE(i, 0) << c.name;
+        EXPECT_EQ(showsWrittenText(c.list->Bitmap(i)), c.written) << c.name;
+    }
 }
 
 TEST(ImageLists, LookupsByName)
