@@ -2,6 +2,7 @@
 
 #include "bus/AnswerPlaces.h"
 #include "bus/BusSequence.h"
+#include "bus/ModuleMemoryWriter.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
@@ -914,9 +915,14 @@ void TDMX::randomLoop()
 
 void TDMX::imgProgSectionClick()
 {
-    page.Guard(QStringLiteral("imgProgSectionClick"), [this] {
+    // A section is written at once: without a link its words wait and the
+    // member goes on the to-synchronise list, which the installer hears.
+    const bool linkUp = dmBusConnection && dmBusConnection->linkOpen();
+    bool written = false;
+    page.Guard(QStringLiteral("imgProgSectionClick"), [&] {
         if (shows(tiStuuradres)) {
             ProgramRelayLine();
+            written = true;
             return;
         }
         ZavBusConnection *b = LinkOrLog(page.Where(QStringLiteral("imgProgSectionClick")));
@@ -934,14 +940,18 @@ void TDMX::imgProgSectionClick()
                 b->SendDataSetDetail(trv::currentInt(ds, QStringLiteral("DATAAD")),
                                      trv::currentInt(ds, QStringLiteral("DATAGR")) + trv::currentInt(ds, QStringLiteral("FUNCTION")));
             ds->first();
+            written = true;
             return;
         }
         b->SendParameters();
         b->SendDataSetDetailACT(tbSetRed->value(), tbSetGreen->value(), 2);
         b->SendDataSetDetailACT(tbSetBlue->value(), tbSetWhite->value(), 3);
         b->SendDataSetDetailACT(tbFade->value(), tbRainbow->value(), 4);
+        written = true;
     });
     Refill();
+    if (written && dmBusConnection && !linkUp)
+        trv::prompts().message(TModuleMemoryWriter::TBatch::NoLinkText(), PromptKind::Warning);
 }
 
 void TDMX::mCreateDataSetClick()

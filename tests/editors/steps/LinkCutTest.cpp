@@ -1,0 +1,152 @@
+// Every editor that writes a module in one click, with the link cut under
+// it: the bus drops the link after a few words, or there was no link at
+// all. The installer reads what did not reach the module and that the
+// member waits on the to-synchronise list, and the member is on it.
+#include "editors/steps/MemberPairs.h"
+
+#include "editors/dmx/uDMX.h"
+#include "editors/hvq/frHVQ.h"
+#include "integrations/rgbw/frRGBW.h"
+
+#include <QTabWidget>
+#include <functional>
+
+using namespace trv::test;
+
+namespace {
+
+using LinkCuts = MemberPairs;
+
+struct TLinkCutCase {
+    const char *name;
+    const char *key, *editorClass, *member;
+    // Starts the writing on the member's editor (shown).
+    std::function<void(QWidget *editor)> start;
+    // Still writing (a series runs on after the click).
+    std::function<bool(QWidget *editor)> busy;
+    // Words the module gets before the bus drops the link, for a series
+    // (its steps wait for the bus); 0 for a section written at once.
+    int wordsBeforeTheDrop;
+    // The start of what the installer is told when the link broke, and
+    // when there was none.
+    const char *broken, *none;
+};
+
+const char *const kLost = "Programmeren mislukt: de busverbinding is weggevallen na ";
+const char *const kNoLink = "Programmeren niet gestart: er is geen busverbinding.";
+
+const std::vector<TLinkCutCase> &linkCutCases()
+{
+    static const std::vector<TLinkCutCase> cases = {
+        {"RGBW controller: the 36 colours",
+         "RGBW", "TframeRGBW", "G1",
+         [](QWidget *e) {
+             auto *f = static_cast<TframeRGBW *>(e);
+             f->tcMain->setCurrentWidget(f->tiColors);
+             f->imgProgSection->click();
+         },
+         [](QWidget *e) { return static_cast<TframeRGBW *>(e)->WritingColours(); },
+         60, "Programmeren mislukt: de busverbinding is weggevallen na 10 van de 36 kleuren",
+         "Programmeren niet gestart: er is geen busverbinding"},
+        {"RGBW controller: its parameters",
+         "RGBW", "TframeRGBW", "G1",
+         [](QWidget *e) {
+             auto *f = static_cast<TframeRGBW *>(e);
+             f->tcMain->setCurrentWidget(f->tiParams);
+             f->imgProgSection->click();
+         },
+         [](QWidget *) { return false; }, 0, kLost, kNoLink},
+        {"air-conditioning interface: the whole module",
+         "HVQ", "TframeHVQ", "V1",
+         [](QWidget *e) { static_cast<TframeHVQ *>(e)->header.imgProgSection->click(); },
+         [](QWidget *e) { return static_cast<TframeHVQ *>(e)->WritingModule(); }, 12, kLost, kNoLink},
+        {"DMX controller: its colour and speeds",
+         "DMX", "TDMX", "X1",
+         [](QWidget *e) {
+             auto *f = static_cast<TDMX *>(e);
+             f->tcDMX->setCurrentWidget(f->tiParameters);
+             f->header.imgProgSection->click();
+         },
+         [](QWidget *) { return false; }, 0, kLost, kNoLink},
+    };
+    return cases;
+}
+
+// The series among them.
+std::vector<TLinkCutCase> seriesCases()
+{
+    std::vector<TLinkCutCase> s;
+    for (const TLinkCutCase &c : linkCutCases())
+        if (c.wordsBeforeTheDrop > 0)
+            s.push_back(c);
+    return s;
+}
+
+class LinkCut : public LinkCuts, public ::testing::WithParamInterface<TLinkCutCase> {
+protected:
+    QWidget *openEditor(const TLinkCutCase &c)
+    {
+        SelectMember(QLatin1String(c.member));
+        Open(QLatin1String(c.key));
+        QWidget *e = Editor<QWidget>(QLatin1String(c.editorClass));
+        Quiet();
+        return e;
+    }
+    // What the installer was told, and that the member waits on the list.
+    void toldAndListed(const TLinkCutCase &c, const char *told)
+    {
+        ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(prompts->shown[0].startsWith(QString::fromUtf8(told))) << prompts->shown[0].toStdString();
+        EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("te synchroniseren"))) << prompts->shown[0].toStdString();
+        EXPECT_TRUE(waitFor([&] { return ListedToSync(QLatin1String(c.member)) == 1; }, 3000))
+            << "listed " << ListedToSync(QLatin1String(c.member)) << " times";
+    }
+};
+
+void PrintTo(const TLinkCutCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+} // namespace
+
+class SeriesCut : public LinkCut {};
+
+TEST_P(SeriesCut, TheBusDroppingTheLinkMidWayIsToldAndListsTheMember)
+{
+    const TLinkCutCase &c = GetParam();
+    QWidget *e = openEditor(c);
+    ASSERT_NE(e, nullptr);
+    prompts->shown.clear();
+    // The fake counts the words it gets and those it gives back.
+    bus.setDropAfterWords(2 * c.wordsBeforeTheDrop);
+    c.start(e);
+    // A series' later steps come on the manual clock.
+    ASSERT_TRUE(waitFor([&] { Advance(100); return !link->tcpConnected() && !c.busy(e); }, 5000))
+        << (link->tcpConnected() ? "the bus never dropped the link" : "still writing");
+    bus.setDropAfterWords(0);
+    EXPECT_EQ(int(bus.receivedPairs().size()), c.wordsBeforeTheDrop);
+    toldAndListed(c, c.broken);
+}
+
+TEST_P(LinkCut, WithoutALinkNothingGoesOutItIsToldAndListsTheMember)
+{
+    const TLinkCutCase &c = GetParam();
+    QWidget *e = openEditor(c);
+    ASSERT_NE(e, nullptr);
+    link->ResetConnection(false);
+    ASSERT_TRUE(waitFor([&] { return !link->tcpConnected() && bus.tcpClientCount() == 0; }));
+    prompts->shown.clear();
+    c.start(e);
+    ASSERT_TRUE(waitFor([&] { Advance(0); return !c.busy(e); }, 5000));
+    settle(50);
+    EXPECT_TRUE(bus.receivedPairs().empty());
+    toldAndListed(c, c.none);
+}
+
+const auto kCaseName = [](const ::testing::TestParamInfo<TLinkCutCase> &info) {
+    return std::string(info.param.key) + "_" + std::to_string(info.index);
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, LinkCut, ::testing::ValuesIn(linkCutCases()), kCaseName);
+INSTANTIATE_TEST_SUITE_P(EverySeries, SeriesCut, ::testing::ValuesIn(seriesCases()), kCaseName);
