@@ -370,8 +370,9 @@ protected:
             shown();
         }
     }
-    // What each named control under root shows, by its object name (a name
-    // met again gets its number): the texts of line edits, labels and
+    // What each control under root shows, by its object name (a name met
+    // again gets its number; an unnamed one goes by its class under the
+    // nearest named widget): the texts of line edits, labels and
     // combos, the ticks of check and radio boxes, the values of spin boxes,
     // and the rows of lists with their ticks.
     static std::map<QString, QString> ShownControls(const QWidget *root)
@@ -382,8 +383,17 @@ protected:
         std::map<QString, int> seen;
         for (const QWidget *w : root->findChildren<QWidget *>()) {
             QString name = w->objectName();
-            if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            if (name.startsWith(QLatin1String("qt_")))
                 continue;
+            if (name.isEmpty()) {
+                // Built in code without a name: its class under the nearest
+                // named widget, numbered in the order of the tree.
+                const QWidget *named = w->parentWidget();
+                while (named && named != root && named->objectName().isEmpty())
+                    named = named->parentWidget();
+                name = (named ? named->objectName() : QString()) + QLatin1Char('/')
+                       + QLatin1String(w->metaObject()->className());
+            }
             QString value;
             if (const auto *e = qobject_cast<const QLineEdit *>(w)) {
                 if (qobject_cast<const QComboBox *>(e->parentWidget()) || qobject_cast<const QAbstractSpinBox *>(e->parentWidget()))

@@ -285,6 +285,7 @@ TEST_F(QTHEditor, ASetTargetOnTheFirstHeatingLineLeavesItsSetAndItsReset)
             EXPECT_EQ(StoredLine(QStringLiteral("QTH"), QStringLiteral("T1"), nr), QStringLiteral("R2 32 -1")) << nr;
         EXPECT_TRUE(Written().empty());
         EXPECT_TRUE(LogsRefusedCommit(log, QStringLiteral("TframeQTH.ActivateTheForm")));
+        ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); }, [&] { f = open(); });
     }
     // The Set already stands: the pick writes nothing more.
     EXPECT_EQ(Storing(false, pickSet), 1) << "the pairing in one commit";

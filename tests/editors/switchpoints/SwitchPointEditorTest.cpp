@@ -221,6 +221,11 @@ TEST_F(SwitchPointEditor, ASetTargetOnThePairingLineLeavesItsSetAndItsResetAndPr
             EXPECT_TRUE(Written().empty());
             EXPECT_TRUE(LogsRefusedCommit(log, (c.light ? QStringLiteral("TframePHQ") : QStringLiteral("TframeAN10V"))
                                                    + QStringLiteral(".ActivateTheForm")));
+            ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); },
+                                  [&] {
+                                      f = c.light ? static_cast<TframeSwitchPoints *>(openPHQ()) : openAN10V();
+                                      f->SelectSwitchPoint(c.point);
+                                  });
         }
         // The Set stands on the pairing line now: picked there again, it
         // writes nothing more; the pairing, then the point's level written
