@@ -392,6 +392,12 @@ TEST_F(AKQEditor, AScreensTwoTextsAreStoredTogetherBeforeTheyAreWritten)
         EXPECT_EQ(StoredRow("K1", 220), refuse ? QStringLiteral("  0") : QStringLiteral("DATAW  Klavron 0"));
         EXPECT_EQ(transactions, refuse ? 0 : 1);
         EXPECT_EQ(Written().empty(), refuse);
+        if (refuse)
+            ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); },
+                                  [&] {
+                                      f = OpenKeyboard();
+                                      ShowOutputs(f, akq::TScreen::Welcome);
+                                  });
         const QString shown1 = f->edText1->text(), shown2 = f->edText2->text();
         ShowOutputs(f, akq::TScreen::Output2);
         ShowOutputs(f, akq::TScreen::Welcome);

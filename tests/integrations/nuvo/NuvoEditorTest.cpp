@@ -587,6 +587,16 @@ TEST_F(NuvoEditor, ChannelRowsAreStoredInOneCommitOrNotAtAll)
                 EXPECT_EQ(transactions, 0);
                 EXPECT_TRUE(LogsRefusedCommit(log, QLatin1String(c.where)));
                 EXPECT_EQ(f->edMAC->text(), c.mac) << "the player stays the chosen one";
+                ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); },
+                                      [&] {
+                                          // Another player chosen, then this one again,
+                                          // with the database still refusing: showing a
+                                          // player stores its first channels.
+                                          RefuseWrites(true);
+                                          Choose(f, c.mac == kMac2 ? kMac3 : kMac2);
+                                          Choose(f, c.mac);
+                                          RefuseWrites(false);
+                                      });
             } else {
                 EXPECT_EQ(Channels(c.mac), c.channels);
                 EXPECT_EQ(StoredTitles(c.mac), c.titles);
