@@ -58,10 +58,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableWidget>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -374,12 +376,20 @@ protected:
     // again gets its number; an unnamed one goes by its class under the
     // nearest named widget): the texts of line edits, labels and
     // combos, the ticks of check and radio boxes, the values of spin boxes,
-    // and the rows of lists with their ticks.
+    // and the rows of lists (with their ticks) and of tables.
     static std::map<QString, QString> ShownControls(const QWidget *root)
     {
         std::map<QString, QString> out;
         if (!root)
             return out;
+        // A form's controls were moved onto its tab page, on a holder named
+        // after the form.
+        if (root->findChildren<QWidget *>().isEmpty())
+            for (QWidget *w : QApplication::allWidgets())
+                if (w->objectName() == root->objectName() + QLatin1String("_controls") && w->parentWidget()) {
+                    root = w->parentWidget();
+                    break;
+                }
         std::map<QString, int> seen;
         for (const QWidget *w : root->findChildren<QWidget *>()) {
             QString name = w->objectName();
@@ -414,6 +424,15 @@ protected:
                 for (int i = 0; i < lw->count(); ++i)
                     rows << lw->item(i)->text()
                                 + (lw->item(i)->checkState() == Qt::Checked ? QStringLiteral(" [x]") : QString());
+                value = rows.join(QLatin1String(" | "));
+            } else if (const auto *tw = qobject_cast<const QTableWidget *>(w)) {
+                QStringList rows;
+                for (int r = 0; r < tw->rowCount(); ++r) {
+                    QStringList cells;
+                    for (int col = 0; col < tw->columnCount(); ++col)
+                        cells << (tw->item(r, col) ? tw->item(r, col)->text() : QString());
+                    rows << cells.join(QLatin1Char(' '));
+                }
                 value = rows.join(QLatin1String(" | "));
             } else {
                 continue;

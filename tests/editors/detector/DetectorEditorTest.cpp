@@ -211,6 +211,7 @@ TEST_F(DetectorEditor, TheLinesTheFirstStartLineFillsAreStoredTogetherBeforeProg
         ASSERT_TRUE(pick.Press(QStringLiteral("btnSet")));
     }, 2);
     EXPECT_EQ(stopLines(), before);
+    ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); }, [&] { f = openVSN(QStringLiteral("D1")); });
     const std::vector<TWord> sent = Written();
     EXPECT_TRUE(sent.empty()) << ::testing::PrintToString(sent);
     EXPECT_TRUE(waitFor([&] { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'D1'")).toInt() == 1; },

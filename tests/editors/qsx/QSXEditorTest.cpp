@@ -184,6 +184,12 @@ TEST_F(QSXEditor, TargetLinesLoseTheirFunctionsInOneCommitBeforeAnythingIsSent)
         EXPECT_EQ(StoredLine(20), refuse ? QStringLiteral("R2 32 -1") : QStringLiteral("R2 0 -1"));
         EXPECT_EQ(Written().empty(), refuse);
         EXPECT_EQ(LogsRefusedCommit(log, QStringLiteral("TQSX.btnProgSectionClick")), refuse);
+        if (refuse)
+            ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); },
+                                  [&] {
+                                      f = OpenQSX();
+                                      f->tcMain->setCurrentIndex(int(TTab::StatusList));
+                                  });
     }
 }
 
