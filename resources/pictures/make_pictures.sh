@@ -34,6 +34,21 @@ grouptile() { # list name colour size label
     echo "$name" >> "$list/list.txt"
 }
 
+# A position of a multi-part box (SWC-41 is output 1 of an SWC-4): the box's
+# code above and the position's number below, each as large as its half
+# takes it (the code in narrow letters: "PB6X6L" is long), so that both stay
+# readable where the lists show the picture at half its size.
+position() { # list name colour size code number
+    list=$1; name=$2; colour=$3; size=$4; code=$5; nr=$6
+    r=$((size / 7)); e=$((size - 3)); w=$((size * 90 / 96))
+    convert -size ${size}x${size} xc:none -fill "$colour" -draw "roundrectangle 2,2,$e,$e,$r,$r" \
+        \( -background none -fill white -font DejaVu-Sans-Condensed-Bold -size ${w}x$((size * 38 / 96)) -gravity center label:"$code" \) \
+        -gravity north -geometry +0+$((size * 6 / 96)) -composite \
+        \( -background none -fill white -font DejaVu-Sans-Bold -size ${w}x$((size * 46 / 96)) -gravity center label:"$nr" \) \
+        -gravity south -geometry +0+$((size * 4 / 96)) -composite -strip "$list/$name.png"
+    echo "$name" >> "$list/list.txt"
+}
+
 # The add-member screen's tiles: a module of the family colour with its
 # label and, for a module with channels, one slot per channel; a partial
 # picture (a position of a box) lights the slot of that position.
@@ -117,7 +132,11 @@ for n in SWC SWC-4 SWC-41 SWC-42 SWC-43 SWC-44 SWC-45 S4P6 S4P61 S4P62 S4P63 S4P
          SWQ SWQ1 SWQ2 SWQ3 SWQ4 PW2 PW21 PW22 PW23 PW24 PW4 PW41 PW42 PW43 PW44 RFJ RFJ1 RFJ2 RFJ3 RFJ4 \
          VirtM MVD AKQ QTH QPT QPM XKP PHQ RTC ANQ HGQ QNV QAX VSN DMX Link QAD QAJ24 OPT4 QMBR NuVoP \
          QSX CJ8 HQI HCQ AN10V HVQ AQP AKJ RGBW EID RGBW_DMX ana_ in_ ir_ P_1 P_2 SonosP LNQ LNQ-2 PSU24 AppLogo; do
-    tile ilModules "$n" "$(family "$n")" 96
+    case $n in
+        SWC-4[1-5]|S4P6[1-5]|S4P6R[1-5]|GLQ[1-4]|SWQ[1-4]|PW2[1-4]|PW4[1-4]|RFJ[1-4]|PB6X6L[12])
+            position ilModules "$n" "$(family "$n")" 96 "${n%?}" "${n#"${n%?}"}" ;;
+        *) tile ilModules "$n" "$(family "$n")" 96 ;;
+    esac
 done
 
 tile ilIcns NoImage '#9a9a9a' 48 '?'

@@ -28,16 +28,17 @@ std::unique_ptr<DataSet> memberRow(const QString &boxDesc, int boxNr, int pins, 
     return ds;
 }
 
-// Whether a picture carries written text: three or more separate white
-// marks, each lower than a fifth of the picture, standing on one line (the
-// letters of a word). A drawing's strokes are fewer or larger.
-bool showsWrittenText(const QImage &picture)
+// The lines of written text on a picture, as the height in pixels of each
+// line's tallest letter. A line of text is three or more separate white
+// marks, each lower than a quarter of the picture, standing on one line (the
+// letters of a word); a drawing's strokes are fewer or larger.
+QVector<int> textLineHeights(const QImage &picture)
 {
     const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
     const int w = img.width(), h = img.height();
     auto ink = [&](int x, int y) {
         const QRgb c = img.pixel(x, y);
-        return qAlpha(c) > 128 && qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
+        return qAlpha(c) > 128 && std::min({qRed(c), qGreen(c), qBlue(c)}) > 128;
     };
     QVector<bool> seen(w * h, false);
     QVector<QRect> marks;
@@ -59,17 +60,26 @@ bool showsWrittenText(const QImage &picture)
                     todo.append(q);
                 }
             }
-            if (box.height() <= h / 5)
+            if (box.height() <= h / 4)
                 marks.append(box);
         }
+    QVector<int> lines;
     for (const QRect &m : marks) {
-        const int onLine = int(std::count_if(marks.begin(), marks.end(), [&](const QRect &o) {
-            return std::abs(o.center().y() - m.center().y()) <= m.height() / 2 + 1;
-        }));
+        int onLine = 0, tallest = 0;
+        for (const QRect &o : marks)
+            if (std::abs(o.center().y() - m.center().y()) <= m.height() / 2 + 1) {
+                ++onLine;
+                tallest = std::max(tallest, o.height());
+            }
         if (onLine >= 3)
-            return true;
+            lines.append(tallest);
     }
-    return false;
+    return lines;
+}
+
+bool showsWrittenText(const QImage &picture)
+{
+    return !textLineHeights(picture).isEmpty();
 }
 
 TEST(GetImage, ByTypeBoxAndPosition)
@@ -157,6 +167,31 @@ TEST(ImageLists, PicturesOfEveryLanguageAreDrawings)
         const int i = c.list->IndexOfExact(QLatin1String(c.name));
         ASSERT_GE(i, 0) << c.name;
         EXPECT_EQ(showsWrittenText(c.list->Bitmap(i)), c.written) << c.name;
+    }
+}
+
+// Written text stays readable at the size a screen shows its picture: its
+// letters at least 9 pixels high. The selection list draws a member's
+// picture 48 pixels large, half its size.
+TEST(ImageLists, TextReadableAtTheSizeShown)
+{
+    ZavPictures &p = ZavPictures::instance();
+    struct Case {
+        const TImageList *list;
+        const char *name;
+        int shown;
+    };
+    const Case cases[] = {
+        {&p.ilModules, "SWC-41", 48}, {&p.ilModules, "SWC-42", 48}, {&p.ilModules, "SWC-43", 48},
+        {&p.ilModules, "SWC-44", 48}, {&p.ilModules, "S4P6R3", 48}, {&p.ilModules, "PB6X6L2", 48},
+    };
+    for (const Case &c : cases) {
+        const int i = c.list->IndexOfExact(QLatin1String(c.name));
+        ASSERT_GE(i, 0) << c.name;
+        const QImage shown = c.list->Bitmap(i).scaled(c.shown, c.shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QVector<int> lines = textLineHeights(shown);
+        ASSERT_FALSE(lines.isEmpty()) << c.name << ": no text found";
+        EXPECT_GE(*std::min_element(lines.begin(), lines.end()), 9) << c.name;
     }
 }
 
