@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QThread>
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,9 @@ namespace trv::test {
 // then stopped by stop() (a peer that drops its connections, so that the
 // call's socket closes) and given boundMs more to end; one that does not is
 // left to its thread, so call() holds nothing of the test's by reference.
+// An exception call() ends with is thrown again here, on the test's
+// thread, where it fails the one test; let out of call()'s own thread it
+// would end the whole test program.
 template <class F>
 auto callWithin(int boundMs, F call, const std::function<void()> &stop = {}) -> std::optional<std::invoke_result_t<F &>>
 {
@@ -29,13 +33,21 @@ auto callWithin(int boundMs, F call, const std::function<void()> &stop = {}) -> 
     struct State {
         std::mutex m;
         std::optional<R> result;
+        std::exception_ptr failure;
         std::atomic<bool> done{false};
     };
     auto state = std::make_shared<State>();
     QThread *thread = QThread::create([state, call = std::move(call)]() mutable {
-        R r = call();
+        std::optional<R> r;
+        std::exception_ptr failure;
+        try {
+            r.emplace(call());
+        } catch (...) {
+            failure = std::current_exception();
+        }
         const std::lock_guard lock(state->m);
-        state->result.emplace(std::move(r));
+        state->result = std::move(r);
+        state->failure = failure;
         state->done = true;
     });
     thread->start();
@@ -55,6 +67,8 @@ auto callWithin(int boundMs, F call, const std::function<void()> &stop = {}) -> 
     if (!inTime)
         return std::nullopt;
     const std::lock_guard lock(state->m);
+    if (state->failure)
+        std::rethrow_exception(state->failure);
     return std::move(state->result);
 }
 
