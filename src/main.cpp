@@ -20,8 +20,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QThreadPool>
+#include <csignal>
 #include <cstdio>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <thread>
 
 namespace {
@@ -53,10 +55,25 @@ std::jthread OpenProgramCode(ProgramCode &code)
     });
 }
 
+// SIGTERM and SIGINT wait (pending, not lost) until the program's code
+// sets its handler and lets them through: before that a signal ended the
+// process wherever the start stood, and one taken by a handler with
+// nothing yet to close was lost. Set before any thread starts,
+// so every thread holds them back until then.
+void HoldBackEndSignals(int how)
+{
+    sigset_t ends;
+    sigemptyset(&ends);
+    sigaddset(&ends, SIGTERM);
+    sigaddset(&ends, SIGINT);
+    pthread_sigmask(how, &ends, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    HoldBackEndSignals(SIG_BLOCK);
     TProgramStart start;
     start.argc = argc;
     start.argv = argv;
@@ -103,6 +120,8 @@ int main(int argc, char **argv)
 
     opening.join();
     if (!code.entry) {
+        // No program to close: a signal ends the process as it would.
+        HoldBackEndSignals(SIG_UNBLOCK);
         std::fprintf(stderr, "Tramvelo: %s\n", qPrintable(code.error));
         if (start.splash)
             start.splash->hide();

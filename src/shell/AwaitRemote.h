@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Clock.h"
 #include "platform/core/NestedWait.h"
+#include "platform/core/Termination.h"
 #include "platform/remote/RemoteTask.h"
 
 #include <QEventLoop>
@@ -13,7 +14,10 @@
 // thread never blocks on the network. With a deadline (withinMs >= 0, on
 // the program's clock) the wait ends then, answered or not: empty means no
 // answer came in time; the call goes on by itself on the pool and its
-// outcome is dropped.
+// outcome is dropped. Without a deadline (withinMs < 0) the wait also ends
+// when the program is told to end (a signal, the window closed), and does
+// not begin once it has been: empty then too. With the display gone no
+// loop turns at all.
 template <class R>
 inline std::optional<trv::remote::Outcome<R>> awaitRemoteWithin(QWidget *window, int withinMs, std::function<R()> work)
 {
@@ -25,7 +29,7 @@ inline std::optional<trv::remote::Outcome<R>> awaitRemoteWithin(QWidget *window,
         result = o;
         loop.quit();
     });
-    if (!result && withinMs != 0) {
+    if (!result && withinMs != 0 && !trv::displayGone()) {
         trv::Timer deadline;
         deadline.setSingleShot(true);
         deadline.setEndsAWait(true);
@@ -35,14 +39,26 @@ inline std::optional<trv::remote::Outcome<R>> awaitRemoteWithin(QWidget *window,
         // Work that would change what the caller is in the middle of (a bus
         // word posting to a dataset) holds back until the answer is in.
         trv::NestedWait waiting;
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (withinMs > 0)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        else
+            trv::execUnlessEnding(loop, QEventLoop::ExcludeUserInputEvents);
     }
     window->setEnabled(wasEnabled);
     return result;
 }
 
+// The wait as long as the call takes, ended only by the program's end: an
+// outcome with cutShort set then (errorClass "EAborted"), which the caller
+// takes as no answer and tells nobody of.
 template <class R>
 inline trv::remote::Outcome<R> awaitRemote(QWidget *window, std::function<R()> work)
 {
-    return *awaitRemoteWithin<R>(window, -1, std::move(work));
+    if (auto outcome = awaitRemoteWithin<R>(window, -1, std::move(work)))
+        return std::move(*outcome);
+    trv::remote::Outcome<R> cut;
+    cut.cutShort = true;
+    cut.errorClass = QStringLiteral("EAborted");
+    cut.errorMessage = QStringLiteral("the wait ended with the program");
+    return cut;
 }

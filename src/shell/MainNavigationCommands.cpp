@@ -825,7 +825,7 @@ void TMainNavigation::mTestSyncClocksClick()
         c.SyncClocks();
         return true;
     });
-    if (!r.ok())
+    if (!r.ok() && !r.cutShort)
         trv::logError(QStringLiteral("sqlHGW.Open"), r.errorClass + QStringLiteral(": ") + r.errorMessage);
 }
 

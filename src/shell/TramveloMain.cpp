@@ -87,12 +87,15 @@ void WireMainformDecoder(TMainform &mainform, ZavBusConnection &bus)
     });
 }
 
-void CloseOnSignals(std::unique_ptr<TMainform> &mainform)
+void CloseOnSignals(std::unique_ptr<TMainform> &mainform, const bool &running)
 {
     // A session logout or `kill` closes the window the normal way; set
     // before the database engine loads, which would take the signals.
-    trv::setTerminationHandler([&mainform] {
-        if (mainform)
+    // During the start the waits under way end (trv::OnEnd) and the start
+    // goes no further: it closes the window itself once its step is done,
+    // not from inside that step.
+    trv::setTerminationHandler([&mainform, &running] {
+        if (running && mainform)
             mainform->close();
         QCoreApplication::quit();
     });
@@ -102,14 +105,23 @@ void CloseOnSignals(std::unique_ptr<TMainform> &mainform)
     trv::db::keepAttachmentsOnSignals();
 }
 
+void CloseOnSignals(std::unique_ptr<TMainform> &mainform)
+{
+    static const bool runs = true;
+    CloseOnSignals(mainform, runs);
+}
+
 void EndTramvelo(std::unique_ptr<TMainform> &mainform, std::unique_ptr<ZavBusConnection> &bus,
                  std::unique_ptr<TDataModuleKVS> &dm)
 {
     // The window has run its close (timers stopped, pending changes given
     // one more try); nothing reaches the datasets from the bus after the
     // link is gone. Then every open table is saved and closed, and only
-    // then the database connection.
-    mainform.reset();
+    // then the database connection. With the display gone the windows stay
+    // (taking them down talks to the display) and the process ends without
+    // them.
+    if (!trv::displayGone())
+        mainform.reset();
     bus.reset();
     if (dm) {
         try {
@@ -138,6 +150,12 @@ int TellRunningInstance(qint64 pid)
 
 int RunTramvelo(const TProgramStart &start)
 {
+    // Before anything else: a signal from here on ends the program at
+    // whatever step of the start it comes (the start program held it back
+    // until now). While the window runs, it closes the window.
+    bool running = false;
+    std::unique_ptr<TMainform> mainform;
+    CloseOnSignals(mainform, running);
     if (start.runsElsewhere) {
         TStyleBooks::UseBaseStyle();
         return TellRunningInstance(start.runningInstance);
@@ -183,7 +201,32 @@ int RunTramvelo(const TProgramStart &start)
     // line, offline queue); outlives the link.
     TBusDataKVS busData;
     std::unique_ptr<TDataModuleKVS> dm;
-    std::unique_ptr<TMainform> mainform;
+    // The way out, after the window's close: from the end of the run, or
+    // from inside it when the display goes.
+    const auto endTheProgram = [&] {
+        // Nothing makes the data module while the program ends.
+        MakeSharedDataModuleOnFirstNeed(nullptr);
+        // Network waits of background tasks end now, while the project saves.
+        trv::closeBegins();
+        trv::beginClosing();
+        // The translation table is saved when its module goes; the window and
+        // the data modules after it, while the application still exists.
+        trv::shell::ReleaseLanguageTable();
+        trv::setPromptParent(nullptr);
+        // The discovery goes with the window and the link, before the tables.
+        if (!trv::displayGone())
+            mainform.reset();
+        bus.reset();
+        findServers.reset();
+        EndTramvelo(mainform, bus, dm);
+        if (!trv::displayGone())
+            TSplashScreen::Destroy();
+        loc.DataModuleDestroy();
+        // Everything of ours is saved and closed; the next start may begin,
+        // also should the end below not pass through the lock's destructor.
+        if (start.unlockInstance)
+            start.unlockInstance();
+    };
     try {
         // The modules in their order; the later ones join as they are built.
         ZavCStuff::instance();
@@ -204,50 +247,56 @@ int RunTramvelo(const TProgramStart &start)
         TMainform::ApplyStartStyle();
         trv::shell::SetNetworkChecksAfterFirstPaint(true);
         mainform = std::make_unique<TMainform>();
-        CloseOnSignals(mainform);
         trv::setPromptParent(mainform.get());
         WireMainformDecoder(*mainform, *bus);
         if (!foldersOk)
             trv::prompts().message(QStringLiteral("De map %1 kan niet aangemaakt worden. Instellingen en logboeken worden niet bewaard.")
                                        .arg(base),
                                    trv::PromptKind::Error);
-        mainform->FormCreate();
-
-        trv::ui::AfterFirstPaint(mainform.get(), findServers.get(), [f = findServers.get()] { f->Search4LNQ(); });
-        // The desktop's colour scheme, for the style that follows it: its
-        // answer comes later in any case (the style's tick takes it), and
-        // the session bus's connection need not hold the window back.
-        trv::ui::AfterFirstPaint(mainform.get(), mainform.get(), [] { trv::desktop::watchPortal(); });
-        mainform->show();
-        TSplashScreen::Hide();
-        trv::shell::ReportStartup(startTime, mainform.get());
-        if (!start.fontFailure.isEmpty())
-            trv::logError(QStringLiteral("Main.LoadFontConfiguration"), start.fontFailure);
-        rc = QApplication::exec();
+        // Told to end during the start: the steps not yet begun are left,
+        // and a window that opened its project closes it the normal way.
+        if (!trv::endRequested()) {
+            mainform->FormCreate();
+            if (trv::endRequested())
+                mainform->close();
+        }
+        if (!trv::endRequested()) {
+            trv::ui::AfterFirstPaint(mainform.get(), findServers.get(), [f = findServers.get()] { f->Search4LNQ(); });
+            // The desktop's colour scheme, for the style that follows it: its
+            // answer comes later in any case (the style's tick takes it), and
+            // the session bus's connection need not hold the window back.
+            trv::ui::AfterFirstPaint(mainform.get(), mainform.get(), [] { trv::desktop::watchPortal(); });
+            mainform->show();
+            TSplashScreen::Hide();
+            trv::shell::ReportStartup(startTime, mainform.get());
+            if (!start.fontFailure.isEmpty())
+                trv::logError(QStringLiteral("Main.LoadFontConfiguration"), start.fontFailure);
+            // A display that goes ends the program as a signal does, from
+            // where the loop stands.
+            trv::setEndWhenTheDisplayGoes(
+                [&] {
+                    if (mainform)
+                        mainform->close();
+                    endTheProgram();
+                },
+                int(kExitBudgetMs));
+            // A signal that came since the last look (its handler runs from
+            // the loop) is still taken: quit() before the loop would be lost.
+            running = true;
+            if (trv::endRequested())
+                mainform->close();
+            else
+                rc = QApplication::exec();
+            running = false;
+            trv::setEndWhenTheDisplayGoes({}, 0);
+        }
     } catch (const std::exception &e) {
         trv::ErrorLogger.error(trv::reportText(QStringLiteral("RUN: Dpr error ") + ZavCStuff::GetPublicIP(),
                                               trv::exceptionClassName(e), QString::fromUtf8(e.what())));
         rc = 0;
     }
-    // Nothing makes the data module while the program ends.
-    MakeSharedDataModuleOnFirstNeed(nullptr);
-    // Network waits of background tasks end now, while the project saves.
-    trv::closeBegins();
-    trv::beginClosing();
-    // The translation table is saved when its module goes; the window and
-    // the data modules after it, while the application still exists.
-    trv::shell::ReleaseLanguageTable();
-    trv::setPromptParent(nullptr);
-    // The discovery goes with the window and the link, before the tables.
-    mainform.reset();
-    bus.reset();
-    findServers.reset();
-    EndTramvelo(mainform, bus, dm);
-    TSplashScreen::Destroy();
-    loc.DataModuleDestroy();
-    // Everything of ours is saved and closed; the next start may begin,
-    // also should the end below not pass through the lock's destructor.
-    if (start.unlockInstance)
-        start.unlockInstance();
+    running = false;
+    trv::setEndWhenTheDisplayGoes({}, 0);
+    endTheProgram();
     return trv::endWithin(rc, int(qMax(kLeastExitWaitMs, kExitBudgetMs - trv::msSinceCloseBegan())));
 }

@@ -28,8 +28,11 @@ void ShowStartSplash();
 
 
 // SIGTERM and SIGINT close the window the normal way (which saves the
-// project); the database's client library is kept from ending the
-// attachments on the same signal.
+// project) while `running` is true (the window's loop turns), and end the
+// waits under way; the database's client library is kept from ending the
+// attachments on the same signal. The one-argument form: a window that
+// runs throughout.
+void CloseOnSignals(std::unique_ptr<TMainform> &mainform, const bool &running);
 void CloseOnSignals(std::unique_ptr<TMainform> &mainform);
 // The program's end after the message loop, in its order: the window (its
 // close ran already), the bus link, every open table saved and closed, the

@@ -1022,6 +1022,9 @@ void TframeBaseNavigation::btnOKClick()
         remote.sqlHGW.open();
         return true;
     });
+    // The program ends meanwhile: nothing opened, nobody to tell.
+    if (opened.cutShort)
+        return;
     if (!opened.ok()) {
         ZavDSConnection::ShowConnectionException(QStringLiteral("btnOK"), opened.errorClass, opened.errorMessage);
         m_main.OpenBaseNavigation();

@@ -460,7 +460,9 @@ void TMainform::FormCreate()
     // The checks' tasks set up the network's libraries (TLS, proxies) on
     // threads of their own, beside the window's start: in the program they
     // wait until the window has been painted.
-    if (trv::shell::NetworkChecksAfterFirstPaint()) {
+    if (trv::endRequested()) {
+        // Told to end meanwhile: the start's look-ups are not begun.
+    } else if (trv::shell::NetworkChecksAfterFirstPaint()) {
         auto started = std::make_shared<bool>(false);
         const auto startChecks = [this, started] {
             if (std::exchange(*started, true))
@@ -633,7 +635,10 @@ void TMainform::FormClose()
         stepFailed(QStringLiteral("Closing DataSets"), e);
     }
     try {
-        saveGeometryToSettings();
+        // A window closed before it was shown (the end asked for during
+        // the start) keeps the place the settings gave it.
+        if (isVisible() || !trv::endRequested())
+            saveGeometryToSettings();
     } catch (const std::exception &e) {
         stepFailed(QStringLiteral("Writing KVSXEAppiniSettings"), e);
     }
@@ -1002,6 +1007,9 @@ void TMainform::openHomeServerProject(const QString &place)
         remote.sqlHGW.open();
         return true;
     });
+    // The program ends meanwhile: nothing opened, nobody to tell.
+    if (opened.cutShort)
+        return;
     if (!opened.ok()) {
         TSplashScreen::Hide();
         ZavDSConnection::ShowConnectionException(place, opened.errorClass, opened.errorMessage);
@@ -1023,6 +1031,10 @@ bool TMainform::cloudCheckOk(const QString &guid, QString *status)
     if (!ZavDSConnection::instance().LocalConnected())
         return false;
     const auto asked = awaitRemote<int>(this, [guid] { return TLocalBackup2VLT::CloudUpdateNr(guid); });
+    if (asked.cutShort) {
+        *status = QStringLiteral("Ending");
+        return false;
+    }
     if (!asked.ok()) {
         trv::logError(QStringLiteral("TMainform.LoadTheProjectDetails/Cloud"), asked.errorClass + QStringLiteral(": ") + asked.errorMessage);
         return false;
@@ -1109,7 +1121,11 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
         return;
     }
 
+    // Once the program is told to end, no further step begins: each runs
+    // whole or not at all, and the close saves what the steps did.
     auto step = [&](const QString &name, const std::function<void()> &fn) {
+        if (trv::endRequested())
+            return false;
         try {
             fn();
             return true;
@@ -1170,7 +1186,7 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
         if (info.ok()) {
             ip = info.value->first;
             dm.UpdateNr = info.value->second;
-        } else {
+        } else if (!info.cutShort) {
             trv::logError(QStringLiteral("TMainform.LoadTheProjectDetails/HGW"), info.errorClass + QStringLiteral(": ") + info.errorMessage);
         }
         setWindowTitle(kCaption + QStringLiteral(" - ") + version + QStringLiteral(": HGW Verbinding: ")

@@ -3,6 +3,7 @@
 #include "shell/SplashWindow.h"
 
 #include "shell/uMainform.h"
+#include "platform/core/Termination.h"
 #include "platform/log/Log.h"
 
 #include <QApplication>
@@ -56,6 +57,10 @@ bool TSplashScreen::ShowMessage(const QString &text)
         if (QThread::currentThread() != qApp->thread())
             throw trv::Error(QStringLiteral("Exception"), QStringLiteral("not on the window thread"));
         s_last = text;
+        // With the display gone there is nothing to paint on, and turning
+        // the loop would end the process from inside the save.
+        if (trv::displayGone())
+            return true;
         QFrame *w = window();
         QString shown = text;
         shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -2,6 +2,7 @@
 // temporary base folder so that no test touches the user's files, and
 // scripted prompts, so that a prompt no test expected is answered (and
 // named on standard error) instead of waiting for a person.
+#include "platform/core/Termination.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -63,6 +64,12 @@ void watchTheWayOut(int rc)
     }).detach();
 }
 
+// A case that ends the program (a SIGTERM raised, the end asked for) ends
+// only its own window: the next case starts with no end asked for.
+class EachCaseUnended : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { trv::forgetEndRequest(); }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -72,6 +79,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tramvelo"));
     trv::setPromptService(std::make_shared<UnexpectedPrompts>());
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EachCaseUnended);
     const int rc = RUN_ALL_TESTS();
     watchTheWayOut(rc);
     return rc;

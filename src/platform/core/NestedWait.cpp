@@ -1,6 +1,7 @@
 #include "platform/core/NestedWait.h"
 
 #include "platform/core/Threads.h"
+#include "platform/core/Termination.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -81,7 +82,9 @@ void awaitFuture(QFuture<void> future)
 {
     if (future.isFinished())
         return;
-    if (!onGuiThread()) {
+    // With the display gone no loop may turn (the window system's plugin
+    // would end the process from inside it): the work is waited for here.
+    if (!onGuiThread() || displayGone()) {
         future.waitForFinished();
         return;
     }

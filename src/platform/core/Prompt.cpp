@@ -1,4 +1,6 @@
 #include "platform/core/Prompt.h"
+#include "platform/core/Termination.h"
+#include "platform/log/Log.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -73,6 +75,25 @@ QMessageBox::Icon iconFor(PromptKind k)
     return QMessageBox::NoIcon;
 }
 
+// What a question is answered once the program is told to end: what
+// closing it would answer (No where it is offered, else Cancel), so that
+// nothing goes on as if the user had agreed.
+PromptButton unanswered(int buttons)
+{
+    for (PromptButton b : {PromptButton::No, PromptButton::Cancel, PromptButton::Abort})
+        if (buttons & int(b))
+            return b;
+    return PromptButton::None;
+}
+
+// A dialog shown when the program is told to end closes as if closed by
+// the user.
+void closesWithTheProgram(QDialog &dialog, const std::function<int()> &exec)
+{
+    OnEnd ending([&dialog] { dialog.reject(); });
+    exec();
+}
+
 class DialogPrompts : public PromptService {
 public:
     void message(const QString &text, PromptKind kind) override
@@ -81,7 +102,7 @@ public:
         dutchButtons(box);
         keepInSight(box);
         ModalDialogTime counted;
-        box.exec();
+        closesWithTheProgram(box, [&box] { return box.exec(); });
     }
     bool confirm(const QString &text) override
     {
@@ -118,7 +139,10 @@ public:
             box.setEscapeButton(QMessageBox::No);
         keepInSight(box);
         ModalDialogTime counted;
-        const int r = box.exec();
+        int r = 0;
+        closesWithTheProgram(box, [&box, &r] { return r = box.exec(); });
+        if (endRequested())
+            return unanswered(buttons);
         for (auto &[p, q] : map)
             if (r == q)
                 return p;
@@ -149,7 +173,9 @@ public:
         d.setCancelButtonText(promptText(QStringLiteral("Annuleren")));
         keepInSight(d);
         ModalDialogTime counted;
-        const bool accepted = d.exec() == QDialog::Accepted;
+        bool accepted = false;
+        closesWithTheProgram(d, [&d, &accepted] { return int(accepted = d.exec() == QDialog::Accepted); });
+        accepted = accepted && !endRequested();
         if (ok)
             *ok = accepted;
         return accepted ? d.textValue() : QString();
@@ -169,34 +195,54 @@ PromptTranslator &translator()
 }
 
 // What callers reach through prompts(): the service in use, handed the
-// texts in the user's language.
+// texts in the user's language. Once the program is told to end nothing
+// is asked any more (nobody is left to answer, and a dialog's loop would
+// hold the end): each call is answered as a closed dialog answers.
 class TranslatedPrompts : public PromptService {
 public:
-    void message(const QString &text, PromptKind kind) override { current()->message(promptText(text), kind); }
-    bool confirm(const QString &text) override { return current()->confirm(promptText(text)); }
+    void message(const QString &text, PromptKind kind) override
+    {
+        if (!notAsked(text))
+            current()->message(promptText(text), kind);
+    }
+    bool confirm(const QString &text) override { return !notAsked(text) && current()->confirm(promptText(text)); }
     PromptButton question(const QString &text, int buttons, PromptKind kind) override
     {
-        return current()->question(promptText(text), buttons, kind);
+        return notAsked(text) ? unanswered(buttons) : current()->question(promptText(text), buttons, kind);
     }
     PromptButton ask(const QString &text, int buttons, PromptButton preselected, PromptKind kind) override
     {
-        return current()->ask(promptText(text), buttons, preselected, kind);
+        return notAsked(text) ? unanswered(buttons) : current()->ask(promptText(text), buttons, preselected, kind);
     }
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override
     {
-        return current()->openFile(promptText(caption), folder, filter);
+        return notAsked(caption) ? QString() : current()->openFile(promptText(caption), folder, filter);
     }
     QString saveFile(const QString &caption, const QString &folder, const QString &filter) override
     {
-        return current()->saveFile(promptText(caption), folder, filter);
+        return notAsked(caption) ? QString() : current()->saveFile(promptText(caption), folder, filter);
     }
     QString chooseFolder(const QString &caption, const QString &folder) override
     {
-        return current()->chooseFolder(promptText(caption), folder);
+        return notAsked(caption) ? QString() : current()->chooseFolder(promptText(caption), folder);
     }
     QString inputText(const QString &caption, const QString &label, const QString &value, bool *ok) override
     {
+        if (notAsked(caption)) {
+            if (ok)
+                *ok = false;
+            return {};
+        }
         return current()->inputText(promptText(caption), promptText(label), value, ok);
+    }
+
+private:
+    static bool notAsked(const QString &text)
+    {
+        if (!endRequested())
+            return false;
+        logInfo(QStringLiteral("Prompt: not shown, the program ends: ") + text);
+        return true;
     }
 };
 

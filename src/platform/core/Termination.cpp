@@ -7,11 +7,14 @@
 #include <QSocketNotifier>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
 #include <thread>
+#include <vector>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,15 +25,80 @@ int g_pipe[2] = {-1, -1};
 std::function<void()> g_onTerminate;
 std::atomic<bool> g_closing{false};
 QElapsedTimer g_closeBegan;
+// Lock-free, so the signal handler may set it.
+std::atomic<bool> g_endRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<bool> g_displayGone{false};
+// The OnEnd objects alive, the newest last (window thread).
+std::vector<std::function<void()> *> g_onEnd;
 
-// Only async-signal-safe work here: one byte into the pipe. The errno of
-// the thread it interrupted stays as it was.
+// Only async-signal-safe work here: the mark and one byte into the pipe.
+// The errno of the thread it interrupted stays as it was.
 void onSignal(int)
 {
     const int saved = errno;
+    g_endRequested.store(true);
     const char b = 1;
     [[maybe_unused]] ssize_t n = ::write(g_pipe[0], &b, 1);
     errno = saved;
+}
+
+// The waits under way end, the innermost first; one that goes while
+// another ends is skipped.
+void endTheWaits()
+{
+    for (size_t i = g_onEnd.size(); i-- > 0;) {
+        if (i >= g_onEnd.size())
+            continue;
+        std::function<void()> *ended = g_onEnd[i];
+        if (*ended)
+            (*ended)();
+    }
+}
+
+// The display's end, as the window system's plugin reports it just before
+// it ends the process from inside the event loop.
+std::function<void()> g_saveAndEnd;
+int g_displayGoneMs = 2000;
+QtMessageHandler g_previousHandler = nullptr;
+
+bool isDisplayGoneMessage(const QString &text)
+{
+    return text.startsWith(QLatin1String("The X11 connection broke"))
+        || text.startsWith(QLatin1String("The Wayland connection broke"));
+}
+
+void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+    else
+        qt_message_output(type, context, text);
+    if (!g_saveAndEnd || !isDisplayGoneMessage(text) || !onGuiThread())
+        return;
+    std::function<void()> saveAndEnd = std::move(g_saveAndEnd);
+    g_saveAndEnd = nullptr;
+    g_displayGone.store(true);
+    g_endRequested.store(true);
+    // Detached and touching nothing that a destructor frees: it ends the
+    // process only if the save stalls.
+    std::thread([ms = g_displayGoneMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        static const char line[] = "tramvelo: the save after the display went did not finish in time; ended\n";
+        [[maybe_unused]] ssize_t n = ::write(2, line, sizeof line - 1);
+        ::_exit(0);
+    }).detach();
+    logInfo(QStringLiteral("Termination: the display went away, closing"));
+    endTheWaits();
+    try {
+        saveAndEnd();
+    } catch (const std::exception &e) {
+        logException(QStringLiteral("Termination.DisplayGone"), e);
+    }
+    // The libraries' exit handlers are not run: the engine's would wait
+    // for attachments the windows still hold, and the toolkit's would free
+    // what those windows use.
+    ::_exit(0);
 }
 
 // The peers' threads are waited for like the global pool, while the
@@ -61,6 +129,13 @@ void installHandlers()
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // Held back by the start program until here: one that came meanwhile
+    // arrives now.
+    sigset_t ends;
+    sigemptyset(&ends);
+    sigaddset(&ends, SIGTERM);
+    sigaddset(&ends, SIGINT);
+    pthread_sigmask(SIG_UNBLOCK, &ends, nullptr);
 }
 } // namespace
 
@@ -76,12 +151,69 @@ void setTerminationHandler(std::function<void()> onTerminate)
             char b;
             [[maybe_unused]] ssize_t n = ::read(g_pipe[1], &b, 1);
             logInfo(QStringLiteral("Termination: signal received, closing"));
+            g_endRequested.store(true);
+            endTheWaits();
             if (g_onTerminate)
                 g_onTerminate();
         });
     }
     g_onTerminate = std::move(onTerminate);
     installHandlers();
+}
+
+bool endRequested()
+{
+    return g_endRequested.load();
+}
+
+void requestEnd()
+{
+    g_endRequested.store(true);
+    endTheWaits();
+    if (g_pipe[0] >= 0) {
+        const char b = 1;
+        [[maybe_unused]] ssize_t n = ::write(g_pipe[0], &b, 1);
+    }
+}
+
+void forgetEndRequest()
+{
+    g_endRequested.store(false);
+}
+
+OnEnd::OnEnd(std::function<void()> ended)
+    : m_ended(std::move(ended))
+{
+    g_onEnd.push_back(&m_ended);
+}
+
+OnEnd::~OnEnd()
+{
+    g_onEnd.erase(std::remove(g_onEnd.begin(), g_onEnd.end(), &m_ended), g_onEnd.end());
+}
+
+bool execUnlessEnding(QEventLoop &loop, QEventLoop::ProcessEventsFlags flags)
+{
+    if (endRequested())
+        return false;
+    OnEnd ending([&loop] { loop.quit(); });
+    loop.exec(flags);
+    return true;
+}
+
+bool displayGone()
+{
+    return g_displayGone.load();
+}
+
+void setEndWhenTheDisplayGoes(std::function<void()> saveAndEnd, int ms)
+{
+    if (!g_previousHandler && saveAndEnd) {
+        QtMessageHandler previous = qInstallMessageHandler(onQtMessage);
+        g_previousHandler = previous != onQtMessage ? previous : nullptr;
+    }
+    g_saveAndEnd = std::move(saveAndEnd);
+    g_displayGoneMs = ms;
 }
 
 void beginClosing()

@@ -5,14 +5,66 @@
 // the program would no longer end on them): set ours before the first
 // database is opened.
 #include <QEventLoop>
+#include <QtGlobal>
 #include <functional>
 
 
 namespace trv {
 
-// Runs onTerminate on the GUI thread when SIGTERM or SIGINT arrives.
-// Call once, from the GUI thread, after the application object exists.
+// Runs onTerminate on the GUI thread when SIGTERM or SIGINT arrives (or
+// the end is asked for by requestEnd). Call once, from the GUI thread,
+// after the application object exists. The start program holds both
+// signals back until then (they wait, they are not lost): they are let
+// through here.
 void setTerminationHandler(std::function<void()> onTerminate);
+
+// The end asked for from outside the program: SIGTERM or SIGINT (marked at
+// once, in the signal handler itself, whatever the window thread is
+// doing), or the display gone. From then on no later step of the start
+// begins, no question is put (the prompt service answers as a closed
+// dialog does), no wait without a deadline turns its loop, and the waits
+// under way end (OnEnd). Any thread may ask.
+bool endRequested();
+// The same end asked for by the program itself: marked, the waits under
+// way ended, and handed to the handler of setTerminationHandler the way
+// a signal is. Window thread.
+void requestEnd();
+// For tests, which ask for the end of one case: the next starts afresh.
+void forgetEndRequest();
+
+// While it lives, `ended` runs (on the window thread) when the end is asked
+// for: a wait under way ends its loop, a dialog closes. Made on the window
+// thread.
+class OnEnd {
+public:
+    explicit OnEnd(std::function<void()> ended);
+    ~OnEnd();
+    OnEnd(const OnEnd &) = delete;
+    OnEnd &operator=(const OnEnd &) = delete;
+
+private:
+    std::function<void()> m_ended;
+};
+
+// Turns `loop` unless the end was asked for already, ending it when the end
+// is asked for meanwhile; false when it was not turned. Window thread.
+bool execUnlessEnding(QEventLoop &loop, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+
+// The display has gone (the window system's plugin ends the process from
+// inside the event loop when its connection breaks): the end is asked for,
+// and no loop may turn again (it would end the process from inside the
+// save). Waits then block on their work instead, and what shows progress
+// does not paint.
+bool displayGone();
+
+// When the display goes while the program runs (the window system's plugin
+// reports its broken connection and then ends the process with exit(),
+// whose handlers crash under the program's open windows or wait long for
+// the database engine), `saveAndEnd` runs first on the window thread, with
+// endRequested() and displayGone() true, and the process then ends with
+// status 0 without those handlers. A watchdog ends it within `ms` should
+// the save stall. An empty function undoes this (the program's own end).
+void setEndWhenTheDisplayGoes(std::function<void()> saveAndEnd, int ms);
 
 // The program's end. Once the window has closed nobody is left to take
 // what a background task still waits for (an update check, a public-IP

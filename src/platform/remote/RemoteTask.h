@@ -23,6 +23,9 @@ struct Outcome {
     QString errorMessage;
     std::optional<RemoteError::Kind> kind; // set when the failure was a RemoteError
     QString cause;                      // a RemoteError's cause, without its place (for the user)
+    // The wait for it ended first (the program ends): no answer, and no
+    // failure of the peer's either; nothing to tell the user.
+    bool cutShort = false;
     bool ok() const { return value.has_value(); }
 };
 

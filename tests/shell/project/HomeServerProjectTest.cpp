@@ -1,12 +1,14 @@
 // The home server's project: opened at start when the settings say so, and
 // from the chooser's server page; a server that doesn't answer gives the
-// connection message and the chooser.
+// connection message and the chooser; a wait the program's end cuts short
+// gives nothing.
 #include "ShellFixture.h"
 
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/TRV_CStuff.h"
 #include "fakes/remote/FakeHomeServer.h"
 #include "fakes/remote/FakeProviders.h"
+#include "platform/core/Termination.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QCheckBox>
@@ -103,4 +105,84 @@ TEST_F(HomeServerProject, OpenedFromTheChooserAndRemembered)
     EXPECT_EQ(TKVSXEAppIniSettings::ServerIP(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(TKVSXEAppIniSettings::ServerBusPort(), busPort());
     EXPECT_FALSE(TKVSXEAppIniSettings::CloudProject());
+}
+
+// A wait for the home server or the cloud that the program's end cuts
+// short (a signal, the display gone) is no answer and no failure: at every
+// kind of caller nothing more is opened or asked, and no failure is logged
+// (waited for to its end, each call fails and says so); the call itself is
+// left to end on its own.
+TEST_F(HomeServerProject, AWaitCutShortByTheEndIsNoAnswerAtEveryCaller)
+{
+    const auto atTheServer = [this] {
+        TKVSXEAppIniSettings::SetServerIP(QStringLiteral("127.0.0.1"));
+        TKVSXEAppIniSettings::SetServerBusPort(busPort());
+    };
+    struct Case {
+        const char *what;
+        trv::fake::FakeRemoteServer *peer;
+        const char *held;
+        std::function<void()> before; // the state the caller needs
+        std::function<void()> wait;    // the caller that waits
+    };
+    const Case cases[] = {
+        {"the home server's project at the start", &server, "GetPlatformName",
+         [&] {
+             TKVSXEAppIniSettings::SetServerActive(true);
+             atTheServer();
+         },
+         [&] { start(); }},
+        {"the home server's project from the chooser", &server, "GetPlatformName", [&] { start(); },
+         [&] {
+             TframeBaseNavigation &c = chooser();
+             c.btnActivateServerClick();
+             c.cbeHGW_IP->setEditText(QStringLiteral("127.0.0.1"));
+             c.edBusConn->setText(QString::number(busPort()));
+             c.btnOKClick();
+         }},
+        {"the home server's address for the title", &server, "GetServerIP",
+         [&] {
+             TKVSXEAppIniSettings::SetServerActive(true);
+             atTheServer();
+         },
+         [&] { start(); }},
+        {"the home server's clocks", &server, "GetPlatformName",
+         [&] {
+             TKVSXEAppIniSettings::SetServerActive(true);
+             atTheServer();
+             start();
+             ASSERT_TRUE(projectShown());
+         },
+         [&] { main->Navigation->mTestSyncClocksClick(); }},
+        {"the cloud's number at the opening", &quietCloud, "GetLocal2VLTUpdateNr",
+         [&] {
+             ASSERT_FALSE(makeRealProject(QStringLiteral("Villa")).isEmpty());
+             TKVSXEAppIniSettings::SetProjDir(data() + QStringLiteral("Villa/"));
+             TKVSXEAppIniSettings::SetCloudProject(true);
+         },
+         [&] { start(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        trv::forgetEndRequest();
+        main.reset();
+        ZavDSConnectionRemote::instance().sqlHGW.close();
+        TKVSXEAppIniSettings::SetServerActive(false);
+        TKVSXEAppIniSettings::SetCloudProject(false);
+        TKVSXEAppIniSettings::SetProjDir(QString());
+        c.before();
+        prompts->shown.clear();
+        c.peer->silentMethods = {QString::fromLatin1(c.held)};
+        const QMetaObject::Connection ends = QObject::connect(c.peer, &trv::fake::FakeRemoteServer::held, [] { trv::requestEnd(); });
+        trv::test::LogCapture log;
+        c.wait();
+        QObject::disconnect(ends);
+        EXPECT_TRUE(trv::endRequested()) << "the call was never held";
+        EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(log.errorLines.isEmpty()) << log.errorLines.join(QStringLiteral(" | ")).toStdString();
+        c.peer->dropHeld();
+        c.peer->silentMethods.clear();
+        EXPECT_TRUE(trv::test::backgroundTasksEnded(20000));
+    }
+    trv::forgetEndRequest();
 }

@@ -1,0 +1,191 @@
+// A signal ends the program at whatever step of its start it comes: before
+// the window shows, while a start-up warning or message waits for an
+// answer, while the home server is connected to, while the project opens.
+// Each time the program ends within 2 s, by itself and normally, and the
+// project's database is left whole (gfix finds nothing).
+#include "ManagedDisplay.h"
+#include "ProgramProcess.h"
+#include "support/TempDatabase.h"
+#include "support/TempProjectDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A project that opens at the start: the template database in the folder
+// "Villa" of the data folder, named in the settings.
+struct TStartHome {
+    QTemporaryDir home;
+    QString folder = home.filePath("Korvanel/Villa/");
+    QString project = folder + trv::test::TempProjectDatabase::guid() + ".fdb";
+    QString settings = home.filePath("Korvanel/Tramvelo.ini");
+    QString log() const { return home.filePath("DMKV/Tramvelo" + QDate::currentDate().toString("yyyy-MM-dd") + ".csl"); }
+
+    bool withProject(const QString &templatePath, const QByteArray &moreSettings = {})
+    {
+        return QDir().mkpath(folder) && QFile::copy(templatePath, project)
+            && trv::test::writeFile(settings, "[Path]\r\nProjDir=" + folder.toUtf8() + "\r\n" + moreSettings);
+    }
+};
+
+// What gfix says of a database file; empty when it finds nothing wrong.
+QString gfixFindings(const QString &file)
+{
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
+                                        trv::test::TempDatabase::user(), QStringLiteral("-password"),
+                                        trv::test::TempDatabase::password(), file});
+    if (!gfix.waitForFinished(30000))
+        return QStringLiteral("gfix did not end");
+    const QString out = QString::fromLocal8Bit(gfix.readAllStandardOutput() + gfix.readAllStandardError()).trimmed();
+    if (gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
+        return QStringLiteral("gfix failed (%1): %2").arg(gfix.exitCode()).arg(out);
+    return out;
+}
+
+class SignalDuringStart : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_db = new trv::test::TempProjectDatabase;
+        s_db->closeDb();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_db;
+        s_db = nullptr;
+    }
+    static QString templatePath() { return s_db->path(); }
+    static trv::test::TempProjectDatabase *s_db;
+};
+trv::test::TempProjectDatabase *SignalDuringStart::s_db = nullptr;
+
+} // namespace
+
+TEST_F(SignalDuringStart, EndsWithinTwoSecondsAtEachStep)
+{
+    ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
+    ASSERT_TRUE(s_db->ok()) << s_db->error().toStdString();
+    starttest::TManagedDisplay x;
+    const QString failed = x.start(QSize(1024, 768), 0);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+
+    // A home server that takes the connection and never answers, and a
+    // port where nobody listens.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const quint16 refused = trv::test::unusedPort();
+    const QByteArray silentServer = "ServerActive=1\r\nServerIP=127.0.0.1\r\nServerBusPort="
+        + QByteArray::number(silent.serverPort() - 1) + "\r\n";
+    const QByteArray refusedServer = "ServerActive=1\r\nServerIP=127.0.0.1\r\nServerBusPort="
+        + QByteArray::number(refused - 1) + "\r\n";
+
+    struct Step {
+        const char *what;
+        std::function<bool(TStartHome &)> prepare;
+        bool dialog; // the step is a message or question on the screen
+        std::function<bool(const TStartHome &)> reached;
+        bool project; // a project database to check afterwards
+    };
+    const auto logSays = [](const char *line) {
+        return [line](const TStartHome &h) { return trv::test::readFile(h.log()).contains(line); };
+    };
+    const auto none = [](const TStartHome &) { return true; };
+    const Step steps[] = {
+        {"before the window shows", [&](TStartHome &h) { return h.withProject(templatePath()); }, false,
+         logSays("Tramvelo started"), true},
+        {"the warning of a damaged settings file",
+         [](TStartHome &h) { return trv::test::writeFile(h.settings, QByteArray("[Path]\r\n\0\0\x01garbage", 19)); }, true,
+         none, false},
+        {"the warning of a damaged project settings file",
+         [&](TStartHome &h) {
+             return h.withProject(templatePath())
+                 && trv::test::writeFile(h.folder + "ProjSett.ini", QByteArray("[Client]\r\n\0\0\x01naam", 17));
+         },
+         true, none, true},
+        {"the message that the home server cannot be reached",
+         [&](TStartHome &h) { return trv::test::writeFile(h.settings, "[Path]\r\n" + refusedServer); }, true, none, false},
+        {"the connect to a home server that does not answer",
+         [&](TStartHome &h) { return trv::test::writeFile(h.settings, "[Path]\r\n" + silentServer); }, false,
+         [&](const TStartHome &) { return silent.hasPendingConnections(); }, false},
+        {"the project's open", [&](TStartHome &h) { return h.withProject(templatePath()); }, false,
+         logSays("Opening local database"), true},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        TStartHome h;
+        ASSERT_TRUE(s.prepare(h));
+        QProcess p;
+        const QByteArray display = x.display().toUtf8();
+        ASSERT_TRUE(starttest::startProgram(
+            p, h.home.path(), {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.constData()}, {"TRAMVELO_DEBUG_LOG", "1"}}));
+        const bool reached = trv::test::waitFor(
+            [&] {
+                if (s.dialog) {
+                    bool shown = false;
+                    for (const QString &w : x.shownWindowsOf(p.processId()))
+                        shown = shown || x.windowType(w) == QLatin1String("DIALOG");
+                    if (!shown)
+                        return false;
+                }
+                return s.reached(h);
+            },
+            20000);
+        EXPECT_TRUE(reached) << trv::test::readFile(h.log()).toStdString();
+        ASSERT_EQ(p.state(), QProcess::Running);
+        const qint64 ms = starttest::terminateAndTime(p);
+        ASSERT_GE(ms, 0) << "still running 15 s after SIGTERM";
+        EXPECT_LT(ms, 2000);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        if (s.project) {
+            EXPECT_EQ(gfixFindings(h.project), QString());
+        }
+        // The program's connections, taken and dropped (the server keeps
+        // them until it goes).
+        while (QTcpSocket *c = silent.nextPendingConnection())
+            c->abort();
+    }
+}
+
+// Twenty starts, each sent SIGTERM at a random moment of its first second
+// and a half (the start of a project included): each ends within 2 s,
+// normally, and the project stays whole.
+TEST_F(SignalDuringStart, EndsWithinTwoSecondsWhenEverTheSignalComes)
+{
+    ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
+    ASSERT_TRUE(s_db->ok()) << s_db->error().toStdString();
+    TStartHome h;
+    ASSERT_TRUE(h.withProject(templatePath()));
+    constexpr int kStarts = 20;
+    for (int start = 1; start <= kStarts; ++start) {
+        const int after = int(QRandomGenerator::global()->bounded(1500));
+        SCOPED_TRACE(testing::Message() << "start " << start << ", SIGTERM after " << after << " ms");
+        QProcess p;
+        QFile::remove(h.home.filePath("tramvelo.lock"));
+        ASSERT_TRUE(starttest::startProgram(p, h.home.path()));
+        // Counted from the lock taken, the program's first step: a signal
+        // before the process has run its own code ends it as it ends any
+        // process, with nothing of it made.
+        ASSERT_TRUE(trv::test::waitFor([&] { return QFileInfo::exists(h.home.filePath("tramvelo.lock")); }, 10000));
+        // The moment of the signal.
+        trv::test::waitFor([] { return false; }, after);
+        ASSERT_EQ(p.state(), QProcess::Running);
+        const qint64 ms = starttest::terminateAndTime(p);
+        ASSERT_GE(ms, 0) << "still running 15 s after SIGTERM";
+        EXPECT_LT(ms, 2000);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        ASSERT_EQ(gfixFindings(h.project), QString());
+    }
+}
