@@ -277,6 +277,8 @@ TEST_F(LogicEditor, TheConditionsOfALegacyHostAreStoredTogetherBeforeProgramming
         EXPECT_EQ(function(9), refuse ? 16 : 128);
         EXPECT_EQ(transactions, refuse ? 0 : 1);
         EXPECT_EQ(Words().empty(), refuse);
+        if (refuse)
+            ExpectShownAsReopened([&] { return static_cast<QWidget *>(a); }, [&] { a = And(QStringLiteral("P1A")); });
     }
 }
 
@@ -361,6 +363,7 @@ TEST_F(LogicEditor, ADeleteTheDatabaseRefusesClearsNothing)
     EXPECT_EQ(project(), before);
     EXPECT_TRUE(Words().empty());
     EXPECT_TRUE(Items(a->lvSelect).contains(item));
+    ExpectShownAsReopened([&] { return static_cast<QWidget *>(a); }, [&] { a = And(QStringLiteral("AND1")); });
 }
 
 // The box offers the priorities a host keeps, 1 to 20, shows the stored
