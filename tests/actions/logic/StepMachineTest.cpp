@@ -560,6 +560,7 @@ TEST_F(StepMachine, ADeleteTheDatabaseRefusesClearsNothing)
     EXPECT_EQ(StoredLine("OLDLOGIC", "V1", 65).id, line);
     EXPECT_TRUE(Items(f->lvSelect).contains(QStringLiteral("Nacht (Ortelmax module!)")));
     EXPECT_TRUE(Words().empty());
+    ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); }, [&] { f = St(QStringLiteral("V1")); });
 }
 
 TEST_F(StepMachine, EmptyBlockIsRefusedUntilItsLinesAreMade)

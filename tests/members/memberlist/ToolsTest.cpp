@@ -341,6 +341,8 @@ TEST_F(MemberListTools, EmptyingAModuleStoresItsLinesInOneCommitBeforeSending)
         EXPECT_EQ(Db().scalar(set).toInt(), refuse ? 1 : 0);
         EXPECT_EQ(Sent(127 * 3, refuse ? 300 : 3000).size(), refuse ? 0u : 127u * 3);
         EXPECT_EQ(LogsRefusedCommit(log, QStringLiteral("TframeMemberList.EmptyModule/Lines")), refuse);
+        if (refuse)
+            ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); }, [&] { f = listOn(QStringLiteral("A2")); });
     }
 }
 
