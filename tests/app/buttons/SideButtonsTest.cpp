@@ -502,6 +502,7 @@ TEST_F(SideButtons, ANewAddressButtonIsStoredWithItsFourLinesOrNotAtAll)
             EXPECT_EQ(buttons, 3);
             EXPECT_EQ(lines, 0);
             EXPECT_EQ(names(e->ButTiles()), tiles);
+            ExpectShownAsReopened([&] { return static_cast<QWidget *>(e); }, [&] { e = Comm(); });
         } else {
             EXPECT_GE(transactions, 1);
             EXPECT_EQ(buttons, 4);

@@ -328,6 +328,7 @@ TEST_F(MoreMessages, DeletingAnActionTakesItsMessagesAndFreesItsRecipients)
         LogCapture refused;
         EXPECT_EQ(Storing(true, [&] { f->btnDeleteAction->click(); }), 0);
         EXPECT_TRUE(LogsRefusedCommit(refused, QStringLiteral("TframeNotifications.DeleteAction")));
+        ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); }, [&] { f = OpenEditor(); });
     }
     EXPECT_EQ(Count(QStringLiteral("EXTMSG")), 2);
     EXPECT_EQ(Count(QStringLiteral("SMESSAGE")), 3);
