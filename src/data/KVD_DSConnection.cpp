@@ -2,12 +2,37 @@
 
 #include "data/Firebird.h"
 #include "data/TRV_TheLocations.h"
+#include "data/uCreateDB.h"
 #include "data/uDataBaseVersions.h"
 #include "data/uFirebirdSettings.h"
 #include "platform/core/NestedWait.h"
 #include "platform/db/AttachmentHold.h"
+#include "platform/db/FirebirdApi.h"
+#include "platform/db/FirebirdServices.h"
 #include "platform/core/Prompt.h"
 #include "platform/log/Log.h"
+
+namespace {
+// A project made before its header carried the cache size gets it once, at
+// its first open: it holds from the next open on. The engine writes it
+// while the project is attached.
+void giveCacheSize(const trv::db::Database &db)
+{
+    const int pages = trv::db::cachePages(db);
+    if (pages < 0 || pages == TCreateDB::PageBuffers)
+        return;
+    const trv::db::ConnectionParams params = db.params();
+    bool written = false;
+    QString why;
+    try {
+        trv::awaitOffWindowThread([&params, &written, &why] { written = trv::db::setPageBuffers(params, TCreateDB::PageBuffers, &why); });
+    } catch (const std::exception &e) {
+        why = QString::fromUtf8(e.what());
+    }
+    if (!written)
+        trv::logError(QStringLiteral("ZavDSConnection.Connect2LocalDataBase"), QStringLiteral("EIBNativeException: page buffers: ") + why);
+}
+} // namespace
 
 ZavDSConnection &ZavDSConnection::instance()
 {
@@ -145,6 +170,8 @@ bool ZavDSConnection::Connect2LocalDataBase(const QString &TheGuid, const QStrin
              QStringLiteral("De versie van de projectdatabase kan niet gelezen worden:\r%1").arg(database), quiet);
         return false;
     }
+    if (DBVersion >= 0 && DBVersion <= TDataBaseVersions::CurrentVersion)
+        giveCacheSize(fdcLocal);
     if (DBVersion > TDataBaseVersions::CurrentVersion) {
         LastErrorClass = QStringLiteral("EDatabaseError");
         LastErrorMessage = QStringLiteral("database version %1 is newer than %2").arg(DBVersion).arg(TDataBaseVersions::CurrentVersion);

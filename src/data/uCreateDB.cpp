@@ -11,6 +11,7 @@
 #include "platform/dataset/DataPacket.h"
 #include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
+#include "platform/db/FirebirdServices.h"
 #include "platform/db/Metadata.h"
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
@@ -481,8 +482,13 @@ bool TCreateDB::CreateNewDatabase(const QString &TheLocation, const QString &The
     // commits); they are switched on again before the project is handed over.
     auto create = [&] {
         made = trv::db::createDatabase(FDConnection.params(), 16384, &err);
-        if (made)
+        if (made) {
             trv::db::setForcedWrites(FDConnection.params(), false);
+            // Without it the project still works, with the engine's larger cache.
+            QString why;
+            if (!trv::db::setPageBuffers(FDConnection.params(), PageBuffers, &why))
+                trv::logError(QStringLiteral("TCreateDB.CreateNewDatabase"), QStringLiteral("EIBNativeException: page buffers: ") + why);
+        }
     };
     try {
         if (offThread)

@@ -92,6 +92,12 @@ public:
     // Opens a help page by file name (the help module registers it).
     static inline std::function<void(const QString &page)> OpenHelpPage;
 
+    // Pages the engine caches for a project's file, written into its header
+    // when it is made. The engine's default (2,048 pages of 16 kB) would keep
+    // every page a large project's open ever read: about 80 bytes of memory
+    // per action line, more than the line itself.
+    static constexpr int PageBuffers = 128;
+
     // Stored hash of the default administrator password of a new project.
     static QString DefaultAdminHash() { return QStringLiteral("7C2F0A9D4B61E8305DA2C7F19B3E4A86"); }
 

@@ -121,6 +121,24 @@ unsigned nativeAttachment(const Database &db)
     return *static_cast<const isc_db_handle *>(h.constData());
 }
 
+int cachePages(const Database &db)
+{
+    isc_db_handle handle = nativeAttachment(db);
+    if (!handle)
+        return -1;
+    const char items[] = {char(isc_info_num_buffers), char(isc_info_end)};
+    char buffer[32] = {};
+    ISC_STATUS_ARRAY status;
+    if (isc_database_info(status, &handle, short(sizeof items), items, short(sizeof buffer), buffer)
+        || buffer[0] != char(isc_info_num_buffers))
+        return -1;
+    const int length = int(uchar(buffer[1])) | (int(uchar(buffer[2])) << 8);
+    int value = 0;
+    for (int i = 0; i < length && i < 4; ++i)
+        value |= int(uchar(buffer[3 + i])) << (8 * i);
+    return value;
+}
+
 bool FetchBuffers::prepare(ISC_STATUS *st, isc_db_handle *db, isc_tr_handle *tr, isc_stmt_handle *stmt, const QString &sql)
 {
     // Described once with room for one column to learn how many there are.

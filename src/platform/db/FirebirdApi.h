@@ -64,6 +64,11 @@ QString statusText(const long *status);
 // (an isc_db_handle), 0 when it has none.
 unsigned nativeAttachment(const Database &db);
 
+// How many pages the engine caches for the file behind an open Database
+// (its header's page buffers, or the engine's default without them); -1
+// when it cannot be asked.
+int cachePages(const Database &db);
+
 // Runs queries without parameters on db's own attachment, all in one
 // read-only transaction, through the client library: far cheaper than Qt's
 // driver for many small rows (the schema tables). Whole numbers come as

@@ -20,7 +20,7 @@
 // A client function the program calls must be forwarded here; one that is
 // not shows as an undefined symbol when the program links.
 #define TRV_FB_FUNCTIONS(X)                                                                                  \
-    X(isc_attach_database) X(isc_detach_database) X(isc_start_multiple) X(isc_commit_transaction)            \
+    X(isc_attach_database) X(isc_detach_database) X(isc_database_info) X(isc_start_multiple) X(isc_commit_transaction)            \
         X(isc_rollback_transaction) X(isc_dsql_allocate_statement) X(isc_dsql_prepare) X(isc_dsql_describe) \
             X(isc_dsql_execute) X(isc_dsql_fetch) X(isc_dsql_free_statement) X(isc_dsql_execute_immediate)    \
                 X(isc_service_attach) X(isc_service_start) X(isc_service_query) X(isc_service_detach)          \
@@ -107,6 +107,12 @@ ISC_STATUS isc_attach_database(ISC_STATUS *status, short nameLength, const ISC_S
 ISC_STATUS isc_detach_database(ISC_STATUS *status, isc_db_handle *db)
 {
     TRV_FORWARD(isc_detach_database, status, db)
+}
+
+ISC_STATUS isc_database_info(ISC_STATUS *status, isc_db_handle *db, short itemLength, const ISC_SCHAR *items,
+                             short bufferLength, ISC_SCHAR *buffer)
+{
+    TRV_FORWARD(isc_database_info, status, db, itemLength, items, bufferLength, buffer)
 }
 
 ISC_STATUS isc_start_multiple(ISC_STATUS *status, isc_tr_handle *tr, short count, void *teb)

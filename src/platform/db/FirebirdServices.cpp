@@ -142,4 +142,15 @@ bool restoreDatabase(const QString &backupFile, const ConnectionParams &params, 
     return runService(params, service, action, error);
 }
 
+bool setPageBuffers(const ConnectionParams &params, int buffers, QString *error)
+{
+    QByteArray service, file;
+    splitName(params.database, service, file);
+    QByteArray action;
+    action.append(char(isc_action_svc_properties));
+    addLongItem(action, char(isc_spb_dbname), file);
+    addInt(action, char(isc_spb_prp_page_buffers), quint32(buffers));
+    return runService(params, service, action, error);
+}
+
 } // namespace trv::db

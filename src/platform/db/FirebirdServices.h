@@ -24,4 +24,10 @@ bool backupDatabase(const ConnectionParams &params, const QString &backupFile, Q
 // database. Returns false with the engine's message in *error.
 bool restoreDatabase(const QString &backupFile, const ConnectionParams &params, QString *error = nullptr);
 
+// Writes into the database's header how many pages the engine caches for
+// it (0: the engine's default), as gfix -buffers does; it holds from the
+// next first attachment to the file on. Returns false with the engine's
+// message in *error.
+bool setPageBuffers(const ConnectionParams &params, int buffers, QString *error = nullptr);
+
 } // namespace trv::db

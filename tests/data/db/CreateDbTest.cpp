@@ -3,6 +3,9 @@
 #include "ProjectDbSupport.h"
 #include "data/TRV_Languages.h"
 #include "platform/db/Database.h"
+#include "platform/db/FirebirdApi.h"
+#include "platform/db/FirebirdServices.h"
+#include "support/TempProjectDatabase.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
@@ -201,6 +204,44 @@ TEST_F(CreateDb, NeverOverwritesAndNeedsAWritableFolder)
         EXPECT_TRUE(prompts->shown.first().contains(QString::fromUtf8(c.message))) << c.name << ": " << prompts->shown.first().toStdString();
     }
     EXPECT_EQ(trv::test::readFile(existing), QByteArray("an older project"));
+}
+
+// A project's file carries its cache size, and the template the test
+// programs copy was made the same way: what a test opens behaves like a
+// project an installer made.
+TEST_F(CreateDb, ProjectFilesCarryTheirCacheSize)
+{
+    BaseProject made(true);
+    ASSERT_TRUE(made.created) << made.error.toStdString();
+    trv::test::TempProjectDatabase copied;
+    ASSERT_TRUE(copied.ok()) << copied.error().toStdString();
+    const struct { const char *name; QString path; } cases[] = {
+        {"made now", made.path()},
+        {"the tests' template", copied.path()},
+    };
+    for (const auto &c : cases) {
+        trv::db::Database db({c.path, FBUser, FBPassword});
+        db.open();
+        EXPECT_EQ(trv::db::cachePages(db), TCreateDB::PageBuffers) << c.name;
+        db.close();
+    }
+}
+
+// A project made before its file carried the cache size gets it at its
+// first open, and keeps it from the next open on.
+TEST_F(CreateDb, OlderProjectGetsItsCacheSizeWhenOpened)
+{
+    trv::test::TempProjectDatabase older;
+    ASSERT_TRUE(older.ok()) << older.error().toStdString();
+    older.closeDb();
+    QString error;
+    ASSERT_TRUE(trv::db::setPageBuffers({older.path(), FBUser, FBPassword}, 0, &error)) << error.toStdString();
+    ZavDSConnection &c = ZavDSConnection::instance();
+    ASSERT_TRUE(c.Connect2LocalDataBase(older.guid(), older.path(), true)) << c.LastErrorMessage.toStdString();
+    c.CloseLocal();
+    trv::db::Database db({older.path(), FBUser, FBPassword});
+    db.open();
+    EXPECT_EQ(trv::db::cachePages(db), TCreateDB::PageBuffers);
 }
 
 // The progress form in every language, as the screens show it when a

@@ -2,6 +2,7 @@
 // database; bad names and files; schema reading; the per-test fixture.
 #include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
+#include "platform/db/FirebirdServices.h"
 #include "platform/db/Metadata.h"
 #include "platform/log/Log.h"
 #include "support/BoundedCall.h"
@@ -60,6 +61,36 @@ TEST(FirebirdDatabase, CreateInMissingFolderFails)
     QTemporaryDir dir;
     QString err;
     EXPECT_FALSE(createDatabase({dir.filePath(QStringLiteral("no/such/dir/x.fdb")), QStringLiteral("SYSDBA"), {}}, 16384, &err));
+    EXPECT_FALSE(err.isEmpty());
+}
+
+// The page buffers written into a header size the engine's cache at the
+// next open of the file; 0 gives it back to the engine's default.
+TEST(FirebirdDatabase, PageBuffersInTheHeaderSizeTheCache)
+{
+    QTemporaryDir dir;
+    ConnectionParams p{dir.filePath(QStringLiteral("cache.fdb")), QStringLiteral("SYSDBA"), QStringLiteral("pw")};
+    QString err;
+    ASSERT_TRUE(createDatabase(p, 16384, &err)) << err.toStdString();
+    int engineDefault = -1;
+    {
+        Database db(p);
+        db.open();
+        engineDefault = cachePages(db);
+    }
+    ASSERT_GT(engineDefault, 0);
+    const struct { int buffers; int expected; } cases[] = {
+        {300, 300},
+        {128, 128},
+        {0, engineDefault},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(setPageBuffers(p, c.buffers, &err)) << c.buffers << ": " << err.toStdString();
+        Database db(p);
+        db.open();
+        EXPECT_EQ(cachePages(db), c.expected) << c.buffers;
+    }
+    EXPECT_FALSE(setPageBuffers({dir.filePath(QStringLiteral("none.fdb")), QStringLiteral("SYSDBA"), {}}, 256, &err));
     EXPECT_FALSE(err.isEmpty());
 }
 
