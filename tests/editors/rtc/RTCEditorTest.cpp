@@ -434,6 +434,15 @@ TEST_F(RTCEditor, AClockGetsTheConditionRowsItLacksOnce)
             EXPECT_TRUE(LogsRefusedCommit(log, QStringLiteral("TframeRTC.SelectSwitch")));
             EXPECT_EQ(f->lvSelAction->currentRow(), c.chosen - 1);
             EXPECT_EQ(f->FilterVar, TframeRTC::SwitchFilter(QStringLiteral("RTC_") + member.mid(1), c.chosen));
+            // Opened again with the database still refusing: choosing makes
+            // the rows.
+            ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); },
+                                  [&] {
+                                      RefuseWrites(true);
+                                      f = OpenClock(member);
+                                      Choose(f, c.chosen);
+                                      RefuseWrites(false);
+                                  });
         }
         // Away and back: the rows are made now, in one commit.
         Storing(true, [&] { Choose(f, c.chosen == 1 ? 2 : 1); });
