@@ -6,6 +6,8 @@
 
 #include "editors/dmx/uDMX.h"
 #include "editors/hvq/frHVQ.h"
+#include "integrations/rgbw/RGBWColours.h"
+#include "integrations/rgbw/RGBWPrograms.h"
 #include "integrations/rgbw/frRGBW.h"
 
 #include <QTabWidget>
@@ -30,10 +32,22 @@ struct TLinkCutCase {
     // The start of what the installer is told when the link broke, and
     // when there was none.
     const char *broken, *none;
+    // Questions the start asks first (each answered yes).
+    int questions = 0;
 };
 
 const char *const kLost = "Programmeren mislukt: de busverbinding is weggevallen na ";
 const char *const kNoLink = "Programmeren niet gestart: er is geen busverbinding.";
+
+// ⇩ on a tab of the RGBW controller's editor.
+std::function<void(QWidget *)> programRGBWTab(QWidget *TframeRGBW::*tab)
+{
+    return [tab](QWidget *e) {
+        auto *f = static_cast<TframeRGBW *>(e);
+        f->tcMain->setCurrentWidget(f->*tab);
+        f->imgProgSection->click();
+    };
+}
 
 const std::vector<TLinkCutCase> &linkCutCases()
 {
@@ -48,11 +62,27 @@ const std::vector<TLinkCutCase> &linkCutCases()
          [](QWidget *e) { return static_cast<TframeRGBW *>(e)->WritingColours(); },
          60, "Programmeren mislukt: de busverbinding is weggevallen na 10 van de 36 kleuren",
          "Programmeren niet gestart: er is geen busverbinding"},
-        {"RGBW controller: its parameters",
+        {"RGBW controller: its parameters", "RGBW", "TframeRGBW", "G1", programRGBWTab(&TframeRGBW::tiParams),
+         [](QWidget *) { return false; }, 0, kLost, kNoLink},
+        {"RGBW controller: the 8 scenes of the factory series",
          "RGBW", "TframeRGBW", "G1",
          [](QWidget *e) {
              auto *f = static_cast<TframeRGBW *>(e);
-             f->tcMain->setCurrentWidget(f->tiParams);
+             f->tcMain->setCurrentWidget(f->tiColors);
+             f->fRGBW_Colors->cbStandardColors->setCurrentIndex(2);
+         },
+         [](QWidget *e) { return static_cast<TframeRGBW *>(e)->WritingColours(); },
+         45, "Programmeren mislukt: de busverbinding is weggevallen na 5 van de 8 sferen",
+         "Programmeren niet gestart: er is geen busverbinding", 1},
+        {"RGBW controller: its Cameleon", "RGBW", "TframeRGBW", "G1", programRGBWTab(&TframeRGBW::tiCameleon),
+         [](QWidget *) { return false; }, 0, kLost, kNoLink},
+        {"RGBW controller: its third flash",
+         "RGBW", "TframeRGBW", "G1",
+         [](QWidget *e) {
+             auto *f = static_cast<TframeRGBW *>(e);
+             f->tcMain->setCurrentWidget(f->tiFlashes);
+             auto *flash = dynamic_cast<TframeRGBW_Flash *>(f->frRGBW_Flash);
+             flash->tcMain->setCurrentWidget(flash->tiFlash[2]);
              f->imgProgSection->click();
          },
          [](QWidget *) { return false; }, 0, kLost, kNoLink},
@@ -93,11 +123,19 @@ protected:
         return e;
     }
     // What the installer was told, and that the member waits on the list.
+    void start(const TLinkCutCase &c, QWidget *e)
+    {
+        prompts->shown.clear();
+        prompts->buttonAnswers.assign(size_t(c.questions), trv::PromptButton::Yes);
+        c.start(e);
+    }
     void toldAndListed(const TLinkCutCase &c, const char *told)
     {
-        ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(prompts->shown[0].startsWith(QString::fromUtf8(told))) << prompts->shown[0].toStdString();
-        EXPECT_TRUE(prompts->shown[0].contains(QStringLiteral("te synchroniseren"))) << prompts->shown[0].toStdString();
+        // The questions asked first, then one message.
+        ASSERT_EQ(prompts->shown.size(), c.questions + 1) << prompts->shown.join(QLatin1Char('|')).toStdString();
+        const QString &last = prompts->shown.last();
+        EXPECT_TRUE(last.startsWith(QString::fromUtf8(told))) << last.toStdString();
+        EXPECT_TRUE(last.contains(QStringLiteral("te synchroniseren"))) << last.toStdString();
         EXPECT_TRUE(waitFor([&] { return ListedToSync(QLatin1String(c.member)) == 1; }, 3000))
             << "listed " << ListedToSync(QLatin1String(c.member)) << " times";
     }
@@ -117,10 +155,9 @@ TEST_P(SeriesCut, TheBusDroppingTheLinkMidWayIsToldAndListsTheMember)
     const TLinkCutCase &c = GetParam();
     QWidget *e = openEditor(c);
     ASSERT_NE(e, nullptr);
-    prompts->shown.clear();
     // The fake counts the words it gets and those it gives back.
     bus.setDropAfterWords(2 * c.wordsBeforeTheDrop);
-    c.start(e);
+    start(c, e);
     // A series' later steps come on the manual clock.
     ASSERT_TRUE(waitFor([&] { Advance(100); return !link->tcpConnected() && !c.busy(e); }, 5000))
         << (link->tcpConnected() ? "the bus never dropped the link" : "still writing");
@@ -136,8 +173,7 @@ TEST_P(LinkCut, WithoutALinkNothingGoesOutItIsToldAndListsTheMember)
     ASSERT_NE(e, nullptr);
     link->ResetConnection(false);
     ASSERT_TRUE(waitFor([&] { return !link->tcpConnected() && bus.tcpClientCount() == 0; }));
-    prompts->shown.clear();
-    c.start(e);
+    start(c, e);
     ASSERT_TRUE(waitFor([&] { Advance(0); return !c.busy(e); }, 5000));
     settle(50);
     EXPECT_TRUE(bus.receivedPairs().empty());
