@@ -57,9 +57,11 @@
 #include "support/ToSyncRows.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -376,7 +378,7 @@ protected:
     // again gets its number; an unnamed one goes by its class under the
     // nearest named widget): the texts of line edits, labels and
     // combos, the ticks of check and radio boxes, the values of spin boxes,
-    // and the rows of lists (with their ticks) and of tables.
+    // and the rows of every list, table and tree (ShownRows).
     static std::map<QString, QString> ShownControls(const QWidget *root)
     {
         std::map<QString, QString> out;
@@ -419,21 +421,12 @@ protected:
                 if (!b->isCheckable())
                     continue;
                 value = b->isChecked() ? QStringLiteral("ticked") : QStringLiteral("not ticked");
-            } else if (const auto *lw = qobject_cast<const QListWidget *>(w)) {
-                QStringList rows;
-                for (int i = 0; i < lw->count(); ++i)
-                    rows << lw->item(i)->text()
-                                + (lw->item(i)->checkState() == Qt::Checked ? QStringLiteral(" [x]") : QString());
-                value = rows.join(QLatin1String(" | "));
-            } else if (const auto *tw = qobject_cast<const QTableWidget *>(w)) {
-                QStringList rows;
-                for (int r = 0; r < tw->rowCount(); ++r) {
-                    QStringList cells;
-                    for (int col = 0; col < tw->columnCount(); ++col)
-                        cells << (tw->item(r, col) ? tw->item(r, col)->text() : QString());
-                    rows << cells.join(QLatin1Char(' '));
-                }
-                value = rows.join(QLatin1String(" | "));
+            } else if (const auto *v = qobject_cast<const QAbstractItemView *>(w)) {
+                // A header repeats its view's model; a combo's drop-down
+                // list shows what the combo's text already says.
+                if (qobject_cast<const QHeaderView *>(v) || !v->model() || insideCombo(v, root))
+                    continue;
+                value = ShownRows(*v);
             } else {
                 continue;
             }
@@ -442,6 +435,50 @@ protected:
             out[name] = value;
         }
         return out;
+    }
+    // What an item view shows: every row of its model, children under
+    // their parent ("> " a level), each cell's display text with its tick
+    // ("[x]", "[~]" half) joined by blanks, rows by " | "; then the current
+    // row, which the editors read as the chosen one.
+    static QString ShownRows(const QAbstractItemView &v)
+    {
+        const QAbstractItemModel &m = *v.model();
+        QStringList rows;
+        const std::function<void(const QModelIndex &, const QString &)> walk = [&](const QModelIndex &parent,
+                                                                                    const QString &indent) {
+            for (int r = 0; r < m.rowCount(parent); ++r) {
+                QStringList cells;
+                for (int c = 0; c < m.columnCount(parent); ++c) {
+                    const QModelIndex i = m.index(r, c, parent);
+                    QString cell = i.data(Qt::DisplayRole).toString();
+                    const QVariant tick = i.data(Qt::CheckStateRole);
+                    if (tick.isValid() && tick.toInt() == Qt::Checked)
+                        cell += QStringLiteral(" [x]");
+                    else if (tick.isValid() && tick.toInt() == Qt::PartiallyChecked)
+                        cell += QStringLiteral(" [~]");
+                    cells << cell;
+                }
+                rows << indent + cells.join(QLatin1Char(' '));
+                const QModelIndex first = m.index(r, 0, parent);
+                if (m.hasChildren(first))
+                    walk(first, indent + QStringLiteral("> "));
+            }
+        };
+        walk(v.rootIndex(), QString());
+        QString out = rows.join(QLatin1String(" | "));
+        const QModelIndex current = v.currentIndex();
+        if (current.isValid())
+            out += QStringLiteral(" || current: %1 %2")
+                       .arg(current.row())
+                       .arg(current.siblingAtColumn(0).data(Qt::DisplayRole).toString());
+        return out;
+    }
+    static bool insideCombo(const QWidget *w, const QWidget *root)
+    {
+        for (const QWidget *p = w->parentWidget(); p && p != root; p = p->parentWidget())
+            if (qobject_cast<const QComboBox *>(p))
+                return true;
+        return false;
     }
     // What editor() shows equals what it shows after reopen(); each control
     // that differs is named with both values.
