@@ -622,9 +622,10 @@ void TMemberRemoval::finishWalk()
     }
 
     TMainNavigation *nav = TMainNavigation::Instance();
-    // The deleted member's own entry of the synchronisation list.
+    // The deleted member's own entry of the synchronisation list; a member
+    // the database kept keeps its entry too.
     try {
-        if (trv::DataSet *toSync = opened("cdsToSync"); toSync && toSync->active()) {
+        if (trv::DataSet *toSync = opened("cdsToSync"); ownGone && toSync && toSync->active()) {
             // Rows the offline queue is still storing get their keys first:
             // a second cursor deletes them, without the list's own wait.
             if (TToSyncWriter *writer = DataModuleKVS ? DataModuleKVS->ToSyncWriter() : nullptr)
@@ -638,11 +639,14 @@ void TMemberRemoval::finishWalk()
         trv::logException(QStringLiteral("DeleteMember.RemoveIt/ToSync"), e);
     }
     try {
-        ZavCStuff::instance().SelectedMember = m_keep;
-        m_result.selected = m_keep;
+        // A member that stays stays selected: the window goes on showing it,
+        // its where-used results as the cleared lines left them.
+        const QString selected = ownGone ? m_keep : m_id;
+        ZavCStuff::instance().SelectedMember = selected;
+        m_result.selected = selected;
         if (nav) {
             nav->LocateTheMember();
-            if (!m_keep.isEmpty())
+            if (ownGone && !m_keep.isEmpty())
                 nav->LaunchTheSearch(m_keep, false);
             nav->RefreshAfterAddDelChange();
         }

@@ -141,17 +141,18 @@ protected:
         projectFile = file;
         ASSERT_NO_FATAL_FAILURE(StartProgram(file));
         ASSERT_TRUE(projectShown());
-        WireMainformDecoder(*main, *link);
-        // Every word the decoder is handed, for WaitDecoded.
-        auto decode = link->TranslateData;
-        link->TranslateData = [this, decode](std::uint8_t lsb, std::uint8_t msb) {
-            decoded.emplace_back(lsb, msb);
-            if (decode)
-                decode(lsb, msb);
-        };
+        ASSERT_NO_FATAL_FAILURE(wireDecoder());
         ASSERT_TRUE(waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 3000));
         bus.clearReceived();
         QObject::connect(link.get(), &ZavBusConnection::wordSent, [this] { ++written; });
+    }
+    // The program stopped and started again on the project: what it shows
+    // then comes from the database alone.
+    void ReopenProject()
+    {
+        restart();
+        ASSERT_TRUE(projectShown());
+        ASSERT_NO_FATAL_FAILURE(wireDecoder());
     }
 
     void TearDown() override
@@ -426,6 +427,9 @@ protected:
                 // list shows what the combo's text already says.
                 if (qobject_cast<const QHeaderView *>(v) || !v->model() || insideCombo(v, root))
                     continue;
+                // The bus monitor logs the words of this run, not what is stored.
+                if (qobject_cast<const TBusMonitorList *>(v))
+                    continue;
                 value = ShownRows(*v);
             } else {
                 continue;
@@ -526,6 +530,18 @@ protected:
     QString projectFile;        // the project database made for the test
 
 private:
+    // The window's decoder on the link; every word it is handed is kept
+    // for WaitDecoded.
+    void wireDecoder()
+    {
+        WireMainformDecoder(*main, *link);
+        auto decode = link->TranslateData;
+        link->TranslateData = [this, decode](std::uint8_t lsb, std::uint8_t msb) {
+            decoded.emplace_back(lsb, msb);
+            if (decode)
+                decode(lsb, msb);
+        };
+    }
     // A connection takes the database's triggers when it attaches.
     static void reattach()
     {

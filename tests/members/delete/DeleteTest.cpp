@@ -6,6 +6,7 @@
 // closed while it waits.
 #include "members/MemberEditors.h"
 #include "members/MemberRemoval.h"
+#include "members/frMemberList.h"
 #include "members/uDelChange.h"
 #include "members/uDeleteMember.h"
 
@@ -224,6 +225,44 @@ TEST_F(DeleteMember, ItsOwnRowsAndItsRowGoTogetherOrNotAtAll)
         EXPECT_EQ(DataModuleKVS->cdsMembers->locate(QStringLiteral("MEMBERID"), {QStringLiteral("T")}), refuse);
     }
     ExpectGone("T");
+}
+
+// A removal the database refuses leaves the window as the project shows
+// when opened again: the member list (still on the member), the tiles,
+// the where-used list and the page shown.
+TEST_F(DeleteMember, ARefusedRemovalLeavesTheWindowAsReopened)
+{
+    for (const char *t : {"MEMBERS", "RGBW", "RGBWC"})
+        NoteWrites(QString::fromLatin1(t));
+    // The member list on T, as the installer picks it there.
+    const auto listOnT = [&] {
+        SelectMember("T");
+        main->Navigation->ShowMembersList();
+        TframeMemberList *list = TframeMemberList::Instance();
+        ASSERT_NE(list, nullptr);
+        const int row = list->Model()->IndexOf(QStringLiteral("T"));
+        ASSERT_GE(row, 0);
+        list->lvMembers->setCurrentIndex(list->Model()->index(row));
+    };
+    ASSERT_NO_FATAL_FAILURE(listOnT());
+    EXPECT_EQ(Storing(true, [&] {
+        TDeleteMember *d = StartDeleting("T");
+        ASSERT_NE(d, nullptr);
+        for (int i = 0; i < 10 && d->Removing(); ++i)
+            Advance(900);
+        ASSERT_FALSE(d->Removing());
+        d->btnClose->click();
+    }, 2), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MEMBERS WHERE MEMBERID = 'T'"), 1);
+    // Its place on the synchronisation list stays with it.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TOSYNC WHERE MEMBERID = 'T'"), 1);
+    // Opened again, the list on T and T's where-used search, as the dialog
+    // ran it.
+    ExpectShownAsReopened([&] { return main->tiMain; }, [&] {
+        ASSERT_NO_FATAL_FAILURE(ReopenProject());
+        ASSERT_NO_FATAL_FAILURE(listOnT());
+        main->Navigation->LaunchTheSearch(QStringLiteral("T"), false);
+    });
 }
 
 TEST_F(DeleteMember, AMemberThatIsGoneDeletesNothing)
