@@ -488,6 +488,13 @@ TEST_F(MemberListTools, RepairsOfTheAdvancedTab)
         EXPECT_EQ(Storing(true, [&] { f->btnEmptyMemberIDs->click(); }), 0);
         EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE NAME = 'Leeg'")).toInt(), 2);
         EXPECT_TRUE(LogsRefusedCommit(log, QStringLiteral("TframeMemberList.btnEmptyMemberIDsClick")));
+        // The list shows the rows the database kept, as it does when the
+        // project is opened again.
+        ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); }, [&] {
+            ASSERT_NO_FATAL_FAILURE(ReopenProject());
+            f = listOn(QStringLiteral("D1"));
+        });
+        ASSERT_NE(f, nullptr);
     }
     EXPECT_EQ(Storing(false, [&] { f->btnEmptyMemberIDs->click(); }), 1);
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")).toInt(), 13);
