@@ -25,6 +25,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/log/Log.h"
 #include "platform/ui/AfterFirstPaint.h"
+#include "platform/ui/DisplayLoss.h"
 #include "platform/ui/ScreenFit.h"
 #include "shell/MainNavigation.h"
 #include "shell/ProgramStart.h"
@@ -156,6 +157,9 @@ int RunTramvelo(const TProgramStart &start)
     bool running = false;
     std::unique_ptr<TMainform> mainform;
     CloseOnSignals(mainform, running);
+    // A display that goes ends the program from here on, as a signal does;
+    // until there is something to save (below) it just ends.
+    trv::ui::watchTheDisplay();
     if (start.runsElsewhere) {
         TStyleBooks::UseBaseStyle();
         return TellRunningInstance(start.runningInstance);
@@ -203,7 +207,9 @@ int RunTramvelo(const TProgramStart &start)
     std::unique_ptr<TDataModuleKVS> dm;
     // The way out, after the window's close: from the end of the run, or
     // from inside it when the display goes.
+    bool endBegun = false;
     const auto endTheProgram = [&] {
+        endBegun = true;
         // Nothing makes the data module while the program ends.
         MakeSharedDataModuleOnFirstNeed(nullptr);
         // Network waits of background tasks end now, while the project saves.
@@ -227,6 +233,34 @@ int RunTramvelo(const TProgramStart &start)
         if (start.unlockInstance)
             start.unlockInstance();
     };
+    // What the display's end leaves to do when it comes during the start
+    // (from inside one of its steps, which does not go on) or during the way
+    // out: the project's tables saved and closed, then its database, and the
+    // lock given up.
+    const auto saveWhatIsOpen = [&] {
+        try {
+            if (dm)
+                dm->SaveAndCloseAll();
+            ZavDSConnection::instance().fdcLocal.close();
+        } catch (const std::exception &e) {
+            trv::logException(QStringLiteral("Main/DisplayGone"), e);
+        }
+        if (start.unlockInstance)
+            start.unlockInstance();
+    };
+    // While the window runs its close comes first, which saves as a
+    // signal's does; met again from inside that save, what is left of it.
+    int displayEnds = 0;
+    trv::setEndWhenTheDisplayGoes(
+        [&] {
+            if (displayEnds++ == 0 && running && !endBegun && mainform) {
+                mainform->close();
+                endTheProgram();
+            } else {
+                saveWhatIsOpen();
+            }
+        },
+        int(kExitBudgetMs));
     try {
         // The modules in their order; the later ones join as they are built.
         ZavCStuff::instance();
@@ -271,15 +305,6 @@ int RunTramvelo(const TProgramStart &start)
             trv::shell::ReportStartup(startTime, mainform.get());
             if (!start.fontFailure.isEmpty())
                 trv::logError(QStringLiteral("Main.LoadFontConfiguration"), start.fontFailure);
-            // A display that goes ends the program as a signal does, from
-            // where the loop stands.
-            trv::setEndWhenTheDisplayGoes(
-                [&] {
-                    if (mainform)
-                        mainform->close();
-                    endTheProgram();
-                },
-                int(kExitBudgetMs));
             // A signal that came since the last look (its handler runs from
             // the loop) is still taken: quit() before the loop would be lost.
             running = true;
@@ -288,7 +313,6 @@ int RunTramvelo(const TProgramStart &start)
             else
                 rc = QApplication::exec();
             running = false;
-            trv::setEndWhenTheDisplayGoes({}, 0);
         }
     } catch (const std::exception &e) {
         trv::ErrorLogger.error(trv::reportText(QStringLiteral("RUN: Dpr error ") + ZavCStuff::GetPublicIP(),
@@ -296,7 +320,8 @@ int RunTramvelo(const TProgramStart &start)
         rc = 0;
     }
     running = false;
-    trv::setEndWhenTheDisplayGoes({}, 0);
     endTheProgram();
+    // Everything is saved: a display that goes now just ends the process.
+    trv::setEndWhenTheDisplayGoes({}, 0);
     return trv::endWithin(rc, int(qMax(kLeastExitWaitMs, kExitBudgetMs - trv::msSinceCloseBegan())));
 }

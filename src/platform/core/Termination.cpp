@@ -56,50 +56,13 @@ void endTheWaits()
     }
 }
 
-// The display's end, as the window system's plugin reports it just before
-// it ends the process from inside the event loop.
+// What the display's end saves before the process goes, and the watchdog's
+// bound on it.
 std::function<void()> g_saveAndEnd;
 int g_displayGoneMs = 2000;
-QtMessageHandler g_previousHandler = nullptr;
-
-bool isDisplayGoneMessage(const QString &text)
-{
-    return text.startsWith(QLatin1String("The X11 connection broke"))
-        || text.startsWith(QLatin1String("The Wayland connection broke"));
-}
-
-void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (g_previousHandler)
-        g_previousHandler(type, context, text);
-    else
-        qt_message_output(type, context, text);
-    if (!g_saveAndEnd || !isDisplayGoneMessage(text) || !onGuiThread())
-        return;
-    std::function<void()> saveAndEnd = std::move(g_saveAndEnd);
-    g_saveAndEnd = nullptr;
-    g_displayGone.store(true);
-    g_endRequested.store(true);
-    // Detached and touching nothing that a destructor frees: it ends the
-    // process only if the save stalls.
-    std::thread([ms = g_displayGoneMs] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        static const char line[] = "tramvelo: the save after the display went did not finish in time; ended\n";
-        [[maybe_unused]] ssize_t n = ::write(2, line, sizeof line - 1);
-        ::_exit(0);
-    }).detach();
-    logInfo(QStringLiteral("Termination: the display went away, closing"));
-    endTheWaits();
-    try {
-        saveAndEnd();
-    } catch (const std::exception &e) {
-        logException(QStringLiteral("Termination.DisplayGone"), e);
-    }
-    // The libraries' exit handlers are not run: the engine's would wait
-    // for attachments the windows still hold, and the toolkit's would free
-    // what those windows use.
-    ::_exit(0);
-}
+// How deep the window thread is in the display's end: more than one when
+// the save itself met the broken connection again.
+int g_displayEnds = 0;
 
 // The peers' threads are waited for like the global pool, while the
 // application still hands their threads events.
@@ -208,12 +171,42 @@ bool displayGone()
 
 void setEndWhenTheDisplayGoes(std::function<void()> saveAndEnd, int ms)
 {
-    if (!g_previousHandler && saveAndEnd) {
-        QtMessageHandler previous = qInstallMessageHandler(onQtMessage);
-        g_previousHandler = previous != onQtMessage ? previous : nullptr;
-    }
     g_saveAndEnd = std::move(saveAndEnd);
     g_displayGoneMs = ms;
+}
+
+void endBecauseTheDisplayWent()
+{
+    if (g_displayEnds++ == 0) {
+        g_displayGone.store(true);
+        g_endRequested.store(true);
+        // Detached and touching nothing that a destructor frees: it ends the
+        // process only if the save stalls.
+        std::thread([ms = g_displayGoneMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            static const char line[] = "tramvelo: the save after the display went did not finish in time; ended\n";
+            [[maybe_unused]] ssize_t n = ::write(2, line, sizeof line - 1);
+            ::_exit(0);
+        }).detach();
+        logInfo(QStringLiteral("Termination: the display went away, closing"));
+        endTheWaits();
+    }
+    // Again from inside the save: the save runs what it has left from here
+    // (it knows it was called before), since returning would let the
+    // libraries end the process half way.
+    if (g_saveAndEnd) {
+        try {
+            const std::function<void()> saveAndEnd = g_saveAndEnd;
+            saveAndEnd();
+        } catch (const std::exception &e) {
+            logException(QStringLiteral("Termination.DisplayGone"), e);
+        }
+    }
+    // The libraries' exit handlers are not run: the engine's would wait
+    // for attachments the windows still hold, or detach what its own
+    // handler already freed, and the toolkit's would free what those
+    // windows use.
+    ::_exit(0);
 }
 
 void beginClosing()

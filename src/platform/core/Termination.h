@@ -57,14 +57,22 @@ bool execUnlessEnding(QEventLoop &loop, QEventLoop::ProcessEventsFlags flags = Q
 // does not paint.
 bool displayGone();
 
-// When the display goes while the program runs (the window system's plugin
-// reports its broken connection and then ends the process with exit(),
-// whose handlers crash under the program's open windows or wait long for
-// the database engine), `saveAndEnd` runs first on the window thread, with
-// endRequested() and displayGone() true, and the process then ends with
-// status 0 without those handlers. A watchdog ends it within `ms` should
-// the save stall. An empty function undoes this (the program's own end).
+// What the program saves when its display goes (the window system's
+// libraries end the process with exit() once their connection breaks, and
+// the exit handlers then crash under the program's open windows or wait
+// long for the database engine): endBecauseTheDisplayWent runs
+// `saveAndEnd` on the window thread, with endRequested() and displayGone()
+// true, and ends the process with status 0 without those handlers. A
+// watchdog ends it within `ms` should the save stall. An empty function:
+// nothing left to save (the process just ends).
 void setEndWhenTheDisplayGoes(std::function<void()> saveAndEnd, int ms);
+
+// The connection to the display has broken (platform/ui/DisplayLoss sees
+// it before the libraries' own end): the save above, then the process's
+// end. Should the save meet the broken connection again and land here a
+// second time, `saveAndEnd` is run again from there (it finishes what it
+// has left) and the process ends. Window thread; does not return.
+[[noreturn]] void endBecauseTheDisplayWent();
 
 // The program's end. Once the window has closed nobody is left to take
 // what a background task still waits for (an update check, a public-IP

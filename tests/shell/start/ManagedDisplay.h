@@ -91,6 +91,16 @@ public:
         return {};
     }
 
+    // Ends the X server (as a logout does), the window manager with it;
+    // false when it had not ended within 5 s.
+    bool stopDisplay()
+    {
+        m_x.terminate();
+        const bool ended = m_x.waitForFinished(5000);
+        m_wm.waitForFinished(5000);
+        return ended;
+    }
+
     // The environment of a program shown on this display.
     QProcessEnvironment environment() const
     {

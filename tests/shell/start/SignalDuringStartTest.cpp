@@ -11,12 +11,14 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -187,5 +189,49 @@ TEST_F(SignalDuringStart, EndsWithinTwoSecondsWhenEverTheSignalComes)
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0);
         ASSERT_EQ(gfixFindings(h.project), QString());
+    }
+}
+
+// The display goes away (the X server ended, as at a logout) under the
+// program as soon as its project is opening and a window of it shows,
+// with or without a SIGTERM at the same moment: the program ends by itself
+// within 2 s, normally, and its project stays whole. The window system's
+// libraries notice the loss at various moments, from the start's steps or
+// from the window's loop, and by two ways (the xcb plugin's and Xlib's).
+TEST_F(SignalDuringStart, EndsWithinTwoSecondsWhenTheDisplayGoes)
+{
+    ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
+    ASSERT_TRUE(s_db->ok()) << s_db->error().toStdString();
+    for (const bool signalToo : {false, true}) {
+        SCOPED_TRACE(signalToo ? "with a SIGTERM" : "without a signal");
+        starttest::TManagedDisplay x;
+        const QString failed = x.start(QSize(1024, 768), 0);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        TStartHome h;
+        ASSERT_TRUE(h.withProject(templatePath()));
+        QProcess p;
+        const QByteArray display = x.display().toUtf8();
+        ASSERT_TRUE(starttest::startProgram(
+            p, h.home.path(), {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.constData()}, {"TRAMVELO_DEBUG_LOG", "1"}}));
+        ASSERT_TRUE(trv::test::waitFor([&] { return trv::test::readFile(h.log()).contains("Running version is ok"); }, 20000))
+            << trv::test::readFile(h.log()).toStdString();
+        ASSERT_TRUE(trv::test::waitFor([&] { return !x.shownWindowsOf(p.processId()).isEmpty(); }, 20000));
+        QElapsedTimer took;
+        took.start();
+        if (signalToo)
+            ::kill(pid_t(p.processId()), SIGTERM);
+        ASSERT_TRUE(x.stopDisplay());
+        const bool ended = trv::test::waitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
+        const qint64 ms = took.elapsed();
+        if (!ended) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        const std::string said = p.readAllStandardError().toStdString();
+        ASSERT_TRUE(ended) << "still running 10 s after the display went\n" << said;
+        EXPECT_LT(ms, 2000) << said;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << said;
+        EXPECT_EQ(p.exitCode(), 0) << said;
+        EXPECT_EQ(gfixFindings(h.project), QString());
     }
 }
