@@ -1,6 +1,5 @@
 #include "editors/climate/ClimateSteps.h"
 
-#include "bus/AskFlag.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/SensorStateText.h"
@@ -189,54 +188,6 @@ bool TEditorOverlay::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_frame && event->type() == QEvent::Resize)
         centre();
     return QFrame::eventFilter(watched, event);
-}
-
-TLiveState::TLiveState(QWidget *owner, std::vector<QWidget *> values) : QObject(owner), m_values(std::move(values))
-{
-    m_label = label(owner, QStringLiteral("lblLiveState"));
-    m_label->setWordWrap(true);
-    m_label->hide();
-    m_noAnswer = new trv::Timer(this);
-    m_noAnswer->setObjectName(QStringLiteral("tiNoAnswer"));
-    m_noAnswer->setSingleShot(true);
-    m_noAnswer->setInterval(TAskFlag::AnswerWindowMs);
-    m_noAnswer->onTimeout = [this] { show(NoAnswerText(), false); };
-    if (dmBusConnection)
-        connect(dmBusConnection, &ZavBusConnection::linkClosed, this, [this] {
-            m_noAnswer->stop();
-            show(StaleText(), true);
-        });
-}
-
-void TLiveState::Ask(const TEditorPage &page, const QString &where, const std::function<void()> &send)
-{
-    if (!dmBusConnection || !dmBusConnection->linkOpen()) {
-        trv::logInfo(page.Where(where) + QStringLiteral(": no bus link, the question is not sent"));
-        m_noAnswer->stop();
-        show(NotAskedText(), true);
-        return;
-    }
-    m_label->hide();
-    page.Guard(where, send);
-    m_noAnswer->start();
-}
-
-void TLiveState::Answered()
-{
-    m_noAnswer->stop();
-    m_label->hide();
-    for (QWidget *w : m_values)
-        w->setEnabled(true);
-}
-
-void TLiveState::show(const QString &text, bool stale)
-{
-    m_label->setText(trv::promptText(text));
-    m_label->show();
-    // Old values are greyed; values that only missed one answer stay.
-    if (stale)
-        for (QWidget *w : m_values)
-            w->setEnabled(false);
 }
 
 TPresetNameOverlay::TPresetNameOverlay(QWidget *frame, QWidget *mainLayout, int maxLength, bool defaultNames)

@@ -36,32 +36,6 @@ class Timer;
 
 namespace climate {
 
-// The line under a climate editor's live values: what is wrong with them.
-// The bus link going greys the values and says that they are old; a
-// question asked without a link is not sent and says so; one the module
-// leaves unanswered for the ask flags' window (2 s) says so. A report or an
-// answer hides the line and shows the values current again. Made by the
-// editor (its owner), which puts Label() into its layout; window thread.
-class TLiveState : public QObject {
-public:
-    TLiveState(QWidget *owner, std::vector<QWidget *> values);
-    QLabel *Label() const { return m_label; }
-    // Sends the question (send, guarded by the page) when the link is open
-    // and waits for its answer; otherwise says that it was not sent.
-    void Ask(const TEditorPage &page, const QString &where, const std::function<void()> &send);
-    // An answer or a report of the member shown came.
-    void Answered();
-    static QString StaleText() { return QStringLiteral("Geen busverbinding: de getoonde toestand is niet meer actueel."); }
-    static QString NotAskedText() { return QStringLiteral("Geen busverbinding: de vraag werd niet naar de module gestuurd."); }
-    static QString NoAnswerText() { return QStringLiteral("De module gaf geen antwoord."); }
-
-private:
-    void show(const QString &text, bool stale);
-    QLabel *m_label = nullptr;
-    trv::Timer *m_noAnswer = nullptr;
-    std::vector<QWidget *> m_values;
-};
-
 // A climate module's report as it reaches the editor shown: a Value word,
 // Settings words, then the sender's System word. The first three Settings
 // words since the last System word count (data byte and group of each);

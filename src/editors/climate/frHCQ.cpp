@@ -150,7 +150,7 @@ void TframeHCQ::build()
                                            {"Koelen:", "lblCoolTemp", &lblCoolTemp, "Ingestelde temperatuur voor koelen"},
                                            {"Preset:", "lblShowComf", &lblShowComf}},
                                           {imgHeatOut, imgCoolOut});
-    live = new climate::TLiveState(loMain, {lblMesTemp, lblHeatTemp, lblCoolTemp, lblShowComf});
+    live = new TLiveState(loMain, {lblMesTemp, lblHeatTemp, lblCoolTemp, lblShowComf});
     lblLiveState = live->Label();
     v->addWidget(lblLiveState);
     connect(imgbtnRefresh, &QPushButton::clicked, this, [this] { RefreshLiveValues(); });

@@ -40,6 +40,7 @@
 // Window thread only. Made once by the main window's dispatcher.
 #include "bus/BusSequence.h"
 #include "editors/ModuleEditorSteps.h"
+#include "editors/LiveState.h"
 #include "editors/climate/ClimateSteps.h"
 
 #include <QPixmap>
@@ -175,7 +176,7 @@ public:
            *imgHeatOut = nullptr, *imgCoolOut = nullptr;
     QPushButton *imgbtnRefresh = nullptr;
     // Under the live values: what is wrong with them (lblLiveState).
-    climate::TLiveState *live = nullptr;
+    TLiveState *live = nullptr;
     QLabel *lblLiveState = nullptr;
     QCheckBox *cbParameter1 = nullptr, *cbParameter2 = nullptr, *cbParameter4 = nullptr, *cbMasterSlave = nullptr;
     QSlider *tbAfwijking = nullptr, *tbDelta = nullptr, *tbMeetVertr = nullptr;

@@ -6,6 +6,7 @@
 #include "data/DataMod.h"
 #include "data/SensorStateText.h"
 #include "data/uHelpFiles.h"
+#include "editors/LiveState.h"
 #include "editors/climate/ClimateBars.h"
 #include "editors/climate/ClimateSteps.h"
 #include "members/uCreateModules.h"
@@ -134,7 +135,7 @@ void TframeQTH::build()
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     lblMesTemp->setFont(big);
-    live = new climate::TLiveState(loMain, {lblMesTemp, lblHeatTemp, lblShowComf});
+    live = new TLiveState(loMain, {lblMesTemp, lblHeatTemp, lblShowComf});
     lblLiveState = live->Label();
     v->addWidget(lblLiveState);
     connect(imgbtnRefresh, &QPushButton::clicked, this, [this] {

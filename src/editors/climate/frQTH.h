@@ -38,9 +38,9 @@ class QComboBox;
 class QLabel;
 class QSlider;
 class QTabWidget;
+class TLiveState;
 
 namespace climate {
-class TLiveState;
 class TPresetNameOverlay;
 class TPresetResendOverlay;
 } // namespace climate
@@ -87,7 +87,7 @@ public:
            *imgHeatOn = nullptr, *imgHeatOff = nullptr;
     QPushButton *imgbtnRefresh = nullptr;
     // Under the live values: what is wrong with them (lblLiveState).
-    climate::TLiveState *live = nullptr;
+    TLiveState *live = nullptr;
     QLabel *lblLiveState = nullptr;
     QSlider *tbMeetVertr = nullptr, *tbAfwijking = nullptr, *tbExtraPower = nullptr, *tbMinAlarm = nullptr,
             *tbMaxAlarm = nullptr;

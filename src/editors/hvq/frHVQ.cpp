@@ -160,7 +160,7 @@ void TframeHVQ::build()
     v->addWidget(header.row);
     v->addWidget(buildStatus());
     // Under the status, in its own line: hidden while the values are current.
-    live = new climate::TLiveState(loMain, {lblStatusPreset, lblStatusRmTemp, lblStatusSetTemp});
+    live = new TLiveState(loMain, {lblStatusPreset, lblStatusRmTemp, lblStatusSetTemp});
     lblLiveState = live->Label();
     v->addWidget(lblLiveState);
 

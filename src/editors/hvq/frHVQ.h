@@ -45,6 +45,7 @@
 #include "bus/AskFlag.h"
 #include "bus/BusSequence.h"
 #include "editors/ModuleEditorSteps.h"
+#include "editors/LiveState.h"
 #include "editors/climate/ClimateSteps.h"
 
 #include <QStringList>
@@ -212,7 +213,7 @@ public:
     QPushButton *imgbtnGetStatus = nullptr;
     // Under the status: what is wrong with the values shown (hidden while
     // they are current); its label is lblLiveState.
-    climate::TLiveState *live = nullptr;
+    TLiveState *live = nullptr;
     QLabel *lblLiveState = nullptr;
     // Settings read-backs.
     QPushButton *btnGetUnits_Measurement = nullptr, *btnGetBroadCast_Response = nullptr, *btnGetUpdateTime = nullptr,

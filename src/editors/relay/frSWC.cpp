@@ -25,11 +25,8 @@ using trv::ui::named;
 
 namespace {
 
-const QString kStatusHint = QStringLiteral("Vraag de toestand van de module op . Het resultaat zie je in de busmonitor");
 const QString kTimerHint =
     QStringLiteral("Stuur de module aan met de functie Timer, waardoor deze tijdelijk zal aangaan.");
-const QString kToggleHint = QStringLiteral(
-    "Zend Toggle naar de module, waardoor de toestand zal omkeren. Set wordt Reset en Reset wordt Set");
 
 } // namespace
 
@@ -55,9 +52,9 @@ QWidget *TframeSWC::TestButtons(QWidget *parent)
     return TestButtonRow(parent,
                          {{TTestWord::Reset, QString()},
                           {TTestWord::Set, QString()},
-                          {TTestWord::Status, kStatusHint},
+                          {TTestWord::Status, StatusHint()},
                           {TTestWord::Timer, kTimerHint},
-                          {TTestWord::Toggle, kToggleHint}},
+                          {TTestWord::Toggle, ToggleHint()}},
                          true);
 }
 

@@ -37,6 +37,17 @@ public:
     explicit TframeSWC(QWidget *owner);
     ~TframeSWC() override;
 
+    // The hints of the Status and Toggle test buttons, the virtual relay's too.
+    static QString StatusHint()
+    {
+        return QStringLiteral("Vraag de toestand van de module op . Het resultaat zie je in de busmonitor");
+    }
+    static QString ToggleHint()
+    {
+        return QStringLiteral(
+            "Zend Toggle naar de module, waardoor de toestand zal omkeren. Set wordt Reset en Reset wordt Set");
+    }
+
     void CreateTheForm();
     void ActivateTheForm();
     void SetTheTiles();

@@ -46,10 +46,6 @@ constexpr TParamText kCardParams[16] = {
     {"Reserve", "Reserve"},
 };
 
-const QString kStatusHint = QStringLiteral("Vraag de toestand van de module op . Het resultaat zie je in de busmonitor");
-const QString kToggleHint = QStringLiteral(
-    "Zend Toggle naar de module, waardoor de toestand zal omkeren. Set wordt Reset en Reset wordt Set");
-
 } // namespace
 
 TframeVintRel::TframeVintRel(QWidget *owner) : QWidget(owner)
@@ -109,8 +105,8 @@ void TframeVintRel::build()
     rectTestButtons = TestButtonRow(this,
                                     {{TTestWord::Reset, QString()},
                                      {TTestWord::Set, QString()},
-                                     {TTestWord::Status, kStatusHint},
-                                     {TTestWord::Toggle, kToggleHint}},
+                                     {TTestWord::Status, TframeSWC::StatusHint()},
+                                     {TTestWord::Toggle, TframeSWC::ToggleHint()}},
                                     true);
     btnSendReboot = button(rectTestButtons, QStringLiteral("btnSendReboot"), QStringLiteral("Reboot"),
                            QStringLiteral("Herstart de module"));

@@ -2,16 +2,15 @@
 
 #include "actions/frInsertMember.h"
 #include "bus/AnswerPlaces.h"
-#include "bus/AskFlag.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/PHQSett.h"
 #include "editors/FlankPanels.h"
+#include "editors/LiveState.h"
 #include "editors/ModuleEditorSteps.h"
 #include "editors/climate/ClimateBars.h"
 #include "editors/switchpoints/SwitchPointMap.h"
 #include "members/uCreateModules.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RowAccess.h"
@@ -44,7 +43,6 @@ using trv::ui::named;
 namespace {
 
 const QString kAsking = QStringLiteral("Gemeten: wacht op de module...");
-const QString kNoAnswer = QStringLiteral("De module antwoordt niet");
 
 QString nameField(int point)
 {
@@ -241,6 +239,11 @@ QWidget *TframeSwitchPoints::buildTest(QWidget *parent)
     row->addWidget(tbAsked, 1);
     row->addWidget(lbltbAsked);
     v->addLayout(row);
+    // The slider only shows; the text is what greys.
+    live = new TLiveState(box, {lbltbAsked});
+    live->Changed = [this] { showMeasuredText(tbAsked->value()); };
+    lblLiveState = live->Label();
+    v->addWidget(lblLiveState);
     auto *buttons = row;
     btnAskValue = button(box, QStringLiteral("btnAskValue"), QStringLiteral("Gemeten waarde?"),
                          QStringLiteral("Vraag de de actuele lichtsterkte op "));
@@ -434,8 +437,7 @@ void TframeSwitchPoints::SelectTheMember()
     // A reading and a rename belong to the member shown before: neither
     // may reach this one.
     Measured = false;
-    if (timerNoAnswer)
-        timerNoAnswer->stop();
+    live->Forget();
     closeRename();
     showMeasuredText(tbAsked->value());
     HideVersionIndicator();
@@ -546,8 +548,8 @@ void TframeSwitchPoints::showLevelText(int value)
 void TframeSwitchPoints::showMeasuredText(int value)
 {
     if (!Measured) {
-        // Asked and waiting, or the wait ended without an answer.
-        lbltbAsked->setText(timerNoAnswer && timerNoAnswer->isActive() ? kAsking : kNoAnswer);
+        // Asked and waiting; why no value came stands on the live line.
+        lbltbAsked->setText(live && live->Waiting() ? kAsking : QString());
         return;
     }
     lbltbAsked->setText(m_traits.tenBit ? QStringLiteral("Gemeten: ") + TPHQSett::TranslateDecimal(value) : QString::number(value));
@@ -582,7 +584,7 @@ void TframeSwitchPoints::useMeasuredValue()
     // Without an answer there is no measured value: the slider's 0 is no
     // reading and must not become the level.
     if (!Measured) {
-        trv::prompts().message(kNoAnswer);
+        trv::prompts().message(TLiveState::NoReadingText());
         return;
     }
     const int level = m_traits.tenBit ? AskValLSB + 256 * AskValMSB : tbAsked->value();
@@ -602,16 +604,7 @@ void TframeSwitchPoints::useMeasuredValue()
 void TframeSwitchPoints::AskValue()
 {
     Measured = false;
-    if (!timerNoAnswer) {
-        timerNoAnswer = new trv::Timer(this);
-        timerNoAnswer->setSingleShot(true);
-        timerNoAnswer->setInterval(TAskFlag::AnswerWindowMs);
-        timerNoAnswer->onTimeout = [this] { showMeasuredText(tbAsked->value()); };
-    }
-    timerNoAnswer->start();
-    if (!page.Guard(QStringLiteral("AskValue"), [&] { RequiredLink().SendDS(2, true, 0); }))
-        timerNoAnswer->stop();
-    showMeasuredText(tbAsked->value());
+    live->Ask(page, QStringLiteral("AskValue"), [] { RequiredLink().SendDS(2, true, 0); });
 }
 
 void TframeSwitchPoints::wireLive()
@@ -644,10 +637,8 @@ void TframeSwitchPoints::ProcessValue()
         AskValMSB = ValMSB;
         AskValLSB = ValLSB;
         Measured = true;
-        if (timerNoAnswer)
-            timerNoAnswer->stop();
         tbAsked->setValue(std::clamp(ValMSB * 256 + ValLSB, 0, LevelMax()));
-        showMeasuredText(tbAsked->value());
+        live->Answered();
     });
 }
 

@@ -20,14 +20,11 @@
 #include <QWidget>
 #include <array>
 
-namespace trv {
-class Timer;
-}
-
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QSlider;
+class TLiveState;
 
 // What the two modules differ in.
 struct TSwitchPointTraits {
@@ -86,8 +83,10 @@ public:
     // Whether the shown member answered the last question for its value;
     // until it does the slider's 0 is no reading and is not shown as one.
     bool Measured = false;
-    // Ends the wait for that answer ("De module antwoordt niet").
-    trv::Timer *timerNoAnswer = nullptr;
+    // Under the measurement: an answer that did not come, a question the
+    // link could not take, a value the link went from (lblLiveState).
+    TLiveState *live = nullptr;
+    QLabel *lblLiveState = nullptr;
 
     // ---- controls (component names) ----
     TEditorHeader header;

@@ -7,6 +7,7 @@
 #include "data/TRV_CStuff.h"
 #include "data/uHelpFiles.h"
 #include "editors/ConditionInvert.h"
+#include "editors/LiveState.h"
 #include "editors/ModuleEditorSteps.h"
 #include "members/uCreateModules.h"
 #include "platform/core/Prompt.h"
@@ -213,13 +214,16 @@ QWidget *TframeANQ::buildSetpoint()
     }
     btnAskValue = button(gbAsked, QStringLiteral("btnAskValue"), QStringLiteral("Gemeten waarde?"));
     btnUseValue = button(gbAsked, QStringLiteral("btnUseValue"), QStringLiteral("Gebruik gemeten waarde"));
-    connect(btnAskValue, &QPushButton::clicked, this,
-            [this] { page.Guard(QStringLiteral("btnAskValueClick"), [] { RequiredLink().SendDS(kValueRequest, true, 0); }); });
+    live = new TLiveState(gbAsked, {lblAskedVal});
+    lblLiveState = live->Label();
+    connect(btnAskValue, &QPushButton::clicked, this, [this] {
+        live->Ask(page, QStringLiteral("btnAskValueClick"), [] { RequiredLink().SendDS(kValueRequest, true, 0); });
+    });
     connect(btnUseValue, &QPushButton::clicked, this, [this] {
         // Without an answer the bar's value is no reading (nor one of
         // another member's): nothing becomes the setpoint.
         if (!Measured) {
-            trv::prompts().message(QStringLiteral("De module antwoordt niet"));
+            trv::prompts().message(TLiveState::NoReadingText());
             return;
         }
         tbSetpunt->setValue(tbAsked->value());
@@ -230,6 +234,7 @@ QWidget *TframeANQ::buildSetpoint()
     a->addWidget(imgSetp2HI, 2, 1);
     a->addWidget(btnAskValue, 3, 0);
     a->addWidget(btnUseValue, 3, 1);
+    a->addWidget(lblLiveState, 4, 0, 1, 2);
     h->addWidget(gbAsked, 1);
     return row;
 }
@@ -402,6 +407,7 @@ void TframeANQ::SetTheTiles()
 void TframeANQ::SelectTheMember()
 {
     Measured = false;
+    live->Forget();
     BeginSelectTheMember(page, lines.Lines());
     RetLine = 1;
     Refill();
@@ -522,6 +528,7 @@ void TframeANQ::ProcessValue()
 {
     // The bar's maximum is 100 (50 km/h); its change shows the text and asks the states.
     Measured = true;
+    live->Answered();
     tbAsked->setValue(std::clamp(ANQValAd, 0, 100));
 }
 

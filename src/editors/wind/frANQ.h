@@ -35,6 +35,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QTabBar;
+class TLiveState;
 
 class TframeANQ : public QWidget, public TEditorState {
 public:
@@ -70,6 +71,10 @@ public:
     // A wind speed came in since the member was shown: only then is there
     // a measured value to use.
     bool Measured = false;
+    // Under the measured value: an answer that did not come, a question the
+    // link could not take, a value the link went from (lblLiveState).
+    TLiveState *live = nullptr;
+    QLabel *lblLiveState = nullptr;
 
     // ---- controls (component names) ----
     QWidget *rectBody = nullptr;

@@ -553,7 +553,7 @@ TEST_F(QTHEditor, TheLiveLineOfEveryClimateEditorTellsWhatIsWrongWithItsValues)
         EXPECT_FALSE(Written().empty());
         Advance(TAskFlag::AnswerWindowMs);
         EXPECT_FALSE(line->isHidden());
-        EXPECT_EQ(line->text(), climate::TLiveState::NoAnswerText());
+        EXPECT_EQ(line->text(), TLiveState::NoAnswerText());
         c.report();
         EXPECT_TRUE(line->isHidden());
         EXPECT_TRUE(c.measured(f)->isEnabled());
@@ -561,12 +561,12 @@ TEST_F(QTHEditor, TheLiveLineOfEveryClimateEditorTellsWhatIsWrongWithItsValues)
 
         bus.closeClients();
         ASSERT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 3000));
-        EXPECT_EQ(line->text(), climate::TLiveState::StaleText());
+        EXPECT_EQ(line->text(), TLiveState::StaleText());
         EXPECT_FALSE(line->isHidden());
         EXPECT_FALSE(c.measured(f)->isEnabled());
         const int before = written;
         c.refresh(f)->click();
         EXPECT_EQ(written, before);
-        EXPECT_EQ(line->text(), climate::TLiveState::NotAskedText());
+        EXPECT_EQ(line->text(), TLiveState::NotAskedText());
     }
 }

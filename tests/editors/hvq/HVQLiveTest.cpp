@@ -345,7 +345,7 @@ TEST_F(HVQLive, TheLiveLineTellsNoAnswerOldValuesAndQuestionsNotSent)
         EXPECT_TRUE(f->lblLiveState->isHidden());
         Advance(TAskFlag::AnswerWindowMs);
         EXPECT_FALSE(f->lblLiveState->isHidden());
-        EXPECT_EQ(f->lblLiveState->text(), climate::TLiveState::NoAnswerText());
+        EXPECT_EQ(f->lblLiveState->text(), TLiveState::NoAnswerText());
         EXPECT_TRUE(f->lblStatusRmTemp->isEnabled());
         // A report makes the values current again.
         report({});
@@ -355,7 +355,7 @@ TEST_F(HVQLive, TheLiveLineTellsNoAnswerOldValuesAndQuestionsNotSent)
     bus.closeClients();
     ASSERT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 3000));
     EXPECT_FALSE(f->lblLiveState->isHidden());
-    EXPECT_EQ(f->lblLiveState->text(), climate::TLiveState::StaleText());
+    EXPECT_EQ(f->lblLiveState->text(), TLiveState::StaleText());
     EXPECT_EQ(f->lblStatusRmTemp->text(), QStringLiteral("21.5°C")); // the last known, greyed
     EXPECT_FALSE(f->lblStatusRmTemp->isEnabled());
     for (const auto &q : questions) {
@@ -363,9 +363,9 @@ TEST_F(HVQLive, TheLiveLineTellsNoAnswerOldValuesAndQuestionsNotSent)
         showTab(f, q.tab);
         (f->*q.button)->click();
         EXPECT_TRUE(Written().empty());
-        EXPECT_EQ(f->lblLiveState->text(), climate::TLiveState::NotAskedText());
+        EXPECT_EQ(f->lblLiveState->text(), TLiveState::NotAskedText());
         Advance(TAskFlag::AnswerWindowMs);
-        EXPECT_EQ(f->lblLiveState->text(), climate::TLiveState::NotAskedText());
+        EXPECT_EQ(f->lblLiveState->text(), TLiveState::NotAskedText());
     }
 }
 

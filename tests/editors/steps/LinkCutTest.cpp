@@ -1,15 +1,20 @@
 // Every editor that writes a module in one click, with the link cut under
 // it: the bus drops the link after a few words, or there was no link at
 // all. The installer reads what did not reach the module and that the
-// member waits on the to-synchronise list, and the member is on it.
+// member waits on the to-synchronise list, and the member is on it. And
+// every screen with live values, with the link cut under it: the values
+// are marked old and a question is told, not sent.
 #include "editors/steps/MemberPairs.h"
 
+#include "bus/AskFlag.h"
+#include "editors/LiveState.h"
 #include "editors/dmx/uDMX.h"
 #include "editors/hvq/frHVQ.h"
 #include "integrations/rgbw/RGBWColours.h"
 #include "integrations/rgbw/RGBWPrograms.h"
 #include "integrations/rgbw/frRGBW.h"
 
+#include <QLabel>
 #include <QTabWidget>
 #include <functional>
 
@@ -186,3 +191,84 @@ const auto kCaseName = [](const ::testing::TestParamInfo<TLinkCutCase> &info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, LinkCut, ::testing::ValuesIn(linkCutCases()), kCaseName);
 INSTANTIATE_TEST_SUITE_P(EverySeries, SeriesCut, ::testing::ValuesIn(seriesCases()), kCaseName);
+
+namespace {
+
+// A screen that shows what the module reports and asks for it again: the
+// line under the values says a question left unanswered, greys the values
+// and says they are old when the link goes, and says that a question found
+// no link instead of sending it (or claiming the module said nothing).
+struct TLiveCase {
+    const char *key, *editorClass, *member;
+    // The button that asks the module, and a value it shows.
+    const char *ask, *value;
+};
+
+const std::vector<TLiveCase> &liveCases()
+{
+    static const std::vector<TLiveCase> cases = {
+        {"HVQ", "TframeHVQ", "V1", "imgbtnGetStatus", "lblStatusRmTemp"},
+        {"QTH", "TframeQTH", "T1", "imgbtnRefresh", "lblMesTemp"},
+        {"HCQ", "TframeHCQ", "H1", "imgbtnRefresh", "lblMesTemp"},
+        {"PHQ", "TframePHQ", "L1", "btnAskValue", "lbltbAsked"},
+        {"AN10V", "TframeAN10V", "A1", "btnAskValue", "lbltbAsked"},
+        {"ANQ", "TframeANQ", "W1", "btnAskValue", "lblAskedVal"},
+    };
+    return cases;
+}
+
+class LiveCut : public LinkCuts, public ::testing::WithParamInterface<TLiveCase> {};
+
+void PrintTo(const TLiveCase &c, std::ostream *os)
+{
+    *os << c.editorClass;
+}
+
+} // namespace
+
+TEST_P(LiveCut, TheLiveLineTellsNoAnswerOldValuesAndNoLink)
+{
+    const TLiveCase &c = GetParam();
+    SelectMember(QLatin1String(c.member));
+    Open(QLatin1String(c.key));
+    auto *e = Editor<QWidget>(QLatin1String(c.editorClass));
+    ASSERT_NE(e, nullptr);
+    auto *ask = e->findChild<QPushButton *>(QLatin1String(c.ask));
+    auto *value = e->findChild<QWidget *>(QLatin1String(c.value));
+    auto *line = e->findChild<QLabel *>(QStringLiteral("lblLiveState"));
+    ASSERT_NE(ask, nullptr);
+    ASSERT_NE(value, nullptr);
+    EXPECT_NE(line, nullptr) << "no line under the live values";
+    const auto said = [&] { return line && line->isVisible() ? line->text() : QString(); };
+    ASSERT_TRUE(LinkUp());
+    Quiet();
+    prompts->shown.clear();
+
+    // Asked with the link up; the fake holds no such module: no answer.
+    const size_t before = bus.receivedPairs().size();
+    ask->click();
+    ASSERT_TRUE(bus.waitForWords(before + 1, 3000)) << "the question did not go out";
+    Advance(TAskFlag::AnswerWindowMs);
+    EXPECT_EQ(said(), TLiveState::NoAnswerText());
+
+    // The link goes: what is shown is old.
+    bus.closeClients();
+    ASSERT_TRUE(waitFor([&] { return !LinkUp(); }, 3000));
+    EXPECT_EQ(said(), TLiveState::StaleText());
+    EXPECT_FALSE(value->isEnabled());
+
+    // Asked without a link: nothing goes out and the line says why.
+    const size_t sent = bus.receivedPairs().size();
+    ask->click();
+    Advance(TAskFlag::AnswerWindowMs);
+    settle(50);
+    EXPECT_EQ(bus.receivedPairs().size(), sent);
+    EXPECT_EQ(said(), TLiveState::NotAskedText());
+    // Nor does anything claim that the module kept silent.
+    for (const QLabel *l : e->findChildren<QLabel *>())
+        EXPECT_FALSE(l->isVisible() && l->text().contains(QStringLiteral("antwoord"))) << l->objectName().toStdString();
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLiveScreen, LiveCut, ::testing::ValuesIn(liveCases()),
+                         [](const ::testing::TestParamInfo<TLiveCase> &info) { return std::string(info.param.key); });

@@ -5,6 +5,7 @@
 #include "SwitchPointHarness.h"
 #include "bus/AskFlag.h"
 #include "data/DataMod.h"
+#include "editors/LiveState.h"
 #include "platform/dataset/DataSet.h"
 
 #include "platform/core/Prompt.h"
@@ -333,10 +334,12 @@ TEST_F(SwitchPointEditor, ASilentModuleHoldsNothingUpAndGivesNoLevelToUse)
     f->btnAskValue->click(); // nobody answers
     EXPECT_EQ(Written(), dataSelect(2, 3, 31));
     EXPECT_TRUE(f->isEnabled());
-    // No reading is shown as one: the wait, then what the upload says too.
+    // No reading is shown as one: the wait, then the line under it says
+    // that no answer came.
     EXPECT_EQ(f->lbltbAsked->text(), QStringLiteral("Gemeten: wacht op de module..."));
     Advance(TAskFlag::AnswerWindowMs);
-    EXPECT_EQ(f->lbltbAsked->text(), QStringLiteral("De module antwoordt niet"));
+    EXPECT_EQ(f->lbltbAsked->text(), QString());
+    EXPECT_EQ(f->lblLiveState->text(), TLiveState::NoAnswerText());
     // With no answer there is no measured value to use: said, nothing written.
     prompts->shown.clear();
     f->btnUseValue->click();
