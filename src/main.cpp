@@ -88,9 +88,14 @@ int main(int argc, char **argv)
     // process runs, so the start does not look like it failed.
     const QString base = trv::paths::baseFolder();
     QDir().mkpath(base);
-    trv::InstanceLock lock(base + QStringLiteral("/tramvelo.lock"));
+    start.lockFile = base + QStringLiteral("/tramvelo.lock");
+    trv::InstanceLock lock(start.lockFile);
     if (lock.tryLock()) {
         start.unlockInstance = [&lock] { lock.unlock(); };
+    } else if (!lock.openError().isEmpty()) {
+        // Nobody holds it: the file cannot be opened (which says nothing
+        // of another instance).
+        start.lockError = lock.openError();
     } else {
         start.runsElsewhere = true;
         start.runningInstance = lock.holder();
@@ -109,7 +114,7 @@ int main(int argc, char **argv)
     // and the project chooser are about to take, put in place in one go.
     trv::memory::residentHeapAhead(kHeapAhead);
     fontConfiguration.join();
-    if (!start.runsElsewhere) {
+    if (!start.onlyTells()) {
         start.splash = MakeSplashWindow(&start.splashText);
         start.splashText->setText(QStringLiteral("Application Starting! Please wait..."));
         start.splash->show();

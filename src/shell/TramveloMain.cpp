@@ -19,6 +19,7 @@
 #include "data/uKVSXEAppIniSettings.h"
 #include "platform/core/LocalTimeZone.h"
 #include "platform/core/DesktopTheme.h"
+#include "platform/core/InstanceLock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "platform/db/FirebirdApi.h"
@@ -136,17 +137,47 @@ void EndTramvelo(std::unique_ptr<TMainform> &mainform, std::unique_ptr<ZavBusCon
     ZavDSConnection::instance().fdcLocal.close();
 }
 
-int TellRunningInstance(qint64 pid)
+namespace {
+
+// A start that only tells the user something: in the language the running
+// one shows, read only.
+void TellInTheLanguageOfTheSettings(const QString &text, trv::PromptKind kind)
 {
-    // The language the running one shows, read only.
     const QString settings = ZavTheLocations::instance().DataFolderFile(QStringLiteral("Tramvelo.ini"));
     const QString lang = trv::IniFile(settings).readString(QStringLiteral("Screen"), QStringLiteral("Language"),
                                                           QStringLiteral("nl"));
     trv::setPromptTranslator([lang](const QString &text) { return trv::shell::TranslatedTextIn(text, lang); });
-    const QString text = pid > 0 ? QStringLiteral("Tramvelo draait al (proces %1). Werk verder in dat venster.").arg(pid)
-                                 : QStringLiteral("Tramvelo draait al. Werk verder in dat venster.");
-    trv::prompts().message(text, trv::PromptKind::Warning);
+    trv::prompts().message(text, kind);
+}
+
+} // namespace
+
+int TellRunningInstance(qint64 pid)
+{
+    // One that does not answer (stopped, stuck) cannot be worked in: the
+    // user is told how to end it.
+    QString text;
+    if (pid <= 0)
+        text = QStringLiteral("Tramvelo draait al. Werk verder in dat venster.");
+    else if (trv::InstanceLock::processAnswers(pid))
+        text = QStringLiteral("Tramvelo draait al (proces %1). Werk verder in dat venster.").arg(pid);
+    else
+        text = QStringLiteral("Tramvelo draait al (proces %1), maar het reageert niet. Beëindig het met de opdracht "
+                              "\"kill -9 %1\" en start Tramvelo opnieuw.")
+                   .arg(pid);
+    TellInTheLanguageOfTheSettings(text, trv::PromptKind::Warning);
     return 0;
+}
+
+int TellLockNotOpened(const QString &file, const QString &why)
+{
+    TellInTheLanguageOfTheSettings(
+        QStringLiteral("Tramvelo kan niet starten: het bestand %1 kan niet geopend worden (%2). Geef uw gebruiker "
+                       "schrijfrecht op dat bestand en zijn map, of verwijder het bestand als het van een andere "
+                       "gebruiker is (bijvoorbeeld na een start met sudo), en start Tramvelo opnieuw.")
+            .arg(file, why),
+        trv::PromptKind::Error);
+    return 1;
 }
 
 int RunTramvelo(const TProgramStart &start)
@@ -160,9 +191,10 @@ int RunTramvelo(const TProgramStart &start)
     // A display that goes ends the program from here on, as a signal does;
     // until there is something to save (below) it just ends.
     trv::ui::watchTheDisplay();
-    if (start.runsElsewhere) {
+    if (start.onlyTells()) {
         TStyleBooks::UseBaseStyle();
-        return TellRunningInstance(start.runningInstance);
+        return start.runsElsewhere ? TellRunningInstance(start.runningInstance)
+                                   : TellLockNotOpened(start.lockFile, start.lockError);
     }
     const QElapsedTimer &startTime = start.sinceStart;
     // The start made the application and holds the lock; the program's base

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +11,31 @@
 #include <utility>
 
 namespace trv {
+
+namespace {
+
+int openRetried(const QByteArray &name, int flags)
+{
+    int fd = -1;
+    do
+        fd = ::open(name.constData(), flags, 0644);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// The state letter of a process's main thread (/proc/<pid>/stat, after the
+// command's closing parenthesis); 0 when there is no such process.
+char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < line.size() ? line.at(close + 2) : 0;
+}
+
+} // namespace
 
 InstanceLock::InstanceLock(QString path) : m_path(std::move(path)) {}
 
@@ -22,13 +48,22 @@ bool InstanceLock::tryLock()
 {
     if (m_fd >= 0)
         return true;
+    m_openError.clear();
     const QByteArray name = QFile::encodeName(m_path);
-    int fd = -1;
-    do
-        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    int fd = openRetried(name, O_RDWR | O_CREAT | O_CLOEXEC);
+    if (fd < 0) {
+        const int why = errno;
+        // A file this user may read but not write (another user's): a
+        // process of that user may hold it, and then it runs indeed.
+        if (const int seen = openRetried(name, O_RDONLY | O_CLOEXEC); seen >= 0) {
+            const bool held = ::flock(seen, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            ::close(seen);
+            if (held)
+                return false;
+        }
+        m_openError = QString::fromLocal8Bit(::strerror(why));
         return false;
+    }
     // Another open of the file, in this process or another, holds it.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
@@ -54,6 +89,22 @@ qint64 InstanceLock::holder() const
     bool ok = false;
     const qint64 pid = f.read(kHolderLineWidth).trimmed().toLongLong(&ok);
     return ok && pid > 0 ? pid : 0;
+}
+
+bool InstanceLock::processAnswers(qint64 pid)
+{
+    if (pid <= 0)
+        return true;
+    // Stopped (T), or traced and held (t), or in uninterruptible sleep (D)
+    // at every look: a short wait in the kernel (a disk's) is not counted.
+    for (int look = 0; look < 4; ++look) {
+        const char state = processState(pid);
+        if (state != 'T' && state != 't' && state != 'D')
+            return true;
+        if (look < 3)
+            ::usleep(100 * 1000);
+    }
+    return false;
 }
 
 void InstanceLock::unlock()

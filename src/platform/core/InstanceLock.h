@@ -19,9 +19,20 @@ public:
     InstanceLock(const InstanceLock &) = delete;
     InstanceLock &operator=(const InstanceLock &) = delete;
 
-    // Takes the lock without waiting: false when another holder has it or
-    // the file cannot be opened (a folder that is missing or not writable).
+    // Takes the lock without waiting: false when another holder has it (a
+    // running process: the kernel drops the lock with its holder) or the
+    // file cannot be opened (openError() then says why).
     bool tryLock();
+    // Why the last tryLock could not open the file, in the system's words
+    // (a folder that is missing or not writable, a file of another user
+    // that this one may not write, as one left by a start with sudo);
+    // empty when it could, and the lock was held by another holder.
+    QString openError() const { return m_openError; }
+    // Whether process pid goes on running: false when it is stopped (a
+    // signal, a debugger) or stuck in the kernel throughout a short look
+    // (some 300 ms), so that it cannot answer its user. True for a pid
+    // that names no process.
+    static bool processAnswers(qint64 pid);
     // The process id the file names as its holder (the last one, when
     // nobody holds it now); 0 when it names none.
     qint64 holder() const;
@@ -30,6 +41,7 @@ public:
 
 private:
     QString m_path;
+    QString m_openError;
     int m_fd = -1;
 };
 

@@ -1,9 +1,13 @@
 #include "platform/core/InstanceLock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <cerrno>
+#include <cstring>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -70,12 +74,86 @@ TEST(InstanceLock, AFileLeftBehindDoesNotBlock)
     }
 }
 
-TEST(InstanceLock, RefusedWhereTheFileCannotBeMade)
+// What tryLock says as another user (nobody) would see it: 0 taken, 1
+// held by another holder, 2 not opened (with the reason the system gives
+// for `expected`), 3 anything else. Run in a child process that takes that
+// user's id when this test runs as root; otherwise here, the file made
+// unwritable for this user instead.
+int lockAsAnotherUser(const QString &path, int expected)
 {
-    QTemporaryDir dir;
-    trv::InstanceLock lock(dir.filePath(QStringLiteral("missing/tramvelo.lock")));
-    EXPECT_FALSE(lock.tryLock());
-    EXPECT_FALSE(lock.isLocked());
+    const auto outcome = [&] {
+        trv::InstanceLock lock(path);
+        if (lock.tryLock())
+            return 0;
+        if (lock.openError().isEmpty())
+            return 1;
+        return lock.openError() == QString::fromLocal8Bit(::strerror(expected)) ? 2 : 3;
+    };
+    if (::geteuid() != 0) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner);
+        return outcome();
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(4);
+        ::_exit(outcome());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A lock file that cannot be opened is told apart from one another holder
+// has: the start then says what is wrong with the file, not that another
+// instance runs.
+TEST(InstanceLock, TellsAFileItCannotOpenFromOneHeldElsewhere)
+{
+    const struct {
+        const char *what;
+        const char *file;
+        bool folder; // the lock's path is a folder
+        int error;
+    } cases[] = {
+        {"a missing folder", "missing/tramvelo.lock", false, ENOENT},
+        {"a folder where the file should be", "tramvelo.lock", true, EISDIR},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        if (c.folder) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(c.file)));
+        }
+        trv::InstanceLock lock(dir.filePath(QString::fromLatin1(c.file)));
+        EXPECT_FALSE(lock.tryLock());
+        EXPECT_FALSE(lock.isLocked());
+        EXPECT_EQ(lock.openError(), QString::fromLocal8Bit(::strerror(c.error)));
+    }
+    {
+        SCOPED_TRACE("held by this process");
+        QTemporaryDir dir;
+        trv::InstanceLock held(lockPath(dir));
+        ASSERT_TRUE(held.tryLock());
+        trv::InstanceLock refused(lockPath(dir));
+        EXPECT_FALSE(refused.tryLock());
+        EXPECT_EQ(refused.openError(), QString());
+    }
+    // A file another user left (a start with sudo): only readable to this
+    // one. Held by a running process of that user, it says so; left
+    // behind, it cannot be opened.
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "another user's file, held" : "another user's file, left behind");
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        trv::InstanceLock owner(lockPath(dir));
+        ASSERT_TRUE(owner.tryLock());
+        QFile::setPermissions(lockPath(dir), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        if (!running)
+            owner.unlock();
+        EXPECT_EQ(lockAsAnotherUser(lockPath(dir), EACCES), running ? 1 : 2);
+    }
 }
 
 // A start that finds the lock held names the process that holds it: the

@@ -5,8 +5,10 @@
 #include "shell/TramveloMain.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 // Starts the real program twice on one base folder, shown under a window
@@ -53,30 +55,100 @@ TEST(Program, ASecondStartSaysTheProgramRunsAlready)
     starttest::waitForEnd(first, 5000);
 }
 
-// What the second start says: that the program runs, and which process it
-// is, in the language the settings name; it changes no settings.
+// What a start that does not start says: that the program runs, and which
+// process it is, in the language the settings name; how to end that
+// process when it does not answer (stopped); what to do when the lock's
+// file cannot be opened. It changes no settings.
 TEST(SecondStart, SaysWhichProcessRunsInTheLanguageOfTheSettings)
 {
+    // A process that does not answer: stopped.
+    QProcess stopped;
+    stopped.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(stopped.waitForStarted(5000));
+    ::kill(pid_t(stopped.processId()), SIGSTOP);
+    const QString stoppedPid = QString::number(stopped.processId());
+    const QString file = QStringLiteral("/home/els/.local/share/Tramvelo/tramvelo.lock");
+    enum Case { Runs, RunsUnknown, Stopped, NotOpened };
     const struct {
         const char *lang;
-        qint64 pid;
-        QString text;
+        Case kind;
+        QString text; // %1: the stopped process's id
     } cases[] = {
-        {"nl", 4242, QStringLiteral("Tramvelo draait al (proces 4242). Werk verder in dat venster.")},
-        {"en", 4242, QStringLiteral("Tramvelo is already running (process 4242). Carry on in that window.")},
-        {"ge", 0, QStringLiteral("Tramvelo läuft bereits. Arbeiten Sie in diesem Fenster weiter.")},
+        {"nl", Runs, QStringLiteral("Tramvelo draait al (proces 4242). Werk verder in dat venster.")},
+        {"en", Runs, QStringLiteral("Tramvelo is already running (process 4242). Carry on in that window.")},
+        {"ge", RunsUnknown, QStringLiteral("Tramvelo läuft bereits. Arbeiten Sie in diesem Fenster weiter.")},
+        {"nl", Stopped,
+         QStringLiteral("Tramvelo draait al (proces %1), maar het reageert niet. Beëindig het met de opdracht \"kill -9 %1\" "
+                        "en start Tramvelo opnieuw.")},
+        {"fr", Stopped,
+         QStringLiteral("Tramvelo est déjà en cours d'exécution (processus %1) mais ne répond pas. Arrêtez-le avec la "
+                        "commande \"kill -9 %1\" et redémarrez Tramvelo.")},
+        {"nl", NotOpened,
+         QStringLiteral("Tramvelo kan niet starten: het bestand /home/els/.local/share/Tramvelo/tramvelo.lock kan niet "
+                        "geopend worden (Permission denied). Geef uw gebruiker schrijfrecht op dat bestand en zijn map, of "
+                        "verwijder het bestand als het van een andere gebruiker is (bijvoorbeeld na een start met sudo), "
+                        "en start Tramvelo opnieuw.")},
+        {"ge", NotOpened,
+         QStringLiteral("Tramvelo kann nicht starten: Die Datei /home/els/.local/share/Tramvelo/tramvelo.lock kann nicht "
+                        "geöffnet werden (Permission denied). Geben Sie Ihrem Benutzer Schreibrechte für diese Datei und "
+                        "ihren Ordner, oder löschen Sie die Datei, wenn sie einem anderen Benutzer gehört (z. B. nach "
+                        "einem Start mit sudo), und starten Sie Tramvelo erneut.")},
     };
     const QString settings = trv::paths::baseFolder() + QStringLiteral("/Korvanel/Tramvelo.ini");
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.lang);
+        SCOPED_TRACE(testing::Message() << c.lang << " case " << int(c.kind));
         const QByteArray text = QByteArray("[Screen]\r\nLanguage=") + c.lang + "\r\n";
         ASSERT_TRUE(trv::test::writeFile(settings, text));
         trv::test::PromptScope prompts;
-        EXPECT_EQ(TellRunningInstance(c.pid), 0);
-        EXPECT_EQ(prompts->shown, QStringList{c.text});
+        switch (c.kind) {
+        case Runs:
+            EXPECT_EQ(TellRunningInstance(4242), 0);
+            break;
+        case RunsUnknown:
+            EXPECT_EQ(TellRunningInstance(0), 0);
+            break;
+        case Stopped:
+            EXPECT_EQ(TellRunningInstance(stopped.processId()), 0);
+            break;
+        case NotOpened:
+            EXPECT_EQ(TellLockNotOpened(file, QStringLiteral("Permission denied")), 1);
+            break;
+        }
+        EXPECT_EQ(prompts->shown, QStringList{c.kind == Stopped ? c.text.arg(stoppedPid) : c.text});
         EXPECT_EQ(trv::test::readFile(settings), text);
     }
     trv::setPromptTranslator({});
+    stopped.kill();
+    stopped.waitForFinished(5000);
+}
+
+// A start whose lock file cannot be opened (here: a folder stands in its
+// place) does not say that the program runs: it says what is wrong with
+// the file, shows nothing else, and ends with a failure once answered.
+TEST(Program, AStartThatCannotOpenItsLockSaysWhy)
+{
+    ASSERT_TRUE(QFileInfo::exists(starttest::programPath())) << starttest::programPath().toStdString();
+    starttest::TManagedDisplay x;
+    const QString failed = x.start(QSize(1024, 768), 0);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("tramvelo.lock")));
+
+    QProcess p;
+    ASSERT_TRUE(starttest::startProgram(p, home.path(), {{"QT_QPA_PLATFORM", "xcb"},
+                                                         {"DISPLAY", x.display().toUtf8().constData()}}));
+    QStringList shown;
+    ASSERT_TRUE(trv::test::waitFor([&] { return !(shown = x.shownWindowsOf(p.processId())).isEmpty(); }, 20000))
+        << "it showed nothing";
+    trv::test::settle(300);
+    shown = x.shownWindowsOf(p.processId());
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(x.windowType(shown.first()), QStringLiteral("DIALOG"));
+    x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), shown.first(), QStringLiteral("Return")});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QFileInfo(home.filePath("tramvelo.lock")).isDir());
 }
 
 // An instance that did not end normally (killed, crashed) leaves its lock
