@@ -34,6 +34,28 @@ grouptile() { # list name colour size label
     echo "$name" >> "$list/list.txt"
 }
 
+# A family button's picture in the action-target picker, drawn at the size
+# the button shows it (where the column is narrowed it is all the button
+# shows), a little wider than high: its code in one line as large as the
+# picture takes it, or in two when one would be too small to read ("GLW"
+# over "1K").
+familytile() { # list name colour height line [line]
+    list=$1; name=$2; colour=$3; h=$4; top=$5; bottom=$6
+    W=$((h * 9 / 8)); e=$((W - 2)); f=$((h - 2)); w=$((W - 2)); lh=$((h * 19 / 32)); l2=$((h * 19 / 32))
+    set -- -size ${W}x${h} xc:none -fill "$colour" -draw "roundrectangle 1,1,$e,$f,4,4"
+    if [ -z "$bottom" ]; then
+        set -- "$@" \( -background none -fill white -font DejaVu-Sans-Condensed-Bold -kerning 1 -size ${w}x$lh \
+            -gravity center label:"$top" \) -gravity center -composite
+    else
+        set -- "$@" \( -background none -fill white -font DejaVu-Sans-Condensed-Bold -kerning 1 -size ${w}x$l2 \
+            -gravity center label:"$top" \) -gravity north -geometry +0-2 -composite \
+            \( -background none -fill white -font DejaVu-Sans-Condensed-Bold -kerning 1 -size ${w}x$l2 \
+            -gravity center label:"$bottom" \) -gravity south -geometry +0-2 -composite
+    fi
+    convert "$@" -strip "$list/$name.png"
+    echo "$name" >> "$list/list.txt"
+}
+
 # A position of a multi-part box (SWC-41 is output 1 of an SWC-4): the box's
 # code above and the position's number below, each as large as its half
 # takes it (the code in narrow letters: "PB6X6L" is long), so that both stay
@@ -122,8 +144,8 @@ family() { # colour of a module picture by its name
     esac
 }
 
-rm -rf ilModules ilIcns ilFlanks ilModGroups ilModGroupsThumbs ilInstallers ilLogo ilZAV ilTouchMob ilKPD ilHQI ilTiles
-mkdir ilModules ilIcns ilFlanks ilModGroups ilModGroupsThumbs ilInstallers ilLogo ilZAV ilTouchMob ilKPD ilHQI ilTiles
+rm -rf ilModules ilIcns ilFlanks ilModGroups ilModGroupsThumbs ilInstallers ilLogo ilZAV ilTouchMob ilKPD ilHQI ilTiles ilFamilies
+mkdir ilModules ilIcns ilFlanks ilModGroups ilModGroupsThumbs ilInstallers ilLogo ilZAV ilTouchMob ilKPD ilHQI ilTiles ilFamilies
 
 tile ilModules NoImage '#9a9a9a' 96 '?'
 for n in SWC SWC-4 SWC-41 SWC-42 SWC-43 SWC-44 SWC-45 S4P6 S4P61 S4P62 S4P63 S4P64 S4P65 \
@@ -189,6 +211,12 @@ tile ilLogo Korvanel '#203a5c' 96
 tile ilLogo Korvanel-48 '#203a5c' 48 Korvanel
 tile ilLogo Korvanel-32 '#203a5c' 32 K
 tile ilLogo LantronixLogo '#6a6a6a' 96 LAN
+# The home bar's logo, drawn at the size the bar shows it: the maker's
+# initial, as large as the tile takes it.
+convert -size 24x24 xc:none -fill '#203a5c' -draw "roundrectangle 1,1,22,22,4,4" \
+    \( -background none -fill white -font DejaVu-Sans-Bold -size 18x18 -gravity center label:K \) \
+    -gravity center -composite -strip ilLogo/Korvanel-24.png
+echo Korvanel-24 >> ilLogo/list.txt
 
 for n in Lamp LampDim RolAf RolOp Poort TV; do tile ilZAV "$n" '#6b3fa0' 64; done
 # The app's glyphs, in the order of the catalogue's imgToucMobList (the
@@ -409,3 +437,21 @@ for box in SWC4R:SWC-4R:4 S4P6:S4P6:5 S4P6R:S4P6-R:5 SWQ:SWQ:4 PW2:PW2:4 PW4:PW4
 done
 arrow ilTiles RolOp '#3a7bd5' up
 arrow ilTiles RolAf '#3a7bd5' down
+
+# The picker's family buttons, 36 x 32 pixels: the module codes; the
+# software member and the shutters drawn (their names are words of one
+# language) on a square tile, as wide as the others.
+familytile ilFamilies NoImage '#9a9a9a' 32 '?'
+for f in SWC GLW1K:GLW:1K SDim:S:Dim QTH QPM MVD DMX HQI; do
+    n=${f%%:*}; rest=${f#"$n"}; rest=${rest#:}
+    case $rest in
+        *:*) familytile ilFamilies "$n" "$(family "$n")" 32 "${rest%%:*}" "${rest#*:}" ;;
+        *) familytile ilFamilies "$n" "$(family "$n")" 32 "$n" ;;
+    esac
+done
+drawing ilFamilies VirtM "$(family VirtM)" 32 -draw "rectangle 10,12 54,42" -draw "line 32,42 32,50" \
+    -draw "line 22,52 42,52" -draw "line 24,20 18,27" -draw "line 18,27 24,34" -draw "line 40,20 46,27" \
+    -draw "line 46,27 40,34"
+drawing ilFamilies Rolluik "$(family Rolluik)" 32 -draw "rectangle 12,10 52,54" -draw "line 12,20 52,20" \
+    -draw "line 12,29 52,29" -draw "line 12,38 52,38" -draw "line 12,47 52,47"
+mogrify -background none -gravity center -extent 36x32 ilFamilies/VirtM.png ilFamilies/Rolluik.png

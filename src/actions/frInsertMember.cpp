@@ -39,8 +39,8 @@ namespace {
 
 // Wide enough for the longest family caption (the French "Détecteurs de
 // mouvement (MVD, VSN)") beside its picture.
-constexpr int kFamilyWide = 280;
-constexpr int kFamilyNarrow = 40;
+constexpr int kFamilyWide = 296;
+constexpr int kFamilyNarrow = 56;
 constexpr int kPanelWidth = 500;
 
 const char *const kLevelTexts[] = {
@@ -144,10 +144,14 @@ void TframeInsertMember::loadFamilyPictures()
     m_familyPictures = true;
     ZavPictures &pics = ZavPictures::instance();
     for (QPushButton *b : std::as_const(m_families)) {
-        const int at = pics.ilModules.IndexOfExact(b->property("picture").toString());
-        const QImage img = at >= 0 ? pics.ilModules.Bitmap(at) : QImage();
-        if (!img.isNull())
-            b->setIcon(QIcon(QPixmap::fromImage(img)));
+        const int at = pics.ilFamilies.IndexOfExact(b->property("picture").toString());
+        const QImage img = at >= 0 ? pics.ilFamilies.Bitmap(at) : QImage();
+        if (img.isNull())
+            continue;
+        // At the size it was drawn for: its code reads there, and it is all
+        // a button of the narrowed column shows.
+        b->setIcon(QIcon(QPixmap::fromImage(img)));
+        b->setIconSize(img.size());
     }
 }
 
@@ -191,7 +195,7 @@ void TframeInsertMember::buildMembersTab(QWidget *pg)
                                 QString::fromUtf8(f.caption));
         b->setProperty("caption", QString::fromUtf8(f.caption));
         b->setProperty("picture", QString::fromLatin1(f.picture));
-        b->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 6px;"));
+        b->setStyleSheet(QStringLiteral("text-align: left; padding: 0px 6px;"));
         *f.button = b;
         m_families << b;
         fl->addWidget(b);

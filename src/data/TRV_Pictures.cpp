@@ -83,7 +83,7 @@ void ZavPictures::LoadLists()
 {
     const QString folder = trv::paths::resourceFile(QStringLiteral("pictures"));
     for (TImageList *l : {&ilModules, &ilIcns, &ilFlanks, &ilModGroups, &ilModGroupsThumbs, &ilInstallers, &ilLogo,
-                          &ilZAV, &ilTouchMob, &ilKPD, &ilHQI, &ilTiles})
+                          &ilZAV, &ilTouchMob, &ilKPD, &ilHQI, &ilTiles, &ilFamilies})
         l->Load(folder);
 }
 

@@ -75,6 +75,10 @@ public:
     // ("SWC4R1" ...) and the shutter arrows ("RolOp", "RolAf"), each named
     // as its image without "img".
     TImageList ilTiles{QStringLiteral("ilTiles")};
+    // The action-target picker's family buttons, drawn at the size the
+    // buttons show them (a module code scaled down from 96 pixels does not
+    // read there), named as the module picture of the family.
+    TImageList ilFamilies{QStringLiteral("ilFamilies")};
 
     // Index of the first picture whose name equals the argument exactly
     // (case matters); 0 when there is none (also the first picture's index).

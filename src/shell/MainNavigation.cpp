@@ -739,12 +739,17 @@ void TMainNavigation::buildHomeBar()
     Image14 = button(parent, "Image14", QString(), QStringLiteral("Naar de website"));
     Image14->setFlat(true);
     {
+        // The logo drawn for the bar's height, at that size: the large one
+        // scaled down to an icon is a smudge.
         ZavPictures &pics = ZavPictures::instance();
-        const QImage logo = pics.ilLogo.Count() > 0 ? pics.ilLogo.Bitmap(0) : QImage();
-        if (!logo.isNull())
+        const int at = pics.ilLogo.IndexOfExact(QStringLiteral("Korvanel-24"));
+        const QImage logo = at >= 0 ? pics.ilLogo.Bitmap(at) : QImage();
+        if (!logo.isNull()) {
             Image14->setIcon(QIcon(QPixmap::fromImage(logo)));
-        else
+            Image14->setIconSize(logo.size());
+        } else {
             Image14->setText(QStringLiteral("www"));
+        }
     }
     connect(Image14, &QPushButton::clicked, this, [] { THelpFiles::GoToHomePage(); });
     if (m_host.homeBar) {

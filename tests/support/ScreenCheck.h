@@ -51,6 +51,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 namespace trv::test {
@@ -286,7 +287,8 @@ inline QString CaptionCut(QPushButton *b)
 // need), and the column headers of tables. Also what hides part of a
 // caption another way: the text a combo box shows wider than its field, a
 // tab bar whose tabs need its scroll arrows, a picture larger than the
-// label that draws it, and a text the program cut itself ("…" at its end)
+// label that draws it, a button's picture shown at less than a third of the
+// size it was drawn for, and a text the program cut itself ("…" at its end)
 // on a control that does not say it cuts names on purpose.
 inline QStringList CutTexts(QWidget *scope)
 {
@@ -356,6 +358,24 @@ inline QStringList CutTexts(QWidget *scope)
                 shown = l->text();
             if (!w->objectName().isEmpty() && shown.endsWith(QChar(0x2026)) && shown.size() > 1)
                 out << QStringLiteral("%1 \"%2\" was cut short when it was set").arg(WidgetPath(w), shown);
+        }
+        if (auto *b = qobject_cast<QAbstractButton *>(w); b && !w->objectName().isEmpty() && !b->icon().isNull()) {
+            // A picture drawn with words or details for a larger size, shown
+            // at less than a third of it: what it says no longer reads.
+            const QList<QSize> drawn = b->icon().availableSizes();
+            const QSize shown = b->iconSize();
+            if (!drawn.isEmpty()) {
+                const QSize least = *std::min_element(drawn.begin(), drawn.end(), [](const QSize &a, const QSize &c) {
+                    return a.width() * a.height() < c.width() * c.height();
+                });
+                if (shown.width() * 3 < least.width() || shown.height() * 3 < least.height())
+                    out << QStringLiteral("%1 picture drawn %2x%3 shown at %4x%5")
+                               .arg(WidgetPath(w))
+                               .arg(least.width())
+                               .arg(least.height())
+                               .arg(shown.width())
+                               .arg(shown.height());
+            }
         }
         if (auto *b = qobject_cast<QAbstractButton *>(w)) {
             if (w->objectName().isEmpty() || b->text().isEmpty() || b->text().contains(QLatin1Char('\n')))

@@ -30,8 +30,9 @@ std::unique_ptr<DataSet> memberRow(const QString &boxDesc, int boxNr, int pins, 
 
 // The lines of written text on a picture, as the height in pixels of each
 // line's tallest letter. A line of text is three or more separate white
-// marks, each lower than a quarter of the picture, standing on one line (the
-// letters of a word); a drawing's strokes are fewer or larger.
+// marks, each lower than a quarter of the picture (or than 12 pixels: on a
+// picture of 32 a letter that reads is taller than its quarter), standing on
+// one line (the letters of a word); a drawing's strokes are fewer or larger.
 QVector<int> textLineHeights(const QImage &picture)
 {
     const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
@@ -60,7 +61,7 @@ QVector<int> textLineHeights(const QImage &picture)
                     todo.append(q);
                 }
             }
-            if (box.height() <= h / 4)
+            if (box.height() <= std::max(h / 4, 12))
                 marks.append(box);
         }
     QVector<int> lines;
@@ -135,7 +136,8 @@ TEST(ImageLists, EveryPictureCanBeRead)
 {
     ZavPictures &p = ZavPictures::instance();
     for (const TImageList *l : {&p.ilModules, &p.ilIcns, &p.ilFlanks, &p.ilModGroups, &p.ilModGroupsThumbs,
-                                &p.ilInstallers, &p.ilLogo, &p.ilZAV, &p.ilTouchMob, &p.ilKPD, &p.ilHQI}) {
+                                &p.ilInstallers, &p.ilLogo, &p.ilZAV, &p.ilTouchMob, &p.ilKPD, &p.ilHQI,
+                                &p.ilFamilies}) {
         ASSERT_GT(l->Count(), 0) << l->listName().toStdString();
         for (int i = 0; i < l->Count(); ++i)
             EXPECT_FALSE(l->Bitmap(i).isNull()) << l->listName().toStdString() << " " << l->Name(i).toStdString();
@@ -161,6 +163,7 @@ TEST(ImageLists, PicturesOfEveryLanguageAreDrawings)
         {&p.ilTiles, "VirtM", false},      {&p.ilTiles, "NuvoP", false},
         {&p.ilTiles, "SonosPlayer", false}, {&p.ilIcns, "Search", false},
         {&p.ilTouchMob, "icoon_huis_algemeen", false}, {&p.ilKPD, "House", false},
+        {&p.ilFamilies, "VirtM", false},   {&p.ilFamilies, "Rolluik", false},
         {&p.ilTiles, "QAX", true},          {&p.ilModules, "SWC-41", true},
     };
     for (const Case &c : cases) {
@@ -172,7 +175,8 @@ TEST(ImageLists, PicturesOfEveryLanguageAreDrawings)
 
 // Written text stays readable at the size a screen shows its picture: its
 // letters at least 9 pixels high. The selection list draws a member's
-// picture 48 pixels large, half its size.
+// picture 48 pixels large, half its size; the picker's family buttons show
+// theirs at the 28 pixels they are drawn at.
 TEST(ImageLists, TextReadableAtTheSizeShown)
 {
     ZavPictures &p = ZavPictures::instance();
@@ -184,6 +188,9 @@ TEST(ImageLists, TextReadableAtTheSizeShown)
     const Case cases[] = {
         {&p.ilModules, "SWC-41", 48}, {&p.ilModules, "SWC-42", 48}, {&p.ilModules, "SWC-43", 48},
         {&p.ilModules, "SWC-44", 48}, {&p.ilModules, "S4P6R3", 48}, {&p.ilModules, "PB6X6L2", 48},
+        {&p.ilFamilies, "SWC", 36},   {&p.ilFamilies, "GLW1K", 36},  {&p.ilFamilies, "SDim", 36},
+        {&p.ilFamilies, "QTH", 36},   {&p.ilFamilies, "QPM", 36},    {&p.ilFamilies, "MVD", 36},
+        {&p.ilFamilies, "DMX", 36},   {&p.ilFamilies, "HQI", 36},
     };
     for (const Case &c : cases) {
         const int i = c.list->IndexOfExact(QLatin1String(c.name));

@@ -143,7 +143,8 @@ TEST(ScreenChecks, UndrawableTextsNameTheControlAndTheCharacter)
 
 // The check of cut texts finds what hides part of a caption beside a
 // label too narrow for its text: a combo box whose field is narrower than
-// its text, tabs that need scroll arrows, a picture larger than its label
+// its text, tabs that need scroll arrows, a picture larger than its label,
+// a button's picture shown far below the size it was drawn for
 // and a text that was cut when it was set; the same controls with room
 // are left alone.
 TEST(ScreenChecks, CutTextsFindCaptionsHiddenEveryWay)
@@ -183,6 +184,16 @@ TEST(ScreenChecks, CutTextsFindCaptionsHiddenEveryWay)
              return l;
          },
          "picture 48x48 drawn in"},
+        {"button's picture",
+         [](QWidget *parent, bool roomy) -> QWidget * {
+             QPixmap drawn(96, 96);
+             drawn.fill(Qt::darkBlue);
+             auto *b = new QPushButton(QIcon(drawn), QStringLiteral("Dimmodules"), parent);
+             b->setIconSize(roomy ? QSize(48, 48) : QSize(16, 16));
+             b->setFixedSize(300, 60);
+             return b;
+         },
+         "picture drawn 96x96 shown at 16x16"},
         {"text cut when set",
          [](QWidget *parent, bool roomy) -> QWidget * {
              const QString text = QStringLiteral("(6 st.) SWC, SWQ, RFJ, PW2, PW4, relaiskaarten");
@@ -1138,8 +1149,16 @@ TEST_F(Screens, DISABLED_Pictures)
     for (int opening = 1; opening <= 2; ++opening) {
         andEditor->Slots[0].btnAdd->click();
         ASSERT_TRUE(waitFor([&] { return picker->isVisible(); }));
-        if (opening == 2)
+        if (opening == 2) {
             SaveScreenshot(main.get(), dir, "and-editor-picker-second");
+            // The family with a button more, and the column narrowed to
+            // its pictures as the pointer goes onto the list.
+            picker->btnSelVirtM->click();
+            SaveScreenshot(main.get(), dir, "and-editor-picker-software-members");
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(picker->lvMembers, &enter);
+            SaveScreenshot(main.get(), dir, "and-editor-picker-narrowed");
+        }
         picker->CloseTheForm();
         waitFor([&] { return !picker->isVisible(); });
     }
@@ -1216,6 +1235,34 @@ TEST_F(Screens, DISABLED_PicturesOfOpenedStates)
             }
     });
     EXPECT_FALSE(taken.isEmpty()) << "no editor shows a combo box";
+}
+
+// Not a test: the whole screen with each page of the working area, as a
+// window manager frames the main window, in the language TRAMVELO_LANGUAGE
+// names, run by hand like the pictures above:
+//   Xvfb :88 -screen 0 1024x768x24 & DISPLAY=:88 openbox &
+//   DISPLAY=:88 QT_QPA_PLATFORM=xcb TRAMVELO_LANGUAGE=fr TRAMVELO_SCREENSHOTS=<folder>
+//       test_program_screens --gtest_also_run_disabled_tests --gtest_filter=*PicturesOfThePages*
+// (one command line each)
+TEST_F(Screens, DISABLED_PicturesOfThePages)
+{
+    if (ScreenshotFolder().isEmpty())
+        GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
+    main->showMaximized();
+    settle(500);
+    main->Navigation->btnHomeClick();
+    PictureOfTheScreen("page-home");
+    const struct {
+        const char *key;
+        const char *name;
+    } pages[] = {{"QTH", "page-thermostat"}, {"HVQ", "page-airco"}, {"CJ8", "page-chime"},
+                 {"SWC", "page-relay"},      {"AndLogic", "page-and"}};
+    for (const auto &p : pages) {
+        const QString member = MemberFor({QString::fromLatin1(p.key)});
+        SelectMember(member.isEmpty() ? MemberFor({QStringLiteral("SWC")}) : member);
+        Open(QString::fromLatin1(p.key));
+        PictureOfTheScreen(p.name);
+    }
 }
 
 // Bad input: names as long as can be typed, and a window place and size
