@@ -480,24 +480,15 @@ bool TAddNewMember::CreateTheMembers()
 
 void TAddNewMember::createMember(const std::vector<TEntry> &list, int position)
 {
-    TLastCreated footer;
-    try {
-        storeMember(list, position, footer);
-    } catch (...) {
-        // The member was not stored: the footer names the last one that was.
-        if (Screen.ShowLastCreated && !footer.name.isEmpty()) {
-            try {
-                Screen.ShowLastCreated(m_lastCreated.name, m_lastCreated.typeDesc);
-            } catch (const std::exception &e) {
-                trv::logException(QStringLiteral("TAddNewMember.CreateTheMembers/footer"), e);
-            }
-        }
-        throw;
-    }
-    m_lastCreated = footer;
+    TLastCreated made;
+    storeMember(list, position, made); // throws when the member is not stored
+    // Named once it is stored: a member the database refused is never
+    // shown as made, and the footer keeps what this screen made last.
+    if (Screen.ShowLastCreated)
+        Screen.ShowLastCreated(made.name, made.typeDesc);
 }
 
-void TAddNewMember::storeMember(const std::vector<TEntry> &list, int position, TLastCreated &footer)
+void TAddNewMember::storeMember(const std::vector<TEntry> &list, int position, TLastCreated &made)
 {
     TDataModuleKVS &dm = *DataModuleKVS;
     DataSet &m = *dm.cdsMembers;
@@ -528,11 +519,7 @@ void TAddNewMember::storeMember(const std::vector<TEntry> &list, int position, T
         for (int i = 1; i <= 16; ++i)
             set(QStringLiteral("PARAM%1").arg(i), 0);
         set(QStringLiteral("ON_OFF"), 0);
-        if (Screen.ShowLastCreated) {
-            const TLastCreated made{row.Name, ZavCStuff::instance().FindMemberTypeDescNLByMemberTypeType(e.memberType, e.memberId)};
-            Screen.ShowLastCreated(made.name, made.typeDesc);
-            footer = made;
-        }
+        made = {row.Name, ZavCStuff::instance().FindMemberTypeDescNLByMemberTypeType(e.memberType, e.memberId)};
         if (d) {
             for (const auto &f : d->fields)
                 set(f.first, f.second);

@@ -243,16 +243,15 @@ private:
     // every place is free.
     int addressConflict(int rowsToCheck, QString &why);
     int nameConflict(int rowsToCheck) const;
-    // Stores one member whole (or throws); the footer then names the last
-    // member stored.
+    // Stores one member whole (or throws); the footer then names it.
     void createMember(const std::vector<TEntry> &list, int position);
     struct TLastCreated {
         QString name, typeDesc;
     };
-    void storeMember(const std::vector<TEntry> &list, int position, TLastCreated &footer);
+    // The storing itself; made gets what the footer is to say of it.
+    void storeMember(const std::vector<TEntry> &list, int position, TLastCreated &made);
     void showState();
     void setEntry(int position, const QString &field, const QVariant &value);
 
     std::unique_ptr<trv::DataSet> m_toCreate;
-    TLastCreated m_lastCreated; // what the footer says of the last member stored
 };

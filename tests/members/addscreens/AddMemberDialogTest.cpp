@@ -355,6 +355,15 @@ TEST_F(AddMemberDialog, ASensorTheDatabaseRefusesLeavesNoneOfItsMembers)
         EXPECT_EQ(members(QStringLiteral("\"GROUP\" = 10")).size(), refuse ? 0 : 2);
         EXPECT_EQ(membersInFile(), before + (refuse ? 0 : 3));
         EXPECT_EQ(DataModuleKVS->cdsMembers->recordCount(), membersInFile());
+        // Refused, the dialog shows what it shows with the same entries on
+        // the project opened again.
+        if (refuse)
+            ExpectShownAsReopened([&] { return static_cast<QWidget *>(d); }, [&] {
+                ASSERT_NO_FATAL_FAILURE(ReopenProject());
+                d = TAddMember::OpenAddMember(main.get());
+                d->show();
+                fill(QStringLiteral("HCQ"), 1, 30, QStringLiteral("Living"));
+            });
     }
 }
 

@@ -231,6 +231,63 @@ TEST_F(TileScreen, RefusalsKeepTheEntries)
     EXPECT_EQ(memberAt(2, 8), QStringLiteral("Bureau"));
 }
 
+// A creation whose commit the database refuses (the box's first member's)
+// stores nothing, and the screen then shows what the same screen shows
+// with the same entries once the project is opened again: the names kept,
+// the addresses proposed, no member named as made last.
+TEST_F(TileScreen, ARefusedCreationShowsAsTheScreenOpenedAgain)
+{
+    struct Case {
+        const char *tile, *names; // the names of the rows, by blanks
+    };
+    const Case cases[] = {
+        {"imgSWC1R", "Terras"},
+        {"imgSWC4R", "Serre Bureau Gang Zolder"},
+        {"imgPQN4", "Voordeur"},
+        {"imgGLJ", "Eetkamer"}, // with its group's control addresses
+    };
+    // The commit of a transaction that stored a member named as a row of
+    // TEST_REFUSED_NAMES begins is refused.
+    Db().exec(QStringLiteral("CREATE TABLE TEST_REFUSED_NAMES (NAME VARCHAR(40))"));
+    Db().exec(QStringLiteral("CREATE EXCEPTION TEST_NO_MEMBER 'member refused'"));
+    Db().exec(QStringLiteral("CREATE TRIGGER TEST_NO_MEMBER ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+                             "IF (EXISTS (SELECT 1 FROM MEMBERS M JOIN TEST_REFUSED_NAMES R "
+                             "ON M.NAME STARTING WITH R.NAME)) THEN EXCEPTION TEST_NO_MEMBER; END"));
+    DataModuleKVS->fdcLocal()->open(); // a connection takes the triggers when it attaches
+    const auto refusing = [&](const QString &name) {
+        if (name.isEmpty())
+            Db().exec(QStringLiteral("DELETE FROM TEST_REFUSED_NAMES"));
+        else
+            Db().exec(QStringLiteral("INSERT INTO TEST_REFUSED_NAMES VALUES (?)"), {name});
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.tile);
+        const QStringList names = QString::fromLatin1(k.names).split(QLatin1Char(' '));
+        TAddNewMemberForm *f = nullptr;
+        const auto enter = [&] {
+            f = open();
+            ASSERT_TRUE(f);
+            f->imgGAVisibleClick();
+            clickTile(f, k.tile);
+            for (int i = 0; i < names.size(); ++i)
+                QTest::keyClicks(f->edName[size_t(i)], names[i]);
+        };
+        ASSERT_NO_FATAL_FAILURE(enter());
+        const int before = membersInFile();
+        trv::test::LogCapture log;
+        refusing(names[0]);
+        f->btnCreateMember->click();
+        refusing(QString());
+        EXPECT_EQ(membersInFile(), before);
+        EXPECT_TRUE(log.contains(QStringLiteral("TStoreTogether.Commit")));
+        ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); }, [&] {
+            ASSERT_NO_FATAL_FAILURE(ReopenProject());
+            ASSERT_NO_FATAL_FAILURE(enter());
+        });
+        f->close();
+    }
+}
+
 // The address caption names the addresses a box is created at: its first
 // and last are taken, the one below is refused with a message, and the one
 // above cannot be typed or is refused.

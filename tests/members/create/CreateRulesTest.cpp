@@ -361,7 +361,9 @@ TEST_F(CreateRules, MemberListFollowsTheLastCreated)
 }
 
 // A step that fails ends the run: the members made so far stay, the flags
-// are cleared and the members get their filter back.
+// are cleared and the members get their filter back. (The footer is told
+// of each member once it is stored: failing there for the second member
+// leaves the third unmade.)
 TEST_F(CreateRules, StepThatThrowsEndsTheRun)
 {
     QList<bool> hold;
@@ -380,9 +382,11 @@ TEST_F(CreateRules, StepThatThrowsEndsTheRun)
     EXPECT_FALSE(c.dm().HoldBusProgramming);
     EXPECT_FALSE(c.dm().CreatingModule);
     EXPECT_TRUE(log.contains("TAddNewMember.CreateTheMembers: EAccessViolation: status line gone"));
-    EXPECT_EQ(c.rowsOf("MEMBERS", ids[0]), 1);
-    EXPECT_EQ(c.rowsOf("SWC", ids[0]), 126);
-    EXPECT_EQ(c.rowsOf("MEMBERS", ids[1]), 0);
+    for (const QString &id : {ids[0], ids[1]}) {
+        EXPECT_EQ(c.rowsOf("MEMBERS", id), 1);
+        EXPECT_EQ(c.rowsOf("SWC", id), 126);
+    }
+    EXPECT_EQ(c.rowsOf("MEMBERS", ids[2]), 0);
     EXPECT_EQ(c.dm().cdsMembers->state(), trv::DataSetState::Browse);
     EXPECT_TRUE(c.dm().cdsMembers->filtered());
     EXPECT_EQ(c.dm().cdsMembers->filter(), "Group = '1'");
@@ -514,6 +518,28 @@ TEST_F(CreateRules, RefusedCommitStoresNothingOfTheMember)
     EXPECT_EQ(c.rowsOf("DMX", ids[0]), 126);
     EXPECT_EQ(c.count("SELECT COUNT(*) FROM MEMBERS WHERE \"GROUP\" = 5 AND MEMBERTYPE = 19"), 12);
     EXPECT_TRUE(c.dm().di_ID2GrAdNm.contains(ids[0]));
+}
+
+// The footer is told of a member once it is stored, and of nothing when a
+// member is refused: a screen whose footer was cleared (another project
+// shown meanwhile) is not told of a member the run before made.
+TEST_F(CreateRules, TheFooterIsToldOnlyOfMembersStored)
+{
+    QStringList told;
+    c.form.Screen.ShowLastCreated = [&](const QString &name, const QString &) { told << name; };
+    c.prepare(5, "imgSWC1R", {{1, "SWC_4"}}, "Eerder");
+    ASSERT_TRUE(c.form.CreateTheMembers());
+    EXPECT_EQ(told, QStringList{"Eerder 1"});
+
+    told.clear();
+    c.project.check().exec("CREATE EXCEPTION NO_COMMIT_HERE 'no commit'");
+    c.project.check().exec("CREATE TRIGGER NO_COMMIT ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+                           "IF (EXISTS (SELECT 1 FROM MEMBERS WHERE NAME = 'Later 1')) THEN "
+                           "EXCEPTION NO_COMMIT_HERE; END");
+    c.dm().fdcLocal()->open(); // a connection takes the database's triggers when it attaches
+    c.prepare(6, "imgSWC1R", {{1, "SWC_4"}}, "Later");
+    EXPECT_FALSE(c.form.CreateTheMembers());
+    EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
