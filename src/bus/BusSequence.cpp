@@ -467,3 +467,121 @@ void TBusSequence::handOver(QWidget *key)
     if (next && next->m_state == State::Queued)
         next->begin();
 }
+
+// ---------------------------------------------------------------------------
+// TBusHeardWatch
+
+namespace {
+
+// A programming step starts with the module's Program word (240 + group).
+bool startsStep(const TBusWord &w)
+{
+    return w.Msb >= 240;
+}
+
+} // namespace
+
+TBusHeardWatch *TBusHeardWatch::Start(ZavBusConnection *link)
+{
+    if (!link)
+        link = dmBusConnection;
+    if (!link || !link->linkOpen())
+        return nullptr;
+    return new TBusHeardWatch(link);
+}
+
+TBusHeardWatch::TBusHeardWatch(ZavBusConnection *link) : QObject(link), m_link(link)
+{
+    m_heardBefore = link->unheardCount();
+    connect(link, &ZavBusConnection::wordSent, this,
+            [this](quint8 lsb, quint8 msb) { m_written.push_back(TBusWord{lsb, msb}); });
+    connect(link, &ZavBusConnection::wordHeard, this, [this] { heard(); });
+    connect(link, &ZavBusConnection::linkClosed, this, [this] { closed(); });
+    m_deadline = new trv::Timer(this);
+    m_deadline->setSingleShot(true);
+    m_deadline->onTimeout = [this] { end(); };
+}
+
+void TBusHeardWatch::Follow(TBusHeardWatch *watch, std::function<void(int heardSteps, int steps)> lost)
+{
+    if (!watch)
+        return;
+    watch->m_lost = std::move(lost);
+    watch->m_following = true;
+    // Closed while the words were written, or all back already.
+    if (!watch->m_link || !watch->m_link->linkOpen())
+        watch->closed();
+    else if (watch->m_heard >= int(watch->m_written.size()))
+        watch->end();
+    else
+        watch->m_deadline->start(kFollowMs);
+}
+
+void TBusHeardWatch::Drop(TBusHeardWatch *watch)
+{
+    if (watch)
+        watch->end();
+}
+
+int TBusHeardWatch::Steps() const
+{
+    return int(std::count_if(m_written.begin(), m_written.end(), startsStep));
+}
+
+int TBusHeardWatch::HeardSteps() const
+{
+    // A step is back when its Program word and the two words after it are.
+    int n = 0;
+    for (int i = 0; i + 2 < m_heard && i < int(m_written.size()); ++i)
+        n += startsStep(m_written[size_t(i)]) ? 1 : 0;
+    return n;
+}
+
+void TBusHeardWatch::heard()
+{
+    if (m_heardBefore > 0) {
+        --m_heardBefore;
+        return;
+    }
+    ++m_heard;
+    if (m_following && m_heard >= int(m_written.size()))
+        end();
+}
+
+void TBusHeardWatch::closed()
+{
+    if (!m_following) {
+        // Still being written: Follow finds the link closed.
+        return;
+    }
+    if (m_heard < int(m_written.size())) {
+        // Every module a step of which did not come back whole waits on
+        // the to-synchronise list (listed once, by its Program word).
+        int stepStart = -1;
+        for (int i = 0; i < int(m_written.size()); ++i) {
+            if (startsStep(m_written[size_t(i)]))
+                stepStart = i;
+            if (stepStart >= 0 && i >= m_heard && m_link) {
+                m_link->QueueHeldWord(m_written[size_t(stepStart)]);
+                stepStart = -1;
+            }
+        }
+        trv::logError(QStringLiteral("TBusHeardWatch.Follow"),
+                      QStringLiteral("the bus link went down before the bus gave back %1 of %2 words")
+                          .arg(int(m_written.size()) - m_heard)
+                          .arg(m_written.size()));
+        if (m_lost)
+            m_lost(HeardSteps(), Steps());
+    }
+    end();
+}
+
+void TBusHeardWatch::end()
+{
+    m_following = false;
+    m_lost = nullptr;
+    m_deadline->stop();
+    if (m_link)
+        disconnect(m_link, nullptr, this, nullptr);
+    deleteLater();
+}

@@ -198,3 +198,48 @@ private:
     TMemberUse m_use = TMemberUse::Programs;
     QString m_member;
 };
+
+// Words written at once (a section of a module, in one click) have only
+// reached the bus once the bus gives them back: the link takes them all
+// straight away, and a link that breaks right after loses what it still
+// held. Made before the words are written, the watch counts them and
+// those given back; Follow, after the writing, waits for the rest. When
+// the link closes first, the modules whose programming steps were not
+// given back whole are listed to synchronise and lost runs with the steps
+// that did come back and the steps written. The watch ends itself when
+// all came back, when the link closed, or kFollowMs after Follow with the
+// link still open (a bus interface that gives nothing back is no break).
+//
+//   TBusHeardWatch *watch = TBusHeardWatch::Start();   // null without a link
+//   ... the section's words ...
+//   TBusHeardWatch::Follow(watch, [](int heard, int steps) { ... tell ... });
+//   (or TBusHeardWatch::Drop(watch) when the writing told a break itself)
+//
+// Window thread only.
+class TBusHeardWatch : public QObject {
+public:
+    static constexpr int kFollowMs = 5000;
+    // A watch on the open link (nullptr = dmBusConnection); null when none.
+    static TBusHeardWatch *Start(ZavBusConnection *link = nullptr);
+    // Hands the watch its end (watch may be null: nothing to follow).
+    static void Follow(TBusHeardWatch *watch, std::function<void(int heardSteps, int steps)> lost);
+    // Ends the watch unfollowed: the writer found the break itself.
+    static void Drop(TBusHeardWatch *watch);
+    // Programming steps written since Start, and those the bus gave back whole.
+    int Steps() const;
+    int HeardSteps() const;
+
+private:
+    explicit TBusHeardWatch(ZavBusConnection *link);
+    void heard();
+    void closed();
+    void end();
+
+    QPointer<ZavBusConnection> m_link;
+    std::vector<TBusWord> m_written;
+    int m_heard = 0;
+    int m_heardBefore = 0;
+    bool m_following = false;
+    std::function<void(int, int)> m_lost;
+    trv::Timer *m_deadline = nullptr;
+};

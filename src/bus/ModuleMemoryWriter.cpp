@@ -189,11 +189,16 @@ int TModuleMemoryWriter::TBatch::Total() const
 QString TModuleMemoryWriter::TBatch::LinkLostText() const
 {
     const TBatchState &b = batchState();
+    return LinkLostText(b.sent, b.total);
+}
+
+QString TModuleMemoryWriter::TBatch::LinkLostText(int sent, int total)
+{
     return QStringLiteral("Programmeren mislukt: de busverbinding is weggevallen na %1 van de %2 datawoorden.\r"
                           "De member staat bij de te synchroniseren members. Programmeer de module opnieuw "
                           "zodra de busverbinding terug is en wis de member daarna van die lijst.")
-        .arg(b.sent)
-        .arg(b.total);
+        .arg(sent)
+        .arg(total);
 }
 
 QString TModuleMemoryWriter::TBatch::NoLinkText()

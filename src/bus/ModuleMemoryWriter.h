@@ -127,6 +127,8 @@ public:
         // What the installer is told then: how far it came, and that the
         // member waits on the to-synchronise list.
         QString LinkLostText() const;
+        // The same for sent of total data words that reached the module.
+        static QString LinkLostText(int sent, int total);
         // What the installer is told when a module's programming found no
         // link at all: nothing went out, and the member waits on the list.
         static QString NoLinkText();

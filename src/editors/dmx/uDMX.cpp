@@ -918,6 +918,7 @@ void TDMX::imgProgSectionClick()
     // A section is written at once: without a link its words wait and the
     // member goes on the to-synchronise list, which the installer hears.
     const bool linkUp = dmBusConnection && dmBusConnection->linkOpen();
+    TBusHeardWatch *watch = TBusHeardWatch::Start();
     bool written = false;
     page.Guard(QStringLiteral("imgProgSectionClick"), [&] {
         if (shows(tiStuuradres)) {
@@ -950,8 +951,17 @@ void TDMX::imgProgSectionClick()
         written = true;
     });
     Refill();
-    if (written && dmBusConnection && !linkUp)
+    if (written && dmBusConnection && !linkUp) {
         trv::prompts().message(TModuleMemoryWriter::TBatch::NoLinkText(), PromptKind::Warning);
+    } else if (written) {
+        // The link took the words at once; what it lost before the bus gave
+        // them back is told, and the member is listed.
+        TBusHeardWatch::Follow(watch, [](int heard, int steps) {
+            trv::prompts().message(TModuleMemoryWriter::TBatch::LinkLostText(heard, steps), PromptKind::Warning);
+        });
+    } else {
+        TBusHeardWatch::Drop(watch);
+    }
 }
 
 void TDMX::mCreateDataSetClick()

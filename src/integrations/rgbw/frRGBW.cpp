@@ -344,8 +344,11 @@ void TframeRGBW::imgProgSectionClick()
     // (the colours' series tells its own).
     const bool linkUp = dmBusConnection && dmBusConnection->linkOpen();
     std::optional<TModuleMemoryWriter::TBatch> batch;
-    if (tab != tiColors && tab != tiTest)
+    TBusHeardWatch *watch = nullptr;
+    if (tab != tiColors && tab != tiTest) {
         batch.emplace();
+        watch = TBusHeardWatch::Start();
+    }
     page.Guard(where, [&] {
         if (tab == tiParams) {
             TDB2Mod_RGBWConfig::ProgramDB2Mod_RGBWConfig(id);
@@ -379,12 +382,22 @@ void TframeRGBW::imgProgSectionClick()
         }
         // "Test": nothing to write.
     });
-    if (!batch || batch->Total() == 0)
+    if (!batch || batch->Total() == 0) {
+        TBusHeardWatch::Drop(watch);
         return;
-    if (!linkUp)
+    }
+    if (!linkUp) {
         trv::prompts().message(TModuleMemoryWriter::TBatch::NoLinkText(), trv::PromptKind::Warning);
-    else if (batch->LinkLost())
+    } else if (batch->LinkLost()) {
+        TBusHeardWatch::Drop(watch);
         trv::prompts().message(batch->LinkLostText(), trv::PromptKind::Warning);
+    } else {
+        // The link took every word; a break before the bus gave them back
+        // loses them all the same.
+        TBusHeardWatch::Follow(watch, [](int heard, int steps) {
+            trv::prompts().message(TModuleMemoryWriter::TBatch::LinkLostText(heard, steps), trv::PromptKind::Warning);
+        });
+    }
 }
 
 bool TframeRGBW::writeColours(const QString &memberId, bool scenes, int first)

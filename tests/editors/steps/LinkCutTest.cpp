@@ -107,12 +107,12 @@ const std::vector<TLinkCutCase> &linkCutCases()
     return cases;
 }
 
-// The series among them.
-std::vector<TLinkCutCase> seriesCases()
+// The series among them, and the sections written at once.
+std::vector<TLinkCutCase> casesWhere(bool series)
 {
     std::vector<TLinkCutCase> s;
     for (const TLinkCutCase &c : linkCutCases())
-        if (c.wordsBeforeTheDrop > 0)
+        if ((c.wordsBeforeTheDrop > 0) == series)
             s.push_back(c);
     return s;
 }
@@ -154,6 +154,7 @@ void PrintTo(const TLinkCutCase &c, std::ostream *os)
 } // namespace
 
 class SeriesCut : public LinkCut {};
+class SectionCut : public LinkCut {};
 
 TEST_P(SeriesCut, TheBusDroppingTheLinkMidWayIsToldAndListsTheMember)
 {
@@ -169,6 +170,33 @@ TEST_P(SeriesCut, TheBusDroppingTheLinkMidWayIsToldAndListsTheMember)
     bus.setDropAfterWords(0);
     EXPECT_EQ(int(bus.receivedPairs().size()), c.wordsBeforeTheDrop);
     toldAndListed(c, c.broken);
+}
+
+// The link takes a section's words at once; the bus gives them back a
+// moment later. Given back, nothing is said and nothing listed; a link that
+// breaks before the bus gave them back lost them: told and listed.
+TEST_P(SectionCut, ALinkThatBreaksBeforeTheBusGaveTheWordsBackIsToldAndListsTheMember)
+{
+    const TLinkCutCase &c = GetParam();
+    QWidget *e = openEditor(c);
+    ASSERT_NE(e, nullptr);
+    start(c, e);
+    ASSERT_TRUE(waitFor([&] { return !bus.receivedPairs().empty() && link->unheardCount() == 0; }, 3000))
+        << "the bus did not give the words back";
+    settle(50);
+    EXPECT_EQ(prompts->shown.size(), c.questions) << prompts->shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ListedToSync(QLatin1String(c.member)), 0);
+
+    // Now the bus keeps them: the link took them all, then it breaks.
+    bus.clearReceived();
+    bus.setEcho(false);
+    start(c, e);
+    ASSERT_TRUE(waitFor([&] { return !bus.receivedPairs().empty() && int(bus.receivedPairs().size()) == link->unheardCount(); }, 3000));
+    bus.closeClients();
+    ASSERT_TRUE(waitFor([&] { return !LinkUp(); }, 3000));
+    bus.setEcho(true);
+    ASSERT_TRUE(waitFor([&] { return prompts->shown.size() > c.questions; }, 3000)) << "nothing was said";
+    toldAndListed(c, (std::string(kLost) + "0 van de ").c_str());
 }
 
 TEST_P(LinkCut, WithoutALinkNothingGoesOutItIsToldAndListsTheMember)
@@ -190,7 +218,8 @@ const auto kCaseName = [](const ::testing::TestParamInfo<TLinkCutCase> &info) {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, LinkCut, ::testing::ValuesIn(linkCutCases()), kCaseName);
-INSTANTIATE_TEST_SUITE_P(EverySeries, SeriesCut, ::testing::ValuesIn(seriesCases()), kCaseName);
+INSTANTIATE_TEST_SUITE_P(EverySeries, SeriesCut, ::testing::ValuesIn(casesWhere(true)), kCaseName);
+INSTANTIATE_TEST_SUITE_P(EverySection, SectionCut, ::testing::ValuesIn(casesWhere(false)), kCaseName);
 
 namespace {
 
