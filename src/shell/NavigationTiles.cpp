@@ -536,10 +536,12 @@ void TNavigationTiles::NavigationTileClick(int tagNr)
         m.setFiltered(true);
         m.first();
         if (!m.isEmpty()) {
+            // The editor of the first member's kind opens on that member: the
+            // member chosen before may be of another kind of the tile, and
+            // that editor would read its lines. The selection list, once the
+            // editor has filled it, picks its own first member after.
             DataModuleKVS->RetForm = ZavCStuff::instance().GetRetForm(m.fieldByName(QStringLiteral("MEMBERTYPE")).asInteger());
-            // The selection list picks its first member; without it, the first member here.
-            if (!Hooks.SelectFirstItem)
-                ZavCStuff::instance().SelectedMember = m.fieldByName(QStringLiteral("MEMBERID")).asString();
+            ZavCStuff::instance().SelectedMember = m.fieldByName(QStringLiteral("MEMBERID")).asString();
         }
         if (Hooks.ActivateAFrame)
             Hooks.ActivateAFrame();

@@ -52,11 +52,14 @@ TEST_P(DimmersTileKinds, OpensTheFirstMembersEditorAndTheListsOthersWithoutAnErr
     const QStringList other = MakeMembers(QStringLiteral("imgSWC1R"), QStringLiteral("Doel"));
     ASSERT_FALSE(other.isEmpty());
 
-    // Straight from the home page, then once more coming from a relay's
-    // editor; then every member of the tile through the selection list.
-    for (const bool fromElsewhere : {false, true}) {
-        SCOPED_TRACE(fromElsewhere ? "from a relay's editor" : "from the home page");
-        if (fromElsewhere)
+    // Straight from the home page, once more coming from a relay's editor,
+    // and again from the home page with the tile's last member still the
+    // one chosen (the tile's first member may be of another kind); each
+    // time every member of the tile through the selection list after.
+    enum TFrom { Home, RelayEditor, HomeAfterTheLast };
+    for (const TFrom from : {Home, RelayEditor, HomeAfterTheLast}) {
+        SCOPED_TRACE(from == Home ? "from the home page" : from == RelayEditor ? "from a relay's editor" : "from the home page after the tile's last member");
+        if (from == RelayEditor)
             ASSERT_TRUE(ClickTileOf(other[0]));
         LogCapture log;
         ASSERT_TRUE(ClickTileOf(made[0]));
