@@ -205,6 +205,24 @@ TTableRead trv::languages::readTable(const QString &file, const QString &shipped
     return r;
 }
 
+std::optional<ZavLanguages::TIndex> trv::languages::readIndexAsItIs(const QString &file)
+{
+    const QFileInfo fi(file);
+    if (!fi.isFile() || fi.size() <= 0 || fi.size() > 64 * 1024 * 1024)
+        return std::nullopt;
+    if (std::optional<ZavLanguages::TIndex> kept = readKeptIndex(file, fileStamp(file)))
+        return kept;
+    try {
+        const trv::DataPacket packet = trv::datapacket::loadFile(file);
+        if (!packet.complete || !fitsTable(packet))
+            return std::nullopt;
+        return ZavLanguages::BuildIndex(keyedRows(packet));
+    } catch (const std::exception &e) {
+        trv::logInfo(QStringLiteral("ZavLanguages.readIndexAsItIs: ") + file + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
 std::optional<TTableRead> trv::languages::takeReadAhead(const QString &file)
 {
     QFuture<TTableRead> &ahead = readAhead();

@@ -61,6 +61,11 @@ struct TTableRead {
 // Reads the table file (seeding it from the shipped one when missing),
 // from the look-ups kept beside it when they are in step.
 TTableRead readTable(const QString &file, const QString &shipped);
+// The translator's look-ups of a table file as it is, read only: from the
+// look-ups kept beside it when they are in step, else from its rows;
+// nothing when it is missing, unreadable or no table. Nothing is made,
+// seeded or written.
+std::optional<ZavLanguages::TIndex> readIndexAsItIs(const QString &file);
 // What the worker set going by ZavLanguages::ReadAhead read for file,
 // when it was asked to read that file; nothing otherwise.
 std::optional<TTableRead> takeReadAhead(const QString &file);

@@ -2,6 +2,7 @@
 // the table's rows and the translation of screens, controls and texts.
 #include "data/TRV_Languages.h"
 #include "data/LanguageShared.h"
+#include "platform/core/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NamedWidgets.h"
 
@@ -481,10 +482,14 @@ const ZavLanguages::TRowTexts *ZavLanguages::rowFor(const QString &formName, con
     return row && !row->text.isEmpty() ? row : nullptr;
 }
 
-QString ZavLanguages::composedIn(const QString &text, const QString &lang)
+namespace {
+
+// The text of a pattern row of ix that text matches, in lang; empty for
+// none. What it gives is kept in ix.
+QString composedFrom(ZavLanguages::TIndex &ix, const QString &text, const QString &lang)
 {
-    index();
-    TIndex &ix = m_index;
+    using TPattern = ZavLanguages::TPattern;
+    using TRowTexts = ZavLanguages::TRowTexts;
     if (ix.patterns.empty() || text.size() < 4)
         return {};
     const QString key = lang + QChar(0x1f) + text;
@@ -534,7 +539,7 @@ QString ZavLanguages::composedIn(const QString &text, const QString &lang)
                 const TRowTexts &row = ix.rows[size_t(*same)];
                 shown = row.in(lang).isEmpty() && lang == QLatin1String("nl") ? row.text : row.in(lang);
             } else {
-                shown = composedIn(line, lang);
+                shown = composedFrom(ix, line, lang);
             }
             if (!shown.isEmpty() && shown != line) {
                 line = shown;
@@ -548,21 +553,38 @@ QString ZavLanguages::composedIn(const QString &text, const QString &lang)
     return result;
 }
 
-QString ZavLanguages::TextIn(const QString &text, const QString &Lang)
+// A text outside a control in Lang as ix has it: its own row, else a
+// pattern row; empty for neither.
+QString textFrom(ZavLanguages::TIndex &ix, const QString &text, const QString &Lang)
 {
-    if (text.isEmpty() || !HasTable() || Lang == QLatin1String("nl") || !kLanguages.contains(Lang))
-        return text;
-    const TIndex &ix = index();
     for (const QString &t : {text, withLineFeeds(text)}) {
         if (const auto same = ix.byText.constFind(t); same != ix.byText.constEnd()) {
             const QString shown = ix.rows[size_t(*same)].in(Lang);
             if (!shown.isEmpty())
                 return shown;
         }
-        const QString composed = composedIn(t, Lang);
+        const QString composed = composedFrom(ix, t, Lang);
         if (!composed.isEmpty())
             return composed;
     }
+    return {};
+}
+
+} // namespace
+
+QString ZavLanguages::composedIn(const QString &text, const QString &lang)
+{
+    index();
+    return composedFrom(m_index, text, lang);
+}
+
+QString ZavLanguages::TextIn(const QString &text, const QString &Lang)
+{
+    if (text.isEmpty() || !HasTable() || Lang == QLatin1String("nl") || !kLanguages.contains(Lang))
+        return text;
+    index();
+    if (const QString shown = textFrom(m_index, text, Lang); !shown.isEmpty())
+        return shown;
     if (!isUntranslatable(text) && !m_missingLogged.contains(text)) {
         m_missingLogged.insert(text);
         trv::logInfo(QStringLiteral("ZavLanguages.TextIn: no \"%1\" text --> ").arg(Lang) + text);
@@ -690,3 +712,20 @@ void ZavLanguages::TranslateMyObject(QObject *MyObject, const QString &MyObjectN
     walkScreen(root, MyObjectName, [&](const TScreenText &t) { translateText(t, Lang); });
 }
 
+QString ZavLanguages::TextInTableAsItIs(const QString &text, const QString &Lang, const QString &fileName)
+{
+    if (text.isEmpty() || Lang == QLatin1String("nl") || !kLanguages.contains(Lang))
+        return text;
+    // The user's table first (its own texts), then the shipped one for
+    // what that lacks (a table the running program has not yet brought up
+    // to the shipped one).
+    const QString file = fileName.isEmpty() ? DefaultFileName() : fileName;
+    for (const QString &table : {file, trv::paths::resourceFile(QStringLiteral("Languages.xml"))}) {
+        std::optional<TIndex> ix = readIndexAsItIs(table);
+        if (!ix)
+            continue;
+        if (const QString shown = textFrom(*ix, text, Lang); !shown.isEmpty())
+            return shown;
+    }
+    return text;
+}

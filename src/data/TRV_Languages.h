@@ -142,6 +142,11 @@ public:
     // put in stays as it is). Without either, or for Dutch, the text as it
     // is (logged once). Line breaks "\r" and "\r\n" match a row's "\n".
     QString TextIn(const QString &text, const QString &Lang);
+    // The same, without an instance, from the table file as it is (the
+    // data folder's, fileName empty; the shipped table for what it lacks):
+    // for a start that must leave the running program's folders alone.
+    // Nothing is made, copied or written, and nothing is kept.
+    static QString TextInTableAsItIs(const QString &text, const QString &Lang, const QString &fileName = QString());
 
     // Names the screen a widget is the root of (a window, an editor), empty
     // for a plain control. The shell registers it at start; without it a

@@ -140,13 +140,15 @@ void EndTramvelo(std::unique_ptr<TMainform> &mainform, std::unique_ptr<ZavBusCon
 namespace {
 
 // A start that only tells the user something: in the language the running
-// one shows, read only.
+// one shows, everything read only (the settings, the translation table).
 void TellInTheLanguageOfTheSettings(const QString &text, trv::PromptKind kind)
 {
     const QString settings = ZavTheLocations::instance().DataFolderFile(QStringLiteral("Tramvelo.ini"));
     const QString lang = trv::IniFile(settings).readString(QStringLiteral("Screen"), QStringLiteral("Language"),
                                                           QStringLiteral("nl"));
-    trv::setPromptTranslator([lang](const QString &text) { return trv::shell::TranslatedTextIn(text, lang); });
+    // From the table as it is: the running one may be using it, and builds
+    // and keeps it itself.
+    trv::setPromptTranslator([lang](const QString &text) { return ZavLanguages::TextInTableAsItIs(text, lang); });
     trv::prompts().message(text, kind);
 }
 

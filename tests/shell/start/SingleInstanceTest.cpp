@@ -1,11 +1,15 @@
 #include "ManagedDisplay.h"
 #include "ProgramProcess.h"
+#include "platform/core/InstanceLock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Prompt.h"
 #include "shell/TramveloMain.h"
 #include "support/TestSupport.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -149,6 +153,73 @@ TEST(Program, AStartThatCannotOpenItsLockSaysWhy)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(QFileInfo(home.filePath("tramvelo.lock")).isDir());
+}
+
+namespace {
+
+// Every file and folder under root, with each file's size, time and
+// content, as one text to compare.
+QString folderState(const QString &root)
+{
+    QStringList lines;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        const QString name = QDir(root).relativeFilePath(fi.filePath());
+        if (fi.isDir()) {
+            lines << name + QStringLiteral("/");
+            continue;
+        }
+        lines << QStringLiteral("%1 %2 bytes, %3, %4")
+                     .arg(name)
+                     .arg(fi.size())
+                     .arg(fi.lastModified().toMSecsSinceEpoch())
+                     .arg(QString::fromLatin1(
+                         QCryptographicHash::hash(trv::test::readFile(fi.filePath()), QCryptographicHash::Sha1).toHex()));
+    }
+    lines.sort();
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// A second start in another language than Dutch (whose texts come from the
+// translation table) leaves the running instance's folders as they were,
+// byte for byte and time for time: with no table there yet, and with a
+// table whose look-ups were never kept beside it.
+TEST(SecondStart, LeavesTheFoldersAsTheyWere)
+{
+    ASSERT_TRUE(QFileInfo::exists(starttest::programPath())) << starttest::programPath().toStdString();
+    starttest::TManagedDisplay x;
+    const QString failed = x.start(QSize(1024, 768), 0);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    for (const bool withTable : {false, true}) {
+        SCOPED_TRACE(withTable ? "a table without its look-ups" : "no table yet");
+        QTemporaryDir home;
+        ASSERT_TRUE(trv::test::writeFile(home.filePath("Korvanel/Tramvelo.ini"), "[Screen]\r\nLanguage=en\r\n"));
+        if (withTable) {
+            ASSERT_TRUE(QFile::copy(trv::test::sourcePath(QStringLiteral("resources/Languages.xml")),
+                                    home.filePath("Korvanel/Languages.xml")));
+        }
+        // The running instance, as far as the lock shows.
+        trv::InstanceLock running(home.filePath("tramvelo.lock"));
+        ASSERT_TRUE(running.tryLock());
+        // Loopback look-ups as every start of the program has them.
+        ASSERT_TRUE(trv::test::writeFile(home.filePath("Korvanel/Endpoints.ini"), trv::test::loopbackEndpoints()));
+        const QString before = folderState(home.path());
+
+        QProcess second;
+        ASSERT_TRUE(starttest::startProgramOn(second, home.path(), x.display()));
+        QStringList shown;
+        ASSERT_TRUE(trv::test::waitFor([&] { return !(shown = x.shownWindowsOf(second.processId())).isEmpty(); }, 20000))
+            << "the second start showed nothing: " << second.readAllStandardError().toStdString();
+        // Ended as a logout ends it: the message closes as if answered.
+        ::kill(pid_t(second.processId()), SIGTERM);
+        ASSERT_TRUE(second.waitForFinished(10000));
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(folderState(home.path()).toStdString(), before.toStdString());
+    }
 }
 
 // An instance that did not end normally (killed, crashed) leaves its lock
