@@ -88,7 +88,7 @@ void TCJ8::build()
     // width within the editor's room at the start size.
     tcMain->setUsesScrollButtons(false);
     tcMain->setElideMode(Qt::ElideNone);
-    tcMain->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 6px; }"));
+    tcMain->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 3px; }"));
     v->addWidget(tcMain);
     auto *gbLines = named<QGroupBox>(this, QStringLiteral("gbLines"));
     auto *ll = new QVBoxLayout(gbLines);
@@ -110,10 +110,10 @@ void TCJ8::build()
     v->addWidget(gbLines);
     connect(tcMain, &QTabBar::currentChanged, this, [this] { tcMainChange(); });
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(buildTests(), 1);
-    bottom->addWidget(buildBlocks(), 1);
-    v->addLayout(bottom);
+    // The tests over the blocked tones: side by side they asked as much
+    // width as the tabs, and in French took it from the bus monitor.
+    v->addWidget(buildTests());
+    v->addWidget(buildBlocks());
     v->addStretch();
 }
 
@@ -151,6 +151,8 @@ QWidget *TCJ8::buildBlocks()
     btnAskBlock = button(gb, QStringLiteral("btnAskBlock"), QStringLiteral("?"), QStringLiteral("Vraag op welke beltonen geblokkeerd zijn"));
     btnAskBlock->setFixedWidth(32);
     g->addWidget(btnAskBlock, 0, kTones, 2, 1);
+    g->setColumnStretch(kTones + 1, 1);
+    g->setHorizontalSpacing(12);
     connect(btnAskBlock, &QPushButton::clicked, this, [this] {
         if (!dmBusConnection) {
             trv::logError(page.Where(QStringLiteral("btnAskBlockClick")), QStringLiteral("no bus link"));

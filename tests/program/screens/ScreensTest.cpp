@@ -1315,6 +1315,42 @@ TEST_F(Screens, LongNamesAndAPlaceSavedOffTheScreen)
     }
 }
 
+// The pages an installer opens most (home, thermostat, air conditioning,
+// door chime, relay, AND functions) leave the bus monitor beside them the
+// least width the settings give it (200 px: its address and lines read
+// there) and ask no more width than the window has, in every language (the
+// French door chime's eight tabs and its test and block rows side by side
+// once narrowed it to 186 px, its address cut to "127.0.0.1: 435…").
+TEST_F(Screens, PagesLeaveTheBusMonitorItsWidth)
+{
+    // A screen smaller than the start size scrolls its windows instead.
+    if (!strict)
+        GTEST_SKIP() << "the screen is smaller than the start size";
+    QStringList faults;
+    const struct {
+        const char *key;
+        const char *what;
+    } pages[] = {{nullptr, "home"}, {"QTH", "thermostat"}, {"HVQ", "air conditioning"}, {"CJ8", "door chime"},
+                 {"SWC", "relay"},  {"AndLogic", "AND functions"}};
+    for (const auto &p : pages) {
+        if (!p.key) {
+            main->Navigation->btnHomeClick();
+        } else {
+            const QString member = MemberFor({QString::fromLatin1(p.key)});
+            SelectMember(member.isEmpty() ? MemberFor({QStringLiteral("SWC")}) : member);
+            Open(QString::fromLatin1(p.key));
+        }
+        Settled();
+        ASSERT_TRUE(main->rectRight->isVisible()) << p.what;
+        if (main->rectRight->width() < 200)
+            faults << QStringLiteral("%1: the bus monitor is %2 px wide").arg(QLatin1String(p.what)).arg(main->rectRight->width());
+        const int need = trv::ui::ContentsMinimumSize(main.get()).width();
+        if (need > main->width())
+            faults << QStringLiteral("%1: the window needs %2 px, has %3").arg(QLatin1String(p.what)).arg(need).arg(main->width());
+    }
+    EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
+}
+
 // The window's least size is one, whatever its height when the home page
 // was drawn (the strip's tiles once held it at that height: 875 x 734 at
 // full height, 875 x 596 at 600), and fits a 1024 x 768 screen with a
