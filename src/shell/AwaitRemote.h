@@ -5,8 +5,11 @@
 #include "platform/remote/RemoteTask.h"
 
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Runs a remote call on the pool and waits for it with the window painting
@@ -25,7 +28,17 @@ inline std::optional<trv::remote::Outcome<R>> awaitRemoteWithin(QWidget *window,
     QEventLoop loop;
     const bool wasEnabled = window->isEnabled();
     window->setEnabled(false);
-    trv::remote::runRemote<R>(&loop, std::move(work), [&](const trv::remote::Outcome<R> &o) {
+    // 0 running, 1 finished, 2 given up on (counted as left behind until
+    // it finishes after all).
+    auto state = std::make_shared<std::atomic<int>>(0);
+    std::function<R()> counted = [work = std::move(work), state]() -> R {
+        const auto finished = qScopeGuard([&state] {
+            if (state->exchange(1) == 2)
+                trv::leftBehindEnded();
+        });
+        return work();
+    };
+    trv::remote::runRemote<R>(&loop, std::move(counted), [&](const trv::remote::Outcome<R> &o) {
         result = o;
         loop.quit();
     });
@@ -45,6 +58,8 @@ inline std::optional<trv::remote::Outcome<R>> awaitRemoteWithin(QWidget *window,
             trv::execUnlessEnding(loop, QEventLoop::ExcludeUserInputEvents);
     }
     window->setEnabled(wasEnabled);
+    if (!result && state->exchange(2) == 0)
+        trv::leftBehind();
     return result;
 }
 

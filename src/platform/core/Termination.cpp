@@ -247,6 +247,25 @@ qint64 msSinceCloseBegan()
     return g_closeBegan.isValid() ? g_closeBegan.elapsed() : 0;
 }
 
+namespace {
+std::atomic<int> g_leftBehind{0};
+} // namespace
+
+void leftBehind()
+{
+    ++g_leftBehind;
+}
+
+void leftBehindEnded()
+{
+    --g_leftBehind;
+}
+
+int tasksLeftBehind()
+{
+    return g_leftBehind.load();
+}
+
 int endWithin(int rc, int ms)
 {
     beginClosing();
@@ -254,10 +273,14 @@ int endWithin(int rc, int ms)
     waited.start();
     for (QThreadPool *pool : {QThreadPool::globalInstance(), &peerThreads()}) {
         if (!pool->waitForDone(int(qMax<qint64>(0, ms - waited.elapsed())))) {
-            logError(QStringLiteral("Termination.endWithin"),
-                     QStringLiteral("%1 background task(s) still running after %2 ms; the program ends without them")
-                         .arg(pool->activeThreadCount())
-                         .arg(ms));
+            const int running = pool->activeThreadCount();
+            const QString text = QStringLiteral("%1 background task(s) still running after %2 ms; the program ends without them")
+                                     .arg(running)
+                                     .arg(ms);
+            if (pool == &peerThreads() && running <= tasksLeftBehind())
+                logWarning(QStringLiteral("Termination.endWithin"), text + QStringLiteral(" (given up on at the close)"));
+            else
+                logError(QStringLiteral("Termination.endWithin"), text);
             // The application object's destructor would wait for them.
             ::_exit(rc);
         }

@@ -103,11 +103,23 @@ void closeBegins();
 // Milliseconds since closeBegins(), 0 before it.
 qint64 msSinceCloseBegan();
 
+// A task on the peers' threads that the program stopped waiting for on
+// purpose (a wait whose deadline passed, or that the program's end cut
+// short: the close's cloud backup, a check) is counted while it still
+// runs: the end tells such a task, which it leaves behind by choice, from
+// one that should have finished. leftBehind on the thread that gave up the
+// wait, leftBehindEnded on the task's own once it finishes after all.
+void leftBehind();
+void leftBehindEnded();
+int tasksLeftBehind();
+
 // The last step of the main block, after its own saving is done: waits at
 // most `ms` for the background tasks of the global thread pool and the
 // peers' threads (trv::peerThreads), then ends the process with rc. A task
-// still running then is logged and left behind (the process ends without
-// it: nothing of the project is in its hands). A watchdog also ends the
+// still running then is left behind (the process ends without it: nothing
+// of the project is in its hands); logged as an error unless all those
+// still running are ones the program gave up on (tasksLeftBehind), which
+// is a warning. A watchdog also ends the
 // process with rc should the destructors after this (libraries' exit
 // handlers) not be done by the end of those `ms` (or within kLeastExitMs,
 // when the tasks took them all).
