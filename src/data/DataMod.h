@@ -37,6 +37,7 @@ class DataProvider;
 class DataSet;
 enum class ReconcileAction;
 struct ReconcileError;
+struct UpdateRecord;
 } // namespace trv
 
 namespace trv::db {
@@ -506,6 +507,8 @@ private:
     TRefusedRow m_refusedRow = TRefusedRow::UndoesTheGroup;
     // The table datasets' applies when the transaction began.
     std::vector<std::pair<trv::DataSet *, quint64>> m_writesBefore;
+    // The changes then pending in them (refused rows waiting for a save).
+    std::vector<std::pair<trv::DataSet *, std::vector<trv::UpdateRecord>>> m_pendingBefore;
 };
 
 // The shared instance, created at program start.

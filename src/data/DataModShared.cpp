@@ -165,8 +165,13 @@ TStoreTogether::TStoreTogether(TDataModuleKVS &dm, TRefusedRow refused)
     if (!db || !db->isOpen() || db->inTransaction())
         return;
     for (trv::DataSet *ds : dm.TableDataSets())
-        if (const auto *tracked = dynamic_cast<const TWriteTrackingProvider *>(ds->provider().get()))
+        if (const auto *tracked = dynamic_cast<const TWriteTrackingProvider *>(ds->provider().get())) {
             m_writesBefore.emplace_back(ds, tracked->attempts());
+            // Rows refused before, waiting to go with the table's next save:
+            // that save may be the group's, and they outlive its undoing.
+            if (ds->active() && ds->changeCount() > 0)
+                m_pendingBefore.emplace_back(ds, ds->pendingChanges());
+        }
     try {
         db->startTransaction();
         m_db = db;
@@ -280,9 +285,10 @@ QStringList TStoreTogether::undo()
 {
     // The rows the tables of the group took as stored are not, and the
     // group's refused ones wait no longer: those tables read their rows
-    // again, so that they show (and later store) what the database holds.
-    // A table the group did not write keeps what it holds: a row kept
-    // pending to go with its next save, or a row in edit, is not the
+    // again, so that they show (and later store) what the database holds,
+    // and the rows that were pending before the group began are pending
+    // again. A table the group did not write keeps what it holds: a row
+    // kept pending to go with its next save, or a row in edit, is not the
     // group's to drop.
     bool members = false;
     QStringList undone;
@@ -299,6 +305,12 @@ QStringList TStoreTogether::undo()
             const QVariant current = !key.isEmpty() && !ds->isEmpty() ? ds->fieldByName(key).value() : QVariant();
             ds->cancelUpdates();
             ds->reload();
+            for (const auto &[waiting, changes] : m_pendingBefore)
+                if (waiting == ds) {
+                    if (const int lost = ds->restorePendingChanges(changes))
+                        trv::logError(QStringLiteral("TStoreTogether.Commit/reading ") + ds->name() + QStringLiteral(" again"),
+                                      QStringLiteral("%1 waiting change(s) of rows no longer there left out").arg(lost));
+                }
             if (current.isValid() && !current.isNull())
                 ds->locate(key, {current});
             members = members || ds == m_dm.cdsMembers;

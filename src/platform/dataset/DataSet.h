@@ -230,6 +230,13 @@ public:
     int changeCount() const;
     void mergeChangeLog();     // accept every change as applied
     void cancelUpdates();      // undo every pending change
+    // The pending changes in log order, as applyUpdates would send them.
+    std::vector<UpdateRecord> pendingChanges() const;
+    // Makes changes taken with pendingChanges pending again on the rows as
+    // they are now (read again since): an insert adds its row, a change or
+    // a delete goes to the row with its key. A change whose row is no
+    // longer there is left out; returns how many were.
+    int restorePendingChanges(const std::vector<UpdateRecord> &changes);
     // Sends the pending changes through the provider in log order; returns
     // the number of failed rows. maxErrors is kept for compatibility: a
     // failed row never blocks the others, it stays pending.

@@ -57,6 +57,55 @@ void DataSet::cancelUpdates()
         r->log = RowLog::None;
 }
 
+std::vector<UpdateRecord> DataSet::pendingChanges() const
+{
+    std::vector<UpdateRecord> out;
+    if (!m_table)
+        return out;
+    out.reserve(m_table->log.size());
+    for (const ChangeEntry &e : m_table->log) {
+        UpdateRecord rec;
+        rec.kind = e.kind;
+        if (e.row)
+            rec.values = m_table->layout.values(e.row);
+        rec.oldValues = e.old;
+        out.push_back(std::move(rec));
+    }
+    return out;
+}
+
+int DataSet::restorePendingChanges(const std::vector<UpdateRecord> &changes)
+{
+    checkActive();
+    checkBrowseMode();
+    const int keyIdx = indexOfField(m_table->defs, keyFieldName());
+    const auto rowWithKey = [&](const std::vector<QVariant> &values) -> DataSetRow * {
+        if (keyIdx < 0 || size_t(keyIdx) >= values.size() || values[size_t(keyIdx)].isNull())
+            return nullptr;
+        for (DataSetRow *r : m_table->rows)
+            if (m_table->layout.value(r, keyIdx) == values[size_t(keyIdx)])
+                return r;
+        return nullptr;
+    };
+    int left = 0;
+    for (const UpdateRecord &rec : changes) {
+        if (rec.kind == UpdateKind::Insert) {
+            m_table->addRow(std::vector<QVariant>(rec.values), m_table->nextOrder);
+            continue;
+        }
+        DataSetRow *r = rowWithKey(rec.oldValues);
+        if (!r) {
+            ++left;
+            continue;
+        }
+        if (rec.kind == UpdateKind::Modify)
+            m_table->updateRow(r, std::vector<QVariant>(rec.values));
+        else
+            m_table->deleteRow(r);
+    }
+    return left;
+}
+
 void DataSet::applyKeyToDetails(int keyField, const QVariant &oldKey, const QVariant &newKey)
 {
     if (!m_table)
@@ -106,16 +155,7 @@ int DataSet::applyUpdates(int maxErrors)
     const int keyIdx = indexOfField(defs, keyFieldName());
     // Snapshot: handlers that run during the apply may add new changes.
     std::vector<ChangeEntry> batch = m_table->log;
-    std::vector<UpdateRecord> records;
-    records.reserve(batch.size());
-    for (const ChangeEntry &e : batch) {
-        UpdateRecord rec;
-        rec.kind = e.kind;
-        if (e.row)
-            rec.values = m_table->layout.values(e.row);
-        rec.oldValues = e.old;
-        records.push_back(std::move(rec));
-    }
+    std::vector<UpdateRecord> records = pendingChanges(); // one per entry of batch
     std::vector<UpdateResult> results;
     try {
         results = provider->applyUpdates(defs, keyIdx, records);

@@ -395,3 +395,89 @@ TEST_F(DataModFirebird, ARefusedGroupUndoesOnlyTheTablesItWrote)
     floor.cancel();
     building.cancelUpdates();
 }
+
+// Rows waiting in a table (refused earlier, kept to go with the table's
+// next save) go with a group that writes that table; when the group is not
+// stored they wait again as they did, whether the group's transaction
+// refused them once more or took them before it was undone.
+TEST_F(DataModFirebird, RowsWaitingBeforeAFailedGroupWaitAgain)
+{
+    db().exec(QStringLiteral("INSERT INTO BUILDING (BUILDING) VALUES ('weigeren')"));
+    db().exec(QStringLiteral("INSERT INTO BUILDING (BUILDING) VALUES ('Garage')"));
+    db().exec(QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'row refused'"));
+    // A row named 'weigeren' is refused always (stored, changed to or
+    // deleted), one named 'eenmaal' the first time of a connection only.
+    db().exec(QStringLiteral("CREATE TRIGGER TEST_REFUSE_BUILDING FOR BUILDING BEFORE INSERT OR UPDATE OR DELETE AS "
+                             "BEGIN IF (COALESCE(NEW.BUILDING, OLD.BUILDING) = 'weigeren' OR "
+                             "(NEW.BUILDING = 'eenmaal' AND RDB$GET_CONTEXT('USER_SESSION', 'TEST_ONCE') IS NULL)) "
+                             "THEN BEGIN RDB$SET_CONTEXT('USER_SESSION', 'TEST_ONCE', 1); EXCEPTION TEST_REFUSED; END END"));
+
+    trv::test::PromptScope prompts;
+    trv::test::LogCapture log;
+    DataSet &building = *dm->cdsBuilding;
+    const auto rows = [&] {
+        QStringList out;
+        auto c = building.clone(true);
+        for (c->first(); !c->eof(); c->next())
+            out << c->fieldByName(QStringLiteral("BUILDING")).asString();
+        out.sort();
+        return out;
+    };
+    const auto stored = [&] {
+        QStringList out;
+        for (const QSqlRecord &r : db().select(QStringLiteral("SELECT BUILDING FROM BUILDING")))
+            out << r.value(0).toString();
+        out.sort();
+        return out;
+    };
+    const auto named = [&](const char *name) {
+        return building.locate(QStringLiteral("BUILDING"), {QString::fromLatin1(name)});
+    };
+    const auto append = [&](const char *name) {
+        building.append();
+        building.fieldByName(QStringLiteral("BUILDING")).setValue(QString::fromLatin1(name));
+        building.post();
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> wait; // leaves one change waiting
+    };
+    const Case cases[] = {
+        {"a new row, refused again", [&] { append("weigeren"); }},
+        {"a new row, taken by the group's transaction", [&] { append("eenmaal"); }},
+        {"a changed row, refused again",
+         [&] {
+             ASSERT_TRUE(named("Garage"));
+             building.edit();
+             building.fieldByName(QStringLiteral("BUILDING")).setValue(QStringLiteral("weigeren"));
+             building.post();
+         }},
+        {"a deleted row, refused again",
+         [&] {
+             ASSERT_TRUE(named("weigeren"));
+             building.remove();
+         }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        dm->fdcLocal()->open(); // a new connection: takes the trigger, refuses 'eenmaal' once
+        TOpenDataSets::OpenADataSet(&building);
+        const QStringList before = stored();
+        ASSERT_NO_FATAL_FAILURE(k.wait());
+        ASSERT_EQ(building.changeCount(), 1);
+        const QStringList waiting = rows();
+        bool taken = true;
+        {
+            TStoreTogether group(*dm);
+            append("Atelier");
+            group.Fail(); // a later step of the group gave up
+            taken = group.Commit();
+        }
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(stored().join(", ").toStdString(), before.join(", ").toStdString());
+        // What waited waits again; the group's row is gone.
+        EXPECT_EQ(building.changeCount(), 1);
+        EXPECT_EQ(rows().join(", ").toStdString(), waiting.join(", ").toStdString());
+        building.cancelUpdates();
+    }
+}
