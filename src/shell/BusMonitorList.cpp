@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTimer>
-#include <algorithm>
 
 namespace {
 // How often a busy monitor shows its new lines: a few times a second reads
@@ -17,14 +16,16 @@ constexpr int kShowEveryMs = 100;
 TBusMonitorList::TBusMonitorList(int keep, QWidget *parent) : QTableView(parent), m_model(new TBusMonitorModel(keep, this))
 {
     horizontalHeader()->hide();
+    // The one column as wide as the list, with or without its scroll bar.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(lineHeight());
     setShowGrid(false);
     setWordWrap(false);
-    setTextElideMode(Qt::ElideNone);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTextElideMode(Qt::ElideMiddle);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -47,10 +48,6 @@ void TBusMonitorList::changeEvent(QEvent *e)
     QTableView::changeEvent(e);
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         verticalHeader()->setDefaultSectionSize(lineHeight());
-        m_widest = m_longest = 0;
-        for (int i = 0; i < count(); ++i)
-            widen(line(i));
-        fitColumn();
     }
 }
 
@@ -58,12 +55,7 @@ void TBusMonitorList::addLines(const QStringList &lines)
 {
     if (lines.isEmpty())
         return;
-    const int widest = m_widest;
-    for (const QString &l : lines)
-        widen(l);
     m_model->addLines(lines);
-    if (m_widest != widest)
-        fitColumn();
     // With the model's own showing of these lines (selectLast shows them
     // too, whichever comes first).
     if (!m_selectQueued) {
@@ -75,8 +67,6 @@ void TBusMonitorList::addLines(const QStringList &lines)
 void TBusMonitorList::clear()
 {
     m_model->clear();
-    m_widest = m_longest = 0;
-    fitColumn();
 }
 
 void TBusMonitorList::selectLast()
@@ -98,36 +88,6 @@ int TBusMonitorList::lineHeight() const
     opt.features |= QStyleOptionViewItem::HasDisplay;
     opt.text = QStringLiteral("Xg");
     return style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), this).height();
-}
-
-int TBusMonitorList::textWidth(const QString &line) const
-{
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(line) + 2 * margin;
-}
-
-void TBusMonitorList::widen(const QString &line)
-{
-    // Measuring a line shapes its text, which costs more than everything
-    // else about showing it: only a line with more characters than any
-    // before is measured. The column keeps a few characters to spare for
-    // lines as long whose letters are wider.
-    if (line.size() <= m_longest)
-        return;
-    m_longest = int(line.size());
-    m_widest = std::max(m_widest, textWidth(line));
-}
-
-void TBusMonitorList::fitColumn()
-{
-    const int spare = m_widest > 0 ? 4 * fontMetrics().averageCharWidth() : 0;
-    setColumnWidth(0, std::max(m_widest + spare, viewport()->width()));
-}
-
-void TBusMonitorList::resizeEvent(QResizeEvent *e)
-{
-    QTableView::resizeEvent(e);
-    fitColumn();
 }
 
 QStringList TBusMonitorList::lines() const

@@ -7,9 +7,10 @@
 // A table view without headers and grid, rather than a list view: a list
 // view lays every row out again whenever rows come or go (tens of ms at
 // 20,000 lines, ten times a second), where rows of a fixed height in a
-// table need no layout at all. The column is as wide as the longest line
-// added so far (or the list), so a long line can be scrolled to; its whole
-// text also shows on hover. GUI thread.
+// table need no layout at all. The column is as wide as the list: a line
+// longer than that is cut in its middle, its start (what happened) and its
+// end (the time) in sight, never scrolled to sideways; its whole text shows
+// on hover. GUI thread.
 #include "bus/BusMonitorModel.h"
 
 #include <QTableView>
@@ -38,15 +39,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *e) override;
     void changeEvent(QEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
 
 private:
-    int textWidth(const QString &line) const;
-    void widen(const QString &line);
-    void fitColumn();
-
     TBusMonitorModel *m_model;
-    int m_widest = 0;  // in pixels, of the lines measured since the last clear
-    int m_longest = 0; // in characters, the longest line measured
     bool m_selectQueued = false;
 };

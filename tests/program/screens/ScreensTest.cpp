@@ -1318,7 +1318,8 @@ TEST_F(Screens, LongNamesAndAPlaceSavedOffTheScreen)
 // The pages an installer opens most (home, thermostat, air conditioning,
 // door chime, relay, AND functions) leave the bus monitor beside them the
 // least width the settings give it (200 px: its address and lines read
-// there) and ask no more width than the window has, in every language (the
+// there, none scrolling sideways) and ask no more width than the window
+// has, in every language (the
 // French door chime's eight tabs and its test and block rows side by side
 // once narrowed it to 186 px, its address cut to "127.0.0.1: 435…").
 TEST_F(Screens, PagesLeaveTheBusMonitorItsWidth)
@@ -1344,6 +1345,10 @@ TEST_F(Screens, PagesLeaveTheBusMonitorItsWidth)
         ASSERT_TRUE(main->rectRight->isVisible()) << p.what;
         if (main->rectRight->width() < 200)
             faults << QStringLiteral("%1: the bus monitor is %2 px wide").arg(QLatin1String(p.what)).arg(main->rectRight->width());
+        // Its lines (the link's "Connecté à 127.0.0.1/…" among them) read
+        // without a sideways scroll bar.
+        if (QScrollBar *sideways = main->lbBusMonitor->horizontalScrollBar(); sideways->isVisible())
+            faults << QStringLiteral("%1: the bus monitor scrolls sideways by %2 px").arg(QLatin1String(p.what)).arg(sideways->maximum());
         const int need = trv::ui::ContentsMinimumSize(main.get()).width();
         if (need > main->width())
             faults << QStringLiteral("%1: the window needs %2 px, has %3").arg(QLatin1String(p.what)).arg(need).arg(main->width());

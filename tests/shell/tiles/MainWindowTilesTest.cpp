@@ -153,11 +153,13 @@ TEST_F(MainWindowTiles, AtTheDefaultSizeEveryTextFitsAndOnePageShowsAtATime)
     QHelpEvent tip(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(list->viewport(), &tip);
     EXPECT_EQ(QToolTip::text(), line);
-    // ...and can be scrolled to its end.
+    // ...and in the list is cut in its middle, what happened and its time
+    // in sight, with nothing to scroll to sideways.
     QCoreApplication::processEvents();
-    EXPECT_GE(list->visualRect(last).width(), list->fontMetrics().horizontalAdvance(line));
-    EXPECT_GE(list->horizontalScrollBar()->maximum(), list->visualRect(last).width() - list->viewport()->width());
-    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(list->visualRect(last).right(), list->viewport()->rect().right() + 1);
+    EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
 
     // Words turn after turn, past the lines kept: the newest line stays in
     // sight, selected, whatever the list held already.
