@@ -285,6 +285,9 @@ int endWithin(int rc, int ms)
             ::_exit(rc);
         }
     }
+    // The log host's senders end before the exit handlers, in what is left.
+    if (!endLogSending(int(qMax<qint64>(0, ms - waited.elapsed()))))
+        logWarning(QStringLiteral("Termination.endWithin"), QStringLiteral("the log host's sender did not end in time"));
     // Detached and touching nothing that a destructor frees: it ends the
     // process only if the rest of the way out stalls.
     const qint64 left = qMax<qint64>(kLeastExitMs, ms - waited.elapsed());

@@ -3,10 +3,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QTcpSocket>
+#include <chrono>
 #include <condition_variable>
 #include <cxxabi.h>
 #include <cstdlib>
@@ -29,6 +31,7 @@ struct Logger::TcpSender {
 
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable ended;
     QString host;
     quint16 port = 0;
     std::deque<QString> lines;
@@ -38,6 +41,9 @@ struct Logger::TcpSender {
     // Called with mutex held.
     void enqueue(const std::shared_ptr<TcpSender> &self, const QString &line)
     {
+        // The program ends: nothing more goes out.
+        if (stop)
+            return;
         if (lines.size() >= kMaxWaiting)
             lines.pop_front();
         lines.push_back(line);
@@ -65,7 +71,8 @@ struct Logger::TcpSender {
             QTcpSocket s;
             s.connectToHost(toHost, toPort);
             const bool connected = s.waitForConnected(kConnectMs);
-            if (connected) {
+            // Told to stop while it connected: the line is not sent.
+            if (connected && !stopAsked()) {
                 s.write(line.toUtf8() + "\n");
                 s.waitForBytesWritten(kWriteMs);
                 s.disconnectFromHost();
@@ -78,6 +85,13 @@ struct Logger::TcpSender {
             }
         }
         running = false;
+        ended.notify_all();
+    }
+
+    bool stopAsked()
+    {
+        const std::lock_guard lock(mutex);
+        return stop;
     }
 };
 
@@ -89,6 +103,23 @@ Logger::~Logger()
     const std::lock_guard lock(m_tcp->mutex);
     m_tcp->stop = true;
     m_tcp->wake.notify_one();
+}
+
+bool Logger::stopSending(int ms)
+{
+    std::unique_lock lock(m_tcp->mutex);
+    m_tcp->stop = true;
+    m_tcp->lines.clear();
+    m_tcp->wake.notify_one();
+    return m_tcp->ended.wait_for(lock, std::chrono::milliseconds(qMax(0, ms)), [this] { return !m_tcp->running; });
+}
+
+bool endLogSending(int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const bool general = generalLog().stopSending(ms);
+    return errorLog().stopSending(int(qMax<qint64>(0, ms - waited.elapsed()))) && general;
 }
 
 void Logger::setEnabled(bool on)

@@ -35,6 +35,11 @@ public:
     // A host that does not take a connection is dropped for the rest of
     // the run.
     void setTcpDestination(const QString &host, quint16 port);
+    // The program's end: the lines still waiting for the log host are
+    // dropped, none is taken any more, and the sender thread ends (after
+    // the line it may be sending); waited for at most ms. True when it has
+    // ended (or never ran).
+    bool stopSending(int ms);
 
     void send(LogLevel level, const QString &text);
     void info(const QString &text) { send(LogLevel::Info, text); }
@@ -69,6 +74,10 @@ private:
 
 Logger &generalLog();
 Logger &errorLog();
+// stopSending for both loggers, within ms together: before the exit
+// handlers run, so that no sender is in a send while they free what it
+// uses.
+bool endLogSending(int ms);
 // The error logger under the name the program's reports use.
 inline Logger &ErrorLogger = errorLog();
 

@@ -98,3 +98,30 @@ TEST(Log, LinesForTheLogHostNeverHoldTheThreadThatLogs)
     for (const char *line : {"INFO  one\n", "INFO  two\n", "INFO  three\n"})
         EXPECT_TRUE(received.contains(line)) << line;
 }
+
+// The program's end stops the sender thread, also one in the middle of a
+// connect to a host that takes none (it waits 300 ms before it gives up),
+// and waits for it within its bound: no sender is left in a send while the
+// exit handlers run. Lines logged afterwards do not start it again.
+TEST(Log, TheEndStopsTheSenderWithinItsBound)
+{
+    trv::fake::SilentTcpHost stalled;
+    ASSERT_TRUE(stalled.ok());
+    const struct {
+        const char *what;
+        int lines;
+    } cases[] = {{"idle", 0}, {"in a connect, more lines waiting", 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        trv::Logger l("T");
+        l.setTcpDestination("127.0.0.1", stalled.port());
+        for (int i = 0; i < c.lines; ++i)
+            l.error(QString::number(i));
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(l.stopSending(1000));
+        EXPECT_LT(t.elapsed(), 700);
+        l.error("after the end");
+        EXPECT_TRUE(l.stopSending(0));
+    }
+}
