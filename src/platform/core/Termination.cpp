@@ -92,6 +92,13 @@ void installHandlers()
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // A write to a peer that has gone (the display's socket once its server
+    // ended, while the close still hides windows) fails with EPIPE and is
+    // handled as such, instead of ending the process where it stands.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
     // Held back by the start program until here: one that came meanwhile
     // arrives now.
     sigset_t ends;
