@@ -2,7 +2,9 @@
 
 #include "actions/LogicBlocks.h"
 #include "actions/VirtBlocks.h"
+#include "bus/BusSequence.h"
 #include "bus/FlankCodes.h"
+#include "bus/ModuleMemoryWriter.h"
 #include "bus/TRV_BusConnection.h"
 #include "data/DataMod.h"
 #include "data/TRV_CStuff.h"
@@ -20,6 +22,7 @@
 #include "shell/MainNavigation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -601,14 +604,60 @@ void TEditorLines::LineOnOff(int line, int section)
     });
 }
 
+namespace {
+
+// The sections one click programs (an editor may program several): what
+// did not reach the module is told once, after the click.
+struct TClickWrite {
+    bool pending = false;
+    bool linkUp = false;
+    bool wrote = false;
+    // Gone with the link it watches.
+    QPointer<TBusHeardWatch> watch;
+};
+
+TClickWrite &clickWrite()
+{
+    static TClickWrite c;
+    return c;
+}
+
+void tellClickWrite()
+{
+    const TClickWrite c = std::exchange(clickWrite(), TClickWrite{});
+    if (!c.wrote) {
+        TBusHeardWatch::Drop(c.watch);
+        return;
+    }
+    // Without a link the lines wait and the member is listed; a link that
+    // breaks before the bus gave the words back lost them.
+    if (!c.linkUp) {
+        trv::prompts().message(TModuleMemoryWriter::TBatch::NoLinkText(), trv::PromptKind::Warning);
+        return;
+    }
+    TBusHeardWatch::Follow(c.watch, [](int heard, int steps) {
+        trv::prompts().message(TModuleMemoryWriter::TBatch::LinkLostText(heard, steps), trv::PromptKind::Warning);
+    });
+}
+
+} // namespace
+
 bool TEditorLines::ProgramLines(int section)
 {
+    TClickWrite &click = clickWrite();
+    if (!click.pending) {
+        click.pending = true;
+        click.linkUp = dmBusConnection && dmBusConnection->linkOpen();
+        click.watch = TBusHeardWatch::Start();
+        QMetaObject::invokeMethod(qApp, [] { tellClickWrite(); }, Qt::QueuedConnection);
+    }
     return m_page.Guard(QStringLiteral("imgProgSectionClick"), [&] {
         DataModuleKVS->SelDataSet = Lines();
         if (!FilterSection(section) || !dmBusConnection)
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the section's lines cannot be programmed"));
         trv::DataSet *ds = Lines();
         const int n = std::min(int(m_sections[size_t(section)].lines.size()), ds->recordCount());
+        click.wrote = click.wrote || n > 0;
         for (int i = 0; i < n; ++i) {
             if (!Writing.programLine) {
                 dmBusConnection->ProgramALine(i < n - 1);

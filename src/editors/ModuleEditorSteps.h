@@ -345,7 +345,10 @@ public:
     // The on/off box of a line (unless Loading): ON_OFF written, the one
     // line programmed.
     void LineOnOff(int line, int section = 0);
-    // Programs the section's lines in order (ProgramALine).
+    // Programs the section's lines in order (ProgramALine). After the
+    // click (once, however many sections it programmed) the installer is
+    // told when there was no link, or when the link broke before the bus
+    // gave the words back; the member is then on the to-synchronise list.
     bool ProgramLines(int section = 0);
 
     // Activation step 3: reads and clears DoRefill; a cancelled pick has its

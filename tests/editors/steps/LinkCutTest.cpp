@@ -54,6 +54,20 @@ std::function<void(QWidget *)> programRGBWTab(QWidget *TframeRGBW::*tab)
     };
 }
 
+// ⇩ in the header of a module editor that programs its line sections.
+void programLines(QWidget *e)
+{
+    if (auto *b = e->findChild<QPushButton *>(QStringLiteral("imgProgSection")))
+        b->click();
+    else
+        ADD_FAILURE() << "no ⇩ on " << e->metaObject()->className();
+}
+
+bool none(QWidget *)
+{
+    return false;
+}
+
 const std::vector<TLinkCutCase> &linkCutCases()
 {
     static const std::vector<TLinkCutCase> cases = {
@@ -91,6 +105,9 @@ const std::vector<TLinkCutCase> &linkCutCases()
              f->imgProgSection->click();
          },
          [](QWidget *) { return false; }, 0, kLost, kNoLink},
+        {"thermostat: its lines", "QTH", "TframeQTH", "T1", programLines, none, 0, kLost, kNoLink},
+        {"heating and cooling sensor: both its sections", "HCQ", "TframeHCQ", "H1", programLines, none, 0, kLost, kNoLink},
+        {"wind sensor: its lines", "ANQ", "TframeANQ", "W1", programLines, none, 0, kLost, kNoLink},
         {"air-conditioning interface: the whole module",
          "HVQ", "TframeHVQ", "V1",
          [](QWidget *e) { static_cast<TframeHVQ *>(e)->header.imgProgSection->click(); },
