@@ -6,8 +6,10 @@
 // Header-only; it needs Qt's widgets.
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 namespace trv::test {
@@ -22,10 +24,20 @@ inline QString ScreenshotFolder()
     return dir;
 }
 
+// Waits until every shown window is on the screen and what is on its way
+// has arrived and been drawn (a posted update is drawn in its turn).
+inline void ShownAndDrawn()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            (void)QTest::qWaitForWindowExposed(top, 2000);
+    quiet();
+}
+
 // Lets what is on its way arrive and be drawn, then saves w as <dir>/<name>.png.
 inline void SaveScreenshot(QWidget *w, const QString &dir, const char *name)
 {
-    settle(300);
+    ShownAndDrawn();
     w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 

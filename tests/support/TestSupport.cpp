@@ -1,7 +1,10 @@
 #include "support/TestSupport.h"
+#include "platform/core/Clock.h"
 #include "platform/core/LocalTimeZone.h"
 #include "platform/core/Threads.h"
 
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -157,6 +161,133 @@ bool backgroundTasksEnded(int timeoutMs)
                 && trv::peerThreads().activeThreadCount() == 0;
         },
         timeoutMs);
+}
+
+namespace {
+
+// Watches what the window thread delivers in one turn of its loop, a
+// timer's events left out: a timer due soon is looked at by itself, and one
+// that beats all the time (a stall watch, a loop-turn counter, a cursor's
+// blink) is no work on its way.
+class DeliveredEvents : public QObject {
+public:
+    DeliveredEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DeliveredEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
+    void startTurn()
+    {
+        count = 0;
+        onlyLayout = true;
+        signature = 0;
+    }
+    int count = 0;
+    // Whether the turn only laid out and drew, and which widgets it did
+    // that for, in what way.
+    bool onlyLayout = true;
+    size_t signature = 0;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Timer)
+            return false;
+        ++count;
+        // What a relayout of a window brings: its main window's layout moves
+        // the central widget by a geometry animation of no length, made,
+        // run and deleted anew each time (those by their class: each is
+        // another object).
+        bool byClass = false;
+        switch (e->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::Paint:
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+        case QEvent::ChildAdded:
+        case QEvent::ChildPolished:
+        case QEvent::ChildRemoved:
+            break;
+        case QEvent::DeferredDelete:
+            byClass = true;
+            onlyLayout = onlyLayout && o->inherits("QAbstractAnimation");
+            break;
+        case QEvent::MetaCall:
+            byClass = true;
+            onlyLayout = onlyLayout && qstrcmp(o->metaObject()->className(), "QAnimationTimer") == 0;
+            break;
+        default:
+            onlyLayout = false;
+        }
+        const size_t who = byClass ? qHash(QByteArray(o->metaObject()->className())) : qHash(quintptr(o));
+        signature += who ^ (size_t(e->type()) * 0x9e3779b97f4a7c15ULL);
+        return false;
+    }
+};
+
+// A one-off timer below root that falls due within horizonMs: a QTimer of
+// its own or the one a trv::Timer runs on (whose own flag says whether it
+// repeats).
+bool oneOffTimerDue(const QObject *root, int horizonMs)
+{
+    for (const QTimer *t : root->findChildren<QTimer *>()) {
+        if (!t->isActive())
+            continue;
+        const auto *owner = qobject_cast<const trv::Timer *>(t->parent());
+        if (!(owner ? owner->isSingleShot() : t->isSingleShot()))
+            continue;
+        if (t->remainingTime() <= horizonMs)
+            return true;
+    }
+    return false;
+}
+
+// A QTimer::singleShot call due within horizonMs: Qt keeps its timer
+// object as a child of the thread's event dispatcher, not of the receiver.
+bool singleShotCallDue(int horizonMs)
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return false;
+    for (QObject *pending : dispatcher->children())
+        for (const QAbstractEventDispatcher::TimerInfo &t : dispatcher->registeredTimers(pending))
+            if (dispatcher->remainingTime(t.timerId) <= horizonMs)
+                return true;
+    return false;
+}
+
+} // namespace
+
+bool quiet(int timeoutMs, int horizonMs)
+{
+    // A layout that never settles (two sizes in turn, the same widgets laid
+    // out and drawn again and again) is a beat too, once it has come round
+    // this often: a layout that settles differs from turn to turn.
+    constexpr int kSameLayoutTurns = 10;
+    DeliveredEvents delivered;
+    QElapsedTimer t;
+    t.start();
+    int calmTurns = 0, sameLayoutTurns = 0;
+    size_t lastLayouts[2] = {0, 0}; // of the last two turns: a loop of two sizes alternates
+    while (t.elapsed() <= timeoutMs) {
+        const bool tasksRun = QThreadPool::globalInstance()->activeThreadCount() != 0
+            || trv::peerThreads().activeThreadCount() != 0;
+        delivered.startTurn();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        bool due = singleShotCallDue(horizonMs) || oneOffTimerDue(QCoreApplication::instance(), horizonMs);
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            due = due || oneOffTimerDue(w, horizonMs);
+        const bool layoutOnly = delivered.count != 0 && delivered.onlyLayout;
+        const bool again = layoutOnly && (delivered.signature == lastLayouts[0] || delivered.signature == lastLayouts[1]);
+        sameLayoutTurns = again ? sameLayoutTurns + 1 : 0;
+        lastLayouts[1] = lastLayouts[0];
+        lastLayouts[0] = layoutOnly ? delivered.signature : 0;
+        const bool idle = delivered.count == 0 || sameLayoutTurns >= kSameLayoutTurns;
+        calmTurns = tasksRun || due || !idle ? 0 : calmTurns + 1;
+        if (calmTurns >= 2)
+            return true;
+        QThread::msleep(1);
+    }
+    return false;
 }
 
 void settle(int ms)

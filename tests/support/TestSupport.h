@@ -111,6 +111,13 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
 // Runs the event loop until no background task runs, on the global pool
 // or on the peers' threads, or timeoutMs passes; true when none runs.
 bool backgroundTasksEnded(int timeoutMs = 5000);
+// Runs the event loop until the window thread has nothing left to do for
+// now: no background task runs, two turns of the loop in a row deliver no
+// event but a timer's, and no one-off timer (a window's, one of an object
+// of the application's, a delayed call's) falls due within the next
+// horizonMs. For a helper whose effect depends on the action it drives.
+// False when timeoutMs passed first (something keeps the loop busy).
+bool quiet(int timeoutMs = 3000, int horizonMs = 100);
 // Runs the event loop for ms (wall time), so that what is on its way
 // arrives: for checks that something does not happen.
 void settle(int ms = 100);

@@ -377,7 +377,6 @@ TEST_F(Escape, ClosesEverythingShownOverTheWindow)
         // A pop-up the screen opens on entering (the designer's extra
         // members) closes as the user moves towards what lies under it.
         MoveOntoCovers(main.get());
-        Settled();
         std::map<QWidget *, bool> seen;
         QString project;
         QList<QWidget *> windows;
@@ -409,9 +408,15 @@ TEST_F(Escape, ClosesEverythingShownOverTheWindow)
                 look();
             c.open(*main);
         }
+        QWidget *shown = nullptr;
+        const bool opened = waitFor(
+            [&] {
+                shown = Named(QString::fromLatin1(c.shown));
+                return shown && shown->isVisible();
+            },
+            2000);
         Settled();
-        QWidget *shown = Named(QString::fromLatin1(c.shown));
-        if (!shown || !shown->isVisible()) {
+        if (!opened || !shown->isVisible()) {
             fault(what, QString::fromLatin1(c.shown) + QStringLiteral(" does not open"));
             continue;
         }
@@ -452,12 +457,22 @@ TEST_F(Escape, ClosesEverythingShownOverTheWindow)
             fault(what, QStringLiteral("no button to open them"));
             continue;
         }
+        QWidget *panel = nullptr, *popup = nullptr;
         panelButton->click();
-        Settled();
+        waitFor(
+            [&] {
+                panel = Named(QString::fromLatin1(c.panel), editor);
+                return panel && panel->isVisible();
+            },
+            2000);
         popupButton->click();
+        waitFor(
+            [&] {
+                popup = Named(QString::fromLatin1(c.popup));
+                return popup && popup->isVisible();
+            },
+            2000);
         Settled();
-        QWidget *panel = Named(QString::fromLatin1(c.panel), editor);
-        QWidget *popup = Named(QString::fromLatin1(c.popup));
         if (!panel || !popup || !panel->isVisible() || !popup->isVisible()) {
             fault(what, QStringLiteral("the two do not open together"));
             continue;

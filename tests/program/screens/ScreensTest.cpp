@@ -99,7 +99,7 @@ void PictureOfTheScreen(const char *name)
     const QString dir = ScreenshotFolder();
     if (dir.isEmpty())
         return;
-    settle(300);
+    ShownAndDrawn();
     const QString lang = TKVSXEAppIniSettings::Language().isEmpty() ? QStringLiteral("nl") : TKVSXEAppIniSettings::Language();
     QGuiApplication::primaryScreen()->grabWindow(0).save(
         QStringLiteral("%1/%2-%3.png").arg(dir, QString::fromLatin1(name), lang));
@@ -498,9 +498,11 @@ TEST_F(Screens, PickerAtItsFirstAndSecondOpening)
             return texts;
         };
         const QStringList wide = captions();
+        const int wideWidth = picker->rectFamilies->width();
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(picker->lvMembers, &enter);
-        settle(10);
+        if (!waitFor([&] { return picker->rectFamilies->width() < wideWidth; }, 2000))
+            faults << what + QStringLiteral(": the family column stays %1 px wide with the pointer on the list").arg(wideWidth);
         QApplication::sendEvent(picker->rectFamilies, &enter);
         waitFor([&] { return captions() == wide; }, 2000);
         if (captions() != wide)
@@ -665,8 +667,7 @@ TEST_F(Screens, StatesReachedInUse)
             faults << QStringLiteral("member list after \"Wijzig Member\": the where-used results show no close");
         } else {
             close->click();
-            Settled();
-            EXPECT_FALSE(search->isVisible()) << "the close hides the where-used results";
+            EXPECT_TRUE(waitFor([&] { return !search->isVisible(); }, 2000)) << "the close hides the where-used results";
         }
     }
 
@@ -817,7 +818,7 @@ TEST_F(Screens, TextsPutInWhileWorking)
     faults << TextFaults(QStringLiteral("add-member after a creation"), form);
     PictureOfTheScreen("add-member");
     form->close();
-    settle(30);
+    quiet();
 
     // "Wijzig Member" moving a relay onto the place of another member.
     {
@@ -837,7 +838,7 @@ TEST_F(Screens, TextsPutInWhileWorking)
         change->spbNewAddressChange();
         faults << TextFaults(QStringLiteral("\"Wijzig Member\" on a taken place"), change);
         change->close();
-        settle(30);
+        quiet();
     }
 
     // A clock with its first switch set for every Monday.
@@ -971,7 +972,7 @@ TEST_F(Screens, TextsPutInWhileWorking)
         }
         faults << TextFaults(QStringLiteral("\"Wissen member\", the progress"), del);
         del->close();
-        settle(30);
+        quiet();
     }
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
@@ -1081,9 +1082,9 @@ TEST_F(Screens, TilesPutTogetherBeforeTheLanguageWasKnownFollowIt)
     const QString late = start == QLatin1String("fr") ? QStringLiteral("ge") : QStringLiteral("fr");
     main->Navigation->btnHomeClick();
     main->UpdateNavigation();
-    settle(50);
+    quiet();
     main->hide();
-    settle(30);
+    quiet();
     TKVSXEAppIniSettings::SetLanguage(late);
     main->show();
     QStringList faults = TextFaults(late + QStringLiteral(", home"), main.get());
@@ -1122,17 +1123,14 @@ TEST_F(Screens, DISABLED_Pictures)
     // screen opened while they stand there.
     main->Navigation->btnHomeClick();
     main->Navigation->LaunchTheSearch(MemberFor({QStringLiteral("SWC")}), false);
-    settle(200);
     SaveScreenshot(main.get(), dir, "where-used-home");
     Open(QStringLiteral("Sferen"));
-    settle(200);
     SaveScreenshot(main.get(), dir, "where-used-rooms");
     main->Navigation->rectSearch->hide();
     main->Navigation->ArrangeSearchPanel();
     // The settings form on its language page.
     if (TConfig *config = main->Navigation->OpenConfig()) {
         config->rectLanguageClick();
-        settle(300);
         SaveScreenshot(main.get(), dir, "settings-language");
     }
 
@@ -1171,11 +1169,11 @@ TEST_F(Screens, DISABLED_Pictures)
     name = "toevoegen-member";
     main->Navigation->OpenScreen(QStringLiteral("TAddMember"));
     waitFor([&] { return !catcher.seen.isEmpty(); }, 3000);
-    settle(100);
+    quiet();
     name = "logica-verplaatsen";
     main->Navigation->OpenScreen(QStringLiteral("TUpgrade"));
     waitFor([&] { return catcher.seen.size() > 1; }, 3000);
-    settle(100);
+    quiet();
 }
 
 // Not a test: the pictures of the states a window's own picture leaves out
@@ -1192,12 +1190,12 @@ TEST_F(Screens, DISABLED_PicturesOfOpenedStates)
     if (dir.isEmpty())
         GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
     const auto saveScreen = [&](const char *name) {
-        settle(400);
+        ShownAndDrawn();
         QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     };
     // The main window with its first menu open.
     main->Navigation->btnHomeClick();
-    settle(200);
+    quiet();
     auto *bar = main->menuBar();
     ASSERT_NE(main->mBestand, nullptr);
     bar->setActiveAction(main->mBestand->menuAction());
@@ -1205,7 +1203,7 @@ TEST_F(Screens, DISABLED_PicturesOfOpenedStates)
     saveScreen("main-menu-open");
     main->mBestand->close();
     bar->setActiveAction(nullptr);
-    settle(100);
+    waitFor([&] { return !main->mBestand->isVisible(); }, 2000);
 
     // A question of the program's as it asks it (the dialog service, not
     // the test's answers), taken and answered from outside its event loop.

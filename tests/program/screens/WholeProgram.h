@@ -510,7 +510,7 @@ protected:
             tiles.CreateTheMembers();
         }
         main->Navigation->RefreshAfterAddDelChange();
-        settle(50);
+        quiet();
     }
 
     // What is wrong with the screen shown in scope (the main window when
@@ -749,15 +749,8 @@ protected:
     QHash<const QMenu *, QString> m_menusSeen;
 
     // What is on its way arrives and every layout that was asked for has
-    // been done (on a loaded machine the event loop turns later).
-    static void Settled()
-    {
-        settle(30);
-        for (int i = 0; i < 10; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-        }
-    }
+    // been done (a layout that asks for another is done in a later turn).
+    static void Settled() { quiet(); }
 
     // The members whose type's editor key is one of keys.
     static QStringList MembersFor(const QStringList &keys)
