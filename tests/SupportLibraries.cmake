@@ -22,7 +22,11 @@ file(GLOB _support CONFIGURE_DEPENDS ${_trv_tests_dir}/support/*.cpp ${_trv_test
 list(FILTER _support EXCLUDE REGEX "/support/(TestMain|MakeTemplates)\\.cpp$")
 add_library(tramvelo_testsupport STATIC ${_support})
 target_include_directories(tramvelo_testsupport PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(tramvelo_testsupport PUBLIC tramvelo_platform Qt6::Test GTest::gtest)
+# Qt's print support is here for the member list's screenshots, which show
+# its printed list in Qt's print preview: every test and benchmark program
+# then compiles with the same Qt modules, as the shared precompiled header
+# (tramvelo_test_pch) needs.
+target_link_libraries(tramvelo_testsupport PUBLIC tramvelo_platform Qt6::Test Qt6::PrintSupport GTest::gtest GTest::gmock)
 target_compile_definitions(tramvelo_testsupport PRIVATE TRAMVELO_SOURCE_TREE="${PROJECT_SOURCE_DIR}")
 
 # The project template every test program copies its project databases
@@ -43,6 +47,7 @@ add_custom_target(tramvelo_test_templates ALL DEPENDS ${TRAMVELO_TEST_TEMPLATES}
 # main() of every test executable: a QApplication and a private base folder.
 add_library(tramvelo_testmain OBJECT ${_trv_tests_dir}/support/TestMain.cpp)
 target_link_libraries(tramvelo_testmain PUBLIC Qt6::Widgets GTest::gtest tramvelo_testsupport)
+tramvelo_test_pch(tramvelo_testmain)
 
 # Loopback fakes of outside peers, usable by every test folder. They fake
 # peers on the wire and link only the platform, so a test links no library

@@ -299,6 +299,11 @@ ChildRun runCaseInChild(const QString &testName, const QStringList &environment,
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The child runs its one case whatever share or filter ctest gave us:
+    // under a share that does not hold the case it would run none and end
+    // as if it had passed.
+    for (const char *gtest : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER"})
+        env.remove(QString::fromLatin1(gtest));
     for (const QString &setting : environment) {
         const qsizetype eq = setting.indexOf(QLatin1Char('='));
         env.insert(setting.left(eq), setting.mid(eq + 1));

@@ -126,10 +126,19 @@ TEST(StreamToFile, CopiesWholeStreamsAndKeepsTheOldFileOnAFailedRead)
     EXPECT_TRUE(log.contains("FileNames DataSnapStream2FileStream"));
 }
 
+// The user and passwords are the process's own: the tests after these ones
+// open their databases with them.
 class FBSettingsTest : public ::testing::Test {
 protected:
     BaseFolder base;
+    const QString user = FBUser, password = FBPassword, adminPassword = FBAdminPassword;
     void SetUp() override { ZavTheLocations::instance().SetBasicLocations(); }
+    void TearDown() override
+    {
+        FBUser = user;
+        FBPassword = password;
+        FBAdminPassword = adminPassword;
+    }
 };
 
 TEST_F(FBSettingsTest, DefaultsWithoutAFileAndNoFileWritten)

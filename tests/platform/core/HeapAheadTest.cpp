@@ -2,6 +2,7 @@
 // window's first picture buffer among them, are written without a page
 // fault each.
 #include "platform/core/Memory.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,19 @@ long pageFaults()
 
 } // namespace
 
+// The program puts its heap in place at its start; in a test program that
+// has run other cases the heap has a past of its own, so the case runs in
+// a fresh process.
 TEST(ResidentHeapAhead, BlocksTakenAfterItAreWrittenWithoutPageFaults)
 {
+    if (qEnvironmentVariableIsEmpty("TRV_HEAP_AHEAD_CHILD")) {
+        const trv::test::ChildRun child = trv::test::runCaseInChild(
+            QStringLiteral("ResidentHeapAhead.BlocksTakenAfterItAreWrittenWithoutPageFaults"),
+            {QStringLiteral("TRV_HEAP_AHEAD_CHILD=1")}, 30000);
+        ASSERT_TRUE(child.ended);
+        EXPECT_EQ(child.exitCode, 0);
+        return;
+    }
     constexpr qint64 kAhead = 3 << 20;
     const qint64 resident = trv::memory::residentHeapAhead(kAhead);
     if (resident == 0)
