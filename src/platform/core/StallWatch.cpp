@@ -82,8 +82,11 @@ void StallWatch::watch()
             if (m_hasCpuClock)
                 current.cpuMs = double(cpuUs(m_cpuClock) - stallCpuStart) / 1000.0;
         } else if (inStall && gap <= m_threshold) {
-            // The loop turned again: the stall lasted until that turn.
+            // The loop turned again: the stall lasted until that turn (the
+            // last look in it may have come well before its end on a busy
+            // machine).
             inStall = false;
+            current.lengthMs = std::max(current.lengthMs, last - current.startMs);
             current.cpuMs = double(m_lastTurnCpuUs - stallCpuStart) / 1000.0;
             m_stalls.push_back(current);
         } else if (inStall) {

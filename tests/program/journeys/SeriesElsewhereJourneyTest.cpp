@@ -382,6 +382,8 @@ TEST_P(SignOnElsewhere, TheVersionCheckAsksTheNewModuleAndLeavesTheEditorItsMemb
     const QString made =
         Db().scalar(QStringLiteral("SELECT MEMBERID FROM MEMBERS WHERE NAME = 'Klavier poort'")).toString();
     ASSERT_FALSE(made.isEmpty()) << "the sign-on made no member";
+    // The module is given the new member's address over the bus.
+    waitFor([&] { return ModuleOf(made) != nullptr; }, 5000);
     ASSERT_NE(ModuleOf(made), nullptr) << "the module did not take the new member's place";
     const QString version = Column(made, QStringLiteral("\"VERSION\"")).toString();
 
