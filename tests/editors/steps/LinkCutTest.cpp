@@ -300,6 +300,8 @@ TEST_P(LiveCut, TheLiveLineTellsNoAnswerOldValuesAndNoLink)
     // The link goes: what is shown is old.
     bus.closeClients();
     ASSERT_TRUE(waitFor([&] { return !LinkUp(); }, 3000));
+    // The editor hears of the loss after the socket does.
+    waitFor([&] { return said() == TLiveState::StaleText(); }, 3000);
     EXPECT_EQ(said(), TLiveState::StaleText());
     EXPECT_FALSE(value->isEnabled());
 
