@@ -90,7 +90,7 @@ function(tramvelo_tests top)
     tramvelo_add_test(${_exe} ${_exe} "${ARG_PLATFORM}" "${ARG_SHARDS}")
   else()
     # Only when cases are left beside the folders that run alone.
-    file(GLOB_RECURSE _rest CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${top}/*.cpp)
+    set(_rest ${_src})
     foreach(_entry ${ARG_ALONE})
       string(REGEX REPLACE "=.*" "" _folder "${_entry}")
       list(FILTER _rest EXCLUDE REGEX "/${top}/${_folder}/")
