@@ -382,19 +382,18 @@ OffThreadReading::Read FirebirdProvider::prepareRead(const FetchRequest &request
     // window waits (its window closed) stops the read and waits for it
     // before it detaches; rows taken after such a close are refused.
     const std::shared_ptr<db::OffThreadReads> reads = m_db.offThreadReads();
-    const quint64 closes = reads->closes();
-    reads->begin();
+    const quint64 closes = reads->begin();
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    auto end = [reads, ended] {
+    auto end = [reads, ended, closes] {
         if (!ended->exchange(true))
-            reads->end();
+            reads->end(closes);
     };
     // Ended also when the read is never run.
     auto unrun = std::shared_ptr<void>(nullptr, [end](void *) { end(); });
     Read r;
-    r.rows = [this, attachment, sql, fields, ownOrder, reads, end, unrun](FetchSink &sink) {
+    r.rows = [this, attachment, sql, fields, ownOrder, reads, closes, end, unrun](FetchSink &sink) {
         const auto ending = qScopeGuard(end);
-        return fetchDirect(attachment, sql, fields, ownOrder, sink, reads.get());
+        return fetchDirect(attachment, sql, fields, ownOrder, sink, reads.get(), closes);
     };
     r.done = [reads, closes, name = m_providerName] {
         if (reads->closes() != closes)
@@ -409,7 +408,7 @@ bool FirebirdProvider::fetchDirect(const QString &sql, const FieldDefList &field
 }
 
 bool FirebirdProvider::fetchDirect(unsigned attachment, const QString &sql, const FieldDefList &fields, bool ownOrder,
-                                   FetchSink &sink, const db::OffThreadReads *reads) const
+                                   FetchSink &sink, const db::OffThreadReads *reads, quint64 readSince) const
 {
     isc_db_handle db = attachment;
     if (!db)
@@ -433,7 +432,13 @@ bool FirebirdProvider::fetchDirect(unsigned attachment, const QString &sql, cons
                 isc_rollback_transaction(ignore, tr);
         }
     } done{st, &tr, &stmt};
+    auto stopIfClosing = [&] {
+        if (reads && reads->stopAsked(readSince))
+            throw Error(QStringLiteral("EDatabaseError"), QStringLiteral("%1: the database is being closed").arg(m_providerName));
+    };
     auto failed = [&] {
+        // The close's cancel ends the statement with an error of its own.
+        stopIfClosing();
         throw Error(kNative, QStringLiteral("%1: %2").arg(m_providerName, db::statusText(reinterpret_cast<const long *>(st))));
     };
     db::FetchBuffers q;
@@ -457,8 +462,7 @@ bool FirebirdProvider::fetchDirect(unsigned attachment, const QString &sql, cons
     QByteArray blob;
     // The next row into the buffers; false after the last.
     auto next = [&] {
-        if (reads && reads->stopAsked())
-            throw Error(QStringLiteral("EDatabaseError"), QStringLiteral("%1: the database is being closed").arg(m_providerName));
+        stopIfClosing();
         const ISC_STATUS fetched = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, q.sqlda());
         if (fetched && fetched != 100)
             failed();

@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 
+#include "platform/core/Termination.h"
 #include "platform/db/FirebirdApi.h"
 #include "platform/db/FirebirdClient.h"
 #include "platform/log/Log.h"
@@ -7,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
@@ -39,6 +41,16 @@ OpenDatabases &openDatabases()
 {
     static OpenDatabases open;
     return open;
+}
+
+// One attachment of `name` fewer.
+void closedOnce(const QString &name)
+{
+    OpenDatabases &o = openDatabases();
+    QMutexLocker lock(&o.mutex);
+    const auto it = o.byName.find(name);
+    if (it != o.byName.end() && --it->first <= 0)
+        o.byName.erase(it);
 }
 
 QString errorText(const QSqlError &e)
@@ -181,34 +193,82 @@ bool Database::tryOpen(const QString &where)
     }
 }
 
-void OffThreadReads::begin()
+quint64 OffThreadReads::begin()
 {
     QMutexLocker lock(&m_mutex);
     ++m_running;
+    return m_closes.load();
 }
 
-void OffThreadReads::end()
+void OffThreadReads::end(const quint64 since)
 {
     QMutexLocker lock(&m_mutex);
-    if (--m_running == 0)
-        m_ended.wakeAll();
+    if (m_closes.load() == since) {
+        if (--m_running == 0)
+            m_ended.wakeAll();
+        return;
+    }
+    // A close gave up on it and counted it as left behind.
+    trv::leftBehindEnded();
+    if (--m_leftBehind > 0)
+        return;
+    const std::vector<std::function<void()>> then = std::exchange(m_afterLeftBehind, {});
+    lock.unlock();
+    for (const auto &f : then)
+        f();
 }
 
-void OffThreadReads::stopAndWait()
+void OffThreadReads::afterLeftBehind(std::function<void()> then)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_leftBehind > 0) {
+        m_afterLeftBehind.push_back(std::move(then));
+        return;
+    }
+    lock.unlock();
+    then();
+}
+
+bool OffThreadReads::stopAndWait(const std::function<void()> &cancelRunning, const int withinMs)
 {
     QMutexLocker lock(&m_mutex);
     m_stop = true;
-    while (m_running > 0)
-        m_ended.wait(&m_mutex);
+    // A reader looks at the stop only between rows; the engine may take
+    // long before the first (a sort of many rows, a disk that is full),
+    // or a server may not answer: the statement is cancelled in the engine.
+    if (m_running > 0 && cancelRunning)
+        cancelRunning();
+    const QDeadlineTimer deadline(withinMs);
+    while (m_running > 0 && !deadline.hasExpired())
+        m_ended.wait(&m_mutex, deadline);
+    const int left = std::exchange(m_running, 0);
+    m_leftBehind += left;
+    for (int i = 0; i < left; ++i)
+        trv::leftBehind();
     m_stop = false;
     ++m_closes;
+    lock.unlock();
+    if (left > 0)
+        trv::logWarning(QStringLiteral("Database.close"),
+                        QStringLiteral("%1 read(s) of the database on another thread still running %2 ms after the "
+                                       "close asked them to stop; closed without them (they only read)")
+                            .arg(left)
+                            .arg(withinMs));
+    return left == 0;
 }
 
 void Database::close()
 {
-    // A reader on another thread stops between two rows first.
-    m_reads->stopAndWait();
+    // A reader on another thread stops between two rows, or by the
+    // engine's cancel inside a statement; the close waits a bounded time.
+    bool cancelled = false;
+    const bool readsEnded = m_reads->stopAndWait([this, &cancelled] { cancelled = cancelStatements(*this); });
+    const unsigned attachment = readsEnded ? 0 : nativeAttachment(*this);
     if (m_db.isValid() && m_db.isOpen()) {
+        // A cancel that came after the reader's last call would refuse the
+        // next call of the attachment: the rollback and the detach below.
+        if (cancelled)
+            forgetCancel(*this);
         clearClientErrno();
         if (m_inTransaction)
             m_db.rollback();
@@ -217,11 +277,17 @@ void Database::close()
     m_inTransaction = false;
     m_schemaTouched = false;
     if (!m_openedAs.isNull()) {
-        OpenDatabases &o = openDatabases();
-        QMutexLocker lock(&o.mutex);
-        const auto it = o.byName.find(m_openedAs);
-        if (it != o.byName.end() && --it->first <= 0)
-            o.byName.erase(it);
+        if (readsEnded)
+            closedOnce(m_openedAs);
+        else
+            // The engine detaches no attachment under a read's transaction:
+            // the one the reads left behind hold is let go, and the file
+            // counted closed (nothing may replace it before), once the last
+            // of them has ended.
+            m_reads->afterLeftBehind([attachment, name = m_openedAs] {
+                detachAttachment(attachment);
+                closedOnce(name);
+            });
         m_openedAs = QString();
     }
 }

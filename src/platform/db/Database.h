@@ -23,7 +23,9 @@
 #include <QMutex>
 #include <QWaitCondition>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace trv::db {
 
@@ -39,28 +41,49 @@ bool isServerName(const QString &database);
 
 // The reads of a connection's attachment that run on other threads (a
 // large table read while the window waits, OffThreadReading): the
-// connection's close asks them to stop and waits until they have, so that
-// it never detaches under a reader. A read begins on the connection's own
-// thread and ends on the reading one.
+// connection's close asks them to stop, has the engine cancel the statement
+// they run, and waits for them a bounded time, so that it neither detaches
+// under a reader that is about to end nor holds the window for one that
+// does not. A read begins on the connection's own thread and ends on the
+// reading one.
 class OffThreadReads {
 public:
-    // Counted from now until end().
-    void begin();
-    void end();
-    // Polled by the reader between rows: the connection is being closed.
-    bool stopAsked() const { return m_stop.load(std::memory_order_relaxed); }
+    // How long a close waits for the reads it stopped.
+    static constexpr int kEndWithinMs = 500;
+
+    // Counted from now until end(since), with what begin returned: the
+    // reads are told apart by the close they began after.
+    quint64 begin();
+    void end(quint64 since);
+    // Polled by the reader between rows: the connection is being closed, or
+    // was closed since the read began (the close left the read behind).
+    bool stopAsked(quint64 since) const
+    {
+        return m_stop.load(std::memory_order_relaxed) || m_closes.load() != since;
+    }
     // Counts the closes of the connection: a read whose rows are taken
     // after a close belongs to a project that is gone.
     quint64 closes() const { return m_closes.load(); }
 
-    // The connection's close: asks the reads under way to stop, waits for
-    // them, then counts the close.
-    void stopAndWait();
+    // The connection's close: asks the reads under way to stop, runs
+    // cancelRunning (which has the engine end the statement they are in)
+    // when there are any, and waits for them at most withinMs; then counts
+    // the close. A read still running by then is left behind: it reads
+    // only, holds nothing that is written, and is logged as a warning and
+    // counted (trv::tasksLeftBehind) until it ends. True when every read
+    // ended in time.
+    bool stopAndWait(const std::function<void()> &cancelRunning = {}, int withinMs = kEndWithinMs);
+    // Runs `then` once every read left behind by a close has ended (on the
+    // thread of the last of them), at once when none is: what the close
+    // could not do under them.
+    void afterLeftBehind(std::function<void()> then);
 
 private:
     QMutex m_mutex;
     QWaitCondition m_ended;
     int m_running = 0;
+    int m_leftBehind = 0;
+    std::vector<std::function<void()>> m_afterLeftBehind;
     std::atomic<bool> m_stop{false};
     std::atomic<quint64> m_closes{0};
 };

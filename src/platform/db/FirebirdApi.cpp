@@ -121,6 +121,40 @@ unsigned nativeAttachment(const Database &db)
     return *static_cast<const isc_db_handle *>(h.constData());
 }
 
+bool cancelStatements(const Database &db)
+{
+    isc_db_handle handle = nativeAttachment(db);
+    if (!handle)
+        return false;
+    ISC_STATUS_ARRAY status = {};
+    if (fb_cancel_operation(status, &handle, fb_cancel_raise)) {
+        trv::logWarning(QStringLiteral("Database.cancelStatements"), statusText(reinterpret_cast<const long *>(status)));
+        return false;
+    }
+    return true;
+}
+
+void forgetCancel(const Database &db)
+{
+    isc_db_handle handle = nativeAttachment(db);
+    if (!handle)
+        return;
+    // Switching cancels off drops the one pending; on again for the next.
+    ISC_STATUS_ARRAY status = {};
+    fb_cancel_operation(status, &handle, fb_cancel_disable);
+    fb_cancel_operation(status, &handle, fb_cancel_enable);
+}
+
+void detachAttachment(const unsigned handle)
+{
+    isc_db_handle h = handle;
+    if (!h)
+        return;
+    // Refused when the driver has detached it already: nothing left to do.
+    ISC_STATUS_ARRAY status = {};
+    isc_detach_database(status, &h);
+}
+
 int cachePages(const Database &db)
 {
     isc_db_handle handle = nativeAttachment(db);

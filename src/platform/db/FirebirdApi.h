@@ -64,6 +64,19 @@ QString statusText(const long *status);
 // (an isc_db_handle), 0 when it has none.
 unsigned nativeAttachment(const Database &db);
 
+// Has the engine end the statement running on db's attachment now (on
+// another thread: it fails with "operation was cancelled" at its next
+// turn). True when asked; a request that finds nothing running stays
+// pending until forgetCancel.
+bool cancelStatements(const Database &db);
+// Drops a cancel that found no statement to end, which would otherwise
+// refuse the attachment's next call.
+void forgetCancel(const Database &db);
+
+// Detaches the attachment with this handle (nativeAttachment), when it is
+// still there: for one the Qt driver could not detach and let go of.
+void detachAttachment(unsigned handle);
+
 // How many pages the engine caches for the file behind an open Database
 // (its header's page buffers, or the engine's default without them); -1
 // when it cannot be asked.

@@ -25,7 +25,7 @@
             X(isc_dsql_execute) X(isc_dsql_fetch) X(isc_dsql_free_statement) X(isc_dsql_execute_immediate)    \
                 X(isc_service_attach) X(isc_service_start) X(isc_service_query) X(isc_service_detach)          \
                     X(isc_open_blob2) X(isc_get_segment) X(isc_close_blob) X(isc_decode_timestamp)             \
-                        X(isc_decode_sql_date) X(isc_decode_sql_time) X(fb_shutdown_callback) X(fb_interpret)
+                        X(isc_decode_sql_date) X(isc_decode_sql_time) X(fb_shutdown_callback) X(fb_interpret) X(fb_cancel_operation)
 
 namespace trv::db {
 
@@ -209,6 +209,11 @@ ISC_STATUS isc_get_segment(ISC_STATUS *status, isc_blob_handle *blob, unsigned s
 ISC_STATUS isc_close_blob(ISC_STATUS *status, isc_blob_handle *blob)
 {
     TRV_FORWARD(isc_close_blob, status, blob)
+}
+
+ISC_STATUS fb_cancel_operation(ISC_STATUS *status, isc_db_handle *db, ISC_USHORT option)
+{
+    TRV_FORWARD(fb_cancel_operation, status, db, option)
 }
 
 ISC_STATUS fb_shutdown_callback(ISC_STATUS *status, FB_SHUTDOWN_CALLBACK callback, const int mask, void *arg)

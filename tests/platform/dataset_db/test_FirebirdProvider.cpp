@@ -1,4 +1,5 @@
 // Datasets applied to a temporary embedded Firebird database.
+#include "platform/core/Termination.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FirebirdProvider.h"
 #include "platform/dataset/OffThreadOpen.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <QSet>
@@ -756,4 +758,93 @@ TEST(FirebirdProvider, AConnectionClosedWhileItsRowsAreReadElsewhereLeavesTheDat
     again.setProvider(std::make_shared<FirebirdProvider>(f.db, "NUMS"));
     openOffWindowThread(again);
     EXPECT_EQ(again.recordCount(), 200);
+}
+
+// The close of a connection while a read of it runs on another thread
+// ends within its bound wherever the read is: in the engine before its
+// first row (a long procedure, a sort of a million rows), ended by the
+// engine's cancel; or held outside the engine, where nothing reaches it,
+// left behind until it ends, with the attachment it holds let go then.
+TEST(FirebirdProvider, AReadElsewhereHoldsTheCloseNoLongerThanItsBound)
+{
+    using Pause = ReadsUntilTheClose::Pause;
+    Fixture f;
+    ASSERT_TRUE(f.tdb.ok()) << f.tdb.error().toStdString();
+    f.db.exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 100) DO BEGIN "
+              "INSERT INTO NUMS (N, NAME) VALUES (:I, 'rij ' || :I); I = I + 1; END END");
+    // Works eight seconds before its one row.
+    f.db.exec("CREATE PROCEDURE LONG_FIRST RETURNS (N INTEGER, NAME VARCHAR(20)) AS "
+              "DECLARE T0 TIMESTAMP; BEGIN T0 = CAST('NOW' AS TIMESTAMP); "
+              "WHILE (DATEDIFF(MILLISECOND FROM T0 TO CAST('NOW' AS TIMESTAMP)) < 8000) DO N = 0; "
+              "N = 1; NAME = 'laat'; SUSPEND; END");
+    f.db.exec("CREATE VIEW LONG_FIRST_ROW (N, NAME) AS SELECT N, NAME FROM LONG_FIRST");
+    // A million rows, all sorted before the first comes.
+    f.db.exec("CREATE VIEW MILLION (N, NAME) AS SELECT A.N * 10000 + B.N * 100 + C.N, C.NAME || '-' || B.N || '-' || A.N "
+              "FROM NUMS A CROSS JOIN NUMS B CROSS JOIN NUMS C");
+    db::Database monitor(f.tdb.params());
+    monitor.open();
+    auto othersRunning = [&] {
+        return monitor.scalar("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 "
+                              "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION").toInt();
+    };
+    auto otherAttachments = [&] {
+        return monitor.scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 "
+                              "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION").toInt();
+    };
+    const struct {
+        const char *what;
+        const char *view;
+        const char *orderBy;
+        bool heldOutsideTheEngine;
+    } cases[] = {
+        {"a procedure working long before its first row", "LONG_FIRST_ROW", "", false},
+        {"an ordered read of a million rows", "MILLION", "NAME", false},
+        {"a read held outside the engine, between two rows", "NUMS", "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!f.db.isOpen())
+            f.db.open();
+        auto provider = std::make_shared<ReadsUntilTheClose>(f.db, QString::fromLatin1(c.view), QString(),
+                                                             QString::fromLatin1(c.orderBy));
+        provider->pause = c.heldOutsideTheEngine ? Pause::AtFirstRow : Pause::None;
+        DataSet ds(QStringLiteral("cdsLong"));
+        ds.setProvider(provider);
+        const int leftBefore = tasksLeftBehind();
+        qint64 closeTook = -1;
+        int leftAfterTheClose = -1;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                QDeadlineTimer deadline(10000);
+                while (!(c.heldOutsideTheEngine ? provider->reached.load() : othersRunning() > 0) && !deadline.hasExpired())
+                    QThread::msleep(5);
+                QElapsedTimer took;
+                took.start();
+                f.db.close();
+                closeTook = took.elapsed();
+                leftAfterTheClose = tasksLeftBehind() - leftBefore;
+                // Only now may the held read go on.
+                provider->closeAsked = true;
+            },
+            Qt::QueuedConnection);
+        EXPECT_THROW(openOffWindowThread(ds), Error);
+        EXPECT_FALSE(ds.active());
+        ASSERT_GE(closeTook, 0);
+        EXPECT_LT(closeTook, db::OffThreadReads::kEndWithinMs + 300);
+        if (c.heldOutsideTheEngine) {
+            EXPECT_GE(closeTook, db::OffThreadReads::kEndWithinMs);
+            EXPECT_EQ(leftAfterTheClose, 1);
+        } else {
+            EXPECT_LT(closeTook, db::OffThreadReads::kEndWithinMs);
+            EXPECT_EQ(leftAfterTheClose, 0);
+        }
+        // The read has ended now, and nothing of it holds the file.
+        EXPECT_EQ(tasksLeftBehind(), leftBefore);
+        EXPECT_TRUE(test::waitFor([&] { return otherAttachments() == 0; }, 5000)) << otherAttachments();
+        QCoreApplication::processEvents();
+    }
+    // Opened again, the connection reads as before.
+    f.db.open();
+    EXPECT_EQ(f.db.scalar("SELECT COUNT(*) FROM NUMS").toInt(), 100);
 }
