@@ -17,7 +17,6 @@
 
 #include <QLabel>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QRandomGenerator>
 #include <QWidget>
@@ -995,7 +994,7 @@ void TDataModuleKVS::CreateDictionaries()
         if (m_db && m_db->isOpen()) {
             // On the local database only the five columns are read, on this
             // instance's connection (no new attach).
-            QSqlQuery q(m_db->handle());
+            trv::db::Query q(*m_db);
             q.setForwardOnly(true);
             if (!q.exec(QStringLiteral("SELECT %1, MEMBERID, \"GROUP\", ADDRESS, NAME FROM MEMBERS ORDER BY %1").arg(key)))
                 throw trv::Error(QStringLiteral("EIBNativeException"), q.lastError().text());

@@ -25,7 +25,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -649,7 +648,7 @@ int TCreateDB::ImportMTFiles(const QString &DirName)
     FDConnection.startTransaction();
     try {
         // The new export's id comes back from its own insert.
-        QSqlQuery q(FDConnection.handle());
+        trv::db::Query q(FDConnection);
         if (!q.prepare(QStringLiteral("INSERT INTO MTEXPORT (NAAM) VALUES (?) RETURNING MTEXPORTID")))
             throw trv::Error(QStringLiteral("EIBNativeException"), sqlErrorText(q.lastError()));
         q.addBindValue(name.left(64));
@@ -759,7 +758,7 @@ int TCreateDB::copyRows(const CopyJob &job)
         }
     }
 
-    auto prepare = [&](QSqlQuery &q, bool withKey) {
+    auto prepare = [&](trv::db::Query &q, bool withKey) {
         QStringList names, marks;
         for (int t = 0; t < int(targets.size()); ++t) {
             if (t == keyTarget && !withKey)
@@ -773,7 +772,7 @@ int TCreateDB::copyRows(const CopyJob &job)
         if (!q.prepare(sql))
             throw trv::Error(QStringLiteral("EIBNativeException"), job.table + QStringLiteral(": ") + sqlErrorText(q.lastError()));
     };
-    QSqlQuery withKey(FDConnection.handle()), withoutKey(FDConnection.handle());
+    trv::db::Query withKey(FDConnection), withoutKey(FDConnection);
     if (keyTarget >= 0)
         prepare(withKey, true);
     prepare(withoutKey, false);
@@ -793,7 +792,7 @@ int TCreateDB::copyRows(const CopyJob &job)
             const qint64 k = row[size_t(keySrc)].toLongLong(&ownKey);
             ownKey = ownKey && k >= std::numeric_limits<qint32>::min() && k <= std::numeric_limits<qint32>::max();
         }
-        QSqlQuery &q = ownKey ? withKey : withoutKey;
+        trv::db::Query &q = ownKey ? withKey : withoutKey;
         int pos = 0;
         QString missing;
         for (int t = 0; t < int(targets.size()); ++t) {

@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -65,7 +64,7 @@ trv::DataSet *openedTable(const QString &table)
 void readLines(trv::db::Database &db, const QString &table, int first, int last,
                const std::function<void(int, const QString &)> &take)
 {
-    QSqlQuery q(db.handle());
+    trv::db::Query q(db);
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT ACTIONNR, ACTIONID FROM %1 WHERE ACTIONNR BETWEEN ? AND ?").arg(table)))
         throw trv::Error(QStringLiteral("EDatabaseError"), q.lastError().text());

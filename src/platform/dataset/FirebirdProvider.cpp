@@ -2,7 +2,6 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
-#include "platform/db/FirebirdClient.h"
 #include "platform/db/FirebirdStatement.h"
 #include "platform/db/Metadata.h"
 #include "platform/log/Log.h"
@@ -11,7 +10,6 @@
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
 #include <ibase.h>
@@ -322,8 +320,7 @@ void FirebirdProvider::fetchInto(const FetchRequest &request, FetchSink &sink)
     // Inside an open transaction the rows must be read in it: Qt's driver.
     if (!m_db.inTransaction() && fetchDirect(sql, fields, ownOrder, sink))
         return;
-    trv::db::clearClientErrno();
-    QSqlQuery q(m_db.handle());
+    db::Query q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(sql))
         throw Error(kNative, QStringLiteral("%1: %2").arg(m_providerName, sqlErrorText(q.lastError())));
@@ -585,7 +582,7 @@ std::vector<UpdateResult> FirebirdProvider::applyUpdates(const FieldDefList &fie
     // columns): each text is prepared once per apply and run for each row,
     // instead of prepared and freed again per row, which took most of the
     // time of storing a new member's hundred lines.
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared;
+    std::unordered_map<QString, std::unique_ptr<db::Query>> prepared;
     for (const UpdateRecord &rec : records) {
         UpdateResult res;
         QString sql;
@@ -648,15 +645,14 @@ std::vector<UpdateResult> FirebirdProvider::applyUpdates(const FieldDefList &fie
                 sql += QStringLiteral(" ROWS 1");
             break;
         }
-        std::unique_ptr<QSqlQuery> &statement = prepared[sql];
+        std::unique_ptr<db::Query> &statement = prepared[sql];
         bool ok = true;
-        trv::db::clearClientErrno();
         if (!statement) {
-            statement = std::make_unique<QSqlQuery>(m_db.handle());
+            statement = std::make_unique<db::Query>(m_db);
             statement->setForwardOnly(true);
             ok = statement->prepare(sql);
         }
-        QSqlQuery &q = *statement;
+        db::Query &q = *statement;
         const bool ready = ok;
         if (ok) {
             for (int i = 0; i < int(params.size()); ++i)

@@ -7,7 +7,6 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
@@ -300,8 +299,7 @@ bool Database::isOpen() const
 int Database::exec(const QString &sql, const QVariantList &params)
 {
     requireOpen(sql);
-    clearClientErrno();
-    QSqlQuery q(m_db);
+    Query q(*this);
     q.setForwardOnly(true);
     bool ok;
     if (params.isEmpty()) {
@@ -338,9 +336,8 @@ quint64 Database::schemaGeneration()
 QList<QSqlRecord> Database::select(const QString &sql, const QVariantList &params)
 {
     requireOpen(sql);
-    clearClientErrno();
     QList<QSqlRecord> rows;
-    QSqlQuery q(m_db);
+    Query q(*this);
     q.setForwardOnly(true);
     bool ok = q.prepare(sql);
     if (ok) {
@@ -375,6 +372,52 @@ bool Database::tryExec(const QString &where, const QString &sql, const QVariantL
         trv::logException(where, e);
         return false;
     }
+}
+
+Query::Query(const Database &db) : m_q((clearClientErrno(), db.handle()))
+{
+}
+
+Query::~Query()
+{
+    // QSqlQuery's own end frees the statement in the library.
+    clearClientErrno();
+}
+
+bool Query::prepare(const QString &sql)
+{
+    clearClientErrno();
+    return m_q.prepare(sql);
+}
+
+bool Query::exec(const QString &sql)
+{
+    clearClientErrno();
+    return m_q.exec(sql);
+}
+
+bool Query::exec()
+{
+    clearClientErrno();
+    return m_q.exec();
+}
+
+bool Query::next()
+{
+    clearClientErrno();
+    return m_q.next();
+}
+
+void Query::finish()
+{
+    clearClientErrno();
+    m_q.finish();
+}
+
+int Query::numRowsAffected() const
+{
+    clearClientErrno();
+    return m_q.numRowsAffected();
 }
 
 void Database::startTransaction()

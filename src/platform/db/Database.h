@@ -16,6 +16,8 @@
 #include "platform/log/Log.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -135,7 +137,8 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
-    // The Qt connection, for code that needs QSqlQuery directly.
+    // The Qt connection, for tests and benchmarks that look at the driver
+    // itself; the program's own statements go through Query (below).
     QSqlDatabase handle() const { return m_db; }
     // The reads of this connection's attachment on other threads.
     const std::shared_ptr<OffThreadReads> &offThreadReads() const { return m_reads; }
@@ -162,6 +165,37 @@ private:
     QString m_lastClass;
     QString m_lastError;
     std::shared_ptr<OffThreadReads> m_reads = std::make_shared<OffThreadReads>();
+};
+
+// A statement on a Database's connection through Qt's driver, for code that
+// needs more than exec/select (a statement prepared once and run for many
+// rows, a RETURNING, rows taken one by one): QSqlQuery's calls, each of
+// which that reaches the client library clearing errno first (see
+// clearClientErrno in FirebirdClient.h), as the Database's own calls do.
+class Query {
+public:
+    explicit Query(const Database &db);
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    void setForwardOnly(bool forward) { m_q.setForwardOnly(forward); }
+    bool prepare(const QString &sql);
+    void addBindValue(const QVariant &value) { m_q.addBindValue(value); }
+    void bindValue(int pos, const QVariant &value) { m_q.bindValue(pos, value); }
+    bool exec(const QString &sql);
+    bool exec();
+    bool next();
+    void finish();
+
+    QVariant value(int i) const { return m_q.value(i); }
+    bool isNull(int i) const { return m_q.isNull(i); }
+    QSqlRecord record() const { return m_q.record(); }
+    QSqlError lastError() const { return m_q.lastError(); }
+    int numRowsAffected() const;
+
+private:
+    QSqlQuery m_q;
 };
 
 } // namespace trv::db

@@ -27,7 +27,9 @@ namespace trv::db {
 // signal that interrupted a system call of a thread (SIGTERM on the window
 // thread, which then closes the project) leaves EINTR there, and the next
 // such call spins for ever. Every call into the library, the forwarded ones
-// below and those Qt's driver makes for a Database, starts with this.
+// below and those Qt's driver makes for a Database (its own statements and
+// those of a db::Query, the one way the program runs one by hand), starts
+// with this.
 inline void clearClientErrno()
 {
     errno = 0;

@@ -16,6 +16,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <cerrno>
+#include <functional>
 #include <optional>
 
 using namespace trv;
@@ -847,4 +849,81 @@ TEST(FirebirdProvider, AReadElsewhereHoldsTheCloseNoLongerThanItsBound)
     // Opened again, the connection reads as before.
     f.db.open();
     EXPECT_EQ(f.db.scalar("SELECT COUNT(*) FROM NUMS").toInt(), 100);
+}
+
+// A signal that interrupts a system call leaves EINTR in errno, and the
+// client library takes a stale EINTR for one of its own calls interrupted
+// (the last detachment then spins for ever). Whatever reaches the library
+// through Qt's driver starts with errno cleared: each step of a statement
+// run by hand, and each row of a table read in a transaction, with the
+// signal coming between two calls; the writes of a dataset likewise.
+TEST(FirebirdProvider, NoCallThroughTheDriverStartsWithAStaleInterruption)
+{
+    Fixture f;
+    ASSERT_TRUE(f.tdb.ok()) << f.tdb.error().toStdString();
+    for (int n = 1; n <= 5; ++n)
+        f.db.exec("INSERT INTO NUMS (N, NAME) VALUES (?, ?)", {n, QStringLiteral("rij %1").arg(n)});
+    // errno as a call left it that began with EINTR.
+    std::vector<int> after;
+    auto interrupted = [&after](const std::function<void()> &call) {
+        errno = EINTR;
+        call();
+        after.push_back(errno);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> run;
+    } cases[] = {
+        {"a statement run step by step",
+         [&] {
+             db::Query q(f.db);
+             q.setForwardOnly(true);
+             interrupted([&] { ASSERT_TRUE(q.prepare("SELECT N FROM NUMS WHERE N > ?")); });
+             q.addBindValue(2);
+             interrupted([&] { ASSERT_TRUE(q.exec()); });
+             while (true) {
+                 bool more = false;
+                 interrupted([&] { more = q.next(); });
+                 if (!more)
+                     break;
+             }
+             interrupted([&] { q.finish(); });
+             interrupted([&] { ASSERT_TRUE(q.exec("UPDATE NUMS SET NAME = NAME WHERE N = 1")); });
+             interrupted([&] { EXPECT_EQ(q.numRowsAffected(), 1); });
+         }},
+        {"a table read in a transaction, the signal between two rows",
+         [&] {
+             struct Interrupting : FetchSink {
+                 int rows = 0;
+                 void begin(const FieldDefList &, bool, size_t) override {}
+                 void row(std::vector<QVariant> &) override
+                 {
+                     ++rows;
+                     errno = EINTR;
+                 }
+             } sink;
+             FirebirdProvider provider(f.db, "NUMS");
+             f.db.startTransaction();
+             provider.fetchInto({}, sink);
+             after.push_back(errno);
+             f.db.rollback();
+             EXPECT_EQ(sink.rows, 5);
+         }},
+        {"a dataset's write",
+         [&] {
+             auto ds = f.open("BUILDING");
+             ds->append();
+             ds->fieldByName("BUILDING").setValue(QStringLiteral("Achter"));
+             interrupted([&] { ds->post(); });
+             EXPECT_EQ(ds->changeCount(), 0);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        after.clear();
+        c.run();
+        ASSERT_FALSE(after.empty());
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_NE(after[i], EINTR) << "call " << i + 1;
+    }
 }
