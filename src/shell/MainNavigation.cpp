@@ -153,6 +153,9 @@ bool TMainNavigation::eventFilter(QObject *o, QEvent *e)
         // Another screen (or page) in the working area may need more room:
         // the results beside it move under the bus monitor when it does.
         ArrangeSearchPanel();
+    } else if (o == m_host.tiBusMonitor && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest)) {
+        // The page's layout has placed the list and the results by now.
+        FitPinnedSearch();
     } else if (o == m_host.rectRight && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
         // The picker's panel widens after the overlay was laid: the overlay
         // follows its edge, so it never lies over the picker.
@@ -324,6 +327,8 @@ void TMainNavigation::buildInsertMemberPanel()
     RectBlurrInsert->hide();
     if (m_host.rectRight)
         m_host.rectRight->installEventFilter(this);
+    if (m_host.tiBusMonitor)
+        m_host.tiBusMonitor->installEventFilter(this);
 }
 
 QWidget *TMainNavigation::BuildOnFirstUse(const QString &editorClass)

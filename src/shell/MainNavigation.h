@@ -141,6 +141,9 @@ public:
                                   int multiviewMax = 220);
     bool SearchPinned = true;
     void PlaceSearchPanel(bool pinned);
+    // Under the bus monitor the results get half the list's height; again
+    // whenever the bus monitor's page is laid out.
+    void FitPinnedSearch();
     // The width the working area (pages and bus monitor) needs at the least,
     // the width of what its scrolling pages scroll included.
     int WorkingAreaNeed() const;

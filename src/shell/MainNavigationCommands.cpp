@@ -580,7 +580,7 @@ void TMainNavigation::PlaceSearchPanel(bool pinned)
             rectSearch->setParent(m_host.tiBusMonitor);
             rightLay->addWidget(rectSearch);
         }
-        rectSearch->setMaximumHeight(m_host.lbBusMonitor ? std::max(80, m_host.lbBusMonitor->height() / 2) : QWIDGETSIZE_MAX);
+        FitPinnedSearch();
     } else {
         // Beside the working area, up to 215 wide (nothing while the panel
         // is hidden); it never widens the window's minimum, so the window
@@ -594,6 +594,22 @@ void TMainNavigation::PlaceSearchPanel(bool pinned)
         rectSearch->setMaximumHeight(QWIDGETSIZE_MAX);
     }
     rectSearch->setVisible(wasShown);
+}
+
+void TMainNavigation::FitPinnedSearch()
+{
+    QWidget *page = m_host.tiBusMonitor;
+    if (!SearchPinned || !page || !m_host.lbBusMonitor || rectSearch->parentWidget() != page)
+        return;
+    // Half the list's height: a third of the height the list and the
+    // results share, which the results' own height does not change. Half of
+    // the list's height as the results leave it would make each new height
+    // its own cause: the list and the results shared 557 px, and 186 below
+    // 371 gave 185 below 372, then 186 again, on every turn for good.
+    int shared = m_host.lbBusMonitor->height();
+    if (!rectSearch->isHidden())
+        shared += rectSearch->height();
+    rectSearch->setMaximumHeight(std::max(80, shared / 3));
 }
 
 void TMainNavigation::ShowNotAvailable(const QString &screenClass)

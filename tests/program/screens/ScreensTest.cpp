@@ -47,6 +47,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QListWidget>
+#include <QMap>
 #include <QAction>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -104,6 +105,37 @@ void PictureOfTheScreen(const char *name)
     QGuiApplication::primaryScreen()->grabWindow(0).save(
         QStringLiteral("%1/%2-%3.png").arg(dir, QString::fromLatin1(name), lang));
 }
+
+// The layouts asked for and the sizes given within one window while it
+// is watched, by widget: "rectSearch 2 x Resize".
+class Relayouts : public QObject {
+public:
+    explicit Relayouts(QWidget *window) : m_window(window) { QCoreApplication::instance()->installEventFilter(this); }
+    ~Relayouts() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QStringList Seen() const
+    {
+        QStringList out;
+        for (auto it = m_seen.begin(); it != m_seen.end(); ++it)
+            out << QStringLiteral("%1 %2 x %3").arg(it.key().first).arg(it.value()).arg(it.key().second);
+        return out;
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::LayoutRequest && e->type() != QEvent::Resize)
+            return false;
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && w->window() == m_window)
+            ++m_seen[{w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(),
+                      e->type() == QEvent::Resize ? QStringLiteral("Resize") : QStringLiteral("LayoutRequest")}];
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QMap<QPair<QString, QString>, int> m_seen;
+};
 
 } // namespace
 
@@ -456,6 +488,54 @@ TEST_F(Screens, ScreensOpenedBesideTheWhereUsedResults)
         EXPECT_TRUE(main->Navigation->rectSearch->isVisible()) << what.toStdString();
     }
     faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
+}
+
+// A window left alone stays still: once laid out no layout asks for
+// another and nothing is resized again, so an idle program uses no
+// processor. The results under the bus monitor once took half of what the
+// list had left: each height caused the next, the two traded a pixel on
+// every turn for good. Such halving finds no rest at one height in three,
+// so each state is watched at three heights in a row, in a narrow window
+// (the results under the bus monitor) and a wide one (beside the work).
+TEST_F(Screens, AWindowLeftAloneStaysStill)
+{
+    const QString searched = MemberFor({QStringLiteral("SWC")});
+    ASSERT_FALSE(searched.isEmpty());
+    const struct {
+        const char *what;
+        std::function<void()> show;
+    } states[] = {
+        {"home", [&] { main->Navigation->btnHomeClick(); }},
+        {"member list", [&] { main->Navigation->ShowMembersList(); }},
+        {"relay editor",
+         [&] {
+             SelectMember(searched);
+             Open(QStringLiteral("SWC"));
+         }},
+    };
+    // The narrowest the window is made, and the widest the screen gives.
+    const int least = trv::ui::ContentsMinimumSize(main.get()).width();
+    const int height = main->height();
+    QStringList faults;
+    for (const auto &state : states)
+        for (const int width : {least, 1600})
+            for (const int h : {height - 2, height - 1, height}) {
+                main->resize(width, h);
+                state.show();
+                main->Navigation->LaunchTheSearch(searched, false);
+                Settled();
+                const QString what = QStringLiteral("%1 with the where-used results %2, %3 x %4")
+                                         .arg(QLatin1String(state.what),
+                                              main->Navigation->SearchPinned ? QStringLiteral("under the bus monitor")
+                                                                             : QStringLiteral("beside the work"))
+                                         .arg(main->width())
+                                         .arg(main->height());
+                Relayouts watched(main.get());
+                settle(300);
+                if (!watched.Seen().isEmpty())
+                    faults << what + QStringLiteral(": ") + watched.Seen().join(QStringLiteral(", "));
+            }
     EXPECT_TRUE(faults.isEmpty()) << Join(faults).toStdString();
 }
 
