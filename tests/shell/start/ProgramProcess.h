@@ -1,6 +1,7 @@
 #pragma once
 // The real program started as a separate process on a base folder of the
 // test's own, offscreen, for the tests of its start and end.
+#include "support/TempDatabase.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -76,6 +77,21 @@ inline bool waitForEnd(QProcess &p, int ms = 10000)
     p.kill();
     p.waitForFinished(5000);
     return false;
+}
+
+// What gfix says of a database file; empty when it finds nothing wrong.
+inline QString gfixFindings(const QString &file)
+{
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
+                                        trv::test::TempDatabase::user(), QStringLiteral("-password"),
+                                        trv::test::TempDatabase::password(), file});
+    if (!gfix.waitForFinished(30000))
+        return QStringLiteral("gfix did not end");
+    const QString out = QString::fromLocal8Bit(gfix.readAllStandardOutput() + gfix.readAllStandardError()).trimmed();
+    if (gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
+        return QStringLiteral("gfix failed (%1): %2").arg(gfix.exitCode()).arg(out);
+    return out;
 }
 
 } // namespace starttest

@@ -40,20 +40,7 @@ struct TStartHome {
     }
 };
 
-// What gfix says of a database file; empty when it finds nothing wrong.
-QString gfixFindings(const QString &file)
-{
-    QProcess gfix;
-    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
-                                        trv::test::TempDatabase::user(), QStringLiteral("-password"),
-                                        trv::test::TempDatabase::password(), file});
-    if (!gfix.waitForFinished(30000))
-        return QStringLiteral("gfix did not end");
-    const QString out = QString::fromLocal8Bit(gfix.readAllStandardOutput() + gfix.readAllStandardError()).trimmed();
-    if (gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
-        return QStringLiteral("gfix failed (%1): %2").arg(gfix.exitCode()).arg(out);
-    return out;
-}
+using starttest::gfixFindings;
 
 class SignalDuringStart : public ::testing::Test {
 protected:

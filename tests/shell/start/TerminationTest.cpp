@@ -1,6 +1,7 @@
 #include "ProgramProcess.h"
 #include "fakes/http/FakeHttpServer.h"
 #include "platform/db/Database.h"
+#include "support/FullFileSystem.h"
 #include "support/TempDatabase.h"
 #include "support/TempProjectDatabase.h"
 #include "support/TestSupport.h"
@@ -211,5 +212,50 @@ TEST(Program, EndsWithinTwoSecondsOfSigtermWhatEverThePeersDo)
                 EXPECT_EQ(check.scalar(QStringLiteral("SELECT UNAAM FROM PROJS")).toString(), QStringLiteral("Janssens"));
             }
         }
+    }
+}
+
+// The project's disk full while the program runs (its opening under way,
+// or the project open with a change to store): SIGTERM still ends it
+// within 2 s, normally, and once the disk has room again the project's
+// database is whole.
+TEST(Program, EndsWithinTwoSecondsOfSigtermOnAFullDisk)
+{
+    ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
+    trv::test::TempProjectDatabase db;
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    db.closeDb();
+    const struct {
+        const char *what;
+        const char *filledAt; // the general log's line the disk fills at
+    } cases[] = {
+        {"full while the project opens", "Opening local database"},
+        {"full once the project is open", "Running version is ok"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        trv::test::FullFileSystem fs(64 << 20);
+        ASSERT_TRUE(fs.ok()) << fs.error();
+        QTemporaryDir home;
+        const QString folder = fs.folder() + "Villa/";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString project = folder + trv::test::TempProjectDatabase::guid() + ".fdb";
+        ASSERT_TRUE(QFile::copy(db.path(), project));
+        ASSERT_TRUE(trv::test::writeFile(home.filePath("Korvanel/Tramvelo.ini"), ("[Path]\r\nProjDir=" + folder + "\r\n").toUtf8()));
+        // A change the close stores: the client's name, taken from the
+        // project's settings file at the opening.
+        ASSERT_TRUE(trv::test::writeFile(folder + "ProjSett.ini", "[Client]\r\nnaam=Janssens\r\n"));
+        QProcess p;
+        ASSERT_TRUE(starttest::startProgram(p, home.path(), {{"TRAMVELO_DEBUG_LOG", "1"}}));
+        const QString log = home.filePath("DMKV/Tramvelo" + QDate::currentDate().toString("yyyy-MM-dd") + ".csl");
+        ASSERT_TRUE(trv::test::waitFor([&] { return trv::test::readFile(log).contains(c.filledAt); }, 20000))
+            << trv::test::readFile(log).toStdString();
+        ASSERT_TRUE(fs.fill());
+        const qint64 ms = starttest::terminateAndTime(p);
+        ASSERT_GE(ms, 0) << "still running 15 s after SIGTERM";
+        EXPECT_LT(ms, 2000);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        fs.release();
+        EXPECT_EQ(starttest::gfixFindings(project), QString());
     }
 }
