@@ -42,6 +42,13 @@ OpenDatabases &openDatabases()
     return open;
 }
 
+// A name for a Qt connection that no other has had.
+QString newConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("trv_fb_%1").arg(++counter);
+}
+
 // One attachment of `name` fewer.
 void closedOnce(const QString &name)
 {
@@ -108,8 +115,7 @@ Database::Database()
     // makes it the later one to go at exit.
     static const bool qtConnectionsReady = (QSqlDatabase::contains(QString()), true);
     Q_UNUSED(qtConnectionsReady);
-    static std::atomic<int> counter{0};
-    m_name = QStringLiteral("trv_fb_%1").arg(++counter);
+    m_name = newConnectionName();
 }
 
 Database::Database(ConnectionParams params) : Database()
@@ -262,31 +268,40 @@ void Database::close()
     // engine's cancel inside a statement; the close waits a bounded time.
     bool cancelled = false;
     const bool readsEnded = m_reads->stopAndWait([this, &cancelled] { cancelled = cancelStatements(*this); });
-    const unsigned attachment = readsEnded ? 0 : nativeAttachment(*this);
     if (m_db.isValid() && m_db.isOpen()) {
         // A cancel that came after the reader's last call would refuse the
         // next call of the attachment: the rollback and the detach below.
         if (cancelled)
             forgetCancel(*this);
-        clearClientErrno();
-        if (m_inTransaction)
-            m_db.rollback();
-        m_db.close();
+        if (!readsEnded) {
+            // The engine detaches no attachment under a read's statement or
+            // transaction (a detach here would wait for the statement): the
+            // connection goes to the reads left behind, which end it, and
+            // count the file closed (nothing may replace it before), once
+            // the last of them has ended. This object opens anew under a
+            // name of its own.
+            m_reads->afterLeftBehind([held = std::exchange(m_db, QSqlDatabase()), heldName = std::exchange(m_name, newConnectionName()),
+                                      inTransaction = m_inTransaction, name = std::exchange(m_openedAs, QString())]() mutable {
+                clearClientErrno();
+                if (inTransaction)
+                    held.rollback();
+                held.close();
+                held = QSqlDatabase();
+                QSqlDatabase::removeDatabase(heldName);
+                if (!name.isNull())
+                    closedOnce(name);
+            });
+        } else {
+            clearClientErrno();
+            if (m_inTransaction)
+                m_db.rollback();
+            m_db.close();
+        }
     }
     m_inTransaction = false;
     m_schemaTouched = false;
     if (!m_openedAs.isNull()) {
-        if (readsEnded)
-            closedOnce(m_openedAs);
-        else
-            // The engine detaches no attachment under a read's transaction:
-            // the one the reads left behind hold is let go, and the file
-            // counted closed (nothing may replace it before), once the last
-            // of them has ended.
-            m_reads->afterLeftBehind([attachment, name = m_openedAs] {
-                detachAttachment(attachment);
-                closedOnce(name);
-            });
+        closedOnce(m_openedAs);
         m_openedAs = QString();
     }
 }

@@ -145,16 +145,6 @@ void forgetCancel(const Database &db)
     fb_cancel_operation(status, &handle, fb_cancel_enable);
 }
 
-void detachAttachment(const unsigned handle)
-{
-    isc_db_handle h = handle;
-    if (!h)
-        return;
-    // Refused when the driver has detached it already: nothing left to do.
-    ISC_STATUS_ARRAY status = {};
-    isc_detach_database(status, &h);
-}
-
 int cachePages(const Database &db)
 {
     isc_db_handle handle = nativeAttachment(db);

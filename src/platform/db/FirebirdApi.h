@@ -73,10 +73,6 @@ bool cancelStatements(const Database &db);
 // refuse the attachment's next call.
 void forgetCancel(const Database &db);
 
-// Detaches the attachment with this handle (nativeAttachment), when it is
-// still there: for one the Qt driver could not detach and let go of.
-void detachAttachment(unsigned handle);
-
 // How many pages the engine caches for the file behind an open Database
 // (its header's page buffers, or the engine's default without them); -1
 // when it cannot be asked.

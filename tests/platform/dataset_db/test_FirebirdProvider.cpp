@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <ibase.h>
 #include <atomic>
 #include <cerrno>
 #include <functional>
@@ -765,8 +766,9 @@ TEST(FirebirdProvider, AConnectionClosedWhileItsRowsAreReadElsewhereLeavesTheDat
 // The close of a connection while a read of it runs on another thread
 // ends within its bound wherever the read is: in the engine before its
 // first row (a long procedure, a sort of a million rows), ended by the
-// engine's cancel; or held outside the engine, where nothing reaches it,
-// left behind until it ends, with the attachment it holds let go then.
+// engine's cancel; or where no cancel reaches it (held outside the engine,
+// or in a statement of an attachment that takes none), left behind until
+// it ends, with the attachment it holds let go then.
 TEST(FirebirdProvider, AReadElsewhereHoldsTheCloseNoLongerThanItsBound)
 {
     using Pause = ReadsUntilTheClose::Pause;
@@ -780,6 +782,12 @@ TEST(FirebirdProvider, AReadElsewhereHoldsTheCloseNoLongerThanItsBound)
               "WHILE (DATEDIFF(MILLISECOND FROM T0 TO CAST('NOW' AS TIMESTAMP)) < 8000) DO N = 0; "
               "N = 1; NAME = 'laat'; SUSPEND; END");
     f.db.exec("CREATE VIEW LONG_FIRST_ROW (N, NAME) AS SELECT N, NAME FROM LONG_FIRST");
+    // The same for a second and a half.
+    f.db.exec("CREATE PROCEDURE SHORTER_FIRST RETURNS (N INTEGER, NAME VARCHAR(20)) AS "
+              "DECLARE T0 TIMESTAMP; BEGIN T0 = CAST('NOW' AS TIMESTAMP); "
+              "WHILE (DATEDIFF(MILLISECOND FROM T0 TO CAST('NOW' AS TIMESTAMP)) < 1500) DO N = 0; "
+              "N = 1; NAME = 'laat'; SUSPEND; END");
+    f.db.exec("CREATE VIEW SHORTER_FIRST_ROW (N, NAME) AS SELECT N, NAME FROM SHORTER_FIRST");
     // A million rows, all sorted before the first comes.
     f.db.exec("CREATE VIEW MILLION (N, NAME) AS SELECT A.N * 10000 + B.N * 100 + C.N, C.NAME || '-' || B.N || '-' || A.N "
               "FROM NUMS A CROSS JOIN NUMS B CROSS JOIN NUMS C");
@@ -798,10 +806,12 @@ TEST(FirebirdProvider, AReadElsewhereHoldsTheCloseNoLongerThanItsBound)
         const char *view;
         const char *orderBy;
         bool heldOutsideTheEngine;
+        bool cancelsOff; // the attachment takes no cancel: the statement runs on
     } cases[] = {
-        {"a procedure working long before its first row", "LONG_FIRST_ROW", "", false},
-        {"an ordered read of a million rows", "MILLION", "NAME", false},
-        {"a read held outside the engine, between two rows", "NUMS", "", true},
+        {"a procedure working long before its first row", "LONG_FIRST_ROW", "", false, false},
+        {"an ordered read of a million rows", "MILLION", "NAME", false, false},
+        {"a read held outside the engine, between two rows", "NUMS", "", true, false},
+        {"a statement the engine does not cancel", "SHORTER_FIRST_ROW", "", false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -810,6 +820,11 @@ TEST(FirebirdProvider, AReadElsewhereHoldsTheCloseNoLongerThanItsBound)
         auto provider = std::make_shared<ReadsUntilTheClose>(f.db, QString::fromLatin1(c.view), QString(),
                                                              QString::fromLatin1(c.orderBy));
         provider->pause = c.heldOutsideTheEngine ? Pause::AtFirstRow : Pause::None;
+        if (c.cancelsOff) {
+            isc_db_handle handle = db::nativeAttachment(f.db);
+            ISC_STATUS_ARRAY status = {};
+            ASSERT_EQ(fb_cancel_operation(status, &handle, fb_cancel_disable), 0);
+        }
         DataSet ds(QStringLiteral("cdsLong"));
         ds.setProvider(provider);
         const int leftBefore = tasksLeftBehind();
@@ -834,7 +849,7 @@ TEST(FirebirdProvider, AReadElsewhereHoldsTheCloseNoLongerThanItsBound)
         EXPECT_FALSE(ds.active());
         ASSERT_GE(closeTook, 0);
         EXPECT_LT(closeTook, db::OffThreadReads::kEndWithinMs + 300);
-        if (c.heldOutsideTheEngine) {
+        if (c.heldOutsideTheEngine || c.cancelsOff) {
             EXPECT_GE(closeTook, db::OffThreadReads::kEndWithinMs);
             EXPECT_EQ(leftAfterTheClose, 1);
         } else {
