@@ -165,10 +165,14 @@ function(tramvelo_test_pch target)
 endfunction()
 
 # tramvelo_add_test(<name> <program> <platform-setting> <shards>) registers
-# the program with the environment every test program runs in; with more
+# the program with the environment every test program runs in (the tests'
+# engine settings among it, tests/SupportLibraries.cmake); with more
 # than one shard, as <name>_1 .. <name>_n, each running its share of cases.
 function(tramvelo_add_test name exe platform shards)
   set(_env "${platform};TRAMVELO_BINARY_DIR=${PROJECT_BINARY_DIR};TRAMVELO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TRAMVELO_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
+  if(TRAMVELO_TEST_FIREBIRD)
+    string(APPEND _env ";FIREBIRD=${TRAMVELO_TEST_FIREBIRD}")
+  endif()
   if(NOT shards OR shards LESS 2)
     add_test(NAME ${name} COMMAND ${exe})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 600)

@@ -44,6 +44,36 @@ add_custom_command(OUTPUT ${TRAMVELO_TEST_TEMPLATES}/project-v15.fdb
   COMMENT "Making the tests' project template")
 add_custom_target(tramvelo_test_templates ALL DEPENDS ${TRAMVELO_TEST_TEMPLATES}/project-v15.fdb)
 
+# The engine the tests attach through: the installed one, read through a
+# folder of its own ("<build>/test-firebird", the engine's root through
+# FIREBIRD, which ctest sets) whose firebird.conf adds what suits databases
+# that live for one test case. Every case starts its own database and ends
+# it; in the engine's default policy each start also starts a thread to
+# collect garbage, and each end stops it (a thread and its memory, some
+# tenth of a project case's CPU). Readers collect it instead
+# ("cooperative"), as the engine's classic servers do. Without the installed root (another layout) the tests run on
+# the engine's own settings.
+set(TRAMVELO_TEST_FIREBIRD "")
+file(GLOB _fb_roots /usr/lib/*/firebird/3.0 /usr/lib/firebird/3.0 /opt/firebird)
+foreach(_root ${_fb_roots})
+  if(EXISTS ${_root}/plugins AND EXISTS ${_root}/firebird.conf AND NOT TRAMVELO_TEST_FIREBIRD)
+    set(_test_root ${PROJECT_BINARY_DIR}/test-firebird)
+    file(REMOVE_RECURSE ${_test_root})
+    file(MAKE_DIRECTORY ${_test_root})
+    file(GLOB _entries RELATIVE ${_root} ${_root}/*)
+    foreach(_e ${_entries})
+      if(NOT _e STREQUAL "firebird.conf")
+        file(CREATE_LINK ${_root}/${_e} ${_test_root}/${_e} SYMBOLIC)
+      endif()
+    endforeach()
+    file(READ ${_root}/firebird.conf _conf)
+    string(REGEX REPLACE "(^|\n)[ \t]*GCPolicy[ \t]*=[^\n]*" "\\1" _conf "${_conf}")
+    file(WRITE ${_test_root}/firebird.conf "${_conf}\n# The tests' own (tests/SupportLibraries.cmake).\nGCPolicy = cooperative\n")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_root}/firebird.conf)
+    set(TRAMVELO_TEST_FIREBIRD ${_test_root})
+  endif()
+endforeach()
+
 # main() of every test executable: a QApplication and a private base folder.
 add_library(tramvelo_testmain OBJECT ${_trv_tests_dir}/support/TestMain.cpp)
 target_link_libraries(tramvelo_testmain PUBLIC Qt6::Widgets GTest::gtest tramvelo_testsupport)
