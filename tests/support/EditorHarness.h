@@ -226,11 +226,13 @@ protected:
         bus.clearReceived();
         return out;
     }
-    // Lets the answers to what was asked so far arrive and be decoded, then
-    // forgets the words written: what follows is the next action's alone.
+    // Lets the answers to what was asked so far arrive and be decoded (the
+    // link, the fake bus and the decoder all turn on the window thread),
+    // then forgets the words written: what follows is the next action's
+    // alone.
     void Quiet()
     {
-        settle(150);
+        quiet();
         Written();
         decodedMark = decoded.size();
     }

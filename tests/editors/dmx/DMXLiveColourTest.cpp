@@ -124,7 +124,7 @@ TEST_F(DMXLiveColour, TheLevelReportSetsTheSlidersAndSendsNothing)
               (std::vector<int>{10, 20, 30, 40}));
     EXPECT_EQ(f->lblLiveWhite->text(), QStringLiteral("Wit (40)"));
     Advance(1000);
-    settle(100);
+    quiet();
     EXPECT_TRUE(Written().empty());
 
     // While another editor is shown the report is not this editor's.

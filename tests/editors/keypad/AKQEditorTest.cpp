@@ -546,7 +546,7 @@ TEST_F(AKQEditor, AClosedLinkKeepsTheCodeAndSendsNothing)
     QTest::keyClicks(f->edCode, QStringLiteral("4321"));
     EXPECT_EQ(StoredRow("K1", 23), QStringLiteral("DATAW 4321 0"));
     EXPECT_EQ(StoredRow("K1", 24), QStringLiteral("DATAW  0"));
-    settle(100);
+    quiet();
     EXPECT_TRUE(bus.receivedPairs().empty());
     // The member waits to be synchronised (its row is written through when
     // the list's change is applied).

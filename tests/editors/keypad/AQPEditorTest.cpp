@@ -156,10 +156,12 @@ TEST_F(AQPEditor, ACodeTypedAndConfirmedWithEnterIsSentOnce)
         const QString code = QString::fromLatin1(k.code);
         type(c->edCode, code);
         QTest::keyClick(c->edCode, Qt::Key_Return);
-        settle(150);
         // Two digits a byte, the first in the low half; eight lines a code.
         const auto digit = [&](int i) { return code.at(i).digitValue(); };
-        EXPECT_EQ(Written(), k1(digit(1) << 4 | digit(0), digit(3) << 4 | digit(2), 8 * k.line, 1));
+        const std::vector<TWord> block = k1(digit(1) << 4 | digit(0), digit(3) << 4 | digit(2), 8 * k.line, 1);
+        waitFor([&] { return size_t(written - taken) >= block.size(); }, 3000);
+        quiet(); // what the Enter would send more
+        EXPECT_EQ(Written(), block);
         EXPECT_EQ(TEnDeCryptString::DecodePWDEx(Stored(QStringLiteral("K1"), k.line, QStringLiteral("CODEDIGITS")).toString(),
                                                 TEnDeCryptString::DefaultKey),
                   code);

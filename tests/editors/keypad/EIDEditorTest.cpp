@@ -133,7 +133,7 @@ TEST_F(EIDEditor, ALocalProjectAsksTheHomeServerNothing)
     f->btnDeleteEidLog->click();
     EXPECT_EQ(f->Memo1->toPlainText(), QStringLiteral("oud"));
     EXPECT_EQ(f->LogCallsRunning(), 0);
-    settle(100);
+    quiet();
     EXPECT_EQ(ended, 0);
 }
 

@@ -225,7 +225,7 @@ TEST_F(KeypadQueries, TheErasedMapIsWalkedWordByWord)
     }
     EXPECT_EQ(view->calls, (QStringList{"Set2Unused(111)", "Set2Unused(123)"}));
     // The walk ends by itself.
-    settle(100);
+    quiet();
     EXPECT_EQ(Written(), std::vector<TWord>{});
 }
 
@@ -240,7 +240,7 @@ TEST_F(KeypadQueries, ASilentKeypadEndsTheWalk)
     EXPECT_FALSE(BusDecoder->AQPAskBlock);
     ASSERT_TRUE(Answer(0xFF, 0xFF));
     EXPECT_EQ(view->calls, QStringList{});
-    settle(100);
+    quiet();
     EXPECT_EQ(Written(), std::vector<TWord>{});
 
     // A newer question to the module leaves the keypad's unanswered too.
@@ -257,7 +257,7 @@ TEST_F(KeypadQueries, BacklightAndVersion)
     Quiet();
     ASSERT_TRUE(Answer(200, 47));
     EXPECT_EQ(view->calls, (QStringList{"ShowBackLightTest(200)", "ShowVersion(47)"}));
-    settle(100);
+    quiet();
     EXPECT_EQ(Written(), std::vector<TWord>{}); // nothing goes back to the keypad
 }
 
@@ -329,7 +329,7 @@ TEST_F(KeypadQueries, ASecondQuestionInFlightTakesOnlyItsOwnAnswer)
         for (const auto &[field, value] : std::vector<std::pair<const char *, int>>{
                  {"OUTPUT1", -1}, {"OUTPUT2", 0}, {"OUTPUT3", 0}, {"OUTPUT4", 0}, {"SELFERASE", 0}, {"C_BOOT_SET", 0}})
             EXPECT_EQ(Stored(QStringLiteral("K1"), 12, QLatin1String(field)).toInt(), value) << field;
-        settle(100);
+        quiet();
         EXPECT_EQ(Written(), std::vector<TWord>{}); // the walk asks nothing more
     }
 }

@@ -328,8 +328,7 @@ TEST_F(RelayEditor, ASilentModuleLeavesTheQuestionUsableAfterTwoSeconds)
     f->cbparameter3->click();
     f->timer->btnAskTimer->click();
     ASSERT_TRUE(WaitDecoded(3, 0xBF));
-    settle(50);
-    EXPECT_TRUE(f->SWCAskTimSec);
+    EXPECT_TRUE(waitFor([&] { return f->SWCAskTimSec; }, 2000));
     EXPECT_FALSE(f->timer->btnAskTimer->isEnabled());
     Advance(TAskFlag::AnswerWindowMs);
     EXPECT_TRUE(f->timer->btnAskTimer->isEnabled());

@@ -153,7 +153,7 @@ TEST_F(RelayModule, ProgrammingSendsTimerAndLinesThenTheBoxWordFourHundredMillis
     EXPECT_TRUE(f->Programming());
     EXPECT_FALSE(f->isEnabled());
     Advance(399);
-    settle(50);
+    quiet();
     EXPECT_TRUE(Written().empty());
     Advance(1);
     EXPECT_EQ(Written(), programStep(6, 1, 0, 1, 0));
@@ -260,7 +260,7 @@ TEST_F(RelayModule, ABoxWithoutItsFirstMemberStillProgramsTimerAndLines)
     f->header.imgProgSection->click();
     EXPECT_EQ(Written(), programStep(8, 2, 30, 0, 3) + programStep(8, 2, 0, 0, 10) + programStep(8, 2, 0, 0, 11));
     Advance(400);
-    settle(50);
+    quiet();
     EXPECT_TRUE(Written().empty());
     EXPECT_FALSE(f->Programming());
     EXPECT_TRUE(f->isEnabled());
@@ -283,7 +283,7 @@ TEST_F(RelayModule, ARelayNumberOutsideOneToFourShowsProgramsAndAsksNothing)
     f->header.imgProgSection->click();
     f->timer->Ask();
     Advance(400);
-    settle(50);
+    quiet();
     EXPECT_TRUE(Written().empty());
     EXPECT_FALSE(f->SWQAskTimSec);
     EXPECT_FALSE(f->SWQAskTimMin);

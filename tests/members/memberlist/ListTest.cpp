@@ -308,7 +308,7 @@ TEST_F(MemberList, TheAddDialogStandsRightOfTheListOverTheRestOfTheWindow)
         d->hide();
         d->First = true;
         main->resize(width, 800);
-        trv::test::settle(50);
+        trv::test::quiet();
         const int listRight = list->mapToGlobal(QPoint(list->width(), 0)).x();
         const QRect w = main->geometry();
         const bool fits = w.right() + 1 - listRight >= least;

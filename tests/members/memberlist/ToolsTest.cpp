@@ -457,7 +457,7 @@ TEST_F(MemberListTools, ALinkLostBetweenTheHalvesOfAResetIsTold)
     EXPECT_FALSE(f->FactoryResetWaiting());
     EXPECT_EQ(prompts->shown, QStringList{TframeMemberList::HalfResetText(QStringLiteral("Drukknop hal"), 2)});
     EXPECT_TRUE(log.contains(QStringLiteral("not cleared")));
-    trv::test::settle(50);
+    trv::test::quiet();
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM TOSYNC")).toInt(), 0);
     EXPECT_TRUE(f->btnResetToFactory->isEnabled());
 }
@@ -597,7 +597,7 @@ TEST_F(FactoryAddressesTaken, EveryResetIsRefusedWithTheMemberThatHoldsTheAddres
         EXPECT_EQ(prompts->shown, QStringList{TframeMemberList::FactoryAddressTakenText(
                                       QStringLiteral("Module %1").arg(type), fa, QStringLiteral("Houder %1").arg(fa))});
         EXPECT_FALSE(f->FactoryResetWaiting());
-        trv::test::settle(20);
+        trv::test::quiet();
         EXPECT_TRUE(Sent().empty());
     }
 }

@@ -110,7 +110,8 @@ TEST_F(ManyClassesChange, StoredASliceAtATimeWhileTheWindowTurns)
     });
     main->Navigation->btnMembersList->click();
     EXPECT_TRUE(trv::test::waitFor([&] { return classed() == kPairs; }, 20000));
-    trv::test::settle(50);
+    trv::test::waitFor([&] { return told >= 1; }, 5000);
+    trv::test::quiet(); // and not told twice
     turns.stop();
     EXPECT_EQ(told, 1);
     EXPECT_EQ(classedWhenTold, kPairs);

@@ -372,7 +372,7 @@ TEST_P(RoundTrip, WhatTheUploadWritesComesBack)
         up.FormActivate();
         up.btnStart->click();
         ASSERT_TRUE(waitFor([&] { return up.Succeedded() && !TSoftToMod::Uploading(); }));
-        settle(200);
+        quiet();
         up.close();
     }
     prompts->buttonAnswers.clear();

@@ -44,7 +44,7 @@ TEST_F(BusMonitorFollows, AfterAReadOut)
     for (int i = 0; i < 21900; ++i)
         earlier << QStringLiteral("Toggle 1 %1 - Lamp met een lange naam in de keuken boven het aanrecht (10:11:12)").arg(i);
     main->AddBusMonitorLines(earlier);
-    settle(200);
+    quiet();
     for (int i = 0; i < 60; ++i)
         bus.inject(std::uint8_t(i), 0x21);
     ASSERT_TRUE(WaitDecoded(59, 0x21));
@@ -56,7 +56,7 @@ TEST_F(BusMonitorFollows, AfterAReadOut)
     ASSERT_NE(ro, nullptr);
     ro->btnCheckMember->click();
     ASSERT_TRUE(waitFor([&] { return ro->Succeedded() && !ro->isVisible(); }, 10000));
-    settle(300);
+    quiet();
     // Words after the burst: followed.
     for (int i = 0; i < 5; ++i)
         bus.inject(std::uint8_t(100 + i), 0x21);

@@ -62,7 +62,7 @@ TEST_F(OrderlyStop, WhileTheReadOutCollectsItsBytes)
     ASSERT_NE(dlg, nullptr);
     dlg->btnCheckMember->click();
     ASSERT_TRUE(waitFor([&] { return main->decoder.DownloadByte == 40; }));
-    settle(50);
+    quiet();
     ASSERT_TRUE(Stop());
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_FALSE(main->decoder.DownloadRO);

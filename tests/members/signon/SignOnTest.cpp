@@ -285,7 +285,7 @@ TEST_F(SignOn, NewMemberThroughTheButtonEndsAtItsAddress)
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiChoise);
     EXPECT_TRUE(f->panPatience->isHidden());
     EXPECT_TRUE(FlagsClear());
-    settle(50);
+    quiet();
     EXPECT_TRUE(Sent().empty());
 
     // The name is checked as it is typed.
@@ -361,12 +361,12 @@ TEST_F(SignOn, MemberGoneBeforeTheVersionCheckAsksNoOtherModule)
     if (removal.Running())
         removal.Hurry();
     ASSERT_TRUE(waitFor([&] { return removed; }, 3000));
-    settle(50);
+    quiet();
     Sent();
     prompts->shown.clear();
 
     Advance(2000);
-    settle(50);
+    quiet();
     EXPECT_EQ(Sent(), std::vector<TWord>{}) << "another module was asked";
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(" | ").toStdString();
     EXPECT_EQ(f->tcMain->currentWidget(), f->tiMain);
@@ -394,10 +394,10 @@ TEST_F(SignOn, PB6X6LTakesBothAddresses)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE NAME = 'ld_gang' AND MEMBERTYPE = 21")), 1);
     const std::vector<TWord> first{{46, 240}, {std::uint8_t(bt.second), std::uint8_t(176 + bt.first)}, {1, 0}};
     EXPECT_EQ(Sent(3), first);
-    settle(50);
+    quiet();
     EXPECT_TRUE(Sent().empty()); // 47 waits
     Advance(499);
-    settle(20);
+    quiet();
     EXPECT_TRUE(Sent().empty());
     Advance(1);
     EXPECT_EQ(Sent(3), (std::vector<TWord>{{47, 240}, {std::uint8_t(ld.second), std::uint8_t(176 + ld.first)}, {1, 0}}));
@@ -554,7 +554,7 @@ TEST_F(SignOn, FailuresResetTheScreen)
         prompts->shown.clear();
         TframeNewFloating *f = Announce(c.announced);
         ASSERT_NE(f, nullptr);
-        settle(50);
+        quiet();
         if (c.advance)
             Advance(c.advance);
         waitFor([&] { return !prompts->shown.isEmpty(); }, 2000);
@@ -599,7 +599,7 @@ TEST_F(SignOn, NothingHalfMade)
     EXPECT_EQ(f->lblNewFoundType->text(), QStringLiteral("Aanmelden mislukt"));
     EXPECT_TRUE(main->Navigation->rectNewModule->isHidden());
     EXPECT_TRUE(FlagsClear());
-    settle(50);
+    quiet();
     EXPECT_TRUE(Sent().empty());
 
     // Another module announcing itself mid sign-on does not redirect it.

@@ -217,7 +217,7 @@ TEST_F(UnknownMembers, AnswersAndSilence)
             });
         f->btnUpload->click();
         Sent(2);
-        settle(50);
+        quiet();
         if (!c.module)
             Advance(2000); // the version question's time-out
         ASSERT_TRUE(waitFor([&] { return Idle(f) && (!c.dialog || shown); }, 5000));
@@ -263,7 +263,7 @@ TEST_F(UnknownMembers, DeletingClearsTheLinesThatTargetedThem)
     EXPECT_TRUE(f->Deleting());
     EXPECT_FALSE(f->loMain->isEnabled());
     for (int i = 0; i < 20 && f->Deleting(); ++i) {
-        settle(20);
+        quiet();
         Advance(900);
     }
     ASSERT_FALSE(f->Deleting());

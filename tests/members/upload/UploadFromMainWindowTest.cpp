@@ -232,8 +232,9 @@ TEST_F(FromMainWindow, UploadWhileTheListIsOpenAndTheNetworkLinkIsDown)
     ASSERT_TRUE(waitFor([&] { return dlg->Succeedded(); }, 5000));
     // The question, then the relay's steps, each once: its three lines, its
     // settings lines and the parameters.
-    settle();
-    const auto words = Sent(2 + 3 * 6, 5000);
+    bus.waitForWords(2 + 3 * 6, 5000);
+    quiet(); // a step sent twice comes with the rest
+    const auto words = Sent();
     ASSERT_EQ(words.size(), 2u + 3 * 6);
     std::vector<int> lines;
     for (size_t i = 2; i + 2 < words.size(); i += 3) {

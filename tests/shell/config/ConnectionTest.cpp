@@ -415,7 +415,7 @@ TEST_F(Connection, ClosingStoresTheDetailsInTheProjectAndTheSettings)
         if (k.connected) {
             EXPECT_TRUE(waitFor([&] { return busConnected(); }, 3000));
         } else {
-            settle(100);
+            quiet();
             EXPECT_EQ(bus.tcpClientCount(), 0);
         }
     }
@@ -496,7 +496,7 @@ TEST_F(Connection, NothingChosenLeavesTheBusAloneAndLanConnectsIt)
     TConfig *c = Config();
     // Opening the form left the harness's link alone; its bus connection's
     // page ends it, with its note.
-    settle(100);
+    quiet();
     EXPECT_EQ(bus.tcpClientCount(), 1);
     EXPECT_TRUE(BusMonitor().filter(QStringLiteral("Verbinding verbroken (")).isEmpty());
     c->rectBusConnectionClick();
@@ -509,7 +509,7 @@ TEST_F(Connection, NothingChosenLeavesTheBusAloneAndLanConnectsIt)
     c->btnBack->click(); // back to the tiles
     c->btnBack->click(); // on the tiles page with a project: closes
     EXPECT_TRUE(navigationShown());
-    settle(200);
+    quiet();
     EXPECT_EQ(bus.tcpClientCount(), 0);
     EXPECT_FALSE(link->tcpConnected());
     EXPECT_TRUE(main->mStayDisconnected->isChecked());

@@ -140,7 +140,7 @@ TEST_F(Form, FormShowLoadsTheControlsAndLeavesTheLinkAlone)
     EXPECT_EQ(c->tcBusConnection->currentWidget(), c->tiConnLAN);
     // Showing the form sends nothing and leaves the link; its bus
     // connection's page ends it, with its note.
-    settle(100);
+    quiet();
     EXPECT_TRUE(link->tcpConnected());
     EXPECT_TRUE(BusMonitor().filter(QStringLiteral("Verbinding verbroken (")).isEmpty());
     c->rectBusConnectionClick();
@@ -163,7 +163,7 @@ TEST_F(Form, InHomeServerModeTheLinkStaysAndOnlyTheHomeServerTileIsOn)
     TKVSXEAppIniSettings::SetServerActive(false);
     EXPECT_TRUE(c->rectHGW->isEnabled());
     EXPECT_FALSE(c->rectBusConnection->isEnabled());
-    settle(100);
+    quiet();
     EXPECT_TRUE(busConnected());
     EXPECT_TRUE(BusMonitor().filter(QStringLiteral("Verbinding verbroken (")).isEmpty());
     // "AllowBusConnection (ADVANCED!!)" enables the tile all the same.
@@ -320,7 +320,7 @@ TEST_F(Form, ChosenLanguageReachesEveryWindowAtOnceAndEveryWindowShownAfter)
         later.show();
         EXPECT_EQ(status->text(), s.state);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
-        trv::test::settle(30);
+        trv::test::quiet();
         // Put in once the window shows: translated before it is drawn.
         status->setText(QStringLiteral("Verbonden"));
         status->update();
@@ -377,7 +377,7 @@ TEST_F(Form, WhileTheFormShowsTheClockDoesNotReconnect)
     ASSERT_TRUE(waitFor([&] { return bus.tcpClientCount() == 0; }, 3000));
     for (int tick = 0; tick < 6; ++tick)
         Advance(3000);
-    settle(200);
+    quiet();
     EXPECT_EQ(bus.tcpClientCount(), 0);
     // Back on the main window the fourth tick connects again.
     main->ShowMain();
@@ -424,8 +424,10 @@ TEST_F(Form, ClosingMakesTheLinkAgainOnlyWhenItChangedOrIsDown)
         if (k.changed)
             c->cbLocalIPV4->setChecked(!c->cbLocalIPV4->isChecked());
         c->CloseTheForm();
-        settle(200);
-        EXPECT_EQ(waitFor([&] { return busConnected(); }, k.connectedAfter ? 3000 : 200), k.connectedAfter);
+        if (k.connectedAfter)
+            EXPECT_TRUE(waitFor([&] { return busConnected(); }, 3000));
+        quiet();
+        EXPECT_EQ(busConnected(), k.connectedAfter);
         EXPECT_EQ(int(BusMonitor().filter(QStringLiteral("Verbinding verbroken (")).size()), k.breaks);
         EXPECT_EQ(closed, k.closes);
         QObject::disconnect(counting);

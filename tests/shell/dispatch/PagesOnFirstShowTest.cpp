@@ -49,7 +49,7 @@ protected:
 TEST_F(PagesOnFirstShow, OnlyTheTabShownIsMadeAndAnotherOnceWhenFirstSelected)
 {
     window.show();
-    trv::test::settle(0);
+    trv::test::waitFor([&] { return made[page(0)] == 1; }, 2000);
     EXPECT_EQ(made[page(0)], 1);
     EXPECT_EQ(made[page(1)], 0);
     EXPECT_EQ(made[page(2)], 0);
@@ -81,7 +81,7 @@ TEST_F(PagesOnFirstShow, CodeThatNeedsAPageBeforeItShowsMakesItOnce)
     EXPECT_FALSE(pages.Made(page(1)));
 
     window.show();
-    trv::test::settle(0);
+    trv::test::quiet();
     tabs->setCurrentIndex(2);
     EXPECT_EQ(made[page(2)], 1);
     EXPECT_TRUE(label(page(2), "lblShown")->isVisible());

@@ -360,7 +360,7 @@ TEST_F(LanguagesReadLater, ClosedAndShownAgainWhileReadingShowsTheRowsOfOneRead)
     table->Table().edit();
     table->Table().fieldByName("ge").setAsString(QStringLiteral("Speichern"));
     table->Table().post();
-    trv::test::settle(100);
+    trv::test::quiet();
     table->Table().first();
     EXPECT_EQ(table->Table().fieldByName("ge").asString(), "Speichern");
 }

@@ -176,7 +176,7 @@ TEST_F(Chooser, FavouritesWhoseFolderIsGoneAreCleared)
     EXPECT_EQ(c.btnFavoritePr[4]->text(), QStringLiteral("Keuken"));
     // The "×" that removes a favourite has room to be drawn in.
     main->show();
-    trv::test::settle(50);
+    trv::test::quiet();
     for (QPushButton *del : {c.btnFavoriteDel[1], c.btnFavoriteDel[4]}) {
         QStyleOptionButton opt;
         opt.initFrom(del);

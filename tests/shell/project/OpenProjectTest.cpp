@@ -578,7 +578,7 @@ TEST_F(OpenProject, BusMonitorKeepsTheWidthTheUserGaveIt)
         main->resize(1000, 700);
         main->show();
         main->tcMaster->setCurrentWidget(main->tiMain);
-        trv::test::settle(50);
+        trv::test::quiet();
     };
     TKVSXEAppIniSettings::SetBusMonWidth(260);
     showMainPage();

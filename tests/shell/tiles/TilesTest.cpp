@@ -358,7 +358,7 @@ TEST_F(TilesFixture, ResizesOfOneEventDrawTheTilesOnceAtTheLastSize)
     start({{"A", 1, 1, 1, "SWC_4"}, {"C", 1, 3, 3, "PQN_21"}});
     window->show();
     nav->UpdateNavigation();
-    trv::test::settle(50);
+    trv::test::quiet();
     QWidget *page = nav->NavTiles().panNavigation()->parentWidget();
     ChildWidgetsAdded drawn(page);
     for (int w : {700, 720, 740})

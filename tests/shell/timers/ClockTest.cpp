@@ -83,7 +83,7 @@ TEST_F(MainClock, ALostBusIsConnectedAgainOnTheFourthTick)
     ASSERT_TRUE(waitFor([&] { return !link->tcpConnected(); }, 10000));
     for (int i = 1; i <= 3; ++i) {
         tick();
-        settle(50);
+        quiet();
         EXPECT_EQ(attempts.count(), 0) << "tick " << i;
         EXPECT_EQ(bus.tcpClientCount(), 0) << "tick " << i;
     }
@@ -139,7 +139,7 @@ TEST_P(NoReconnectWhen, TicksLeaveTheLinkAlone)
     QSignalSpy attempts(&main->endpoint, &TBusEndpoint::connectionSet);
     for (int i = 0; i < 8; ++i)
         tick();
-    settle(100);
+    quiet();
     EXPECT_EQ(attempts.count(), 0);
     EXPECT_EQ(bus.tcpClientCount(), 0); // the network link stays down
 }
@@ -182,7 +182,7 @@ TEST_F(MainClock, BusConnectionButtonRefusesInHomeServerMode)
     main->btnBusConnection->click();
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_EQ(prompts->shown[0], QStringLiteral("Je hebt een HGW verbinding. De buscommunicatie uitschakelen is geen goed idee"));
-    settle(50);
+    quiet();
     EXPECT_TRUE(link->tcpConnected());
     EXPECT_FALSE(main->tiSetConnection->isActive());
     TKVSXEAppIniSettings::SetServerActive(false);

@@ -228,7 +228,7 @@ TEST_F(HeartBeat, ClosingWhileTheAnswerIsAwaitedKeepsTheClockStopped)
     // The answer (the connect time-out) arrives after the close; what it
     // hands back to the window thread is then delivered.
     ASSERT_TRUE(backgroundTasksEnded(10000));
-    settle(50);
+    quiet();
     EXPECT_FALSE(main->timerNow->isActive());
 }
 

@@ -48,7 +48,7 @@ protected:
     void waitForCheck()
     {
         ASSERT_TRUE(backgroundTasksEnded(5000));
-        settle(50);
+        quiet();
     }
     QStringList labels() const
     {
@@ -149,9 +149,8 @@ TEST_F(InternetCheck, UpdateIndicator)
     start();
     main->resize(1200, 800);
     main->show();
-    settle(50);
     // The start's update check found the running release on the site.
-    EXPECT_TRUE(main->imgbtnUpdateOk->isVisibleTo(main->btnUpdate));
+    EXPECT_TRUE(waitFor([&] { return main->imgbtnUpdateOk->isVisibleTo(main->btnUpdate); }, 5000));
     EXPECT_FALSE(main->imgbtnUpdateNOK->isVisibleTo(main->btnUpdate));
 
     main->ShowUpdateState(true);

@@ -330,7 +330,7 @@ TEST_F(Styles, AChangeOfBookRecoloursWhatIsShownAndTheRestWhenShown)
     auto *laterButton = new QPushButton(QStringLiteral("b"), &notShown);
     laterButton->setGeometry(0, 0, 80, 30);
     notShown.resize(100, 40);
-    settle(20);
+    quiet();
     // The button's own fill, clear of its border, rounded corners and text.
     auto fill = [](QPushButton *b) { return QColor(b->grab().toImage().pixel(b->width() / 2, 3)); };
     ASSERT_EQ(fill(shownButton), TStyleBooks::Find(QStringLiteral("Diamond"))->Button);
@@ -350,7 +350,8 @@ TEST_F(Styles, AChangeOfBookRecoloursWhatIsShownAndTheRestWhenShown)
         const TStyleBook &book = *TStyleBooks::Find(QString::fromLatin1(name));
         polishes.n = 0;
         main->SetStyleBook(book.StyleName);
-        settle(20);
+        waitFor([&] { return windowColour() == book.Window && fill(shownButton) == book.Button; }, 2000);
+        quiet();
         EXPECT_EQ(QApplication::style(), style);
         EXPECT_EQ(qApp->styleSheet(), sheet);
         EXPECT_EQ(windowColour(), book.Window);
@@ -418,7 +419,15 @@ TEST_F(Styles, SpinBoxesShowTheirStepArrows)
     host.show();
     for (const char *book : {"Diamond", "Vapor"}) {
         main->SetStyleBook(QString::fromLatin1(book));
-        settle(20);
+        waitFor(
+            [&] {
+                for (const Kind &k : kinds)
+                    if (arrowPixels(k.box, k.option(), QStyle::SC_SpinBoxUp) < 5
+                        || arrowPixels(k.box, k.option(), QStyle::SC_SpinBoxDown) < 5)
+                        return false;
+                return true;
+            },
+            2000);
         for (const Kind &k : kinds) {
             SCOPED_TRACE(std::string(book) + " " + k.name);
             const QStyleOptionSpinBox o = k.option();
