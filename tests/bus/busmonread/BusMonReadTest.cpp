@@ -370,7 +370,9 @@ TEST_F(BusMonRead, DateAndMemberIDColumns)
     EXPECT_EQ(window->strgMembers->columnWidth(TBusMonReadFMX::colMember),
               window->strgMembers->viewport()->width() - others);
     window->resize(1300, 720);
-    QTest::qWait(20);
+    waitFor([&] {
+        return window->strgMembers->columnWidth(TBusMonReadFMX::colMember) == window->strgMembers->viewport()->width() - others;
+    }, 2000);
     EXPECT_EQ(window->strgMembers->columnWidth(TBusMonReadFMX::colMember),
               window->strgMembers->viewport()->width() - others)
         << "the member column follows the window";

@@ -148,7 +148,8 @@ TEST(DecoderVersion, AnswersToTheUploadDialog)
         ASSERT_TRUE(h.link->SendVersion(true));
         EXPECT_TRUE(h.decoder->AskLedVersion);
         ASSERT_TRUE(f.answers(c.questions));
-        waitFor([] { return false; }, 50);
+        waitFor([&] { return h.calls.size() >= c.calls.size(); }, 3000);
+        quiet();
 
         EXPECT_EQ(h.calls, c.calls);
         EXPECT_EQ(h.members.members[0].Version, c.finalVersion);
@@ -250,7 +251,7 @@ TEST(DecoderVersion, LateAnswerWithOtherFirmwareIsAdoptedForItsOwnMember)
     EXPECT_EQ(h.data.versionWrites, QStringList{"12=SWC_7"});
     EXPECT_EQ(h.members.members[1].Version, QStringLiteral("SWC_5"));
     // Member 40 is current now: member 12 is not asked again in its place.
-    waitFor([] { return false; }, 50);
+    quiet();
     EXPECT_EQ(f.questionsSent(), 2);
 }
 

@@ -161,9 +161,9 @@ TEST(FindServers, AnswersFillTheTableByTheirRules)
             int asked = 0;
             for (auto &r : net.responders)
                 asked += r->detailsRequests();
-            return asked >= expectedDetails && table(f).size() >= c.expected.size();
+            return asked >= expectedDetails && table(f) == c.expected;
         });
-        settle();
+        quiet(); // and no row or question more
         EXPECT_EQ(table(f), c.expected);
         int asked = 0;
         for (auto &r : net.responders)
@@ -221,7 +221,7 @@ TEST(FindServers, AGoneTargetDoesNotStopTheOthers)
     // The responder vanishes; a new search simply stays empty.
     net.responders[0]->close();
     f.Search4LNQ();
-    settle();
+    quiet();
     EXPECT_TRUE(table(f).isEmpty());
 }
 
@@ -292,14 +292,14 @@ TEST(PacketProtocolProbe, AnswersAgainstTheFakeBus)
                                     [&](bool ok) { result = ok; });
         ASSERT_TRUE(waitFor([&] { return result.has_value() || bus.tcpClientCount() == 1; }));
         for (const QByteArray &b : c.injected) {
-            settle(30);
+            quiet(); // the probe has read what came before: each write arrives by itself
             bus.injectRaw(trv::fake::FakeBus::Transport::Tcp, b);
         }
         if (c.expected) {
             ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
             EXPECT_EQ(*result, *c.expected);
         } else {
-            settle(100);
+            quiet();
             EXPECT_FALSE(result.has_value());
             clock->advance(TPacketProtocolProbe::AnswerTimeoutMs);
             ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
@@ -329,6 +329,6 @@ TEST(PacketProtocolProbe, ARefusedConnectionIsLoggedAndAGoneCallerNotCalled)
     TPacketProtocolProbe::Probe(QStringLiteral("127.0.0.1"), QString::number(bus.tcpPort()), ctx.get(),
                                 [&](bool) { called = true; });
     ctx.reset();
-    settle(200);
+    quiet();
     EXPECT_FALSE(called);
 }

@@ -158,7 +158,7 @@ TEST_F(FindUSB, AVanishedDeviceIsSkipped)
     pause();
     ASSERT_TRUE(waitFor([&] { return leaving.serialProbesReceived() == 1; }));
     leaving.closePty();
-    settle(100);
+    quiet(); // the frame has heard of the hang-up
     clock->advance(TframeFindUSB::AnswerTimeoutMs);
     pause();
     ASSERT_TRUE(waitFor([&] { return marked(realPort); }));
@@ -230,7 +230,7 @@ TEST_F(FindUSB, OkStoresTheChoiceAndTheProjectRowThenCloses)
     // The probe has ended: the port the link is about to use is not opened
     // or asked any more.
     clock->advance(5000);
-    settle(100);
+    quiet();
     EXPECT_EQ(bus(0).serialProbesReceived() + bus(1).serialProbesReceived(), 1);
     EXPECT_FALSE(frame->ComPort1->isOpen());
     EXPECT_FALSE(frame->Probing());

@@ -265,7 +265,7 @@ TEST(BusEndpoint, StaleHomeServerAnswerIsDropped)
     e.data.project = {true, QStringLiteral("127.0.0.1"), lan.tcpPort(), false, QString(), 0};
     e.set();
     ASSERT_TRUE(waitFor([&] { return lan.tcpClientCount() == 1 && e.h.link->tcpConnected(); }));
-    waitFor([] { return false; }, 200);
+    quiet();
     EXPECT_EQ(e.done, 1);
     EXPECT_TRUE(e.h.link->tcpConnected());
     EXPECT_EQ(e.h.view.connectedLabel, QStringLiteral("127.0.0.1: %1").arg(lan.tcpPort()));

@@ -59,7 +59,7 @@ TEST(FakeBusModules, AnswerVersionQuestions)
             ASSERT_TRUE(waitWords(h, 1));
             EXPECT_EQ(h.words[0], *c.answer);
         } else {
-            waitFor([] { return false; }, 150);
+            quiet();
             EXPECT_TRUE(h.words.empty());
         }
     }
@@ -130,7 +130,7 @@ TEST(FakeBusModules, ReadOutSendsTheImageAndCanStop)
     h.bus.module(2, 17)->readoutStopAfter = 10;
     h.link->SendDS(17, false, 0);
     waitWords(h, 20);
-    waitFor([] { return false; }, 100);
+    quiet();
     EXPECT_EQ(h.words.size(), 20u);
 }
 
@@ -148,7 +148,8 @@ TEST(FakeBusModules, RebootAnnouncesAfterTheDelayAndReaddressingMoves)
     ASSERT_TRUE(h.connectTcp());
 
     h.link->SendReboot(false);
-    waitFor([] { return false; }, 30);
+    // Less than the reboot's 100 ms: the answer must not be there yet.
+    settle(30);
     EXPECT_TRUE(h.words.empty());
     ASSERT_TRUE(waitWords(h, 1));
     EXPECT_EQ(h.words[0], (TBusWord{17, 0xB2}));

@@ -323,7 +323,7 @@ TEST(BusLinkTcp, PeerVanishingMidWordIsReportedOnceAndTheLinkReconnects)
     const int before = h.disconnects;
     h.bus.closeClients(true); // half a word, then gone
     ASSERT_TRUE(waitFor([&] { return !h.link->tcpConnected() && h.disconnects > before; }));
-    waitFor([] { return false; }, 150); // later signals must not report again
+    quiet(); // later signals must not report again
     EXPECT_EQ(h.disconnects, before + 1);
     EXPECT_EQ(h.words.size(), 1u); // the half word was never handed over
     EXPECT_TRUE(log.contains(QStringLiteral("link lost")));
@@ -383,7 +383,7 @@ TEST(BusLinkSerial, SetConnectionWithUsbIgnoresHostAndSendsNoSafeProtocol)
     h.link->SetConnection(QStringLiteral("127.0.0.1"), 1, QStringLiteral("x"), true);
     EXPECT_TRUE(h.link->comPortOpen());
     EXPECT_FALSE(h.link->isConnecting());
-    waitFor([] { return false; }, 100);
+    quiet();
     EXPECT_TRUE(h.bus.received().empty());
 }
 
@@ -436,7 +436,7 @@ TEST(BusLinkSerial, VanishedDeviceIsReportedOnceAndCanBeReopened)
     ASSERT_TRUE(h.connectSerial());
     h.bus.closeClients(true);
     ASSERT_TRUE(waitFor([&] { return !h.link->comPortOpen(); }));
-    waitFor([] { return false; }, 150);
+    quiet();
     EXPECT_EQ(h.disconnects, 1);
     EXPECT_TRUE(h.words.empty());
 

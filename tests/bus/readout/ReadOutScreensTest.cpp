@@ -6,6 +6,7 @@
 #include "bus/uModToSoft.h"
 
 #include "bus/readout/ReadOutFixture.h"
+#include "support/Screenshots.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,7 +27,7 @@ protected:
     QString dir;
     void save(QWidget *w, const char *name)
     {
-        waitFor([] { return false; }, 300);
+        ShownAndDrawn();
         w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
     }
     std::unique_ptr<TModToSoft> shown(bool details)

@@ -185,7 +185,7 @@ TEST_F(ReadOutWindow, VersionWithoutByteCountIsRefused)
     reader(18, 101, 48);
     auto dlg = start(QStringLiteral("C1"));
     ASSERT_TRUE(finished(*dlg));
-    settle();
+    quiet();
     EXPECT_EQ(sent(), (TWords{{15, 0xE0}, {18, 0xD2}})) << "no read-out request";
     EXPECT_EQ(prompts->shown, QStringList{TModToSoft::NotActiveText()});
     EXPECT_FALSE(dlg->isVisible());
@@ -296,7 +296,7 @@ TEST_F(ReadOutWindow, ClosingMidReadOutLeavesEveryMemberUntouched)
     reader(17, 102, 48, kCJLines).readoutStopAfter = 20;
     auto dlg = start(QStringLiteral("CJ"));
     ASSERT_TRUE(waitFor([&] { return decoder->DownloadByte == 20; }));
-    settle();
+    quiet();
     // The module stopped: the window waits.
     Advance(60000);
     EXPECT_TRUE(dlg->isVisible());
@@ -312,10 +312,12 @@ TEST_F(ReadOutWindow, ClosingMidReadOutLeavesEveryMemberUntouched)
     EXPECT_FALSE(decoder->DownloadRO);
     EXPECT_FALSE(dlg->Running());
     // The rest of the bytes, and a parameter answer, arrive late: nothing changes.
+    const size_t heard = decoded.size();
     for (int i = 0; i < 60; ++i)
         bus.inject(std::uint8_t(i % 2 ? 0 : 9), 0x92);
     bus.inject(5, 0xB1);
-    settle();
+    ASSERT_TRUE(waitFor([&] { return decoded.size() >= heard + 61; })) << "the late words never reached the decoder";
+    quiet();
     for (const auto &[nr, v] : rows("CJ8", "CJ"))
         EXPECT_EQ(v.actionId, QStringLiteral("T2")) << nr;
     EXPECT_TRUE(created.isEmpty());
@@ -347,7 +349,7 @@ TEST_F(ReadOutWindow, ALostLinkEndsTheReadOutAndSaysSo)
     reader(17, 102, 48, kCJLines).readoutStopAfter = 20;
     auto dlg = start(QStringLiteral("CJ"));
     ASSERT_TRUE(waitFor([&] { return decoder->DownloadByte == 20; }));
-    settle();
+    quiet();
     bus.closeClients();
     ASSERT_TRUE(waitFor([&] { return !link->linkOpen(); }));
     waitFor([&] { return dlg->lblUnknownMembers->text() == TModToSoft::LinkLostText(); }, 2000);

@@ -135,7 +135,7 @@ TEST_F(ResetToFactory, EveryMemberType)
         h.bus.clearReceived();
         EXPECT_EQ(TResetToFactory::ResetToFactoryBody(c.type), c.factoryAd != 0);
         if (c.factoryAd == 0) {
-            settle(50);
+            quiet();
             EXPECT_TRUE(h.bus.receivedPairs().empty());
             continue;
         }
@@ -154,8 +154,9 @@ TEST_F(ResetToFactory, NoFactoryAddressKeepsTheModuleWhereItIs)
     LogCapture log;
     EXPECT_FALSE(TResetToFactory::ResetToFactoryAddress(QStringLiteral("VirtM_1"), 4, 6, 20, 0));
     EXPECT_FALSE(TResetToFactory::ResetToFactoryAddress(QStringLiteral("SWC_4"), 1, 6, 21, 0));
-    settle(100);
     const Words want = {{20, 246}, {0, 0}, {0, 0}, {21, 246}, {0, 0}, {0, 0}};
+    h.bus.waitForWords(want.size(), 3000);
+    quiet(); // and nothing more
     EXPECT_EQ(h.bus.receivedPairs(), want);
     EXPECT_TRUE(log.contains(QStringLiteral("has no factory address")));
     EXPECT_FALSE(log.contains(QStringLiteral("to 0. 0")));
@@ -192,7 +193,7 @@ TEST(ResetToFactoryWithoutLink, SendsNothingAndSaysSo)
     LinkHarness h; // not connected
     EXPECT_FALSE(TResetToFactory::ResetToFactoryAddress(QStringLiteral("SWC_3"), 1, 2, 17, 1));
     EXPECT_FALSE(TResetToFactory::ResetToFactoryBody(1));
-    settle(50);
+    quiet();
     EXPECT_TRUE(h.bus.receivedPairs().empty());
 }
 

@@ -213,8 +213,13 @@ TEST_F(SyncList, CommandsHelpAndButtonWidths)
     for (int w : {700, 1000, 420}) {
         SCOPED_TRACE(w);
         frame->resize(w, 500);
-        waitFor([&] { return frame->width() == w && frame->btnSoftToMod->width() == frame->btnModToSoft->width(); }, 500);
-        settle(30);
+        waitFor(
+            [&] {
+                const int half = frame->loButtons->width() / 2 - 20;
+                return frame->width() == w && frame->btnSoftToMod->width() == half && frame->btnModToSoft->width() == half;
+            },
+            2000);
+        quiet(); // the captions are laid out after the buttons
         EXPECT_EQ(frame->width(), w);
         EXPECT_EQ(frame->btnSoftToMod->width(), frame->loButtons->width() / 2 - 20);
         EXPECT_EQ(frame->btnModToSoft->width(), frame->loButtons->width() / 2 - 20);

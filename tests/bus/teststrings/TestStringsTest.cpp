@@ -51,7 +51,7 @@ protected:
     Words sent(size_t n)
     {
         h.bus.waitForWords(n, 3000);
-        settle(30);
+        quiet(); // a word more comes with the rest
         Words w = h.bus.receivedPairs();
         h.bus.clearReceived();
         return w;

@@ -71,8 +71,8 @@ TEST_F(UploadPaths, ModuleOfAnotherTypeGetsNothing)
     module(2, 17, 4).answeredVersion = 55; // a climate module's number
     auto dlg = start(QStringLiteral("M"));
     ASSERT_TRUE(waitFor([&] { return dlg->Succeedded(); }));
-    settle();
-    EXPECT_EQ(sent(), kQuestion);
+    quiet();
+    EXPECT_EQ(sent(kQuestion.size()), kQuestion);
     EXPECT_EQ(dlg->lblAnswerMember->text(), QStringLiteral("De module antwoordt niet (correct)"));
     EXPECT_TRUE(prompts->shown.join(QLatin1Char('|')).contains(QStringLiteral("Deze versie van deze module is niet correct.")));
     EXPECT_EQ(toSyncInFile(), (QStringList{"M", "C", "K"}));
@@ -92,7 +92,7 @@ TEST_F(UploadPaths, SilentModuleAfterTwoSeconds)
     Advance(1);
     EXPECT_TRUE(dlg->Succeedded());
     EXPECT_EQ(dlg->lblAnswerMember->text(), QStringLiteral("De module antwoordt niet"));
-    settle();
+    quiet();
     EXPECT_TRUE(sent().empty());
 }
 
@@ -105,8 +105,8 @@ TEST_F(UploadPaths, SettingThatDoesNotFitAByteSendsNothing)
     LogCapture log;
     auto dlg = start(QStringLiteral("M"));
     ASSERT_TRUE(waitFor([&] { return dlg->Succeedded(); }));
-    settle();
-    EXPECT_EQ(sent(), kQuestion);
+    quiet();
+    EXPECT_EQ(sent(kQuestion.size()), kQuestion);
     EXPECT_TRUE(dlg->lblAnswerMember->text().contains(QStringLiteral("ModInfo3 = 300"))) << dlg->lblAnswerMember->text().toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("TSoftToMod.UploadModule: ERangeError: ModInfo3 = 300")));
     EXPECT_EQ(toSyncInFile(), (QStringList{"M", "C", "K"}));
@@ -154,12 +154,12 @@ TEST_F(UploadPaths, AnswerAfterTheDialogOrTheProjectClosedUploadsNothing)
             dlg->close();
         Advance(500);
         ASSERT_TRUE(waitFor([&] { return !decoded.empty() && decoded.back() == Word(4, 0xB0); }));
-        settle();
+        quiet();
         EXPECT_TRUE(sent().empty());
         // A closed project hears no answer at all; the question times out.
         Advance(2000);
         EXPECT_TRUE(dlg->Succeedded());
-        settle();
+        quiet();
         EXPECT_TRUE(sent().empty());
         bus.modules().clear();
     }

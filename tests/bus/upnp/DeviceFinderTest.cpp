@@ -65,16 +65,17 @@ protected:
         TNetworkDeviceFinder::setEndpoints({});
         trv::setClock(nullptr);
     }
-    // Waits until n reports have come (wall time), then a little longer.
+    // Waits until n reports have come (wall time), then until what is on
+    // its way to the window thread has arrived.
     void reportsReach(size_t n)
     {
         waitFor([&] { return reports.size() >= n; }, 3000);
-        settle(100);
+        quiet();
     }
     void searchTimeUp()
     {
         clock->advance(TNetworkDeviceFinder::endpoints().searchTimeMs);
-        settle(50);
+        quiet();
     }
 
     std::shared_ptr<trv::ManualClock> clock;
@@ -218,7 +219,7 @@ TEST_F(DeviceFinder, CancelStopsReports)
     // Cancelled right after the start: nothing is reported, not even "not found".
     ASSERT_TRUE(finder->StartSearchAsync(W::ndfwFriendlyName, QStringLiteral("Nuvo")));
     finder->CancelSearchAsync();
-    settle(200);
+    quiet();
     searchTimeUp();
     EXPECT_TRUE(reports.empty());
 
@@ -232,8 +233,10 @@ TEST_F(DeviceFinder, CancelStopsReports)
     ASSERT_TRUE(finder->StartSearchAsync(W::ndfwFriendlyName, QStringLiteral("Nuvo")));
     ASSERT_TRUE(waitFor([&] { return ssdp.http().requestCount() == 1; }));
     finder->CancelSearchAsync();
-    clock->advance(200);
-    settle(200);
+    clock->advance(200); // the server answers now
+    // Its answer comes back through the network thread, which quiet() does
+    // not watch: a loopback round trip's time.
+    settle(100);
     searchTimeUp();
     EXPECT_TRUE(reports.empty());
 
@@ -242,7 +245,7 @@ TEST_F(DeviceFinder, CancelStopsReports)
     ASSERT_TRUE(waitFor([&] { return ssdp.http().requestCount() == 2; }));
     finder.reset();
     clock->advance(200);
-    settle(200);
+    settle(100); // as above
     EXPECT_TRUE(reports.empty());
 }
 

@@ -199,7 +199,8 @@ TEST_F(NuvoPlayer, AnItemOrFrameGoneBeforeTheAnswerIsLeftAlone)
     TNuVoPlayerSett::GetPreview(QStringLiteral("127.0.0.1"), &frame, QPersistentModelIndex(list.index(0, 0)));
     list.removeRow(0);
     ASSERT_TRUE(waitFor([&] { return player.requests().size() == 1; }));
-    settle(200);
+    // The question ends (and goes) once the answer is in.
+    ASSERT_TRUE(waitFor([&] { return frame.children().isEmpty(); })) << "no answer came";
     EXPECT_FALSE(list.index(0, 0).data(TNuVoPlayerSett::Text3Role).isValid());
     EXPECT_FALSE(list.index(0, 0).data(TNuVoPlayerSett::Image4Role).isValid());
 
@@ -208,7 +209,7 @@ TEST_F(NuvoPlayer, AnItemOrFrameGoneBeforeTheAnswerIsLeftAlone)
     QStandardItemModel other(1, 1);
     TNuVoPlayerSett::GetPreview(QStringLiteral("127.0.0.1"), closing.get(), QPersistentModelIndex(other.index(0, 0)));
     closing.reset();
-    settle(200);
+    quiet();
     EXPECT_EQ(player.requests().size(), 1);
     EXPECT_FALSE(other.index(0, 0).data(TNuVoPlayerSett::Text3Role).isValid());
 }
