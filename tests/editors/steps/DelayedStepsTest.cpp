@@ -340,7 +340,7 @@ TEST_P(DelayedStep, StaysWithTheMemberItWasStartedFor)
     waitFor([&] { return size_t(written - taken) >= c.toA.size(); }, 3000);
     EXPECT_EQ(Written(), c.toA);
     Advance(5000);
-    settle(50);
+    quiet();
     EXPECT_TRUE(Written().empty()) << "nothing more, to either member";
     if (c.listed)
         EXPECT_TRUE(waitFor([&] { return ListedToSync(QLatin1String(c.a)) == 1; }, 3000));
@@ -361,7 +361,7 @@ TEST_P(DelayedStep, WithTheLinkClosedListsTheMemberOnce)
     c.start(*this, e);
     Advance(c.wait);
     Advance(5000);
-    settle(50);
+    quiet();
     EXPECT_TRUE(bus.receivedPairs().empty());
     if (c.asks)
         EXPECT_EQ(ListedToSync(QLatin1String(c.a)), 0) << "a question changes nothing to synchronise";
@@ -394,7 +394,9 @@ TEST_P(DelayedStep, FallingDueWhileAnotherEditorReadsItsLinesRunsOnceThatEditorI
     int listedInTheWait = -1;
     held->meanwhile = [&] {
         Advance(std::max<qint64>(c.wait, 1));
-        settle(50);
+        // The worker's read holds until this returns, so quiet() would wait
+        // for it: a few turns of the loop let a step posted meanwhile run.
+        settle(20);
         inTheWait = Written();
         listedInTheWait = ListedToSync(QLatin1String(c.a));
     };
@@ -407,12 +409,14 @@ TEST_P(DelayedStep, FallingDueWhileAnotherEditorReadsItsLinesRunsOnceThatEditorI
     EXPECT_TRUE(read->active());
     EXPECT_EQ(DataModuleKVS->SelDataSet, read);
     EXPECT_EQ(DataModuleKVS->cdsMembers->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("X1"));
-    settle(50);
+    // The step runs once X1's editor is open, on a later turn of the loop.
+    quiet();
     std::vector<TWord> toA = Written();
     if (c.meanwhile)
         c.meanwhile(*this);
     Advance(5000);
-    settle(50);
+    waitFor([&] { return toA.size() + size_t(written - taken) >= c.toA.size(); }, 3000);
+    quiet();
     const std::vector<TWord> later = Written();
     toA.insert(toA.end(), later.begin(), later.end());
     EXPECT_EQ(toA, c.toA);

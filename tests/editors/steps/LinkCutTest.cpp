@@ -200,7 +200,7 @@ TEST_P(SectionCut, ALinkThatBreaksBeforeTheBusGaveTheWordsBackIsToldAndListsTheM
     start(c, e);
     ASSERT_TRUE(waitFor([&] { return !bus.receivedPairs().empty() && link->unheardCount() == 0; }, 3000))
         << "the bus did not give the words back";
-    settle(50);
+    quiet();
     EXPECT_EQ(prompts->shown.size(), c.questions) << prompts->shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ListedToSync(QLatin1String(c.member)), 0);
 
@@ -225,7 +225,7 @@ TEST_P(LinkCut, WithoutALinkNothingGoesOutItIsToldAndListsTheMember)
     ASSERT_TRUE(waitFor([&] { return !link->tcpConnected() && bus.tcpClientCount() == 0; }));
     start(c, e);
     ASSERT_TRUE(waitFor([&] { Advance(0); return !c.busy(e); }, 5000));
-    settle(50);
+    quiet();
     EXPECT_TRUE(bus.receivedPairs().empty());
     toldAndListed(c, c.none);
 }
@@ -309,7 +309,7 @@ TEST_P(LiveCut, TheLiveLineTellsNoAnswerOldValuesAndNoLink)
     const size_t sent = bus.receivedPairs().size();
     ask->click();
     Advance(TAskFlag::AnswerWindowMs);
-    settle(50);
+    quiet();
     EXPECT_EQ(bus.receivedPairs().size(), sent);
     EXPECT_EQ(said(), TLiveState::NotAskedText());
     // Nor does anything claim that the module kept silent.
