@@ -20,12 +20,12 @@ TEST(StallWatch, NotesWhatKeepsTheLoopFromTurningLongerThanItsThreshold)
         const auto all = watch.stalls();
         return std::any_of(all.begin(), all.end(), [&](const auto &s) { return s.during == QLatin1String(label); });
     };
-    trv::test::settle(60);
+    trv::test::quiet();
     // Short work: no stall.
     watch.setLabel(QStringLiteral("short"));
     for (int i = 0; i < 5; ++i) {
         QTimer::singleShot(0, [] { QThread::msleep(12); });
-        trv::test::settle(20);
+        trv::test::quiet();
     }
     watch.setLabel(QStringLiteral("slow"));
     QTimer::singleShot(0, [] { QThread::msleep(400); });
@@ -42,7 +42,7 @@ TEST(StallWatch, NotesWhatKeepsTheLoopFromTurningLongerThanItsThreshold)
     });
     trv::test::waitFor([&] { return noted("busy"); }, 10000);
     watch.setLabel(QStringLiteral("after"));
-    trv::test::settle(50);
+    trv::test::quiet();
     watch.stop();
 
     std::vector<trv::StallWatch::Stall> slow, busy;

@@ -37,7 +37,7 @@ TEST(HttpGet, ARequestGoesWithItsContext)
         EXPECT_EQ(clock->pendingTimers(), 0) << "its time-out went with it";
         clock->advance(10000);
         web.dropConnections();
-        settle(100);
+        quiet();
         EXPECT_EQ(calls, 0);
     }
     trv::setClock(nullptr);

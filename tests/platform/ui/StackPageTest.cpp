@@ -193,12 +193,12 @@ TEST(StackPage, WhatARestingPageHoldsIsNotAsked)
     ASSERT_TRUE(trv::test::waitFor([&] { return text->asked > 0; }, 2000)) << "the shown page's text was never asked";
 
     stack->setCurrentWidget(home);
-    trv::test::settle(50);
+    trv::test::quiet();
     text->asked = 0;
     // What a page shown elsewhere or a resize makes the parent ask.
     for (int w : {400, 520, 610}) {
         window.resize(w, 500);
-        trv::test::settle(10);
+        trv::test::quiet();
         (void)stack->heightForWidth(w);
         (void)stack->sizeHint();
         (void)stack->minimumSizeHint();
@@ -220,7 +220,7 @@ TEST(StackPage, APageShownAgainGetsItsRoomBack)
     stack->addWidget(large);
     window.resize(400, 300);
     window.show();
-    trv::test::settle(50);
+    trv::test::quiet();
     const QSize homeMinimum = window.minimumSizeHint();
     const QRect homeRect = home->geometry();
 
@@ -230,7 +230,7 @@ TEST(StackPage, APageShownAgainGetsItsRoomBack)
         << "the parent did not follow the large page";
 
     stack->setCurrentWidget(home);
-    trv::test::settle(50);
+    trv::test::quiet();
     window.resize(400, 300);
     trv::test::waitFor([&] { return window.minimumSizeHint() == homeMinimum && home->geometry() == homeRect; }, 2000);
     EXPECT_EQ(window.minimumSizeHint(), homeMinimum);
@@ -254,14 +254,14 @@ TEST(StackPage, APageShownAgainIsDrawnAgain)
     stack->addWidget(editor);
     window.resize(600, 500);
     window.show();
-    trv::test::settle(50);
+    trv::test::quiet();
 
     for (int round = 0; round < 3; ++round) {
         stack->setCurrentWidget(editor);
-        trv::test::settle(20);
+        trv::test::quiet();
         EXPECT_FALSE(home->findChild<QLabel *>()->updatesEnabled()) << "round " << round << ": the resting page was walked";
         stack->setCurrentWidget(home);
-        trv::test::settle(20);
+        trv::test::quiet();
         EXPECT_FALSE(text->updatesEnabled()) << "round " << round;
     }
     stack->setCurrentWidget(editor);
