@@ -11,6 +11,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "support/ReadBack.h"
+#include "support/Screenshots.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -629,9 +630,9 @@ TEST_F(StepMachine, DISABLED_SavePicture)
     ASSERT_NE(f, nullptr);
     f->btnTestFunctions->click();
     f->SelectGridRow(2);
-    waitFor([] { return false; }, 300);
+    ShownAndDrawn();
     main->grab().save(dir + QStringLiteral("/step-machine-editor.png"));
     f->btnAddFunction->click(); // the creation wizard's host page
-    waitFor([] { return false; }, 300);
+    ShownAndDrawn();
     main->grab().save(dir + QStringLiteral("/step-machine-wizard.png"));
 }

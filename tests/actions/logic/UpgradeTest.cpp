@@ -11,6 +11,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/log/Log.h"
 #include "platform/ui/TwoLineItemDelegate.h"
+#include "support/Screenshots.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -366,11 +367,11 @@ TEST_F(Upgrade, DISABLED_SavePicture)
     u->btnRepNext[0]->click();
     u->btnRepNext[1]->click();
     ASSERT_TRUE(Choose(u->lvSource, QStringLiteral("V1")));
-    waitFor([] { return false; }, 300);
+    ShownAndDrawn();
     u->grab().save(dir + QStringLiteral("/upgrade-replace-tab.png"));
     trv::test::ScriptedPrompts &p = *prompts;
     p.buttonAnswers.push_back(trv::PromptButton::Yes);
     u->btnRepNext[2]->click();
-    waitFor([] { return false; }, 300);
+    ShownAndDrawn();
     u->grab().save(dir + QStringLiteral("/upgrade-replace-step4.png"));
 }

@@ -351,7 +351,7 @@ TEST_F(MemberList, TheWhereUsedOfThePickedMemberIsSearchedAgain)
         if (c.searches)
             EXPECT_TRUE(waitFor([&] { return searches.size() == c.searches; }));
         else
-            settle(50);
+            quiet();
         EXPECT_EQ(searches.size(), c.searches);
         EXPECT_EQ(frameSearchReturn.FindMemberID, QString::fromLatin1(c.shown));
         line += 2;

@@ -24,27 +24,27 @@ protected:
 TEST_F(PickerWidth, OpeningAndClosingThePickerKeepsTheWindowsWidth)
 {
     main->resize(1024, 768);
-    settle(50);
+    quiet();
     const int window = main->width();
     const int minimum = main->minimumSizeHint().width();
     const int monitor = main->Navigation->RightPanelWidth();
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(PickFor(QStringLiteral("PQN"), QStringLiteral("IN"), 3));
-        settle(20);
+        quiet();
         EXPECT_EQ(main->width(), window) << "opened";
         // The pointer over the family column widens it.
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(pick->rectFamilies, &enter);
-        settle(20);
+        quiet();
         EXPECT_EQ(main->width(), window) << "the family column widened";
         EXPECT_LE(main->minimumSizeHint().width(), std::max(minimum, window));
         ASSERT_TRUE(pick.Choose(QStringLiteral("LONG")));
-        settle(20);
+        quiet();
         EXPECT_EQ(main->width(), window) << "a member with a long name chosen";
         EXPECT_LE(main->minimumSizeHint().width(), std::max(minimum, window));
         pick.Close();
-        settle(20);
+        quiet();
         EXPECT_EQ(main->width(), window) << "closed";
         EXPECT_EQ(main->Navigation->RightPanelWidth(), monitor);
     }

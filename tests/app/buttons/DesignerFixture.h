@@ -105,7 +105,7 @@ protected:
         m->HidePopups();
         ASSERT_EQ(m->ExportNr, 10);
         main->resize(1024, 768); // the window's own start size is the settings'
-        settle(50);
+        quiet();
     }
     void ChooseExport(const QString &name)
     {

@@ -544,7 +544,7 @@ TEST_F(SideButtons, DISABLED_SavePictures)
     SaveScreenshot(main.get(), dir, "comm-address-panel");
     c->btnURLCancel->click();
     m->ShowDesignerPage(QStringLiteral("MTButtons"));
-    settle(30);
+    quiet();
     f->ButtonPressed(QStringLiteral("b0"));
     f->ButtonReleased();
     SaveScreenshot(main.get(), dir, "buttons-action-panel");

@@ -561,7 +561,7 @@ TEST_F(MTMainExports, TheExportPageServesTheArchiveAndBackStopsIt)
     ASSERT_TRUE(waitFor([&] {
         return f->lbProgress->findItems(QStringLiteral("Projectgegevens gedownload door: 127.0.0.1"), Qt::MatchExactly).size() == 3;
     }));
-    settle(100);
+    quiet();
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(link->tcpConnected());
 

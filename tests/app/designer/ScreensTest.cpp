@@ -56,7 +56,7 @@ TEST_F(DesignerScreens, DISABLED_SavePictures)
     ASSERT_NE(m, nullptr);
     // Everything fits a 1024 x 768 screen.
     main->resize(1024, 768);
-    settle(200);
+    quiet();
     EXPECT_EQ(main->width(), 1024) << "window hint " << main->minimumSizeHint().width();
     SaveScreenshot(main.get(), dir, "designer-extra-members");
 

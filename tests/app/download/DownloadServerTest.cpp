@@ -105,7 +105,7 @@ TEST_F(DownloadServer, CredentialsComeFirst)
         EXPECT_FALSE(r.body.contains("PK\x03\x04"));
         EXPECT_EQ(log.contains(QStringLiteral("malformed Authorization header from 127.0.0.1")), c.logged);
     }
-    trv::test::settle(50);
+    trv::test::quiet();
     EXPECT_TRUE(downloads.isEmpty());
     EXPECT_TRUE(progress.isEmpty());
     // Even without an archive, a client without credentials learns nothing.
@@ -148,7 +148,7 @@ TEST_F(DownloadServer, TheArchiveForItsOwnNameOnly)
     EXPECT_EQ(post.body, bytes);
 
     ASSERT_TRUE(trv::test::waitFor([&] { return downloads.size() == served + 1; }));
-    trv::test::settle(50);
+    trv::test::quiet();
     EXPECT_EQ(downloads.size(), served + 1) << "a refused name is no download";
     EXPECT_EQ(downloads.first(), QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(progress.contains(QStringLiteral("Projectgegevens gedownload door: 127.0.0.1")));

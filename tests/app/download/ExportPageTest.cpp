@@ -83,7 +83,7 @@ TEST_F(ExportPage, OpeningBuildsServesAndShowsTheCode)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(curlStatus(page.ListeningPort()), 200);
     ASSERT_TRUE(trv::test::waitFor([&] { return progress.count(QStringLiteral("Projectgegevens gedownload door: 127.0.0.1")) == 3; }));
-    trv::test::settle(50);
+    trv::test::quiet();
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QLatin1Char('|')).toStdString();
 
     // Opening again keeps the running server on its port.
