@@ -290,7 +290,9 @@ TEST_F(NetServices, NoCallbackAfterTheContextIsGone)
     ZavCStuff::HasInternetAsync(ctx, [&](bool) { called = true; });
     delete ctx;
     waitFor([&] { return server.requestCount(QStringLiteral("/page")) == 1; }, 3000);
-    waitFor([] { return false; }, 400);
+    // The answer's 150 ms delay and its way back through the network
+    // thread, which quiet() does not watch.
+    trv::test::settle(250);
     EXPECT_FALSE(called);
 }
 

@@ -96,7 +96,7 @@ TEST(Sntp, AsksTheServer)
         trv::net::sntpQuery(QStringLiteral("127.0.0.1"), server.port(), 400, &context,
                             [&](const trv::net::SntpResult &) { called = true; });
     }
-    settle(200);
+    quiet();
     EXPECT_FALSE(called);
 }
 

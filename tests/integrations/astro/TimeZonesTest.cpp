@@ -276,7 +276,7 @@ TEST_F(WorldTime, NoAnswerAfterTheContextWent)
         QObject context;
         TTimeZones::GetTPInfo(QStringLiteral("203.0.113.9"), &context, [&](bool, const TIP_Info &) { called = true; });
     }
-    settle(300);
+    quiet();
     EXPECT_FALSE(called);
 }
 

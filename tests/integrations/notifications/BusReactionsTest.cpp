@@ -446,7 +446,7 @@ TEST_F(BusReactionsMail, BadRecipientsSendNothing)
         EXPECT_FALSE(f->Sending()) << c.to;
         EXPECT_EQ(prompts->shown, QStringList{QString::fromUtf8(c.message)}) << c.to;
     }
-    settle(100);
+    quiet();
     EXPECT_EQ(smtp.connections, 0);
 }
 

@@ -164,7 +164,7 @@ protected:
     QList<QByteArray> Received(qsizetype n)
     {
         waitFor([&] { return player.requests().size() >= n; }, 3000);
-        settle(50);
+        quiet(); // a line more comes with the rest
         lastLog = player.log();
         const QList<QByteArray> r = player.requests();
         player.clearLog();
@@ -337,7 +337,7 @@ TEST_F(NuvoEditor, TheProtocolsEdgeCases)
              player.push("{\"id\":\"req-Library\",\"error\":{\"code\":404}}");
              player.push("{\"id\":\"info\",\"title\":\"Later\",\"creator\":\"\"}");
              ASSERT_TRUE(waitFor([&] { return !f->Link.Routing(); }));
-             settle(100);
+             quiet();
              EXPECT_EQ(f->lblTitle->text(), QStringLiteral("Morning jazz")) << "the line after the error waits";
              f->btnPlay->click();
          },
@@ -720,7 +720,7 @@ TEST_F(NuvoEditor, TheMemberLinkAndTheHomeServer)
     EXPECT_TRUE(f->rectMember->isVisibleTo(f));
     f->btnReload->click();
     ASSERT_TRUE(waitFor([&] { return server.findPlayersCount == 1; }));
-    settle(100);
+    quiet(); // the answer is in
     EXPECT_TRUE(f->aniIndicator->isVisibleTo(f)) << "until the list is filled again";
     OpenEditor();
     EXPECT_FALSE(f->aniIndicator->isVisibleTo(f));
@@ -763,9 +763,13 @@ TEST_F(NuvoEditor, PicturesAndPreviews)
 
     // A now-playing picture that is no picture leaves the one shown.
     const qint64 shown = f->imgNowPlaying->pixmap().cacheKey();
+    const int badAsked = web.requestCount(QStringLiteral("/bad.png"));
     player.push("{\"id\":\"info\",\"title\":\"Ander\",\"creator\":\"\",\"icon\":\"" + url("/bad.png") + "\"}");
     ASSERT_TRUE(waitFor([&] { return f->lblTitle->text() == QLatin1String("Ander"); }));
-    settle(200);
+    ASSERT_TRUE(waitFor([&] { return web.requestCount(QStringLiteral("/bad.png")) > badAsked; })) << "the picture was not asked";
+    // Its answer comes back through the network thread, which quiet() does
+    // not watch: a loopback round trip's time.
+    settle(100);
     EXPECT_EQ(f->imgNowPlaying->pixmap().cacheKey(), shown);
 
     // The traffic log, behind its menu entry; a long line is cut for it.

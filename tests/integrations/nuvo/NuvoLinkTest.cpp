@@ -151,7 +151,7 @@ TEST_F(NuvoLink, WhatABadPlayerSends)
         {"a line in two parts is one line",
          [&] {
              player.sendRaw(kInfo.left(20));
-             settle(100);
+             quiet();
              EXPECT_TRUE(read().isEmpty()) << "half a line waits";
              player.sendRaw(kInfo.mid(20) + "\n");
          },
@@ -172,7 +172,7 @@ TEST_F(NuvoLink, WhatABadPlayerSends)
         {"a line left unfinished for 500 ms", [&] {
              player.sendRaw(kInfo.left(30));
              ASSERT_TRUE(waitFor([&] { return link->Connected(); }));
-             settle(100);
+             quiet();
              clock->advance(TNuvoPlayerLink::ReadTimeoutMs);
          },
          {}, {}, false, "TIOTNuvo DataTimer: EReadTimeout"},
@@ -190,7 +190,7 @@ TEST_F(NuvoLink, WhatABadPlayerSends)
         } else if (*c.logged) {
             ASSERT_TRUE(waitFor([&] { return log.contains(QString::fromLatin1(c.logged)); }));
         }
-        settle(50);
+        quiet();
         EXPECT_EQ(read(), c.read);
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(link->Routing(), c.routing);
@@ -218,7 +218,7 @@ TEST_F(NuvoLink, LinesThatWaitedAreReadAtTheNextRequest)
     player.push(kInfo);
     player.push(kVolume);
     ASSERT_TRUE(waitFor([&] { return !link->Routing(); }));
-    settle(100);
+    quiet();
     EXPECT_TRUE(titles.isEmpty());
     link->SendNuvoCommand(nuvo::PlayRequest(), false); // no reconnect: what came stays
     ASSERT_TRUE(waitFor([&] { return levels.size() == 1; }));
@@ -239,11 +239,11 @@ TEST_F(NuvoLink, AFloodWhileRoutingIsOffKeepsTheNewestLines)
         player.push(line);
     }
     ASSERT_TRUE(waitFor([&] { return link->WaitingBytes() == 4 * TNuvoPlayerLink::MaxLineBytes; }));
-    settle(50);
+    quiet();
     EXPECT_EQ(link->WaitingBytes(), 4 * TNuvoPlayerLink::MaxLineBytes);
     link->AskVolume();
     ASSERT_TRUE(waitFor([&] { return titles.size() == 4; }));
-    settle(50);
+    quiet();
     EXPECT_EQ(titles, (QList<QByteArray>{"T2", "T3", "T4", "T5"}));
 }
 
@@ -252,7 +252,7 @@ TEST_F(NuvoLink, APlayerThatVanishesMidLine)
     link->SendNuvoCommand(nuvo::TopLevelRequest(), true);
     ASSERT_TRUE(connectedToPlayer());
     player.sendRaw(kInfo.left(25));
-    settle(50);
+    quiet();
     player.dropConnections();
     ASSERT_TRUE(waitFor([&] { return !link->Connecting(); }));
     EXPECT_TRUE(read().isEmpty()) << "half a line is not a line";

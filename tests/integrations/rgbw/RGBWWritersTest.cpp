@@ -250,7 +250,7 @@ TEST_F(RGBWWriters, ALinkDroppingMidRecordEndsTheRecordAndListsTheMember)
     EXPECT_TRUE(log.lines.filter(QStringLiteral("AfterPost")).isEmpty());
     EXPECT_EQ(ToSyncInFile(), QStringList{QStringLiteral("R")});
     // Nothing is sent again afterwards.
-    settle(100);
+    quiet();
     EXPECT_EQ(written, 4);
     EXPECT_TRUE(bus.receivedPairs().empty());
 }

@@ -340,7 +340,7 @@ TEST_F(RadioDirectory, ALevelThatFailsOrHangs)
     EXPECT_FALSE(frame->btnBack->isEnabled());
     EXPECT_TRUE(frame->btnReset->isEnabled()) << "the way out of a level that does not come";
     ASSERT_TRUE(waitFor([&] { return web.requestCount(QStringLiteral("/silent")) == 1; }));
-    settle(50);
+    quiet();
     EXPECT_TRUE(frame->LevelLoading());
     // Its time-out: caught, said, an empty list, the frame usable again.
     clock->advance(RadioDirectoryEndpoints::current().timeoutMs);
@@ -378,7 +378,7 @@ TEST_F(RadioDirectory, ALevelThatFailsOrHangs)
     ExpectAtRest();
     // The dropped level never answers into the list.
     clock->advance(RadioDirectoryEndpoints::current().timeoutMs);
-    settle(50);
+    quiet();
     EXPECT_EQ(Titles(), (QStringList{"Radio X", "Muziek"}));
 }
 

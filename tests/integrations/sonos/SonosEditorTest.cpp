@@ -404,7 +404,7 @@ TEST_F(SonosEditor, TestsSendTheirMiscWord)
     f->lvZones->setCurrentRow(-1);
     f->SendTest(11);
     f->SendTest(25);
-    settle(50);
+    quiet();
     EXPECT_TRUE(Written().empty());
 }
 
@@ -436,7 +436,7 @@ TEST_F(SonosEditor, APlayerThatCannotBeShown)
         f->ClearSonosSpeech(1);
         f->btnCopyLinksClick();
         f->SendTest(11);
-        settle(50);
+        quiet();
         EXPECT_TRUE(Written().empty());
         const QSqlRecord after = Row(c.player);
         for (int i = 0; i < before.count(); ++i)
@@ -587,7 +587,7 @@ TEST_F(SonosWithoutPlayers, AnEmptyTableAndADirectoryThatFails)
     f->SendTest(11);
     f->SaveSonosChannels();
     f->PickSonosMember();
-    settle(50);
+    quiet();
     EXPECT_TRUE(Written().empty());
     EXPECT_FALSE(f->DoRefill);
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT COUNT(*) FROM SONOSPLAYERS")).toInt(), 0);
