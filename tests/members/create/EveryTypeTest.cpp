@@ -277,7 +277,7 @@ protected:
         run->creatingModuleAfter = c.dm().CreatingModule;
         w = TModuleWriters{};
         // Words still on their way would arrive now.
-        trv::test::waitFor([] { return false; }, 200);
+        trv::test::quiet();
 
         run->fresh = c.project.freshModule();
         for (const QString &t : kMemberTables + QStringList{"MEMBERS"}) {

@@ -560,7 +560,9 @@ TEST_F(MemberList, ATickWhileACallRunsDoesNothing)
     ASSERT_TRUE(trv::test::waitFor([&] { return calls.load() == 1; }, 5000));
     EXPECT_TRUE(f->StateCallRunning());
     Advance(1000); // five ticks meanwhile
-    trv::test::waitFor([] { return false; }, 100);
+    // The running call holds a worker, so quiet() would wait for it: a
+    // second call would have started on the pool by now.
+    trv::test::settle(100);
     EXPECT_EQ(calls.load(), 1);
     release.set_value();
     ASSERT_TRUE(trv::test::waitFor([&] { return !f->StateCallRunning(); }, 5000));

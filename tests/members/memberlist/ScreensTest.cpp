@@ -67,7 +67,7 @@ TEST_F(MemberListScreens, DISABLED_SavePictures)
     f->ShowTab(f->tiGeneral);
     TAddMember *d = TAddMember::OpenAddMember(main.get());
     d->show();
-    trv::test::waitFor([] { return false; }, 500);
+    trv::test::ShownAndDrawn();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         screen->grabWindow(0).save(dir + QStringLiteral("/adddialog.png"));
     d->hide();
@@ -79,7 +79,7 @@ TEST_F(MemberListScreens, DISABLED_SavePictures)
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&r](QPrinter *p) { trv::report::paint(r, *p); });
     dlg.resize(900, 800);
     dlg.show();
-    trv::test::waitFor([] { return false; }, 800);
+    trv::test::ShownAndDrawn();
     dlg.grab().save(dir + QStringLiteral("/report.png"));
 }
 

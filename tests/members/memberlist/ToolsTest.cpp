@@ -232,7 +232,7 @@ TEST_F(MemberListTools, TheVersionSweepAsksEveryModule400msApartAndSelectsTheMem
         Advance(399);
         EXPECT_TRUE(Sent().empty()) << "after question " << q;
         // Let the answers in before the next question.
-        trv::test::waitFor([] { return false; }, 30);
+        trv::test::quiet();
         Advance(1);
     }
     ASSERT_TRUE(trv::test::waitFor([&] { return !f->SweepRunning(); }, 3000));
@@ -270,7 +270,7 @@ TEST_F(MemberListTools, VersionChecksStayWhenAnAdoptedVersionFillsTheListAgain)
     for (int step = 0; step < 200 && f->SweepRunning(); ++step) {
         Sent();
         // Let the answers (and the questions asked again) in.
-        trv::test::waitFor([] { return false; }, 30);
+        trv::test::quiet();
         Advance(400);
     }
     ASSERT_FALSE(f->SweepRunning());
@@ -409,7 +409,7 @@ TEST_F(MemberListTools, TheFactoryResetWaitsThreeSecondsBeforeClearingTheModule)
     EXPECT_TRUE(prompts->shown.contains(QStringLiteral("Ben je zeker dat je module \rDrukknop hal wil wissen?")));
     // The factory settings and the move to the factory address go out at once.
     Words first = Sent(3);
-    trv::test::waitFor([] { return false; }, 100);
+    trv::test::quiet();
     for (const TWord &w : Sent())
         first.push_back(w);
     ASSERT_GE(first.size(), 3u);

@@ -77,7 +77,7 @@ protected:
         bus.clearReceived();
         TAQPSett::SoftToMod();
         bus.waitForWords(expectWords, 3000);
-        trv::test::waitFor([] { return false; }, 50); // nothing more follows
+        trv::test::quiet(); // nothing more follows
         return bus.receivedPairs();
     }
 

@@ -319,7 +319,7 @@ TEST_F(UnknownMembers, DISABLED_SavePictures)
     ASSERT_TRUE(Current(QStringLiteral("U1")));
     bool shown = false;
     WhenDialog([&](TAddMember *d) {
-        waitFor([] { return false; }, 300);
+        quiet();
         save(main.get(), "unknown-asking");
         save(d, "unknown-preset-dialog");
         shown = true;

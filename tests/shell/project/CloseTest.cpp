@@ -65,7 +65,7 @@ TEST_F(ClosingTheProgram, OnSigtermTheProjectIsSavedBeforeTheDatabaseCloses)
     ::raise(SIGTERM);
     ASSERT_TRUE(trv::test::waitFor([] { return g_window->Terminating; }, 5000));
     // Whatever the engine would do on the signal happens meanwhile.
-    trv::test::waitFor([] { return false; }, 300);
+    trv::test::settle(300);
     EndTramvelo(g_window, noBus, dm);
 
     EXPECT_TRUE(log.errorLines.isEmpty()) << log.errorLines.join(QLatin1Char('\n')).toStdString();

@@ -544,7 +544,7 @@ TEST_F(OpenProject, TheStartsNetworkChecksGoOnceTheWindowIsPainted)
         ASSERT_TRUE(chooserShown());
         // Long enough for a check started now to reach the quiet web, well
         // before the unpainted window's moment.
-        trv::test::waitFor([] { return false; }, 400);
+        trv::test::settle(400);
         EXPECT_EQ(quietWeb.requestCount(QStringLiteral("/release")), updatesBefore);
         EXPECT_EQ(quietWeb.requestCount(QStringLiteral("/")), checksBefore);
         if (c.shown)
@@ -559,7 +559,7 @@ TEST_F(OpenProject, TheStartsNetworkChecksGoOnceTheWindowIsPainted)
         const int updates = quietWeb.requestCount(QStringLiteral("/release"));
         const int checks = quietWeb.requestCount(QStringLiteral("/"));
         // Past the moment the unpainted window's checks go: none goes again.
-        trv::test::waitFor([] { return false; }, 1200);
+        trv::test::settle(1200);
         trv::test::backgroundTasksEnded(5000);
         EXPECT_EQ(quietWeb.requestCount(QStringLiteral("/release")), updates);
         EXPECT_EQ(quietWeb.requestCount(QStringLiteral("/")), checks);

@@ -37,6 +37,8 @@ TEST(Program, ASecondStartSaysTheProgramRunsAlready)
     QStringList shown;
     ASSERT_TRUE(trv::test::waitFor([&] { return !(shown = x.shownWindowsOf(second.processId())).isEmpty(); }, 20000))
         << "the second start showed nothing";
+    // Another program's window gives this one no event to wait on: a second
+    // window, were one coming, would be mapped by now.
     trv::test::settle(300);
     shown = x.shownWindowsOf(second.processId());
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char(' ')).toStdString();
@@ -144,7 +146,7 @@ TEST(Program, AStartThatCannotOpenItsLockSaysWhy)
     QStringList shown;
     ASSERT_TRUE(trv::test::waitFor([&] { return !(shown = x.shownWindowsOf(p.processId())).isEmpty(); }, 20000))
         << "it showed nothing";
-    trv::test::settle(300);
+    trv::test::settle(300); // as above: no second window
     shown = x.shownWindowsOf(p.processId());
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(x.windowType(shown.first()), QStringLiteral("DIALOG"));

@@ -38,7 +38,8 @@ TEST(Program, AWarningAtTheStartStandsOverTheSplash)
         },
         20000);
     if (both) {
-        trv::test::settle(300);
+        // The window manager stacks a window it maps a moment later.
+        trv::test::waitFor([&] { const QStringList s = x.stacking(); return s.indexOf(dialog) > s.indexOf(splash); }, 3000);
         const QStringList stack = x.stacking();
         EXPECT_GE(stack.indexOf(splash), 0);
         EXPECT_GT(stack.indexOf(dialog), stack.indexOf(splash)) << "the warning stands under the splash";

@@ -93,7 +93,7 @@ TEST(Program, EndsInTimeWhileItsUpdateCheckWaitsForASlowPeer)
         ASSERT_TRUE(starttest::startProgram(p, home.path()));
         ASSERT_TRUE(trv::test::waitFor([&] { return web.requestCount(QStringLiteral("/release")) > 0; }, 20000));
         // Some bytes trickle before the window closes.
-        trv::test::waitFor([] { return false; }, 1500);
+        trv::test::settle(1500);
 
         // The fake keeps trickling meanwhile: its loop runs while this waits.
         const qint64 ms = starttest::terminateAndTime(p);

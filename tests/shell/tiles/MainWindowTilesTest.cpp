@@ -106,7 +106,7 @@ TEST_F(MainWindowTiles, AtTheDefaultSizeEveryTextFitsAndOnePageShowsAtATime)
     main->UpdateNavigation();
     main->resize(1024, 768);
     main->show();
-    trv::test::waitFor([] { return false; }, 50);
+    trv::test::quiet();
     EXPECT_TRUE(cutTexts().isEmpty()) << "on the home page: " << cutTexts().join(QLatin1Char('\n')).toStdString();
     // The types a tile stands for, cut short on it, are in its tooltip.
     const auto tiles = main->Navigation->NavTiles().Tiles();
@@ -126,7 +126,7 @@ TEST_F(MainWindowTiles, AtTheDefaultSizeEveryTextFitsAndOnePageShowsAtATime)
         SCOPED_TRACE(i);
         EXPECT_EQ(shownNotAvailablePages(), 1);
         (nav->imgCBInvisible->isVisibleTo(main.get()) ? nav->imgCBInvisible : nav->imgCBVisible)->click();
-        trv::test::waitFor([] { return false; }, 20);
+        trv::test::quiet();
     }
     EXPECT_EQ(shownNotAvailablePages(), 1);
     EXPECT_TRUE(cutTexts().isEmpty()) << "on the module page: " << cutTexts().join(QLatin1Char('\n')).toStdString();
