@@ -4,57 +4,56 @@
 
 #include <gtest/gtest.h>
 
-using virt::THost;
 
 TEST(VirtMap, BlocksPerHostAndVersion)
 {
     const struct {
         const char *name;
-        THost host;
+        virt::THost host;
         int version, input;
         bool timer;
         QList<int> rows;
     } cases[] = {
-        {"PQN input 3", THost::PQN, 24, 3, false, {19, 21, 23, 25}},
-        {"PQN input 6", THost::PQN, 24, 6, false, {43, 45, 47, 49}},
-        {"PQN 23 input 7", THost::PQN, 23, 7, false, {51, 53, 55, 57}},
-        {"PQN 23 input 8", THost::PQN, 23, 8, false, {59, 61, 63, 65}},
-        {"PQN 24 input 7", THost::PQN, 24, 7, false, {51, 53, 55, 57, 69, 71, 73, 75}},
-        {"PQN 24 input 8", THost::PQN, 24, 8, false, {59, 61, 63, 65, 77, 79, 81, 83}},
-        {"PQN unknown version input 8", THost::PQN, 0, 8, false, {59, 61, 63, 65}},
-        {"software timer", THost::PQN, 24, 8, true, {59}},
-        {"timer flag on input 7", THost::PQN, 24, 7, true, {51, 53, 55, 57, 69, 71, 73, 75}},
-        {"legacy input 3", THost::Legacy, 19, 3, false, {22, 24, 26, 28, 30}},
-        {"legacy input 8", THost::Legacy, 21, 8, false, {72, 74, 76, 78, 80}},
-        {"input 2", THost::PQN, 24, 2, false, {}},
-        {"input 9", THost::Legacy, 19, 9, false, {}},
-        {"no host", THost::None, 24, 7, false, {}},
+        {"PQN input 3", virt::THost::PQN, 24, 3, false, {19, 21, 23, 25}},
+        {"PQN input 6", virt::THost::PQN, 24, 6, false, {43, 45, 47, 49}},
+        {"PQN 23 input 7", virt::THost::PQN, 23, 7, false, {51, 53, 55, 57}},
+        {"PQN 23 input 8", virt::THost::PQN, 23, 8, false, {59, 61, 63, 65}},
+        {"PQN 24 input 7", virt::THost::PQN, 24, 7, false, {51, 53, 55, 57, 69, 71, 73, 75}},
+        {"PQN 24 input 8", virt::THost::PQN, 24, 8, false, {59, 61, 63, 65, 77, 79, 81, 83}},
+        {"PQN unknown version input 8", virt::THost::PQN, 0, 8, false, {59, 61, 63, 65}},
+        {"software timer", virt::THost::PQN, 24, 8, true, {59}},
+        {"timer flag on input 7", virt::THost::PQN, 24, 7, true, {51, 53, 55, 57, 69, 71, 73, 75}},
+        {"legacy input 3", virt::THost::Legacy, 19, 3, false, {22, 24, 26, 28, 30}},
+        {"legacy input 8", virt::THost::Legacy, 21, 8, false, {72, 74, 76, 78, 80}},
+        {"input 2", virt::THost::PQN, 24, 2, false, {}},
+        {"input 9", virt::THost::Legacy, 19, 9, false, {}},
+        {"no host", virt::THost::None, 24, 7, false, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(virt::BlockRows(c.host, c.version, c.input, c.timer), c.rows);
         EXPECT_EQ(virt::ControlledRows(c.host, c.version, c.input, c.timer), c.rows.isEmpty() ? 0 : c.rows.size() - 1);
     }
-    EXPECT_EQ(virt::BlockRanges(THost::PQN, 24, 7), (QList<QPair<int, int>>{{51, 58}, {69, 76}}));
-    EXPECT_EQ(virt::BlockRanges(THost::Legacy, 19, 4), (QList<QPair<int, int>>{{32, 41}}));
-    EXPECT_EQ(virt::HostOf(3), THost::PQN);
-    EXPECT_EQ(virt::HostOf(21), THost::PQN);
-    EXPECT_EQ(virt::HostOf(24), THost::PQN);
-    EXPECT_EQ(virt::HostOf(222), THost::Legacy);
-    EXPECT_EQ(virt::HostOf(1), THost::None);
+    EXPECT_EQ(virt::BlockRanges(virt::THost::PQN, 24, 7), (QList<QPair<int, int>>{{51, 58}, {69, 76}}));
+    EXPECT_EQ(virt::BlockRanges(virt::THost::Legacy, 19, 4), (QList<QPair<int, int>>{{32, 41}}));
+    EXPECT_EQ(virt::HostOf(3), virt::THost::PQN);
+    EXPECT_EQ(virt::HostOf(21), virt::THost::PQN);
+    EXPECT_EQ(virt::HostOf(24), virt::THost::PQN);
+    EXPECT_EQ(virt::HostOf(222), virt::THost::Legacy);
+    EXPECT_EQ(virt::HostOf(1), virt::THost::None);
 }
 
 TEST(VirtMap, FoundLineLeadsToItsInput)
 {
     const struct {
-        THost host;
+        virt::THost host;
         int line, input;
     } cases[] = {
-        {THost::PQN, 19, 3},    {THost::PQN, 26, 3},    {THost::PQN, 27, 4},   {THost::PQN, 42, 5},
-        {THost::PQN, 50, 6},    {THost::PQN, 51, 7},    {THost::PQN, 58, 7},   {THost::PQN, 76, 7},
-        {THost::PQN, 59, 8},    {THost::PQN, 84, 8},    {THost::PQN, 18, 0},   {THost::PQN, 67, 0},
-        {THost::PQN, 85, 0},    {THost::Legacy, 22, 3}, {THost::Legacy, 31, 3}, {THost::Legacy, 52, 6},
-        {THost::Legacy, 54, 6}, {THost::Legacy, 81, 8}, {THost::Legacy, 20, 0}, {THost::None, 51, 0},
+        {virt::THost::PQN, 19, 3},    {virt::THost::PQN, 26, 3},    {virt::THost::PQN, 27, 4},   {virt::THost::PQN, 42, 5},
+        {virt::THost::PQN, 50, 6},    {virt::THost::PQN, 51, 7},    {virt::THost::PQN, 58, 7},   {virt::THost::PQN, 76, 7},
+        {virt::THost::PQN, 59, 8},    {virt::THost::PQN, 84, 8},    {virt::THost::PQN, 18, 0},   {virt::THost::PQN, 67, 0},
+        {virt::THost::PQN, 85, 0},    {virt::THost::Legacy, 22, 3}, {virt::THost::Legacy, 31, 3}, {virt::THost::Legacy, 52, 6},
+        {virt::THost::Legacy, 54, 6}, {virt::THost::Legacy, 81, 8}, {virt::THost::Legacy, 20, 0}, {virt::THost::None, 51, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(virt::InputOfLine(c.host, c.line), c.input) << int(c.host) << " line " << c.line;

@@ -7,8 +7,8 @@ using namespace trv::test;
 
 namespace {
 
-// Member 12 at group 2, address 17: Program word P = (17, 242).
-constexpr std::pair<std::uint8_t, std::uint8_t> P{17, 242};
+// Member 12 at group 2, address 17: its program word is (17, 242).
+constexpr std::pair<std::uint8_t, std::uint8_t> kProgramWord{17, 242};
 
 struct BuilderCase {
     const char *name;
@@ -31,24 +31,24 @@ TEST(BusBuilders, EachBuilderSendsItsWordsByteExact)
 {
     const auto none = [](trv::fake::FakeBusData &) {};
     const std::vector<BuilderCase> cases = {
-        {"SendProgramToModule", none, [](auto &l) { l.SendProgramToModule(); }, {P}},
-        {"ProgramALine on", none, [](auto &l) { l.ProgramALine(false); }, {P, {9, 1 + 0x30}, {3, 0}}},
+        {"SendProgramToModule", none, [](auto &l) { l.SendProgramToModule(); }, {kProgramWord}},
+        {"ProgramALine on", none, [](auto &l) { l.ProgramALine(false); }, {kProgramWord, {9, 1 + 0x30}, {3, 0}}},
         {"ProgramALine off", [](auto &d) { d.lines[0].On_Off = 0; }, [](auto &l) { l.ProgramALine(false); },
-         {P, {0, 0}, {3, 0}}},
+         {kProgramWord, {0, 0}, {3, 0}}},
         {"ProgramALine and next", none, [](auto &l) { l.ProgramALine(true); l.ProgramALine(false); },
-         {P, {9, 0x31}, {3, 0}, P, {9, 0x31}, {4, 0}}},
-        {"SendDataSetDetail", none, [](auto &l) { l.SendDataSetDetail(7, 8); }, {P, {7, 8}, {3, 0}}},
-        {"SendDataSetDetailACT", none, [](auto &l) { l.SendDataSetDetailACT(7, 8, 20); }, {P, {7, 8}, {20, 0}}},
+         {kProgramWord, {9, 0x31}, {3, 0}, kProgramWord, {9, 0x31}, {4, 0}}},
+        {"SendDataSetDetail", none, [](auto &l) { l.SendDataSetDetail(7, 8); }, {kProgramWord, {7, 8}, {3, 0}}},
+        {"SendDataSetDetailACT", none, [](auto &l) { l.SendDataSetDetailACT(7, 8, 20); }, {kProgramWord, {7, 8}, {20, 0}}},
         {"SendDataSetDetailACTAG", none, [](auto &l) { l.SendDataSetDetailACTAG(9, 3, 7, 8, 20); },
          {{9, 243}, {7, 8}, {20, 0}}},
         {"SendDataSetDetailActBank", none, [](auto &l) { l.SendDataSetDetailActBank(7, 8, 20, 2); },
-         {P, {7, 8}, {20, 2}}},
+         {kProgramWord, {7, 8}, {20, 2}}},
         {"SendParameters SWC_3", [](auto &d) { setParams(d, {1, 9}, "SWC_3"); },
-         [](auto &l) { l.SendParameters(); }, {P, {1, 1}, {126, 0}}},
+         [](auto &l) { l.SendParameters(); }, {kProgramWord, {1, 1}, {126, 0}}},
         {"SendParameters SWC_4", [](auto &d) { setParams(d, {8}, "SWC_4"); }, [](auto &l) { l.SendParameters(); },
-         {P, {128, 0}, {0, 0}}},
+         {kProgramWord, {128, 0}, {0, 0}}},
         {"SendParameters ..192", [](auto &d) { setParams(d, {2, 3, 16}, "QTH_192"); },
-         [](auto &l) { l.SendParameters(); }, {P, {6, 128}, {126, 0}}},
+         [](auto &l) { l.SendParameters(); }, {kProgramWord, {6, 128}, {126, 0}}},
         {"SendInitialize", none, [](auto &l) { l.SendInitialize(false); }, {{0, 240}, {17, 178}, {1, 0}}},
         {"SendDS", none, [](auto &l) { l.SendDS(17, false, 0); }, {{17, 224}, {17, 210}}},
         {"SendDS group offset", none, [](auto &l) { l.SendDS(3, false, 2); }, {{3, 226}, {17, 210}}},
@@ -65,20 +65,20 @@ TEST(BusBuilders, EachBuilderSendsItsWordsByteExact)
          [](auto &l) { l.SendVersion(false); }, {}},
         {"SendReboot", none, [](auto &l) { l.SendReboot(false); }, {{16, 224}, {17, 210}}},
         {"Prog8CharText six letters", none, [](auto &l) { l.Prog8CharText(QStringLiteral("Keuken"), 10, 0); },
-         {P, {'K', 'e'}, {10, 0}, P, {'u', 'k'}, {11, 0}, P, {'e', 'n'}, {12, 0}, P, {32, 32}, {13, 0}}},
+         {kProgramWord, {'K', 'e'}, {10, 0}, kProgramWord, {'u', 'k'}, {11, 0}, kProgramWord, {'e', 'n'}, {12, 0}, kProgramWord, {32, 32}, {13, 0}}},
         {"Prog8CharText cut to eight, bank", none,
          [](auto &l) { l.Prog8CharText(QStringLiteral("ABCDEFGHIJ"), 0, 3); },
-         {P, {'A', 'B'}, {0, 3}, P, {'C', 'D'}, {1, 3}, P, {'E', 'F'}, {2, 3}, P, {'G', 'H'}, {3, 3}}},
+         {kProgramWord, {'A', 'B'}, {0, 3}, kProgramWord, {'C', 'D'}, {1, 3}, kProgramWord, {'E', 'F'}, {2, 3}, kProgramWord, {'G', 'H'}, {3, 3}}},
         {"Prog8CharText NUL as blank", none,
          [](auto &l) { l.Prog8CharText(QString(QChar(0)) + QStringLiteral("\u00e9"), 1, 0); },
-         {P, {32, 0xE9}, {1, 0}, P, {32, 32}, {2, 0}, P, {32, 32}, {3, 0}, P, {32, 32}, {4, 0}}},
+         {kProgramWord, {32, 0xE9}, {1, 0}, kProgramWord, {32, 32}, {2, 0}, kProgramWord, {32, 32}, {3, 0}, kProgramWord, {32, 32}, {4, 0}}},
         {"ProgCode4Digits", none, [](auto &l) { l.ProgCode4Digits(QStringLiteral("1024"), 5); },
-         {P, {177, 66}, {5, 0}}},
+         {kProgramWord, {177, 66}, {5, 0}}},
         {"ProgCode4D_AQP", none, [](auto &l) { l.ProgCode4D_AQP(QStringLiteral("1024"), 5, 3); },
-         {P, {177, 66}, {5, 3}}},
-        {"ClearADataLine send", none, [](auto &l) { l.ClearADataLine(false, true, false); }, {P, {0, 0}, {3, 0}}},
+         {kProgramWord, {177, 66}, {5, 3}}},
+        {"ClearADataLine send", none, [](auto &l) { l.ClearADataLine(false, true, false); }, {kProgramWord, {0, 0}, {3, 0}}},
         {"ClearADataLine send and switch line", none, [](auto &l) { l.ClearADataLine(true, true, true); },
-         {P, {0, 0}, {3, 0}, P, {0, 0}, {4, 0}}},
+         {kProgramWord, {0, 0}, {3, 0}, kProgramWord, {0, 0}, {4, 0}}},
         {"ClearADataLine on the members dataset", [](auto &d) { d.selIsMembers = true; },
          [](auto &l) { l.ClearADataLine(false, true, true); }, {}},
         {"ClearADataLine legacy board", [](auto &d) {
@@ -92,7 +92,7 @@ TEST(BusBuilders, EachBuilderSendsItsWordsByteExact)
              d.selectedVersionNr = 20;
              d.inOld = std::make_pair(3, 5);
          },
-         [](auto &l) { l.ClearADataLine(false, true, false); }, {P, {0, 0}, {3, 0}}},
+         [](auto &l) { l.ClearADataLine(false, true, false); }, {kProgramWord, {0, 0}, {3, 0}}},
     };
 
     for (const auto &c : cases) {
@@ -186,7 +186,7 @@ TEST(BusBuilders, SideEffectsOfTheBuilders)
     h.bus.clearReceived();
     h.link->ClearADataLine(false, true, false);
     EXPECT_TRUE(log.contains(QStringLiteral("ZavBusConnection.ClearADataLine: 12 in actionNr: 3: EDatabaseError: post failed")));
-    EXPECT_EQ(h.sentWords(3), (Words{P, {0, 0}, {3, 0}}));
+    EXPECT_EQ(h.sentWords(3), (Words{kProgramWord, {0, 0}, {3, 0}}));
 }
 
 TEST(BusBuilders, BuildersWithoutMemberOrLinkReportFailure)

@@ -12,7 +12,7 @@
 using trv::fake::FakeSsdpResponder;
 using trv::fake::HttpAnswer;
 using W = TNetworkDeviceFinderWhat;
-using S = TSearchResultState;
+using SearchState = TSearchResultState;
 using namespace trv::test;
 
 namespace {
@@ -30,7 +30,7 @@ Props nuvo(const QString &friendly, const QString &presentation, const QString &
 }
 
 struct Report {
-    S state;
+    SearchState state;
     QString ip;
     QString friendly;
 };
@@ -48,10 +48,10 @@ protected:
         e.notifyPort = 0;
         TNetworkDeviceFinder::setEndpoints(e);
         finder = std::make_shared<TNetworkDeviceFinder>();
-        finder->SetOnSearchResult([this](INetworkDeviceFinder *sender, S state, bool &cancel) {
+        finder->SetOnSearchResult([this](INetworkDeviceFinder *sender, SearchState state, bool &cancel) {
             EXPECT_EQ(sender, finder.get());
             const TUPnPDevice *d = sender->GetCurrentDevice();
-            if (state != S::srsNotFound) {
+            if (state != SearchState::srsNotFound) {
                 EXPECT_NE(d, nullptr) << "the device is there during the report";
             }
             reports.push_back({state, sender->GetIPAddress(), d ? d->FriendlyName : QString()});
@@ -85,9 +85,9 @@ protected:
     std::optional<bool> cancelAnswer;
 };
 
-std::vector<S> states(const std::vector<Report> &r)
+std::vector<SearchState> states(const std::vector<Report> &r)
 {
-    std::vector<S> out;
+    std::vector<SearchState> out;
     for (const Report &x : r)
         out.push_back(x.state);
     return out;
@@ -102,36 +102,36 @@ TEST_F(DeviceFinder, MatchingRules)
         std::vector<Props> devices;
         W what;
         QString key;
-        std::vector<S> expected; // after the search time is up
+        std::vector<SearchState> expected; // after the search time is up
         QString ip;              // of the last report
     };
     const QString keuken = QStringLiteral("Nuvo Keuken");
     const std::vector<Case> cases = {
         {"the address is the URL's host and port, whatever the case of http",
          {nuvo(keuken, QStringLiteral("HTTP://10.0.0.5:8080/x"), QStringLiteral("uuid:a"))},
-         W::ndfwFriendlyName, keuken, {S::srsMatchingItem}, QStringLiteral("10.0.0.5:8080")},
+         W::ndfwFriendlyName, keuken, {SearchState::srsMatchingItem}, QStringLiteral("10.0.0.5:8080")},
         {"a URL without a path gives all of its rest",
          {nuvo(keuken, QStringLiteral("http://10.0.0.7"), QStringLiteral("uuid:a"))},
-         W::ndfwFriendlyName, keuken, {S::srsMatchingItem}, QStringLiteral("10.0.0.7")},
+         W::ndfwFriendlyName, keuken, {SearchState::srsMatchingItem}, QStringLiteral("10.0.0.7")},
         {"a URL that is not http:// matches but gives no address",
          {nuvo(keuken, QStringLiteral("https://10.0.0.6/x"), QStringLiteral("uuid:a"))},
-         W::ndfwFriendlyName, keuken, {S::srsMatchingItem}, QString()},
+         W::ndfwFriendlyName, keuken, {SearchState::srsMatchingItem}, QString()},
         {"an empty property never matches, even an empty key",
          {nuvo(QString(), QStringLiteral("http://10.0.0.5/"), QStringLiteral("uuid:a"))},
-         W::ndfwFriendlyName, QString(), {S::srsNotMatchingItem, S::srsNotFound}, QString()},
+         W::ndfwFriendlyName, QString(), {SearchState::srsNotMatchingItem, SearchState::srsNotFound}, QString()},
         {"the comparison is exact",
          {nuvo(keuken, QStringLiteral("http://10.0.0.5/"), QStringLiteral("uuid:a"))},
-         W::ndfwFriendlyName, QStringLiteral("nuvo keuken"), {S::srsNotMatchingItem, S::srsNotFound}, QString()},
+         W::ndfwFriendlyName, QStringLiteral("nuvo keuken"), {SearchState::srsNotMatchingItem, SearchState::srsNotFound}, QString()},
         {"another property: the unique device name",
          {nuvo(QStringLiteral("B"), QStringLiteral("http://10.0.0.2/"), QStringLiteral("uuid:b"))},
-         W::ndfwUniqueDeviceName, QStringLiteral("uuid:b"), {S::srsMatchingItem}, QStringLiteral("10.0.0.2")},
+         W::ndfwUniqueDeviceName, QStringLiteral("uuid:b"), {SearchState::srsMatchingItem}, QStringLiteral("10.0.0.2")},
         {"nothing matches: not found once, after the search time",
          {nuvo(QStringLiteral("A"), QStringLiteral("http://10.0.0.1/"), QStringLiteral("uuid:a")),
           nuvo(QStringLiteral("B"), QStringLiteral("http://10.0.0.2/"), QStringLiteral("uuid:b"))},
-         W::ndfwModelName, QStringLiteral("Other"), {S::srsNotMatchingItem, S::srsNotMatchingItem, S::srsNotFound},
+         W::ndfwModelName, QStringLiteral("Other"), {SearchState::srsNotMatchingItem, SearchState::srsNotMatchingItem, SearchState::srsNotFound},
          QString()},
         {"no device at all: not found once",
-         {}, W::ndfwFriendlyName, keuken, {S::srsNotFound}, QString()},
+         {}, W::ndfwFriendlyName, keuken, {SearchState::srsNotFound}, QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,13 +144,13 @@ TEST_F(DeviceFinder, MatchingRules)
             fresh.addDevice(p);
         reports.clear();
         ASSERT_TRUE(finder->StartSearchAsync(c.what, c.key));
-        const size_t before = c.expected.size() - (c.expected.back() == S::srsNotFound ? 1 : 0);
+        const size_t before = c.expected.size() - (c.expected.back() == SearchState::srsNotFound ? 1 : 0);
         reportsReach(before);
         ASSERT_EQ(reports.size(), before) << "nothing more before the search time is up";
         searchTimeUp();
         searchTimeUp(); // and nothing more afterwards
         EXPECT_EQ(states(reports), c.expected);
-        if (!reports.empty() && reports.back().state == S::srsMatchingItem) {
+        if (!reports.empty() && reports.back().state == SearchState::srsMatchingItem) {
             EXPECT_EQ(reports.back().ip, c.ip);
             EXPECT_EQ(finder->GetIPAddress(), c.ip);
             EXPECT_FALSE(finder->Searching()) << "a match left Cancel on: the search stops";
@@ -164,7 +164,7 @@ TEST_F(DeviceFinder, ARelativePresentationUrlIsResolvedAgainstTheDescription)
     ssdp.addDevice(nuvo(QStringLiteral("Nuvo Salon"), QStringLiteral("/home.html"), QStringLiteral("uuid:s")));
     ASSERT_TRUE(finder->StartSearchAsync(W::ndfwFriendlyName, QStringLiteral("Nuvo Salon")));
     reportsReach(1);
-    ASSERT_EQ(states(reports), std::vector<S>{S::srsMatchingItem});
+    ASSERT_EQ(states(reports), std::vector<SearchState>{SearchState::srsMatchingItem});
     EXPECT_EQ(finder->GetPresentationURL(), QStringLiteral("http://127.0.0.1:%1/home.html").arg(ssdp.http().port()));
     EXPECT_EQ(finder->GetIPAddress(), QStringLiteral("127.0.0.1:%1").arg(ssdp.http().port()));
     EXPECT_EQ(finder->GetManufacturerName(), QStringLiteral("Nuvo"));
@@ -192,7 +192,7 @@ TEST_F(DeviceFinder, BadAnswersAreSurvivedAndEachDeviceReportedOnce)
     waitFor([&] { return ssdp.http().requestCount() >= 4; }, 2000);
     searchTimeUp();
     waitFor([&] { return !finder->Searching(); }, 2000);
-    EXPECT_EQ(states(reports), std::vector<S>{S::srsMatchingItem}) << "found once; a found search reports no 'not found'";
+    EXPECT_EQ(states(reports), std::vector<SearchState>{SearchState::srsMatchingItem}) << "found once; a found search reports no 'not found'";
     EXPECT_EQ(ssdp.http().requestCount(QStringLiteral("/desc/3.xml")), 1) << "a device that answers thrice is fetched once";
     EXPECT_FALSE(finder->Searching());
 }
@@ -210,7 +210,7 @@ TEST_F(DeviceFinder, ASilentDescriptionServerHoldsTheSearchOnlyUntilItsTimeOut)
     EXPECT_TRUE(finder->Searching());
     clock->advance(2000);
     ASSERT_TRUE(waitFor([&] { return !reports.empty(); }));
-    EXPECT_EQ(states(reports), std::vector<S>{S::srsNotFound});
+    EXPECT_EQ(states(reports), std::vector<SearchState>{SearchState::srsNotFound});
 }
 
 TEST_F(DeviceFinder, CancelStopsReports)

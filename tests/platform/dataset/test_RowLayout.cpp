@@ -14,7 +14,7 @@ using namespace trv;
 
 namespace {
 
-FieldDefList allTypes()
+FieldDefList rowLayoutTypes()
 {
     return {FieldDef::integer("ID"),         FieldDef::autoInc("SEQ"),      FieldDef::floating("LOAD"),
             FieldDef::string("NAME", 10),    FieldDef::boolean("LIVE"),     FieldDef::dateTime("STAMP"),
@@ -45,7 +45,7 @@ TEST(RowLayout, EveryFieldTypeAndNullRoundTripsThroughTheRows)
         {-2147483647 - 1, 2147483647, 1e300, QStringLiteral("é€𝄞"), N, stamp.addYears(-2000), QDate(1, 1, 1), QTime(0, 0), N, QString("")},
     };
     DataSet ds(QStringLiteral("cdsAll"));
-    ds.setFieldDefs(allTypes());
+    ds.setFieldDefs(rowLayoutTypes());
     ds.createDataSet();
     for (const auto &r : rows)
         ds.appendRecord(r);
@@ -97,7 +97,7 @@ TEST(RowLayout, EveryFieldTypeAndNullRoundTripsThroughTheRows)
     auto clone = ds.clone();
     check(*clone, "clone");
     DataSet again(QStringLiteral("cdsAll"));
-    again.setFieldDefs(allTypes());
+    again.setFieldDefs(rowLayoutTypes());
     again.loadFromXml(ds.saveToXml());
     check(again, "packet");
 }
