@@ -74,6 +74,23 @@ foreach(_root ${_fb_roots})
   endif()
 endforeach()
 
+# The engine's search for the Unicode library answered at once in the test
+# programs (support/preload/UnicodeLibrarySearch.cpp, preloaded by ctest):
+# it needs the installed library's version.
+set(TRAMVELO_TEST_PRELOAD "")
+file(GLOB _icu_libs /usr/lib/*/libicuuc.so.* /usr/lib/libicuuc.so.*)
+foreach(_lib ${_icu_libs})
+  get_filename_component(_name ${_lib} NAME)
+  if(_name MATCHES "^libicuuc\\.so\\.([0-9]+)$" AND NOT TRAMVELO_TEST_PRELOAD)
+    add_library(tramvelo_test_preload SHARED ${_trv_tests_dir}/support/preload/UnicodeLibrarySearch.cpp)
+    target_compile_definitions(tramvelo_test_preload PRIVATE TRAMVELO_ICU_SUFFIX=".so.${CMAKE_MATCH_1}")
+    target_link_libraries(tramvelo_test_preload PRIVATE ${CMAKE_DL_LIBS})
+    set_target_properties(tramvelo_test_preload PROPERTIES AUTOMOC OFF
+      LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests OUTPUT_NAME tramvelo_test_preload)
+    set(TRAMVELO_TEST_PRELOAD ${PROJECT_BINARY_DIR}/tests/${CMAKE_SHARED_LIBRARY_PREFIX}tramvelo_test_preload${CMAKE_SHARED_LIBRARY_SUFFIX})
+  endif()
+endforeach()
+
 # main() of every test executable: a QApplication and a private base folder.
 add_library(tramvelo_testmain OBJECT ${_trv_tests_dir}/support/TestMain.cpp)
 target_link_libraries(tramvelo_testmain PUBLIC Qt6::Widgets GTest::gtest tramvelo_testsupport)
