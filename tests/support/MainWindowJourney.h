@@ -83,7 +83,7 @@ protected:
         QCursor::setPos(area.topLeft());
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        settle(50);
+        quiet();
     }
     void TearDown() override
     {
@@ -159,8 +159,9 @@ protected:
         }
     }
     // A click on w (at its centre, or at at) as the user clicks it: the
-    // pointer brought there and left there, then the event loop turns; the
-    // test fails when the user could not click there.
+    // pointer brought there and left there, then the event loop turns until
+    // what the click set going is done; the test fails when the user could
+    // not click there.
     void Click(QWidget *w, std::optional<QPoint> at = {})
     {
         ASSERT_TRUE(w) << "there is no such control";
@@ -170,7 +171,7 @@ protected:
         const QString why = WhyNotClickable(w, at);
         ASSERT_TRUE(why.isEmpty()) << why.toStdString();
         QTest::mouseClick(w, Qt::LeftButton, {}, point);
-        settle(30);
+        quiet();
     }
     // A check box clicked on its box, as a user clicks it: the box may be
     // laid out wider than its caption, and its middle is then no target.
@@ -218,7 +219,7 @@ protected:
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
-        settle(30);
+        quiet();
     }
     // A key typed as the user types it: into the active window, at its
     // focus. A user's window is active, and only an active window's
@@ -233,7 +234,7 @@ protected:
         if (!at)
             at = QApplication::activeWindow() ? QApplication::activeWindow() : main.get();
         QTest::keyClick(at, key);
-        settle(30);
+        quiet();
     }
     // The mouse moved onto every cover (an overlay named rectBlurr...)
     // shown in scope, as a user moving towards what lies under it.
@@ -244,7 +245,7 @@ protected:
                 QTest::mouseMove(cover, QPoint(2, 2));
                 QTest::mouseMove(cover, QPoint(4, 4));
             }
-        settle(20);
+        quiet();
     }
     // Opens the menu bar's menu and clicks its item, as the mouse does.
     void ChooseMenu(const QString &menuName, const QString &itemName)

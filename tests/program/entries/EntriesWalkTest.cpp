@@ -333,17 +333,14 @@ TEST_F(EntriesWalk, OpeningScreensSendsNothingAndTheirEntriesCount)
 
     // The scenes: shown, nothing sent.
     Click(main->Navigation->btnSferen);
-    settle(200);
     EXPECT_EQ(Written(), std::vector<TWord>{}) << "opening the scenes sent words";
 
     // The settings opened and closed: the link stands as it stood.
     Click(main->btnHome);
     const int breaks = int(BusMonitor().filter(QStringLiteral("Verbinding verbroken")).size());
     Click(main->Navigation->btnSoftwareSettings);
-    settle(100);
     EXPECT_TRUE(link->tcpConnected()) << "opening the settings dropped the bus link";
     Click(Find<QPushButton>(QStringLiteral("btnBack")));
-    settle(200);
     EXPECT_TRUE(link->tcpConnected());
     EXPECT_EQ(int(BusMonitor().filter(QStringLiteral("Verbinding verbroken")).size()), breaks);
     EXPECT_EQ(Written(), std::vector<TWord>{});

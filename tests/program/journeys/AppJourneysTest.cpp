@@ -155,7 +155,6 @@ protected:
             for (QPushButton *b : top->findChildren<QPushButton *>(name))
                 if (b->isVisible() && b->isEnabled()) {
                     Click(b);
-                    settle(100);
                     return true;
                 }
         }
@@ -238,7 +237,6 @@ protected:
             QWidget *tile = ShownNamed(OwnerOf(j, target));
             ASSERT_TRUE(tile) << "no tile of the button of " << target.toStdString();
             Click(tile);
-            settle(100);
             return;
         }
         auto *grid = qobject_cast<QTableWidget *>(ShownNamed(QStringLiteral("grdMembers")));
@@ -247,7 +245,6 @@ protected:
         for (int r = 1; r < grid->rowCount(); ++r)
             if (grid->item(r, 3) && grid->item(r, 3)->text() == name) {
                 Click(grid->viewport(), grid->visualItemRect(grid->item(r, 3)).center());
-                settle(100);
                 return;
             }
         FAIL() << "the grid does not list " << name.toStdString();
@@ -508,10 +505,9 @@ TEST_F(DesignerEscape, ClosesItsPopUpsAndPages)
                 [&] { return !ShownNamed(QString::fromLatin1(e.shown)) && designer->tcTouchMob->currentWidget() == pageBefore; },
                 2000))
                 << "Escape leaves " << e.shown << " open";
-        } else {
-            // Nothing open: Escape is to change nothing.
-            settle(100);
         }
+        // With nothing open, Escape changes nothing (Type has let the key be
+        // handled to the end).
         EXPECT_EQ(main->tcMaster->currentWidget(), inDesigner) << "Escape left the designer";
         EXPECT_EQ(designer->tcTouchMob->currentWidget(), pageBefore) << "Escape did not go back to the page under it";
         EXPECT_EQ(Blocked(), QStringList());

@@ -114,8 +114,8 @@ TEST_F(DesignerJourney, AButtonGetsItsActionAndBackLeavesTheWindowFree)
         PickerDriver pick;
         ASSERT_TRUE(pick.Choose(QStringLiteral("M2")));
         ASSERT_TRUE(pick.Press(QStringLiteral("btnToggle")));
-        settle(30);
-        EXPECT_TRUE(DesignerShown()) << "the designer comes back after the choice";
+        EXPECT_TRUE(waitFor([&] { return DesignerShown(); }, 2000)) << "the designer comes back after the choice";
+        waitFor([&] { return LineOne(c.actTable, chosen) == QLatin1String("M2"); }, 2000);
         EXPECT_EQ(LineOne(c.actTable, chosen), QStringLiteral("M2"));
 
         // "+" under "Acties": the picker, in sight; closed, the button keeps its line.

@@ -609,11 +609,11 @@ protected:
     {
         for (int t = 0; t < ms; t += 100) {
             Advance(100);
-            settle(1);
+            quiet();
         }
         EXPECT_TRUE(waitFor([&] { return bus.receivedPairs().size() >= size_t(written - writtenAtClear); }, 3000))
             << "the link wrote words the bus did not get";
-        settle(10);
+        quiet();
     }
     // Forgets the words the bus got so far.
     void ClearBus()
@@ -699,9 +699,9 @@ protected:
             if (auto *tree = qobject_cast<QTreeView *>(view))
                 tree->expand(p);
         view->scrollTo(i);
-        settle(20);
+        quiet();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
-        settle(50);
+        quiet();
     }
 
     void ChooseInCombo(const QString &name, const QString &text)
@@ -824,7 +824,8 @@ protected:
                     item = a;
             ASSERT_TRUE(item && item->isVisible() && item->isEnabled()) << "the pop-up has no item " << text.toStdString();
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-            settle(20);
+            EXPECT_TRUE(waitFor([&] { return !menu->isVisible(); }, 2000)) << "the pop-up stays open";
+            quiet();
             break;
         }
         case A::Hidden:

@@ -168,7 +168,7 @@ protected:
     QStringList NewMembersOnTheBus(const QStringList &before)
     {
         main->Navigation->RefreshAfterAddDelChange();
-        settle(30);
+        quiet();
         QStringList made;
         for (const QString &id : AllMembers())
             if (!before.contains(id)) {
@@ -305,6 +305,9 @@ protected:
         const QString version = Column(member, QStringLiteral("\"VERSION\"")).toString();
         TNavigationTiles &tiles = main->Navigation->NavTiles();
         main->Navigation->btnHomeClick();
+        // The home page shown may lay out its tiles anew: the tile clicked
+        // is one of those it shows when it is done.
+        quiet();
         waitFor([&] {
             const auto shown = tiles.Tiles();
             return std::any_of(shown.begin(), shown.end(), [](const TNavTile *t) { return t->isVisible(); });
@@ -328,7 +331,6 @@ protected:
                 for (TNavTile *t : tiles.Tiles())
                     if (t->TagNr() == tag && t->isVisible()) {
                         Click(t);
-                        settle(100);
                         return true;
                     }
             }
@@ -436,11 +438,11 @@ protected:
             Click(c);
             QTest::keyClick(c, Qt::Key_Up);
             QTest::keyClick(c, Qt::Key_Return);
-            settle(30);
+            quiet();
         } else if (auto *c = qobject_cast<QLineEdit *>(w)) {
             TypeInto(c, c->text() + QStringLiteral("7"));
             QTest::keyClick(c, Qt::Key_Return);
-            settle(30);
+            quiet();
         }
     }
 

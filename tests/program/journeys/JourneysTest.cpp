@@ -295,9 +295,8 @@ protected:
     {
         for (int t = 0; t < ms; t += 100) {
             Advance(100);
-            settle(5);
+            quiet();
         }
-        settle(100);
     }
     // The first shown button of the editor named name; null when none is
     // shown.

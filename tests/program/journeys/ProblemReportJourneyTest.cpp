@@ -64,7 +64,7 @@ protected:
     {
         Click(button);
         ASSERT_TRUE(waitFor([&] { return !report->Sending(); }, 30000)) << "the report is still on its way";
-        settle(30);
+        quiet();
     }
     QString Subject(int mail) const
     {

@@ -102,9 +102,8 @@ protected:
     {
         for (int t = 0; t < ms; t += 100) {
             Advance(100);
-            settle(5);
+            quiet();
         }
-        settle(100);
     }
 
     // The dimmer editor is a form: its controls stand on its page.
