@@ -1327,7 +1327,7 @@ TEST_F(Screens, DISABLED_PicturesOfThePages)
     if (ScreenshotFolder().isEmpty())
         GTEST_SKIP() << "TRAMVELO_SCREENSHOTS names no folder";
     main->showMaximized();
-    settle(500);
+    ShownAndDrawn();
     main->Navigation->btnHomeClick();
     PictureOfTheScreen("page-home");
     const struct {
