@@ -552,6 +552,10 @@ TEST_F(SignOn, FailuresResetTheScreen)
         for (const auto &m : c.modules)
             bus.addModule(m);
         prompts->shown.clear();
+        // A word in the 3 s after the previous case's question counts as its
+        // answer, not as an announcement.
+        Advance(3000);
+        quiet();
         TframeNewFloating *f = Announce(c.announced);
         ASSERT_NE(f, nullptr);
         quiet();
