@@ -656,12 +656,21 @@ public:
     using FirebirdProvider::FirebirdProvider;
     Pause pause = Pause::None;
     std::atomic<bool> reached{false}, closeAsked{false};
+    // The connection's reads: with Pause::None the read begins only once
+    // the close has asked it to stop, however the threads are scheduled.
+    std::shared_ptr<trv::db::OffThreadReads> reads;
 
     Read prepareRead(const FetchRequest &request) override
     {
         Read r = FirebirdProvider::prepareRead(request);
+        const quint64 since = reads ? reads->closes() : 0;
         if (r.rows)
-            r.rows = [this, rows = r.rows](FetchSink &sink) {
+            r.rows = [this, rows = r.rows, since](FetchSink &sink) {
+                if (pause == Pause::None && reads) {
+                    QDeadlineTimer deadline(10000);
+                    while (!reads->stopAsked(since) && !deadline.hasExpired())
+                        QThread::msleep(1);
+                }
                 Pausing p(sink, *this);
                 const bool read = rows(p);
                 if (pause == Pause::AfterLastRow)
@@ -732,6 +741,7 @@ TEST(FirebirdProvider, AConnectionClosedWhileItsRowsAreReadElsewhereLeavesTheDat
             f.db.open();
         auto provider = std::make_shared<ReadsUntilTheClose>(f.db, "NUMS");
         provider->pause = pause;
+        provider->reads = f.db.offThreadReads();
         DataSet ds(QStringLiteral("cdsNums"));
         ds.setProvider(provider);
         bool closedMeanwhile = false;
