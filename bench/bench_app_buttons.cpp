@@ -17,6 +17,9 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <iostream>
+#include "BenchPrograms.h"
+
+namespace bench_app_buttons {
 
 namespace {
 
@@ -110,10 +113,12 @@ BENCHMARK(BM_ButtonRefreshAllRenamed)->Unit(benchmark::kMillisecond)->Iterations
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_app_buttons)
 {
     return runProjectBenchmarks(argc, argv, [] {
         g_project.reset();
         ZavDSConnection::instance().fdcLocal.close();
     });
 }
+
+} // namespace bench_app_buttons

@@ -18,6 +18,9 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <iostream>
+#include "BenchPrograms.h"
+
+namespace bench_app_export {
 
 namespace {
 
@@ -154,7 +157,9 @@ BENCHMARK(BM_RepeatedExportBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_app_export)
 {
     return runProjectBenchmarks(argc, argv);
 }
+
+} // namespace bench_app_export

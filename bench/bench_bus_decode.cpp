@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include "BenchPrograms.h"
+
+namespace bench_bus_decode {
 
 namespace {
 
@@ -91,7 +94,7 @@ BENCHMARK(BM_DecodeTcp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeSerial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeSerialWithStrayBytes)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_bus_decode)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -99,3 +102,5 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
+
+} // namespace bench_bus_decode

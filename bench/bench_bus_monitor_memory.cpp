@@ -28,6 +28,9 @@
 #include <malloc.h>
 #include <memory>
 #include <vector>
+#include "BenchPrograms.h"
+
+namespace bench_bus_monitor_memory {
 
 namespace {
 
@@ -136,7 +139,9 @@ BENCHMARK(BM_MainWindow1MWords)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_bus_monitor_memory)
 {
     return runProjectBenchmarks(argc, argv);
 }
+
+} // namespace bench_bus_monitor_memory

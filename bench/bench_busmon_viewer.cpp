@@ -20,6 +20,9 @@
 #include <QComboBox>
 #include <QTableView>
 #include <iostream>
+#include "BenchPrograms.h"
+
+namespace bench_busmon_viewer {
 
 namespace {
 
@@ -145,7 +148,9 @@ BENCHMARK(BM_ChangeFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_busmon_viewer)
 {
     return runProjectBenchmarks(argc, argv, closeViewer);
 }
+
+} // namespace bench_busmon_viewer

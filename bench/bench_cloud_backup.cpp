@@ -16,6 +16,9 @@
 
 #include "BenchMain.h"
 #include "BenchProject.h"
+#include "BenchPrograms.h"
+
+namespace bench_cloud_backup {
 
 namespace {
 
@@ -79,7 +82,9 @@ BENCHMARK(BM_CloudBackup)->Unit(benchmark::kMillisecond)->Iterations(3)->UseReal
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_cloud_backup)
 {
     return runProjectBenchmarks(argc, argv);
 }
+
+} // namespace bench_cloud_backup

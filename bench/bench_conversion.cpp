@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "BenchPrograms.h"
+
+namespace bench_conversion {
 
 namespace {
 
@@ -97,7 +100,9 @@ BENCHMARK(BM_ArchiveTableFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_conversion)
 {
     return runProjectBenchmarks(argc, argv);
 }
+
+} // namespace bench_conversion

@@ -22,10 +22,7 @@
 
 #include "bus/BusDataKVS.h"
 #include "bus/TRV_BusConnection.h"
-#if __has_include("data/ToSyncWriter.h")
 #include "data/ToSyncWriter.h"
-#define HAVE_TOSYNC_WRITER 1
-#endif
 #include "platform/db/FirebirdApi.h"
 
 #include <QApplication>
@@ -43,6 +40,9 @@
 
 #include "BenchProject.h"
 #include "peers/RawFetch.h"
+#include "BenchPrograms.h"
+
+namespace bench_datamod {
 
 namespace {
 
@@ -397,10 +397,8 @@ void BM_OfflineQueueNewMember(benchmark::State &state)
     }
     QElapsedTimer drain;
     drain.start();
-#ifdef HAVE_TOSYNC_WRITER
     if (TToSyncWriter *w = p.dm->ToSyncWriter())
         w->Drain();
-#endif
     state.counters["drain_ms"] = double(drain.nsecsElapsed()) / 1e6;
     state.counters["queued"] = p.dm->cdsToSync->recordCount() - before;
     // The list as it was, for the next benchmarks.
@@ -427,7 +425,7 @@ BENCHMARK(BM_PrivateInstanceOpenToSync)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_datamod)
 {
     trv::test::ProgramEnvironment environment;
     QApplication app(argc, argv);
@@ -442,3 +440,5 @@ int main(int argc, char **argv)
     ZavDSConnection::instance().fdcLocal.close();
     return 0;
 }
+
+} // namespace bench_datamod

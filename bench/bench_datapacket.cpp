@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "BenchPrograms.h"
+
+namespace bench_datapacket {
 
 using namespace trv;
 
@@ -126,7 +129,9 @@ BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_datapacket)
 {
     return runProjectBenchmarks(argc, argv);
 }
+
+} // namespace bench_datapacket

@@ -11,6 +11,9 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <map>
+#include "BenchPrograms.h"
+
+namespace bench_dataset {
 
 using namespace trv;
 
@@ -299,7 +302,7 @@ BENCHMARK(BM_MemoryPerRow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_dataset)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -307,3 +310,5 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
+
+} // namespace bench_dataset

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "BenchPrograms.h"
+
+namespace bench_dataset_db {
 
 using namespace trv;
 
@@ -100,7 +103,7 @@ BENCHMARK(BM_Fetch100kActionRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_dataset_db)
 {
     QTemporaryDir home, lock;
     qputenv("TRAMVELO_HOME", home.path().toUtf8());
@@ -112,3 +115,5 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
+
+} // namespace bench_dataset_db

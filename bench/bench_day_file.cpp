@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include "BenchPrograms.h"
+
+namespace bench_day_file {
 
 namespace {
 
@@ -105,7 +108,7 @@ BENCHMARK(BM_Peer_WholeFileRewrite)->Arg(100000)->Arg(500000)->ArgName("rows")->
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_day_file)
 {
     QTemporaryDir home;
     qputenv("TRAMVELO_HOME", home.path().toUtf8());
@@ -115,3 +118,5 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
+
+} // namespace bench_day_file

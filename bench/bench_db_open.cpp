@@ -14,6 +14,9 @@
 #include "support/TempProjectDatabase.h"
 
 #include <benchmark/benchmark.h>
+#include "BenchPrograms.h"
+
+namespace bench_db_open {
 
 namespace {
 trv::test::TempProjectDatabase &project()
@@ -92,7 +95,9 @@ void BM_VersionCheckOnly(benchmark::State &state)
 BENCHMARK(BM_VersionCheckOnly)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_db_open)
 {
     return runProjectBenchmarks(argc, argv);
 }
+
+} // namespace bench_db_open

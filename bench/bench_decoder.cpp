@@ -27,6 +27,9 @@
 #include <vector>
 
 #include "DecoderBench.h"
+#include "BenchPrograms.h"
+
+namespace bench_decoder {
 
 namespace {
 
@@ -183,7 +186,7 @@ BENCHMARK(BM_AfterADay_Plain_DayFile)->Arg(0)->Arg(100000)->Unit(benchmark::kMil
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_decoder)
 {
     QTemporaryDir home;
     qputenv("TRAMVELO_HOME", home.path().toUtf8());
@@ -194,3 +197,5 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
+
+} // namespace bench_decoder

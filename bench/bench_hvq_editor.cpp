@@ -24,6 +24,9 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <iostream>
+#include "BenchPrograms.h"
+
+namespace bench_hvq_editor {
 
 namespace {
 
@@ -139,10 +142,12 @@ BENCHMARK(BM_WholeModuleImage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_hvq_editor)
 {
     return runProjectBenchmarks(argc, argv, [] {
         g_project.reset();
         ZavDSConnection::instance().fdcLocal.close();
     });
 }
+
+} // namespace bench_hvq_editor

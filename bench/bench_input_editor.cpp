@@ -14,6 +14,9 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <iostream>
+#include "BenchPrograms.h"
+
+namespace bench_input_editor {
 
 namespace {
 
@@ -97,10 +100,12 @@ BENCHMARK(BM_Refill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_input_editor)
 {
     return runProjectBenchmarks(argc, argv, [] {
         g_project.reset();
         ZavDSConnection::instance().fdcLocal.close();
     });
 }
+
+} // namespace bench_input_editor

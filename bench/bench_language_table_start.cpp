@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "BenchPrograms.h"
+
+namespace bench_language_table_start {
 
 namespace {
 
@@ -38,7 +41,9 @@ BENCHMARK(BM_ShippedTableTakenAtStart)->Unit(benchmark::kMillisecond)->MinTime(2
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_language_table_start)
 {
     return runProjectBenchmarks(argc, argv);
 }
+
+} // namespace bench_language_table_start

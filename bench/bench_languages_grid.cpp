@@ -8,6 +8,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "BenchPrograms.h"
+
+namespace bench_languages_grid {
 
 namespace {
 
@@ -49,7 +52,9 @@ BENCHMARK(BM_LoadGrid)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_languages_grid)
 {
     return runProjectBenchmarks(argc, argv);
 }
+
+} // namespace bench_languages_grid

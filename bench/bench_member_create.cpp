@@ -14,6 +14,9 @@
 
 #include <benchmark/benchmark.h>
 #include <iostream>
+#include "BenchPrograms.h"
+
+namespace bench_member_create {
 
 namespace {
 
@@ -104,10 +107,12 @@ BENCHMARK(BM_CreateFourRelayBox)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_member_create)
 {
     return runProjectBenchmarks(argc, argv, [] {
         g_project.reset();
         ZavDSConnection::instance().fdcLocal.close();
     });
 }
+
+} // namespace bench_member_create

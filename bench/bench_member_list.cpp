@@ -20,6 +20,9 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <iostream>
+#include "BenchPrograms.h"
+
+namespace bench_member_list {
 
 namespace {
 
@@ -117,7 +120,9 @@ BENCHMARK(BM_FillMembersGridGroup)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_member_list)
 {
     return runProjectBenchmarks(argc, argv, [] { ZavDSConnection::instance().fdcLocal.close(); });
 }
+
+} // namespace bench_member_list

@@ -44,6 +44,9 @@
 #include <iostream>
 #include <algorithm>
 #include <memory>
+#include "BenchPrograms.h"
+
+namespace bench_member_list_open {
 
 namespace {
 
@@ -208,7 +211,7 @@ BENCHMARK(BM_DayNightRestyle)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_member_list_open)
 {
     TMainform::EndProcess = [] {};
     RegisterStructureEditors();
@@ -219,3 +222,5 @@ int main(int argc, char **argv)
     RegisterMemberBusHooks();
     return runProjectBenchmarks(argc, argv);
 }
+
+} // namespace bench_member_list_open

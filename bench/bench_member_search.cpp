@@ -24,6 +24,9 @@
 #include <QListWidget>
 #include <benchmark/benchmark.h>
 #include <iostream>
+#include "BenchPrograms.h"
+
+namespace bench_member_search {
 
 namespace {
 
@@ -153,7 +156,9 @@ BENCHMARK(BM_WhereUsedSearch)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_member_search)
 {
     return runProjectBenchmarks(argc, argv, [] { ZavDSConnection::instance().fdcLocal.close(); });
 }
+
+} // namespace bench_member_search

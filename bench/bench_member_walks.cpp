@@ -22,6 +22,9 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <iostream>
+#include "BenchPrograms.h"
+
+namespace bench_member_walks {
 
 namespace {
 
@@ -99,10 +102,12 @@ BENCHMARK(BM_ChangeWalk)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetit
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_member_walks)
 {
     return runProjectBenchmarks(argc, argv, [] {
         project.reset();
         ZavDSConnection::instance().fdcLocal.close();
     });
 }
+
+} // namespace bench_member_walks

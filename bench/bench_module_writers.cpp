@@ -26,6 +26,9 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <iostream>
+#include "BenchPrograms.h"
+
+namespace bench_module_writers {
 
 namespace {
 
@@ -248,7 +251,9 @@ BENCHMARK(BM_WholeHVQModule)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_module_writers)
 {
     return runProjectBenchmarks(argc, argv);
 }
+
+} // namespace bench_module_writers

@@ -9,6 +9,9 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include "BenchPrograms.h"
+
+namespace bench_nuvo_scanner {
 
 namespace {
 
@@ -70,7 +73,7 @@ void BM_HandleLevelLine(benchmark::State &state)
 BENCHMARK(BM_ScanLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandleLevelLine)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_nuvo_scanner)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -78,3 +81,5 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
+
+} // namespace bench_nuvo_scanner

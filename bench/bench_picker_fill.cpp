@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 #include <iostream>
+#include "BenchPrograms.h"
+
+namespace bench_picker_fill {
 
 namespace {
 
@@ -109,10 +112,12 @@ BENCHMARK(BM_SelectionList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_picker_fill)
 {
     return runProjectBenchmarks(argc, argv, [] {
         g_project.reset();
         ZavDSConnection::instance().fdcLocal.close();
     });
 }
+
+} // namespace bench_picker_fill

@@ -62,6 +62,9 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include "BenchPrograms.h"
+
+namespace bench_project_scale {
 
 namespace {
 
@@ -83,6 +86,10 @@ void put(const char *name, double value)
 double residentBytes() { return procStatusMiB("VmRSS") * 1024.0 * 1024.0; }
 
 QString benchDir() { return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath(); }
+
+// This program as the children are started: the link named for it (the
+// executable itself runs the program it is called as).
+QString selfProgram() { return benchDir() + QStringLiteral("/bench_project_scale"); }
 
 // ------------------------------------------------------------ the program's side
 
@@ -337,7 +344,7 @@ int driver(int argc, char **argv)
     trv::test::ProgramEnvironment environment;
     QApplication app(argc, argv); // the template database is made with a form
     trv::generalLog().setEnabled(false);
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QString self = selfProgram();
     const QString dir = benchDir();
     QTemporaryDir home, lock;
     const QProcessEnvironment env = childEnvironment(home.path(), lock.path());
@@ -544,7 +551,7 @@ int busScenario(int argc, char **argv, int lines, bool names)
         return 1;
     QTemporaryDir home, lock;
     std::cerr << "open, filter, edit, save, close and open again under bus traffic...\n";
-    const auto f = runToEnd(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+    const auto f = runToEnd(selfProgram(),
                             {QStringLiteral("--child-bus"), p.tdb.path(), QString::number(lines / benchproject::kLinesPerMember),
                              names ? QStringLiteral("names") : QStringLiteral("-")},
                             childEnvironment(home.path(), lock.path()));
@@ -558,7 +565,7 @@ int busScenario(int argc, char **argv, int lines, bool names)
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_project_scale)
 {
     if (argc >= 3 && qstrcmp(argv[1], "--child-open") == 0)
         return childOpen(argc, argv, QString::fromLocal8Bit(argv[2]));
@@ -570,3 +577,5 @@ int main(int argc, char **argv)
         return busScenario(argc, argv, std::atoi(argv[1] + 15), argc >= 3 && qstrcmp(argv[2], "--names") == 0);
     return driver(argc, argv);
 }
+
+} // namespace bench_project_scale

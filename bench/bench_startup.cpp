@@ -53,6 +53,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "BenchPrograms.h"
+
+namespace bench_startup {
 
 namespace {
 
@@ -531,7 +534,7 @@ BENCHMARK(BM_StartAndOpenLastProjectInEnglish)->UseManualTime()->Unit(benchmark:
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_startup)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -555,3 +558,5 @@ int main(int argc, char **argv)
         printLanguageCost(*costResult());
     return 0;
 }
+
+} // namespace bench_startup

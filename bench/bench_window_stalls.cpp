@@ -76,6 +76,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+#include "BenchPrograms.h"
+
+namespace bench_window_stalls {
 
 namespace {
 
@@ -498,7 +501,7 @@ private:
 
 } // namespace
 
-int main(int argc, char **argv)
+TRAMVELO_BENCH_MAIN(bench_window_stalls)
 {
     QTemporaryDir home, lock;
     qputenv("TRAMVELO_HOME", home.path().toUtf8());
@@ -731,3 +734,5 @@ int main(int argc, char **argv)
     trv::setClock(nullptr);
     return int(stalls.size());
 }
+
+} // namespace bench_window_stalls
