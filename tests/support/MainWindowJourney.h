@@ -184,31 +184,51 @@ protected:
         Click(box, mark.isEmpty() ? QPoint(std::min(8, box->width() / 2), box->height() / 2) : mark.center());
     }
     // The item at index chosen in a drop-down's open list, as the mouse
-    // chooses it: its arrow clicked, then the item.
+    // chooses it: its arrow clicked, the pointer brought onto the item,
+    // the item clicked.
     void ChooseInCombo(QComboBox *combo, int index)
     {
         ASSERT_TRUE(combo && combo->isVisible() && combo->isEnabled()) << "no drop-down to choose in";
         ASSERT_TRUE(index >= 0 && index < combo->count()) << combo->objectName().toStdString() << " has no item " << index;
+        const std::string name = combo->objectName().toStdString();
         // Its arrow, which opens the list also where the box can be typed in.
         QStyleOptionComboBox opt;
         opt.initFrom(combo);
         opt.editable = combo->isEditable();
         const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
-        Click(combo, arrow.isEmpty() ? combo->rect().center() : arrow.center());
+        const QPoint pressedAt = arrow.isEmpty() ? combo->rect().center() : arrow.center();
+        Click(combo, pressedAt);
         if (HasFatalFailure())
             return;
         QAbstractItemView *list = combo->view();
-        ASSERT_TRUE(waitFor([&] { return list->isVisible(); }, 2000)) << "the drop-down does not open";
+        ASSERT_TRUE(waitFor([&] { return list->isVisible(); }, 2000)) << "the list of " << name << " does not open";
         const QModelIndex i = list->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
         list->scrollTo(i);
-        // An open list takes no release within a double click's time, so
-        // that the press that opened it chooses nothing.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        // The part of the item in sight (an item may be laid out wider than the list).
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(i).intersected(list->viewport()->rect()).center());
-        waitFor([&] { return combo->currentIndex() == index; }, 2000);
-        EXPECT_EQ(combo->currentIndex(), index);
+        // The part of the item in sight (an item may be laid out wider than
+        // the list).
+        const QRect item = list->visualRect(i).intersected(list->viewport()->rect());
+        ASSERT_FALSE(item.isEmpty()) << "item " << index << " of " << name << " is not in sight";
+        // An open list takes no release while the pointer stays within 9
+        // pixels of the press that opened it, until the double-click timer
+        // that press started has had its turn in the event loop: a loaded
+        // machine lets the time pass without giving it that turn. The
+        // pointer moved away onto the item, as a hand moves it, ends that
+        // wait at once; where the item's middle lies under the press, its
+        // farther end is aimed at.
+        const QPoint pressed = combo->mapToGlobal(pressedAt);
+        const auto away = [&](QPoint p) { return (list->viewport()->mapToGlobal(p) - pressed).manhattanLength(); };
+        QPoint at = item.center();
+        for (const QPoint end : {QPoint(item.left() + 2, item.center().y()), QPoint(item.right() - 2, item.center().y())})
+            if (away(at) <= 9 && away(end) > away(at))
+                at = end;
+        ASSERT_GT(away(at), 9) << "item " << index << " of " << name << " lies under the press that opened its list";
+        MovePointer(list->viewport(), at);
+        ASSERT_TRUE(waitFor([&] { return list->currentIndex() == i; }, 2000))
+            << "the list of " << name << " does not follow the pointer onto item " << index;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(waitFor([&] { return combo->currentIndex() == index && !list->isVisible(); }, 2000))
+            << name << " shows item " << combo->currentIndex() << " \"" << combo->currentText().toStdString()
+            << "\" after a click on item " << index << (list->isVisible() ? ", its list still open" : "");
     }
     // The text of an edit (a line or a text box) replaced by typing, as
     // the user does: a click into it, all selected and deleted, the text

@@ -324,11 +324,14 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
     ASSERT_TRUE(control) << "no " << j.param << " to change";
     const QString before = Setting(j, target), shown = ValueOf(control);
     Change(control);
-    waitFor([&] { return ValueOf(control) != shown && Setting(j, target) != before; }, 2000);
+    // What follows compares the other member with this setting: without
+    // the change it would compare two unchanged ones.
+    ASSERT_TRUE(waitFor([&] { return ValueOf(control) != shown && Setting(j, target) != before; }, 2000))
+        << j.param << " shows \"" << ValueOf(control).toStdString() << "\" (before: \"" << shown.toStdString()
+        << "\"), the project keeps \"" << Setting(j, target).toStdString() << "\" (before: \"" << before.toStdString()
+        << "\")";
     const QString shownChanged = ValueOf(control);
-    EXPECT_NE(shownChanged, shown) << j.param << " did not change";
     const QString changed = Setting(j, target);
-    EXPECT_NE(changed, before) << j.param << " changed nothing in the project";
     EXPECT_EQ(Blocked(), QStringList()) << "after changing " << j.param;
     rows = MemberRows(j, owner);
 
@@ -349,7 +352,7 @@ TEST_P(AppJourney, ActionThroughThePickerAndBack)
     ASSERT_TRUE(ClickNamed(QString::fromLatin1(j.again)));
     ASSERT_TRUE(pick.IsOpen());
     ASSERT_TRUE(pick.Choose(other));
-    waitFor([&] { return pick.OnFunctions(); }, 2000);
+    ASSERT_TRUE(waitFor([&] { return pick.OnFunctions(); }, 2000)) << "the other relay's functions are not shown";
     Type(Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return !pick.IsOpen(); }, 2000)) << "Escape leaves the picker open";
     EXPECT_EQ(MemberRows(j, owner), rows) << "Escape in the picker";
