@@ -12,10 +12,17 @@
 
 namespace trv::test {
 
-inline QStringList ToSyncInFile(TDataModuleKVS &dm, db::Database &db)
+// Until the writer has stored and settled every row it was given: it works
+// on a thread of its own, which a quiet window loop does not show.
+inline void ToSyncSettled(TDataModuleKVS &dm)
 {
     if (TToSyncWriter *w = dm.ToSyncWriter())
         waitFor([w] { return w->Pending() == 0; });
+}
+
+inline QStringList ToSyncInFile(TDataModuleKVS &dm, db::Database &db)
+{
+    ToSyncSettled(dm);
     QStringList out;
     for (const QSqlRecord &r : db.select(QStringLiteral("SELECT MEMBERID FROM TOSYNC ORDER BY TOSYNCID")))
         out << r.value(0).toString();

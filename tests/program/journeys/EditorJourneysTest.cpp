@@ -602,15 +602,11 @@ protected:
                                  "VALUES (1, 'tok', 'iPhone Peeters', 'iOS', 'Peeters', 'peeters@voorbeeld.be')");
     }
 
-    // Lets the program's delayed steps run on the manual clock, a tenth of
-    // a second at a time, then waits until the fake bus has every word the
+    // The delayed steps run, then until the fake bus has every word the
     // link wrote and the window has handled what came back.
     void RunDelayedSteps(int ms = 3000)
     {
-        for (int t = 0; t < ms; t += 100) {
-            Advance(100);
-            quiet();
-        }
+        JourneyProgram::RunDelayedSteps(ms);
         EXPECT_TRUE(waitFor([&] { return bus.receivedPairs().size() >= size_t(written - writtenAtClear); }, 3000))
             << "the link wrote words the bus did not get";
         quiet();

@@ -111,6 +111,19 @@ protected:
     fake::FakeProviders serverTables{homeServer, fake::FakeHomeServer::className};
     std::unique_ptr<db::Database> serverDb;
 
+    // Lets the program's delayed steps run: the manual clock moved on a
+    // tenth of a second at a time, the link's words delivered between; then
+    // what went to the to-synchronise list stored.
+    void RunDelayedSteps(int ms = 3000)
+    {
+        for (int t = 0; t < ms; t += 100) {
+            Advance(100);
+            quiet();
+        }
+        ToSyncSettled(*DataModuleKVS);
+        quiet();
+    }
+
     // Which of the members a tile makes MakeMembers returns: all, or only
     // those of the tile's own kind (a dimmer's tile also makes the scene
     // members that steer it).

@@ -289,15 +289,6 @@ protected:
                 names << QStringLiteral("%1(%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
         return names;
     }
-    // Lets the delayed steps of the program run: the manual clock moved on
-    // in small steps, the link's words delivered between them.
-    void RunDelayedSteps(int ms = 3000)
-    {
-        for (int t = 0; t < ms; t += 100) {
-            Advance(100);
-            quiet();
-        }
-    }
     // The first shown button of the editor named name; null when none is
     // shown.
     static QPushButton *ShownButton(QWidget *editor, QLatin1String name)

@@ -96,16 +96,6 @@ protected:
         return {};
     }
 
-    // The delayed steps run: the manual clock on a tenth of a second at a
-    // time, the link's words delivered between.
-    void RunDelayedSteps(int ms)
-    {
-        for (int t = 0; t < ms; t += 100) {
-            Advance(100);
-            quiet();
-        }
-    }
-
     // The dimmer editor is a form: its controls stand on its page.
     QWidget *DimmerEditor() const
     {

@@ -297,7 +297,7 @@ inline QList<TTextInView> TextsInView(QWidget *scope)
     const auto inView = [](QWidget *w) { return w->isVisible() && !w->visibleRegion().isEmpty(); };
     ZavLanguages::ForEachText(scope, form, [&](const TScreenText &t) {
         if (inView(t.control))
-            found.append({t.formName, t.objName, t.text, t.isHint, t.control});
+            found.append({t.formName, t.objName, t.text, t.isHint, t.control, false, QString()});
     });
     // The rows a list, table or tree shows (its first 400, a tree's first
     // level below them too): what the program wrote into them.
@@ -749,8 +749,14 @@ protected:
     QHash<const QMenu *, QString> m_menusSeen;
 
     // What is on its way arrives and every layout that was asked for has
-    // been done (a layout that asks for another is done in a later turn).
-    static void Settled() { quiet(); }
+    // been done (a layout that asks for another is done in a later turn);
+    // what went to the to-synchronise list is stored.
+    static void Settled()
+    {
+        if (DataModuleKVS)
+            trv::test::ToSyncSettled(*DataModuleKVS);
+        quiet();
+    }
 
     // The members whose type's editor key is one of keys.
     static QStringList MembersFor(const QStringList &keys)
