@@ -6,7 +6,13 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Test -DTRAMVELO_BUILD_TESTS=ON -DTRAMVELO_BUILD_BENCH=ON
+# The test build compiles with clang: with no optimisation it makes the
+# objects in about half the CPU and memory GCC takes, and a run in a fresh
+# clone compiles every target. The program as run.sh builds it, with GCC,
+# compiles from the same sources (the fuzz build below compiles them with
+# clang too).
+cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Test -DTRAMVELO_BUILD_TESTS=ON -DTRAMVELO_BUILD_BENCH=ON \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 cmake --build "$root/build-test" --parallel
 export QT_QPA_PLATFORM=offscreen
 cd "$root/build-test"

@@ -633,7 +633,7 @@ void TChangeMember::queueTable(const char *dataSet, const QString &place, TColle
         auto cursor = std::shared_ptr<trv::DataSet>(tablewalk::allRows(*ds));
         std::deque<std::function<bool()>> rows;
         for (const QVariant &key : keys)
-            rows.push_back([this, ds, cursor, key, place, perRow] {
+            rows.push_back([ds, cursor, key, place, perRow] {
                 try {
                     if (!ds->active() || !tablewalk::seek(*cursor, ds->keyFieldName(), key))
                         return false;

@@ -798,7 +798,7 @@ void TMainNavigation::buildHomeBar()
         else
             setKeyAndActivate(QStringLiteral("Notifications"));
     });
-    connect(Button1, &QPushButton::clicked, this, [this] {
+    connect(Button1, &QPushButton::clicked, this, [] {
         if (localDatabase())
             trv::prompts().message(QStringLiteral("Voor tellers heb je een HGW nodig."));
     });

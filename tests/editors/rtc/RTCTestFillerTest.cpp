@@ -19,7 +19,7 @@ protected:
     {
         return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS WHERE NAME LIKE 'RTCTestVirtMember%'")).toInt();
     }
-    int Members() { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")).toInt(); }
+    int AllMembers() { return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM MEMBERS")).toInt(); }
     // Every RTC row of the project, as a text to compare before and after.
     QString AllRows()
     {
@@ -52,7 +52,7 @@ TEST_F(RTCFiller, RefusesWhatIsNoConditionClockWithItsRowsAndChangesNothing)
                           {"C81", "The selected module has wrong versionNr: RTC_81"},
                           {"C84", "The selected module has a wrong recordcount: 48"}};
     const QString before = AllRows();
-    const int members = Members();
+    const int members = AllMembers();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.member);
         SelectMember(QString::fromLatin1(c.member));
@@ -72,7 +72,7 @@ TEST_F(RTCFiller, RefusesWhatIsNoConditionClockWithItsRowsAndChangesNothing)
         }
     }
     EXPECT_EQ(AllRows(), before);
-    EXPECT_EQ(Members(), members);
+    EXPECT_EQ(AllMembers(), members);
     EXPECT_TRUE(Written().empty());
 }
 
@@ -80,10 +80,10 @@ TEST_F(RTCFiller, TwoRunsMakeTheTestMembersOnce)
 {
     TframeRTC *f = OpenClock(QStringLiteral("C83"));
     ASSERT_NE(f, nullptr);
-    const int members = Members();
+    const int members = AllMembers();
     f->mAddTestItems2->trigger();
     EXPECT_EQ(TestMembers(), 40);
-    EXPECT_EQ(Members(), members + 40);
+    EXPECT_EQ(AllMembers(), members + 40);
     EXPECT_EQ(Db().scalar(QStringLiteral("SELECT NAME || ' ' || \"VERSION\" || ' ' || MEMBERTYPE FROM MEMBERS WHERE \"GROUP\" = 10"
                                          " AND ADDRESS = 240")).toString(),
               QStringLiteral("RTCTestVirtMember 10.240 VirtM 4"));

@@ -29,10 +29,10 @@ protected:
         RGBWHarness::SetUp();
         if (HasFatalFailure())
             return;
-        Lines(QStringLiteral("UPDATE RGBW SET ACTIONID = 'T', \"FUNCTION\" = 48, ON_OFF = -1 WHERE MEMBERID = 'R' AND ACTIONNR IN (10, 16)"));
+        ChangeLines(QStringLiteral("UPDATE RGBW SET ACTIONID = 'T', \"FUNCTION\" = 48, ON_OFF = -1 WHERE MEMBERID = 'R' AND ACTIONNR IN (10, 16)"));
     }
     // Changes action rows behind the shared dataset, which then reads them again.
-    void Lines(const QString &sql)
+    void ChangeLines(const QString &sql)
     {
         Db().exec(sql);
         TOpenDataSets::RGBWOpen();
@@ -151,7 +151,7 @@ TEST_F(RGBWConfig, APickClosedWithoutAChoiceChangesAndSendsNothing)
 
 TEST_F(RGBWConfig, AChosenTargetSwitchesTheLineOnAndIsShown)
 {
-    Lines(QStringLiteral("UPDATE RGBW SET ACTIONID = NULL, \"FUNCTION\" = NULL, ON_OFF = 0 WHERE MEMBERID = 'R' AND ACTIONNR = 16"));
+    ChangeLines(QStringLiteral("UPDATE RGBW SET ACTIONID = NULL, \"FUNCTION\" = NULL, ON_OFF = 0 WHERE MEMBERID = 'R' AND ACTIONNR = 16"));
     TframeRGBW_Config *c = Open();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->NF.loDetails->maximumHeight(), 0);

@@ -735,8 +735,9 @@ TEST(FirebirdProvider, AConnectionClosedWhileItsRowsAreReadElsewhereLeavesTheDat
     const std::pair<Pause, const char *> cases[] = {{Pause::None, "closed before the read begins"},
                                                     {Pause::AtFirstRow, "closed while rows come in"},
                                                     {Pause::AfterLastRow, "closed once all rows are in"}};
-    for (const auto &[pause, what] : cases) {
-        SCOPED_TRACE(what);
+    for (const auto &c : cases) {
+        const Pause pause = c.first; // a variable of its own: the window's step below captures it
+        SCOPED_TRACE(c.second);
         if (!f.db.isOpen())
             f.db.open();
         auto provider = std::make_shared<ReadsUntilTheClose>(f.db, "NUMS");

@@ -43,7 +43,7 @@ protected:
     }
     bool DesignerShown() const { return main->tcMaster->currentWidget() == main->Navigation->Dispatcher().tiTouchMob; }
     bool MainShown() const { return main->tcMaster->currentWidget() == main->tiMain; }
-    int Lines(const char *table, const QString &button)
+    int LinesOf(const char *table, const QString &button)
     {
         return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BUTTON = ?").arg(QLatin1String(table)), {button}).toInt();
     }
@@ -105,10 +105,12 @@ TEST_F(DesignerJourney, AButtonGetsItsActionAndBackLeavesTheWindowFree)
         // Closed without a choice: the designer again, and no button left.
         Click(main->Navigation->imgCloseInsertMember);
         EXPECT_TRUE(DesignerShown());
-        EXPECT_EQ(Lines(c.actTable, button), 0) << "a cancelled pick left its new button";
+        EXPECT_EQ(LinesOf(c.actTable, button), 0) << "a cancelled pick left its new button";
 
         // Made again: a choice in its picker fills line 1.
-        const auto [again, chosen] = newButton(c, *m);
+        const auto made = newButton(c, *m);
+        TMTActionPanel *const again = made.first;
+        const QString chosen = made.second; // a variable of its own: the waits below capture it
         ASSERT_NE(again, nullptr);
         ASSERT_TRUE(Seen(picker)) << "no picker for the new button";
         PickerDriver pick;

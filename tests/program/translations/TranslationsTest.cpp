@@ -233,7 +233,7 @@ TEST(PromptTexts, AWordReadsTheSameWhereverItStands)
     trv::DataSet &ds = table.Table();
     for (const auto &w : words) {
         SCOPED_TRACE(w.dutch.join(QStringLiteral(" / ")).toStdString());
-        for (const QString lang : {QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("ge")}) {
+        for (const QString &lang : {QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("ge")}) {
             QSet<QString> read;
             for (ds.first(); !ds.eof(); ds.next()) {
                 const QString text = ds.fieldByName(QStringLiteral("Text")).asString();
