@@ -79,8 +79,8 @@ QPixmap errorPixmap()
     return pm;
 }
 
-QString text(trv::DataSet &ds, const char *field) { return ds.fieldByName(QString::fromLatin1(field)).asString(); }
-int number(trv::DataSet &ds, const char *field) { return ds.fieldByName(QString::fromLatin1(field)).asInteger(); }
+QString virtText(trv::DataSet &ds, const char *field) { return ds.fieldByName(QString::fromLatin1(field)).asString(); }
+int virtNumber(trv::DataSet &ds, const char *field) { return ds.fieldByName(QString::fromLatin1(field)).asInteger(); }
 
 // A second cursor on a line table, every member's rows, in line order.
 std::unique_ptr<trv::DataSet> allLines(trv::DataSet *table)
@@ -103,10 +103,10 @@ TTrigger triggerOf(trv::DataSet &lines, const QString &memberId, int line)
     if (!line || !lines.locate(QStringLiteral("MemberID;ActionNr"), {memberId, line}))
         return t;
     t.found = true;
-    t.actionId = text(lines, "ACTIONID");
-    t.agr = text(lines, "Agr");
-    t.aad = text(lines, "Aad");
-    t.name = text(lines, "AName");
+    t.actionId = virtText(lines, "ACTIONID");
+    t.agr = virtText(lines, "Agr");
+    t.aad = virtText(lines, "Aad");
+    t.name = virtText(lines, "AName");
     return t;
 }
 
@@ -503,7 +503,7 @@ void TframeVirtSturing::extendWhenShort(trv::DataSet *ds)
     // making it again would double them.
     std::unique_ptr<trv::DataSet> c = allLines(ds);
     for (c->first(); !c->eof(); c->next())
-        if (text(*c, "MEMBERID") == id && number(*c, "ACTIONNR") >= 69) {
+        if (virtText(*c, "MEMBERID") == id && virtNumber(*c, "ACTIONNR") >= 69) {
             trv::logError(page.Where(QStringLiteral("ExtendPQNDataSet")),
                           QStringLiteral("block %1 of %2 is short but its later lines exist").arg(FilterNr).arg(id));
             return;
@@ -565,8 +565,8 @@ void TframeVirtSturing::ShowBlock()
         int r = 1;
         for (ds->first(); !ds->eof() && r <= rows; ds->next(), ++r) {
             TRow &row = Rows[size_t(r - 1)];
-            const bool on = number(*ds, "ON_OFF") != 0;
-            const int flank = number(*ds, "FLANK");
+            const bool on = virtNumber(*ds, "ON_OFF") != 0;
+            const int flank = virtNumber(*ds, "FLANK");
             if (r == 1) {
                 const QString label = DataModuleKVS->DisplayDetailTexts(false, false);
                 row.cb->setChecked(on);
@@ -696,8 +696,8 @@ void TframeVirtSturing::FillFunctionList()
             hosts->setFiltered(true);
             std::unique_ptr<trv::DataSet> lines = allLines(k.lines);
             for (hosts->first(); !hosts->eof(); hosts->next()) {
-                const QString id = text(*hosts, "MEMBERID");
-                const int pins = number(*hosts, "PINS");
+                const QString id = virtText(*hosts, "MEMBERID");
+                const int pins = virtNumber(*hosts, "PINS");
                 QList<int> inputs;
                 if (pins <= 2)
                     inputs << 3 << 4;
@@ -713,7 +713,7 @@ void TframeVirtSturing::FillFunctionList()
                     item->setData(VirtMemberIdRole, id);
                     item->setData(SwitchRole, n);
                     item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
-                                  QStringLiteral("%1.%2/%3 (%4)").arg(text(*hosts, "GROUP"), text(*hosts, "ADDRESS")).arg(n).arg(text(*hosts, "VERSION")));
+                                  QStringLiteral("%1.%2/%3 (%4)").arg(virtText(*hosts, "GROUP"), virtText(*hosts, "ADDRESS")).arg(n).arg(virtText(*hosts, "VERSION")));
                 }
             }
         }
@@ -988,13 +988,13 @@ void TframeVirtSturing::ProgramTheLine()
             return;
         }
         trv::DataSet *ds = DataModuleKVS->SelDataSet;
-        const int flank = number(*ds, "FLANK");
+        const int flank = virtNumber(*ds, "FLANK");
         const TBusWord action = ZavBusConnection::LineWord(*ln);
         if (Host() == virt::THost::Legacy && virt::LegacyThreeWords(VersionNr())) {
             // The older input module names switch and register in its own
             // three words instead of a module line.
-            const int sw = number(*ds, "SWITCH");
-            const int reg = number(*ds, "REGISTER");
+            const int sw = virtNumber(*ds, "SWITCH");
+            const int reg = virtNumber(*ds, "REGISTER");
             link->SendMemberWord(*m, m->Address, 0xF0 + sw - 1, true);
             link->SendMemberWord(*m, action.Lsb, action.Msb);
             link->SendMemberWord(*m, virt::LegacyFlankByte(flank), (reg - 1) + 16 * m->Group);
@@ -1085,7 +1085,7 @@ void TframeVirtSturing::TestTimer()
         if (!rowOn(1) || !dmBusConnection)
             return;
         trv::DataSet *ds = DataModuleKVS->SelDataSet;
-        dmBusConnection->SendData(number(*ds, "Aad"), number(*ds, "Agr") + FunctionBit, true);
+        dmBusConnection->SendData(virtNumber(*ds, "Aad"), virtNumber(*ds, "Agr") + FunctionBit, true);
     });
 }
 
@@ -1095,9 +1095,9 @@ void TframeVirtSturing::TestTrigger(bool set)
         if (!rowOn(1) || !dmBusConnection)
             return;
         trv::DataSet *ds = DataModuleKVS->SelDataSet;
-        if (text(*ds, "ACTIONID").isEmpty())
+        if (virtText(*ds, "ACTIONID").isEmpty())
             return;
-        dmBusConnection->SendData(number(*ds, "Aad"), number(*ds, "Agr") + (set ? 48 : 16), true);
+        dmBusConnection->SendData(virtNumber(*ds, "Aad"), virtNumber(*ds, "Agr") + (set ? 48 : 16), true);
     });
 }
 
@@ -1134,18 +1134,18 @@ void TframeVirtSturing::FillFreeSlots()
             hosts->setFiltered(true);
             std::unique_ptr<trv::DataSet> lines = allLines(table);
             for (hosts->first(); !hosts->eof(); hosts->next()) {
-                const QString id = text(*hosts, "MEMBERID");
-                const QString pins = text(*hosts, "PINS");
-                for (int n : inputsOf(number(*hosts, "PINS"))) {
+                const QString id = virtText(*hosts, "MEMBERID");
+                const QString pins = virtText(*hosts, "PINS");
+                for (int n : inputsOf(virtNumber(*hosts, "PINS"))) {
                     if (!triggerOf(*lines, id, virt::TriggerLine(kind, n)).actionId.isEmpty())
                         continue;
                     auto *item = new QListWidgetItem(QString::number(n) + QStringLiteral(" ") + QStringLiteral(" (")
-                                                         + text(*hosts, "VERSION") + QLatin1Char('/') + pins + QStringLiteral("P)"),
+                                                         + virtText(*hosts, "VERSION") + QLatin1Char('/') + pins + QStringLiteral("P)"),
                                                      lvFreeSel);
                     item->setData(VirtMemberIdRole, id);
                     item->setData(SwitchRole, n);
                     item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
-                                  text(*hosts, "GROUP") + QLatin1Char('.') + text(*hosts, "ADDRESS") + QLatin1Char(' ') + text(*hosts, "NAME"));
+                                  virtText(*hosts, "GROUP") + QLatin1Char('.') + virtText(*hosts, "ADDRESS") + QLatin1Char(' ') + virtText(*hosts, "NAME"));
                 }
             }
         };

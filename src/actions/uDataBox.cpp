@@ -32,7 +32,7 @@ namespace {
 const char *const kDataW = "DATAW";
 const char *const kLineGone = "De regel waarvoor dit venster geopend werd, bestaat niet meer. Er werd niets geschreven.";
 
-void set(DataSet &ds, const char *field, const QVariant &value)
+void setDataBoxField(DataSet &ds, const char *field, const QVariant &value)
 {
     ds.fieldByName(QLatin1String(field)).setValue(value);
 }
@@ -404,13 +404,13 @@ bool TDataBox::write(const QString &method, const TWord &word, int offset)
             if (picker)
                 picker->ApplyHeldLine(ds);
             if (word.function)
-                set(ds, "FUNCTION", *word.function);
-            set(ds, "ACTIONID", QLatin1String(kDataW));
+                setDataBoxField(ds, "FUNCTION", *word.function);
+            setDataBoxField(ds, "ACTIONID", QLatin1String(kDataW));
             if (word.dataGr)
-                set(ds, "DATAGR", *word.dataGr);
-            set(ds, "DATAAD", word.dataAd);
+                setDataBoxField(ds, "DATAGR", *word.dataGr);
+            setDataBoxField(ds, "DATAAD", word.dataAd);
             if (word.name)
-                set(ds, "DATANAME", *word.name);
+                setDataBoxField(ds, "DATANAME", *word.name);
         });
     } catch (const std::exception &e) {
         // The row is back as it was; the user may try again, the reason is

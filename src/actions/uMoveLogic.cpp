@@ -27,7 +27,7 @@ std::unique_ptr<TMoveLogic::TLineSet> gVint, gSWC;
 // member's whole logic). A paste takes only the set of its own kind.
 QString gVintKind, gSWCKind;
 
-const QString kRefused = QStringLiteral("Bron kan hier niet gekopieerd worden");
+const QString kMoveLogicRefused = QStringLiteral("Bron kan hier niet gekopieerd worden");
 const QString kLogica = QStringLiteral("Logica");
 // The whole-logic paste writes SWC lines 14 to 122.
 const QString kLogicaFilter = QStringLiteral("(ActionNr>=14 and ActionNr<=19) or (ActionNr>=26 and ActionNr<=33)or"
@@ -315,7 +315,7 @@ bool paste(TMoveLogic::TPaste p, const char *op, const QString &memberId)
             gClipSource = version.left(3);
         if (!fits) {
             trv::logError(where, QStringLiteral("%1 refused for %2 (%3)").arg(kind, memberId, version));
-            trv::prompts().message(kRefused);
+            trv::prompts().message(kMoveLogicRefused);
             return false;
         }
         // The set is read from here on; a later copy cannot change it meanwhile

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kWhere = QStringLiteral("TAppDownloadServer.Answer");
+const QString kAppDownloadServerWhere = QStringLiteral("TAppDownloadServer.Answer");
 
 using trv::http::Status;
 
@@ -190,7 +190,7 @@ void TAppDownloadServer::Answer(const trv::http::Request &request, trv::http::Re
         switch (CheckCredentials(request.header("Authorization"), &why)) {
         case Credentials::Right: break;
         case Credentials::Malformed:
-            trv::logError(kWhere, QStringLiteral("malformed Authorization header from %1: %2").arg(client, why));
+            trv::logError(kAppDownloadServerWhere, QStringLiteral("malformed Authorization header from %1: %2").arg(client, why));
             [[fallthrough]];
         case Credentials::Wrong:
         case Credentials::Missing:
@@ -206,7 +206,7 @@ void TAppDownloadServer::Answer(const trv::http::Request &request, trv::http::Re
         const bool named = !archive.isEmpty() && asked == QLatin1Char('/') + QFileInfo(archive).fileName();
         if (!named || !QFileInfo(archive).isFile()) {
             reply.send(Status::NotFound, {}, QByteArray());
-            trv::logError(kWhere, QStringLiteral("De Zipfile bestaat niet! (%1 asked, %2 served), asked by %3")
+            trv::logError(kAppDownloadServerWhere, QStringLiteral("De Zipfile bestaat niet! (%1 asked, %2 served), asked by %3")
                                       .arg(asked, archive, client));
             post([this] {
                 if (OnProgress)
@@ -219,7 +219,7 @@ void TAppDownloadServer::Answer(const trv::http::Request &request, trv::http::Re
             const QString gone = QStringLiteral("De file bestaat niet(") + archive + QLatin1Char(')');
             reply.send(Status::NotFound, {{"Content-Type", "text/html; charset=utf-8"}},
                        (page() + QStringLiteral("<br />") + gone.toHtmlEscaped()).toUtf8());
-            trv::logError(kWhere, gone);
+            trv::logError(kAppDownloadServerWhere, gone);
             return;
         }
         if (command == QLatin1String("HEAD")) {
@@ -229,7 +229,7 @@ void TAppDownloadServer::Answer(const trv::http::Request &request, trv::http::Re
         }
         // The part streams the file and closes it when it is sent.
         reply.sendDevice(Status::Ok, "application/zip", file.release());
-        trv::logInfo(QStringLiteral("%1: %2 sent to %3").arg(kWhere, archive, client));
+        trv::logInfo(QStringLiteral("%1: %2 sent to %3").arg(kAppDownloadServerWhere, archive, client));
         post([this, client] {
             if (OnProgress)
                 OnProgress(QStringLiteral("Projectgegevens gedownload door: ") + client);

@@ -20,7 +20,6 @@
 #include <QScrollArea>
 
 using trv::DataSet;
-using namespace mtbuttons;
 
 TframeMTSideButtons::TframeMTSideButtons(QWidget *owner, const TMTSideTraits &traits)
     : QWidget(owner), m_traits(traits), page(this, traits.frameName)
@@ -39,19 +38,19 @@ TframeMTSideButtons::TframeMTSideButtons(QWidget *owner, const TMTSideTraits &tr
     auto *v = new QVBoxLayout(top);
     v->setContentsMargins(0, 0, 0, 0);
     auto *title = new QHBoxLayout;
-    lblTitle = BoldLabel(top, traits.title);
+    lblTitle = mtbuttons::BoldLabel(top, traits.title);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setWordWrap(true);
     title->addWidget(lblTitle, 1);
-    imgHelpBut = Icon(top, title, "imgHelpBut", QStringLiteral("?"), QStringLiteral("Help"));
+    imgHelpBut = mtbuttons::Icon(top, title, "imgHelpBut", QStringLiteral("?"), QStringLiteral("Help"));
     v->addLayout(title);
     m_icons = new QHBoxLayout;
-    imgNewButton = Icon(top, m_icons, "imgNewButton", QStringLiteral("+"), QStringLiteral("Nieuwe bedieningsknop toevoegen"));
-    imgDeleteBut = Icon(top, m_icons, "imgDeleteBut", QStringLiteral("\u2212"), QStringLiteral("Bedieningsknop verwijderen"));
-    imgEditBut = Icon(top, m_icons, "imgEditBut", QStringLiteral("\u270E"), QStringLiteral("Bedieningsknop wijzigen"));
-    imgMoveBut = Icon(top, m_icons, "imgMoveBut", column ? QStringLiteral("\u21C5") : QStringLiteral("\u21C6"),
+    imgNewButton = mtbuttons::Icon(top, m_icons, "imgNewButton", QStringLiteral("+"), QStringLiteral("Nieuwe bedieningsknop toevoegen"));
+    imgDeleteBut = mtbuttons::Icon(top, m_icons, "imgDeleteBut", QStringLiteral("\u2212"), QStringLiteral("Bedieningsknop verwijderen"));
+    imgEditBut = mtbuttons::Icon(top, m_icons, "imgEditBut", QStringLiteral("\u270E"), QStringLiteral("Bedieningsknop wijzigen"));
+    imgMoveBut = mtbuttons::Icon(top, m_icons, "imgMoveBut", column ? QStringLiteral("\u21C5") : QStringLiteral("\u21C6"),
                       QStringLiteral("Bedieningsknoppen verplaatsen (dat betekent dat ze niet bediend kunnen worden."));
-    imgUseButton = Icon(top, m_icons, "imgUseButton", QStringLiteral("\u25B6"), QStringLiteral("Bediening van de knoppen inschakelen"));
+    imgUseButton = mtbuttons::Icon(top, m_icons, "imgUseButton", QStringLiteral("\u25B6"), QStringLiteral("Bediening van de knoppen inschakelen"));
     m_icons->addStretch();
     v->addLayout(m_icons);
     buildModes(top, v, traits.startHint);
@@ -74,11 +73,11 @@ TframeMTSideButtons::TframeMTSideButtons(QWidget *owner, const TMTSideTraits &tr
     rectWaiting->setFrameShape(QFrame::StyledPanel);
     rectWaiting->setAutoFillBackground(true);
     auto *wl = new QVBoxLayout(rectWaiting);
-    wl->addWidget(BoldLabel(rectWaiting, QStringLiteral("Even geduld...")), 0, Qt::AlignCenter);
+    wl->addWidget(mtbuttons::BoldLabel(rectWaiting, QStringLiteral("Even geduld...")), 0, Qt::AlignCenter);
     rectWaiting->setFixedSize(220, 70);
 
     timerDragDrop.setSingleShot(true);
-    timerDragDrop.setInterval(kDragDelayMs);
+    timerDragDrop.setInterval(mtbuttons::kDragDelayMs);
     timerDragDrop.onTimeout = [this] { dragDelayDone(); };
 
     const QString help = traits.helpTopic;
@@ -99,7 +98,7 @@ void TframeMTSideButtons::buildDetails(QWidget *parent)
     // A fixed width, so that a line's text wraps and its row grows with it.
     rectSwitchData->setFixedWidth(460);
     auto *v = new QVBoxLayout(rectSwitchData);
-    v->addWidget(BoldLabel(rectSwitchData, m_traits.detailsTitle));
+    v->addWidget(mtbuttons::BoldLabel(rectSwitchData, m_traits.detailsTitle));
     // The communication and speed editors empty the lines after a chosen
     // one, and never show the function icons.
     Actions = new TMTActionPanel(this, loMain, page,
@@ -109,7 +108,7 @@ void TframeMTSideButtons::buildDetails(QWidget *parent)
     v->addWidget(Actions);
     Actions->OnChanged = [this] { SetButtonDetails(); };
     if (m_traits.glyphs) {
-        gpButImage = GlyphRow(rectSwitchData, v, "gpButImage", "btnButImage", btnButImage);
+        gpButImage = mtbuttons::GlyphRow(rectSwitchData, v, "gpButImage", "btnButImage", btnButImage);
         gpButImage->Changed = [this](int glyph) { storeButtonGlyph(glyph); };
     }
 }
@@ -126,12 +125,12 @@ DataSet *TframeMTSideButtons::acts() const
 
 TframeMTMain *TframeMTSideButtons::mtMain() const
 {
-    return MTMain(this);
+    return mtbuttons::MTMain(this);
 }
 
 void TframeMTSideButtons::makeCurrentExport()
 {
-    MakeCurrentExport(mtMain());
+    mtbuttons::MakeCurrentExport(mtMain());
 }
 
 void TframeMTSideButtons::centre(QWidget *overlay)
@@ -172,7 +171,7 @@ void TframeMTSideButtons::ActivateTheForm()
     Actions->Returned();
     if (frameSearchReturn.RFSearch) {
         QString screen; // these buttons are on no page
-        EnterFromSearch(page, mtMain(), screen, ClickButName);
+        mtbuttons::EnterFromSearch(page, mtMain(), screen, ClickButName);
     }
     SetButtons();
 }
@@ -184,7 +183,7 @@ void TframeMTSideButtons::SetButtons()
     lblBadButton->hide();
     FirstButton = nullptr;
     const TLoadingScope loading(Loading);
-    fsbButtons = NewScrollBox(rectButtons, "fsbButtons", fsbButtons);
+    fsbButtons = mtbuttons::NewScrollBox(rectButtons, "fsbButtons", fsbButtons);
     fsbButtons->setWidgetResizable(true);
     const bool column = m_traits.tile == TMTTile::TKind::SpeedButton;
     fsbButtons->setHorizontalScrollBarPolicy(column ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
@@ -210,15 +209,15 @@ void TframeMTSideButtons::SetButtons()
     }
     // An address button keeps the name it was given.
     const bool address = m_traits.addressButtons;
-    Renumber(page, QStringLiteral("SetButtons"), *but, *act, m_traits.idColumn,
-             [address](DataSet &b) { return address && Text(&b, "ACTIONID") == kNoId; });
-    const bool whole = DrawTiles(
+    mtbuttons::Renumber(page, QStringLiteral("SetButtons"), *but, *act, m_traits.idColumn,
+             [address](DataSet &b) { return address && mtbuttons::Text(&b, "ACTIONID") == kNoId; });
+    const bool whole = mtbuttons::DrawTiles(
         page, QStringLiteral("SetButtons"), but, list,
         [&](const QString &name, int indexer) { return newButTile(content, m_traits.tile, name, indexer); },
         [&](TMTTile *t) {
             if (m_traits.glyphs)
-                t->SetGlyph(GlyphOf(but));
-            t->Label()->setText(TileCaption(but));
+                t->SetGlyph(mtbuttons::GlyphOf(but));
+            t->Label()->setText(mtbuttons::TileCaption(but));
         },
         FirstButton, m_butMove);
     if (!whole) {
@@ -242,7 +241,7 @@ void TframeMTSideButtons::imgNewButtonClick()
 {
     const int remembered = gpButImage ? gpButImage->Glyph() : 0;
     page.Guard(QStringLiteral("imgNewButtonClick"), [&] { makeCurrentExport(); });
-    const QString name = NewButton(page, buts(), acts(), QString(), m_traits.butTable, m_traits.actTable);
+    const QString name = mtbuttons::NewButton(page, buts(), acts(), QString(), m_traits.butTable, m_traits.actTable);
     if (name.isEmpty())
         return;
     ClickButName = name;

@@ -39,7 +39,6 @@
 
 using trv::DataSet;
 
-using namespace mtbuttons;
 
 namespace {
 
@@ -87,7 +86,7 @@ TframeMTButtons::TframeMTButtons(QWidget *owner) : QWidget(owner)
     buildOverlays();
 
     timerDragDrop.setSingleShot(true);
-    timerDragDrop.setInterval(kDragDelayMs);
+    timerDragDrop.setInterval(mtbuttons::kDragDelayMs);
     timerDragDrop.onTimeout = [this] { dragDelayDone(); };
 }
 
@@ -100,16 +99,16 @@ void TframeMTButtons::buildNavigationSide(QWidget *parent)
     auto *v = new QVBoxLayout(rectNavigation);
     v->setContentsMargins(0, 0, 0, 0);
     auto *title = new QHBoxLayout;
-    title->addWidget(BoldLabel(rectNavigation, QStringLiteral("Navigatieknoppen")), 1);
-    imgHelpNav = Icon(rectNavigation, title, "imgHelpNav", QStringLiteral("?"), QStringLiteral("Help"));
+    title->addWidget(mtbuttons::BoldLabel(rectNavigation, QStringLiteral("Navigatieknoppen")), 1);
+    imgHelpNav = mtbuttons::Icon(rectNavigation, title, "imgHelpNav", QStringLiteral("?"), QStringLiteral("Help"));
     v->addLayout(title);
     auto *icons = new QHBoxLayout;
-    imgNewNav = Icon(rectNavigation, icons, "imgNewNav", QStringLiteral("+"), QStringLiteral("Nieuwe navigatieknop toevoegen"));
-    imgDeleteNav = Icon(rectNavigation, icons, "imgDeleteNav", QStringLiteral("\u2212"), QStringLiteral("Navigatieknop verwijderen"));
-    imgEditNav = Icon(rectNavigation, icons, "imgEditNav", QStringLiteral("\u270E"), QStringLiteral("Navigatieknop wijzigen"));
-    imgCopyNav = Icon(rectNavigation, icons, "imgCopyNav", QStringLiteral("\u229E"),
+    imgNewNav = mtbuttons::Icon(rectNavigation, icons, "imgNewNav", QStringLiteral("+"), QStringLiteral("Nieuwe navigatieknop toevoegen"));
+    imgDeleteNav = mtbuttons::Icon(rectNavigation, icons, "imgDeleteNav", QStringLiteral("\u2212"), QStringLiteral("Navigatieknop verwijderen"));
+    imgEditNav = mtbuttons::Icon(rectNavigation, icons, "imgEditNav", QStringLiteral("\u270E"), QStringLiteral("Navigatieknop wijzigen"));
+    imgCopyNav = mtbuttons::Icon(rectNavigation, icons, "imgCopyNav", QStringLiteral("\u229E"),
                       QStringLiteral("Navigatieknop kopieren (en plakken)"));
-    imgMoveNav = Icon(rectNavigation, icons, "imgMoveNav", QStringLiteral("\u21C5"), QStringLiteral("Navigatieknoppen verplaatsen "));
+    imgMoveNav = mtbuttons::Icon(rectNavigation, icons, "imgMoveNav", QStringLiteral("\u21C5"), QStringLiteral("Navigatieknoppen verplaatsen "));
     icons->addStretch();
     v->addLayout(icons);
     auto *move = new QHBoxLayout;
@@ -133,7 +132,7 @@ void TframeMTButtons::buildNavigationSide(QWidget *parent)
     auto *ev = new QVBoxLayout(rectNavEdit);
     auto *et = new QHBoxLayout;
     et->addWidget(new QLabel(QStringLiteral("Navigatieknop"), rectNavEdit), 1);
-    Image5 = Icon(rectNavEdit, et, "Image5", QStringLiteral("\u2715"),
+    Image5 = mtbuttons::Icon(rectNavEdit, et, "Image5", QStringLiteral("\u2715"),
                   QStringLiteral("Sluit het bewerkingsscherm als je te weinig ruimte hebt voor de navigatieknoppen"));
     ev->addLayout(et);
     auto *capRow = new QHBoxLayout;
@@ -145,14 +144,14 @@ void TframeMTButtons::buildNavigationSide(QWidget *parent)
     edNavText->setMaxLength(40);
     st->addWidget(edNavText);
     capRow->addWidget(rectNavText, 1);
-    imgNavTextSave = Icon(rectNavEdit, capRow, "imgNavTextSave", QStringLiteral("\u2714"),
+    imgNavTextSave = mtbuttons::Icon(rectNavEdit, capRow, "imgNavTextSave", QStringLiteral("\u2714"),
                           QStringLiteral("Sla de aangepaste tekst op"));
     ev->addLayout(capRow);
     lblNavTextWarning = trv::ui::label(rectNavEdit, QStringLiteral("lblNavTextWarning"), kCaptionWarning);
     lblNavTextWarning->setWordWrap(true);
     lblNavTextWarning->setStyleSheet(QStringLiteral("color: #dc143c;"));
     ev->addWidget(lblNavTextWarning);
-    gpNavImage = GlyphRow(rectNavEdit, ev, "gpNavImage", "btnNavImage", btnNavImage);
+    gpNavImage = mtbuttons::GlyphRow(rectNavEdit, ev, "gpNavImage", "btnNavImage", btnNavImage);
     v->addWidget(rectNavEdit);
 
     connect(imgHelpNav, &QPushButton::clicked, this, [] { THelpFiles::ShowHelp(QStringLiteral("Navigatieknoppen.html")); });
@@ -176,20 +175,20 @@ void TframeMTButtons::buildButtonSide(QWidget *parent)
     auto *v = new QVBoxLayout(rectButtons);
     v->setContentsMargins(0, 0, 0, 0);
     auto *title = new QHBoxLayout;
-    title->addWidget(BoldLabel(rectButtons, QStringLiteral("Bedieningsknoppen")), 1);
-    imgHelpBut = Icon(rectButtons, title, "imgHelpBut", QStringLiteral("?"), QStringLiteral("Help"));
+    title->addWidget(mtbuttons::BoldLabel(rectButtons, QStringLiteral("Bedieningsknoppen")), 1);
+    imgHelpBut = mtbuttons::Icon(rectButtons, title, "imgHelpBut", QStringLiteral("?"), QStringLiteral("Help"));
     v->addLayout(title);
     auto *icons = new QHBoxLayout;
-    imgNewButton = Icon(rectButtons, icons, "imgNewButton", QStringLiteral("+"), QStringLiteral("Nieuwe bedieningsknop toevoegen"));
-    imgDeleteBut = Icon(rectButtons, icons, "imgDeleteBut", QStringLiteral("\u2212"), QStringLiteral("Bedieningsknop verwijderen"));
-    imgEditBut = Icon(rectButtons, icons, "imgEditBut", QStringLiteral("\u270E"), QStringLiteral("Bedieningsknop wijzigen"));
-    imgMoveBut = Icon(rectButtons, icons, "imgMoveBut", QStringLiteral("\u21C6"),
+    imgNewButton = mtbuttons::Icon(rectButtons, icons, "imgNewButton", QStringLiteral("+"), QStringLiteral("Nieuwe bedieningsknop toevoegen"));
+    imgDeleteBut = mtbuttons::Icon(rectButtons, icons, "imgDeleteBut", QStringLiteral("\u2212"), QStringLiteral("Bedieningsknop verwijderen"));
+    imgEditBut = mtbuttons::Icon(rectButtons, icons, "imgEditBut", QStringLiteral("\u270E"), QStringLiteral("Bedieningsknop wijzigen"));
+    imgMoveBut = mtbuttons::Icon(rectButtons, icons, "imgMoveBut", QStringLiteral("\u21C6"),
                       QStringLiteral("Bedieningsknoppen verplaatsen (dat betekent dat ze niet bediend kunnen worden."));
-    imgUseButton = Icon(rectButtons, icons, "imgUseButton", QStringLiteral("\u25B6"),
+    imgUseButton = mtbuttons::Icon(rectButtons, icons, "imgUseButton", QStringLiteral("\u25B6"),
                         QStringLiteral("Bediening van de knoppen inschakelen"));
-    imgViewPhone = Icon(rectButtons, icons, "imgViewPhone", QStringLiteral("\u260E"), QStringLiteral("Selecteer een ander type"));
-    imgCBVisible = Icon(rectButtons, icons, "imgCBVisible", QStringLiteral("\u2610"), QStringLiteral("Toon checkboxes"));
-    imgCBInvisible = Icon(rectButtons, icons, "imgCBInvisible", QStringLiteral("\u2612"), QStringLiteral("Verberg de checkboxes"));
+    imgViewPhone = mtbuttons::Icon(rectButtons, icons, "imgViewPhone", QStringLiteral("\u260E"), QStringLiteral("Selecteer een ander type"));
+    imgCBVisible = mtbuttons::Icon(rectButtons, icons, "imgCBVisible", QStringLiteral("\u2610"), QStringLiteral("Toon checkboxes"));
+    imgCBInvisible = mtbuttons::Icon(rectButtons, icons, "imgCBInvisible", QStringLiteral("\u2612"), QStringLiteral("Verberg de checkboxes"));
     icons->addStretch();
     v->addLayout(icons);
     buildModes(rectButtons, v, kButStart);
@@ -260,13 +259,13 @@ void TframeMTButtons::buildDetails(QWidget *parent)
     rectSwitchData->setFrameShape(QFrame::StyledPanel);
     rectSwitchData->setFixedWidth(240);
     auto *v = new QVBoxLayout(rectSwitchData);
-    v->addWidget(BoldLabel(rectSwitchData, QStringLiteral("Acties")));
+    v->addWidget(mtbuttons::BoldLabel(rectSwitchData, QStringLiteral("Acties")));
     Actions = new TMTActionPanel(this, loMain, page,
                                  {QStringLiteral("MTButtons"), [] { return acts(); }, kPressFilter, false, true});
     Actions->setParent(rectSwitchData);
     v->addWidget(Actions);
     Actions->OnChanged = [this] { SetButtonDetails(); };
-    gpButImage = GlyphRow(rectSwitchData, v, "gpButImage", "btnButImage", btnButImage);
+    gpButImage = mtbuttons::GlyphRow(rectSwitchData, v, "gpButImage", "btnButImage", btnButImage);
 
     rectButCap = trv::ui::named<QWidget>(rectSwitchData, QStringLiteral("rectButCap"));
     auto *cv = new QVBoxLayout(rectButCap);
@@ -279,7 +278,7 @@ void TframeMTButtons::buildDetails(QWidget *parent)
                                  QStringLiteral("Een zelf gekozen tekst wordt niet meer automatisch aangepast"));
     edButCap->setMaxLength(50);
     cr->addWidget(edButCap, 1);
-    Image8 = Icon(rectButCap, cr, "Image8", QStringLiteral("\u2714"), QStringLiteral("Sla de aangepaste tekst op"));
+    Image8 = mtbuttons::Icon(rectButCap, cr, "Image8", QStringLiteral("\u2714"), QStringLiteral("Sla de aangepaste tekst op"));
     cv->addLayout(cr);
     v->addWidget(rectButCap);
 
@@ -289,8 +288,8 @@ void TframeMTButtons::buildDetails(QWidget *parent)
     edActivateFile = trv::ui::lineEdit(rectActivateFile, QStringLiteral("edActivateFile"));
     edActivateFile->setMaxLength(100);
     fr->addWidget(edActivateFile, 1);
-    btnActivateFile = Icon(rectActivateFile, fr, "btnActivateFile", QStringLiteral("..."), QStringLiteral("Selecteer een bestand"));
-    Image9 = Icon(rectActivateFile, fr, "Image9", QStringLiteral("\u2714"), QStringLiteral("Sla het nieuwe pad van het bestand op"));
+    btnActivateFile = mtbuttons::Icon(rectActivateFile, fr, "btnActivateFile", QStringLiteral("..."), QStringLiteral("Selecteer een bestand"));
+    Image9 = mtbuttons::Icon(rectActivateFile, fr, "Image9", QStringLiteral("\u2714"), QStringLiteral("Sla het nieuwe pad van het bestand op"));
     v->addWidget(rectActivateFile);
     v->addStretch();
 
@@ -306,7 +305,7 @@ void TframeMTButtons::buildOverlays()
     rectWaiting->setFrameShape(QFrame::StyledPanel);
     rectWaiting->setAutoFillBackground(true);
     auto *wl = new QVBoxLayout(rectWaiting);
-    wl->addWidget(BoldLabel(rectWaiting, QStringLiteral("Even geduld...")), 0, Qt::AlignCenter);
+    wl->addWidget(mtbuttons::BoldLabel(rectWaiting, QStringLiteral("Even geduld...")), 0, Qt::AlignCenter);
     rectWaiting->setFixedSize(220, 70);
 
     rectViews = trv::ui::named<QFrame>(this, QStringLiteral("rectViews"));
@@ -314,8 +313,8 @@ void TframeMTButtons::buildOverlays()
     rectViews->setAutoFillBackground(true);
     auto *vl = new QVBoxLayout(rectViews);
     auto *vt = new QHBoxLayout;
-    vt->addWidget(BoldLabel(rectViews, QStringLiteral("Toestellen")), 1);
-    imgCloseViews = Icon(rectViews, vt, "imgCloseViews", QStringLiteral("\u2715"), QStringLiteral("Sluiten"));
+    vt->addWidget(mtbuttons::BoldLabel(rectViews, QStringLiteral("Toestellen")), 1);
+    imgCloseViews = mtbuttons::Icon(rectViews, vt, "imgCloseViews", QStringLiteral("\u2715"), QStringLiteral("Sluiten"));
     vl->addLayout(vt);
     struct V {
         QPushButton *TframeMTButtons::*button;
@@ -361,7 +360,7 @@ void TframeMTButtons::placeOverlays()
 
 TframeMTMain *TframeMTButtons::mtMain() const
 {
-    return MTMain(this);
+    return mtbuttons::MTMain(this);
 }
 
 int TframeMTButtons::exportNr() const
@@ -386,7 +385,7 @@ void TframeMTButtons::CreateTheForm()
 
 void TframeMTButtons::ActivateTheForm()
 {
-    rectViews->setStyleSheet(QStringLiteral("QFrame#rectViews { background: %1; }").arg(Accent().name()));
+    rectViews->setStyleSheet(QStringLiteral("QFrame#rectViews { background: %1; }").arg(mtbuttons::Accent().name()));
     page.Guard(QStringLiteral("ActivateTheForm"), [&] {
         DataModuleKVS->RetForm = QStringLiteral("MTButtons");
         DataModuleKVS->SelDataSet = acts();
@@ -407,12 +406,12 @@ void TframeMTButtons::ActivateTheForm()
 
 void TframeMTButtons::enterFromSearch()
 {
-    EnterFromSearch(page, mtMain(), ClickNavName, ClickButName);
+    mtbuttons::EnterFromSearch(page, mtMain(), ClickNavName, ClickButName);
 }
 
 void TframeMTButtons::makeCurrentExport()
 {
-    MakeCurrentExport(mtMain());
+    mtbuttons::MakeCurrentExport(mtMain());
 }
 
 // ------------------------------------------------------------- the pages
@@ -428,12 +427,12 @@ TMTTile *TframeMTButtons::newTile(QWidget *parent, TMTTile::TKind kind, const QS
 
 QList<TMTTile *> TframeMTButtons::NavTiles() const
 {
-    return Tiles(fsbNavigation);
+    return mtbuttons::Tiles(fsbNavigation);
 }
 
 TMTTile *TframeMTButtons::NavTile(const QString &name) const
 {
-    return FindTile(fsbNavigation, name);
+    return mtbuttons::FindTile(fsbNavigation, name);
 }
 
 trv::DataSet *TframeMTButtons::buttonSet() const
@@ -464,7 +463,7 @@ void TframeMTButtons::SetNavigation()
     if (!nav)
         return;
     page.Guard(QStringLiteral("SetNavigation/Export"), [&] { makeCurrentExport(); });
-    fsbNavigation = NewScrollBox(rectNavHolder, "fsbNavigation", fsbNavigation);
+    fsbNavigation = mtbuttons::NewScrollBox(rectNavHolder, "fsbNavigation", fsbNavigation);
     QWidget *content = fsbNavigation->widget();
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(4, 0, 4, 4);
@@ -487,7 +486,7 @@ void TframeMTButtons::SetNavigation()
     page.StoreTogether(QStringLiteral("SetNavigation"), [&] {
         try {
             const QString key = QStringLiteral("MTNAVID");
-            const QList<QVariant> keys = RowKeys(nav, key);
+            const QList<QVariant> keys = mtbuttons::RowKeys(nav, key);
             for (int i = 0; i < keys.size(); ++i) {
                 if (!nav->locate(key, {keys[i]}))
                     continue;
@@ -502,14 +501,14 @@ void TframeMTButtons::SetNavigation()
             throw;
         }
     });
-    const bool whole = DrawTiles(
+    const bool whole = mtbuttons::DrawTiles(
         page, QStringLiteral("SetNavigation"), nav, column,
         [&](const QString &name, int indexer) { return newTile(content, TMTTile::TKind::Page, name, indexer); },
         [&](TMTTile *t) {
             bool isNumber = false;
-            const int glyph = Text(nav, "IMAGE").toInt(&isNumber);
+            const int glyph = mtbuttons::Text(nav, "IMAGE").toInt(&isNumber);
             t->SetGlyph(isNumber ? glyph : 0);
-            t->Label()->setText(Text(nav, "CAPTION"));
+            t->Label()->setText(mtbuttons::Text(nav, "CAPTION"));
         },
         FirstNavigation, m_navMove);
     if (!whole) {
@@ -534,15 +533,15 @@ void TframeMTButtons::SetNavigation()
 void TframeMTButtons::highlightNavigation()
 {
     ClickNav = NavTile(ClickNavName);
-    Highlight(NavTiles(), ClickNav, m_navMove);
+    mtbuttons::Highlight(NavTiles(), ClickNav, m_navMove);
     DataSet *nav = navs();
     page.Guard(QStringLiteral("SetNavigation/Highlight"), [&] {
         if (!nav->locate(QStringLiteral("NAME"), {ClickNavName}))
             return;
         const TLoadingScope loading(Loading);
-        edNavText->setText(Text(nav, "CAPTION"));
+        edNavText->setText(mtbuttons::Text(nav, "CAPTION"));
         bool isNumber = false;
-        const int glyph = Text(nav, "IMAGE").toInt(&isNumber);
+        const int glyph = mtbuttons::Text(nav, "IMAGE").toInt(&isNumber);
         if (!isNumber) {
             // A glyph that is no number is repaired to the first glyph.
             page.Edit(nav, QStringLiteral("SetNavigation/Image"), [&] { nav->fieldByName(QStringLiteral("IMAGE")).setAsString(QStringLiteral("1")); });
@@ -603,7 +602,7 @@ void TframeMTButtons::imgNewNavClick()
     page.Guard(QStringLiteral("imgNewNavClick"), [&] {
         makeCurrentExport();
         const int n = nav->recordCount();
-        name = QStringLiteral("Nav") + QString::number(n + 1) + QString::number(RandomNumber());
+        name = QStringLiteral("Nav") + QString::number(n + 1) + QString::number(mtbuttons::RandomNumber());
         // The glyph the page picker shows; where it shows none (the first
         // page of an export) the house, so that the new page is not drawn
         // as an empty square.
@@ -611,15 +610,15 @@ void TframeMTButtons::imgNewNavClick()
         if (glyph <= 0)
             glyph = std::max(1, int(ZavCStuff::instance().imgToucMobList.indexOf(QStringLiteral("Huis Algemeen"))));
         page.Append(nav, QStringLiteral("imgNewNavClick"), [&] {
-            nav->fieldByName(QStringLiteral("NAME")).setAsString(Fitted(nav, "NAME", name));
-            nav->fieldByName(QStringLiteral("SCREEN")).setAsString(Fitted(nav, "SCREEN", name));
+            nav->fieldByName(QStringLiteral("NAME")).setAsString(mtbuttons::Fitted(nav, "NAME", name));
+            nav->fieldByName(QStringLiteral("SCREEN")).setAsString(mtbuttons::Fitted(nav, "SCREEN", name));
             nav->fieldByName(QStringLiteral("CAPTION")).setAsString(QStringLiteral("Navigation ") + QString::number(n + 1));
             nav->fieldByName(QStringLiteral("INDEXER")).setAsInteger(n + 1);
             nav->fieldByName(QStringLiteral("IMAGE")).setAsString(QString::number(glyph));
             nav->fieldByName(QStringLiteral("MTEXPORTID")).setAsInteger(exportNr());
         });
         TOpenDataSets::MTNavSave();
-        name = Fitted(nav, "NAME", name);
+        name = mtbuttons::Fitted(nav, "NAME", name);
     });
     if (name.isEmpty())
         return;
@@ -642,7 +641,7 @@ void TframeMTButtons::imgDeleteNavClick()
     page.Guard(QStringLiteral("imgDeleteNavClick"), [&] {
         found = nav->locate(QStringLiteral("NAME"), {ClickNavName});
         if (found)
-            caption = Text(nav, "CAPTION");
+            caption = mtbuttons::Text(nav, "CAPTION");
     });
     if (!found)
         return;
@@ -659,7 +658,7 @@ void TframeMTButtons::imgDeleteNavClick()
         QStringList names;
         if (nav->locate(QStringLiteral("NAME"), {ClickNavName}))
             for (but->first(); !but->eof(); but->next())
-                names << Text(but, "NAME");
+                names << mtbuttons::Text(but, "NAME");
         for (const QString &b : names)
             ZavCStuff::DeleteButtonNActions(*acts(), *but, b);
         if (nav->locate(QStringLiteral("NAME"), {ClickNavName}))
@@ -689,8 +688,8 @@ void TframeMTButtons::imgCopyNavClick()
         makeCurrentExport();
         if (!nav->locate(QStringLiteral("NAME"), {ClickNavName}))
             return;
-        const QString source = Text(nav, "NAME");
-        const QString caption = Text(nav, "CAPTION");
+        const QString source = mtbuttons::Text(nav, "NAME");
+        const QString caption = mtbuttons::Text(nav, "CAPTION");
         const QVariant image = nav->fieldByName(QStringLiteral("IMAGE")).value();
         const QVariant indexer = nav->fieldByName(QStringLiteral("INDEXER")).value();
         QList<Button> buttons;
@@ -705,11 +704,11 @@ void TframeMTButtons::imgCopyNavClick()
             buttons << b;
         }
 
-        const QString name = Fitted(nav, "NAME", source.left(5) + QString::number(RandomNumber()));
+        const QString name = mtbuttons::Fitted(nav, "NAME", source.left(5) + QString::number(mtbuttons::RandomNumber()));
         if (!page.Append(nav, QStringLiteral("imgCopyNavClick"), [&] {
                 nav->fieldByName(QStringLiteral("NAME")).setAsString(name);
                 nav->fieldByName(QStringLiteral("SCREEN")).setAsString(name);
-                nav->fieldByName(QStringLiteral("CAPTION")).setAsString(Fitted(nav, "CAPTION", caption + QStringLiteral("copy")));
+                nav->fieldByName(QStringLiteral("CAPTION")).setAsString(mtbuttons::Fitted(nav, "CAPTION", caption + QStringLiteral("copy")));
                 nav->fieldByName(QStringLiteral("IMAGE")).setValue(image);
                 nav->fieldByName(QStringLiteral("INDEXER")).setValue(indexer);
                 nav->fieldByName(QStringLiteral("MTEXPORTID")).setAsInteger(exportNr());
@@ -718,8 +717,8 @@ void TframeMTButtons::imgCopyNavClick()
         TOpenDataSets::MTNavSave();
         nav->locate(QStringLiteral("NAME"), {name}); // the new page's buttons follow
         for (const Button &b : buttons) {
-            const QString bname = Fitted(but, "NAME", QStringLiteral("btn_") + QString::number(buttons.size() + 1)
-                                                          + QString::number(RandomNumber()));
+            const QString bname = mtbuttons::Fitted(but, "NAME", QStringLiteral("btn_") + QString::number(buttons.size() + 1)
+                                                          + QString::number(mtbuttons::RandomNumber()));
             if (!page.Append(but, QStringLiteral("imgCopyNavClick/Button"), [&] {
                     but->fieldByName(QStringLiteral("NAME")).setAsString(bname);
                     but->fieldByName(QStringLiteral("SCREEN")).setAsString(name);
@@ -744,7 +743,7 @@ void TframeMTButtons::imgCopyNavClick()
                 page.Append(act, QStringLiteral("imgCopyNavClick/Action"), [&] {
                     act->fieldByName(QStringLiteral("BUTTON")).setAsString(bname);
                     act->fieldByName(QStringLiteral("SCREEN")).setAsString(name);
-                    act->fieldByName(QStringLiteral("NAME")).setAsString(Fitted(act, "NAME", name + bname));
+                    act->fieldByName(QStringLiteral("NAME")).setAsString(mtbuttons::Fitted(act, "NAME", name + bname));
                     act->fieldByName(QStringLiteral("REGISTER")).setAsInteger(reg);
                     if (!src)
                         return;
@@ -807,7 +806,7 @@ void TframeMTButtons::SetButtons()
     paintPreview();
     FirstButton = nullptr;
     const TLoadingScope loading(Loading);
-    fsbButtons = NewScrollBox(rectPreview, "fsbButtons", fsbButtons);
+    fsbButtons = mtbuttons::NewScrollBox(rectPreview, "fsbButtons", fsbButtons);
     placeOverlays();
 
     DataSet *but = buts();
@@ -829,15 +828,15 @@ void TframeMTButtons::SetButtons()
     const QString where = view == mtlayout::TView::TC ? QStringLiteral("SetButtonsTC") : QStringLiteral("SetButtons");
     QWidget *content = fsbButtons->widget();
     // Renumbered in the order shown; each button's automatic name posted.
-    Renumber(page, where, *but, *act, QStringLiteral("MTBUTID"));
+    mtbuttons::Renumber(page, where, *but, *act, QStringLiteral("MTBUTID"));
     const TMTTile::TKind kind = view == mtlayout::TView::TC ? TMTTile::TKind::MonitorButton : TMTTile::TKind::Button;
-    const bool whole = DrawTiles(
+    const bool whole = mtbuttons::DrawTiles(
         page, where, but, nullptr, [&](const QString &name, int indexer) { return newButTile(content, kind, name, indexer); },
         [&](TMTTile *t) {
-            t->SetGlyph(GlyphOf(but));
-            t->Label()->setText(TileCaption(but));
+            t->SetGlyph(mtbuttons::GlyphOf(but));
+            t->Label()->setText(mtbuttons::TileCaption(but));
             // An "EmptyButton" keeps its place in the grid, unseen.
-            t->setVisible(Text(but, "BUTCAP") != kEmptyButton);
+            t->setVisible(mtbuttons::Text(but, "BUTCAP") != kEmptyButton);
         },
         FirstButton, m_butMove);
     if (!whole) {
@@ -912,11 +911,11 @@ void TframeMTButtons::SetButtonDetails()
     if (!fillDetails(listed, gpButImage))
         return;
     page.Guard(QStringLiteral("SetButtonDetails/Fill"), [&] {
-        const QString startIt = Text(but, "STARTIT");
+        const QString startIt = mtbuttons::Text(but, "STARTIT");
         edActivateFile->setText(startIt);
         rectActivateFile->setVisible(!startIt.isEmpty());
-        lblAutoCaption->setText(QStringLiteral("Automatisch: (") + Text(but, "ActionCapt") + QLatin1Char(')'));
-        const QString cap = Text(but, "BUTCAP");
+        lblAutoCaption->setText(QStringLiteral("Automatisch: (") + mtbuttons::Text(but, "ActionCapt") + QLatin1Char(')'));
+        const QString cap = mtbuttons::Text(but, "BUTCAP");
         edButCap->setText(cap);
         rectButCap->setVisible(!cap.isEmpty());
     });
@@ -929,11 +928,11 @@ void TframeMTButtons::imgNewButtonClick()
     page.Guard(QStringLiteral("imgNewButtonClick"), [&] {
         makeCurrentExport();
         if (navs()->locate(QStringLiteral("NAME"), {ClickNavName}))
-            screen = Text(navs(), "SCREEN");
+            screen = mtbuttons::Text(navs(), "SCREEN");
     });
     if (screen.isEmpty())
         return;
-    const QString name = NewButton(page, buts(), acts(), screen, QStringLiteral("MTBut"), QStringLiteral("MTAct"));
+    const QString name = mtbuttons::NewButton(page, buts(), acts(), screen, QStringLiteral("MTBut"), QStringLiteral("MTAct"));
     if (name.isEmpty())
         return;
     ClickButName = name;
@@ -993,7 +992,7 @@ void TframeMTButtons::imgMoveNavClick()
         rectNavEdit->hide();
         for (TMTTile *t : NavTiles()) {
             t->DragAuto = true;
-            t->SetFill(kGainsboro);
+            t->SetFill(mtbuttons::kGainsboro);
         }
         lblMoveNav->setText(QStringLiteral("Verplaatsen!"));
         setPageIcons(true);
@@ -1013,7 +1012,7 @@ void TframeMTButtons::imgMoveButClick()
 
 void TframeMTButtons::tilePressed(TMTTile *t, QMouseEvent *e)
 {
-    if (DragStart(t, e, StartDragNav))
+    if (mtbuttons::DragStart(t, e, StartDragNav))
         return; // a drag starts instead of a press
     NavigationPressed(t->objectName());
 }
@@ -1023,14 +1022,14 @@ void TframeMTButtons::tileReleased(TMTTile *t, QMouseEvent *e)
     if (!t->DragAuto || e->button() != Qt::LeftButton)
         return;
     // Dropped only on a tile of the same list.
-    TMTTile *target = DropTarget(NavTiles(), t, e, StopDragNav);
+    TMTTile *target = mtbuttons::DropTarget(NavTiles(), t, e, StopDragNav);
     if (target && !StartDragNav.isEmpty())
         btnNavButtonDragDrop(StartDragNav.toInt(), target->Tag());
 }
 
 void TframeMTButtons::tileHover(TMTTile *t, bool entered)
 {
-    Hover(t, entered, m_navMove, ClickNav);
+    mtbuttons::Hover(t, entered, m_navMove, ClickNav);
 }
 
 void TframeMTButtons::btnButButtonDragDrop(int s, int t)

@@ -3,6 +3,7 @@
 #include "data/DataMod.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/log/Log.h"
 #include "platform/ui/EscapeCloses.h"
 
 #include <QBoxLayout>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 
 using trv::DataSet;
-using namespace mtbuttons;
 
 namespace {
 
@@ -142,8 +142,8 @@ void TframeMTCommButtons::imgChangeURLClick()
         found = !ClickButName.isEmpty() && but->locate(QStringLiteral("NAME"), {ClickButName});
         if (!found)
             return;
-        edURLCaption->setText(Text(but, "BUTCAP"));
-        edURLPath->setText(Text(but, "STARTIT"));
+        edURLCaption->setText(mtbuttons::Text(but, "BUTCAP"));
+        edURLPath->setText(mtbuttons::Text(but, "STARTIT"));
     });
     if (!found)
         return; // no button to change
@@ -191,12 +191,12 @@ void TframeMTCommButtons::btnURLOKClick()
                 throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the new button was not stored"));
             name = DataModuleKVS->TheNewButton;
             // These buttons are on no page: their lines are named after the button.
-            const QList<QVariant> lines = RowKeys(act, QStringLiteral("MTCOMMACTID"));
+            const QList<QVariant> lines = mtbuttons::RowKeys(act, QStringLiteral("MTCOMMACTID"));
             for (const QVariant &id : lines)
                 if (act->locate(QStringLiteral("MTCOMMACTID"), {id})
                     && !page.Edit(act, QStringLiteral("btnURLOKClick/Action"), [&] {
                            act->fieldByName(QStringLiteral("SCREEN")).setAsString(QString());
-                           act->fieldByName(QStringLiteral("NAME")).setAsString(Fitted(act, "NAME", name));
+                           act->fieldByName(QStringLiteral("NAME")).setAsString(mtbuttons::Fitted(act, "NAME", name));
                        }))
                     throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("a line of the new button was not stored"));
         }
@@ -204,8 +204,8 @@ void TframeMTCommButtons::btnURLOKClick()
             return;
         if (!page.Edit(but, QStringLiteral("btnURLOKClick"), [&] {
                 but->fieldByName(QStringLiteral("ACTIONID")).setAsString(kNoId);
-                but->fieldByName(QStringLiteral("BUTCAP")).setAsString(Fitted(but, "BUTCAP", edURLCaption->text()));
-                but->fieldByName(QStringLiteral("STARTIT")).setAsString(Fitted(but, "STARTIT", edURLPath->text()));
+                but->fieldByName(QStringLiteral("BUTCAP")).setAsString(mtbuttons::Fitted(but, "BUTCAP", edURLCaption->text()));
+                but->fieldByName(QStringLiteral("STARTIT")).setAsString(mtbuttons::Fitted(but, "STARTIT", edURLPath->text()));
                 if (!ChangeButton)
                     but->fieldByName(QStringLiteral("SCREEN")).setAsString(QString());
             }))

@@ -7,7 +7,7 @@
 #include <QTcpSocket>
 
 namespace {
-constexpr char kEnq = 0x05;
+constexpr char kProbeEnq = 0x05;
 constexpr char kAck = 0x06;
 constexpr char kPacketProtocol = char(0xF9);
 } // namespace
@@ -44,7 +44,7 @@ TPacketProtocolProbe::TPacketProtocolProbe(const QString &ip, quint16 port, QObj
     };
     connect(m_socket, &QTcpSocket::connected, this, [this] {
         m_timer->start(AnswerTimeoutMs);
-        m_socket->write(QByteArray(1, kEnq));
+        m_socket->write(QByteArray(1, kProbeEnq));
     });
     connect(m_socket, &QTcpSocket::readyRead, this, &TPacketProtocolProbe::onReadyRead);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {

@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <unistd.h>
 
-using namespace BusFraming;
 
 ZavBusConnection *dmBusConnection = nullptr;
 
@@ -610,7 +609,7 @@ bool ZavBusConnection::sendWord(int lsb, int msb, bool erase, QueueHint hint)
     if (erase)
         raiseErase();
     if (tcpConnected()) {
-        const QByteArray b = encodeTcp(lsb, msb);
+        const QByteArray b = BusFraming::encodeTcp(lsb, msb);
         if (TCPClient->write(b) != b.size()) {
             trv::logError(QStringLiteral("BusConnection SendData TCP"), TCPClient->errorString());
             return false;
@@ -619,7 +618,7 @@ bool ZavBusConnection::sendWord(int lsb, int msb, bool erase, QueueHint hint)
         return true;
     }
     if (comPortOpen()) {
-        const QByteArray b = encodeSerial(lsb, msb);
+        const QByteArray b = BusFraming::encodeSerial(lsb, msb);
         if (ComPort1->write(b) != b.size()) {
             trv::logError(QStringLiteral("BusConnection SendData COM"), ComPort1->errorString());
             return false;
@@ -882,13 +881,13 @@ bool ZavBusConnection::sendCommand(int function, bool EraseBM, const char *where
     });
 }
 
-bool ZavBusConnection::SendMisc(bool EraseBM) { return sendCommand(fMisc, EraseBM, "SendMisc"); }
-bool ZavBusConnection::SendReset(bool EraseBM) { return sendCommand(fReset, EraseBM, "SendReset"); }
-bool ZavBusConnection::SendToggle(bool EraseBM) { return sendCommand(fToggle, EraseBM, "SendToggle"); }
-bool ZavBusConnection::SendSet(bool EraseBM) { return sendCommand(fSet, EraseBM, "SendSet"); }
-bool ZavBusConnection::SendStatus(bool EraseBM) { return sendCommand(fStatus, EraseBM, "SendStatus"); }
-bool ZavBusConnection::SendTimer(bool EraseBM) { return sendCommand(fTimer, EraseBM, "SendTimer"); }
-bool ZavBusConnection::SendDimmer(bool EraseBM) { return sendCommand(fDimmer, EraseBM, "SendDimmer"); }
+bool ZavBusConnection::SendMisc(bool EraseBM) { return sendCommand(BusFraming::fMisc, EraseBM, "SendMisc"); }
+bool ZavBusConnection::SendReset(bool EraseBM) { return sendCommand(BusFraming::fReset, EraseBM, "SendReset"); }
+bool ZavBusConnection::SendToggle(bool EraseBM) { return sendCommand(BusFraming::fToggle, EraseBM, "SendToggle"); }
+bool ZavBusConnection::SendSet(bool EraseBM) { return sendCommand(BusFraming::fSet, EraseBM, "SendSet"); }
+bool ZavBusConnection::SendStatus(bool EraseBM) { return sendCommand(BusFraming::fStatus, EraseBM, "SendStatus"); }
+bool ZavBusConnection::SendTimer(bool EraseBM) { return sendCommand(BusFraming::fTimer, EraseBM, "SendTimer"); }
+bool ZavBusConnection::SendDimmer(bool EraseBM) { return sendCommand(BusFraming::fDimmer, EraseBM, "SendDimmer"); }
 
 bool ZavBusConnection::SendVersion(bool EraseBM)
 {

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr char kEnq = 0x05;
+constexpr char kFindUSBEnq = 0x05;
 const QByteArray kAnswer("\x06\xF9", 2);
 
 // A port tile: a rounded square with a plug; the interface's one in the
@@ -250,7 +250,7 @@ void TframeFindUSB::openAndAsk()
                              + QLatin1Char(')'));
             return;
         }
-        if (ComPort1->write(QByteArray(1, kEnq)) != 1)
+        if (ComPort1->write(QByteArray(1, kFindUSBEnq)) != 1)
             trv::logInfo(QStringLiteral("TframeFindUSB.GetUSBData: cannot write to %1: %2")
                              .arg(device, ComPort1->errorString()));
     } catch (const std::exception &e) {

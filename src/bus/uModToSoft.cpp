@@ -31,7 +31,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kWhere = QStringLiteral("TModToSoft");
+const QString kModToSoftWhere = QStringLiteral("TModToSoft");
 
 // The trailing characters of a VERSION as a number; fallback when not one.
 int Trailing(const QString &version, int count, int fallback)
@@ -233,7 +233,7 @@ void TModToSoft::LinkLost()
     const int expected = d ? d->DownloadMax + 1 : 0;
     EndReadOut();
     SetSucceedded(true);
-    trv::logError(kWhere + QStringLiteral(".LinkLost"),
+    trv::logError(kModToSoftWhere + QStringLiteral(".LinkLost"),
                   QStringLiteral("the bus link is gone during the read-out of %1 (%2 of %3 bytes); nothing written")
                       .arg(m_memberId)
                       .arg(got)
@@ -322,7 +322,7 @@ bool TModToSoft::locateMember(const QString &where)
 
 void TModToSoft::btnCheckMemberClick()
 {
-    const QString where = kWhere + QStringLiteral(".btnCheckMemberClick");
+    const QString where = kModToSoftWhere + QStringLiteral(".btnCheckMemberClick");
     TDataModuleKVS *dm = DataModuleKVS;
     if (!dmBusConnection || !dm || !locateMember(where))
         return;
@@ -338,7 +338,7 @@ void TModToSoft::btnCheckMemberClick()
 
 void TModToSoft::StartDownload()
 {
-    const QString where = kWhere + QStringLiteral(".StartDownload");
+    const QString where = kModToSoftWhere + QStringLiteral(".StartDownload");
     TBusDecoder *d = decoder();
     TDataModuleKVS *dm = DataModuleKVS;
     if (!m_open || !m_running || !d || !dm || !dmBusConnection) {
@@ -384,7 +384,7 @@ void TModToSoft::StartDownload()
 void TModToSoft::ProcessReadout()
 {
     if (!m_open || !m_running) {
-        trv::logError(kWhere + QStringLiteral(".ProcessReadout"), QStringLiteral("no read-out under way"));
+        trv::logError(kModToSoftWhere + QStringLiteral(".ProcessReadout"), QStringLiteral("no read-out under way"));
         return;
     }
     lblUnknownMembers->setText(QStringLiteral("Gegevens verwerken"));
@@ -398,7 +398,7 @@ void TModToSoft::ProcessReadout()
                 m_image.append(char(ro->valueAt(row, ro->fieldByName(QStringLiteral("LSB")).index()).toInt() & 0xFF));
         }
     } catch (const std::exception &e) {
-        trv::logException(kWhere + QStringLiteral(".ProcessReadout"), e);
+        trv::logException(kModToSoftWhere + QStringLiteral(".ProcessReadout"), e);
     }
     ShowReadOutBytes();
     CheckReadOut();
@@ -415,7 +415,7 @@ void TModToSoft::ShowReadOutBytes()
 
 void TModToSoft::CheckReadOut()
 {
-    const QString where = kWhere + QStringLiteral(".CheckReadOut");
+    const QString where = kModToSoftWhere + QStringLiteral(".CheckReadOut");
     TDataModuleKVS *dm = DataModuleKVS;
     TBusDecoder *d = decoder();
     if (!dm || !d || !locateMember(where)) {
@@ -487,7 +487,7 @@ void TModToSoft::EndReadOut()
 
 void TModToSoft::CalculateResults()
 {
-    const QString where = kWhere + QStringLiteral(".CalculateResults");
+    const QString where = kModToSoftWhere + QStringLiteral(".CalculateResults");
     TDataModuleKVS *dm = DataModuleKVS;
     if (!m_running || !m_imageChecked || !dm || !locateMember(where)) {
         trv::logError(where, QStringLiteral("no checked image of this window"));

@@ -21,37 +21,36 @@
 #include <QRandomGenerator>
 #include <QWidget>
 
-using namespace datamod;
 using trv::DataSet;
 
 namespace {
 
-trv::FieldDef toFieldDef(const ColumnDef &c)
+trv::FieldDef toFieldDef(const datamod::ColumnDef &c)
 {
     trv::FieldDef f;
     switch (c.type) {
-    case ColType::Integer: f = trv::FieldDef::integer(c.name); break;
-    case ColType::Float: f = trv::FieldDef::floating(c.name); break;
-    case ColType::String: f = trv::FieldDef::string(c.name, c.size); break;
-    case ColType::Blob: f = trv::FieldDef::blob(c.name); break;
-    case ColType::Timestamp: f = trv::FieldDef::dateTime(c.name); break;
-    case ColType::Time: f = trv::FieldDef::time(c.name); break;
-    case ColType::Boolean: f = trv::FieldDef::boolean(c.name); break;
+    case datamod::ColType::Integer: f = trv::FieldDef::integer(c.name); break;
+    case datamod::ColType::Float: f = trv::FieldDef::floating(c.name); break;
+    case datamod::ColType::String: f = trv::FieldDef::string(c.name, c.size); break;
+    case datamod::ColType::Blob: f = trv::FieldDef::blob(c.name); break;
+    case datamod::ColType::Timestamp: f = trv::FieldDef::dateTime(c.name); break;
+    case datamod::ColType::Time: f = trv::FieldDef::time(c.name); break;
+    case datamod::ColType::Boolean: f = trv::FieldDef::boolean(c.name); break;
     }
     if (c.required)
         f = f.asRequired();
-    if (c.kind == ColKind::Calculated)
+    if (c.kind == datamod::ColKind::Calculated)
         f = f.calculated();
-    else if (c.kind == ColKind::Internal)
+    else if (c.kind == datamod::ColKind::Internal)
         f = f.internalCalc();
     return f;
 }
 
-trv::FieldDefList toFieldDefs(const QList<ColumnDef> &cols)
+trv::FieldDefList toFieldDefs(const QList<datamod::ColumnDef> &cols)
 {
     trv::FieldDefList out;
     out.reserve(cols.size());
-    for (const ColumnDef &c : cols)
+    for (const datamod::ColumnDef &c : cols)
         trv::addFieldDef(out, toFieldDef(c));
     return out;
 }
@@ -64,14 +63,14 @@ void registerTables()
     if (done)
         return;
     done = true;
-    for (const TableDef &d : tables())
+    for (const datamod::TableDef &d : datamod::tables())
         trv::FieldRegistry::define(d.table, toFieldDefs(d.columns));
 }
 
-void addIndexes(DataSet &ds, const QList<IndexDef> &indexes)
+void addIndexes(DataSet &ds, const QList<datamod::IndexDef> &indexes)
 {
     int n = 0;
-    for (const IndexDef &i : indexes) {
+    for (const datamod::IndexDef &i : indexes) {
         const QString name = i.name.isEmpty() ? ds.name() + QStringLiteral("Index") + QString::number(++n) : i.name;
         trv::IndexOptions o;
         if (i.descending) o |= trv::IndexOption::Descending;
@@ -79,7 +78,7 @@ void addIndexes(DataSet &ds, const QList<IndexDef> &indexes)
         ds.addIndex(name, QString(i.fields).remove(QLatin1Char(' ')), o);
     }
     if (!indexes.isEmpty()) {
-        const IndexDef &first = indexes.first();
+        const datamod::IndexDef &first = indexes.first();
         ds.setIndexName(first.name.isEmpty() ? ds.name() + QStringLiteral("Index1") : first.name);
     }
 }
@@ -166,7 +165,7 @@ std::unique_ptr<TDataModuleKVS> TDataModuleKVS::CreatePrivate(TDataModuleKVS *sh
 void TDataModuleKVS::build()
 {
     registerTables();
-    for (const TableDef &d : tables()) {
+    for (const datamod::TableDef &d : datamod::tables()) {
         auto ds = std::make_unique<DataSet>(d.dataSet);
         ds->setFieldDefs(toFieldDefs(d.columns));
         if (!d.keyField.isEmpty())
@@ -180,7 +179,7 @@ void TDataModuleKVS::build()
         bindHandlers(*ds, d);
         m_owned.push_back(std::move(ds));
     }
-    for (const MemoryDataSetDef &m : memoryDataSets()) {
+    for (const datamod::MemoryDataSetDef &m : datamod::memoryDataSets()) {
         auto ds = std::make_unique<DataSet>(m.dataSet);
         // The day files keep the field lists their packets are written with.
         if (m.dataSet == QLatin1String("cdsBusMonitor"))
@@ -214,7 +213,7 @@ void TDataModuleKVS::build()
 
 void TDataModuleKVS::linkMasters()
 {
-    for (const TableDef &d : tables()) {
+    for (const datamod::TableDef &d : datamod::tables()) {
         if (d.masterDataSet.isEmpty())
             continue;
         DataSet *detail = m_byName.value(d.dataSet.toLower());
@@ -229,7 +228,7 @@ void TDataModuleKVS::linkMasters()
 
 std::unique_ptr<DataSet> TDataModuleKVS::InsertCursor(const DataSet &table)
 {
-    const TableDef *d = TableOf(&table);
+    const datamod::TableDef *d = TableOf(&table);
     if (!d)
         throw trv::Error(QStringLiteral("EDatabaseError"), table.name() + QStringLiteral(" is no table of this data module"));
     auto c = std::make_unique<DataSet>(table.name());
@@ -243,29 +242,29 @@ std::unique_ptr<DataSet> TDataModuleKVS::InsertCursor(const DataSet &table)
     return c;
 }
 
-void TDataModuleKVS::bindHandlers(DataSet &ds, const TableDef &d)
+void TDataModuleKVS::bindHandlers(DataSet &ds, const datamod::TableDef &d)
 {
     switch (d.afterInsert) {
-    case AfterInsert::None: break;
-    case AfterInsert::TempKey: ds.afterInsert = [this](DataSet &x) { cdsAfterInsert(x); }; break;
-    case AfterInsert::Floor: ds.afterInsert = [this](DataSet &x) { cdsFloorAfterInsert(x); }; break;
-    case AfterInsert::Room: ds.afterInsert = [this](DataSet &x) { cdsRoomAfterInsert(x); }; break;
-    case AfterInsert::MTExportChild: ds.afterInsert = [this](DataSet &x) { cdsMTExportChildAfterInsert(x); }; break;
-    case AfterInsert::MTAct: ds.afterInsert = [this](DataSet &x) { cdsMTActAfterInsert(x, cdsMTBut); }; break;
-    case AfterInsert::MTSpeedAct: ds.afterInsert = [this](DataSet &x) { cdsMTActAfterInsert(x, cdsMTSpeedBut); }; break;
-    case AfterInsert::MTCommAct: ds.afterInsert = [this](DataSet &x) { cdsMTActAfterInsert(x, cdsMTCommBut); }; break;
+    case datamod::AfterInsert::None: break;
+    case datamod::AfterInsert::TempKey: ds.afterInsert = [this](DataSet &x) { cdsAfterInsert(x); }; break;
+    case datamod::AfterInsert::Floor: ds.afterInsert = [this](DataSet &x) { cdsFloorAfterInsert(x); }; break;
+    case datamod::AfterInsert::Room: ds.afterInsert = [this](DataSet &x) { cdsRoomAfterInsert(x); }; break;
+    case datamod::AfterInsert::MTExportChild: ds.afterInsert = [this](DataSet &x) { cdsMTExportChildAfterInsert(x); }; break;
+    case datamod::AfterInsert::MTAct: ds.afterInsert = [this](DataSet &x) { cdsMTActAfterInsert(x, cdsMTBut); }; break;
+    case datamod::AfterInsert::MTSpeedAct: ds.afterInsert = [this](DataSet &x) { cdsMTActAfterInsert(x, cdsMTSpeedBut); }; break;
+    case datamod::AfterInsert::MTCommAct: ds.afterInsert = [this](DataSet &x) { cdsMTActAfterInsert(x, cdsMTCommBut); }; break;
     }
-    if (d.afterPost == AfterPost::WriteThrough)
+    if (d.afterPost == datamod::AfterPost::WriteThrough)
         ds.afterPost = [this](DataSet &x) { cdsAfterPostOrDelete(x); };
-    else if (d.afterPost != AfterPost::None) {
-        const AfterPost hook = d.afterPost;
+    else if (d.afterPost != datamod::AfterPost::None) {
+        const datamod::AfterPost hook = d.afterPost;
         ds.afterPost = [this, hook](DataSet &x) { cdsModuleAfterPost(x, hook); };
     }
     if (d.afterDelete)
         ds.afterDelete = [this](DataSet &x) { cdsAfterPostOrDelete(x); };
-    if (d.afterScroll == AfterScroll::ActionTest)
+    if (d.afterScroll == datamod::AfterScroll::ActionTest)
         ds.afterScroll = [this](DataSet &x) { cdsAfterScroll(x); };
-    else if (d.afterScroll == AfterScroll::Empty)
+    else if (d.afterScroll == datamod::AfterScroll::Empty)
         ds.afterScroll = [](DataSet &) {};
     if (d.emptyAfterOpen) {
         // The members' second cursors follow every open: a cursor left on
@@ -275,24 +274,24 @@ void TDataModuleKVS::bindHandlers(DataSet &ds, const TableDef &d)
                 MakeMemberCursors();
         };
     }
-    if (d.calc != CalcRule::None) {
-        const CalcRule rule = d.calc;
+    if (d.calc != datamod::CalcRule::None) {
+        const datamod::CalcRule rule = d.calc;
         ds.onCalcFields = [this, rule](DataSet &x) { CalcFields(x, rule); };
     }
-    if (d.reconcile == Reconcile::Default)
+    if (d.reconcile == datamod::Reconcile::Default)
         ds.onReconcileError = [this](DataSet &x, const trv::ReconcileError &e) { return cdsReconcileError(x, e); };
-    else if (d.reconcile == Reconcile::Versie)
+    else if (d.reconcile == datamod::Reconcile::Versie)
         ds.onReconcileError = [this](DataSet &x, const trv::ReconcileError &e) { return cdsVersieReconcileError(x, e); };
     if (d.beforePostMTAct)
         ds.beforePost = [this](DataSet &x) { cdsMTActBeforePost(x); };
     switch (d.family) {
-    case Family::None: break;
-    case Family::Modules: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterApplyUpdates(x); }; break;
-    case Family::Building: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterBuildingApplyUpdates(x); }; break;
-    case Family::Project: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterProjectApplyUpdates(x); }; break;
-    case Family::MT: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterApplyMTUpdates(x); }; break;
-    case Family::UpNP: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterApplyUpNPUpdates(x); }; break;
-    case Family::MState: ds.afterApplyUpdates = [this](DataSet &x) { cdsMStateAfterApplyUpdates(x); }; break;
+    case datamod::Family::None: break;
+    case datamod::Family::Modules: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterApplyUpdates(x); }; break;
+    case datamod::Family::Building: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterBuildingApplyUpdates(x); }; break;
+    case datamod::Family::Project: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterProjectApplyUpdates(x); }; break;
+    case datamod::Family::MT: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterApplyMTUpdates(x); }; break;
+    case datamod::Family::UpNP: ds.afterApplyUpdates = [this](DataSet &x) { cdsAfterApplyUpNPUpdates(x); }; break;
+    case datamod::Family::MState: ds.afterApplyUpdates = [this](DataSet &x) { cdsMStateAfterApplyUpdates(x); }; break;
     }
 }
 
@@ -336,7 +335,7 @@ DataSet *TDataModuleKVS::DataSetByName(const QString &name) const
     return m_byName.value(name.toLower());
 }
 
-const TableDef *TDataModuleKVS::TableOf(const DataSet *ds) const
+const datamod::TableDef *TDataModuleKVS::TableOf(const DataSet *ds) const
 {
     return m_tableOf.value(ds);
 }
@@ -370,7 +369,7 @@ Tdi_ID2GrAdNm_rec TDataModuleKVS::di_ID2GrAdNm_Res(const QString &AMemberID) con
     const auto it = di_ID2GrAdNm.constFind(AMemberID);
     if (it == di_ID2GrAdNm.constEnd())
         return r;
-    const TargetInfo t = splitTarget(it.value());
+    const datamod::TargetInfo t = datamod::splitTarget(it.value());
     r.Group = t.Group;
     r.Address = t.Address;
     r.Name = t.Name;
@@ -535,11 +534,11 @@ void TDataModuleKVS::cdsAfterApplyUpNPUpdates(DataSet &ds)
 // After post of the RGBW and air-conditioning tables: apply, then program
 // the member of the row just posted. Quiet while default rows are created or
 // a read-out writes: the row then stays pending until the table is saved.
-void TDataModuleKVS::cdsModuleAfterPost(DataSet &ds, AfterPost hook)
+void TDataModuleKVS::cdsModuleAfterPost(DataSet &ds, datamod::AfterPost hook)
 {
     if (ReadingOut || CreatingModule)
         return;
-    const bool rgbw = hook != AfterPost::HVQ && hook != AfterPost::HVQPRESET && hook != AfterPost::HVQSETT;
+    const bool rgbw = hook != datamod::AfterPost::HVQ && hook != datamod::AfterPost::HVQPRESET && hook != datamod::AfterPost::HVQSETT;
     const QString where = rgbw ? QStringLiteral("DataModuleKVS.") + ds.name() + QStringLiteral("AfterPost")
                                : ds.name() + QStringLiteral("AfterPost");
     try {
@@ -547,11 +546,11 @@ void TDataModuleKVS::cdsModuleAfterPost(DataSet &ds, AfterPost hook)
         auto number = [&](const char *field) { return ds.fieldByName(QLatin1String(field)).asInteger(); };
         int nr = 0;
         switch (hook) {
-        case AfterPost::RGBW: case AfterPost::HVQ: nr = number("ACTIONNR"); break;
-        case AfterPost::RGBWC: nr = number("COLORNR"); break;
-        case AfterPost::RGBWS: nr = number("SFEERNR"); break;
-        case AfterPost::RGBWF: nr = number("FLASHNR"); break;
-        case AfterPost::HVQPRESET: nr = number("PRESETNR"); break;
+        case datamod::AfterPost::RGBW: case datamod::AfterPost::HVQ: nr = number("ACTIONNR"); break;
+        case datamod::AfterPost::RGBWC: nr = number("COLORNR"); break;
+        case datamod::AfterPost::RGBWS: nr = number("SFEERNR"); break;
+        case datamod::AfterPost::RGBWF: nr = number("FLASHNR"); break;
+        case datamod::AfterPost::HVQPRESET: nr = number("PRESETNR"); break;
         default: break;
         }
         const int failed = ApplyUpdates(ds);
@@ -571,22 +570,22 @@ void TDataModuleKVS::cdsModuleAfterPost(DataSet &ds, AfterPost hook)
     }
 }
 
-void TDataModuleKVS::programModule(AfterPost hook, const QString &memberId, int nr, const QString &where)
+void TDataModuleKVS::programModule(datamod::AfterPost hook, const QString &memberId, int nr, const QString &where)
 {
     try {
         const TModuleWriters &w = ModuleWriters();
         switch (hook) {
-        case AfterPost::RGBW: if (w.ProgramDB2Mod_RGBW) w.ProgramDB2Mod_RGBW(memberId, nr); break;
-        case AfterPost::RGBWC: if (w.ProgramDB2Mod_RGBWC) w.ProgramDB2Mod_RGBWC(memberId, nr); break;
-        case AfterPost::RGBWS: if (w.ProgramDB2Mod_RGBWS) w.ProgramDB2Mod_RGBWS(memberId, nr); break;
-        case AfterPost::RGBWF: if (w.ProgramDB2Mod_RGBWFlash) w.ProgramDB2Mod_RGBWFlash(memberId, nr); break;
-        case AfterPost::RGBWCameleon: if (w.ProgramDB2Mod_RGBWCameleon) w.ProgramDB2Mod_RGBWCameleon(memberId); break;
-        case AfterPost::RGBWSurprise: if (w.ProgramDB2Mod_RGBWSurprise) w.ProgramDB2Mod_RGBWSurprise(memberId); break;
-        case AfterPost::RGBWConfig: if (w.ProgramDB2Mod_RGBWConfig) w.ProgramDB2Mod_RGBWConfig(memberId); break;
-        case AfterPost::RGBWDMX: if (w.ProgramDB2Mod_RGBWDMX) w.ProgramDB2Mod_RGBWDMX(memberId); break;
-        case AfterPost::HVQ: if (w.ProgramDB2Mod_HVQ) w.ProgramDB2Mod_HVQ(memberId, nr); break;
-        case AfterPost::HVQPRESET: if (w.ProgramDB2Mod_HVQPRESET) w.ProgramDB2Mod_HVQPRESET(memberId, nr); break;
-        case AfterPost::HVQSETT: if (w.ProgramDB2Mod_HVQSETT) w.ProgramDB2Mod_HVQSETT(memberId); break;
+        case datamod::AfterPost::RGBW: if (w.ProgramDB2Mod_RGBW) w.ProgramDB2Mod_RGBW(memberId, nr); break;
+        case datamod::AfterPost::RGBWC: if (w.ProgramDB2Mod_RGBWC) w.ProgramDB2Mod_RGBWC(memberId, nr); break;
+        case datamod::AfterPost::RGBWS: if (w.ProgramDB2Mod_RGBWS) w.ProgramDB2Mod_RGBWS(memberId, nr); break;
+        case datamod::AfterPost::RGBWF: if (w.ProgramDB2Mod_RGBWFlash) w.ProgramDB2Mod_RGBWFlash(memberId, nr); break;
+        case datamod::AfterPost::RGBWCameleon: if (w.ProgramDB2Mod_RGBWCameleon) w.ProgramDB2Mod_RGBWCameleon(memberId); break;
+        case datamod::AfterPost::RGBWSurprise: if (w.ProgramDB2Mod_RGBWSurprise) w.ProgramDB2Mod_RGBWSurprise(memberId); break;
+        case datamod::AfterPost::RGBWConfig: if (w.ProgramDB2Mod_RGBWConfig) w.ProgramDB2Mod_RGBWConfig(memberId); break;
+        case datamod::AfterPost::RGBWDMX: if (w.ProgramDB2Mod_RGBWDMX) w.ProgramDB2Mod_RGBWDMX(memberId); break;
+        case datamod::AfterPost::HVQ: if (w.ProgramDB2Mod_HVQ) w.ProgramDB2Mod_HVQ(memberId, nr); break;
+        case datamod::AfterPost::HVQPRESET: if (w.ProgramDB2Mod_HVQPRESET) w.ProgramDB2Mod_HVQPRESET(memberId, nr); break;
+        case datamod::AfterPost::HVQSETT: if (w.ProgramDB2Mod_HVQSETT) w.ProgramDB2Mod_HVQSETT(memberId); break;
         default: break;
         }
     } catch (const std::exception &e) {
@@ -671,9 +670,9 @@ void TDataModuleKVS::cdsMTActBeforePost(DataSet &ds)
         void set(const QString &f, const QVariant &v) { calc.insert(f.toLower(), v); }
     };
     ZavCStuff &cs = ZavCStuff::instance();
-    const CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList, &m_targets};
+    const datamod::CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList, &m_targets};
     BufferRow r{ds, {}};
-    designerActionRule(r, c, true);
+    datamod::designerActionRule(r, c, true);
     const int aad = r.get(QStringLiteral("Aad")).toInt();
     if (aad != 0) {
         ds.fieldByName(QStringLiteral("LSB")).setValue(aad);
@@ -777,35 +776,35 @@ void TDataModuleKVS::cdsAfterScroll(DataSet &ds)
 // ---------------------------------------------------------------------------
 // Calculated fields
 
-void TDataModuleKVS::CalcFields(DataSet &ds, CalcRule rule)
+void TDataModuleKVS::CalcFields(DataSet &ds, datamod::CalcRule rule)
 {
     ZavCStuff &cs = ZavCStuff::instance();
-    const CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList, &m_targets};
+    const datamod::CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList, &m_targets};
     DsRow r{ds};
     try {
         switch (rule) {
-        case CalcRule::None: break;
-        case CalcRule::Action: case CalcRule::CJ8: case CalcRule::MTReact: actionRule(r, c); break;
-        case CalcRule::Input: inputRule(r, c); break;
-        case CalcRule::SWC: relayRule(r, c, 42, true); break;
-        case CalcRule::OldLogic: relayRule(r, c, 65, false); break;
-        case CalcRule::Clock: clockRule(r, c); break;
-        case CalcRule::Touch: touchRule(r, c); break;
-        case CalcRule::MTAct: designerActionRule(r, c, true); break;
-        case CalcRule::MTCommAct: case CalcRule::MTSpeedAct: designerActionRule(r, c, false); break;
-        case CalcRule::MTBut: case CalcRule::MTSpeedBut: case CalcRule::MTCommBut: buttonRule(r, c); break;
-        case CalcRule::Members:
+        case datamod::CalcRule::None: break;
+        case datamod::CalcRule::Action: case datamod::CalcRule::CJ8: case datamod::CalcRule::MTReact: actionRule(r, c); break;
+        case datamod::CalcRule::Input: inputRule(r, c); break;
+        case datamod::CalcRule::SWC: relayRule(r, c, 42, true); break;
+        case datamod::CalcRule::OldLogic: relayRule(r, c, 65, false); break;
+        case datamod::CalcRule::Clock: clockRule(r, c); break;
+        case datamod::CalcRule::Touch: touchRule(r, c); break;
+        case datamod::CalcRule::MTAct: datamod::designerActionRule(r, c, true); break;
+        case datamod::CalcRule::MTCommAct: case datamod::CalcRule::MTSpeedAct: datamod::designerActionRule(r, c, false); break;
+        case datamod::CalcRule::MTBut: case datamod::CalcRule::MTSpeedBut: case datamod::CalcRule::MTCommBut: buttonRule(r, c); break;
+        case datamod::CalcRule::Members:
             linkedMemberRule(r, c, "SCREENID", QStringLiteral("ScreenAddress"), QStringLiteral("ScreenGroup"),
                              QStringLiteral("ScreenName"));
             break;
-        case CalcRule::NuvoPlayers:
+        case datamod::CalcRule::NuvoPlayers:
             linkedMemberRule(r, c, "MEMBERID", QStringLiteral("Address"), QStringLiteral("Group"), QStringLiteral("Name"));
             break;
-        case CalcRule::SonosPlayers:
+        case datamod::CalcRule::SonosPlayers:
             linkedMemberRule(r, c, "MEMBERID", QStringLiteral("Aad"), QStringLiteral("Agr"), QStringLiteral("AName"));
             break;
         }
-    } catch (const NotANumber &n) {
+    } catch (const datamod::NotANumber &n) {
         trv::logError(QStringLiteral("DataModuleKVS.") + ds.name() + QStringLiteral("CalcFields"),
                       QStringLiteral("EConvertError: '%1' is not a valid integer value").arg(n.text));
     } catch (const std::exception &e) {
@@ -842,10 +841,10 @@ void TDataModuleKVS::cdsReadBusMonitorCalcFields(DataSet &ds)
 void TDataModuleKVS::cdsReadOutCalcFields(DataSet &ds)
 {
     ZavCStuff &cs = ZavCStuff::instance();
-    const CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList, &m_targets};
+    const datamod::CalcContext c{&di_ID2GrAdNm, &cs.FunctionList, &cs.FlankList, &m_targets};
     DsRow r{ds};
     try {
-        readOutRule(r, c);
+        datamod::readOutRule(r, c);
     } catch (const std::exception &e) {
         trv::logException(QStringLiteral("DataModuleKVS.cdsReadOutCalcFields"), e);
     }
@@ -989,7 +988,7 @@ void TDataModuleKVS::CreateDictionaries()
     // first of two members with one key wins).
     std::vector<std::pair<qint64, DictMember>> rows;
     try {
-        const TableDef *members = findTable(QStringLiteral("MEMBERS"));
+        const datamod::TableDef *members = datamod::findTable(QStringLiteral("MEMBERS"));
         const QString key = members->storedColumns().first().name;
         if (m_db && m_db->isOpen()) {
             // On the local database only the five columns are read, on this

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 
-using namespace trv::languages;
 
 std::vector<ZavLanguages::TKeyedRow> trv::languages::keyedRows(const trv::DataPacket &p)
 {

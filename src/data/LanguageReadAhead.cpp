@@ -21,7 +21,6 @@
 #include <unistd.h>
 #endif
 
-using namespace trv::languages;
 
 // A file's size and time, empty when it is missing. The shipped table's,
 // as last taken into a table, is kept beside the table, so that a start
@@ -142,17 +141,17 @@ private:
     char *m_held = nullptr;
 };
 
-QFuture<TTableRead> &readAhead()
+QFuture<trv::languages::TTableRead> &readAhead()
 {
-    static QFuture<TTableRead> ahead;
+    static QFuture<trv::languages::TTableRead> ahead;
     return ahead;
 }
 
 } // namespace
 
-TTableRead trv::languages::readTable(const QString &file, const QString &shipped)
+trv::languages::TTableRead trv::languages::readTable(const QString &file, const QString &shipped)
 {
-    TTableRead r;
+    trv::languages::TTableRead r;
     r.file = file;
     r.shipped = shipped;
     r.shippedNow = fileStamp(shipped);
@@ -223,13 +222,13 @@ std::optional<ZavLanguages::TIndex> trv::languages::readIndexAsItIs(const QStrin
     }
 }
 
-std::optional<TTableRead> trv::languages::takeReadAhead(const QString &file)
+std::optional<trv::languages::TTableRead> trv::languages::takeReadAhead(const QString &file)
 {
-    QFuture<TTableRead> &ahead = readAhead();
+    QFuture<trv::languages::TTableRead> &ahead = readAhead();
     if (!ahead.isValid())
         return std::nullopt;
-    TTableRead r = ahead.takeResult();
-    ahead = QFuture<TTableRead>();
+    trv::languages::TTableRead r = ahead.takeResult();
+    ahead = QFuture<trv::languages::TTableRead>();
     if (QFileInfo(r.file).absoluteFilePath() != QFileInfo(file).absoluteFilePath())
         return std::nullopt;
     return r;
@@ -244,8 +243,8 @@ void ZavLanguages::ReadAhead(const QString &fileName)
             // About four bytes of look-ups for each byte kept beside the
             // table (the table's XML, read when they are out of step, takes
             // more; the room is only where it starts).
-            const TWorkerHeapRoom room(QFileInfo(keyedRowsFile(file)).size() * 4);
-            return readTable(file, shipped);
+            const TWorkerHeapRoom room(QFileInfo(trv::languages::keyedRowsFile(file)).size() * 4);
+            return trv::languages::readTable(file, shipped);
         });
 }
 
@@ -253,13 +252,13 @@ void ZavLanguages::WhenReadAhead(QObject *context, std::function<void()> done)
 {
     if (!context || !done)
         return;
-    QFuture<TTableRead> &ahead = readAhead();
+    QFuture<trv::languages::TTableRead> &ahead = readAhead();
     if (!ahead.isValid()) {
         QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
         return;
     }
     // A future already over reports it as soon as it is watched.
-    auto *watch = new QFutureWatcher<TTableRead>(context);
+    auto *watch = new QFutureWatcher<trv::languages::TTableRead>(context);
     QObject::connect(watch, &QFutureWatcherBase::finished, context, [watch, done = std::move(done)] {
         watch->deleteLater();
         done();

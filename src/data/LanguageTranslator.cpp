@@ -23,7 +23,6 @@
 #include <QWidget>
 #include <optional>
 
-using namespace trv::languages;
 
 bool trv::languages::isUntranslatable(const QString &value)
 {
@@ -280,12 +279,12 @@ void ZavLanguages::ForEachText(QWidget *root, const QString &formName,
                                const std::function<void(const TScreenText &)> &visit)
 {
     if (root)
-        walkScreen(root, formName, visit);
+        trv::languages::walkScreen(root, formName, visit);
 }
 
 bool ZavLanguages::IsUntranslatable(const QString &value)
 {
-    return isUntranslatable(value);
+    return trv::languages::isUntranslatable(value);
 }
 
 QString ZavLanguages::TRowTexts::in(const QString &lang) const
@@ -448,7 +447,7 @@ const ZavLanguages::TIndex &ZavLanguages::index()
     m_index = TIndex();
     m_indexStale = false;
     try {
-        auto cur = lookupCursor(cdsLanguages);
+        auto cur = trv::languages::lookupCursor(cdsLanguages);
         const auto value = [&cur](const char *name) { return cur->fieldByName(QLatin1String(name)).asString(); };
         std::vector<TKeyedRow> rows;
         rows.reserve(size_t(cur->recordCount()));
@@ -580,12 +579,12 @@ QString ZavLanguages::composedIn(const QString &text, const QString &lang)
 
 QString ZavLanguages::TextIn(const QString &text, const QString &Lang)
 {
-    if (text.isEmpty() || !HasTable() || Lang == QLatin1String("nl") || !kLanguages.contains(Lang))
+    if (text.isEmpty() || !HasTable() || Lang == QLatin1String("nl") || !trv::languages::kLanguages.contains(Lang))
         return text;
     index();
     if (const QString shown = textFrom(m_index, text, Lang); !shown.isEmpty())
         return shown;
-    if (!isUntranslatable(text) && !m_missingLogged.contains(text)) {
+    if (!trv::languages::isUntranslatable(text) && !m_missingLogged.contains(text)) {
         m_missingLogged.insert(text);
         trv::logInfo(QStringLiteral("ZavLanguages.TextIn: no \"%1\" text --> ").arg(Lang) + text);
     }
@@ -625,7 +624,7 @@ void ZavLanguages::translateText(const TScreenText &t, const QString &lang)
         show(source);
         return;
     }
-    if (!row && kLanguages.contains(lang)) {
+    if (!row && trv::languages::kLanguages.contains(lang)) {
         // A text put together from a fixed part and a number or a name.
         const QString composed = composedIn(source, lang);
         if (!composed.isEmpty()) {
@@ -637,7 +636,7 @@ void ZavLanguages::translateText(const TScreenText &t, const QString &lang)
         // Nothing known of it: what the program put there.
         if (source != t.text)
             show(source);
-        if (lang != QLatin1String("nl") && !isUntranslatable(t.text) && !m_missingLogged.contains(t.text)) {
+        if (lang != QLatin1String("nl") && !trv::languages::isUntranslatable(t.text) && !m_missingLogged.contains(t.text)) {
             m_missingLogged.insert(t.text);
             trv::logInfo(QStringLiteral("ZavLanguages.TranslateMyObject: Not Found --> ") + t.formName
                          + QStringLiteral(", ") + t.objName + QStringLiteral(": ") + t.text);
@@ -659,7 +658,7 @@ void ZavLanguages::translateText(const TScreenText &t, const QString &lang)
 
 void ZavLanguages::TranslateControl(QWidget *control, const QString &Lang)
 {
-    if (!control || !HasTable() || !kLanguages.contains(Lang))
+    if (!control || !HasTable() || !trv::languages::kLanguages.contains(Lang))
         return;
     QString form;
     for (QWidget *p = control->parentWidget(); p && form.isEmpty(); p = p->parentWidget()) {
@@ -709,19 +708,19 @@ void ZavLanguages::TranslateMyObject(QObject *MyObject, const QString &MyObjectN
         trv::logError(QStringLiteral("ZavLanguages.TranslateMyObject"), QStringLiteral("no language \"%1\"").arg(Lang));
         return;
     }
-    walkScreen(root, MyObjectName, [&](const TScreenText &t) { translateText(t, Lang); });
+    trv::languages::walkScreen(root, MyObjectName, [&](const TScreenText &t) { translateText(t, Lang); });
 }
 
 QString ZavLanguages::TextInTableAsItIs(const QString &text, const QString &Lang, const QString &fileName)
 {
-    if (text.isEmpty() || Lang == QLatin1String("nl") || !kLanguages.contains(Lang))
+    if (text.isEmpty() || Lang == QLatin1String("nl") || !trv::languages::kLanguages.contains(Lang))
         return text;
     // The user's table first (its own texts), then the shipped one for
     // what that lacks (a table the running program has not yet brought up
     // to the shipped one).
     const QString file = fileName.isEmpty() ? DefaultFileName() : fileName;
     for (const QString &table : {file, trv::paths::resourceFile(QStringLiteral("Languages.xml"))}) {
-        std::optional<TIndex> ix = readIndexAsItIs(table);
+        std::optional<TIndex> ix = trv::languages::readIndexAsItIs(table);
         if (!ix)
             continue;
         if (const QString shown = textFrom(*ix, text, Lang); !shown.isEmpty())

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kWhere = QStringLiteral("TKeepSharedCursors");
+const QString kSharedCursorsWhere = QStringLiteral("TKeepSharedCursors");
 
 } // namespace
 
@@ -40,7 +40,7 @@ TKeepSharedCursors::TKeepSharedCursors()
         m_sel = dm->SelDataSet;
         m_remembered = true;
     } catch (const std::exception &e) {
-        trv::logException(kWhere + QStringLiteral(".Create"), e);
+        trv::logException(kSharedCursorsWhere + QStringLiteral(".Create"), e);
     }
 }
 
@@ -87,9 +87,9 @@ void TKeepSharedCursors::putBack(const TKept &k)
         if (!k.key.isValid() || (!ds->isEmpty() && ds->fieldByName(k.keyField).value() == k.key))
             return;
         if (!ds->locate(k.keyField, {k.key}))
-            trv::logError(kWhere + QStringLiteral(".PutBack"),
+            trv::logError(kSharedCursorsWhere + QStringLiteral(".PutBack"),
                           QStringLiteral("%1: the row %2 = %3 is no longer there").arg(ds->name(), k.keyField, k.key.toString()));
     } catch (const std::exception &e) {
-        trv::logException(kWhere + QStringLiteral(".PutBack/") + ds->name(), e);
+        trv::logException(kSharedCursorsWhere + QStringLiteral(".PutBack/") + ds->name(), e);
     }
 }

@@ -17,7 +17,6 @@
 
 using trv::DataSet;
 using trv::FieldDef;
-using namespace trv::languages;
 
 namespace {
 
@@ -95,7 +94,7 @@ std::unique_ptr<DataSet> trv::languages::lookupCursor(const DataSet &table)
     if (!table.active())
         throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("cdsLanguages: the table is not open"));
     auto cur = table.clone(true);
-    cur->setIndexFieldNames(kIndex);
+    cur->setIndexFieldNames(trv::languages::kIndex);
     return cur;
 }
 
@@ -204,7 +203,7 @@ void ZavLanguages::openWaitingRows()
             rows = std::make_unique<trv::DataPacket>(trv::datapacket::loadFile(m_fileName));
         cdsLanguages.openPacket(std::move(*rows), m_fileName);
         cdsLanguages.setLogChanges(false);
-        cdsLanguages.setIndexFieldNames(kIndex);
+        cdsLanguages.setIndexFieldNames(trv::languages::kIndex);
         // The look-ups in hand were built of these very rows (of the file
         // read only now, when they came from beside it: built anew).
         m_indexStale = unread || std::exchange(m_rowsReadLater, false);
@@ -224,9 +223,9 @@ void ZavLanguages::DataModuleCreate()
     const QString shipped = trv::paths::resourceFile(QStringLiteral("Languages.xml"));
     const bool ownShipped = QFileInfo(shipped).absoluteFilePath() == QFileInfo(m_fileName).absoluteFilePath();
     // The table file read once: by the worker the start set going, else now.
-    std::optional<TTableRead> read = takeReadAhead(m_fileName);
+    std::optional<trv::languages::TTableRead> read = trv::languages::takeReadAhead(m_fileName);
     if (!read)
-        read = readTable(m_fileName, shipped);
+        read = trv::languages::readTable(m_fileName, shipped);
     for (const QString &problem : std::as_const(read->problems))
         trv::logInfo(where + QStringLiteral("/read: ") + problem);
     if (read->seeded)
@@ -291,17 +290,17 @@ void ZavLanguages::DataModuleCreate()
             }
         }
         cdsLanguages.setLogChanges(false);
-        cdsLanguages.setIndexFieldNames(kIndex);
+        cdsLanguages.setIndexFieldNames(trv::languages::kIndex);
         if (ownShipped)
             return;
         if (seeded) {
-            rememberTaken(m_fileName, read->shippedNow);
+            trv::languages::rememberTaken(m_fileName, read->shippedNow);
         } else if (read->shippedNew) {
             // Only a shipped table other than the one taken last is read.
             const int taken = read->shippedPacket ? takeShipped(shipped, &*read->shippedPacket) : TakeShippedRows(shipped);
             // Kept at once: the next start takes it as the one taken last.
             if (taken == 0 || SaveTable())
-                rememberTaken(m_fileName, read->shippedNow);
+                trv::languages::rememberTaken(m_fileName, read->shippedNow);
         }
     } catch (const std::exception &e) {
         // The file stays as it is; the translator leaves the Dutch texts.
@@ -356,7 +355,7 @@ int ZavLanguages::takeShipped(const QString &shipped, trv::DataPacket *read)
             if (ship.fieldByName(QStringLiteral("Text")).asString() != text)
                 continue;
             QStringList fill;
-            for (const QString &l : kLanguages)
+            for (const QString &l : trv::languages::kLanguages)
                 if (cdsLanguages.fieldByName(l).asString().isEmpty() && !ship.fieldByName(l).asString().isEmpty())
                     fill << l;
             if (fill.isEmpty())
@@ -435,11 +434,11 @@ QString ZavLanguages::lookup(const QString &where, const QString &Form, const QS
 {
     openWaitingRows();
     try {
-        auto cur = lookupCursor(cdsLanguages);
+        auto cur = trv::languages::lookupCursor(cdsLanguages);
         // Text rows ignore case; hint rows must match exactly. Either way the
         // whole object name must match: "btnSave" is not "btnSaveToFile".
         const trv::LocateOptions options = hint ? trv::LocateOptions() : trv::LocateOptions(trv::LocateOption::CaseInsensitive);
-        if (!cur->locate(kLookupKey, {Form, Object, hint}, options)) {
+        if (!cur->locate(trv::languages::kLookupKey, {Form, Object, hint}, options)) {
             if (!hint)
                 trv::logInfo(where + QStringLiteral(": Not Found --> ") + Form + QStringLiteral(", ") + Object);
             return {};
@@ -468,15 +467,15 @@ QString ZavLanguages::GetTranslatedHint(const QString &Form, const QString &Obje
 void ZavLanguages::AddStringToXml(const QString &formName, const QString &objType, const QString &objName,
                              const QString &value, bool isHint)
 {
-    if (isUntranslatable(value))
+    if (trv::languages::isUntranslatable(value))
         return;
     openWaitingRows();
     try {
         cdsLanguages.setFiltered(false);
         // Controls without a name share the empty name: one row per text.
         const bool found = objName.isEmpty()
-                               ? cdsLanguages.locate(kLookupKey + QStringLiteral(";Text"), {formName, objName, isHint, value})
-                               : cdsLanguages.locate(kLookupKey, {formName, objName, isHint});
+                               ? cdsLanguages.locate(trv::languages::kLookupKey + QStringLiteral(";Text"), {formName, objName, isHint, value})
+                               : cdsLanguages.locate(trv::languages::kLookupKey, {formName, objName, isHint});
         int langId = 0;
         if (found) {
             cdsLanguages.edit();
@@ -554,7 +553,7 @@ void ZavLanguages::AddStringsToXml(QWidget *form, const QString &formName,
         trv::logInfo(QStringLiteral("ZavLanguages.AddStringsToXml: Languages.xml does not exist"));
         return;
     }
-    walkScreen(form, formName, [&](const TScreenText &t) {
+    trv::languages::walkScreen(form, formName, [&](const TScreenText &t) {
         if (!keep || keep(t))
             AddStringToXml(t.formName, t.objType, t.objName, t.text, t.isHint);
     });
@@ -568,13 +567,13 @@ void ZavLanguages::FindPreExistingString(bool)
         if (!cdsLanguages.active() || cdsLanguages.isEmpty())
             return;
         const QString text = cdsLanguages.fieldByName(QStringLiteral("Text")).asString();
-        const QVariantList self = cdsLanguages.fieldValues(kLookupKey);
+        const QVariantList self = cdsLanguages.fieldValues(trv::languages::kLookupKey);
         static const QStringList langs = {QStringLiteral("nl"), QStringLiteral("en"), QStringLiteral("fr"),
                                           QStringLiteral("ge")};
-        auto cur = lookupCursor(cdsLanguages);
+        auto cur = trv::languages::lookupCursor(cdsLanguages);
         for (cur->first(); !cur->eof(); cur->next()) {
             // The row itself may come first in index order; it has nothing to give.
-            if (cur->fieldByName(QStringLiteral("Text")).asString() != text || cur->fieldValues(kLookupKey) == self)
+            if (cur->fieldByName(QStringLiteral("Text")).asString() != text || cur->fieldValues(trv::languages::kLookupKey) == self)
                 continue;
             cdsLanguages.edit();
             for (const QString &l : langs)

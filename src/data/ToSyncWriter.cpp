@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kWhere = QStringLiteral("TToSyncWriter");
+const QString kToSyncWriterWhere = QStringLiteral("TToSyncWriter");
 
 // The list's change log off for the rows the writer keeps in step itself
 // (a setting of the shared rows, so a second cursor switches it for all).
@@ -33,7 +33,7 @@ TToSyncWriter::~TToSyncWriter()
     try {
         Drain();
     } catch (const std::exception &e) {
-        trv::logException(kWhere + QStringLiteral(".Destroy"), e);
+        trv::logException(kToSyncWriterWhere + QStringLiteral(".Destroy"), e);
     }
     {
         std::lock_guard lk(m_mutex);
@@ -190,7 +190,7 @@ void TToSyncWriter::takeResults(bool rowsMayMove)
     }
     for (const Result &r : done) {
         if (!r.ok)
-            trv::logError(kWhere + QStringLiteral(".Write"),
+            trv::logError(kToSyncWriterWhere + QStringLiteral(".Write"),
                           QStringLiteral("%1: %2 (member %3 kept as a pending change of the list)")
                               .arg(r.errorClass, r.message, r.job.memberId));
     }
@@ -215,7 +215,7 @@ void TToSyncWriter::takeResults(bool rowsMayMove)
         try {
             stored = settle(r) || stored;
         } catch (const std::exception &e) {
-            trv::logException(kWhere + QStringLiteral(".Settle(%1)").arg(r.job.memberId), e);
+            trv::logException(kToSyncWriterWhere + QStringLiteral(".Settle(%1)").arg(r.job.memberId), e);
         }
     }
     m_settling = false;
@@ -227,7 +227,7 @@ void TToSyncWriter::takeResults(bool rowsMayMove)
         try {
             ts->afterApplyUpdates(*ts);
         } catch (const std::exception &e) {
-            trv::logException(kWhere + QStringLiteral(".AfterApplyUpdates"), e);
+            trv::logException(kToSyncWriterWhere + QStringLiteral(".AfterApplyUpdates"), e);
         }
     }
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kWhere = QStringLiteral("TMyIP.GetInfo");
+const QString kMyIPWhere = QStringLiteral("TMyIP.GetInfo");
 
 // The answer is one small JSON object (a few hundred bytes); anything far
 // larger is no answer of the service, and a peer that never stops sending
@@ -90,7 +90,7 @@ void parseAnswer(const QByteArray &answer, TIPInfo &info)
 QString describe(const TIPInfo &i)
 {
     const QLocale here;
-    QString out = kWhere + QLatin1Char(' ');
+    QString out = kMyIPWhere + QLatin1Char(' ');
     const std::pair<const char *, QString> lines[] = {
         {"status: ", i.status},         {"message: ", i.message},
         {"country: ", i.country},       {"countryCode: ", i.countryCode},
@@ -123,7 +123,7 @@ bool TMyIP::GetInfo(TIPInfo &Info)
 {
     Info = TIPInfo{};
     if (trv::onGuiThread()) {
-        trv::logError(kWhere, QStringLiteral("blocking call on the window thread refused; run it in a background task"));
+        trv::logError(kMyIPWhere, QStringLiteral("blocking call on the window thread refused; run it in a background task"));
         return false;
     }
     try {
@@ -136,7 +136,7 @@ bool TMyIP::GetInfo(TIPInfo &Info)
         parseAnswer(r.body, Info);
         trv::logInfo(describe(Info));
     } catch (const std::exception &ex) {
-        trv::logException(kWhere, ex);
+        trv::logException(kMyIPWhere, ex);
     }
     return Info.status == QLatin1String("success");
 }

@@ -42,7 +42,7 @@ using trv::ui::named;
 
 namespace {
 
-const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
+const QString kStepsIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
 // An editor image is a symbol button in its least width.
 constexpr int kEditorImageWidth = trv::ui::kSymbolButtonWidth;
 
@@ -527,7 +527,7 @@ bool TEditorLines::InsertALine(int line, const TLinePick &pick, int section)
     m_page.Guard(QStringLiteral("InsertALine"), [&] {
         DataModuleKVS->SelDataSet = Lines();
         if (!DataModuleKVS->IsDataSetComplete()) {
-            trv::prompts().message(kIncomplete);
+            trv::prompts().message(kStepsIncomplete);
             return;
         }
         if (line < 1) // no free line (the caller's search found none)

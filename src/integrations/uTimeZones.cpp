@@ -18,7 +18,7 @@ namespace {
 
 const QString kTPInfo = QStringLiteral("TTimeZones.GetTPInfo");
 // The service answers a few hundred bytes; more is no answer of it.
-constexpr qint64 kMaxAnswer = 64 * 1024;
+constexpr qint64 kTimeZonesMaxAnswer = 64 * 1024;
 
 std::optional<QTimeZone> &systemZoneOverride()
 {
@@ -159,7 +159,7 @@ void TTimeZones::GetTPInfo(const QString &TheIP, QObject *context, std::function
     QUrl url = e.worldTime;
     url.setPath(QStringLiteral("/api/ip/") + address.toString());
     trv::net::HttpGetOptions options;
-    options.maxBodyBytes = kMaxAnswer;
+    options.maxBodyBytes = kTimeZonesMaxAnswer;
     trv::net::httpGet(url, e.httpTimeoutMs, options, context, [done](const trv::net::HttpResult &r) {
         TIP_Info info;
         try {

@@ -42,7 +42,7 @@
 
 namespace {
 
-const QString kCrimson = QStringLiteral("#DC143C");
+const QString kNewMemberCrimson = QStringLiteral("#DC143C");
 constexpr int kTilePicture = 60;   // a tile's picture on the tile page
 constexpr int kTilesPerLine = 11;  // tiles on one line of the tile page (1024 wide)
 constexpr int kPreviewPicture = 160;
@@ -410,7 +410,7 @@ QWidget *TAddNewMemberForm::makeEntryPage()
         loWarnings, QStringLiteral("lblStringWarning"),
         QStringLiteral("Toegestane karakters zijn A-Z, a-z, 0-9, @, _ , -, (, ), &, . , /, :, +"));
     lblStringWarning->setWordWrap(true);
-    lblStringWarning->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(kCrimson));
+    lblStringWarning->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(kNewMemberCrimson));
     warn->addWidget(lblTip);
     warn->addWidget(lblStringWarning);
     btnCreateMember = trv::ui::button(page, QStringLiteral("btnCreateMember"), QStringLiteral("Aanmaken"));
@@ -513,11 +513,11 @@ void TAddNewMemberForm::bindCore()
     s.EnableCreateButton = [this](bool on) { btnCreateMember->setEnabled(on); };
     s.MarkNameConflict = [this](int row) {
         if (row >= 1 && row <= TAddNewMember::MaxRows)
-            setFrame(edName[size_t(row - 1)], QColor(kCrimson));
+            setFrame(edName[size_t(row - 1)], QColor(kNewMemberCrimson));
     };
     s.MarkAddressConflict = [this](int row) {
         if (row >= 1 && row <= TAddNewMember::MaxRows)
-            setFrame(rectGA[size_t(row - 1)], QColor(kCrimson));
+            setFrame(rectGA[size_t(row - 1)], QColor(kNewMemberCrimson));
     };
     s.ShowLastCreated = [this](const QString &name, const QString &typeDesc) {
         m_lastName = name;
@@ -842,7 +842,7 @@ void TAddNewMemberForm::adviseName(QLineEdit *edit, const QString &text)
     if (!why.isEmpty()) {
         lblStringWarning->setText(why);
         lblStringWarning->setStyleSheet(
-            QStringLiteral("color: %1; font-weight: bold;").arg(c.Warning.isEmpty() ? c.frameColor().name() : QString(kCrimson)));
+            QStringLiteral("color: %1; font-weight: bold;").arg(c.Warning.isEmpty() ? c.frameColor().name() : QString(kNewMemberCrimson)));
     }
     lblStringWarning->setVisible(!why.isEmpty());
     setFrame(edit, c.frameColor());

@@ -81,7 +81,7 @@ namespace {
 
 constexpr int kFirstAddress = 1;
 constexpr int kLastAddress = TDataModuleKVS::LastMemberAddress; // 252
-const QString kCrimson = QStringLiteral("#DC143C");
+const QString kAddMemberCrimson = QStringLiteral("#DC143C");
 constexpr int kNoteMs = 6000;
 
 const QString kNoName = QStringLiteral(
@@ -384,7 +384,7 @@ TAddMember::TAddMember(QWidget *owner) : QDialog(owner)
     rw->addWidget(edMemberName);
     pm->addWidget(rectWarning);
     lblStringWarning = trv::ui::label(panMember, QStringLiteral("lblStringWarning"), kStringWarning);
-    lblStringWarning->setStyleSheet(QStringLiteral("color: %1;").arg(kCrimson));
+    lblStringWarning->setStyleSheet(QStringLiteral("color: %1;").arg(kAddMemberCrimson));
     pm->addWidget(lblStringWarning);
     coPanel = trv::ui::named<QFrame>(panMember, QStringLiteral("coPanel"));
     coPanel->setFrameShape(QFrame::StyledPanel);
@@ -742,7 +742,7 @@ void TAddMember::edMemberNameChange(const QString &text)
     if (valid)
         btnCreateNNext->setDefault(true);
     lblStringWarning->setVisible(!valid);
-    rectWarning->setStyleSheet(!valid ? QStringLiteral("#rectWarning { background: %1; }").arg(kCrimson)
+    rectWarning->setStyleSheet(!valid ? QStringLiteral("#rectWarning { background: %1; }").arg(kAddMemberCrimson)
                                : longText ? QStringLiteral("#rectWarning { border: 2px solid #FFA500; }")
                                           : QString());
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kWhere = QStringLiteral("TCreateTrainingProject.btnKorvanelTrainingProjectClick: ");
+const QString kTrainingProjectWhere = QStringLiteral("TCreateTrainingProject.btnKorvanelTrainingProjectClick: ");
 
 const QStringList kNotice{
     QStringLiteral("Belangrijk:"),
@@ -163,7 +163,7 @@ void TCreateTrainingProject::progress(const QString &line)
 
 void TCreateTrainingProject::failed(const std::exception &e)
 {
-    trv::logError(kWhere.trimmed(), trv::exceptionMessage(e));
+    trv::logError(kTrainingProjectWhere.trimmed(), trv::exceptionMessage(e));
     m_busy = false;
     btnStartDemo->setEnabled(true);
 }

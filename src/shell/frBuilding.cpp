@@ -21,7 +21,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using namespace trv::ui;
 
 namespace {
 
@@ -44,7 +43,7 @@ bool childOf(QTreeWidget *tree, int level, const QString &id, const QString &par
 QLabel *titled(QWidget *parent, QGridLayout *grid, int row, int col, const QString &title, const QString &name)
 {
     grid->addWidget(new QLabel(title, parent), row, col);
-    auto *l = label(parent, name);
+    auto *l = trv::ui::label(parent, name);
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
@@ -60,7 +59,7 @@ TframeBuilding::TframeBuilding(QWidget *owner) : QWidget(owner)
     root->setContentsMargins(4, 4, 4, 4);
 
     // The selection bar: where the member is.
-    rectSelection = named<QFrame>(this, QStringLiteral("rectSelection"));
+    rectSelection = trv::ui::named<QFrame>(this, QStringLiteral("rectSelection"));
     auto *bar = new QHBoxLayout(rectSelection);
     bar->setContentsMargins(0, 0, 0, 0);
     auto *where = new QGridLayout;
@@ -72,20 +71,20 @@ TframeBuilding::TframeBuilding(QWidget *owner) : QWidget(owner)
     lblFuseType = titled(rectSelection, where, 1, 4, QStringLiteral("Type:"), QStringLiteral("lblFuseType"));
     for (int c : {1, 3, 5})
         where->setColumnStretch(c, 1);
-    btnSelection = button(rectSelection, QStringLiteral("btnSelection"), QStringLiteral("\u25BC"));
+    btnSelection = trv::ui::button(rectSelection, QStringLiteral("btnSelection"), QStringLiteral("\u25BC"));
     btnSelection->setFixedWidth(40);
     bar->addLayout(where, 1);
     bar->addWidget(btnSelection);
     root->addWidget(rectSelection);
 
     // The expanded part: the two trees and the power details.
-    rectPlacement = named<QFrame>(this, QStringLiteral("rectPlacement"));
+    rectPlacement = trv::ui::named<QFrame>(this, QStringLiteral("rectPlacement"));
     auto *pl = new QGridLayout(rectPlacement);
     pl->setContentsMargins(0, 0, 0, 0);
-    btnEditBuilding = button(rectPlacement, QStringLiteral("btnEditBuilding"), QStringLiteral("Gebouw instellingen aanpassen"));
-    btnEditPower = button(rectPlacement, QStringLiteral("btnEditPower"), QStringLiteral("Gebouw instellingen aanpassen"));
-    tvBuilding = named<QTreeWidget>(rectPlacement, QStringLiteral("tvBuilding"));
-    tvPower = named<QTreeWidget>(rectPlacement, QStringLiteral("tvPower"));
+    btnEditBuilding = trv::ui::button(rectPlacement, QStringLiteral("btnEditBuilding"), QStringLiteral("Gebouw instellingen aanpassen"));
+    btnEditPower = trv::ui::button(rectPlacement, QStringLiteral("btnEditPower"), QStringLiteral("Gebouw instellingen aanpassen"));
+    tvBuilding = trv::ui::named<QTreeWidget>(rectPlacement, QStringLiteral("tvBuilding"));
+    tvPower = trv::ui::named<QTreeWidget>(rectPlacement, QStringLiteral("tvPower"));
     for (QTreeWidget *t : {tvBuilding, tvPower})
         t->setHeaderHidden(true);
     pl->addWidget(btnEditBuilding, 0, 0);
@@ -95,31 +94,31 @@ TframeBuilding::TframeBuilding(QWidget *owner) : QWidget(owner)
 
     auto *details = new QGridLayout;
     details->addWidget(new QLabel(QStringLiteral("Rijgklem:"), rectPlacement), 0, 0);
-    edConnTerminal = lineEdit(rectPlacement, QStringLiteral("edConnTerminal"));
-    edConnPosition = lineEdit(rectPlacement, QStringLiteral("edConnPosition"));
+    edConnTerminal = trv::ui::lineEdit(rectPlacement, QStringLiteral("edConnTerminal"));
+    edConnPosition = trv::ui::lineEdit(rectPlacement, QStringLiteral("edConnPosition"));
     for (QLineEdit *e : {edConnTerminal, edConnPosition})
         e->setReadOnly(true);
     details->addWidget(edConnTerminal, 0, 1);
     details->addWidget(edConnPosition, 0, 2);
     details->addWidget(new QLabel(QStringLiteral(" Verbruik (in W):"), rectPlacement), 1, 0);
-    edWattage = lineEdit(rectPlacement, QStringLiteral("edWattage"));
+    edWattage = trv::ui::lineEdit(rectPlacement, QStringLiteral("edWattage"));
     details->addWidget(edWattage, 1, 1);
     details->addWidget(new QLabel(QStringLiteral("Busvoeding:"), rectPlacement), 2, 0);
     QStringList supplies;
     for (int i = 1; i <= 10; ++i)
         supplies << QString::number(i);
-    cbeBus_Pwr = comboBox(rectPlacement, QStringLiteral("cbeBus_Pwr"), supplies);
+    cbeBus_Pwr = trv::ui::comboBox(rectPlacement, QStringLiteral("cbeBus_Pwr"), supplies);
     details->addWidget(cbeBus_Pwr, 2, 1);
     pl->addLayout(details, 2, 0, 1, 2);
 
     auto *foot = new QHBoxLayout;
-    imgHelp = button(rectPlacement, QStringLiteral("imgHelp"), QStringLiteral("?"));
-    imgVideo = button(rectPlacement, QStringLiteral("imgVideo"), QStringLiteral("\u25B6"));
+    imgHelp = trv::ui::button(rectPlacement, QStringLiteral("imgHelp"), QStringLiteral("?"));
+    imgVideo = trv::ui::button(rectPlacement, QStringLiteral("imgVideo"), QStringLiteral("\u25B6"));
     for (QPushButton *b : {imgHelp, imgVideo})
         b->setFixedWidth(32);
     imgHelp->setContextMenuPolicy(Qt::CustomContextMenu);
-    cbAutoSaveBuilding = checkBox(rectPlacement, QStringLiteral("cbAutoSaveBuilding"), QStringLiteral("Auto Save"));
-    btnSaveBuildingData = button(rectPlacement, QStringLiteral("btnSaveBuildingData"), QStringLiteral("Gebouw gegevens opslaan"));
+    cbAutoSaveBuilding = trv::ui::checkBox(rectPlacement, QStringLiteral("cbAutoSaveBuilding"), QStringLiteral("Auto Save"));
+    btnSaveBuildingData = trv::ui::button(rectPlacement, QStringLiteral("btnSaveBuildingData"), QStringLiteral("Gebouw gegevens opslaan"));
     foot->addWidget(imgHelp);
     foot->addWidget(imgVideo);
     foot->addStretch();
@@ -129,7 +128,7 @@ TframeBuilding::TframeBuilding(QWidget *owner) : QWidget(owner)
     pl->setRowStretch(1, 1);
     root->addWidget(rectPlacement, 1);
 
-    pmBuilding = named<QMenu>(this, QStringLiteral("pmBuilding"));
+    pmBuilding = trv::ui::named<QMenu>(this, QStringLiteral("pmBuilding"));
     mTestBuilding = pmBuilding->addAction(QStringLiteral("Maak test gebouwen (geavanceerd!)"));
     mTestBuilding->setObjectName(QStringLiteral("mTestBuilding"));
 

@@ -11,7 +11,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using namespace trv::ui;
 
 namespace {
 
@@ -28,12 +27,12 @@ TframeBusPower::TframeBusPower(QWidget *owner) : QWidget(owner)
 {
     auto *root = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    btnBack = button(this, QStringLiteral("btnBack"), QStringLiteral("<"), QStringLiteral("Keer terug naar het hoofdscherm"));
+    btnBack = trv::ui::button(this, QStringLiteral("btnBack"), QStringLiteral("<"), QStringLiteral("Keer terug naar het hoofdscherm"));
     auto *title = structure::Caption(this, QStringLiteral("BusVoeding"), 4);
     top->addWidget(btnBack);
     top->addWidget(title, 1);
     root->addLayout(top);
-    tvBusPower = named<QTreeWidget>(this, QStringLiteral("tvBusPower"));
+    tvBusPower = trv::ui::named<QTreeWidget>(this, QStringLiteral("tvBusPower"));
     tvBusPower->setHeaderHidden(true);
     root->addWidget(tvBusPower, 1);
     connect(btnBack, &QPushButton::clicked, this, [] {

@@ -19,27 +19,26 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using namespace trv::ui;
 
 TframeMainBuilding::TframeMainBuilding(QWidget *owner) : QWidget(owner)
 {
     auto *root = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    btnBack = button(this, QStringLiteral("btnBack"), QStringLiteral("<"), QStringLiteral("Keer terug naar het hoofdscherm"));
+    btnBack = trv::ui::button(this, QStringLiteral("btnBack"), QStringLiteral("<"), QStringLiteral("Keer terug naar het hoofdscherm"));
     auto *title = structure::Caption(this, QStringLiteral("Gebouwinstellingen"), 4);
     top->addWidget(btnBack);
     top->addWidget(title, 1);
     root->addLayout(top);
 
     auto *body = new QHBoxLayout;
-    tvBuilding = named<QTreeWidget>(this, QStringLiteral("tvBuilding"));
+    tvBuilding = trv::ui::named<QTreeWidget>(this, QStringLiteral("tvBuilding"));
     tvBuilding->setHeaderHidden(true);
     tvBuilding->setMinimumWidth(280);
     body->addWidget(tvBuilding, 1);
 
-    tcBuilding = named<QTabWidget>(this, QStringLiteral("tcBuilding"));
-    tiEditItems = named<QWidget>(tcBuilding, QStringLiteral("tiEditItems"));
-    tiAddItems = named<QWidget>(tcBuilding, QStringLiteral("tiAddItems"));
+    tcBuilding = trv::ui::named<QTabWidget>(this, QStringLiteral("tcBuilding"));
+    tiEditItems = trv::ui::named<QWidget>(tcBuilding, QStringLiteral("tiEditItems"));
+    tiAddItems = trv::ui::named<QWidget>(tcBuilding, QStringLiteral("tiAddItems"));
     tcBuilding->addTab(tiEditItems, QStringLiteral("Items bewerken"));
     tcBuilding->addTab(tiAddItems, QStringLiteral("Items toevoegen"));
     // Both tabs read whole in every language: the bar asks for their width
@@ -73,10 +72,10 @@ TframeMainBuilding::TframeMainBuilding(QWidget *owner) : QWidget(owner)
     int r = 1;
     for (const Row &row : rows) {
         edit->addWidget(new QLabel(QString::fromUtf8(row.label), tiEditItems), r, 0);
-        *row.ed = lineEdit(tiEditItems, QString::fromLatin1(row.edName));
-        *row.change = button(tiEditItems, QString::fromLatin1(row.changeName), QStringLiteral("Wijzigen"),
+        *row.ed = trv::ui::lineEdit(tiEditItems, QString::fromLatin1(row.edName));
+        *row.change = trv::ui::button(tiEditItems, QString::fromLatin1(row.changeName), QStringLiteral("Wijzigen"),
                              QString::fromUtf8(row.changeHint));
-        *row.del = button(tiEditItems, QString::fromLatin1(row.delName), QStringLiteral("Verwijderen"));
+        *row.del = trv::ui::button(tiEditItems, QString::fromLatin1(row.delName), QStringLiteral("Verwijderen"));
         edit->addWidget(*row.ed, r, 1);
         edit->addWidget(*row.change, r, 2);
         edit->addWidget(*row.del, r, 3);
@@ -107,8 +106,8 @@ TframeMainBuilding::TframeMainBuilding(QWidget *owner) : QWidget(owner)
     r = 1;
     for (const AddRow &row : addRows) {
         add->addWidget(new QLabel(QString::fromUtf8(row.label), tiAddItems), r, 0);
-        *row.ed = lineEdit(tiAddItems, QString::fromLatin1(row.edName));
-        *row.btn = button(tiAddItems, QString::fromLatin1(row.btnName), QString::fromUtf8(row.btnText));
+        *row.ed = trv::ui::lineEdit(tiAddItems, QString::fromLatin1(row.edName));
+        *row.btn = trv::ui::button(tiAddItems, QString::fromLatin1(row.btnName), QString::fromUtf8(row.btnText));
         add->addWidget(*row.ed, r, 1);
         add->addWidget(*row.btn, r, 2);
         const auto click = row.click;

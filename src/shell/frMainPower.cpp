@@ -26,7 +26,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using namespace trv::ui;
 
 namespace {
 
@@ -79,7 +78,7 @@ TframeMainPower::TframeMainPower(QWidget *owner) : QWidget(owner)
 {
     auto *root = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    btnBack = button(this, QStringLiteral("btnBack"), QStringLiteral("<"), QStringLiteral("Keer terug naar het hoofdscherm"));
+    btnBack = trv::ui::button(this, QStringLiteral("btnBack"), QStringLiteral("<"), QStringLiteral("Keer terug naar het hoofdscherm"));
     top->addWidget(btnBack);
     top->addWidget(structure::Caption(this, QStringLiteral("Instellingen voor borden"), 4), 1);
     root->addLayout(top);
@@ -89,17 +88,17 @@ TframeMainPower::TframeMainPower(QWidget *owner) : QWidget(owner)
 
     // Left: the tree, the members switch and the size of the selected box.
     auto *left = new QVBoxLayout;
-    tvPower = named<QTreeWidget>(this, QStringLiteral("tvPower"));
+    tvPower = trv::ui::named<QTreeWidget>(this, QStringLiteral("tvPower"));
     tvPower->setHeaderHidden(true);
     tvPower->setMinimumWidth(200);
-    cbShowMembers = checkBox(this, QStringLiteral("cbShowMembers"), QStringLiteral("Members tonen"));
-    rectFuseBoxSize = named<QFrame>(this, QStringLiteral("rectFuseBoxSize"));
+    cbShowMembers = trv::ui::checkBox(this, QStringLiteral("cbShowMembers"), QStringLiteral("Members tonen"));
+    rectFuseBoxSize = trv::ui::named<QFrame>(this, QStringLiteral("rectFuseBoxSize"));
     auto *size = new QGridLayout(rectFuseBoxSize);
     size->setContentsMargins(0, 0, 0, 0);
     size->addWidget(new QLabel(QStringLiteral("Grootte van het bord (rijen x modules per rij)"), rectFuseBoxSize), 0, 0, 1, 4);
-    cbeNOf_Rows = comboBox(rectFuseBoxSize, QStringLiteral("cbeNOf_Rows"), numbers(kMaxRows));
-    cbeMods_Row = comboBox(rectFuseBoxSize, QStringLiteral("cbeMods_Row"), numbers(kMaxModsRow));
-    btnSaveFuseBoxSize = button(rectFuseBoxSize, QStringLiteral("btnSaveFuseBoxSize"), QStringLiteral("Opslaan"));
+    cbeNOf_Rows = trv::ui::comboBox(rectFuseBoxSize, QStringLiteral("cbeNOf_Rows"), numbers(kMaxRows));
+    cbeMods_Row = trv::ui::comboBox(rectFuseBoxSize, QStringLiteral("cbeMods_Row"), numbers(kMaxModsRow));
+    btnSaveFuseBoxSize = trv::ui::button(rectFuseBoxSize, QStringLiteral("btnSaveFuseBoxSize"), QStringLiteral("Opslaan"));
     size->addWidget(cbeNOf_Rows, 1, 0);
     size->addWidget(new QLabel(QStringLiteral("x"), rectFuseBoxSize), 1, 1);
     size->addWidget(cbeMods_Row, 1, 2);
@@ -110,18 +109,18 @@ TframeMainPower::TframeMainPower(QWidget *owner) : QWidget(owner)
     body->addLayout(left, 1);
 
     // Middle: the help picture or the fuse type settings.
-    tcMainPower = named<QStackedWidget>(this, QStringLiteral("tcMainPower"));
-    tiPicture = named<QWidget>(tcMainPower, QStringLiteral("tiPicture"));
-    tiFuseTypes = named<QWidget>(tcMainPower, QStringLiteral("tiFuseTypes"));
+    tcMainPower = trv::ui::named<QStackedWidget>(this, QStringLiteral("tcMainPower"));
+    tiPicture = trv::ui::named<QWidget>(tcMainPower, QStringLiteral("tiPicture"));
+    tiFuseTypes = trv::ui::named<QWidget>(tcMainPower, QStringLiteral("tiFuseTypes"));
     tcMainPower->addWidget(tiPicture);
     tcMainPower->addWidget(tiFuseTypes);
     auto *pic = new QVBoxLayout(tiPicture);
-    imgHelp = named<QLabel>(tiPicture, QStringLiteral("imgHelp"));
+    imgHelp = trv::ui::named<QLabel>(tiPicture, QStringLiteral("imgHelp"));
     imgHelp->setPixmap(fuseBoxPicture());
     imgHelp->setAlignment(Qt::AlignCenter);
     imgHelp->setContextMenuPolicy(Qt::CustomContextMenu);
     pic->addWidget(imgHelp, 1);
-    pmHelp = named<QMenu>(this, QStringLiteral("pmHelp"));
+    pmHelp = trv::ui::named<QMenu>(this, QStringLiteral("pmHelp"));
     mTestFuseBox = pmHelp->addAction(QStringLiteral("Test bord aanmaken"));
     mTestFuseBox->setObjectName(QStringLiteral("mTestFuseBox"));
     mShowFuseTypeID = pmHelp->addAction(QStringLiteral("FuseTypeID tonen"));
@@ -129,7 +128,7 @@ TframeMainPower::TframeMainPower(QWidget *owner) : QWidget(owner)
     mShowFuseTypeID->setCheckable(true);
 
     auto *types = new QVBoxLayout(tiFuseTypes);
-    grdFuseType = named<QTableWidget>(tiFuseTypes, QStringLiteral("grdFuseType"));
+    grdFuseType = trv::ui::named<QTableWidget>(tiFuseTypes, QStringLiteral("grdFuseType"));
     grdFuseType->setColumnCount(3);
     grdFuseType->setHorizontalHeaderLabels({QStringLiteral("Nr"), QStringLiteral("ID"), QStringLiteral("Omschrijving")});
     grdFuseType->verticalHeader()->hide();
@@ -138,14 +137,14 @@ TframeMainPower::TframeMainPower(QWidget *owner) : QWidget(owner)
     grdFuseType->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdFuseType->setSelectionMode(QAbstractItemView::SingleSelection);
     grdFuseType->setColumnHidden(1, true);
-    auto *typeBox = named<QGroupBox>(tiFuseTypes, QStringLiteral("gbFuseType"));
+    auto *typeBox = trv::ui::named<QGroupBox>(tiFuseTypes, QStringLiteral("gbFuseType"));
     typeBox->setTitle(QStringLiteral("Automaat type aanpassen"));
     auto *tl = new QGridLayout(typeBox);
-    edSelFuseType = lineEdit(typeBox, QStringLiteral("edSelFuseType"));
-    btnAddFuseType = button(typeBox, QStringLiteral("btnAddFuseType"), QStringLiteral("Voeg automaat type toe"));
-    btnChangeFuseType = button(typeBox, QStringLiteral("btnChangeFuseType"), QStringLiteral("Wijzigen"),
+    edSelFuseType = trv::ui::lineEdit(typeBox, QStringLiteral("edSelFuseType"));
+    btnAddFuseType = trv::ui::button(typeBox, QStringLiteral("btnAddFuseType"), QStringLiteral("Voeg automaat type toe"));
+    btnChangeFuseType = trv::ui::button(typeBox, QStringLiteral("btnChangeFuseType"), QStringLiteral("Wijzigen"),
                                QStringLiteral("Geselecteerde automaat type wijzigen"));
-    btnDeleteFuseType = button(typeBox, QStringLiteral("btnDeleteFuseType"), QStringLiteral("Verwijderen"));
+    btnDeleteFuseType = trv::ui::button(typeBox, QStringLiteral("btnDeleteFuseType"), QStringLiteral("Verwijderen"));
     tl->addWidget(edSelFuseType, 0, 0, 1, 3);
     tl->addWidget(btnAddFuseType, 1, 0);
     tl->addWidget(btnChangeFuseType, 1, 1);
@@ -158,25 +157,25 @@ TframeMainPower::TframeMainPower(QWidget *owner) : QWidget(owner)
     right->addWidget(tcMainPower, 1);
     body->addLayout(right, 2);
 
-    tcPower = named<QTabWidget>(this, QStringLiteral("tcPower"));
-    tiEditItems = named<QWidget>(tcPower, QStringLiteral("tiEditItems"));
-    tiAddItems = named<QWidget>(tcPower, QStringLiteral("tiAddItems"));
+    tcPower = trv::ui::named<QTabWidget>(this, QStringLiteral("tcPower"));
+    tiEditItems = trv::ui::named<QWidget>(tcPower, QStringLiteral("tiEditItems"));
+    tiAddItems = trv::ui::named<QWidget>(tcPower, QStringLiteral("tiAddItems"));
     tcPower->addTab(tiEditItems, QStringLiteral("Items bewerken"));
     tcPower->addTab(tiAddItems, QStringLiteral("Items toevoegen"));
     right->addWidget(tcPower);
 
     auto *edit = new QGridLayout(tiEditItems);
     edit->addWidget(structure::Caption(tiEditItems, QStringLiteral("GESELECTEERD:")), 0, 0, 1, 4);
-    edSelFuseBox = lineEdit(tiEditItems, QStringLiteral("edSelFuseBox"));
-    btnChangeFuseBox = button(tiEditItems, QStringLiteral("btnChangeFuseBox"), QStringLiteral("Wijzigen"),
+    edSelFuseBox = trv::ui::lineEdit(tiEditItems, QStringLiteral("edSelFuseBox"));
+    btnChangeFuseBox = trv::ui::button(tiEditItems, QStringLiteral("btnChangeFuseBox"), QStringLiteral("Wijzigen"),
                               QStringLiteral("Geslecteerd bord wijzigen"));
-    btnDeleteFuseBox = button(tiEditItems, QStringLiteral("btnDeleteFuseBox"), QStringLiteral("Verwijderen"));
-    edSelFuse = lineEdit(tiEditItems, QStringLiteral("edSelFuse"));
-    btnChangeFuse = button(tiEditItems, QStringLiteral("btnChangeFuse"), QStringLiteral("Wijzigen"),
+    btnDeleteFuseBox = trv::ui::button(tiEditItems, QStringLiteral("btnDeleteFuseBox"), QStringLiteral("Verwijderen"));
+    edSelFuse = trv::ui::lineEdit(tiEditItems, QStringLiteral("edSelFuse"));
+    btnChangeFuse = trv::ui::button(tiEditItems, QStringLiteral("btnChangeFuse"), QStringLiteral("Wijzigen"),
                            QStringLiteral("Geslecteerde automaat wijzigen"));
-    btnDeleteFuse = button(tiEditItems, QStringLiteral("btnDeleteFuse"), QStringLiteral("Verwijderen"));
-    cbeFuseType = named<QComboBox>(tiEditItems, QStringLiteral("cbeFuseType"));
-    btnFuseTypeSettings = button(tiEditItems, QStringLiteral("btnFuseTypeSettings"), QStringLiteral("Type"));
+    btnDeleteFuse = trv::ui::button(tiEditItems, QStringLiteral("btnDeleteFuse"), QStringLiteral("Verwijderen"));
+    cbeFuseType = trv::ui::named<QComboBox>(tiEditItems, QStringLiteral("cbeFuseType"));
+    btnFuseTypeSettings = trv::ui::button(tiEditItems, QStringLiteral("btnFuseTypeSettings"), QStringLiteral("Type"));
     edit->addWidget(new QLabel(QStringLiteral("Bord"), tiEditItems), 1, 0);
     edit->addWidget(edSelFuseBox, 1, 1);
     edit->addWidget(btnChangeFuseBox, 1, 2);
@@ -192,11 +191,11 @@ TframeMainPower::TframeMainPower(QWidget *owner) : QWidget(owner)
 
     auto *add = new QGridLayout(tiAddItems);
     add->addWidget(structure::Caption(tiAddItems, QStringLiteral("POWER ITEMS TOEVOEGEN:")), 0, 0, 1, 3);
-    edFuseBox = lineEdit(tiAddItems, QStringLiteral("edFuseBox"));
-    btnAddFuseBox = button(tiAddItems, QStringLiteral("btnAddFuseBox"), QStringLiteral("Voeg toe"));
-    edFuse = lineEdit(tiAddItems, QStringLiteral("edFuse"));
-    btnAddFuse = button(tiAddItems, QStringLiteral("btnAddFuse"), QStringLiteral("Voeg toe"));
-    btnFuseType = button(tiAddItems, QStringLiteral("btnFuseType"), QStringLiteral("Type"));
+    edFuseBox = trv::ui::lineEdit(tiAddItems, QStringLiteral("edFuseBox"));
+    btnAddFuseBox = trv::ui::button(tiAddItems, QStringLiteral("btnAddFuseBox"), QStringLiteral("Voeg toe"));
+    edFuse = trv::ui::lineEdit(tiAddItems, QStringLiteral("edFuse"));
+    btnAddFuse = trv::ui::button(tiAddItems, QStringLiteral("btnAddFuse"), QStringLiteral("Voeg toe"));
+    btnFuseType = trv::ui::button(tiAddItems, QStringLiteral("btnFuseType"), QStringLiteral("Type"));
     add->addWidget(new QLabel(QStringLiteral("Bord"), tiAddItems), 1, 0);
     add->addWidget(edFuseBox, 1, 1);
     add->addWidget(btnAddFuseBox, 1, 2);

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kWhere = QStringLiteral("Check4Updates.Check4Update");
+const QString kCheck4UpdatesWhere = QStringLiteral("Check4Updates.Check4Update");
 
 // A release page is short; anything longer is not one.
 constexpr qsizetype kMaxPage = 4096;
@@ -30,7 +30,7 @@ constexpr int kPatchDeadlineMs = 10 * 60 * 1000;
 
 void fail(const QString &cls, const QString &message)
 {
-    trv::logException(kWhere, trv::Error(cls, message));
+    trv::logException(kCheck4UpdatesWhere, trv::Error(cls, message));
 }
 
 bool isLoopback(const QUrl &url)
@@ -120,7 +120,7 @@ TCheck4Updates::TResult TCheck4Updates::CheckNow(const QUrl &releaseUrl, const Q
         return r;
     r.replaceable = CanReplace(programFile);
     if (!r.replaceable) {
-        trv::logInfo(kWhere + QStringLiteral(": release ") + r.RemoteRelease
+        trv::logInfo(kCheck4UpdatesWhere + QStringLiteral(": release ") + r.RemoteRelease
                      + QStringLiteral(" exists; the program file is not ours to replace: ") + programFile);
         return r;
     }
@@ -174,22 +174,22 @@ bool TCheck4Updates::SwapProgramFile(const QString &programFile)
         return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
     };
     if (!QFileInfo(fresh).isFile()) {
-        trv::logError(kWhere, fresh + QStringLiteral(" is no file; the program stays as it is"));
+        trv::logError(kCheck4UpdatesWhere, fresh + QStringLiteral(" is no file; the program stays as it is"));
         return false;
     }
     if (QFileInfo::exists(old) && !QFile::remove(old)) {
-        trv::logError(kWhere, QStringLiteral("cannot delete ") + old + QStringLiteral("; the program stays as it is"));
+        trv::logError(kCheck4UpdatesWhere, QStringLiteral("cannot delete ") + old + QStringLiteral("; the program stays as it is"));
         return false;
     }
     if (const int error = move(programFile, old)) {
-        trv::logError(kWhere, QStringLiteral("Rename file failed.Error: ") + QString::number(error));
+        trv::logError(kCheck4UpdatesWhere, QStringLiteral("Rename file failed.Error: ") + QString::number(error));
         return false;
     }
     if (const int error = move(fresh, programFile)) {
-        trv::logError(kWhere, QStringLiteral("Rename file failed.Error: ") + QString::number(error));
+        trv::logError(kCheck4UpdatesWhere, QStringLiteral("Rename file failed.Error: ") + QString::number(error));
         // The program file must not stay missing: the old one comes back.
         if (const int back = move(old, programFile))
-            trv::logError(kWhere, QStringLiteral("Rename file failed.Error: ") + QString::number(back)
+            trv::logError(kCheck4UpdatesWhere, QStringLiteral("Rename file failed.Error: ") + QString::number(back)
                                       + QStringLiteral("; the program is at ") + old);
         return false;
     }
@@ -210,7 +210,7 @@ void TCheck4Updates::Check4Update(const QString &Dept, const QString &LocalRelea
         try {
             r = CheckNow(release, patch, LocalRelease, program, timeoutMs);
         } catch (const std::exception &ex) {
-            trv::logException(kWhere, ex);
+            trv::logException(kCheck4UpdatesWhere, ex);
             r = TResult();
         }
         if (r.released && guard) {

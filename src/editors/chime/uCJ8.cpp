@@ -28,7 +28,7 @@ namespace {
 constexpr int kTones = 8;
 constexpr int kStopRequest = 10, kBlockRequest = 11;
 // The door chime's help video.
-const QString kVideo = QStringLiteral("tramvelo-cj8");
+const QString kCJ8Video = QStringLiteral("tramvelo-cj8");
 
 bool sendDS(const QString &where, int request)
 {
@@ -74,7 +74,7 @@ void TCJ8::build()
     imgVideo->setFlat(true);
     imgVideo->setFixedWidth(28);
     header.row->layout()->addWidget(imgVideo);
-    connect(imgVideo, &QPushButton::clicked, this, [] { THelpFiles::ShowVideo(kVideo); });
+    connect(imgVideo, &QPushButton::clicked, this, [] { THelpFiles::ShowVideo(kCJ8Video); });
     connect(header.imgProgSection, &QPushButton::clicked, this, [this] { imgProgSectionClick(); });
     v->addWidget(header.row);
 

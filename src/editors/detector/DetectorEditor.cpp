@@ -52,7 +52,7 @@ constexpr int kFirstCondition = 9;   // lines 9..12 are the conditions
 constexpr int kStateRequest = 2, kStateRequest2 = 3;
 constexpr int kReturnWaitMs = 300;   // the module takes a line this long after the picker closed
 const QString kInsertHint = QStringLiteral("Voeg een Member toe aan deze actie");
-const QString kVideo = QStringLiteral("tramvelo-detector");
+const QString kDetectorVideo = QStringLiteral("tramvelo-detector");
 
 } // namespace
 
@@ -94,7 +94,7 @@ void TDetectorEditor::build()
     Image3->setFlat(true);
     Image3->setFixedWidth(28);
     header.row->layout()->addWidget(Image3);
-    connect(Image3, &QPushButton::clicked, this, [] { THelpFiles::ShowVideo(kVideo); });
+    connect(Image3, &QPushButton::clicked, this, [] { THelpFiles::ShowVideo(kDetectorVideo); });
     connect(header.imgProgSection, &QPushButton::clicked, this, [this] { imgProgSectionClick(); });
     v->addWidget(header.row);
 

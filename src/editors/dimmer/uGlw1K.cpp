@@ -30,7 +30,7 @@ using trv::ui::named;
 
 namespace {
 
-constexpr int kRelayLine = 10, kNightLine = 16;
+constexpr int kGlw1KRelayLine = 10, kNightLine = 16;
 constexpr int kStopDimming = 220, kGroupReset = 219;
 
 int groupShown()
@@ -230,8 +230,8 @@ void TGlw1K::build()
     v->addWidget(gbNightFunct);
 
     // One section of the two lines, in their order in the module.
-    lines.AddSection(kRelayLine, kNightLine, {relay, night}, TDetailText{false, false});
-    lines.SetSectionLines(0, {kRelayLine, kNightLine});
+    lines.AddSection(kGlw1KRelayLine, kNightLine, {relay, night}, TDetailText{false, false});
+    lines.SetSectionLines(0, {kGlw1KRelayLine, kNightLine});
     lines.Refill = [this] { Refill(); };
 
     minBar = new TSettingTrackBar(

@@ -40,10 +40,10 @@ namespace {
 
 const QString kDMXKey = QStringLiteral("DMX");
 const QString kNothingCopied = QStringLiteral("300");
-const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
+const QString kDMXIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
 const QString kOverwriteLoops = QStringLiteral("Ben je zeker om alle gegevens van de loops te overschrijven?\r"
                                                "Deze wijziging kan niet ongedaan gemaakt worden.");
-constexpr int kRelayLine = 5;
+constexpr int kDMXRelayLine = 5;
 constexpr int kRed = 11, kGreen = 12, kBlue = 13, kWhite = 14;
 constexpr int kChannelPause = 200;
 
@@ -293,7 +293,7 @@ QWidget *TDMX::buildRelay()
     l->addWidget(gb);
     l->addStretch();
 
-    lines.AddSection(kRelayLine, kRelayLine, {relay}, TDetailText{false, false});
+    lines.AddSection(kDMXRelayLine, kDMXRelayLine, {relay}, TDetailText{false, false});
     lines.SearchOnClick = true;
     lines.Refill = [this] { Refill(); };
     return tab;
@@ -719,7 +719,7 @@ void TDMX::FilterRelayLine()
     if (!ds || !ds->active())
         throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the DMX table is not open"));
     DataModuleKVS->SelDataSet = ds;
-    ds->setFilter(SectionFilter(kRelayLine, kRelayLine));
+    ds->setFilter(SectionFilter(kDMXRelayLine, kDMXRelayLine));
     ds->setFiltered(true);
     ds->first();
 }
@@ -760,9 +760,9 @@ void TDMX::ProgramRelayLine()
     // The relay's own address and group, without its function; a line that
     // is off is programmed empty, as the on/off box would.
     if (trv::currentInt(ds, QStringLiteral("ON_OFF")) != 0)
-        b->SendDataSetDetailACT(trv::currentInt(ds, QStringLiteral("Aad")), trv::currentInt(ds, QStringLiteral("Agr")), kRelayLine);
+        b->SendDataSetDetailACT(trv::currentInt(ds, QStringLiteral("Aad")), trv::currentInt(ds, QStringLiteral("Agr")), kDMXRelayLine);
     else
-        b->SendDataSetDetailACT(0, 0, kRelayLine);
+        b->SendDataSetDetailACT(0, 0, kDMXRelayLine);
 }
 
 // ---------------------------------------------------------------------------
@@ -857,7 +857,7 @@ void TDMX::copyLoops()
     trv::DataSet *ds = lines.Lines();
     DataModuleKVS->SelDataSet = ds;
     if (!DataModuleKVS->IsDataSetComplete()) {
-        trv::prompts().message(kIncomplete);
+        trv::prompts().message(kDMXIncomplete);
         return;
     }
     if (clipboard.Copy(ds, page.Where(QStringLiteral("btnCopyLoopsClick"))))
@@ -869,7 +869,7 @@ bool TDMX::mayOverwriteLoops()
 {
     DataModuleKVS->SelDataSet = lines.Lines();
     if (!DataModuleKVS->IsDataSetComplete()) {
-        trv::prompts().message(kIncomplete);
+        trv::prompts().message(kDMXIncomplete);
         return false;
     }
     return trv::prompts().question(kOverwriteLoops, int(PromptButton::Yes) | int(PromptButton::No), PromptKind::Warning)

@@ -16,7 +16,6 @@
 #include <optional>
 
 using trv::DataSet;
-using namespace keypad;
 
 namespace {
 
@@ -84,7 +83,7 @@ bool sendDigits(const TBusMember *target, int ActionNr, const QString &plain, co
         return dmBusConnection->ProgCode4D_AQP(plain, at.Code_Pos, at.Code_Bank);
     }
     const TAQPCodeBytes b = ZavBusConnection::GetLSBMSBFromAQPCode(plain);
-    return sendBlock(target, ActionNr, kDigitsBlock, TBusWord{std::uint8_t(b._LSB), std::uint8_t(b._MSB)}, where);
+    return sendBlock(target, ActionNr, keypad::kDigitsBlock, TBusWord{std::uint8_t(b._LSB), std::uint8_t(b._MSB)}, where);
 }
 
 // The keypad a by-id operation names, from a cursor of its own on members.
@@ -155,18 +154,18 @@ bool TAQPCSett::SendCodeBlock0(int ActionNr)
 bool TAQPCSett::SendCodeBlock1(int ActionNr)
 {
     return withCodeRow("SendCodeBlock1", ActionNr, [&](DataSet &ds, const QString &where) {
-        return sendBlock(nullptr, ActionNr, kConditionBlock, ConditionWord(ReadCodeRow(ds)), where);
+        return sendBlock(nullptr, ActionNr, keypad::kConditionBlock, keypad::ConditionWord(keypad::ReadCodeRow(ds)), where);
     });
 }
 
 bool TAQPCSett::SendCodeBlock2(int ActionNr)
 {
     return withCodeRow("SendCodeBlock2", ActionNr, [&](DataSet &ds, const QString &where) {
-        TCodeRow row = ReadCodeRow(ds);
-        SettleFlags(row);
+        keypad::TCodeRow row = keypad::ReadCodeRow(ds);
+        keypad::SettleFlags(row);
         // The keypad gets the settled flags even when the row cannot keep them.
-        const bool saved = trv::tryWriteRow(&ds, where, trv::RowWrite::Edit, [&] { WriteFlags(ds, row); });
-        const bool sent = sendBlock(nullptr, ActionNr, kFlagsBlock, FlagsWord(row), where);
+        const bool saved = trv::tryWriteRow(&ds, where, trv::RowWrite::Edit, [&] { keypad::WriteFlags(ds, row); });
+        const bool sent = sendBlock(nullptr, ActionNr, keypad::kFlagsBlock, keypad::FlagsWord(row), where);
         return saved && sent;
     });
 }
@@ -174,7 +173,7 @@ bool TAQPCSett::SendCodeBlock2(int ActionNr)
 bool TAQPCSett::SendCodeBlock3(int ActionNr)
 {
     return withCodeRow("SendCodeBlock3", ActionNr, [&](DataSet &ds, const QString &where) {
-        return sendBlock(nullptr, ActionNr, kTimeBlock, TimeWord(ReadCodeRow(ds)), where);
+        return sendBlock(nullptr, ActionNr, keypad::kTimeBlock, keypad::TimeWord(keypad::ReadCodeRow(ds)), where);
     });
 }
 
@@ -267,8 +266,8 @@ bool TAQPCSett::SetAQPDeleteCode(const QString &MemberID, int CodeNr)
         TOpenDataSets::AQPCOpen();
         // The cleared row, with the flags block 2 settles for a code without
         // condition.
-        TCodeRow cleared;
-        SettleFlags(cleared);
+        keypad::TCodeRow cleared;
+        keypad::SettleFlags(cleared);
         {
             std::unique_ptr<DataSet> codes = dm->cdsAQPC->clone(true);
             codes->setFilter(trv::filters::equals(QStringLiteral("MemberID"), MemberID));
@@ -277,14 +276,14 @@ bool TAQPCSett::SetAQPDeleteCode(const QString &MemberID, int CodeNr)
                 trv::logError(where, QStringLiteral("the code line is not found"));
                 return false;
             }
-            trv::writeRow(*codes, trv::RowWrite::Edit, [&] { WriteCodeRow(*codes, cleared); });
+            trv::writeRow(*codes, trv::RowWrite::Edit, [&] { keypad::WriteCodeRow(*codes, cleared); });
         }
         if (!TOpenDataSets::AQPCSave(true))
             return false;
         bool ok = sendDigits(&*keypad, CodeNr, QString(), where);
-        ok &= sendBlock(&*keypad, CodeNr, kConditionBlock, ConditionWord(cleared), where);
-        ok &= sendBlock(&*keypad, CodeNr, kFlagsBlock, FlagsWord(cleared), where);
-        ok &= sendBlock(&*keypad, CodeNr, kTimeBlock, TimeWord(cleared), where);
+        ok &= sendBlock(&*keypad, CodeNr, keypad::kConditionBlock, keypad::ConditionWord(cleared), where);
+        ok &= sendBlock(&*keypad, CodeNr, keypad::kFlagsBlock, keypad::FlagsWord(cleared), where);
+        ok &= sendBlock(&*keypad, CodeNr, keypad::kTimeBlock, keypad::TimeWord(cleared), where);
         return ok;
     } catch (const std::exception &e) {
         trv::logException(where, e);

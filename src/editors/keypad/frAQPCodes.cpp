@@ -50,7 +50,7 @@ const QString kCodeFalseHint = QStringLiteral("De code moet uit 4 getallen besta
 const QString kNoKey = QStringLiteral(
     "De code is niet bewaard: er is geen geldige sleutel om ze te versleutelen. Geef de sleutel in via Extra schermen, "
     "Secret Key, en typ de code opnieuw.");
-const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
+const QString kAQPCodesIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
 const QString kDefaultOutput = QStringLiteral("Uitgang %1 ");
 constexpr int kAQPCodeLength = 4;
 // The characters a random code is drawn from: the keypad's digits (any
@@ -642,7 +642,7 @@ void TfAQPCodes::pickCondition()
     m_page.Guard(QStringLiteral("imgInsertAndClick"), [&] {
         DataModuleKVS->SelDataSet = codes();
         if (!DataModuleKVS->IsDataSetComplete()) {
-            trv::prompts().message(kIncomplete);
+            trv::prompts().message(kAQPCodesIncomplete);
             return;
         }
         TframeInsertMember *picker = TframeInsertMember::Instance();

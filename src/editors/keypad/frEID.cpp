@@ -32,7 +32,7 @@ using trv::ui::named;
 
 namespace {
 
-constexpr int kRows = 4;
+constexpr int kEIDRows = 4;
 // Days back of the log the buttons work on: today's.
 constexpr int kToday = 0;
 
@@ -59,12 +59,12 @@ TframeEID::TframeEID(QWidget *owner) : QWidget(owner)
     auto *al = new QVBoxLayout(gbActions);
     al->setSpacing(0);
     std::vector<TLineSetup> setups;
-    for (int n = 1; n <= kRows; ++n) {
+    for (int n = 1; n <= kEIDRows; ++n) {
         setups.push_back(BlockLine(gbActions, n, QStringLiteral("Verwijder deze Member uit de actie"),
                                    TLinePick{1, TPickRequest::Line, TPickOptions{}, -1}));
         al->addWidget(setups.back().controls.row);
     }
-    lines.AddSection(1, kRows, setups, TDetailText{true, true});
+    lines.AddSection(1, kEIDRows, setups, TDetailText{true, true});
     lines.Refill = [this] { RefillTab(); };
     // The box changes the database only.
     lines.Writing.programLine = [] {};
@@ -132,7 +132,7 @@ void TframeEID::ActivateTheForm()
         trv::logException(QStringLiteral("EID.SetTheTiles"), e);
         return;
     }
-    if (frameSearchReturn.RFSearch && frameSearchReturn.ReturnValue >= 1 && frameSearchReturn.ReturnValue <= kRows)
+    if (frameSearchReturn.RFSearch && frameSearchReturn.ReturnValue >= 1 && frameSearchReturn.ReturnValue <= kEIDRows)
         RetLine = frameSearchReturn.ReturnValue;
     RefillTab();
 }
@@ -144,12 +144,12 @@ void TframeEID::RefillTab()
         lblPlusHint->hide();
         lines.FillSection(0);
         int filled = 0;
-        for (int n = 1; n <= kRows; ++n) {
+        for (int n = 1; n <= kEIDRows; ++n) {
             const bool has = !Row(n).lblDetail->text().isEmpty();
             Row(n).row->setVisible(has);
             filled += has ? 1 : 0;
         }
-        imgInsertStart->setVisible(filled < kRows);
+        imgInsertStart->setVisible(filled < kEIDRows);
         lblPlusHint->setVisible(filled == 0);
         header.lblModuleName->setText(trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("NAME")));
         lines.FocusTheLine();
@@ -159,7 +159,7 @@ void TframeEID::RefillTab()
 
 int TframeEID::FirstFreeRow()
 {
-    return lines.FirstFreeLine(0, kRows);
+    return lines.FirstFreeLine(0, kEIDRows);
 }
 
 void TframeEID::InsertTarget(int line)

@@ -100,7 +100,7 @@ const QString kQSXKey = QStringLiteral("QSX");
 const QString kResetTitle = QStringLiteral("Acties te sturen bij 'Reset':");
 const QString kStartupTitle = QStringLiteral("Te versturen bij het opstarten van de module:");
 const QString kTestFailed = QStringLiteral("De testfunctie kan nu niet uitgevoerd worden.");
-constexpr int kRows = 13;
+constexpr int kQSXRows = 13;
 constexpr int kStartupMargin = 30;
 
 trv::DataSet *lines()
@@ -259,7 +259,7 @@ bool TQSX::eventFilter(QObject *watched, QEvent *event)
 {
     const bool press = event->type() == QEvent::MouseButtonPress, twice = event->type() == QEvent::MouseButtonDblClick;
     if (press || twice) {
-        for (int row = 0; row < kRows; ++row) {
+        for (int row = 0; row < kQSXRows; ++row) {
             const size_t i = size_t(row);
             if (twice && watched == edMember[i]) {
                 RowPressed(row, true);
@@ -341,7 +341,7 @@ TTab TQSX::CurrentTab() const
 
 int TQSX::CheckedRow() const
 {
-    for (int row = 0; row < kRows; ++row)
+    for (int row = 0; row < kQSXRows; ++row)
         if (rbS[size_t(row)]->isChecked())
             return row;
     return 1;
@@ -407,7 +407,7 @@ void TQSX::fillGrid()
 
 void TQSX::clearRows()
 {
-    for (size_t i = 0; i < size_t(kRows); ++i) {
+    for (size_t i = 0; i < size_t(kQSXRows); ++i) {
         for (QLineEdit *e : {edAd[i], edGr[i], edMember[i], edFct[i]})
             if (e)
                 e->clear();
@@ -442,7 +442,7 @@ void TQSX::fillRows(TTab tab)
     placeResetBox(startup);
     clearRows();
     int row = startup ? qsx::StartupFirstRow : 0;
-    for (ds->first(); !ds->eof() && row < kRows; ds->next(), ++row) {
+    for (ds->first(); !ds->eof() && row < kQSXRows; ds->next(), ++row) {
         const size_t i = size_t(row);
         edGr[i]->setText(trv::currentText(ds, QStringLiteral("Agr")));
         edAd[i]->setText(trv::currentText(ds, QStringLiteral("Aad")));

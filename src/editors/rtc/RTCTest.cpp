@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kWhere = QStringLiteral("TRTCTest.CreateRTCTestEvents");
+const QString kRTCTestWhere = QStringLiteral("TRTCTest.CreateRTCTestEvents");
 
 // Puts the dataset's filter and index back as they were, however the fill
 // ends.
@@ -27,7 +27,7 @@ public:
             m_ds.setFilter(m_filter);
             m_ds.setFiltered(m_filtered);
         } catch (const std::exception &e) {
-            trv::logException(kWhere + QStringLiteral("/restore"), e);
+            trv::logException(kRTCTestWhere + QStringLiteral("/restore"), e);
         }
     }
     TViewScope(const TViewScope &) = delete;
@@ -67,14 +67,14 @@ QString TRTCTest::CreateRTCTestEvents(bool ASingleRegister)
     try {
         const int type = trv::currentInt(members, QStringLiteral("MEMBERTYPE"));
         if (type != 12) {
-            trv::logError(kWhere, QStringLiteral("The selected module is not an RTC: %1 - %2")
+            trv::logError(kRTCTestWhere, QStringLiteral("The selected module is not an RTC: %1 - %2")
                                       .arg(type)
                                       .arg(ZavCStuff::instance().FindMemberTypeTextTypeByMemberVersionNr(type)));
             return {};
         }
         const QString version = trv::currentText(members, QStringLiteral("VERSION"));
         if (version != QLatin1String("RTC_83") && version != QLatin1String("RTC_84")) {
-            trv::logError(kWhere, QStringLiteral("The selected module has wrong versionNr: ") + version);
+            trv::logError(kRTCTestWhere, QStringLiteral("The selected module has wrong versionNr: ") + version);
             return {};
         }
         trv::DataSet *rtc = DataModuleKVS->cdsRTC;
@@ -84,7 +84,7 @@ QString TRTCTest::CreateRTCTestEvents(bool ASingleRegister)
         rtc->setFiltered(false);
         rtc->setIndexName(QStringLiteral("cdsRTCModuleSwitchRegister"));
         if (rtc->recordCount() != 68) {
-            trv::logError(kWhere, QStringLiteral("The selected module has a wrong recordcount: %1").arg(rtc->recordCount()));
+            trv::logError(kRTCTestWhere, QStringLiteral("The selected module has a wrong recordcount: %1").arg(rtc->recordCount()));
             return {};
         }
 
@@ -131,13 +131,13 @@ QString TRTCTest::CreateRTCTestEvents(bool ASingleRegister)
         }
         result = QStringLiteral("OK");
     } catch (const std::exception &e) {
-        trv::logException(kWhere, e);
+        trv::logException(kRTCTestWhere, e);
     }
     // The members made so far reach the database, so that no row names a
     // member that is not there. Rows that name a member the database refused
     // are no success.
     if (created && TDataModuleKVS::ApplyUpdates(*members) != 0) {
-        trv::logError(kWhere, QStringLiteral("the test members could not all be stored"));
+        trv::logError(kRTCTestWhere, QStringLiteral("the test members could not all be stored"));
         result.clear();
     }
     return result;

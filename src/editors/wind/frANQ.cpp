@@ -40,7 +40,7 @@ constexpr int kFirstCondition = 9;
 constexpr int kStateRequest = 3, kValueRequest = 2;
 constexpr int kReturnWaitMs = 300;
 const QString kInsertHint = QStringLiteral("Voeg een Member toe aan deze actie");
-const QString kVideo = QStringLiteral("tramvelo-anq");
+const QString kANQVideo = QStringLiteral("tramvelo-anq");
 
 QString km(int value)
 {
@@ -91,7 +91,7 @@ void TframeANQ::build()
     imgVideo->setFlat(true);
     imgVideo->setFixedWidth(28);
     header.row->layout()->addWidget(imgVideo);
-    connect(imgVideo, &QPushButton::clicked, this, [] { THelpFiles::ShowVideo(kVideo); });
+    connect(imgVideo, &QPushButton::clicked, this, [] { THelpFiles::ShowVideo(kANQVideo); });
     connect(header.imgProgSection, &QPushButton::clicked, this, [this] { imgProgSectionClick(); });
     v->addWidget(header.row);
 

@@ -36,7 +36,7 @@ using trv::ui::named;
 
 namespace {
 
-const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
+const QString kANQIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
 constexpr int kAskRequest = 2, kNextMeasureRequest = 4;
 constexpr int kControlLine = 5; // RetLine of the control address
 
@@ -530,7 +530,7 @@ void TANQ::btnInsertClick()
         trv::DataSet *ds = anq();
         DataModuleKVS->SelDataSet = ds;
         if (!DataModuleKVS->IsDataSetComplete()) {
-            trv::prompts().message(kIncomplete);
+            trv::prompts().message(kANQIncomplete);
             return;
         }
         TframeInsertMember *picker = TframeInsertMember::Instance();

@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,7 +39,7 @@ namespace {
 // The bus functions offered, in this order, by code.
 constexpr int kFunctions[] = {3, 8, 1, 2, 6, 4};
 // The home server answers a few dozen bytes.
-constexpr qint64 kMaxAnswer = 64 * 1024;
+constexpr qint64 kVoiceCtrlMaxAnswer = 64 * 1024;
 const QString kWaiting = QStringLiteral("Een ogenblik geduld. De test wordt uitgevoerd...");
 // The result label's words, in the program's language.
 const QString kTestFailed = QStringLiteral("Test mislukt: ");
@@ -411,7 +412,7 @@ void TframeIOT_VoiceCtrl::btnSendTestClick()
     trv::net::HttpGetOptions options;
     options.user = edUser->text();
     options.password = edPassword->text();
-    options.maxBodyBytes = kMaxAnswer;
+    options.maxBodyBytes = kVoiceCtrlMaxAnswer;
     trv::net::httpGet(url, ZavCStuff::endpoints().timeoutMs, options, this, [this, url, shown](const trv::net::HttpResult &r) {
         m_testing = false;
         btnSendTest->setEnabled(true);

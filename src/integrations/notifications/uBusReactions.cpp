@@ -44,7 +44,7 @@ namespace {
 
 const QString kSend = QStringLiteral("Send");
 const QString kReceive = QStringLiteral("Receive");
-const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
+const QString kReactionsIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
 
 trv::FieldDefList reactionFields()
 {
@@ -478,7 +478,7 @@ void TBusReactions::Button1Click()
     // The completeness check is for a member's line table; a reaction
     // brings its own rows, so an empty list takes its first reaction.
     if (!r.isEmpty() && !DataModuleKVS->IsDataSetComplete()) {
-        trv::prompts().message(kIncomplete);
+        trv::prompts().message(kReactionsIncomplete);
         return;
     }
     const QString id = NewSelectionID(trv::clock().now(), r);
@@ -534,7 +534,7 @@ void TBusReactions::btnInsertClick()
     DataSet *r = m_reactions.get();
     DataModuleKVS->SelDataSet = r;
     if (!DataModuleKVS->IsDataSetComplete()) {
-        trv::prompts().message(kIncomplete);
+        trv::prompts().message(kReactionsIncomplete);
         return;
     }
     if (!onSelected(m_register))

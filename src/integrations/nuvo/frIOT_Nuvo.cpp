@@ -53,7 +53,7 @@ constexpr qsizetype kTrafficShown = 2000;
 constexpr int kSourceItemHeight = 44;
 constexpr int kZoneItemHeight = 58;
 
-QIcon standardIcon(QStyle::StandardPixmap which)
+QIcon nuvoStandardIcon(QStyle::StandardPixmap which)
 {
     return QApplication::style()->standardIcon(which);
 }
@@ -107,7 +107,7 @@ public:
         const QVariant playing = index.data(TNuVoPlayerSett::Image5Role);
         int left = t.left();
         if (playing.isValid()) {
-            const QIcon state = standardIcon(playing.toBool() ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop);
+            const QIcon state = nuvoStandardIcon(playing.toBool() ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop);
             state.paint(p, QRect(left, t.top() + 2 * line + (line - 12) / 2, 12, 12));
             left += 16;
         }
@@ -243,7 +243,7 @@ void TframeIOT_Nuvo::buildTopBar(QWidget *bar)
     l->addStretch();
     btnReload = button(bar, QStringLiteral("btnReload"), QStringLiteral("Laad players"),
                        QStringLiteral("Laad de gegevens van de players opnieuw"));
-    btnReload->setIcon(standardIcon(QStyle::SP_BrowserReload));
+    btnReload->setIcon(nuvoStandardIcon(QStyle::SP_BrowserReload));
     connect(btnReload, &QPushButton::clicked, this, [this] { btnReloadClick(); });
     btnLink = button(bar, QStringLiteral("btnLink"), QStringLiteral("Link"),
                      QStringLiteral("Link de bronnen aan kanalen"));
@@ -345,7 +345,7 @@ QWidget *TframeIOT_Nuvo::buildPlayers()
     dl->addWidget(edMAC, 2, 1);
     dl->addWidget(label(rectDetails, QStringLiteral("lblName"), QStringLiteral("Naam")), 3, 0);
     dl->addWidget(edName, 3, 1);
-    Button1 = iconButton(rectDetails, QStringLiteral("Button1"), standardIcon(QStyle::SP_DialogSaveButton),
+    Button1 = iconButton(rectDetails, QStringLiteral("Button1"), nuvoStandardIcon(QStyle::SP_DialogSaveButton),
                          QStringLiteral("Voeg een nieuwe functie toe"));
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     dl->addWidget(Button1, 4, 1, Qt::AlignRight);
@@ -393,7 +393,7 @@ QWidget *TframeIOT_Nuvo::buildLinkPanel()
     l->addWidget(cbLink);
     auto *info = new QHBoxLayout;
     imgAttention = label(rectLink, QStringLiteral("imgAttention"));
-    imgAttention->setPixmap(standardIcon(QStyle::SP_MessageBoxWarning).pixmap(20, 20));
+    imgAttention->setPixmap(nuvoStandardIcon(QStyle::SP_MessageBoxWarning).pixmap(20, 20));
     lblLinkOff = label(rectLink, QStringLiteral("lblLinkOff"),
                        QStringLiteral("Bronnen kunnen nu niet bediend worden. Je kan ze selecteren om dan te linken"));
     lblLinkOff->setWordWrap(true);
@@ -464,15 +464,15 @@ QWidget *TframeIOT_Nuvo::buildNowPlaying()
     auto send = [this](QPushButton *b, QByteArray (*request)()) {
         connect(b, &QPushButton::clicked, this, [this, request] { sendToPlayer(request()); });
     };
-    btnPause = iconButton(w, QStringLiteral("btnPause"), standardIcon(QStyle::SP_MediaPause),
+    btnPause = iconButton(w, QStringLiteral("btnPause"), nuvoStandardIcon(QStyle::SP_MediaPause),
                           QStringLiteral("Pauzeer het afspelen"));
-    btnPlay = iconButton(w, QStringLiteral("btnPlay"), standardIcon(QStyle::SP_MediaPlay),
+    btnPlay = iconButton(w, QStringLiteral("btnPlay"), nuvoStandardIcon(QStyle::SP_MediaPlay),
                          QStringLiteral("Start het afspelen"));
-    btnStop = iconButton(w, QStringLiteral("btnStop"), standardIcon(QStyle::SP_MediaStop),
+    btnStop = iconButton(w, QStringLiteral("btnStop"), nuvoStandardIcon(QStyle::SP_MediaStop),
                          QStringLiteral("Stop het afspelen"));
-    btnMuted = iconButton(w, QStringLiteral("btnMuted"), standardIcon(QStyle::SP_MediaVolume),
+    btnMuted = iconButton(w, QStringLiteral("btnMuted"), nuvoStandardIcon(QStyle::SP_MediaVolume),
                           QStringLiteral("De player speelt. Klik om mute te activeren"));
-    btnMute = iconButton(w, QStringLiteral("btnMute"), standardIcon(QStyle::SP_MediaVolumeMuted),
+    btnMute = iconButton(w, QStringLiteral("btnMute"), nuvoStandardIcon(QStyle::SP_MediaVolumeMuted),
                          QStringLiteral("Mute is actief. Klik om het geluid weer te activeren"));
     btnMute->hide();
     btnVolDn = button(w, QStringLiteral("btnVolDn"), QStringLiteral("-"), QStringLiteral("Ga stap(pen) omlaag in volume"));

@@ -83,7 +83,7 @@ const TBlockDef kSurprise{"TDB2Mod_RGBWSurprise.ProgramDB2Mod_RGBWSurprise", "cd
                           {{0, {"INTENSITY"}, {"WHITEFLOWING"}}, {2, {"MINTIME"}, {"MAXTIME"}}}};
 const TBlockDef kConfig{"TDB2Mod_RGBWConfig.ProgramDB2Mod_RGBWConfig", "cdsRGBWConfig", nullptr, "", 0, 0, 240, 0,
                         {{0, {"STARTCOLOR"}, {"STARTINTENSITY"}}, {2, {"NIGHTINTENSITY"}, {"MAXCOLOR"}}}};
-const TBlockDef kDMX{"TDB2Mod_RGBWDMX.ProgramDB2Mod_RGBWDMX", "cdsRGBWDMX", nullptr, "", 0, 0, 244, 0,
+const TBlockDef kRGBWDMXBlock{"TDB2Mod_RGBWDMX.ProgramDB2Mod_RGBWDMX", "cdsRGBWDMX", nullptr, "", 0, 0, 244, 0,
                      {{0, {"RED", "GREEN"}, {"BLUE", "WHITE"}}, {2, {"EXTRACHANNEL"}, {"EXTRAVALUE"}}}};
 
 QString program(const TBlockDef &b, const QString &memberId, std::optional<int> number)
@@ -146,7 +146,7 @@ QString TDB2Mod_RGBWConfig::ProgramDB2Mod_RGBWConfig(const QString &AMemberId)
 
 QString TDB2Mod_RGBWDMX::ProgramDB2Mod_RGBWDMX(const QString &AMemberId)
 {
-    return program(kDMX, AMemberId, std::nullopt);
+    return program(kRGBWDMXBlock, AMemberId, std::nullopt);
 }
 
 void RegisterRGBWWriters()

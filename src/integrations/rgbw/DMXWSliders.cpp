@@ -24,7 +24,7 @@ struct TChannelText {
     const char *slider, *label, *caption;
     rgbw::TRegister reg;
 };
-constexpr TChannelText kChannels[4] = {
+constexpr TChannelText kSliderChannels[4] = {
     {"slDMXR", "lblR", "Rood", rgbw::TRegister::Red},
     {"slDMXG", "lblG", "Groen", rgbw::TRegister::Green},
     {"slDMXB", "lblB", "Blauw", rgbw::TRegister::Blue},
@@ -51,9 +51,9 @@ TDMXWSliders::TDMXWSliders(QWidget *owner) : QDialog(owner)
     QSlider **sliders[] = {&slDMXR, &slDMXG, &slDMXB, &slDMXW};
     QLabel **labels[] = {&lblR, &lblG, &lblB, &lblW};
     for (int i = 0; i < 4; ++i) {
-        *labels[i] = trv::ui::label(this, QLatin1String(kChannels[i].label), QLatin1String(kChannels[i].caption));
+        *labels[i] = trv::ui::label(this, QLatin1String(kSliderChannels[i].label), QLatin1String(kSliderChannels[i].caption));
         (*labels[i])->setMinimumWidth(90);
-        QSlider *s = trv::ui::named<QSlider>(this, QLatin1String(kChannels[i].slider));
+        QSlider *s = trv::ui::named<QSlider>(this, QLatin1String(kSliderChannels[i].slider));
         s->setOrientation(Qt::Horizontal);
         s->setRange(0, 255);
         s->setTracking(false); // the channel goes out when released
@@ -124,7 +124,7 @@ void TDMXWSliders::ProcessAskVal()
 void TDMXWSliders::showLabel(int channel, int value)
 {
     QLabel *labels[] = {lblR, lblG, lblB, lblW};
-    labels[channel]->setText(QLatin1String(kChannels[channel].caption) + QStringLiteral(" (") + QString::number(value)
+    labels[channel]->setText(QLatin1String(kSliderChannels[channel].caption) + QStringLiteral(" (") + QString::number(value)
                              + QLatin1Char(')'));
 }
 
@@ -135,7 +135,7 @@ void TDMXWSliders::slChange(int channel)
     QSlider *sliders[] = {slDMXR, slDMXG, slDMXB, slDMXW};
     const int value = sliders[channel]->value();
     showLabel(channel, value);
-    SendChannel(int(kChannels[channel].reg), value);
+    SendChannel(int(kSliderChannels[channel].reg), value);
     refreshExample();
 }
 

@@ -30,19 +30,19 @@ QColor DisplayedColour(qint64 packed)
 
 namespace {
 
-constexpr int kColours = 36;
+constexpr int kPaletteColours = 36;
 
-// The swatches of a palette: kColours squares of size at pitch, columns per
+// The swatches of a palette: kPaletteColours squares of size at pitch, columns per
 // row, numbered row by row from the top left, named prefix + number.
-std::array<TColourSwatch *, kColours> swatchGrid(QWidget *grid, const QString &prefix, int columns, int size, int pitch,
+std::array<TColourSwatch *, kPaletteColours> swatchGrid(QWidget *grid, const QString &prefix, int columns, int size, int pitch,
                                                  int fontSize)
 {
-    std::array<TColourSwatch *, kColours> out{};
-    for (int n = 0; n < kColours; ++n) {
+    std::array<TColourSwatch *, kPaletteColours> out{};
+    for (int n = 0; n < kPaletteColours; ++n) {
         out[n] = new TColourSwatch(grid, prefix + QString::number(n), n, size, fontSize);
         out[n]->move((n % columns) * pitch, (n / columns) * pitch);
     }
-    const int rows = (kColours + columns - 1) / columns;
+    const int rows = (kPaletteColours + columns - 1) / columns;
     grid->setFixedSize((columns - 1) * pitch + size, (rows - 1) * pitch + size);
     return out;
 }
@@ -286,7 +286,7 @@ void TframeRGBW_Colors::LoadTheColors()
         DataSet *ds = Table();
         if (!ds->active())
             TOpenDataSets::RGBWCOpen();
-        for (int n = 0; n < kColours; ++n) {
+        for (int n = 0; n < kPaletteColours; ++n) {
             if (!ds->locate(QStringLiteral("COLORNR"), {n})) {
                 trv::logError(page.Where(where), QStringLiteral("colour %1 of member %2 not found").arg(n).arg(RGBWMemberId()));
                 return;
@@ -318,7 +318,7 @@ void TframeRGBW_Colors::HideWaiting()
 
 void TframeRGBW_Colors::rectCol0Click(int number)
 {
-    if (number < 0 || number >= kColours)
+    if (number < 0 || number >= kPaletteColours)
         return;
     for (TColourSwatch *s : rectCol)
         setLabelFont(s->Label(), s->Number() == number);
@@ -337,7 +337,7 @@ void TframeRGBW_Colors::rectCol0Click(int number)
 
 void TframeRGBW_Colors::rectCol0DblClick(int number)
 {
-    if (number < 0 || number >= kColours)
+    if (number < 0 || number >= kPaletteColours)
         return;
     lblRectExample->setText(QString::number(number));
     SelectedColor = number;
@@ -457,7 +457,7 @@ void TframeRGBW_ColorPicker::LoadTheColors(const QString &memberId)
     try {
         const TRGBWSett::TPalette palette(memberId);
         DataSet &c = palette.Rows();
-        for (int n = 0; n < kColours; ++n) {
+        for (int n = 0; n < kPaletteColours; ++n) {
             if (!c.locate(QStringLiteral("COLORNR"), {n}))
                 throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("colour %1 of member %2 not found").arg(n).arg(memberId));
             const qint64 packed = PackedRowColour(&c);

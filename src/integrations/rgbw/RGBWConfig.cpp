@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
+const QString kRGBWIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
 
 QPushButton *image(QWidget *parent, const char *name, const QString &glyph, const char *hint)
 {
@@ -265,7 +265,7 @@ bool TframeRGBW_Config::SelectRecord(const QString &line)
             TOpenDataSets::RGBWOpen();
         dm->SelDataSet = dm->cdsRGBW;
         if (!dm->IsDataSetComplete()) {
-            trv::prompts().message(kIncomplete);
+            trv::prompts().message(kRGBWIncomplete);
             return;
         }
         found = dm->SelDataSet->locate(QStringLiteral("ACTIONNR"), {line.toInt()});

@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr int kColours = 36;
+constexpr int kRGBWColours = 36;
 constexpr int kPaletteScenes = 9;
 constexpr int kTestIntensityMs = 3000;
 
@@ -414,7 +414,7 @@ bool TframeRGBW::writeColours(const QString &memberId, bool scenes, int first)
     // ends: making one (a connection, the members read) for each record is
     // what held the window for seconds.
     auto batch = std::make_shared<std::optional<TModuleMemoryWriter::TBatch>>();
-    const int count = scenes ? kPaletteScenes : kColours;
+    const int count = scenes ? kPaletteScenes : kRGBWColours;
     for (int n = first; n < count; ++n) {
         if (n > first)
             colourSeries->Wait(0);

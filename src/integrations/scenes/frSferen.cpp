@@ -51,7 +51,7 @@ namespace {
 
 constexpr int kGroups = 16;
 constexpr int kScenes = 8;
-constexpr int kGLW1K = 2, kDMX = 18, kRGBW = 121, kRGBWDMX = 123;
+constexpr int kGLW1K = 2, kSferenDMX = 18, kRGBW = 121, kRGBWDMX = 123;
 // Group-control addresses: reset, stop, scenes 1..8 at 221..228, record.
 constexpr int kGroupReset = 219, kStop = 220, kRecord = 229;
 constexpr int kPseudoMembers = 12;
@@ -403,7 +403,7 @@ void TframeSferen::ActivateTheForm()
             for (c->first(); !c->eof(); c->next()) {
                 const int t = c->fieldByName(QStringLiteral("MEMBERTYPE")).asInteger();
                 const int g = c->fieldByName(QStringLiteral("GROUP")).asInteger();
-                if (g >= 0 && g < kGroups && (t == kGLW1K || t == kDMX || t == kRGBW || t == kRGBWDMX))
+                if (g >= 0 && g < kGroups && (t == kGLW1K || t == kSferenDMX || t == kRGBW || t == kRGBWDMX))
                     has[g] = true;
             }
             for (int g = 0; g < kGroups; ++g)
@@ -472,7 +472,7 @@ void TframeSferen::fillGroup()
 
     page.Guard(QStringLiteral("cbeGroupsChange"), [&] {
         trv::DataSet *m = SharedMembers();
-        setFilter(m, groupFilter(g, {kGLW1K, kRGBW, kRGBWDMX, kDMX}));
+        setFilter(m, groupFilter(g, {kGLW1K, kRGBW, kRGBWDMX, kSferenDMX}));
         std::vector<TSceneMember> shown;
         for (m->first(); !m->eof(); m->next()) {
             TSceneMember s;
@@ -520,7 +520,7 @@ void TframeSferen::fillGroup()
         if (pseudo != kPseudoMembers)
             DataModuleKVS->CreateGlw1KAddMembers(g);
         fillSceneCaptions();
-        setFilter(SharedMembers(), groupFilter(g, {kGLW1K, kDMX}));
+        setFilter(SharedMembers(), groupFilter(g, {kGLW1K, kSferenDMX}));
     });
     lblSFActionCount->setText(QStringLiteral("Je kan %1 sfeeracties gebruiken voor deze groep. Op dit moment zijn er %2 in gebruik")
                                   .arg(SFActionCount)
@@ -572,7 +572,7 @@ void TframeSferen::addMemberRow(QWidget *area, const TSceneMember &m)
         press(dim, TMemberButton::Dim);
         h->addWidget(dim);
     } else {
-        const bool dmx = m.type == kDMX;
+        const bool dmx = m.type == kSferenDMX;
         QPushButton *b = make(dmx ? btnDMX : btnRGBW, dmx ? QStringLiteral("DMX") : QStringLiteral("RGBW"),
                               dmx ? QStringLiteral("DMX") : QStringLiteral("RGBW"));
         const TMemberButton kind = dmx ? TMemberButton::DMX : TMemberButton::RGBW;
@@ -649,20 +649,20 @@ void TframeSferen::cbparameter3Change()
 {
     if (Loading)
         return;
-    writeParameter(3, {kGLW1K, kDMX, kRGBWDMX, kRGBW}, cbparameter3->isChecked(), QStringLiteral("cbparameter3Change"));
+    writeParameter(3, {kGLW1K, kSferenDMX, kRGBWDMX, kRGBW}, cbparameter3->isChecked(), QStringLiteral("cbparameter3Change"));
 }
 
 void TframeSferen::cbparameter10Change()
 {
     if (Loading)
         return;
-    writeParameter(10, {kGLW1K, kDMX}, cbparameter10->isChecked(), QStringLiteral("cbparameter10Change"));
+    writeParameter(10, {kGLW1K, kSferenDMX}, cbparameter10->isChecked(), QStringLiteral("cbparameter10Change"));
 }
 
 void TframeSferen::imgProgSectionClick()
 {
-    writeParameter(3, {kGLW1K, kDMX, kRGBWDMX, kRGBW}, cbparameter3->isChecked(), QStringLiteral("cbparameter3Change"));
-    writeParameter(10, {kGLW1K, kDMX}, cbparameter10->isChecked(), QStringLiteral("cbparameter10Change"));
+    writeParameter(3, {kGLW1K, kSferenDMX, kRGBWDMX, kRGBW}, cbparameter3->isChecked(), QStringLiteral("cbparameter3Change"));
+    writeParameter(10, {kGLW1K, kSferenDMX}, cbparameter10->isChecked(), QStringLiteral("cbparameter10Change"));
 }
 
 void TframeSferen::writeParameter(int nr, const QList<int> &types, bool on, const QString &method)
@@ -705,12 +705,12 @@ void TframeSferen::showStoredParameters()
     // the group does, not the click the database did not take.
     page.Guard(QStringLiteral("showStoredParameters"), [&] {
         trv::DataSet *m = SharedMembers();
-        setFilter(m, groupFilter(m_group, {kGLW1K, kRGBW, kRGBWDMX, kDMX}));
+        setFilter(m, groupFilter(m_group, {kGLW1K, kRGBW, kRGBWDMX, kSferenDMX}));
         m->first();
         const bool any = !m->eof();
         const bool param3 = any && trv::currentInt(m, QStringLiteral("PARAM3")) != 0;
         const bool param10 = any && trv::currentInt(m, QStringLiteral("PARAM10")) != 0;
-        setFilter(m, groupFilter(m_group, {kGLW1K, kDMX}));
+        setFilter(m, groupFilter(m_group, {kGLW1K, kSferenDMX}));
         const QSignalBlocker block3(cbparameter3), block10(cbparameter10);
         cbparameter3->setChecked(param3);
         cbparameter10->setChecked(param10);

@@ -43,7 +43,7 @@ namespace {
 
 const QString kSonosClass = QStringLiteral("TframeIOT_Sonos");
 const QString kKey = QStringLiteral("IOT_SONOS");
-constexpr int kChannels = 8;
+constexpr int kSonosChannels = 8;
 constexpr int kStatusMs = 2000;
 const QString kClearHint = QStringLiteral("Wis de gegevens voor dit kanaal");
 const QString kTestHint = QStringLiteral("Test dit kanaal");
@@ -53,7 +53,7 @@ QString field(const char *pattern, int n)
     return QString::fromLatin1(pattern).arg(n);
 }
 
-QIcon standardIcon(QStyle::StandardPixmap which)
+QIcon sonosStandardIcon(QStyle::StandardPixmap which)
 {
     return QApplication::style()->standardIcon(which);
 }
@@ -178,7 +178,7 @@ QWidget *TframeIOT_Sonos::buildPlayers()
     auto *tests = new QHBoxLayout;
     auto test = [&](QPushButton *&b, const char *name, QStyle::StandardPixmap icon, const char *hint, int code) {
         b = button(rectMember, QLatin1String(name), QString(), QLatin1String(hint));
-        b->setIcon(standardIcon(icon));
+        b->setIcon(sonosStandardIcon(icon));
         b->setFixedSize(32, 28);
         connect(b, &QPushButton::clicked, this, [this, code] { SendTest(code); });
         tests->addWidget(b);
@@ -213,7 +213,7 @@ void TframeIOT_Sonos::buildLinkTab(QWidget *tab)
     title->setFont(f);
     head->addWidget(title);
     imgAttention = label(rectLink, QStringLiteral("imgAttention"));
-    imgAttention->setPixmap(standardIcon(QStyle::SP_MessageBoxWarning).pixmap(18, 18));
+    imgAttention->setPixmap(sonosStandardIcon(QStyle::SP_MessageBoxWarning).pixmap(18, 18));
     imgAttention->setToolTip(QStringLiteral("Voeg geselecteerd muziekbron in voor dit kanaal"));
     head->addWidget(imgAttention);
     head->addStretch();
@@ -234,8 +234,8 @@ void TframeIOT_Sonos::buildLinkTab(QWidget *tab)
     auto *rows = new QGridLayout;
     rows->setHorizontalSpacing(3);
     rows->setVerticalSpacing(2);
-    const QIcon play = standardIcon(QStyle::SP_MediaPlay);
-    for (int i = 0; i < kChannels; ++i) {
+    const QIcon play = sonosStandardIcon(QStyle::SP_MediaPlay);
+    for (int i = 0; i < kSonosChannels; ++i) {
         const int n = i + 1;
         lblNr[i] = label(rectLink, field("lblNr%1", n), n == 5 ? QStringLiteral("5") : field("%1.", n));
         lblAction[i] = label(rectLink, field("lblAction%1", n));
@@ -272,7 +272,7 @@ void TframeIOT_Sonos::buildLinkTab(QWidget *tab)
     auto *sl = new QVBoxLayout(rectSettings);
     sl->setContentsMargins(0, 4, 0, 0);
     tcChannels = named<QTabWidget>(rectSettings, QStringLiteral("tcChannels"));
-    for (int i = 0; i < kChannels; ++i) {
+    for (int i = 0; i < kSonosChannels; ++i) {
         const int n = i + 1;
         // In its place before its controls are made (see the pages above).
         auto *page = named<QWidget>(tcChannels, field("tiChannel%1", n));
@@ -319,8 +319,8 @@ void TframeIOT_Sonos::buildSpeechTab(QWidget *tab)
     l->setContentsMargins(6, 6, 6, 6);
     auto *rows = new QGridLayout;
     rows->setHorizontalSpacing(4);
-    const QIcon play = standardIcon(QStyle::SP_MediaPlay);
-    for (int i = 0; i < kChannels; ++i) {
+    const QIcon play = sonosStandardIcon(QStyle::SP_MediaPlay);
+    for (int i = 0; i < kSonosChannels; ++i) {
         const int n = i + 1;
         lblSayNr[i] = label(tab, field("lblSayNr%1", n), n == 5 ? QStringLiteral("5") : field("%1.", n));
         edSay[i] = trv::ui::lineEdit(tab, field("edSay%1", n));
@@ -355,7 +355,7 @@ void TframeIOT_Sonos::buildSpeechTab(QWidget *tab)
 bool TframeIOT_Sonos::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::MouseButtonPress)
-        for (int i = 0; i < kChannels; ++i)
+        for (int i = 0; i < kSonosChannels; ++i)
             if (o == lblAction[i]) {
                 lblActionClick(i + 1);
                 return true;
@@ -456,7 +456,7 @@ bool TframeIOT_Sonos::LocateShownPlayer()
 void TframeIOT_Sonos::ClearSonosScreen()
 {
     const TLoadingScope loading(Loading);
-    for (int i = 0; i < kChannels; ++i) {
+    for (int i = 0; i < kSonosChannels; ++i) {
         lblAction[i]->clear();
         edLinkName[i]->clear();
         edLinkAction[i]->clear();
@@ -520,7 +520,7 @@ void TframeIOT_Sonos::ShowSonosPlayer()
         lblDetail1->setText(trv::currentText(players, QStringLiteral("Agr")) + QLatin1Char('.')
                             + trv::currentText(players, QStringLiteral("Aad")) + QLatin1Char(' ')
                             + trv::currentText(players, QStringLiteral("AName")));
-        for (int i = 0; i < kChannels; ++i) {
+        for (int i = 0; i < kSonosChannels; ++i) {
             const int n = i + 1;
             const QString name = trv::currentText(players, field("CHAN%1NAME", n));
             lblAction[i]->setText(name);
@@ -564,7 +564,7 @@ void TframeIOT_Sonos::SaveSonosChannels()
     if (LocateShownPlayer()) {
         trv::DataSet *players = DataModuleKVS->cdsSonosPlayers;
         page.Edit(players, QStringLiteral("SaveSonosChannels"), [&] {
-            for (int i = 0; i < kChannels; ++i) {
+            for (int i = 0; i < kSonosChannels; ++i) {
                 const int n = i + 1;
                 players->fieldByName(field("CHAN%1", n)).setAsString(edLinkAction[i]->text());
                 players->fieldByName(field("VOL%1", n)).setAsInteger(cbLinkAction[i]->currentIndex());
@@ -579,7 +579,7 @@ void TframeIOT_Sonos::SaveSonosChannels()
 void TframeIOT_Sonos::LinkStationToChannel(int n)
 {
     TfRadioTime *radio = s_radio;
-    if (n < 1 || n > kChannels || !radio || radio->TheGuide.isEmpty())
+    if (n < 1 || n > kSonosChannels || !radio || radio->TheGuide.isEmpty())
         return;
     edLinkAction[n - 1]->setText(QStringLiteral("tunein/play/") + radio->TheGuide);
     edLinkName[n - 1]->setText(radio->TheName.left(25));
@@ -588,7 +588,7 @@ void TframeIOT_Sonos::LinkStationToChannel(int n)
 
 void TframeIOT_Sonos::ClearSonosChannel(int n)
 {
-    if (n < 1 || n > kChannels || !LocateShownPlayer())
+    if (n < 1 || n > kSonosChannels || !LocateShownPlayer())
         return;
     trv::DataSet *players = DataModuleKVS->cdsSonosPlayers;
     page.Edit(players, QStringLiteral("ClearSonosChannel"), [&] {
@@ -605,7 +605,7 @@ void TframeIOT_Sonos::btnCopyLinksClick()
     if (!LocateShownPlayer())
         return;
     trv::DataSet *players = DataModuleKVS->cdsSonosPlayers;
-    for (int i = 0; i < kChannels; ++i) {
+    for (int i = 0; i < kSonosChannels; ++i) {
         const int n = i + 1;
         TempChan[i] = trv::currentText(players, field("CHAN%1", n));
         TempVol[i] = trv::currentInt(players, field("VOL%1", n));
@@ -621,7 +621,7 @@ void TframeIOT_Sonos::btnPasteLinksClick()
         return;
     trv::DataSet *players = DataModuleKVS->cdsSonosPlayers;
     page.Edit(players, QStringLiteral("btnPasteLinksClick"), [&] {
-        for (int i = 0; i < kChannels; ++i) {
+        for (int i = 0; i < kSonosChannels; ++i) {
             const int n = i + 1;
             players->fieldByName(field("CHAN%1", n)).setAsString(TempChan[i]);
             players->fieldByName(field("VOL%1", n)).setAsInteger(TempVol[i]);
@@ -633,7 +633,7 @@ void TframeIOT_Sonos::btnPasteLinksClick()
 
 void TframeIOT_Sonos::lblActionClick(int n)
 {
-    if (n < 1 || n > kChannels)
+    if (n < 1 || n > kSonosChannels)
         return;
     rectSettings->show();
     tcChannels->setCurrentIndex(n - 1);
@@ -660,7 +660,7 @@ void TframeIOT_Sonos::clearSpeech()
     if (!m_pages->Made(tiSpeech))
         return;
     const TLoadingScope loading(Loading);
-    for (int i = 0; i < kChannels; ++i) {
+    for (int i = 0; i < kSonosChannels; ++i) {
         edSay[i]->clear();
         setVolume(cbSayVol[i], 0);
         cbSayAll[i]->setChecked(false);
@@ -672,7 +672,7 @@ void TframeIOT_Sonos::fillSpeech(trv::DataSet *players)
     if (!m_pages->Made(tiSpeech))
         return;
     const TLoadingScope loading(Loading);
-    for (int i = 0; i < kChannels; ++i) {
+    for (int i = 0; i < kSonosChannels; ++i) {
         const int n = i + 1;
         edSay[i]->setText(trv::currentText(players, field("SAY%1", n)));
         setVolume(cbSayVol[i], trv::currentInt(players, field("SAY%1VOL", n)));
@@ -708,7 +708,7 @@ void TframeIOT_Sonos::SaveSonosSpeech()
         return;
     trv::DataSet *players = DataModuleKVS->cdsSonosPlayers;
     page.Edit(players, QStringLiteral("SaveSonosSpeech"), [&] {
-        for (int i = 0; i < kChannels; ++i) {
+        for (int i = 0; i < kSonosChannels; ++i) {
             const int n = i + 1;
             players->fieldByName(field("SAY%1", n)).setAsString(edSay[i]->text());
             players->fieldByName(field("SAY%1VOL", n)).setAsInteger(cbSayVol[i]->currentIndex());
@@ -720,7 +720,7 @@ void TframeIOT_Sonos::SaveSonosSpeech()
 
 void TframeIOT_Sonos::ClearSonosSpeech(int n)
 {
-    if (n < 1 || n > kChannels || !LocateShownPlayer())
+    if (n < 1 || n > kSonosChannels || !LocateShownPlayer())
         return;
     trv::DataSet *players = DataModuleKVS->cdsSonosPlayers;
     page.Edit(players, QStringLiteral("ClearSonosSpeech"), [&] {

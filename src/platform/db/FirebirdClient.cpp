@@ -221,6 +221,9 @@ ISC_STATUS fb_shutdown_callback(ISC_STATUS *status, FB_SHUTDOWN_CALLBACK callbac
     TRV_FORWARD(fb_shutdown_callback, status, callback, mask, arg)
 }
 
+#undef TRV_FORWARD
+#undef TRV_FB_FUNCTIONS
+
 // Dates and times come only from rows the library fetched, so it is there;
 // without it the result is all zero.
 void isc_decode_timestamp(const ISC_TIMESTAMP *value, void *tm)

@@ -15,6 +15,7 @@
 // goes (the library and what it pulls in are not mapped at start).
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#undef CURL_DISABLE_TYPECHECK
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -24,7 +25,7 @@ namespace trv::net {
 
 namespace {
 
-const QString kWhere = QStringLiteral("trv::net::sendMail");
+const QString kSmtpMailWhere = QStringLiteral("trv::net::sendMail");
 
 SmtpResult failure(const QString &cls, const QString &message)
 {
@@ -114,6 +115,7 @@ const CurlApi *curlApi(QString *why)
 #define TRV_CURL_RESOLVE(name) l.resolve(api.name, "curl_" #name);
         TRV_CURL_FUNCTIONS(TRV_CURL_RESOLVE)
 #undef TRV_CURL_RESOLVE
+#undef TRV_CURL_FUNCTIONS
         if (api.global_init)
             api.global_init(CURL_GLOBAL_DEFAULT);
     });
@@ -172,7 +174,7 @@ QByteArray encodeHeaderText(const QString &text)
 SmtpResult sendMail(const SmtpServer &server, const MailMessage &message, const std::atomic<bool> *abort)
 {
     if (trv::onGuiThread()) {
-        trv::logError(kWhere, QStringLiteral("called on the window thread; nothing sent"));
+        trv::logError(kSmtpMailWhere, QStringLiteral("called on the window thread; nothing sent"));
         return failure(QStringLiteral("EArgumentError"), QStringLiteral("a mail is not sent from the window thread"));
     }
     const QString hostText = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
@@ -189,7 +191,7 @@ SmtpResult sendMail(const SmtpServer &server, const MailMessage &message, const 
     QString noLibrary;
     const CurlApi *api = curlApi(&noLibrary);
     if (!api) {
-        trv::logError(kWhere, QStringLiteral("ESmtpError: the mail library cannot be used: ") + noLibrary);
+        trv::logError(kSmtpMailWhere, QStringLiteral("ESmtpError: the mail library cannot be used: ") + noLibrary);
         return failure(QStringLiteral("ESmtpError"), QStringLiteral("the mail library cannot be used: ") + noLibrary);
     }
     const CurlApi &cu = *api;
@@ -291,7 +293,7 @@ SmtpResult sendMail(const SmtpServer &server, const MailMessage &message, const 
     if (code == CURLE_ABORTED_BY_CALLBACK)
         why = QStringLiteral("sending was stopped");
     SmtpResult r = failure(classOf(code), QStringLiteral("%1: %2").arg(hostText, why));
-    trv::logError(kWhere, r.errorClass + QStringLiteral(": ") + r.error);
+    trv::logError(kSmtpMailWhere, r.errorClass + QStringLiteral(": ") + r.error);
     return r;
 }
 

@@ -30,6 +30,7 @@ const QrApi *qrApi(QString *why = nullptr)
 #define TRV_QR_RESOLVE(name) l.resolve(api.name, #name);
         TRV_QR_FUNCTIONS(TRV_QR_RESOLVE)
 #undef TRV_QR_RESOLVE
+#undef TRV_QR_FUNCTIONS
     });
     return library.ready(why) ? &api : nullptr;
 }
