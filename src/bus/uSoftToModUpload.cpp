@@ -29,13 +29,13 @@ namespace {
 
 const QString kUploadWhere = QStringLiteral("TSoftToMod.UploadModule");
 
-int intOf(DataSet &ds, const char *name)
+int softIntOf(DataSet &ds, const char *name)
 {
     trv::Field *f = ds.findField(QLatin1String(name));
     return f && !f->isNull() ? f->asInteger() : 0;
 }
 
-QString textOf(DataSet &ds, const char *name)
+QString softTextOf(DataSet &ds, const char *name)
 {
     trv::Field *f = ds.findField(QLatin1String(name));
     return f ? f->asString() : QString();
@@ -174,10 +174,10 @@ public:
         : m_dm(dm), m_bus(bus), m_memberId(memberId), m_sel(dm.SelDataSet)
     {
         DataSet &m = *dm.cdsMembers;
-        m_version = textOf(m, "VERSION");
-        m_type = intOf(m, "MEMBERTYPE");
-        m_group = intOf(m, "GROUP");
-        m_address = intOf(m, "ADDRESS");
+        m_version = softTextOf(m, "VERSION");
+        m_type = softIntOf(m, "MEMBERTYPE");
+        m_group = softIntOf(m, "GROUP");
+        m_address = softIntOf(m, "ADDRESS");
         m_n = VersionTwoDigits(m_version);
     }
     ~TUpload()
@@ -203,7 +203,7 @@ public:
     int n() const { return m_n; }
     const QString &version() const { return m_version; }
     int type() const { return m_type; }
-    int modInfo(int nr) { return intOf(*m_dm.cdsMembers, QByteArray("MODINFO" + QByteArray::number(nr)).constData()); }
+    int modInfo(int nr) { return softIntOf(*m_dm.cdsMembers, QByteArray("MODINFO" + QByteArray::number(nr)).constData()); }
 
     // The first settings byte that does not fit; nullopt when all do.
     std::optional<QString> badByte(const QList<TByteUse> &uses)
@@ -241,10 +241,10 @@ public:
         m_dm.SelDataSet = ds;
         return *ds;
     }
-    bool mine(DataSet &ds) { return textOf(ds, "MEMBERID") == m_memberId; }
-    int nr(DataSet &ds) { return intOf(ds, "ACTIONNR"); }
-    bool on(DataSet &ds) { return intOf(ds, "ON_OFF") == -1; }
-    int targetMsb(DataSet &ds, int function) { return intOf(ds, "Agr") + function; }
+    bool mine(DataSet &ds) { return softTextOf(ds, "MEMBERID") == m_memberId; }
+    int nr(DataSet &ds) { return softIntOf(ds, "ACTIONNR"); }
+    bool on(DataSet &ds) { return softIntOf(ds, "ON_OFF") == -1; }
+    int targetMsb(DataSet &ds, int function) { return softIntOf(ds, "Agr") + function; }
 
     // Every row of the member, in the table's order.
     template <class F>
@@ -285,12 +285,12 @@ public:
     void target(DataSet &ds)
     {
         if (on(ds))
-            act(intOf(ds, "Aad"), targetMsb(ds, intOf(ds, "FUNCTION")), nr(ds));
+            act(softIntOf(ds, "Aad"), targetMsb(ds, softIntOf(ds, "FUNCTION")), nr(ds));
         else
             act(0, 0, nr(ds));
     }
     // The current row's flank byte at the line after it.
-    void flank(DataSet &ds) { act(on(ds) ? ::flank::LineByte(intOf(ds, "FLANK")) : 0, 0, nr(ds) + 1); }
+    void flank(DataSet &ds) { act(on(ds) ? ::flank::LineByte(softIntOf(ds, "FLANK")) : 0, 0, nr(ds) + 1); }
     void text(const QString &s, int position, int bank) { m_ok &= m_bus.Prog8CharText(s, position, bank); }
     void code(const QString &s, int position) { m_ok &= m_bus.ProgCode4Digits(s, position); }
     void detail(int lsb, int msb) { m_ok &= m_bus.SendDataSetDetail(lsb, msb); }
@@ -358,7 +358,7 @@ void InputModule(TUpload &u, TDataModuleKVS &dm, const QString &memberId)
         });
     // The blocking address; (253, 15) blocks nothing.
     if (u.firstFrom(t, 67) && u.on(t))
-        u.act(intOf(t, "Aad"), intOf(t, "Agr") + 48, 67);
+        u.act(softIntOf(t, "Aad"), softIntOf(t, "Agr") + 48, 67);
     else
         u.act(253, 15, 67);
     u.pair(1, 2, 2);
@@ -398,9 +398,9 @@ void Touchscreen(TUpload &u, TDataModuleKVS &dm)
             return;
         if (i % 8 == 0) {
             first = nr;
-            u.text(textOf(t, "DATANAME"), nr - 1000, 1);
+            u.text(softTextOf(t, "DATANAME"), nr - 1000, 1);
         } else if (i % 8 == 1) {
-            u.text(textOf(t, "DATANAME"), first - 996, 1);
+            u.text(softTextOf(t, "DATANAME"), first - 996, 1);
         }
         ++i;
     });
@@ -420,15 +420,15 @@ void Clock(TUpload &u, TDataModuleKVS &dm)
         std::vector<std::array<Row, 2>> switches(24);
         DataSet &t = u.table(dm.cdsRTC, QStringLiteral("RTC"));
         u.each(t, [&] {
-            const int s = intOf(t, "SWITCH"), r = intOf(t, "REGISTER");
+            const int s = softIntOf(t, "SWITCH"), r = softIntOf(t, "REGISTER");
             if (s < 1 || s > 24 || r < 1 || r > 2)
                 return;
             Row &row = switches[size_t(s - 1)][size_t(r - 1)];
             if (row.found)
                 return; // a second row for the same register: the first counts
-            row = Row{true,           u.nr(t),          intOf(t, "Aad"), u.targetMsb(t, intOf(t, "FUNCTION")),
-                      intOf(t, "MIN"), intOf(t, "HRS"), intOf(t, "DOW"), intOf(t, "DAY"),
-                      intOf(t, "MON"), u.on(t),         intOf(t, "FLANK") != 0};
+            row = Row{true,           u.nr(t),          softIntOf(t, "Aad"), u.targetMsb(t, softIntOf(t, "FUNCTION")),
+                      softIntOf(t, "MIN"), softIntOf(t, "HRS"), softIntOf(t, "DOW"), softIntOf(t, "DAY"),
+                      softIntOf(t, "MON"), u.on(t),         softIntOf(t, "FLANK") != 0};
         });
         for (size_t s = 0; s < switches.size(); ++s) {
             const Row &k = switches[s][0], &k1 = switches[s][1];
@@ -451,7 +451,7 @@ void Sensors(TUpload &u, DataSet *ds, const QString &name)
 {
     // Every row's target, whether the row is on or not.
     DataSet &t = u.table(ds, name);
-    u.each(t, [&] { u.act(intOf(t, "Aad"), u.targetMsb(t, intOf(t, "FUNCTION")), u.nr(t)); });
+    u.each(t, [&] { u.act(softIntOf(t, "Aad"), u.targetMsb(t, softIntOf(t, "FUNCTION")), u.nr(t)); });
     u.byte(17, 2);
 }
 
@@ -472,9 +472,9 @@ void ThermostatDisplay(TUpload &u, TDataModuleKVS &dm)
     u.each(t, [&] {
         const int nr = u.nr(t);
         if (nr >= 16 && nr <= 36 && nr % 4 == 0)
-            u.text(textOf(t, "DATANAME"), nr, 0);
+            u.text(softTextOf(t, "DATANAME"), nr, 0);
         else if (nr >= 17 && nr <= 37 && nr % 4 == 1)
-            u.text(textOf(t, "DATANAME"), nr + 3, 0);
+            u.text(softTextOf(t, "DATANAME"), nr + 3, 0);
     });
     u.byte(1, 4);
 }
@@ -488,9 +488,9 @@ void MusicDisplay(TUpload &u, TDataModuleKVS &dm)
         if ((nr >= 8 && nr <= 11) || channel || (nr >= 120 && nr <= 127))
             u.line();
         else if (nr >= 16 && nr <= 100 && (nr - 16) % 12 == 0)
-            u.text(textOf(t, "DATANAME"), nr, 0);
+            u.text(softTextOf(t, "DATANAME"), nr, 0);
         else if (nr >= 17 && nr <= 101 && (nr - 17) % 12 == 0)
-            u.text(textOf(t, "DATANAME"), nr + 3, 0);
+            u.text(softTextOf(t, "DATANAME"), nr + 3, 0);
     });
     u.pair(1, 2, 3);
     u.pair(3, 4, 8);
@@ -567,11 +567,11 @@ void CodeKeyboard(TUpload &u, TDataModuleKVS &dm)
         if ((nr >= 3 && nr <= 22) || (nr >= 113 && nr <= 120))
             u.line();
         else if ((nr >= 23 && nr <= 112 && (nr - 23) % stride == 0) || nr == 123)
-            u.code(textOf(t, "DATANAME"), nr);
+            u.code(softTextOf(t, "DATANAME"), nr);
         else if (nr >= 24 && nr <= 112 && (nr - 24) % stride == 0)
-            u.act(intOf(t, "DATAAD"), 0, nr);
+            u.act(softIntOf(t, "DATAAD"), 0, nr);
         else if (nr >= 216 && nr <= 268 && nr % 4 == 0)
-            u.text(textOf(t, "DATANAME"), nr - 200, 1);
+            u.text(softTextOf(t, "DATANAME"), nr - 200, 1);
     });
     u.byte(1, 2);
 }
@@ -585,7 +585,7 @@ void LegacyPushButtons(TUpload &u, TDataModuleKVS &dm)
     DataSet &t = u.table(dm.cdsInOld, QStringLiteral("InOld"));
     u.each(t, [&] {
         const int nr = u.nr(t);
-        const int flank = intOf(t, "FLANK");
+        const int flank = softIntOf(t, "FLANK");
         if (v12) {
             u.target(t);
             if (!u.on(t)) {
@@ -603,12 +603,12 @@ void LegacyPushButtons(TUpload &u, TDataModuleKVS &dm)
         // the flank with the register; all of them are this member's.
         const int a = flank == 0 ? 1 : flank == 1 ? 2 : 0;
         const int b = flank == 9 ? 64 : flank == 10 ? 71 : 0;
-        u.memberWord(u.address(), 239 + intOf(t, "SWITCH"));
+        u.memberWord(u.address(), 239 + softIntOf(t, "SWITCH"));
         if (u.on(t))
-            u.memberWord(intOf(t, "Aad"), u.targetMsb(t, intOf(t, "FUNCTION")));
+            u.memberWord(softIntOf(t, "Aad"), u.targetMsb(t, softIntOf(t, "FUNCTION")));
         else
             u.memberWord(0, 0);
-        u.memberWord(128 + a + b, intOf(t, "REGISTER") - 1 + 16 * u.group());
+        u.memberWord(128 + a + b, softIntOf(t, "REGISTER") - 1 + 16 * u.group());
     });
 }
 
@@ -631,7 +631,7 @@ void SendPartTwo(TUpload &u, TDataModuleKVS &dm, TPartTwo p)
             if (u.nr(t) < 32)
                 u.line();
             else
-                u.detail(intOf(t, "DATAAD"), intOf(t, "DATAGR") + intOf(t, "FUNCTION"));
+                u.detail(softIntOf(t, "DATAAD"), softIntOf(t, "DATAGR") + softIntOf(t, "FUNCTION"));
         });
         u.pair(2, 3, 2);
         u.pair(4, 5, 3);

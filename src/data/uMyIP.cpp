@@ -21,13 +21,13 @@ const QString kMyIPWhere = QStringLiteral("TMyIP.GetInfo");
 // must not make the program's memory grow without end.
 constexpr qint64 kMaxAnswerBytes = 64 * 1024;
 
-QMutex &endpointsMutex()
+QMutex &myIPEndpointsMutex()
 {
     static QMutex m;
     return m;
 }
 
-TMyIP::Endpoints &endpointsStore()
+TMyIP::Endpoints &myIPEndpointsStore()
 {
     static TMyIP::Endpoints e;
     return e;
@@ -109,14 +109,14 @@ QString describe(const TIPInfo &i)
 
 TMyIP::Endpoints TMyIP::endpoints()
 {
-    QMutexLocker lock(&endpointsMutex());
-    return endpointsStore();
+    QMutexLocker lock(&myIPEndpointsMutex());
+    return myIPEndpointsStore();
 }
 
 void TMyIP::setEndpoints(const Endpoints &e)
 {
-    QMutexLocker lock(&endpointsMutex());
-    endpointsStore() = e;
+    QMutexLocker lock(&myIPEndpointsMutex());
+    myIPEndpointsStore() = e;
 }
 
 bool TMyIP::GetInfo(TIPInfo &Info)

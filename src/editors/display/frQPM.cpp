@@ -37,13 +37,13 @@ using trv::ui::named;
 namespace {
 
 constexpr int kPlayerLine = 2, kSettingsLine = 3, kScrollLine = 8;
-constexpr int kStopTab = 0, kFirstSourceTab = 1, kSources = 8;
+constexpr int kStopTab = 0, kFirstSourceTab = 1, kQPMSources = 8;
 constexpr int kScrollRequest = 31;
 
 QStringList numbers()
 {
     QStringList n;
-    for (int i = 1; i <= kSources; ++i)
+    for (int i = 1; i <= kQPMSources; ++i)
         n << QString::number(i);
     return n;
 }
@@ -59,7 +59,7 @@ const std::vector<TframeQPM::TTab> &TframeQPM::Tabs()
 {
     static const std::vector<TTab> tabs = [] {
         std::vector<TTab> t{{QStringLiteral("Stop"), 112, 120, 20}};
-        for (int n = 1; n <= kSources; ++n)
+        for (int n = 1; n <= kQPMSources; ++n)
             t.push_back({QStringLiteral("Bron %1").arg(n), 16 + 12 * (n - 1), 24 + 12 * (n - 1), 20 + n});
         t.push_back({QStringLiteral("Vol+"), 0, 124, 29});
         t.push_back({QStringLiteral("Vol-"), 0, 126, 30});
@@ -79,7 +79,7 @@ int TframeQPM::TabOfActionLine(int nr)
 std::vector<int> TframeQPM::TextBlocks()
 {
     std::vector<int> blocks;
-    for (int n = kFirstSourceTab; n < kFirstSourceTab + kSources; ++n)
+    for (int n = kFirstSourceTab; n < kFirstSourceTab + kQPMSources; ++n)
         blocks.push_back(Tabs()[size_t(n)].textLine);
     blocks.push_back(Tabs()[kStopTab].textLine);
     return blocks;
@@ -225,8 +225,8 @@ QWidget *TframeQPM::buildSettings()
                                   QStringLiteral("Geef het aantal kanalen die je met deze display wil besturen en de volgorde"));
     auto *sl = new QGridLayout(scroll);
     sl->setContentsMargins(0, 0, 0, 0);
-    sl->addWidget(label(scroll, QStringLiteral("lblScroll"), QStringLiteral("Scroll volgorde")), 0, 0, 1, kSources);
-    for (int p = 0; p < kSources; ++p) {
+    sl->addWidget(label(scroll, QStringLiteral("lblScroll"), QStringLiteral("Scroll volgorde")), 0, 0, 1, kQPMSources);
+    for (int p = 0; p < kQPMSources; ++p) {
         sl->addWidget(label(scroll, QStringLiteral("lblPos%1").arg(p + 1), QString::number(p + 1)), 1, p, Qt::AlignHCenter);
         QComboBox *box = comboBox(scroll, QStringLiteral("cbeSrc%1").arg(p + 1), numbers(),
                                   QStringLiteral("Geef het kanaal in dat je op deze plaats wil weergeven"));
@@ -402,7 +402,7 @@ void TframeQPM::Refill()
     cbeChannels->setCurrentIndex(trv::currentInt(m, modInfo(1)) - 1);
     showSources();
     timerBar->Load(std::clamp(trv::currentInt(m, modInfo(2), 1), 1, 255));
-    for (int p = 0; p < kSources; ++p)
+    for (int p = 0; p < kQPMSources; ++p)
         cbeSrc[size_t(p)]->setCurrentIndex(trv::currentInt(m, modInfo(3 + p)) - 1);
     rectTexts->setEnabled(TextLine() != 0);
     LoadText();
@@ -413,10 +413,10 @@ void TframeQPM::Refill()
     if (lines.FilterSection(0) && trv::currentInt(lines.Lines(), QStringLiteral("ACTIONNR")) == kPlayerLine)
         player = trv::currentText(lines.Lines(), QStringLiteral("ACTIONID"));
     QStringList defaults;
-    for (int n = 1; n <= kSources; ++n)
+    for (int n = 1; n <= kQPMSources; ++n)
         defaults << Tabs()[size_t(n)].caption;
     const QStringList captions = display::TargetCaptions(player, defaults);
-    for (int n = 1; n <= kSources; ++n) {
+    for (int n = 1; n <= kQPMSources; ++n) {
         tcMain->setTabText(n, captions.at(n - 1));
         tcMain->setTabToolTip(n, captions.at(n - 1));
     }
@@ -549,7 +549,7 @@ void TframeQPM::showTab()
 void TframeQPM::showSources()
 {
     const int count = cbeChannels->currentIndex() + 1;
-    for (int p = 0; p < kSources; ++p)
+    for (int p = 0; p < kQPMSources; ++p)
         cbeSrc[size_t(p)]->setEnabled(p < count);
 }
 

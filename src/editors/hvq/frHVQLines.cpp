@@ -38,7 +38,7 @@ using trv::ui::named;
 namespace {
 
 constexpr int kFirstLine = 6, kLastLine = 15;
-constexpr int kFirstCondition = 8, kLastCondition = 11, kFirstSignal = 12, kLastSignal = 14, kReleaseLine = 15;
+constexpr int kHVQFirstCondition = 8, kLastCondition = 11, kFirstSignal = 12, kLastSignal = 14, kHVQReleaseLine = 15;
 
 } // namespace
 
@@ -110,9 +110,9 @@ QWidget *TframeHVQ::buildConditions(QWidget *parent)
     connect(imgInsertStart, &QPushButton::clicked, this, [this] { imgInsertStartClick(); });
 
     // The first section of the lines (the Errors tab makes these first).
-    if (lines.AddSection(kFirstCondition, kLastCondition, setups, TDetailText{true, true}) != kConditions)
+    if (lines.AddSection(kHVQFirstCondition, kLastCondition, setups, TDetailText{true, true}) != kConditions)
         trv::logError(page.Where(QStringLiteral("buildConditions")), QStringLiteral("the conditions are not the first section"));
-    wireSection(kConditions, kFirstCondition, kLastCondition);
+    wireSection(kConditions, kHVQFirstCondition, kLastCondition);
     return loMainConditions;
 }
 
@@ -170,23 +170,23 @@ const TLineControls &TframeHVQ::Line(int actionNr)
         return lines.Line(actionNr - kFirstSignal + 1, kSignals);
     }
     MakePresetRow(8);
-    return lines.Line(actionNr - kFirstCondition + 1, kConditions);
+    return lines.Line(actionNr - kHVQFirstCondition + 1, kConditions);
 }
 
 int TframeHVQ::ActionLine() const
 {
     if (RetLine < 1)
         return 0;
-    const int nr = (lines.CurrentSection() == kSignals ? kFirstSignal : kFirstCondition) + RetLine - 1;
+    const int nr = (lines.CurrentSection() == kSignals ? kFirstSignal : kHVQFirstCondition) + RetLine - 1;
     const int last = lines.CurrentSection() == kSignals ? kLastSignal : kLastCondition;
     return nr <= last ? nr : 0;
 }
 
 void TframeHVQ::HighlightRetLine(int actionNr)
 {
-    if (actionNr < kFirstCondition || actionNr > kLastSignal) {
+    if (actionNr < kHVQFirstCondition || actionNr > kLastSignal) {
         // The lines made; those made later show plain.
-        const int first = PresetRowMade(8) ? kFirstCondition : kFirstSignal;
+        const int first = PresetRowMade(8) ? kHVQFirstCondition : kFirstSignal;
         const int last = pages->Made(tiErrors) ? kLastSignal : kLastCondition;
         for (int nr = first; nr <= last; ++nr)
             TEditorLines::HighlightLabel(Line(nr).lblDetail, false);
@@ -199,7 +199,7 @@ void TframeHVQ::HighlightRetLine(int actionNr)
     else
         MakePresetRow(8);
     lines.SetCurrentSection(signal ? kSignals : kConditions);
-    RetLine = actionNr - (signal ? kFirstSignal : kFirstCondition) + 1;
+    RetLine = actionNr - (signal ? kFirstSignal : kHVQFirstCondition) + 1;
     lines.FocusTheLine();
 }
 
@@ -222,7 +222,7 @@ void TframeHVQ::fillLines()
     // The cooling release: its member looked up on a cursor of its own, so
     // the members list keeps its place (and its filter, which the release
     // member does not pass). The lines' cursor goes back to line 6.
-    const bool release = onLine(kReleaseLine);
+    const bool release = onLine(kHVQReleaseLine);
     const QString releaseId = release ? trv::currentText(ds, QStringLiteral("ACTIONID")) : QString();
     ds->first();
     if (!release || !lblUnlockMember)
@@ -235,7 +235,7 @@ void TframeHVQ::showFreeCondition()
     if (!PresetRowMade(8))
         return;
     bool free = false;
-    for (int nr = kFirstCondition; nr <= kLastCondition; ++nr)
+    for (int nr = kHVQFirstCondition; nr <= kLastCondition; ++nr)
         free = free || Line(nr).lblDetail->text().isEmpty();
     loimgInsertStart->setVisible(free);
 }
@@ -261,7 +261,7 @@ void TframeHVQ::fillConditions()
 
 void TframeHVQ::fillReleaseMember()
 {
-    if (onLine(kReleaseLine))
+    if (onLine(kHVQReleaseLine))
         showReleaseMember(trv::currentText(lines.Lines(), QStringLiteral("ACTIONID")));
 }
 
@@ -318,7 +318,7 @@ int TframeHVQ::FirstFreeConditionLine()
     page.Guard(QStringLiteral("FirstFreeConditionLine"), [&] {
         DataModuleKVS->RetForm = QStringLiteral("HVQ");
         trv::DataSet *ds = lines.Lines();
-        for (int nr = kFirstCondition; nr <= kLastCondition && free < 0; ++nr)
+        for (int nr = kHVQFirstCondition; nr <= kLastCondition && free < 0; ++nr)
             if (onLine(nr) && trv::currentText(ds, QStringLiteral("ACTIONID")).isEmpty())
                 free = nr;
     });
@@ -328,13 +328,13 @@ int TframeHVQ::FirstFreeConditionLine()
 bool TframeHVQ::InsertLine(int actionNr, std::function<void()> chosen)
 {
     const bool signal = actionNr >= kFirstSignal && actionNr <= kLastSignal;
-    const bool condition = actionNr >= kFirstCondition && actionNr <= kLastCondition;
+    const bool condition = actionNr >= kHVQFirstCondition && actionNr <= kLastCondition;
     const int section = signal ? kSignals : kConditions;
     if (signal)
         pages->Make(tiErrors);
     else if (condition)
         MakePresetRow(8);
-    const int line = signal ? actionNr - kFirstSignal + 1 : condition ? actionNr - kFirstCondition + 1 : -1;
+    const int line = signal ? actionNr - kFirstSignal + 1 : condition ? actionNr - kHVQFirstCondition + 1 : -1;
     TLinePick pick;
     pick.selPermission = 1;
     pick.request = signal ? TPickRequest::SelectSet : TPickRequest::SelectSetReset;
@@ -358,5 +358,5 @@ void TframeHVQ::DeleteLine(int actionNr)
         pages->Make(tiErrors);
     else
         MakePresetRow(8);
-    lines.DeleteALine(actionNr - (signal ? kFirstSignal : kFirstCondition) + 1, signal ? kSignals : kConditions);
+    lines.DeleteALine(actionNr - (signal ? kFirstSignal : kHVQFirstCondition) + 1, signal ? kSignals : kConditions);
 }

@@ -52,7 +52,7 @@ constexpr int kModbusWriteLine = 128, kModbusWriteBank = 1;
 // The result panels' height on the Errors tab.
 constexpr int kResultHeight = 250;
 
-QString degrees(int halves)
+QString hvqDegrees(int halves)
 {
     return climate::HalfDegreeText(halves) + QStringLiteral("°C");
 }
@@ -147,8 +147,8 @@ void TframeHVQ::ShowTemp()
                 name = QStringLiteral("---");
         }
         lblStatusPreset->setText(name);
-        lblStatusRmTemp->setText(degrees(HVQValLSB));
-        lblStatusSetTemp->setText(degrees(ValueOrderLSB1));
+        lblStatusRmTemp->setText(hvqDegrees(HVQValLSB));
+        lblStatusSetTemp->setText(hvqDegrees(ValueOrderLSB1));
 
         const int flags = ValueOrderLSB2;
         const bool released = (flags & 0x20) != 0, slave = (flags & 0x40) != 0;

@@ -31,7 +31,7 @@ using trv::ui::named;
 namespace {
 
 // The data-select code that recalls preset 1..8.
-constexpr int kRecallCodes[8] = {11, 12, 13, 14, 5, 6, 7, 8};
+constexpr int kHVQRecallCodes[8] = {11, 12, 13, 14, 5, 6, 7, 8};
 // Preset 8's panel with the hibernate conditions under it.
 constexpr int kHibernateHeight = 121;
 
@@ -67,7 +67,7 @@ QStringList temperatureItems()
 
 int TframeHVQ::RecallCode(int preset)
 {
-    return preset >= 1 && preset <= 8 ? kRecallCodes[preset - 1] : 0;
+    return preset >= 1 && preset <= 8 ? kHVQRecallCodes[preset - 1] : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -34,7 +34,7 @@ namespace {
 // without a byte.
 constexpr int kReadoutWaitMs = 2000;
 
-ZavBusConnection *busLink()
+ZavBusConnection *rtcBusLink()
 {
     return BusDecoder && BusDecoder->Link() ? BusDecoder->Link() : dmBusConnection;
 }
@@ -221,7 +221,7 @@ void TframeRTC::AskNextCondition(TAskFlag &next, int request)
 {
     // The next question leaves right after this word is handled.
     next.Ask();
-    ZavBusConnection *link = busLink();
+    ZavBusConnection *link = rtcBusLink();
     if (!link) {
         trv::logError(page.Where(QStringLiteral("AskCondition")), QStringLiteral("no bus link for the question %1").arg(request));
         return;

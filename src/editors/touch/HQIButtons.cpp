@@ -42,7 +42,7 @@ const char *const kTilePair[] = {"15", "26", "37", "48"};
 const QString kDimGrey = QStringLiteral("#696969");
 // One text, so that the translation table holds it whole.
 const QString kTextHint = QStringLiteral("Deze regels worden weergegeven op de knoppen. Max 16 karakters per knop <Enter> om op te slaan");
-constexpr int kTextLength = 16;
+constexpr int kHQITextLength = 16;
 
 QColor accent()
 {
@@ -114,7 +114,7 @@ QWidget *TframeHQI::buildButtonsPage()
         tile.edButtonText = trv::ui::lineEdit(tile.rect, QStringLiteral("edButtonText") + pair, QString(),
                                               kTextHint);
         tl->addWidget(tile.edButtonText);
-        tile.text = new TStoredTextBox(tile.edButtonText, Loading, [this, t](const QString &) { ProgramButtonText(t); }, kTextLength);
+        tile.text = new TStoredTextBox(tile.edButtonText, Loading, [this, t](const QString &) { ProgramButtonText(t); }, kHQITextLength);
         tile.gpPicker->Changed = [this](int) {
             if (!Loading)
                 SaveButtonName();
@@ -384,7 +384,7 @@ void TframeHQI::fillButtonTexts()
         TTile &tile = tiles[size_t(t - 1)];
         if (!c->locate(QStringLiteral("MEMBERID;ACTIONNR"), {member, hqi::ButtonTextRow(ButtonOfTile(t))}))
             continue; // a member without its text rows keeps what the tile showed
-        tile.edButtonText->setText(c->fieldByName(QStringLiteral("DATANAME")).asString().left(kTextLength));
+        tile.edButtonText->setText(c->fieldByName(QStringLiteral("DATANAME")).asString().left(kHQITextLength));
         // A number the panel has no glyph for shows (and is saved as) glyph 0.
         const int glyph = c->fieldByName(QStringLiteral("DATAAD")).asInteger();
         tile.gpPicker->SetGlyph(glyph >= 0 && glyph < ZavCStuff::instance().imgHQIList.size() ? glyph : 0);
@@ -423,7 +423,7 @@ void TframeHQI::SaveButtonName()
         return;
     // The name is stored whole (20 characters); the tile shows and the
     // module gets its first 16, once.
-    tile.text->Show(name.left(kTextLength));
+    tile.text->Show(name.left(kHQITextLength));
     const auto field = hqi::MemoryField(hqi::ButtonTextRow(FilterNr));
     ProgramText(name, field->address, field->bank, field->words);
     ProgramGlyphPair(FilterNr);
