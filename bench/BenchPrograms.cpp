@@ -26,18 +26,12 @@ int runProgram(const benchprograms::Program &program, int argc, char **argv)
     return program.main(argc, argv);
 }
 
-std::string_view baseName(std::string_view path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc >= 1)
-        if (const benchprograms::Program *p = findProgram(baseName(argv[0])))
+        if (const benchprograms::Program *p = findProgram(benchprograms::programOfFile(argv[0])))
             return runProgram(*p, argc, argv);
     // Called as tramvelo_bench: the program's name first, then its own
     // arguments; it sees its name as the program name.

@@ -35,7 +35,8 @@ inline std::map<std::string, Program, std::less<>> &programs()
     return all;
 }
 
-// "bench_dataset" of ".../bench/bench_dataset.cpp".
+// "bench_dataset" of ".../bench/bench_dataset.cpp", and of the link
+// ".../bench/bench_dataset" the executable is called through.
 constexpr std::string_view programOfFile(std::string_view path)
 {
     const size_t slash = path.find_last_of('/');
