@@ -57,10 +57,14 @@ public:
         if (!m_dir.isValid())
             return QStringLiteral("no temporary folder");
         // Xvfb picks a free display number and writes it to descriptor 3.
+        // It must not reset when its last client leaves: the checks below
+        // connect and leave with xprop while openbox is still connecting,
+        // and a reset at that moment refuses openbox ("Failed to open the
+        // display"), and rebuilds the keyboard map each time.
         const QString numberFile = m_dir.filePath(QStringLiteral("display"));
         m_x.setProgram(QStringLiteral("sh"));
         m_x.setArguments({QStringLiteral("-c"),
-                          QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 %1x%2x24 3>\"$0\"")
+                          QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 %1x%2x24 3>\"$0\"")
                               .arg(screen.width())
                               .arg(screen.height()),
                           numberFile});
