@@ -35,8 +35,10 @@ std::unique_ptr<trv::DataSet> lookupCursor(const trv::DataSet &table);
 bool isUntranslatable(const QString &value);
 
 // A screen's own texts (a window's title, a menu's items) and those of
-// every control below it.
-void walkScreen(QWidget *root, const QString &formName, const std::function<void(const TScreenText &)> &visit);
+// every control below it; with shownOnly, of every control shown (a hidden
+// control and everything below it left out).
+void walkScreen(QWidget *root, const QString &formName, const std::function<void(const TScreenText &)> &visit,
+                bool shownOnly = false);
 
 // A file's size and time, empty when it is missing.
 QString fileStamp(const QString &file);

@@ -233,12 +233,13 @@ void visitControl(QWidget *w, const QString &form, const std::function<void(cons
     visitExtras(w, t, visit);
 }
 
-void walkTexts(QWidget *parent, const QString &formName, const std::function<void(const TScreenText &)> &visit)
+void walkTexts(QWidget *parent, const QString &formName, const std::function<void(const TScreenText &)> &visit,
+               bool shownOnly)
 {
     const QObjectList children = parent->children();
     for (QObject *o : children) {
         auto *w = qobject_cast<QWidget *>(o);
-        if (!w)
+        if (!w || (shownOnly && !w->isVisible()))
             continue;
         QString form = formName;
         if (const ZavLanguages::ScreenNamer &namer = screenNamer()) {
@@ -247,12 +248,13 @@ void walkTexts(QWidget *parent, const QString &formName, const std::function<voi
                 form = nested;
         }
         visitControl(w, form, visit);
-        walkTexts(w, form, visit);
+        walkTexts(w, form, visit, shownOnly);
     }
 }
 } // namespace
 
-void trv::languages::walkScreen(QWidget *root, const QString &formName, const std::function<void(const TScreenText &)> &visit)
+void trv::languages::walkScreen(QWidget *root, const QString &formName, const std::function<void(const TScreenText &)> &visit,
+                                bool shownOnly)
 {
     TScreenText t;
     t.formName = formName;
@@ -267,7 +269,7 @@ void trv::languages::walkScreen(QWidget *root, const QString &formName, const st
         visit(t);
     }
     visitExtras(root, t, visit);
-    walkTexts(root, formName, visit);
+    walkTexts(root, formName, visit, shownOnly);
 }
 
 void ZavLanguages::SetScreenNamer(ScreenNamer namer)
@@ -280,6 +282,13 @@ void ZavLanguages::ForEachText(QWidget *root, const QString &formName,
 {
     if (root)
         trv::languages::walkScreen(root, formName, visit);
+}
+
+void ZavLanguages::ForEachShownText(QWidget *root, const QString &formName,
+                                    const std::function<void(const TScreenText &)> &visit)
+{
+    if (root)
+        trv::languages::walkScreen(root, formName, visit, true);
 }
 
 bool ZavLanguages::IsUntranslatable(const QString &value)

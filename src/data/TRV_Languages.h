@@ -158,6 +158,10 @@ public:
     // buttons with their text, and any control's tool tip. The controls of
     // a screen inside root come under that screen's name.
     static void ForEachText(QWidget *root, const QString &formName, const std::function<void(const TScreenText &)> &visit);
+    // The same for the controls shown: a hidden control, and everything
+    // below it (a window too), is left out.
+    static void ForEachShownText(QWidget *root, const QString &formName,
+                                 const std::function<void(const TScreenText &)> &visit);
     // Whether a text is no word to translate (fillers, numbers, times).
     static bool IsUntranslatable(const QString &value);
 

@@ -84,6 +84,27 @@ inline bool IsShown(const QWidget *w)
     return w->isVisible() && w->width() > 0 && w->height() > 0;
 }
 
+// scope, then every widget below it that is shown, each before what it
+// holds: in scope's window only (Windows::Own) or in the windows below it
+// too (Windows::Every). A hidden widget and everything below it are left
+// out: walking them cost the screen checks more than the program's work.
+enum class Windows { Own, Every };
+inline QList<QWidget *> ShownWidgets(QWidget *scope, Windows which = Windows::Own)
+{
+    QList<QWidget *> out{scope};
+    const std::function<void(QWidget *)> below = [&](QWidget *parent) {
+        for (QObject *o : parent->children()) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (!w || !w->isVisible() || (which == Windows::Own && w->isWindow()))
+                continue;
+            out << w;
+            below(w);
+        }
+    };
+    below(scope);
+    return out;
+}
+
 namespace detail {
 
 // The part of w that must be reachable, in the coordinates of its window:
@@ -143,8 +164,8 @@ inline QStringList TooLarge(QWidget *scope, int width, int height)
         const QSize s = LeastSize(w);
         return (width > 0 && s.width() > w6) || (height > 0 && s.height() > h6);
     };
-    for (QWidget *w : scope->findChildren<QWidget *>()) {
-        if (!w->isVisible() || !large(w) || w->isWindow())
+    for (QWidget *w : ShownWidgets(scope)) {
+        if (w == scope || !large(w))
             continue;
         bool childLarge = false;
         for (QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -187,9 +208,7 @@ inline QStringList ScreenFaults(QWidget *scope, QRect area = QRect())
                         need.height() > area.height() ? area.height() : 0);
     }
 
-    QList<QWidget *> all = scope->findChildren<QWidget *>();
-    all.prepend(scope);
-    for (QWidget *w : all) {
+    for (QWidget *w : ShownWidgets(scope)) {
         const QString name = w->objectName();
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || w->isWindow() != (w == window))
             continue;
@@ -293,9 +312,7 @@ inline QString CaptionCut(QPushButton *b)
 inline QStringList CutTexts(QWidget *scope)
 {
     QStringList out;
-    QList<QWidget *> all = scope->findChildren<QWidget *>();
-    all.prepend(scope);
-    for (QWidget *w : all) {
+    for (QWidget *w : ShownWidgets(scope)) {
         if (!IsShown(w) || w->property("trvElided").toBool() || w->window() != scope->window())
             continue;
         if (auto *c = qobject_cast<QComboBox *>(w)) {
@@ -474,9 +491,7 @@ inline QStringList UndrawableTexts(QWidget *scope)
             }
         }
     };
-    QList<QWidget *> all = scope->findChildren<QWidget *>();
-    all.prepend(scope);
-    for (QWidget *w : all) {
+    for (QWidget *w : ShownWidgets(scope)) {
         if (!IsShown(w) || w->window() != scope->window())
             continue;
         if (auto *b = qobject_cast<QAbstractButton *>(w))

@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <netinet/in.h>
@@ -224,10 +225,11 @@ protected:
     }
 };
 
-// A one-off timer below root that falls due within horizonMs: a QTimer of
-// its own or the one a trv::Timer runs on (whose own flag says whether it
-// repeats).
-bool oneOffTimerDue(const QObject *root, int horizonMs)
+// The soonest remaining time (ms) of a one-off timer below root that falls
+// due within horizonMs (a QTimer of its own or the one a trv::Timer runs
+// on, whose own flag says whether it repeats), lowered into soonest; -1
+// there while none is found.
+void oneOffTimersDue(const QObject *root, int horizonMs, qint64 &soonest)
 {
     for (const QTimer *t : root->findChildren<QTimer *>()) {
         if (!t->isActive())
@@ -235,24 +237,30 @@ bool oneOffTimerDue(const QObject *root, int horizonMs)
         const auto *owner = qobject_cast<const trv::Timer *>(t->parent());
         if (!(owner ? owner->isSingleShot() : t->isSingleShot()))
             continue;
-        if (t->remainingTime() <= horizonMs)
-            return true;
+        const qint64 left = std::max(0, t->remainingTime());
+        if (left <= horizonMs && (soonest < 0 || left < soonest))
+            soonest = left;
     }
-    return false;
 }
 
-// A QTimer::singleShot call due within horizonMs: Qt keeps its timer
-// object as a child of the thread's event dispatcher, not of the receiver.
-bool singleShotCallDue(int horizonMs)
+// The soonest remaining time of a one-off timer of a window, of an object
+// of the application's, or of a QTimer::singleShot call (Qt keeps its timer
+// object as a child of the thread's event dispatcher, not of the receiver)
+// that falls due within horizonMs; -1 when none does.
+qint64 soonestTimerDue(int horizonMs)
 {
-    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-    if (!dispatcher)
-        return false;
-    for (QObject *pending : dispatcher->children())
-        for (const QAbstractEventDispatcher::TimerInfo &t : dispatcher->registeredTimers(pending))
-            if (dispatcher->remainingTime(t.timerId) <= horizonMs)
-                return true;
-    return false;
+    qint64 soonest = -1;
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        for (QObject *pending : dispatcher->children())
+            for (const QAbstractEventDispatcher::TimerInfo &info : dispatcher->registeredTimers(pending)) {
+                const qint64 left = std::max(0, dispatcher->remainingTime(info.timerId));
+                if (left <= horizonMs && (soonest < 0 || left < soonest))
+                    soonest = left;
+            }
+    oneOffTimersDue(QCoreApplication::instance(), horizonMs, soonest);
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        oneOffTimersDue(w, horizonMs, soonest);
+    return soonest;
 }
 
 } // namespace
@@ -263,25 +271,41 @@ bool quiet(int timeoutMs, int horizonMs)
     // out and drawn again and again) is a beat too, once it has come round
     // this often: a layout that settles differs from turn to turn.
     constexpr int kSameLayoutTurns = 10;
+    // Looking for a timer falling due walks every object of every window:
+    // done on every turn of a wait for one, it cost more than the program's
+    // own work. A timer found due is taken to stay due until it fires, as
+    // long as no event arrives, and looked for again at least this often
+    // (a timer's own slot may have stopped it).
+    constexpr qint64 kLookAgainMs = 10;
     DeliveredEvents delivered;
     QElapsedTimer t;
     t.start();
     int calmTurns = 0, sameLayoutTurns = 0;
     size_t lastLayouts[2] = {0, 0}; // of the last two turns: a loop of two sizes alternates
+    qint64 dueUntil = -1, lookedAt = -1;
     while (t.elapsed() <= timeoutMs) {
         const bool tasksRun = QThreadPool::globalInstance()->activeThreadCount() != 0
             || trv::peerThreads().activeThreadCount() != 0;
         delivered.startTurn();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        bool due = singleShotCallDue(horizonMs) || oneOffTimerDue(QCoreApplication::instance(), horizonMs);
-        for (const QWidget *w : QApplication::topLevelWidgets())
-            due = due || oneOffTimerDue(w, horizonMs);
         const bool layoutOnly = delivered.count != 0 && delivered.onlyLayout;
         const bool again = layoutOnly && (delivered.signature == lastLayouts[0] || delivered.signature == lastLayouts[1]);
         sameLayoutTurns = again ? sameLayoutTurns + 1 : 0;
         lastLayouts[1] = lastLayouts[0];
         lastLayouts[0] = layoutOnly ? delivered.signature : 0;
         const bool idle = delivered.count == 0 || sameLayoutTurns >= kSameLayoutTurns;
+        bool due = false;
+        if (!tasksRun && idle) {
+            const qint64 now = t.elapsed();
+            if (delivered.count == 0 && now < dueUntil && now - lookedAt < kLookAgainMs) {
+                due = true;
+            } else {
+                const qint64 soonest = soonestTimerDue(horizonMs);
+                lookedAt = now;
+                due = soonest >= 0;
+                dueUntil = due ? now + soonest : -1;
+            }
+        }
         calmTurns = tasksRun || due || !idle ? 0 : calmTurns + 1;
         if (calmTurns >= 2)
             return true;

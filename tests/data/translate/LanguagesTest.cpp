@@ -858,6 +858,32 @@ TEST_F(Languages, ScreensInsideAFormKeepTheirOwnRows)
     EXPECT_EQ(forms, (QStringList{QStringLiteral("uOuter"), QStringLiteral("TframeInner")}));
 }
 
+// The shown texts of a window: those of a hidden page, and of everything
+// on it, are left out; the walk of every text still has them.
+TEST(LanguageWalk, ShownTextsLeaveOutWhatIsHidden)
+{
+    QWidget window;
+    auto *shown = new QLabel(QStringLiteral("Zichtbaar"), &window);
+    auto *page = new QWidget(&window);
+    auto *box = new QGroupBox(QStringLiteral("Verborgen groep"), page);
+    new QLabel(QStringLiteral("Verborgen"), box);
+    auto *hiddenLabel = new QLabel(QStringLiteral("Ook verborgen"), &window);
+    hiddenLabel->hide();
+    window.show();
+    page->hide();
+    ASSERT_TRUE(shown->isVisible());
+    const auto texts = [&](auto walk) {
+        QStringList out;
+        walk(&window, QStringLiteral("uWindow"), [&](const TScreenText &t) { out << t.text; });
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(texts(&ZavLanguages::ForEachShownText), QStringList{QStringLiteral("Zichtbaar")});
+    EXPECT_EQ(texts(&ZavLanguages::ForEachText),
+              (QStringList{QStringLiteral("Ook verborgen"), QStringLiteral("Verborgen"), QStringLiteral("Verborgen groep"),
+                           QStringLiteral("Zichtbaar")}));
+}
+
 TEST_F(Languages, TranslatingLeavesTheTablesCursorAndFilterAlone)
 {
     ZavLanguages lang(tableFile());

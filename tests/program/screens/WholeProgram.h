@@ -295,14 +295,17 @@ inline QList<TTextInView> TextsInView(QWidget *scope)
     QList<TTextInView> found;
     const QString form = trv::shell::ScreenName(scope).isEmpty() ? scope->objectName() : trv::shell::ScreenName(scope);
     const auto inView = [](QWidget *w) { return w->isVisible() && !w->visibleRegion().isEmpty(); };
-    ZavLanguages::ForEachText(scope, form, [&](const TScreenText &t) {
+    ZavLanguages::ForEachShownText(scope, form, [&](const TScreenText &t) {
         if (inView(t.control))
             found.append({t.formName, t.objName, t.text, t.isHint, t.control, false, QString()});
     });
     // The rows a list, table or tree shows (its first 400, a tree's first
     // level below them too): what the program wrote into them.
-    for (QAbstractItemView *v : scope->findChildren<QAbstractItemView *>()) {
-        QAbstractItemModel *m = v->model();
+    QList<QWidget *> shown = ShownWidgets(scope, Windows::Every);
+    shown.removeFirst(); // scope itself is a screen, no list
+    for (QWidget *w : shown) {
+        auto *v = qobject_cast<QAbstractItemView *>(w);
+        QAbstractItemModel *m = v ? v->model() : nullptr;
         if (!m || !inView(v->viewport()) || qobject_cast<QComboBox *>(v->parentWidget())
             || v->property("trvShowsData").toBool())
             continue;
@@ -321,12 +324,12 @@ inline QList<TTextInView> TextsInView(QWidget *scope)
         rows(QModelIndex(), 0);
     }
     // Explanations written into a text box that is read only.
-    for (QTextEdit *e : scope->findChildren<QTextEdit *>())
-        if (e->isReadOnly() && inView(e))
+    for (QWidget *w : shown)
+        if (auto *e = qobject_cast<QTextEdit *>(w); e && e->isReadOnly() && inView(e))
             for (const QString &line : e->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                 found.append({form, QString(), line, false, e, true, e->objectName()});
-    for (QPlainTextEdit *e : scope->findChildren<QPlainTextEdit *>())
-        if (e->isReadOnly() && inView(e))
+    for (QWidget *w : shown)
+        if (auto *e = qobject_cast<QPlainTextEdit *>(w); e && e->isReadOnly() && inView(e))
             for (const QString &line : e->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                 found.append({form, QString(), line, false, e, true, e->objectName()});
     return found;
@@ -645,9 +648,7 @@ protected:
                 names.insert(table->TextIn(name, TKVSXEAppIniSettings::Language()));
         }
         QStringList out;
-        QList<QWidget *> all = scope->findChildren<QWidget *>();
-        all.prepend(scope);
-        for (QWidget *w : all) {
+        for (QWidget *w : ShownWidgets(scope)) {
             auto *l = qobject_cast<QLabel *>(w);
             if (!l || !IsShown(w) || w->window() != scope->window() || !w->property("trvElided").toBool())
                 continue;
