@@ -1,4 +1,4 @@
-#include "ProgramProcess.h"
+#include "shell/start/ProgramProcess.h"
 #include "fakes/http/FakeHttpServer.h"
 #include "platform/db/Database.h"
 #include "support/FullFileSystem.h"
@@ -18,7 +18,7 @@
 // The embedded database engine takes SIGTERM for itself when it loads; with
 // a project open the program must still end on SIGTERM, through its normal
 // close.
-TEST(Program, EndsOnSigtermWithAProjectOpen)
+TEST(Termination, EndsOnSigtermWithAProjectOpen)
 {
     ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
     QTemporaryDir home;
@@ -62,7 +62,7 @@ TEST(Program, EndsOnSigtermWithAProjectOpen)
 // one that never answers lets it wait for its whole time-out (10 s): either
 // way the program ends within its exit budget of the window's close (2 s,
 // with room here for a loaded machine), not when the request gives up.
-TEST(Program, EndsInTimeWhileItsUpdateCheckWaitsForASlowPeer)
+TEST(Termination, EndsInTimeWhileItsUpdateCheckWaitsForASlowPeer)
 {
     ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
     using trv::fake::HttpAnswer;
@@ -105,7 +105,7 @@ TEST(Program, EndsInTimeWhileItsUpdateCheckWaitsForASlowPeer)
 
 // Without TRAMVELO_DEBUG_LOG the general log writes nothing, not even its
 // first line.
-TEST(Program, TheGeneralLogStaysEmptyWithoutTheDebugSwitch)
+TEST(Termination, TheGeneralLogStaysEmptyWithoutTheDebugSwitch)
 {
     ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
     for (const bool debug : {false, true}) {
@@ -133,7 +133,7 @@ TEST(Program, TheGeneralLogStaysEmptyWithoutTheDebugSwitch)
 // with a change made (the client's name, taken from the project's settings
 // file at the opening), the backup the close would wait for is skipped and
 // noted for the next start.
-TEST(Program, EndsWithinTwoSecondsOfSigtermWhatEverThePeersDo)
+TEST(Termination, EndsWithinTwoSecondsOfSigtermWhatEverThePeersDo)
 {
     ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
     using trv::fake::HttpAnswer;
@@ -219,7 +219,7 @@ TEST(Program, EndsWithinTwoSecondsOfSigtermWhatEverThePeersDo)
 // or the project open with a change to store): SIGTERM still ends it
 // within 2 s, normally, and once the disk has room again the project's
 // database is whole.
-TEST(Program, EndsWithinTwoSecondsOfSigtermOnAFullDisk)
+TEST(Termination, EndsWithinTwoSecondsOfSigtermOnAFullDisk)
 {
     ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
     trv::test::TempProjectDatabase db;

@@ -3,8 +3,8 @@
 // answer, while the home server is connected to, while the project opens.
 // Each time the program ends within 2 s, by itself and normally, and the
 // project's database is left whole (gfix finds nothing).
-#include "ManagedDisplay.h"
-#include "ProgramProcess.h"
+#include "shell/start/ManagedDisplay.h"
+#include "shell/start/ProgramProcess.h"
 #include "support/TempDatabase.h"
 #include "support/TempProjectDatabase.h"
 #include "support/TestSupport.h"
