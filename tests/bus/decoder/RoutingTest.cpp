@@ -15,7 +15,7 @@ using namespace trv::test;
 
 namespace {
 
-constexpr int Value(int g) { return 0x70 + g; }
+constexpr int ValueWord(int g) { return 0x70 + g; }
 constexpr int Settings(int g) { return 0xC0 + g; }
 constexpr int Program(int g) { return 0xF0 + g; }
 constexpr int Select(int g) { return 0xD0 + g; }
@@ -31,7 +31,7 @@ TEST(DecoderMonitor, WordsWithoutAProjectLeaveNoTrace)
     h.data.projectOpen = false;
     h.handle({TRoute::CalculateParameters});
     h.decoder->AskParam916 = true;
-    h.words({{5, System(15)}, {1, Value(2)}});
+    h.words({{5, System(15)}, {1, ValueWord(2)}});
     EXPECT_TRUE(h.view.monitor.isEmpty());
     EXPECT_TRUE(h.calls.isEmpty());
     EXPECT_TRUE(h.decoder->AskParam916);
@@ -50,10 +50,10 @@ TEST(DecoderMonitor, LinesAndSeparatorsPerWord)
          {{7, System(0)}},
          {"System 0 7 - ", kSep}},
         {"known sender named; value words after a system word need no separator",
-         {{17, System(2)}, {9, Value(2)}},
+         {{17, System(2)}, {9, ValueWord(2)}},
          {"System 2 17 - Name12", kSep, "Value 2 9 -  "}},
         {"two value words each get a separator",
-         {{1, Value(3)}, {2, Value(3)}},
+         {{1, ValueWord(3)}, {2, ValueWord(3)}},
          {kSep, "Value 3 1 -  ", kSep, "Value 3 2 -  "}},
         {"data word of group 0 gets a separator, of another group not",
          {{15, Data(0)}, {15, Data(4)}},
@@ -153,7 +153,7 @@ TEST(DecoderValue, ReportsReachTheRoutesOfTheirPlace)
         int msb;
         TAnswerPlace place;
     };
-    const Case cases[] = {{"HVQ", Value(2), TAnswerPlaces::Value}, {"SWC", Value(2), TAnswerPlaces::Value},
+    const Case cases[] = {{"HVQ", ValueWord(2), TAnswerPlaces::Value}, {"SWC", ValueWord(2), TAnswerPlaces::Value},
                           {"HCQ", Settings(12), TAnswerPlaces::Settings}, {"HVQ", Settings(3), TAnswerPlaces::Settings}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.retForm) + " " + std::to_string(c.msb));
@@ -481,31 +481,31 @@ TEST(DecoderBusMonitorFile, RowsWhileLoggingOnALocalProject)
     {
         DecoderHarness h;
         h.data.localConnected = true;
-        h.words({{17, System(2)}, {5, Value(3)}});
+        h.words({{17, System(2)}, {5, ValueWord(3)}});
         EXPECT_EQ(h.data.busMonitorRows, (QStringList{"System;17;2", "Value;5;3"}));
         EXPECT_TRUE(h.decoder->LocalBusMonAppended);
         EXPECT_EQ(h.view.saveEnabled, 2);
 
         h.data.failBusMonitor = true;
-        h.word(6, Value(3));
+        h.word(6, ValueWord(3));
         EXPECT_TRUE(log.contains(QStringLiteral("TMainform.TranslateData/Append in BusMonitor")));
         EXPECT_EQ(h.view.plainMonitor().last(), QStringLiteral("Value 3 6 -  "));
 
         h.data.failBusMonitor = false;
         h.data.busMonitorActive = false;
-        h.word(7, Value(3));
+        h.word(7, ValueWord(3));
         EXPECT_TRUE(log.contains(QStringLiteral("TMainform.TranslateData/Busmonitor NOT active")));
 
         // Home-server mode (no local database) writes no file.
         h.data.busMonitorActive = true;
         h.data.localConnected = false;
-        h.word(8, Value(3));
+        h.word(8, ValueWord(3));
         EXPECT_EQ(h.data.busMonitorRows.size(), 2);
     }
     TKVSXEAppIniSettings::SetLogging(false);
     DecoderHarness off;
     off.data.localConnected = true;
-    off.word(1, Value(1));
+    off.word(1, ValueWord(1));
     EXPECT_TRUE(off.data.busMonitorRows.isEmpty());
 }
 

@@ -31,16 +31,16 @@ using namespace trv::test;
 
 namespace {
 
-struct Row {
+struct LangRow {
     QString form, obj;
     bool hint;
     QString text, nl, en, fr, ge;
 };
 
-void addRows(ZavLanguages &lang, const std::vector<Row> &rows)
+void addRows(ZavLanguages &lang, const std::vector<LangRow> &rows)
 {
     auto &ds = lang.Table();
-    for (const Row &r : rows) {
+    for (const LangRow &r : rows) {
         ds.append();
         ds.fieldByName(QStringLiteral("LangID")).setAsInteger(ds.recordCount() + 1);
         ds.fieldByName(QStringLiteral("FormName")).setAsString(r.form);
@@ -667,7 +667,7 @@ private:
     }
 };
 
-std::vector<Row> formRows()
+std::vector<LangRow> formRows()
 {
     return {
         {"uTest", "btnSave", true, "Bewaar alles", "Bewaar alles", "Save all", "Tout enregistrer", "Alles speichern"},

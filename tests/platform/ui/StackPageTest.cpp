@@ -113,7 +113,7 @@ void PrintTo(const PageCase &c, std::ostream *os)
     *os << c.name;
 }
 
-const PageCase kCases[] = {
+const PageCase kPageCases[] = {
     {"WrappedText", wrappedText, 0},         {"WrappedTextInAFrame", wrappedText, 3},
     {"FixedMinimum", fixedMinimum, 0},       {"IgnoredPolicy", ignoredPolicy, 0},
     {"FixedAndBounded", bounded, 2},         {"NoLayout", noLayout, 1},
@@ -160,7 +160,7 @@ TEST_P(StackPageAnswers, AsAPageControlHoldingTheShownPageAlone)
     EXPECT_GE(stack.minimumSizeHint().width(), kLargeButtonWidth);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, StackPageAnswers, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Pages, StackPageAnswers, ::testing::ValuesIn(kPageCases),
                          [](const ::testing::TestParamInfo<PageCase> &i) { return std::string(i.param.name); });
 
 // A window whose page control holds Home (a wrapped text) and a large
