@@ -225,6 +225,15 @@ protected:
     }
 };
 
+// Lowers soonest (-1: none yet) to a timer's remaining time when that falls
+// within horizonMs.
+void lowerToDue(qint64 &soonest, int remainingMs, int horizonMs)
+{
+    const qint64 left = std::max(0, remainingMs);
+    if (left <= horizonMs && (soonest < 0 || left < soonest))
+        soonest = left;
+}
+
 // The soonest remaining time (ms) of a one-off timer below root that falls
 // due within horizonMs (a QTimer of its own or the one a trv::Timer runs
 // on, whose own flag says whether it repeats), lowered into soonest; -1
@@ -237,9 +246,7 @@ void oneOffTimersDue(const QObject *root, int horizonMs, qint64 &soonest)
         const auto *owner = qobject_cast<const trv::Timer *>(t->parent());
         if (!(owner ? owner->isSingleShot() : t->isSingleShot()))
             continue;
-        const qint64 left = std::max(0, t->remainingTime());
-        if (left <= horizonMs && (soonest < 0 || left < soonest))
-            soonest = left;
+        lowerToDue(soonest, t->remainingTime(), horizonMs);
     }
 }
 
@@ -252,11 +259,8 @@ qint64 soonestTimerDue(int horizonMs)
     qint64 soonest = -1;
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
         for (QObject *pending : dispatcher->children())
-            for (const QAbstractEventDispatcher::TimerInfo &info : dispatcher->registeredTimers(pending)) {
-                const qint64 left = std::max(0, dispatcher->remainingTime(info.timerId));
-                if (left <= horizonMs && (soonest < 0 || left < soonest))
-                    soonest = left;
-            }
+            for (const QAbstractEventDispatcher::TimerInfo &info : dispatcher->registeredTimers(pending))
+                lowerToDue(soonest, dispatcher->remainingTime(info.timerId), horizonMs);
     oneOffTimersDue(QCoreApplication::instance(), horizonMs, soonest);
     for (const QWidget *w : QApplication::topLevelWidgets())
         oneOffTimersDue(w, horizonMs, soonest);
