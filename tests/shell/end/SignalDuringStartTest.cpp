@@ -132,11 +132,7 @@ TEST_F(SignalDuringStart, EndsWithinTwoSecondsAtEachStep)
             20000);
         EXPECT_TRUE(reached) << trv::test::readFile(h.log()).toStdString();
         ASSERT_EQ(p.state(), QProcess::Running);
-        const qint64 ms = starttest::terminateAndTime(p);
-        ASSERT_GE(ms, 0) << "still running 15 s after SIGTERM";
-        EXPECT_LT(ms, 2000);
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 0);
+        ASSERT_NO_FATAL_FAILURE(starttest::endsWithinTwoSecondsOfSigterm(p));
         if (s.project) {
             EXPECT_EQ(gfixFindings(h.project), QString());
         }
@@ -170,11 +166,7 @@ TEST_F(SignalDuringStart, EndsWithinTwoSecondsWhenEverTheSignalComes)
         // The moment of the signal.
         trv::test::waitFor([] { return false; }, after);
         ASSERT_EQ(p.state(), QProcess::Running);
-        const qint64 ms = starttest::terminateAndTime(p);
-        ASSERT_GE(ms, 0) << "still running 15 s after SIGTERM";
-        EXPECT_LT(ms, 2000);
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 0);
+        ASSERT_NO_FATAL_FAILURE(starttest::endsWithinTwoSecondsOfSigterm(p));
         ASSERT_EQ(gfixFindings(h.project), QString());
     }
 }

@@ -194,11 +194,7 @@ TEST(Termination, EndsWithinTwoSecondsOfSigtermWhatEverThePeersDo)
             const QByteArray errorsBefore = trv::test::readFile(errors);
 
             // The peer goes on (silent or trickling) meanwhile.
-            const qint64 ms = starttest::terminateAndTime(p);
-            ASSERT_GE(ms, 0) << "still running 15 s after SIGTERM";
-            EXPECT_LT(ms, 2000);
-            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(p.exitCode(), 0);
+            ASSERT_NO_FATAL_FAILURE(starttest::endsWithinTwoSecondsOfSigterm(p));
             EXPECT_TRUE(trv::test::readFile(log).contains("Termination: signal received"));
             // Saved and detached: the shutdown reports nothing.
             const QByteArray errorsAfter = trv::test::readFile(errors).mid(errorsBefore.size());
@@ -251,10 +247,7 @@ TEST(Termination, EndsWithinTwoSecondsOfSigtermOnAFullDisk)
         ASSERT_TRUE(trv::test::waitFor([&] { return trv::test::readFile(log).contains(c.filledAt); }, 20000))
             << trv::test::readFile(log).toStdString();
         ASSERT_TRUE(fs.fill());
-        const qint64 ms = starttest::terminateAndTime(p);
-        ASSERT_GE(ms, 0) << "still running 15 s after SIGTERM";
-        EXPECT_LT(ms, 2000);
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        ASSERT_NO_FATAL_FAILURE(starttest::endsWithinTwoSecondsOfSigterm(p, false));
         fs.release();
         EXPECT_EQ(starttest::gfixFindings(project), QString());
     }

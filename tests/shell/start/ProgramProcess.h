@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <utility>
 #include <csignal>
@@ -59,6 +60,20 @@ inline qint64 terminateAndTime(QProcess &p, int ms = 15000)
     p.kill();
     p.waitForFinished(5000);
     return -1;
+}
+
+// Sends SIGTERM and holds the program to how it must end: within the two
+// seconds it is allowed, normally, and (unless told otherwise) with exit
+// code 0. Call it under ASSERT_NO_FATAL_FAILURE: a program still running
+// 15 s after the signal ends the test.
+inline void endsWithinTwoSecondsOfSigterm(QProcess &p, bool exitsWithZero = true)
+{
+    const qint64 ms = terminateAndTime(p);
+    ASSERT_GE(ms, 0) << "still running 15 s after SIGTERM";
+    EXPECT_LT(ms, 2000);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    if (exitsWithZero)
+        EXPECT_EQ(p.exitCode(), 0);
 }
 
 // Starts the program on `home`, shown on the X display `display` (":n").
