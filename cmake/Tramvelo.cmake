@@ -19,6 +19,15 @@ function(tramvelo_library name)
   target_include_directories(tramvelo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(tramvelo_${name} PRIVATE ${TRAMVELO_WARNINGS})
   target_link_libraries(tramvelo_${name} PUBLIC ${ARG_DEPS})
+  # The platform library, which every other links, owns the precompiled
+  # header; the others read it with their own options, which add to its.
+  if(TRAMVELO_PCH)
+    if(name STREQUAL "platform")
+      target_precompile_headers(tramvelo_${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/Precompiled.h)
+    else()
+      target_precompile_headers(tramvelo_${name} REUSE_FROM tramvelo_platform)
+    endif()
+  endif()
 endfunction()
 
 # tramvelo_moc_when_needed(<target> <files...>): the meta-object compiler

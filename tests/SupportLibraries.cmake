@@ -108,6 +108,11 @@ else()
 endif()
 target_include_directories(tramvelo_fakes PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(tramvelo_fakes PUBLIC tramvelo_platform tramvelo_testsupport)
+# Both read the program's outside headers through its precompiled one.
+if(TRAMVELO_PCH)
+  target_precompile_headers(tramvelo_testsupport REUSE_FROM tramvelo_platform)
+  target_precompile_headers(tramvelo_fakes REUSE_FROM tramvelo_platform)
+endif()
 # Command-line tools built on the fakes (one .cpp each).
 file(GLOB _tools CONFIGURE_DEPENDS ${_trv_tests_dir}/fakes/tools/*.cpp)
 foreach(_t ${_tools})
