@@ -37,14 +37,12 @@ QTime fromMinutes(double minutes)
 }
 } // namespace
 
-SunDay sunTimes(const QDate &date, const SunLocation &where)
+namespace {
+// The times of a day whose zone is offset tzSeconds from UTC at local noon.
+SunDay sunTimesAt(const QDate &date, const SunLocation &where, int tzSeconds)
 {
     SunDay out;
-    if (!date.isValid())
-        return out;
-    // Offset of the zone at local noon of that day (summer time included).
-    const QDateTime localNoon(date, QTime(12, 0), where.zone.isValid() ? where.zone : QTimeZone::systemTimeZone());
-    const double tzHours = localNoon.offsetFromUtc() / 3600.0;
+    const double tzHours = tzSeconds / 3600.0;
     const double julianDay = double(date.toJulianDay()) - 0.5; // midnight
     const double t = (julianDay + 0.5 - tzHours / 24.0 - 2451545.0) / 36525.0;
     double decl = 0, eot = 0;
@@ -62,14 +60,68 @@ SunDay sunTimes(const QDate &date, const SunLocation &where)
     return out;
 }
 
+QTimeZone zoneOf(const SunLocation &where)
+{
+    return where.zone.isValid() ? where.zone : QTimeZone::systemTimeZone();
+}
+
+// The zone's offset at local noon of days asked in date order, from one
+// look at the zone's changes over the whole range: looking the zone up
+// day by day was most of what reckoning the table cost.
+class NoonOffsets {
+public:
+    NoonOffsets(const QTimeZone &zone, const QDate &first, const QDate &last) : m_zone(zone)
+    {
+        m_walk = zone.hasTransitions();
+        if (!m_walk)
+            return;
+        const QDateTime from(first.addDays(-2), QTime(0, 0), Qt::UTC);
+        m_changes = zone.transitions(from, QDateTime(last.addDays(2), QTime(0, 0), Qt::UTC));
+        m_offset = zone.offsetFromUtc(from);
+    }
+
+    int at(const QDate &day)
+    {
+        if (!m_walk)
+            return QDateTime(day, QTime(12, 0), m_zone).offsetFromUtc();
+        // Noon of the day on the clock, as an instant under the offset in force.
+        const qint64 noonAsUtc = (day.toJulianDay() - kUnixEpochJulianDay) * kDayMs + kDayMs / 2;
+        while (m_next < m_changes.size()
+               && m_changes[m_next].atUtc.toMSecsSinceEpoch() <= noonAsUtc - qint64(m_offset) * 1000) {
+            m_offset = m_changes[m_next].offsetFromUtc;
+            ++m_next;
+        }
+        return m_offset;
+    }
+
+private:
+    static constexpr qint64 kUnixEpochJulianDay = 2440588;
+    static constexpr qint64 kDayMs = 86400000;
+    QTimeZone m_zone;
+    bool m_walk = false;
+    QTimeZone::OffsetDataList m_changes;
+    qsizetype m_next = 0;
+    int m_offset = 0;
+};
+} // namespace
+
+SunDay sunTimes(const QDate &date, const SunLocation &where)
+{
+    if (!date.isValid())
+        return {};
+    // Offset of the zone at local noon of that day (summer time included).
+    return sunTimesAt(date, where, QDateTime(date, QTime(12, 0), zoneOf(where)).offsetFromUtc());
+}
+
 std::vector<std::vector<QVariant>> sunTableRows(const SunLocation &where)
 {
     std::vector<std::vector<QVariant>> rows;
     const QDate first(2020, 1, 1);
     const QDate last(QDate::currentDate().year() + 5, 12, 31);
     rows.reserve(size_t(first.daysTo(last) + 1));
+    NoonOffsets offsets(zoneOf(where), first, last);
     for (QDate d = first; d <= last; d = d.addDays(1)) {
-        const SunDay s = sunTimes(d, where);
+        const SunDay s = sunTimesAt(d, where, offsets.at(d));
         rows.push_back({QDateTime(d, QTime(0, 0)), s.valid ? QVariant(s.sunRise) : QVariant(),
                         s.valid ? QVariant(s.sunSet) : QVariant(), QVariant(s.solarNoon)});
     }

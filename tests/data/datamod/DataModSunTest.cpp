@@ -39,3 +39,41 @@ TEST(DataModSun, OtherPlacesYearsAndPolarDays)
     EXPECT_FALSE(polar.valid);
     EXPECT_TRUE(polar.solarNoon.isValid());
 }
+
+// The table reckons the zone's offset once for its whole range; each of its
+// days must still be the day reckoned on its own, in zones east and west,
+// south of the equator (summer time over the new year), at quarter hours,
+// without summer time, and on the system's zone when none is given.
+TEST(DataModSun, TableRowsAreTheDaysReckonedOneByOne)
+{
+    const struct { const char *zone; double latitude, longitude; } places[] = {
+        {"Europe/Brussels", 50.94, 3.25},   {"America/New_York", 40.7, -74.0}, {"Australia/Sydney", -33.9, 151.2},
+        {"Pacific/Chatham", -43.95, -176.55}, {"Asia/Kolkata", 22.6, 88.4},    {"America/Santiago", -33.45, -70.67},
+        {"", 50.94, 3.25},
+    };
+    for (const auto &p : places) {
+        SCOPED_TRACE(p.zone);
+        SunLocation where;
+        where.latitude = p.latitude;
+        where.longitude = p.longitude;
+        where.zone = *p.zone ? QTimeZone(QByteArray(p.zone)) : QTimeZone();
+        ASSERT_TRUE(!*p.zone || where.zone.isValid());
+        const auto rows = sunTableRows(where);
+        ASSERT_EQ(rows.front()[0].toDateTime().date(), QDate(2020, 1, 1));
+        QDate day(2020, 1, 1);
+        int wrong = 0;
+        for (const auto &row : rows) {
+            const SunDay d = sunTimes(day, where);
+            const bool same = row[0].toDateTime().date() == day && row[3].toTime() == d.solarNoon
+                              && row[1] == (d.valid ? QVariant(d.sunRise) : QVariant())
+                              && row[2] == (d.valid ? QVariant(d.sunSet) : QVariant());
+            if (!same && ++wrong <= 3)
+                ADD_FAILURE() << day.toString(Qt::ISODate).toStdString() << ": the table's noon "
+                              << row[3].toTime().toString().toStdString() << ", the day's "
+                              << d.solarNoon.toString().toStdString();
+            day = day.addDays(1);
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(day, QDate(QDate::currentDate().year() + 6, 1, 1));
+    }
+}
