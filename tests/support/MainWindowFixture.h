@@ -148,17 +148,12 @@ protected:
     // A real version-15 project database in data folder + name; "" on failure.
     QString makeRealProject(const QString &name)
     {
-        auto tdb = std::make_unique<TempProjectDatabase>();
-        if (!tdb->ok()) {
-            ADD_FAILURE() << tdb->error().toStdString();
-            return QString();
-        }
-        tdb->closeDb();
         const QString folder = data() + name + QLatin1Char('/');
         QDir().mkpath(folder);
         const QString file = folder + TempProjectDatabase::guid() + QStringLiteral(".fdb");
-        if (!QFile::copy(tdb->path(), file)) {
-            ADD_FAILURE() << "copy failed";
+        QString error;
+        if (!TempProjectDatabase::copyTo(file, &error)) {
+            ADD_FAILURE() << error.toStdString();
             return QString();
         }
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);

@@ -51,14 +51,22 @@ TempDatabase::TempDatabase(const QString &templateKey, const DatabaseBuilder &bu
 
 void TempDatabase::init(const QString &templateKey, const DatabaseBuilder &build)
 {
-    Templates &t = templates();
-    if (!m_dir.isValid() || !t.dir.isValid()) {
+    if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
         return;
     }
     m_folder = m_dir.path() + QLatin1Char('/');
     m_path = m_folder + QStringLiteral("test.fdb");
+    m_ok = copyOf(templateKey, build, m_path, &m_error);
+}
 
+bool TempDatabase::copyOf(const QString &templateKey, const DatabaseBuilder &build, const QString &path, QString *error)
+{
+    Templates &t = templates();
+    if (!t.dir.isValid()) {
+        *error = QStringLiteral("no temporary folder");
+        return false;
+    }
     if (!t.files.contains(templateKey)) {
         const QString file = QDir(t.dir.path()).filePath(QStringLiteral("tpl-%1.fdb").arg(t.files.size()));
         const QString made = builtTemplates().isEmpty() ? QString() : builtTemplates() + templateKey + QStringLiteral(".fdb");
@@ -70,15 +78,15 @@ void TempDatabase::init(const QString &templateKey, const DatabaseBuilder &build
     }
     const QString tpl = t.files.value(templateKey);
     if (tpl.isEmpty()) {
-        m_error = t.errors.value(templateKey);
-        return;
+        *error = t.errors.value(templateKey);
+        return false;
     }
-    if (!QFile::copy(tpl, m_path)) {
-        m_error = QStringLiteral("cannot copy %1 to %2").arg(tpl, m_path);
-        return;
+    if (!QFile::copy(tpl, path)) {
+        *error = QStringLiteral("cannot copy %1 to %2").arg(tpl, path);
+        return false;
     }
-    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
-    m_ok = true;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    return true;
 }
 
 bool TempDatabase::buildTemplate(const DatabaseBuilder &build, const QString &path, QString *error)

@@ -54,6 +54,10 @@ public:
     trv::db::Database &db();
     void closeDb();
 
+    // Copies the key's template (built first with build, once per test
+    // program) to path, a file no TempDatabase owns; false with the reason
+    // in error when it cannot.
+    static bool copyOf(const QString &templateKey, const DatabaseBuilder &build, const QString &path, QString *error);
     // Builds a template at path with build and makes it fast to write, as
     // the first TempDatabase of a key does.
     static bool buildTemplate(const DatabaseBuilder &build, const QString &path, QString *error);

@@ -32,6 +32,9 @@ public:
 
     static QString guid() { return QStringLiteral("5B0C2E1A-7D4F-4C39-9A61-0E8B3F2D7C15"); }
 
+    // A fresh project at path, a file of the caller's.
+    static bool copyTo(const QString &path, QString *error) { return copyOf(templateKey(), &build, path, error); }
+
     static bool build(const QString &path, QString *error)
     {
         // The template is made with the program's login, like a real project.
