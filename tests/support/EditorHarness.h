@@ -140,6 +140,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(fill(file));
         projectFile = file;
         ASSERT_NO_FATAL_FAILURE(StartProgram(file));
+        m_rowsAttachment.reset();
         ASSERT_TRUE(projectShown());
         ASSERT_NO_FATAL_FAILURE(wireDecoder());
         ASSERT_TRUE(waitFor([&] { return link->tcpConnected() && bus.tcpClientCount() == 1; }, 3000));
@@ -157,6 +158,7 @@ protected:
 
     void TearDown() override
     {
+        m_rowsAttachment.reset(); // a start that failed left it open
         if (link)
             link->ResetConnection(false);
         main.reset(); // the editors go with the window; the decoder unbinds from the link
@@ -560,13 +562,19 @@ private:
     }
     void fillRows(const QString &file)
     {
-        db::Database d({file, FBUser, FBPassword});
+        m_rowsAttachment = std::make_unique<db::Database>(db::ConnectionParams{file, FBUser, FBPassword});
+        db::Database &d = *m_rowsAttachment;
         d.open();
         fillProjectRows(d, Members(), Lines());
         for (const QString &sql : MoreSql())
             d.exec(sql);
-        d.close();
     }
+
+    // The attachment that wrote the rows, kept until the program has opened
+    // the project: the engine then starts the database once for the case
+    // instead of once for the rows and again for the program (a start and
+    // a shut-down are the dear part of an attachment).
+    std::unique_ptr<db::Database> m_rowsAttachment;
 
     std::unique_ptr<db::Database> own;
     QStringList m_noted; // the tables under NoteWrites
