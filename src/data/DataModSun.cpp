@@ -35,9 +35,7 @@ QTime fromMinutes(double minutes)
     const qint64 ms = qint64(std::llround(minutes * 60000.0));
     return QTime::fromMSecsSinceStartOfDay(int(((ms % 86400000) + 86400000) % 86400000));
 }
-} // namespace
 
-namespace {
 // The times of a day whose zone is offset tzSeconds from UTC at local noon.
 SunDay sunTimesAt(const QDate &date, const SunLocation &where, int tzSeconds)
 {
