@@ -101,6 +101,9 @@ std::unique_ptr<DataSet> trv::languages::lookupCursor(const DataSet &table)
 ZavLanguages::ZavLanguages(const QString &fileName) : cdsLanguages(QStringLiteral("cdsLanguages")), m_fileName(fileName)
 {
     s_instance = this;
+    // The table ships under version control: a row a line keeps a change to
+    // it readable as the rows it changed.
+    cdsLanguages.setSaveLinePerRow(true);
     // Any change of the table (the editor, a reload, collected rows) is
     // seen by the next translation.
     const auto stale = [this] { m_indexStale = true; };

@@ -752,7 +752,7 @@ QString decodeText(const QByteArray &bytes)
 }
 
 void write(QIODevice &dev, const FieldDefList &allFields, size_t rowCount,
-           const std::function<const QVariant *(size_t)> &rowAt)
+           const std::function<const QVariant *(size_t)> &rowAt, RowLayout layout)
 {
     // First what the declarations need to know: names, widths, escapes and
     // the range of integers. Nothing is written before all of it holds.
@@ -824,8 +824,11 @@ void write(QIODevice &dev, const FieldDefList &allFields, size_t rowCount,
     for (const Column &c : cols)
         appendDeclaration(buf, allFields[c.index], c);
     buf += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
+    const bool linePerRow = layout == RowLayout::LinePerRow;
     for (size_t r = 0; r < rowCount; ++r) {
         const QVariant *v = rowAt(r);
+        if (linePerRow)
+            buf += '\n';
         buf += "<ROW";
         for (const Column &c : cols) {
             const QVariant &x = v[c.index];
@@ -897,6 +900,8 @@ void write(QIODevice &dev, const FieldDefList &allFields, size_t rowCount,
         buf += "/>";
         flush(false);
     }
+    if (linePerRow)
+        buf += '\n';
     buf += "</ROWDATA></DATAPACKET>\n";
     flush(true);
 }
@@ -920,13 +925,13 @@ QByteArray toXml(const DataPacket &p)
 }
 
 void saveFile(const QString &path, const FieldDefList &fields, size_t rowCount,
-              const std::function<const QVariant *(size_t)> &rowAt)
+              const std::function<const QVariant *(size_t)> &rowAt, RowLayout layout)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         packetError(QStringLiteral("cannot write '%1': %2").arg(path, f.errorString()));
     try {
-        write(f, fields, rowCount, rowAt);
+        write(f, fields, rowCount, rowAt, layout);
     } catch (const Error &e) {
         f.cancelWriting();
         packetError(QStringLiteral("'%1' not saved: %2").arg(path, e.message()));
@@ -1497,7 +1502,7 @@ void DataSet::saveToFile(const QString &path)
         datapacket::saveFile(target, m_table->defs, rows.size(), [&](size_t i) {
             m_table->layout.read(rows[i], values.data());
             return static_cast<const QVariant *>(values.data());
-        });
+        }, m_saveLinePerRow ? datapacket::RowLayout::LinePerRow : datapacket::RowLayout::Packed);
     } catch (...) {
         if (!kept.isEmpty())
             QFile::remove(kept);

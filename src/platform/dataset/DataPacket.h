@@ -59,17 +59,23 @@ struct DataPacket {
 
 namespace datapacket {
 
+// How the rows stand in the text: all on the line of the packet's head (the
+// form other programs write and read), or each row on a line of its own, for
+// a table kept under version control whose changes should read row by row.
+// Readers take both.
+enum class RowLayout { Packed, LinePerRow };
+
 // Writes the packet to dev. rowAt(i) gives the values of row i, one per
 // field of `fields`, for i in [0, rowCount). Throws trv::Error
 // ("EDataPacketError") for what no packet can hold, before writing a byte,
 // and for a write error.
 void write(QIODevice &dev, const FieldDefList &fields, size_t rowCount,
-           const std::function<const QVariant *(size_t)> &rowAt);
+           const std::function<const QVariant *(size_t)> &rowAt, RowLayout layout = RowLayout::Packed);
 QByteArray toXml(const DataPacket &p);
 
 // Writes to a temporary file beside path and renames it over path.
 void saveFile(const QString &path, const FieldDefList &fields, size_t rowCount,
-              const std::function<const QVariant *(size_t)> &rowAt);
+              const std::function<const QVariant *(size_t)> &rowAt, RowLayout layout = RowLayout::Packed);
 void saveFile(const QString &path, const DataPacket &p);
 
 // Throws trv::Error("EDataPacketError") naming the file (when given) and

@@ -127,6 +127,10 @@ public:
     // changed since (or did not come from that file), saves to it on close.
     void setFileName(const QString &path) { m_fileName = path; }
     QString fileName() const { return m_fileName; }
+    // Saves write each row on a line of its own (a table kept under version
+    // control); otherwise all rows stand on one line, as other programs
+    // write them.
+    void setSaveLinePerRow(bool on) { m_saveLinePerRow = on; }
 
     // ---- open / close ----
     void open();                 // from the provider, else the file, else empty
@@ -398,6 +402,7 @@ private:
     void forgetNamedFields();
     QString m_keyFieldName;
     QString m_fileName;
+    bool m_saveLinePerRow = false;
     QString m_refusedFile;    // a load refused this file; it is kept aside before it is written over
     QString m_fileInStep;     // the file the rows hold as they are (empty: none)
     quint64 m_editsInStep = 0; // the table's edits when they were in step with it

@@ -108,6 +108,31 @@ TEST_F(Languages, ShippedTableIsWrittenAsTheProgramWritesIt)
     EXPECT_EQ(readFile(tableFile()), readFile(shipped));
 }
 
+TEST_F(Languages, TheTableIsSavedARowALine)
+{
+    // The shipped table is kept under version control: a change to it must
+    // read as the rows it changed, whether the table was written by hand or
+    // saved by the program after an edit.
+    const QString shipped = sourcePath(QStringLiteral("resources/Languages.xml"));
+    ASSERT_TRUE(QFile::copy(shipped, shippedFolder() + QStringLiteral("/Languages.xml")));
+    {
+        ZavLanguages lang(tableFile());
+        addRows(lang, {{"uTest", "btnOK", false, "Goed", "Goed", "Good", "Bon", "Gut"}});
+        ASSERT_TRUE(lang.SaveTable());
+    }
+    for (const QString &file : {shipped, tableFile()}) {
+        SCOPED_TRACE(file.toStdString());
+        // The declaration, the head, a row a line, the tail, nothing after.
+        const QList<QByteArray> lines = readFile(file).split('\n');
+        ASSERT_GT(lines.size(), 1000);
+        EXPECT_TRUE(lines[1].endsWith("<ROWDATA>"));
+        EXPECT_EQ(lines.last(), "");
+        for (qsizetype i = 2; i + 2 < lines.size(); ++i)
+            ASSERT_TRUE(lines[i].startsWith("<ROW ") && lines[i].endsWith("/>")) << "line " << i + 1;
+        EXPECT_EQ(lines[lines.size() - 2], "</ROWDATA></DATAPACKET>");
+    }
+}
+
 TEST_F(Languages, EditsAreSavedWhenTheModuleEnds)
 {
     {

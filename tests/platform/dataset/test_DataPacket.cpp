@@ -69,6 +69,44 @@ TEST(DataPacket, RoundTripsEveryFieldTypeByteForByte)
     EXPECT_EQ(back.fieldDefs()[3].size, 30);
 }
 
+TEST(DataPacket, ARowALineHoldsTheSameRowsForBothReaders)
+{
+    // A table kept under version control is written a row a line; both
+    // readers must take it as the packed form, and the rows' own line
+    // breaks stay inside their values.
+    const FieldDefList fields = {FieldDef::integer("Nr"), FieldDef::string("S", 40)};
+    const std::vector<QVariantList> rows = {{1, "Keuken"}, {2, "twee\nregels <ROW/>"}, {3, QVariant()}};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString packed = dir.filePath("packed.xml"), lined = dir.filePath("lined.xml");
+    const auto rowAt = [&](size_t i) {
+        static QVariant v[2];
+        v[0] = rows[i][0];
+        v[1] = rows[i][1];
+        return static_cast<const QVariant *>(v);
+    };
+    datapacket::saveFile(packed, fields, rows.size(), rowAt);
+    datapacket::saveFile(lined, fields, rows.size(), rowAt, datapacket::RowLayout::LinePerRow);
+    QFile f(lined);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    const QList<QByteArray> lines = text.split('\n');
+    ASSERT_EQ(lines.size(), 2 + int(rows.size()) + 2) << text.toStdString(); // head, rows, tail, end
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_TRUE(lines[2 + int(i)].startsWith("<ROW ")) << lines[2 + int(i)].toStdString();
+    EXPECT_EQ(lines[2 + int(rows.size())], "</ROWDATA></DATAPACKET>");
+
+    QFile p(packed);
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    const DataPacket want = datapacket::fromXml(p.readAll());
+    for (const DataPacket &got : {datapacket::fromXml(text), datapacket::fromXmlThroughFullParser(text)}) {
+        ASSERT_EQ(got.rows.size(), want.rows.size());
+        for (size_t r = 0; r < want.rows.size(); ++r)
+            for (size_t c = 0; c < fields.size(); ++c)
+                EXPECT_EQ(got.rows[r][c], want.rows[r][c]) << "row " << r << " field " << c;
+    }
+}
+
 TEST(DataPacket, BusMonitorDayFileLooksAsOtherPartsExpect)
 {
     QTemporaryDir dir;
