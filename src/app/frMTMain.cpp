@@ -988,6 +988,11 @@ void TframeMTMain::cbAllMTAddModChange()
         c.reset();
         TOpenDataSets::MTAddMembersSave();
     });
-    if (!stored)
+    if (!stored) {
+        // The list and "Alle" show what the database holds, as when the
+        // designer is opened: "Alle" is no state of its own.
         FillMTAddMembersList();
+        const QSignalBlocker quiet(cbAllMTAddMod);
+        cbAllMTAddMod->setChecked(false);
+    }
 }

@@ -514,13 +514,19 @@ void TDataModuleKVS::cdsAfterApplyMTUpdates(DataSet &ds)
     ++UpdateNr;
     ++UpdateNrMT;
     BackupReadyForVLT = true;
-    if (OnMTUpdateReady) {
+    // "Update Ready!!" only for what the database keeps: inside a group of
+    // writes once it is stored.
+    const auto ready = [] {
+        if (!OnMTUpdateReady)
+            return;
         try {
             OnMTUpdateReady();
         } catch (const std::exception &e) {
             trv::logException(QStringLiteral("DataModuleKVS.cdsAfterApplyMTUpdates"), e);
         }
-    }
+    };
+    if (!TStoreTogether::AfterCommit(*this, ready))
+        ready();
 }
 
 void TDataModuleKVS::cdsAfterApplyUpNPUpdates(DataSet &ds)

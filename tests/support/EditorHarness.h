@@ -357,8 +357,8 @@ protected:
         std::function<void()> act, taken;
     };
     // After a refusal every control under editor() shows what the database
-    // holds: what it shows equals what it shows once reopen() has shown the
-    // editor on the same member again.
+    // holds: what it shows equals what it shows once the project has been
+    // opened again and reopen() has shown the editor on the same member.
     void RefusedThenTaken(const TStoreCase &c, const std::function<QStringList()> &stored,
                           const std::function<void()> &shown, const std::function<QWidget *()> &editor,
                           const std::function<void()> &reopen)
@@ -379,12 +379,12 @@ protected:
             shown();
         }
     }
-    // What each control under root shows, by its object name (a name met
-    // again gets its number; an unnamed one goes by its class under the
+    // What each control under root shows (hidden ones left out), by its
+    // object name (a name met again gets its number; an unnamed one goes by its class under the
     // nearest named widget): the texts of line edits, labels and
     // combos, the ticks of check and radio boxes, the values of spin boxes,
     // and the rows of every list, table and tree (ShownRows).
-    static std::map<QString, QString> ShownControls(const QWidget *root)
+    std::map<QString, QString> ShownControls(const QWidget *root) const
     {
         std::map<QString, QString> out;
         if (!root)
@@ -401,6 +401,10 @@ protected:
         for (const QWidget *w : root->findChildren<QWidget *>()) {
             QString name = w->objectName();
             if (name.startsWith(QLatin1String("qt_")))
+                continue;
+            // What a hidden panel still holds (the last input typed into
+            // it) is not shown: it is filled again when the panel opens.
+            if (!w->isVisibleTo(root) || liveControls.contains(name))
                 continue;
             if (name.isEmpty()) {
                 // Built in code without a name: its class under the nearest
@@ -488,12 +492,15 @@ protected:
                 return true;
         return false;
     }
-    // What editor() shows equals what it shows after reopen(); each control
-    // that differs is named with both values.
-    static void ExpectShownAsReopened(const std::function<QWidget *()> &editor, const std::function<void()> &reopen)
+    // What editor() shows equals what it shows once the program has been
+    // stopped and started again on the project (every dataset read afresh
+    // from the database, nothing kept in memory) and reopen() has shown the
+    // editor again; each control that differs is named with both values.
+    void ExpectShownAsReopened(const std::function<QWidget *()> &editor, const std::function<void()> &reopen)
     {
         const std::map<QString, QString> now = ShownControls(editor());
         ASSERT_FALSE(now.empty()) << "no control shown";
+        ASSERT_NO_FATAL_FAILURE(ReopenProject());
         reopen();
         const std::map<QString, QString> again = ShownControls(editor());
         for (const auto &[name, value] : again) {
@@ -523,6 +530,11 @@ protected:
         }
         return *own;
     }
+
+    // Controls that show what a peer reports now (a player's title, the
+    // wait for its answer), not what the project holds: ShownControls
+    // leaves them out.
+    QStringList liveControls;
 
     std::shared_ptr<ManualClock> clock;
     fake::FakeBus bus;

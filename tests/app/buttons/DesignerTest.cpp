@@ -350,11 +350,14 @@ TEST_F(Designer, EachChangeIsOneCommitOrNothing)
              EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MTACT WHERE SCREEN = 'Nav2'")), 0);
          }},
     };
-    // The designer shown again: the export chosen again, on the page shown.
+    // The designer shown again on the page it showed.
+    QString page;
+    const auto shownPage = [&] {
+        page = f->ClickNavName;
+        return static_cast<QWidget *>(f);
+    };
     const auto reopen = [&] {
-        const QString page = f->ClickNavName;
-        ChooseExport(QStringLiteral("Ander"));
-        ChooseExport(QStringLiteral("Basis"));
+        ASSERT_NO_FATAL_FAILURE(Enter());
         f->NavigationPressed(page);
     };
     for (const TStoreCase &c : cases)
@@ -364,7 +367,7 @@ TEST_F(Designer, EachChangeIsOneCommitOrNothing)
                 // The tiles shown are the pages the database holds.
                 EXPECT_EQ(names(f->NavTiles()), pageNames());
             },
-            [&] { return static_cast<QWidget *>(f); }, reopen);
+            shownPage, reopen);
 }
 
 TEST_F(Designer, AnExportWithoutPagesShowsOnlyTheStartHint)

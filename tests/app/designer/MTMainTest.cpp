@@ -402,6 +402,10 @@ TEST_F(MTMainExports, EachExportChangeIsOneCommitOrNothing)
              EXPECT_FALSE(stored().join(QLatin1Char(' ')).contains(QStringLiteral(" 12 ")));
          }},
     };
+    QString shownExport; // the export shown when the project was closed
+    // "Update Ready!!" tells what this run of the program changed, not what
+    // the project holds.
+    liveControls = {"lblUpdateReady"};
     for (const TStoreCase &c : cases)
         RefusedThenTaken(c, stored, [&] {
             // The extra members shown are those the database holds.
@@ -410,12 +414,14 @@ TEST_F(MTMainExports, EachExportChangeIsOneCommitOrNothing)
                 ticked += f->lbMTAddMod->item(i)->checkState() == Qt::Checked ? 1 : 0;
             EXPECT_EQ(ticked, extra(f->ExportNr));
         },
-                         [&] { return static_cast<QWidget *>(f); },
                          [&] {
-                             // The export chosen again, after another.
-                             const QString shown = f->cbeExportNr->currentText();
-                             choose(shown == QLatin1String("Ander") ? QStringLiteral("Basis") : QStringLiteral("Ander"));
-                             choose(shown);
+                             shownExport = f->cbeExportNr->currentText();
+                             return static_cast<QWidget *>(f);
+                         },
+                         [&] {
+                             // The export it showed chosen again.
+                             ASSERT_NO_FATAL_FAILURE(Enter());
+                             choose(shownExport);
                          });
 }
 

@@ -157,6 +157,8 @@ protected:
     {
         const int row = rowOf(f, mac);
         ASSERT_GE(row, 0);
+        // As a click does: the row becomes the list's current one first.
+        f->lvZones->setCurrentRow(row);
         f->lvZonesItemClick(row);
     }
 
@@ -546,6 +548,9 @@ TEST_F(NuvoEditor, ChannelRowsAreStoredInOneCommitOrNotAtAll)
     NoteWrites(QStringLiteral("NUVOPLAYERS"));
     Choose(f, kMac3);
     f->btnCopyLinks->click();
+    // What the player reports now (its title, its volume, the wait for its
+    // answer) is not the project's.
+    liveControls = {"lblTitle", "lblSubTitle", "lblVolume", "imgWaiting", "lblWaiting"};
     auto players = [&](const QString &mac) {
         return Db().scalar(QStringLiteral("SELECT COUNT(*) FROM NUVOPLAYERS WHERE MAC = ?"), {mac}).toInt();
     };
@@ -589,9 +594,13 @@ TEST_F(NuvoEditor, ChannelRowsAreStoredInOneCommitOrNotAtAll)
                 EXPECT_EQ(f->edMAC->text(), c.mac) << "the player stays the chosen one";
                 ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); },
                                       [&] {
-                                          // Another player chosen, then this one again,
-                                          // with the database still refusing: showing a
-                                          // player stores its first channels.
+                                          // The links copied again (the copy is not
+                                          // stored), another player chosen, then this
+                                          // one again, with the database still refusing:
+                                          // showing a player stores its first channels.
+                                          f = OpenEditor();
+                                          Choose(f, kMac3);
+                                          f->btnCopyLinks->click();
                                           RefuseWrites(true);
                                           Choose(f, c.mac == kMac2 ? kMac3 : kMac2);
                                           Choose(f, c.mac);

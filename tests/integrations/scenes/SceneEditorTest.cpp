@@ -446,7 +446,7 @@ TEST_F(SceneEditor, ARefusedParameterBoxShowsWhatIsStored)
     for (const TStoreCase &c : cases)
         RefusedThenTaken(c, stored, shown, [&] { return static_cast<QWidget *>(f); },
                          [&] {
-                             ShowGroup(f, 5);
+                             f = OpenScenes();
                              ShowGroup(f, 3);
                          });
     const QString told = QStringLiteral("De wijziging (Members) werd niet bewaard: de database weigerde ze, er werd niets van "

@@ -359,7 +359,6 @@ TEST_F(AddMemberDialog, ASensorTheDatabaseRefusesLeavesNoneOfItsMembers)
         // the project opened again.
         if (refuse)
             ExpectShownAsReopened([&] { return static_cast<QWidget *>(d); }, [&] {
-                ASSERT_NO_FATAL_FAILURE(ReopenProject());
                 d = TAddMember::OpenAddMember(main.get());
                 d->show();
                 fill(QStringLiteral("HCQ"), 1, 30, QStringLiteral("Living"));

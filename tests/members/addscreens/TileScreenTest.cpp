@@ -281,7 +281,6 @@ TEST_F(TileScreen, ARefusedCreationShowsAsTheScreenOpenedAgain)
         EXPECT_EQ(membersInFile(), before);
         EXPECT_TRUE(log.contains(QStringLiteral("TStoreTogether.Commit")));
         ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); }, [&] {
-            ASSERT_NO_FATAL_FAILURE(ReopenProject());
             ASSERT_NO_FATAL_FAILURE(enter());
         });
         f->close();

@@ -259,7 +259,6 @@ TEST_F(DeleteMember, ARefusedRemovalLeavesTheWindowAsReopened)
     // Opened again, the list on T and T's where-used search, as the dialog
     // ran it.
     ExpectShownAsReopened([&] { return main->tiMain; }, [&] {
-        ASSERT_NO_FATAL_FAILURE(ReopenProject());
         ASSERT_NO_FATAL_FAILURE(listOnT());
         main->Navigation->LaunchTheSearch(QStringLiteral("T"), false);
     });

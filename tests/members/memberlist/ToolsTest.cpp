@@ -491,7 +491,6 @@ TEST_F(MemberListTools, RepairsOfTheAdvancedTab)
         // The list shows the rows the database kept, as it does when the
         // project is opened again.
         ExpectShownAsReopened([&] { return static_cast<QWidget *>(f); }, [&] {
-            ASSERT_NO_FATAL_FAILURE(ReopenProject());
             f = listOn(QStringLiteral("D1"));
         });
         ASSERT_NE(f, nullptr);
