@@ -177,16 +177,19 @@ function(tramvelo_test_pch target)
   endif()
 endfunction()
 
-# tramvelo_add_test(<name> <program> <platform-setting> <shards>) registers
-# the program with the environment every test program runs in (the tests'
-# engine settings among it, tests/SupportLibraries.cmake); with more
-# than one shard, as <name>_1 .. <name>_n, each running its share of cases.
+# tramvelo_add_test(<name> <program> <platform-setting> <shards> [SHIPPED])
+# registers the program with the environment every test program runs in
+# (the tests' engine settings and the preloaded library among it,
+# tests/SupportLibraries.cmake); with more than one shard, as <name>_1 ..
+# <name>_n, each running its share of cases. A program that runs the whole
+# program in itself (SHIPPED) runs without the tests' engine settings and
+# the preload, as scripts/run.sh starts the program.
 function(tramvelo_add_test name exe platform shards)
   set(_env "${platform};TRAMVELO_BINARY_DIR=${PROJECT_BINARY_DIR};TRAMVELO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TRAMVELO_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
-  if(TRAMVELO_TEST_FIREBIRD)
+  if(TRAMVELO_TEST_FIREBIRD AND NOT "${ARGV4}" STREQUAL "SHIPPED")
     string(APPEND _env ";FIREBIRD=${TRAMVELO_TEST_FIREBIRD}")
   endif()
-  if(TRAMVELO_TEST_PRELOAD)
+  if(TRAMVELO_TEST_PRELOAD AND NOT "${ARGV4}" STREQUAL "SHIPPED")
     string(APPEND _env ";LD_PRELOAD=${TRAMVELO_TEST_PRELOAD}")
   endif()
   if(NOT shards OR shards LESS 2)

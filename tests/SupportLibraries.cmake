@@ -52,7 +52,10 @@ add_custom_target(tramvelo_test_templates ALL DEPENDS ${TRAMVELO_TEST_TEMPLATES}
 # collect garbage, and each end stops it (a thread and its memory, some
 # tenth of a project case's CPU). Readers collect it instead
 # ("cooperative"), as the engine's classic servers do. Without the installed root (another layout) the tests run on
-# the engine's own settings.
+# the engine's own settings. The whole program runs on the engine's own
+# settings, as it ships: in the whole-program tests (tests/program,
+# registered SHIPPED) and in the program the start and end tests start
+# (tests/shell/start/ProgramProcess.h), which leave FIREBIRD out.
 set(TRAMVELO_TEST_FIREBIRD "")
 file(GLOB _fb_roots /usr/lib/*/firebird/3.0 /usr/lib/firebird/3.0 /opt/firebird)
 foreach(_root ${_fb_roots})
@@ -76,7 +79,8 @@ endforeach()
 
 # The engine's search for the Unicode library answered at once in the test
 # programs (support/preload/UnicodeLibrarySearch.cpp, preloaded by ctest):
-# it needs the installed library's version.
+# it needs the installed library's version. Not in the whole program's runs
+# (above): those run without the preload, as the program ships.
 set(TRAMVELO_TEST_PRELOAD "")
 file(GLOB _icu_libs /usr/lib/*/libicuuc.so.* /usr/lib/libicuuc.so.*)
 foreach(_lib ${_icu_libs})

@@ -74,6 +74,12 @@ TEST(Program, OpensTheDatabaseAndOtherLibrariesWhenFirstNeeded)
         }
         const QStringList mapped = mappedLibraries(p.processId());
         ASSERT_TRUE(mapsLibrary(mapped, QStringLiteral("libQt6Core"))) << mapped.join(' ').toStdString();
+        // It runs as scripts/run.sh starts it: without the library the test
+        // programs preload and on the installed engine's own settings.
+        EXPECT_FALSE(mapsLibrary(mapped, QStringLiteral("libtramvelo_test_preload")));
+        const QByteArray environment = trv::test::readFile(QStringLiteral("/proc/%1/environ").arg(p.processId()));
+        for (const QByteArray &setting : environment.split('\0'))
+            EXPECT_FALSE(setting.startsWith("LD_PRELOAD=") || setting.startsWith("FIREBIRD=")) << setting.toStdString();
         if (lastProject)
             EXPECT_TRUE(mapsLibrary(mapped, QStringLiteral("libfbclient"))) << mapped.join(' ').toStdString();
         else
@@ -94,7 +100,7 @@ TEST(Program, ThatCannotOpenItsCodeSaysWhichFile)
     ASSERT_TRUE(QFile::copy(starttest::programPath(), copy));
     ASSERT_TRUE(QFile::setPermissions(copy, QFile::permissions(starttest::programPath())));
     QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment e = starttest::shippedEnvironment();
     e.insert(QStringLiteral("TRAMVELO_HOME"), home.path());
     e.insert(QStringLiteral("TRAMVELO_BINARY_DIR"), noBuild.path());
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

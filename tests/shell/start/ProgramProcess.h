@@ -1,6 +1,7 @@
 #pragma once
 // The real program started as a separate process on a base folder of the
-// test's own, offscreen, for the tests of its start and end.
+// test's own, offscreen, for the tests of its start and end, in the
+// environment scripts/run.sh gives it.
 #include "support/TempDatabase.h"
 #include "support/TestSupport.h"
 
@@ -16,9 +17,33 @@
 
 namespace starttest {
 
+// The program the tests start: the test build's, or the one
+// TRAMVELO_PROGRAM names (the shipped build scripts/run.sh makes,
+// build-release/tramvelo).
 inline QString programPath()
 {
+    const QString named = qEnvironmentVariable("TRAMVELO_PROGRAM");
+    if (!named.isEmpty())
+        return named;
     return qEnvironmentVariable("TRAMVELO_BINARY_DIR") + QStringLiteral("/tramvelo");
+}
+
+// The environment the program starts in: this one, as scripts/run.sh
+// passes it on, less what ctest sets for the test programs only: the
+// preloaded library and the engine's test settings (FIREBIRD), the
+// resources and libraries read from the source tree and the build, and
+// GoogleTest's shares. The program then runs on the installed engine's own
+// settings and reads what its build put beside it. What keeps a test to
+// itself stays: its base folder (TRAMVELO_HOME) and the engine's lock
+// folder (FIREBIRD_LOCK), which this test program shares with the program
+// it starts.
+inline QProcessEnvironment shippedEnvironment()
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const char *testOnly : {"LD_PRELOAD", "FIREBIRD", "TRAMVELO_RESOURCES", "TRAMVELO_BINARY_DIR",
+                                 "GTEST_FILTER", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"})
+        e.remove(QString::fromLatin1(testOnly));
+    return e;
 }
 
 // Starts the program on `home` with the given environment variables set
@@ -30,7 +55,7 @@ inline bool startProgram(QProcess &p, const QString &home,
     const QString endpoints = home + QStringLiteral("/Korvanel/Endpoints.ini");
     if (!QFileInfo::exists(endpoints) && !trv::test::writeFile(endpoints, trv::test::loopbackEndpoints()))
         return false;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment e = shippedEnvironment();
     e.insert(QStringLiteral("TRAMVELO_HOME"), home);
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (const auto &[name, value] : env) {
