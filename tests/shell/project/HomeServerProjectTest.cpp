@@ -10,6 +10,7 @@
 #include "fakes/remote/FakeProviders.h"
 #include "platform/core/Termination.h"
 #include "platform/dataset/DataSet.h"
+#include "shell/MainNavigation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
