@@ -13,6 +13,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Filter.h"
+#include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "shell/MainNavigation.h"
 #include "shell/uMainform.h"
@@ -30,11 +31,6 @@
 #include <QSlider>
 #include <QStackedWidget>
 
-using trv::DataSet;
-namespace F = trv::filters;
-using trv::ui::button;
-using trv::ui::label;
-
 namespace {
 
 // Wide enough for the longest family caption (the French "Détecteurs de
@@ -49,20 +45,10 @@ const char *const kLevelTexts[] = {
     "Geeft experts toegang tot alle members. Let op: Je kan fouten maken",
 };
 
-QString text(DataSet &ds, const char *field)
-{
-    return ds.fieldByName(QLatin1String(field)).asString();
-}
-
-int number(DataSet &ds, const char *field)
-{
-    return ds.fieldByName(QLatin1String(field)).asInteger();
-}
-
 // VERSION begins with one of the type codes (case ignored).
 QString versionFilter(const QStringList &codes)
 {
-    return F::anyPrefix(QStringLiteral("VERSION"), codes);
+    return trv::filters::anyPrefix(QStringLiteral("VERSION"), codes);
 }
 
 } // namespace
@@ -71,6 +57,7 @@ QString versionFilter(const QStringList &codes)
 
 TframeInsertMember::TframeInsertMember(QWidget *owner) : QWidget(owner)
 {
+    using trv::ui::button, trv::ui::label;
     s_instance = this;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -157,6 +144,8 @@ void TframeInsertMember::loadFamilyPictures()
 
 void TframeInsertMember::buildMembersTab(QWidget *pg)
 {
+    using trv::ui::button, trv::ui::label;
+    namespace F = trv::filters;
     auto *tab = new QVBoxLayout(pg);
     tab->setContentsMargins(0, 0, 0, 0);
     auto *row = new QHBoxLayout;
@@ -350,6 +339,7 @@ void TframeInsertMember::buildMembersTab(QWidget *pg)
 
 void TframeInsertMember::buildNewVirtMTab(QWidget *pg)
 {
+    using trv::ui::button, trv::ui::label;
     auto *l = new QVBoxLayout(pg);
     l->addWidget(label(pg, QStringLiteral("lblNewVirtM"), QStringLiteral("Geef omschrijving")));
     edNewVirtM = trv::ui::lineEdit(pg, QStringLiteral("edNewVirtM"));
@@ -417,7 +407,7 @@ bool TframeInsertMember::eventFilter(QObject *watched, QEvent *event)
     else if (watched == lvMembers && event->type() == QEvent::Enter && rectFamilies->width() > kFamilyNarrow)
         setFamilyColumnWide(false);
     else if (watched == edFilterName && event->type() == QEvent::MouseButtonPress && !edFilterName->text().isEmpty()) {
-        applyListFilter(F::contains(QStringLiteral("NAME"), edFilterName->text()), TListKind::Filtered);
+        applyListFilter(trv::filters::contains(QStringLiteral("NAME"), edFilterName->text()), TListKind::Filtered);
         FillMembersGrid();
     }
     return QWidget::eventFilter(watched, event);
@@ -516,7 +506,7 @@ void TframeInsertMember::ActivateTheForm()
         }
         btnNewLoop->setEnabled(true);
 
-        DataSet *ds = listData();
+        trv::DataSet *ds = listData();
         const int p = ZavCStuff::instance().SelPermission;
         const bool updated = DataModuleKVS && DataModuleKVS->MembersUpdated;
         if ((ds && !ds->filtered()) || p > 100 || p != PreviousSelPermission || updated || m_listRemade) {
@@ -558,9 +548,9 @@ void TframeInsertMember::refuse(const QString &message)
 
 // ------------------------------------------------------------ filters
 
-DataSet *TframeInsertMember::listData()
+trv::DataSet *TframeInsertMember::listData()
 {
-    DataSet *ds = DataModuleKVS ? DataModuleKVS->cdsInsertData : nullptr;
+    trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->cdsInsertData : nullptr;
     if (!ds || !ds->active())
         return nullptr;
     // The data module makes the list dataset anew when the members are
@@ -579,7 +569,7 @@ void TframeInsertMember::applyListFilter(const QString &filter, TListKind kind)
     m_listKind = kind;
     m_listFilter = kind == TListKind::Filtered ? filter : QString();
     m_listFiltered = !m_listFilter.isEmpty();
-    DataSet *ds = listData();
+    trv::DataSet *ds = listData();
     if (!ds)
         return;
     if (m_listFiltered && ds->setFilter(m_listFilter)) {
@@ -618,22 +608,22 @@ void TframeInsertMember::btnSelMusicClick()
 
 // ------------------------------------------------------------ the list
 
-bool TframeInsertMember::ownMemberAllowed(DataSet &row) const
+bool TframeInsertMember::ownMemberAllowed(trv::DataSet &row) const
 {
     // Only a step machine on a relay host may switch its own host, on its
     // step lines (after the start line 42), from firmware 4 on.
     if (!StepEditor || !StepEditor->DoRefill() || !DataModuleKVS)
         return false;
-    const int type = number(row, "MEMBERTYPE");
+    const int type = trv::currentInt(&row, QStringLiteral("MEMBERTYPE"));
     if (type != 1 && type != 20)
         return false;
-    if (ZavCStuff::VersionNrFromText(text(row, "VERSION")) < 4)
+    if (ZavCStuff::VersionNrFromText(trv::currentText(&row, QStringLiteral("VERSION"))) < 4)
         return false;
-    DataSet *swc = DataModuleKVS->cdsSWC;
-    return swc && swc->active() && !swc->isEmpty() && number(*swc, "ACTIONNR") > 42;
+    trv::DataSet *swc = DataModuleKVS->cdsSWC;
+    return swc && swc->active() && !swc->isEmpty() && trv::currentInt(swc, QStringLiteral("ACTIONNR")) > 42;
 }
 
-QListWidgetItem *TframeInsertMember::addItem(DataSet &row, bool permissionColours)
+QListWidgetItem *TframeInsertMember::addItem(trv::DataSet &row, bool permissionColours)
 {
     QListWidgetItem *item =
         MemberListItems::Make(row, permissionColours, QStringLiteral("TframeInsertMember.FillMembersGrid/Picture"), m_icons);
@@ -650,7 +640,7 @@ void TframeInsertMember::FillMembersGrid()
     lvMembers->setUpdatesEnabled(false);
     lvMembers->clear();
     page.Guard(QStringLiteral("FillMembersGrid"), [&] {
-        DataSet *ds = listData();
+        trv::DataSet *ds = listData();
         if (!ds)
             return;
         ZavCStuff &cs = ZavCStuff::instance();
@@ -700,13 +690,13 @@ void TframeInsertMember::fillWalkingAll(TListKind kind)
     lvMembers->setUpdatesEnabled(false);
     lvMembers->clear();
     page.Guard(QStringLiteral("FillMembersGrid"), [&] {
-        DataSet *ds = listData();
+        trv::DataSet *ds = listData();
         if (!ds)
             return;
         ds->setFiltered(false);
         QSet<QString> loops;
         if (kind == TListKind::Loops) {
-            DataSet *l = DataModuleKVS->cdsLoopList;
+            trv::DataSet *l = DataModuleKVS->cdsLoopList;
             if (l && !l->active())
                 DataModuleKVS->FindLoops();
             if (l && l->active()) {
@@ -718,11 +708,11 @@ void TframeInsertMember::fillWalkingAll(TListKind kind)
         const QString self = ZavCStuff::instance().SelectedMember;
         ds->disableControls();
         for (ds->first(); !ds->eof(); ds->next()) {
-            const QString id = text(*ds, "MEMBERID");
+            const QString id = trv::currentText(ds, QStringLiteral("MEMBERID"));
             bool meets;
             if (kind == TListKind::Shutters) {
-                const QString v = text(*ds, "VERSION");
-                meets = !text(*ds, "SCREENID").isEmpty()
+                const QString v = trv::currentText(ds, QStringLiteral("VERSION"));
+                meets = !trv::currentText(ds, QStringLiteral("SCREENID")).isEmpty()
                     && (v.startsWith(QLatin1String("SWC"), Qt::CaseInsensitive)
                         || v.startsWith(QLatin1String("P_1"), Qt::CaseInsensitive));
             } else {
@@ -777,7 +767,7 @@ void TframeInsertMember::btnTempSelPermissionClick()
 void TframeInsertMember::lvMembersItemClick(const QString &memberId)
 {
     TheSelectedMember = memberId;
-    DataSet *ds = listData();
+    trv::DataSet *ds = listData();
     bool found = false;
     try {
         found = ds && !memberId.isEmpty() && ds->locate(QStringLiteral("MEMBERID"), {memberId});
@@ -790,24 +780,28 @@ void TframeInsertMember::lvMembersItemClick(const QString &memberId)
         return;
     }
     TTarget t;
-    t.id = text(*ds, "MEMBERID");
-    t.type = number(*ds, "MEMBERTYPE");
-    t.screenId = text(*ds, "SCREENID");
-    t.version = text(*ds, "VERSION");
-    t.group = number(*ds, "GROUP");
-    t.address = number(*ds, "ADDRESS");
-    t.boxNr = number(*ds, "BOXNR");
+    t.id = trv::currentText(ds, QStringLiteral("MEMBERID"));
+    t.type = trv::currentInt(ds, QStringLiteral("MEMBERTYPE"));
+    t.screenId = trv::currentText(ds, QStringLiteral("SCREENID"));
+    t.version = trv::currentText(ds, QStringLiteral("VERSION"));
+    t.group = trv::currentInt(ds, QStringLiteral("GROUP"));
+    t.address = trv::currentInt(ds, QStringLiteral("ADDRESS"));
+    t.boxNr = trv::currentInt(ds, QStringLiteral("BOXNR"));
     t.param1 = ds->fieldByName(QStringLiteral("PARAM1")).asInteger() != 0;
     t.param4 = ds->fieldByName(QStringLiteral("PARAM4")).asInteger() != 0;
     t.shutterBit = ds->fieldByName(TDataModuleKVS::ShutterParamName(t.type, t.boxNr)).asInteger() != 0;
-    t.strVal1 = text(*ds, "STRVAL1");
-    t.strVal2 = text(*ds, "STRVAL2");
+    t.strVal1 = trv::currentText(ds, QStringLiteral("STRVAL1"));
+    t.strVal2 = trv::currentText(ds, QStringLiteral("STRVAL2"));
     m_target = t;
     ChoosenMember = t.id;
     ChoosenMemberType = t.type;
     ChoosenRolMember = t.screenId;
     ChoosenVersion = t.version;
     ChoosenAddress = QString::number(t.address);
-    lblTarget->setText(QStringLiteral("%1  (%2.%3, %4)").arg(text(*ds, "NAME")).arg(t.group).arg(t.address).arg(t.version));
+    lblTarget->setText(QStringLiteral("%1  (%2.%3, %4)")
+                           .arg(trv::currentText(ds, QStringLiteral("NAME")))
+                           .arg(t.group)
+                           .arg(t.address)
+                           .arg(t.version));
     PanFunctionsShow();
 }

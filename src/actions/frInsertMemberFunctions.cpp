@@ -17,10 +17,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-using trv::DataSet;
-namespace F = trv::filters;
-using trv::ui::button;
-
 namespace {
 
 constexpr int kButtonHeight = 64;
@@ -34,7 +30,7 @@ const char *const kNoResetSet[] = {"PQN", "OPT4", "PB6X6L", "RTC", "PHQ", "AKQ",
 
 QPushButton *TframeInsertMember::functionButton(QVBoxLayout *column, const char *name, const QString &caption, int lines)
 {
-    QPushButton *b = button(tiFunctions, QString::fromLatin1(name), caption);
+    QPushButton *b = trv::ui::button(tiFunctions, QString::fromLatin1(name), caption);
     b->setFixedHeight(kButtonHeight);
     b->hide();
     column->addWidget(b);
@@ -95,8 +91,8 @@ void TframeInsertMember::buildFunctionsTab(QWidget *pg)
         c->addStretch();
 
     auto *bottom = new QHBoxLayout;
-    btnBack = button(pg, QStringLiteral("btnBack"), QStringLiteral("Terug"), QStringLiteral("Terug naar de members"));
-    imgShowAllFunctions = button(pg, QStringLiteral("imgShowAllFunctions"), QStringLiteral("⋯"),
+    btnBack = trv::ui::button(pg, QStringLiteral("btnBack"), QStringLiteral("Terug"), QStringLiteral("Terug naar de members"));
+    imgShowAllFunctions = trv::ui::button(pg, QStringLiteral("imgShowAllFunctions"), QStringLiteral("⋯"),
                                  QStringLiteral("Toon alle functies (GEAVANCEERD!)"));
     imgShowAllFunctions->setFlat(true);
     bottom->addWidget(btnBack);
@@ -127,7 +123,7 @@ void TframeInsertMember::HideAllFunctions()
 
 int TframeInsertMember::roomFromCurrentLine() const
 {
-    DataSet *ds = sel();
+    trv::DataSet *ds = sel();
     if (!ds || !ds->active())
         return 0;
     if (ds->isEmpty())
@@ -156,14 +152,14 @@ void TframeInsertMember::showButton(QPushButton *b)
 
 bool TframeInsertMember::SwitchAllowed() const
 {
-    DataSet *ds = sel();
+    trv::DataSet *ds = sel();
     return ds && DataModuleKVS && (ds == DataModuleKVS->cdsPQN || ds == DataModuleKVS->cdsInOld) && !SelectOneLine
         && !SelectOnlyLed && !SelectSet && !SelectSetReset;
 }
 
 bool TframeInsertMember::ShowLedForOldInput() const
 {
-    DataSet *ds = sel();
+    trv::DataSet *ds = sel();
     return ds && DataModuleKVS && ds == DataModuleKVS->cdsInOld && ds->active() && ds->recNo() <= 1;
 }
 
@@ -173,7 +169,7 @@ bool TframeInsertMember::HasGlw1KDimUpDown()
         if (!DataModuleKVS || !DataModuleKVS->cdsMembers || !DataModuleKVS->cdsMembers->active())
             return false;
         auto c = DataModuleKVS->cdsMembers->clone(true);
-        c->setFilter(F::anyValue(QStringLiteral("VERSION"), {QStringLiteral("GLW1K_14"), QStringLiteral("GLW1K_15"),
+        c->setFilter(trv::filters::anyValue(QStringLiteral("VERSION"), {QStringLiteral("GLW1K_14"), QStringLiteral("GLW1K_15"),
                                                               QStringLiteral("GLW1K_16")}));
         c->setFiltered(true);
         return !c->isEmpty();
@@ -185,6 +181,7 @@ bool TframeInsertMember::HasGlw1KDimUpDown()
 
 bool TframeInsertMember::IsStepMachineMember(const QString &memberId)
 {
+    namespace F = trv::filters;
     try {
         if (!DataModuleKVS || memberId.isEmpty())
             return false;
@@ -208,7 +205,7 @@ QString TframeInsertMember::hvqPresetCaption(int line, const QString &prefix) co
     try {
         if (!DataModuleKVS->cdsHVQ->active())
             TOpenDataSets::HVQOpen();
-        DataSet *presets = DataModuleKVS->DataSetByName(QStringLiteral("cdsHVQPRESET"));
+        trv::DataSet *presets = DataModuleKVS->DataSetByName(QStringLiteral("cdsHVQPRESET"));
         if (presets && !presets->active())
             TOpenDataSets::Open(QStringLiteral("HVQPRESET"));
         auto lines = DataModuleKVS->cdsHVQ->clone(true);
@@ -250,7 +247,7 @@ void TframeInsertMember::PanFunctionsShow()
         return;
     }
     auto atOnce = [this](int function, int flank, bool withFlank) {
-        writeLine("PanFunctionsShow", [&](DataSet &ds) {
+        writeLine("PanFunctionsShow", [&](trv::DataSet &ds) {
             ds.fieldByName(QStringLiteral("FUNCTION")).setValue(function);
             if (withFlank)
                 setFlank(ds, flank);
@@ -348,7 +345,7 @@ void TframeInsertMember::showPanelOfType()
         return functionsTab();
     case 7:
     case 31: {
-        DataSet *proj = DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr;
+        trv::DataSet *proj = DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr;
         const QString r = t.strVal1.isEmpty() ? trv::currentText(proj, QStringLiteral("PRESET1")) : t.strVal1;
         const QString s = t.strVal2.isEmpty() ? trv::currentText(proj, QStringLiteral("PRESET2")) : t.strVal2;
         btnReset->setText(QStringLiteral("Reset - ") + r);
@@ -376,7 +373,7 @@ void TframeInsertMember::showPanelOfType()
     case 19:
         if ((t.address >= 221 && t.address <= 229) || (t.address < 254 && (t.address < 14 || t.address > 18))) {
             // The scenes, their recording and the other group commands.
-            writeLine("PanFunctionsShow", [](DataSet &ds) { ds.fieldByName(QStringLiteral("FUNCTION")).setValue(128); });
+            writeLine("PanFunctionsShow", [](trv::DataSet &ds) { ds.fieldByName(QStringLiteral("FUNCTION")).setValue(128); });
             RetVal = 4;
             ApplyTheChoice();
             return;
@@ -435,14 +432,14 @@ void TframeInsertMember::showPanelOfType()
 
 void TframeInsertMember::functionClick(QPushButton *b)
 {
-    DataSet *ds = sel();
+    trv::DataSet *ds = sel();
     if (!ds)
         return;
     auto fn = [](int function) {
-        return [function](DataSet &d) { d.fieldByName(QStringLiteral("FUNCTION")).setValue(function); };
+        return [function](trv::DataSet &d) { d.fieldByName(QStringLiteral("FUNCTION")).setValue(function); };
     };
     auto fnFlank = [](int function, int flank) {
-        return [function, flank](DataSet &d) {
+        return [function, flank](trv::DataSet &d) {
             d.fieldByName(QStringLiteral("FUNCTION")).setValue(function);
             setFlank(d, flank);
         };
@@ -451,7 +448,7 @@ void TframeInsertMember::functionClick(QPushButton *b)
     const bool oldInput = DataModuleKVS && ds == DataModuleKVS->cdsInOld;
     // Line 1 is the current row; the writes of lines 2 and 3 stand on the
     // rows after it.
-    auto two = [&](const std::function<void(DataSet &)> &first, const std::function<void(DataSet &)> &second) {
+    auto two = [&](const std::function<void(trv::DataSet &)> &first, const std::function<void(trv::DataSet &)> &second) {
         writeLine("functionClick", first);
         ds->next();
         writeLine("functionClick", second);
@@ -515,8 +512,8 @@ void TframeInsertMember::functionClick(QPushButton *b)
 
 void TframeInsertMember::writeDimUpDown(bool up)
 {
-    DataSet *ds = sel();
-    DataSet *members = DataModuleKVS->cdsMembers;
+    trv::DataSet *ds = sel();
+    trv::DataSet *members = DataModuleKVS->cdsMembers;
     // Making the group's add-on members stores the members and reopens
     // them, which moves the caller's lines to another member: stand on the
     // caller's member and line again before writing.
@@ -548,7 +545,7 @@ void TframeInsertMember::writeDimUpDown(bool up)
         return;
     }
     const int group = m_target.group;
-    writeLine("btnDimUpClick", [&](DataSet &d) {
+    writeLine("btnDimUpClick", [&](trv::DataSet &d) {
         d.fieldByName(QStringLiteral("FUNCTION")).setValue(224);
         d.fieldByName(QStringLiteral("DATAGR")).setValue(0);
         d.fieldByName(QStringLiteral("DATAAD")).setValue(up ? 62 : 63);
@@ -556,14 +553,14 @@ void TframeInsertMember::writeDimUpDown(bool up)
         d.fieldByName(QStringLiteral("ACTIONID")).setValue(QStringLiteral("DATAW"));
     });
     ds->next();
-    writeLine("btnDimUpClick", [&](DataSet &d) {
+    writeLine("btnDimUpClick", [&](trv::DataSet &d) {
         d.fieldByName(QStringLiteral("FUNCTION")).setValue(208);
         d.fieldByName(QStringLiteral("ACTIONID")).setValue(QStringLiteral("DATAW"));
         d.fieldByName(QStringLiteral("ON_OFF")).setValue(-1);
         setFlank(d, 1);
     });
     ds->next();
-    writeLine("btnDimUpClick", [&](DataSet &d) {
+    writeLine("btnDimUpClick", [&](trv::DataSet &d) {
         d.fieldByName(QStringLiteral("FUNCTION")).setValue(128);
         d.fieldByName(QStringLiteral("ON_OFF")).setValue(-1);
         setFlank(d, 0);

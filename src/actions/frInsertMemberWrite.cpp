@@ -23,18 +23,15 @@
 #include <iterator>
 #include <utility>
 
-using trv::DataSet;
-namespace F = trv::filters;
-
 namespace {
 
-void set(DataSet &ds, const char *field, const QVariant &value)
+void set(trv::DataSet &ds, const char *field, const QVariant &value)
 {
     ds.fieldByName(QLatin1String(field)).setValue(value);
 }
 
 // Moves to the next row of the view; false (nothing moved) on the last one.
-bool nextRow(DataSet &ds)
+bool nextRow(trv::DataSet &ds)
 {
     if (ds.recNo() >= ds.recordCount())
         return false;
@@ -44,14 +41,14 @@ bool nextRow(DataSet &ds)
 
 } // namespace
 
-DataSet *TframeInsertMember::sel() const
+trv::DataSet *TframeInsertMember::sel() const
 {
     return DataModuleKVS ? DataModuleKVS->SelDataSet : nullptr;
 }
 
-bool TframeInsertMember::writeLine(const char *method, const std::function<void(DataSet &)> &fill)
+bool TframeInsertMember::writeLine(const char *method, const std::function<void(trv::DataSet &)> &fill)
 {
-    DataSet *ds = sel();
+    trv::DataSet *ds = sel();
     if (!ds || !ds->active() || ds->isEmpty()) {
         trv::logError(page.Where(QLatin1String(method)), QStringLiteral("no action line to write into"));
         return false;
@@ -70,12 +67,12 @@ bool TframeInsertMember::writeLine(const char *method, const std::function<void(
 
 void TframeInsertMember::presetLine(const QList<QPair<QString, QVariant>> &values)
 {
-    DataSet *ds = sel();
+    trv::DataSet *ds = sel();
     if (!ds || !ds->active() || ds->isEmpty()) {
         trv::logError(page.Where(QStringLiteral("Pick")), QStringLiteral("no action line to preset"));
         return;
     }
-    auto fill = [values](DataSet &d) {
+    auto fill = [values](trv::DataSet &d) {
         for (const auto &[field, value] : values)
             d.fieldByName(field).setValue(value);
     };
@@ -90,7 +87,7 @@ bool TframeInsertMember::postLines()
     pending.swap(m_pending);
     // Where each dataset's cursor stands now: the return modes leave it
     // where the caller expects it.
-    std::vector<std::pair<QPointer<DataSet>, int>> cursors;
+    std::vector<std::pair<QPointer<trv::DataSet>, int>> cursors;
     for (const TPendingLine &p : pending)
         if (p.ds && std::none_of(cursors.begin(), cursors.end(), [&](const auto &c) { return c.first == p.ds; }))
             cursors.emplace_back(p.ds, p.ds->recNo());
@@ -104,7 +101,7 @@ bool TframeInsertMember::postLines()
                 continue; // closed without a choice: the caller's line stays as it was
             if (!p.ds)
                 throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the action lines went before their post"));
-            DataSet &ds = *p.ds;
+            trv::DataSet &ds = *p.ds;
             ds.setRecNo(p.recNo);
             if (ds.recNo() != p.recNo)
                 throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("line %1 of the view is gone").arg(p.recNo));
@@ -134,13 +131,13 @@ void TframeInsertMember::holdLines()
     // The writes refer to what the choice's step had at hand: they are
     // made values now, each row's fields as its writes leave them (an
     // edit given up again), so that they outlive the step.
-    std::vector<std::pair<QPointer<DataSet>, int>> cursors;
+    std::vector<std::pair<QPointer<trv::DataSet>, int>> cursors;
     for (TPendingLine &p : pending) {
         if (!p.ds || p.presetOnly) {
             m_held.push_back(std::move(p));
             continue;
         }
-        DataSet &ds = *p.ds;
+        trv::DataSet &ds = *p.ds;
         if (std::none_of(cursors.begin(), cursors.end(), [&](const auto &c) { return c.first == p.ds; }))
             cursors.emplace_back(p.ds, ds.recNo());
         QList<QPair<QString, QVariant>> values;
@@ -169,7 +166,7 @@ void TframeInsertMember::holdLines()
             m_pending.push_back(std::move(p));
             continue;
         }
-        p.fills = {[values](DataSet &d) {
+        p.fills = {[values](trv::DataSet &d) {
             for (const auto &[field, value] : values)
                 d.fieldByName(field).setValue(value);
         }};
@@ -181,7 +178,7 @@ void TframeInsertMember::holdLines()
     postLines();
 }
 
-void TframeInsertMember::ApplyHeldLine(DataSet &ds) const
+void TframeInsertMember::ApplyHeldLine(trv::DataSet &ds) const
 {
     const int at = ds.recNo();
     for (const TPendingLine &p : m_held)
@@ -190,14 +187,14 @@ void TframeInsertMember::ApplyHeldLine(DataSet &ds) const
                 fill(ds);
 }
 
-void TframeInsertMember::ReleaseHeldLine(DataSet &ds)
+void TframeInsertMember::ReleaseHeldLine(trv::DataSet &ds)
 {
     const int at = ds.recNo();
     m_held.erase(std::remove_if(m_held.begin(), m_held.end(), [&](const TPendingLine &p) { return p.ds == &ds && p.recNo == at; }),
                  m_held.end());
 }
 
-void TframeInsertMember::NoteLineWritten(DataSet &ds)
+void TframeInsertMember::NoteLineWritten(trv::DataSet &ds)
 {
     ++m_linesWritten;
     TWrittenLine w;
@@ -245,7 +242,7 @@ QList<TframeInsertMember::TWrittenLine> TframeInsertMember::WrittenSince(int sin
     return m_written.mid(qMax(0, since - first));
 }
 
-void TframeInsertMember::setFlank(DataSet &ds, int flank)
+void TframeInsertMember::setFlank(trv::DataSet &ds, int flank)
 {
     // Only the tables of inputs, clocks and touchscreens have a flank.
     if (trv::Field *f = ds.findField(QStringLiteral("FLANK")))
@@ -261,6 +258,7 @@ bool TframeInsertMember::hostIsVintrelais() const
 
 void TframeInsertMember::ApplyTheChoice()
 {
+    using trv::DataSet;
     DataSet *ds = sel();
     const QString target = ChoosenMember;
     const TTarget t = m_target;
@@ -432,7 +430,7 @@ void TframeInsertMember::pairShutter()
         RemoveShutterPairing(QStringLiteral("TframeInsertMember.ApplyTheChoice/Unpair"));
     }
     TDataModuleKVS &dm = *DataModuleKVS;
-    DataSet *m = dm.cdsMembers;
+    trv::DataSet *m = dm.cdsMembers;
     const QString target = ChoosenMember;
     const QString filterWas = m->filtered() ? m->filter() : QStringLiteral("NOFILTER");
     const QString self = trv::currentText(m, QStringLiteral("MEMBERID"));
@@ -461,7 +459,7 @@ void TframeInsertMember::pairShutter()
     if (sendSelf)
         sendParameters("edited");
 
-    m->setFilter(F::equals(QStringLiteral("MEMBERID"), target));
+    m->setFilter(trv::filters::equals(QStringLiteral("MEMBERID"), target));
     m->setFiltered(true);
     if (!m->isEmpty()) {
         bool sendTarget = false;
@@ -492,7 +490,7 @@ void TframeInsertMember::pairShutter()
 
 void TframeInsertMember::writeSeriesLine()
 {
-    DataSet *ds = sel();
+    trv::DataSet *ds = sel();
     if (!StepEditor) {
         trv::logError(QStringLiteral("TframeInsertMember.ApplyTheChoice"), QStringLiteral("no step-machine editor"));
         CloseTheForm();
@@ -500,7 +498,7 @@ void TframeInsertMember::writeSeriesLine()
     }
     const TTarget t = m_target;
     const bool groupReset = t.version == QLatin1String("SDim") && t.address == 219;
-    writeLine("ApplyTheChoice", [&](DataSet &d) {
+    writeLine("ApplyTheChoice", [&](trv::DataSet &d) {
         set(d, "ACTIONID", t.id);
         set(d, "ON_OFF", -1);
         set(d, "FUNCTION", groupReset ? 128 : SerieFunctVal);
@@ -511,7 +509,7 @@ void TframeInsertMember::writeSeriesLine()
         // A module that needs a moment gets a one-second wait after it.
         if (nextRow(*ds)) {
             const bool vint = hostIsVintrelais();
-            writeLine("ApplyTheChoice", [&](DataSet &d) {
+            writeLine("ApplyTheChoice", [&](trv::DataSet &d) {
                 set(d, "ACTIONID", vint ? QStringLiteral("PAUZE81") : QStringLiteral("PAUZE11"));
                 set(d, "FUNCTION", vint ? 224 : 0);
                 set(d, "ON_OFF", -1);
@@ -531,7 +529,7 @@ void TframeInsertMember::writeSeriesLine()
 
 void TframeInsertMember::writeShutterSeriesLine()
 {
-    DataSet *ds = sel();
+    trv::DataSet *ds = sel();
     if (ChoosenRolMember.isEmpty()) {
         trv::prompts().message(QStringLiteral("Deze member heeft geen rolluikkoppeling"));
         CloseTheForm();
@@ -542,7 +540,7 @@ void TframeInsertMember::writeShutterSeriesLine()
         CloseTheForm();
         return;
     }
-    writeLine("ApplyTheChoice", [&](DataSet &d) {
+    writeLine("ApplyTheChoice", [&](trv::DataSet &d) {
         set(d, "ACTIONID", ChoosenRolMember);
         set(d, "ON_OFF", -1);
         set(d, "FUNCTION", 16);
@@ -559,7 +557,7 @@ void TframeInsertMember::finishShutterSeries()
 {
     if (RolSerie.isEmpty())
         return;
-    DataSet *ds = sel();
+    trv::DataSet *ds = sel();
     const QStringList shutters = RolSerie;
     RolSerie.clear();
     if (!ds)
@@ -567,7 +565,7 @@ void TframeInsertMember::finishShutterSeries()
     // The partners' Reset lines are written; after a second the shutters
     // themselves.
     const bool vint = hostIsVintrelais();
-    writeLine("CloseTheForm", [&](DataSet &d) {
+    writeLine("CloseTheForm", [&](trv::DataSet &d) {
         set(d, "ACTIONID", vint ? QStringLiteral("PAUZE81") : QStringLiteral("PAUZE11"));
         set(d, "FUNCTION", vint ? 224 : 0);
         set(d, "ON_OFF", -1);
@@ -580,7 +578,7 @@ void TframeInsertMember::finishShutterSeries()
                           QStringLiteral("no line left for shutter ") + id);
             break;
         }
-        writeLine("CloseTheForm", [&](DataSet &d) {
+        writeLine("CloseTheForm", [&](trv::DataSet &d) {
             set(d, "ACTIONID", id);
             set(d, "ON_OFF", -1);
             set(d, "FUNCTION", function);
@@ -594,7 +592,7 @@ void TframeInsertMember::finishShutterSeries()
 
 void TframeInsertMember::writeWaitStep(bool minutes)
 {
-    DataSet *ds = sel();
+    trv::DataSet *ds = sel();
     if (!StepEditor || !ds) {
         trv::logError(QStringLiteral("TframeInsertMember.btnWTSecClick"), QStringLiteral("no step machine to wait in"));
         return;
@@ -603,7 +601,7 @@ void TframeInsertMember::writeWaitStep(bool minutes)
     const bool vint = trv::currentText(DataModuleKVS->cdsMembers, QStringLiteral("VERSION")).startsWith(QLatin1String("P_1"));
     const QString prefix = vint ? (minutes ? QStringLiteral("PAUZE9") : QStringLiteral("PAUZE8"))
                                 : (minutes ? QStringLiteral("PAUZE2") : QStringLiteral("PAUZE1"));
-    writeLine("btnWTSecClick", [&](DataSet &d) {
+    writeLine("btnWTSecClick", [&](trv::DataSet &d) {
         set(d, "ACTIONID", prefix + count);
         set(d, "FUNCTION", vint ? 224 : 0);
         set(d, "ON_OFF", -1);
@@ -633,7 +631,7 @@ void TframeInsertMember::CloseTheForm()
     RetVal = 0;
     page.Guard(QStringLiteral("CloseTheForm"), [&] {
         if (ReturnToForm && DataModuleKVS && sel()) {
-            DataSet *ds = sel();
+            trv::DataSet *ds = sel();
             if (ds == DataModuleKVS->cdsMTAct)
                 DataModuleKVS->RetForm = QStringLiteral("MTButtons");
             else if (ds == DataModuleKVS->cdsMTSpeedAct)
@@ -661,7 +659,7 @@ void TframeInsertMember::CloseTheForm()
 void TPickHandOver::Remember(std::initializer_list<const char *> fields)
 {
     Forget();
-    DataSet *ds = DataModuleKVS ? DataModuleKVS->SelDataSet : nullptr;
+    trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->SelDataSet : nullptr;
     try {
         if (!ds || !ds->active() || ds->isEmpty())
             return;
@@ -711,7 +709,7 @@ bool TPickHandOver::Restore(const QString &where)
             return false;
         }
     }
-    DataSet *ds = m_ds;
+    trv::DataSet *ds = m_ds;
     const QString member = m_member;
     const int line = m_line;
     const auto fields = m_fields;
@@ -778,7 +776,7 @@ QList<int> TPickHandOver::Written() const
 
 int TPickHandOver::ProgramWritten(const QString &where)
 {
-    DataSet *ds = m_ds;
+    trv::DataSet *ds = m_ds;
     const QList<int> lines = Written();
     if (!ds || lines.isEmpty())
         return 0;

@@ -36,14 +36,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 
-using logic::THost;
-
 // ---------------------------------------------------------------------------
 // The table of differences
-
-namespace {
-namespace P = TAnswerPlaces;
-} // namespace
 
 const TLogicTraits TframeAndLogic::Table{
     logic::TFunction::And, "TframeAndLogic", "AndLogic", "OrLogic", "PARAM9", "cbParameter9", "ANDTEXT", "MODINFO2",
@@ -53,7 +47,8 @@ const TLogicTraits TframeAndLogic::Table{
     QStringLiteral("Ben je zeker dat je de And(En)-functie: "), QStringLiteral("EN (AND) functies"),
     QStringLiteral("Ga naar de OR(OF)-functies"), QString(),
     /*highlightAfterFill*/ true, /*keepListIndex*/ false,
-    2, 3, 3, P::SWCAskAnd, P::SWCAskAndIn, P::OldLogicAskAndIn, "SWCAskAnd", "SWCAskAndIn", "OldLogicAskAndIn",
+    2, 3, 3, TAnswerPlaces::SWCAskAnd, TAnswerPlaces::SWCAskAndIn, TAnswerPlaces::OldLogicAskAndIn,
+    "SWCAskAnd", "SWCAskAndIn", "OldLogicAskAndIn",
     QStringLiteral("(Param9=False) and (Version='SWC_4')"),
     QStringLiteral("(Param9=False) and (Version='SWC*') and Version <> 'SWC_4'"),
     QStringLiteral("(Version='P_1*') and(Param12=False) and (Param9=False) and (Param10=False)"),
@@ -70,7 +65,8 @@ const TLogicTraits TframeOrLogic::Table{
     QStringLiteral("Ben je zeker dat je de Or(Of)-functie: "), QStringLiteral("OF (OR) functies"),
     QStringLiteral("Ga naar de AND(EN)-functies"), QStringLiteral("Herstart de hostmodule"),
     /*highlightAfterFill*/ false, /*keepListIndex*/ true,
-    4, 5, 4, P::SWCAskOr, P::SWCAskOrIn, P::OldLogicAskOrIn, "SWCAskOr", "SWCAskOrIn", "OldLogicAskOrIn",
+    4, 5, 4, TAnswerPlaces::SWCAskOr, TAnswerPlaces::SWCAskOrIn, TAnswerPlaces::OldLogicAskOrIn,
+    "SWCAskOr", "SWCAskOrIn", "OldLogicAskOrIn",
     QStringLiteral("(Param10=False) and (Version='SWC_4')"),
     QStringLiteral("(Param10=False) and (Version='SWC*') and Version <> 'SWC_4'"),
     QStringLiteral("(Version='P_1*') and(Param12=False) and (Param9=False) and (Param10=False)"),
@@ -649,11 +645,11 @@ void TframeLogicFunction::SelectTheFunction()
 
 trv::DataSet *TframeLogicFunction::SelectTheRows()
 {
-    const THost h = host();
+    const logic::THost h = host();
     trv::DataSet *ds = logic::TLogicLines::Select(T.kind, h, page.Where(QStringLiteral("SelectTheRows")));
     if (!ds)
         return nullptr;
-    const bool swc = h == THost::SWC;
+    const bool swc = h == logic::THost::SWC;
     imgFunct->setVisible(swc);
     imgFunctOld->setVisible(!swc);
     lblTrue->setText(swc ? QStringLiteral("Acties verstuurd bij WAAR (4)") : QStringLiteral("Acties verstuurd bij WAAR (1)"));
@@ -672,9 +668,9 @@ bool TframeLogicFunction::positionOn(int position)
 void TframeLogicFunction::fillSlot(int slot)
 {
     TSlot &s = Slots[size_t(slot - 1)];
-    const THost h = host();
+    const logic::THost h = host();
     const bool action = slot >= 7;
-    const QString text = DataModuleKVS->DisplayDetailTexts(h == THost::SWC || action, false);
+    const QString text = DataModuleKVS->DisplayDetailTexts(h == logic::THost::SWC || action, false);
     const bool filled = !text.isEmpty();
     s.cb->setChecked(trv::currentInt(DataModuleKVS->SelDataSet, QStringLiteral("ON_OFF")) != 0);
     TMainNavigation *nav = TMainNavigation::Instance();
@@ -716,7 +712,7 @@ void TframeLogicFunction::FillTheRows()
                 // Slots the block does not fill stay empty.
                 s.lbl->clear();
             }
-            const THost h = host();
+            const logic::THost h = host();
             if (!ds || ds->isEmpty()) {
                 for (int n = 1; n <= 5; ++n) {
                     Slots[size_t(n - 1)].lbl->hide();
@@ -773,7 +769,7 @@ void TframeLogicFunction::HighlightRetLine()
 void TframeLogicFunction::EditARow(int slot)
 {
     page.Guard(QStringLiteral("EditARow"), [&] {
-        const THost h = host();
+        const logic::THost h = host();
         const int position = logic::PositionOfSlot(h, slot);
         if (!position)
             return;
@@ -794,9 +790,9 @@ void TframeLogicFunction::EditARow(int slot)
         // The line is switched on with the choice: a pick closed without one
         // leaves it as it was, also while the picker is open.
         options.preset = {{QStringLiteral("ON_OFF"), -1}};
-        if (h == THost::SWC && position <= 6)
+        if (h == logic::THost::SWC && position <= 6)
             request = TPickRequest::SelectSetReset;
-        else if (h == THost::P1 && position <= 5)
+        else if (h == logic::THost::P1 && position <= 5)
             request = TPickRequest::SelectOldLogicIN;
         else
             options.RolInAutomation = true;
@@ -814,7 +810,7 @@ void TframeLogicFunction::EditARow(int slot)
 void TframeLogicFunction::FindFreeActionRow(bool onTrue)
 {
     page.Guard(QStringLiteral("FindFreeActionRow"), [&] {
-        const THost h = host();
+        const logic::THost h = host();
         trv::DataSet *ds = SelectTheRows();
         if (!ds)
             return;
@@ -850,7 +846,7 @@ void TframeLogicFunction::refill()
     dmBusConnection->SendParameters();
     // The priority goes again as it is stored: only the box's own change
     // stores a new one.
-    if (host() == THost::SWC)
+    if (host() == logic::THost::SWC)
         sendPriorityWord();
     FillTheRows();
 }
@@ -1060,14 +1056,14 @@ void TframeLogicFunction::DeleteFunction()
 void TframeLogicFunction::ProgramFunction()
 {
     page.Guard(QStringLiteral("btnProgramClick"), [&] {
-        const THost h = host();
+        const logic::THost h = host();
         trv::DataSet *ds = SelectTheRows();
         if (!ds)
             return;
         // The lines' functions reach the database together before anything
         // is sent; a function the database did not take whole is not
         // programmed.
-        if (h == THost::P1
+        if (h == logic::THost::P1
             && !page.StoreTogether(QStringLiteral("btnProgramClick"), [&] {
                    for (int p = 1; p <= 5; ++p) {
                        if (!positionOn(p))
@@ -1086,7 +1082,7 @@ void TframeLogicFunction::ProgramFunction()
             dmBusConnection->ProgramALine(true);
         cbActive->setChecked(true);
         dmBusConnection->SendParameters();
-        if (h == THost::SWC)
+        if (h == logic::THost::SWC)
             sendPriorityWord();
         else
             RebootOldHost();
@@ -1095,7 +1091,7 @@ void TframeLogicFunction::ProgramFunction()
 
 void TframeLogicFunction::RebootOldHost()
 {
-    if (host() == THost::P1)
+    if (host() == logic::THost::P1)
         dmBusConnection->SendReboot(false);
 }
 

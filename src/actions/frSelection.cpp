@@ -25,9 +25,6 @@
 #include <QStyledItemDelegate>
 #include <memory>
 
-using trv::DataSet;
-namespace F = trv::filters;
-
 namespace {
 
 constexpr int kImageSize = 32;
@@ -158,7 +155,7 @@ void TframeSelection::SetTheLVItems()
         lvSelection->clear();
     }
     page.Guard(QStringLiteral("SetTheLVItems"), [&] {
-        DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+        trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
         if (!m || !m->active())
             return;
         m->first();
@@ -171,7 +168,7 @@ void TframeSelection::SetTheLVItems()
         // The member states, when they can be read.
         QHash<QString, QString> states;
         try {
-            DataSet *ms = DataModuleKVS->cdsMState;
+            trv::DataSet *ms = DataModuleKVS->cdsMState;
             if (ms && !ms->active())
                 TOpenDataSets::Open(QStringLiteral("MState"));
             if (!ms || !ms->active())
@@ -188,8 +185,8 @@ void TframeSelection::SetTheLVItems()
         // and order: moving the members themselves would make every action
         // table that follows them (as details) find that member's lines,
         // row after row. The members stand on the member shown afterwards.
-        const std::unique_ptr<DataSet> rows = m->clone(false);
-        DataSet *r = rows.get();
+        const std::unique_ptr<trv::DataSet> rows = m->clone(false);
+        trv::DataSet *r = rows.get();
         const QSignalBlocker quiet(lvSelection);
         for (r->first(); !r->eof(); r->next()) {
             const QString id = r->fieldByName(QStringLiteral("MEMBERID")).asString();
@@ -264,7 +261,7 @@ void TframeSelection::SelectAnItem(const QString &memberId)
         ZavCStuff::instance().SelectedMember = memberId;
         nav->LaunchTheSearch(memberId, true);
         nav->LocateTheMember();
-        DataSet *m = DataModuleKVS->cdsMembers;
+        trv::DataSet *m = DataModuleKVS->cdsMembers;
         if (trv::currentText(m, QStringLiteral("MEMBERID")) != memberId)
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("the member is not in the members"));
         // A group-control member has no editor of its own: the editor stays.
@@ -341,7 +338,8 @@ bool TframeSelection::eventFilter(QObject *watched, QEvent *event)
 
 void TframeSelection::applyNameSearch(const QString &typed)
 {
-    DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+    namespace F = trv::filters;
+    trv::DataSet *m = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
     if (!m)
         return;
     // The filter stays switched on or off as the editor left it.

@@ -34,8 +34,6 @@
 #include <QTableWidget>
 #include <algorithm>
 
-using logic::THost;
-
 namespace {
 
 const QString kStIncomplete = QStringLiteral("DataSet is niet compleet. Je kan op dit moment niet invoegen.");
@@ -487,7 +485,7 @@ bool TframeStLogic::SelectStepDataSet()
     combCyclusType->setVisible(!s);
     if (!s)
         panTest->hide();
-    return logic::TLogicLines::Select(logic::TFunction::Step, s ? THost::SWC : THost::P1,
+    return logic::TLogicLines::Select(logic::TFunction::Step, s ? logic::THost::SWC : logic::THost::P1,
                                       page.Where(QStringLiteral("SelectStepDataSet")))
            != nullptr;
 }

@@ -13,6 +13,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Filter.h"
+#include "platform/dataset/RowAccess.h"
 #include "platform/log/Log.h"
 #include "platform/ui/TwoLineItemDelegate.h"
 #include "shell/MainNavigation.h"
@@ -79,9 +80,6 @@ QPixmap errorPixmap()
     return pm;
 }
 
-QString virtText(trv::DataSet &ds, const char *field) { return ds.fieldByName(QString::fromLatin1(field)).asString(); }
-int virtNumber(trv::DataSet &ds, const char *field) { return ds.fieldByName(QString::fromLatin1(field)).asInteger(); }
-
 // A second cursor on a line table, every member's rows, in line order.
 std::unique_ptr<trv::DataSet> allLines(trv::DataSet *table)
 {
@@ -103,10 +101,10 @@ TTrigger triggerOf(trv::DataSet &lines, const QString &memberId, int line)
     if (!line || !lines.locate(QStringLiteral("MemberID;ActionNr"), {memberId, line}))
         return t;
     t.found = true;
-    t.actionId = virtText(lines, "ACTIONID");
-    t.agr = virtText(lines, "Agr");
-    t.aad = virtText(lines, "Aad");
-    t.name = virtText(lines, "AName");
+    t.actionId = trv::currentText(&lines, QStringLiteral("ACTIONID"));
+    t.agr = trv::currentText(&lines, QStringLiteral("Agr"));
+    t.aad = trv::currentText(&lines, QStringLiteral("Aad"));
+    t.name = trv::currentText(&lines, QStringLiteral("AName"));
     return t;
 }
 
@@ -503,7 +501,8 @@ void TframeVirtSturing::extendWhenShort(trv::DataSet *ds)
     // making it again would double them.
     std::unique_ptr<trv::DataSet> c = allLines(ds);
     for (c->first(); !c->eof(); c->next())
-        if (virtText(*c, "MEMBERID") == id && virtNumber(*c, "ACTIONNR") >= 69) {
+        if (trv::currentText(c.get(), QStringLiteral("MEMBERID")) == id
+            && trv::currentInt(c.get(), QStringLiteral("ACTIONNR")) >= 69) {
             trv::logError(page.Where(QStringLiteral("ExtendPQNDataSet")),
                           QStringLiteral("block %1 of %2 is short but its later lines exist").arg(FilterNr).arg(id));
             return;
@@ -565,8 +564,8 @@ void TframeVirtSturing::ShowBlock()
         int r = 1;
         for (ds->first(); !ds->eof() && r <= rows; ds->next(), ++r) {
             TRow &row = Rows[size_t(r - 1)];
-            const bool on = virtNumber(*ds, "ON_OFF") != 0;
-            const int flank = virtNumber(*ds, "FLANK");
+            const bool on = trv::currentInt(ds, QStringLiteral("ON_OFF")) != 0;
+            const int flank = trv::currentInt(ds, QStringLiteral("FLANK"));
             if (r == 1) {
                 const QString label = DataModuleKVS->DisplayDetailTexts(false, false);
                 row.cb->setChecked(on);
@@ -696,8 +695,8 @@ void TframeVirtSturing::FillFunctionList()
             hosts->setFiltered(true);
             std::unique_ptr<trv::DataSet> lines = allLines(k.lines);
             for (hosts->first(); !hosts->eof(); hosts->next()) {
-                const QString id = virtText(*hosts, "MEMBERID");
-                const int pins = virtNumber(*hosts, "PINS");
+                const QString id = trv::currentText(hosts.get(), QStringLiteral("MEMBERID"));
+                const int pins = trv::currentInt(hosts.get(), QStringLiteral("PINS"));
                 QList<int> inputs;
                 if (pins <= 2)
                     inputs << 3 << 4;
@@ -713,7 +712,11 @@ void TframeVirtSturing::FillFunctionList()
                     item->setData(VirtMemberIdRole, id);
                     item->setData(SwitchRole, n);
                     item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
-                                  QStringLiteral("%1.%2/%3 (%4)").arg(virtText(*hosts, "GROUP"), virtText(*hosts, "ADDRESS")).arg(n).arg(virtText(*hosts, "VERSION")));
+                                  QStringLiteral("%1.%2/%3 (%4)")
+                                      .arg(trv::currentText(hosts.get(), QStringLiteral("GROUP")),
+                                           trv::currentText(hosts.get(), QStringLiteral("ADDRESS")))
+                                      .arg(n)
+                                      .arg(trv::currentText(hosts.get(), QStringLiteral("VERSION"))));
                 }
             }
         }
@@ -988,13 +991,13 @@ void TframeVirtSturing::ProgramTheLine()
             return;
         }
         trv::DataSet *ds = DataModuleKVS->SelDataSet;
-        const int flank = virtNumber(*ds, "FLANK");
+        const int flank = trv::currentInt(ds, QStringLiteral("FLANK"));
         const TBusWord action = ZavBusConnection::LineWord(*ln);
         if (Host() == virt::THost::Legacy && virt::LegacyThreeWords(VersionNr())) {
             // The older input module names switch and register in its own
             // three words instead of a module line.
-            const int sw = virtNumber(*ds, "SWITCH");
-            const int reg = virtNumber(*ds, "REGISTER");
+            const int sw = trv::currentInt(ds, QStringLiteral("SWITCH"));
+            const int reg = trv::currentInt(ds, QStringLiteral("REGISTER"));
             link->SendMemberWord(*m, m->Address, 0xF0 + sw - 1, true);
             link->SendMemberWord(*m, action.Lsb, action.Msb);
             link->SendMemberWord(*m, virt::LegacyFlankByte(flank), (reg - 1) + 16 * m->Group);
@@ -1085,7 +1088,8 @@ void TframeVirtSturing::TestTimer()
         if (!rowOn(1) || !dmBusConnection)
             return;
         trv::DataSet *ds = DataModuleKVS->SelDataSet;
-        dmBusConnection->SendData(virtNumber(*ds, "Aad"), virtNumber(*ds, "Agr") + FunctionBit, true);
+        dmBusConnection->SendData(trv::currentInt(ds, QStringLiteral("Aad")),
+                                  trv::currentInt(ds, QStringLiteral("Agr")) + FunctionBit, true);
     });
 }
 
@@ -1095,9 +1099,10 @@ void TframeVirtSturing::TestTrigger(bool set)
         if (!rowOn(1) || !dmBusConnection)
             return;
         trv::DataSet *ds = DataModuleKVS->SelDataSet;
-        if (virtText(*ds, "ACTIONID").isEmpty())
+        if (trv::currentText(ds, QStringLiteral("ACTIONID")).isEmpty())
             return;
-        dmBusConnection->SendData(virtNumber(*ds, "Aad"), virtNumber(*ds, "Agr") + (set ? 48 : 16), true);
+        dmBusConnection->SendData(trv::currentInt(ds, QStringLiteral("Aad")),
+                                  trv::currentInt(ds, QStringLiteral("Agr")) + (set ? 48 : 16), true);
     });
 }
 
@@ -1134,18 +1139,21 @@ void TframeVirtSturing::FillFreeSlots()
             hosts->setFiltered(true);
             std::unique_ptr<trv::DataSet> lines = allLines(table);
             for (hosts->first(); !hosts->eof(); hosts->next()) {
-                const QString id = virtText(*hosts, "MEMBERID");
-                const QString pins = virtText(*hosts, "PINS");
-                for (int n : inputsOf(virtNumber(*hosts, "PINS"))) {
+                const QString id = trv::currentText(hosts.get(), QStringLiteral("MEMBERID"));
+                const QString pins = trv::currentText(hosts.get(), QStringLiteral("PINS"));
+                for (int n : inputsOf(trv::currentInt(hosts.get(), QStringLiteral("PINS")))) {
                     if (!triggerOf(*lines, id, virt::TriggerLine(kind, n)).actionId.isEmpty())
                         continue;
                     auto *item = new QListWidgetItem(QString::number(n) + QStringLiteral(" ") + QStringLiteral(" (")
-                                                         + virtText(*hosts, "VERSION") + QLatin1Char('/') + pins + QStringLiteral("P)"),
+                                                         + trv::currentText(hosts.get(), QStringLiteral("VERSION"))
+                                                         + QLatin1Char('/') + pins + QStringLiteral("P)"),
                                                      lvFreeSel);
                     item->setData(VirtMemberIdRole, id);
                     item->setData(SwitchRole, n);
                     item->setData(trv::ui::TwoLineItemDelegate::DetailRole,
-                                  virtText(*hosts, "GROUP") + QLatin1Char('.') + virtText(*hosts, "ADDRESS") + QLatin1Char(' ') + virtText(*hosts, "NAME"));
+                                  trv::currentText(hosts.get(), QStringLiteral("GROUP")) + QLatin1Char('.')
+                                      + trv::currentText(hosts.get(), QStringLiteral("ADDRESS")) + QLatin1Char(' ')
+                                      + trv::currentText(hosts.get(), QStringLiteral("NAME")));
                 }
             }
         };

@@ -24,15 +24,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-using trv::DataSet;
-namespace F = trv::filters;
-
 namespace {
 
 const char *const kDataW = "DATAW";
 const char *const kLineGone = "De regel waarvoor dit venster geopend werd, bestaat niet meer. Er werd niets geschreven.";
 
-void setDataBoxField(DataSet &ds, const char *field, const QVariant &value)
+void setDataBoxField(trv::DataSet &ds, const char *field, const QVariant &value)
 {
     ds.fieldByName(QLatin1String(field)).setValue(value);
 }
@@ -193,6 +190,7 @@ void TDataBox::MenuItem1Click()
 // presets 3 to 8 its line 4 switches on.
 void TDataBox::prepareHCQ()
 {
+    namespace F = trv::filters;
     imgHCQ->setPixmap(img_HCQ->pixmap());
     for (int i = 1; i <= 8; ++i) {
         const QString prefix = QStringLiteral("HCQ Preset %1:").arg(i);
@@ -206,7 +204,7 @@ void TDataBox::prepareHCQ()
             text = prefix + *own;
         WordButton(QStringLiteral("btnHCQ%1").arg(i))->setText(text);
     }
-    DataSet *hcq = DataModuleKVS->cdsHCQ;
+    trv::DataSet *hcq = DataModuleKVS->cdsHCQ;
     if (!hcq->active())
         TOpenDataSets::HCQOpen();
     if (!hcq->active())
@@ -225,12 +223,12 @@ void TDataBox::prepareHCQ()
 // active, from exactly eight preset rows.
 void TDataBox::prepareHVQ()
 {
-    DataSet *presets = DataModuleKVS->cdsHVQPRESET;
+    trv::DataSet *presets = DataModuleKVS->cdsHVQPRESET;
     if (!presets->active())
         TOpenDataSets::Open(QStringLiteral("HVQPRESET"));
     auto rows = presets->clone(true);
     if (rows->active()) {
-        rows->setFilter(F::equals(QStringLiteral("MemberID"), m_target.id));
+        rows->setFilter(trv::filters::equals(QStringLiteral("MemberID"), m_target.id));
         rows->setFiltered(true);
     }
     if (!rows->active() || rows->recordCount() != 8) {
@@ -255,12 +253,12 @@ void TDataBox::prepareHVQ()
 void TDataBox::prepareRGBW()
 {
     cmbRGBWSelectColor->clear();
-    DataSet *colours = DataModuleKVS->cdsRGBWC;
+    trv::DataSet *colours = DataModuleKVS->cdsRGBWC;
     if (!colours->active())
         TOpenDataSets::RGBWCOpen();
     if (colours->active()) {
         auto rows = colours->clone(true);
-        rows->setFilter(F::equals(QStringLiteral("MemberID"), m_target.id));
+        rows->setFilter(trv::filters::equals(QStringLiteral("MemberID"), m_target.id));
         rows->setFiltered(true);
         for (rows->first(); !rows->eof(); rows->next())
             cmbRGBWSelectColor->addItem(rows->fieldByName(QStringLiteral("COLORNAME")).asString());
@@ -272,10 +270,11 @@ void TDataBox::prepareRGBW()
 // (source 8) and 1022 (off), each line to its own label.
 void TDataBox::prepareHQI()
 {
-    DataSet *hqi = DataModuleKVS->cdsHQI;
+    namespace F = trv::filters;
+    trv::DataSet *hqi = DataModuleKVS->cdsHQI;
     if (!hqi->active())
         TOpenDataSets::HQIOpen();
-    std::unique_ptr<DataSet> rows;
+    std::unique_ptr<trv::DataSet> rows;
     if (hqi->active()) {
         rows = hqi->clone(true);
         rows->setFilter(F::allOf({F::between(QStringLiteral("ActionNr"), 1014, 1022),
@@ -307,7 +306,7 @@ void TDataBox::fillNuvoCaptions()
     if (!players->locate(QStringLiteral("MEMBERID"), {m_target.id}))
         return;
     auto favourites = dm.cdsNuvoFavorites->clone(true);
-    favourites->setFilter(F::equals(QStringLiteral("MAC"), players->fieldByName(QStringLiteral("MAC")).asString()));
+    favourites->setFilter(trv::filters::equals(QStringLiteral("MAC"), players->fieldByName(QStringLiteral("MAC")).asString()));
     favourites->setFiltered(true);
     favourites->first();
     for (int i = 1; i <= 8; ++i) {
@@ -322,7 +321,7 @@ void TDataBox::fillNuvoCaptions()
 std::optional<QString> TDataBox::targetField(const QString &field) const
 {
     try {
-        DataSet *members = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
+        trv::DataSet *members = DataModuleKVS ? DataModuleKVS->cdsMembers : nullptr;
         if (!members || !members->active() || m_target.id.isEmpty())
             return std::nullopt;
         // A second cursor of its own: the shared one stays where it is.
@@ -346,7 +345,7 @@ QString TDataBox::projectPreset(int n) const
 void TDataBox::rememberLine()
 {
     m_line = TDataLine();
-    DataSet *ds = DataModuleKVS ? DataModuleKVS->SelDataSet : nullptr;
+    trv::DataSet *ds = DataModuleKVS ? DataModuleKVS->SelDataSet : nullptr;
     m_line.ds = ds;
     if (!ds || !ds->active() || ds->isEmpty())
         return;
@@ -357,7 +356,7 @@ void TDataBox::rememberLine()
 
 bool TDataBox::standOnLine()
 {
-    DataSet *ds = m_line.ds;
+    trv::DataSet *ds = m_line.ds;
     if (!ds || !ds->active() || ds->isEmpty())
         return false;
     if (!m_line.key.isValid())
@@ -389,7 +388,7 @@ bool TDataBox::write(const QString &method, const TWord &word, int offset)
         close();
         return false;
     }
-    DataSet &ds = *m_line.ds;
+    trv::DataSet &ds = *m_line.ds;
     if (offset > 0) {
         if (ds.recNo() >= ds.recordCount()) {
             trv::logError(where, QStringLiteral("no line after the data line; nothing written there"));

@@ -20,9 +20,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-using trv::ui::button;
-using trv::ui::label;
-
 namespace {
 
 constexpr int kIconSize = 40;
@@ -84,6 +81,7 @@ const char *tabPicture(const QString &tab)
 
 void TDataBox::build()
 {
+    using trv::ui::button, trv::ui::label;
     auto *outer = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     imgLogo = label(this, QStringLiteral("imgLogo"));
@@ -205,7 +203,7 @@ QWidget *TDataBox::newTab(const char *name, const char *caption)
     auto *pics = new QVBoxLayout;
     pics->setObjectName(QStringLiteral("loPictures"));
     if (const char *p = tabPicture(tab->objectName())) {
-        QLabel *img = label(tab, QStringLiteral("img") + QString::fromLatin1(name).mid(2));
+        QLabel *img = trv::ui::label(tab, QStringLiteral("img") + QString::fromLatin1(name).mid(2));
         img->setPixmap(picture(ZavPictures::instance().ilModules, p, 96));
         pics->addWidget(img);
     }
@@ -220,6 +218,7 @@ QWidget *TDataBox::newTab(const char *name, const char *caption)
 
 QWidget *TDataBox::buildTimerTab()
 {
+    using trv::ui::button, trv::ui::label;
     auto *words = tiTimer->findChild<QVBoxLayout *>(QStringLiteral("loWords"));
     auto pair = [&](const char *box, const char *title, QRadioButton **set, const char *setName, const char *setText,
                     QRadioButton **clear, const char *clearName, const char *clearText, bool setIsStart) {
@@ -271,7 +270,7 @@ QWidget *TDataBox::buildPercentTab()
     tbPercent = trv::ui::named<QSlider>(tiPCT, QStringLiteral("tbPercent"));
     tbPercent->setOrientation(Qt::Horizontal);
     tbPercent->setRange(0, 63);
-    lblPercentage = label(tiPCT, QStringLiteral("lblPercentage"), QStringLiteral("0%"));
+    lblPercentage = trv::ui::label(tiPCT, QStringLiteral("lblPercentage"), QStringLiteral("0%"));
     QFont f = lblPercentage->font();
     f.setPointSize(14);
     lblPercentage->setFont(f);
@@ -279,7 +278,7 @@ QWidget *TDataBox::buildPercentTab()
     row->addWidget(tbPercent, 1);
     row->addWidget(lblPercentage);
     words->addLayout(row);
-    btnOKPct = button(tiPCT, QStringLiteral("btnOKPct"), QStringLiteral("OK"));
+    btnOKPct = trv::ui::button(tiPCT, QStringLiteral("btnOKPct"), QStringLiteral("OK"));
     btnOKPct->setMinimumSize(120, 40);
     words->addWidget(btnOKPct, 0, Qt::AlignRight);
     words->addStretch();
@@ -320,7 +319,7 @@ void TDataBox::buildWordButtons()
                 v->setSpacing(2);
                 b->setParent(cell);
                 v->addWidget(b);
-                QLabel *l = label(cell, QStringLiteral("lbl") + table[k].button, table[k].label);
+                QLabel *l = trv::ui::label(cell, QStringLiteral("lbl") + table[k].button, table[k].label);
                 l->setAlignment(Qt::AlignCenter);
                 v->addWidget(l);
             }
@@ -337,7 +336,7 @@ void TDataBox::buildWordButtons()
 
 QPushButton *TDataBox::wordButton(QWidget *, const TDataWordButton &row, QWidget *place, bool withLabel)
 {
-    QPushButton *b = button(place, row.button, row.caption);
+    QPushButton *b = trv::ui::button(place, row.button, row.caption);
     b->setMinimumHeight(withLabel ? 56 : 44);
     b->setMinimumWidth(150);
     const QIcon i = buttonIcon(row);

@@ -5,8 +5,6 @@
 
 namespace {
 
-using N = TWordName;
-
 // Adds the rows of one layout of a tab.
 class Rows {
 public:
@@ -16,7 +14,7 @@ public:
     {
     }
     // One button.
-    Rows &add(const QString &button, const QString &caption, const QString &label, int gr, int ad, N rule,
+    Rows &add(const QString &button, const QString &caption, const QString &label, int gr, int ad, TWordName rule,
               const QString &text = QString(), int field = 0, int function = 0)
     {
         TDataWordButton b;
@@ -37,7 +35,7 @@ public:
     }
     // Buttons first..last: every text with a %1 gets the number, DATAAD and
     // the field run along from ad and field.
-    Rows &range(const char *button, int first, int last, const char *caption, const char *label, int gr, int ad, N rule,
+    Rows &range(const char *button, int first, int last, const char *caption, const char *label, int gr, int ad, TWordName rule,
                 const char *text = "", int field = 0, int function = 0, int numberFrom = 1)
     {
         for (int i = first; i <= last; ++i) {
@@ -60,6 +58,7 @@ private:
 
 QList<TDataWordButton> build()
 {
+    using N = TWordName;
     QList<TDataWordButton> t;
     const QString none;
     auto s = [](const char *text) { return QString::fromUtf8(text); };

@@ -15,9 +15,6 @@
 #include <functional>
 #include <memory>
 
-using logic::TFunction;
-using logic::THost;
-
 namespace {
 
 // ---- the clipboard ----------------------------------------------------------
@@ -27,50 +24,49 @@ std::unique_ptr<TMoveLogic::TLineSet> gVint, gSWC;
 // member's whole logic). A paste takes only the set of its own kind.
 QString gVintKind, gSWCKind;
 
-const QString kMoveLogicRefused = QStringLiteral("Bron kan hier niet gekopieerd worden");
 const QString kLogica = QStringLiteral("Logica");
 // The whole-logic paste writes SWC lines 14 to 122.
 const QString kLogicaFilter = QStringLiteral("(ActionNr>=14 and ActionNr<=19) or (ActionNr>=26 and ActionNr<=33)or"
                                              "(ActionNr>=20 and ActionNr<=25) or (ActionNr>=34 and ActionNr<=41)or"
                                              "(ActionNr>=42 and ActionNr<=122)");
 
-QString kindName(TFunction f)
+QString kindName(logic::TFunction f)
 {
     switch (f) {
-    case TFunction::And: return QStringLiteral("And");
-    case TFunction::Or: return QStringLiteral("Or");
-    case TFunction::Step: return QStringLiteral("Loop");
+    case logic::TFunction::And: return QStringLiteral("And");
+    case logic::TFunction::Or: return QStringLiteral("Or");
+    case logic::TFunction::Step: return QStringLiteral("Loop");
     }
     return QString();
 }
 
-QString nameField(TFunction f)
+QString nameField(logic::TFunction f)
 {
     switch (f) {
-    case TFunction::And: return QStringLiteral("ANDTEXT");
-    case TFunction::Or: return QStringLiteral("ORTEXT");
-    case TFunction::Step: return QStringLiteral("CYCLUSTEXT");
+    case logic::TFunction::And: return QStringLiteral("ANDTEXT");
+    case logic::TFunction::Or: return QStringLiteral("ORTEXT");
+    case logic::TFunction::Step: return QStringLiteral("CYCLUSTEXT");
     }
     return QString();
 }
 
-QString clipText(TFunction f)
+QString clipText(logic::TFunction f)
 {
     switch (f) {
-    case TFunction::And: return gClipAndText;
-    case TFunction::Or: return gClipOrText;
-    case TFunction::Step: return gClipCyclusText;
+    case logic::TFunction::And: return gClipAndText;
+    case logic::TFunction::Or: return gClipOrText;
+    case logic::TFunction::Step: return gClipCyclusText;
     }
     return QString();
 }
 
 // The host's activation flag of a kind of logic.
-QString flagField(TFunction f, THost h)
+QString flagField(logic::TFunction f, logic::THost h)
 {
     switch (f) {
-    case TFunction::And: return QStringLiteral("PARAM9");
-    case TFunction::Or: return QStringLiteral("PARAM10");
-    case TFunction::Step: return h == THost::P1 ? QStringLiteral("PARAM12") : QStringLiteral("PARAM11");
+    case logic::TFunction::And: return QStringLiteral("PARAM9");
+    case logic::TFunction::Or: return QStringLiteral("PARAM10");
+    case logic::TFunction::Step: return h == logic::THost::P1 ? QStringLiteral("PARAM12") : QStringLiteral("PARAM11");
     }
     return QString();
 }
@@ -144,7 +140,7 @@ void copyVint(const QString &kind, const QString &filter, const QString &memberI
     }
 }
 
-void copySWC(TFunction f, const QString &memberId)
+void copySWC(logic::TFunction f, const QString &memberId)
 {
     try {
         gClipType = kindName(f);
@@ -155,7 +151,7 @@ void copySWC(TFunction f, const QString &memberId)
         trv::DataSet *ds = DataModuleKVS->cdsSWC;
         if (!ds->active())
             TOpenDataSets::Open(QStringLiteral("SWC"));
-        limit(ds, true, logic::BlockFilter(f, THost::SWC));
+        limit(ds, true, logic::BlockFilter(f, logic::THost::SWC));
         takeTexts();
         gClipSource = QStringLiteral("SWC");
         if (!gSWC)
@@ -282,11 +278,11 @@ bool paste(TMoveLogic::TPaste p, const char *op, const QString &memberId)
     const QString where = QStringLiteral("TMoveLogic.") + QLatin1String(op);
     const bool vint = p != P::SWCToSWCAnd && p != P::SWCToSWCOr && p != P::SWCToSWCLoop;
     const bool whole = p == P::VintToSWCLogica;
-    TFunction f = TFunction::And;
+    logic::TFunction f = logic::TFunction::And;
     if (p == P::SWCToSWCOr || p == P::VintToSWCOr)
-        f = TFunction::Or;
+        f = logic::TFunction::Or;
     else if (p == P::SWCToSWCLoop || p == P::VintToSWCLoop)
-        f = TFunction::Step;
+        f = logic::TFunction::Step;
     const QList<TMoveLogic::TMapRow> &map = TMoveLogic::Mapping(p);
     try {
         if (!DataModuleKVS || !dmBusConnection) {
@@ -301,21 +297,21 @@ bool paste(TMoveLogic::TPaste p, const char *op, const QString &memberId)
         const TMoveLogic::TLineSet *set = vint ? gVint.get() : gSWC.get();
         const QString setKind = vint ? gVintKind : gSWCKind;
         const QString kind = whole ? kLogica : kindName(f);
-        bool fits = logic::HostOf(version) == THost::SWC && set && setKind == kind
+        bool fits = logic::HostOf(version) == logic::THost::SWC && set && setKind == kind
                     && set->size() == entriesNeeded(map) + 1 && (whole || gClipType == kind);
         trv::DataSet *ds = nullptr;
         if (fits) {
             ds = DataModuleKVS->cdsSWC;
             if (!ds->active())
                 TOpenDataSets::Open(QStringLiteral("SWC"));
-            limit(ds, true, whole ? kLogicaFilter : logic::BlockFilter(f, THost::SWC));
+            limit(ds, true, whole ? kLogicaFilter : logic::BlockFilter(f, logic::THost::SWC));
             fits = hasAllLines(ds, map);
         }
         if (!whole)
             gClipSource = version.left(3);
         if (!fits) {
             trv::logError(where, QStringLiteral("%1 refused for %2 (%3)").arg(kind, memberId, version));
-            trv::prompts().message(kMoveLogicRefused);
+            trv::prompts().message(TMoveLogic::RefusedText());
             return false;
         }
         // The set is read from here on; a later copy cannot change it meanwhile
@@ -329,7 +325,7 @@ bool paste(TMoveLogic::TPaste p, const char *op, const QString &memberId)
             });
             dmBusConnection->SendParameters();
         } else {
-            writeMember([&] { setInt(SharedMembers(), flagField(f, THost::SWC), -1); });
+            writeMember([&] { setInt(SharedMembers(), flagField(f, logic::THost::SWC), -1); });
             dmBusConnection->SendParameters();
             writeMember([&] { SharedMembers()->fieldByName(nameField(f)).setAsString(clipText(f)); });
         }
@@ -348,7 +344,7 @@ bool paste(TMoveLogic::TPaste p, const char *op, const QString &memberId)
     }
 }
 
-bool remove(TFunction f, const char *op, const QString &memberId)
+bool remove(logic::TFunction f, const char *op, const QString &memberId)
 {
     const QString where = QStringLiteral("TMoveLogic.") + QLatin1String(op);
     if (!DataModuleKVS || !dmBusConnection)
@@ -358,8 +354,8 @@ bool remove(TFunction f, const char *op, const QString &memberId)
         return false;
     }
     const QString version = trv::currentText(SharedMembers(), QStringLiteral("VERSION"));
-    const THost h = logic::HostOf(version);
-    if (h == THost::None) {
+    const logic::THost h = logic::HostOf(version);
+    if (h == logic::THost::None) {
         // Only relay hosts carry these blocks; another member's lines are
         // something else altogether.
         trv::logError(where, QStringLiteral("%1 (%2) is no logic host, nothing removed").arg(memberId, version));
@@ -397,12 +393,21 @@ bool remove(TFunction f, const char *op, const QString &memberId)
 // ---------------------------------------------------------------------------
 
 void TMoveLogic::CopyVintLogica(const QString &MemberID) { copyVint(kLogica, QString(), MemberID); }
-void TMoveLogic::CopyVintAnd(const QString &MemberID) { copyVint(QStringLiteral("And"), logic::BlockFilter(TFunction::And, THost::P1), MemberID); }
-void TMoveLogic::CopyVintOr(const QString &MemberID) { copyVint(QStringLiteral("Or"), logic::BlockFilter(TFunction::Or, THost::P1), MemberID); }
-void TMoveLogic::CopyVintLoop(const QString &MemberID) { copyVint(QStringLiteral("Loop"), logic::BlockFilter(TFunction::Step, THost::P1), MemberID); }
-void TMoveLogic::CopySWCAnd(const QString &MemberID) { copySWC(TFunction::And, MemberID); }
-void TMoveLogic::CopySWCOr(const QString &MemberID) { copySWC(TFunction::Or, MemberID); }
-void TMoveLogic::CopySWCLoop(const QString &MemberID) { copySWC(TFunction::Step, MemberID); }
+void TMoveLogic::CopyVintAnd(const QString &MemberID)
+{
+    copyVint(QStringLiteral("And"), logic::BlockFilter(logic::TFunction::And, logic::THost::P1), MemberID);
+}
+void TMoveLogic::CopyVintOr(const QString &MemberID)
+{
+    copyVint(QStringLiteral("Or"), logic::BlockFilter(logic::TFunction::Or, logic::THost::P1), MemberID);
+}
+void TMoveLogic::CopyVintLoop(const QString &MemberID)
+{
+    copyVint(QStringLiteral("Loop"), logic::BlockFilter(logic::TFunction::Step, logic::THost::P1), MemberID);
+}
+void TMoveLogic::CopySWCAnd(const QString &MemberID) { copySWC(logic::TFunction::And, MemberID); }
+void TMoveLogic::CopySWCOr(const QString &MemberID) { copySWC(logic::TFunction::Or, MemberID); }
+void TMoveLogic::CopySWCLoop(const QString &MemberID) { copySWC(logic::TFunction::Step, MemberID); }
 
 bool TMoveLogic::PasteSWCToSWCAnd(const QString &MemberID) { return paste(TPaste::SWCToSWCAnd, "PasteSWCToSWCAnd", MemberID); }
 bool TMoveLogic::PasteSWCToSWCOr(const QString &MemberID) { return paste(TPaste::SWCToSWCOr, "PasteSWCToSWCOr", MemberID); }
@@ -412,15 +417,16 @@ bool TMoveLogic::PasteVintToSWCOr(const QString &MemberID) { return paste(TPaste
 bool TMoveLogic::PasteVintToSWCLoop(const QString &MemberID) { return paste(TPaste::VintToSWCLoop, "PasteVintToSWCLoop", MemberID); }
 bool TMoveLogic::PasteVintToSWCLogica(const QString &MemberID) { return paste(TPaste::VintToSWCLogica, "PasteVintToSWCLogica", MemberID); }
 
-bool TMoveLogic::RemoveAnd(const QString &MemberID) { return remove(TFunction::And, "RemoveAnd", MemberID); }
-bool TMoveLogic::RemoveOr(const QString &MemberID) { return remove(TFunction::Or, "RemoveOr", MemberID); }
-bool TMoveLogic::RemoveLoop(const QString &MemberID) { return remove(TFunction::Step, "RemoveLoop", MemberID); }
+bool TMoveLogic::RemoveAnd(const QString &MemberID) { return remove(logic::TFunction::And, "RemoveAnd", MemberID); }
+bool TMoveLogic::RemoveOr(const QString &MemberID) { return remove(logic::TFunction::Or, "RemoveOr", MemberID); }
+bool TMoveLogic::RemoveLoop(const QString &MemberID) { return remove(logic::TFunction::Step, "RemoveLoop", MemberID); }
 
 QString TMoveLogic::ClipType() { return gClipType; }
 QString TMoveLogic::ClipSource() { return gClipSource; }
 QString TMoveLogic::ClipAndText() { return gClipAndText; }
 QString TMoveLogic::ClipOrText() { return gClipOrText; }
 QString TMoveLogic::ClipCyclusText() { return gClipCyclusText; }
+QString TMoveLogic::RefusedText() { return QStringLiteral("Bron kan hier niet gekopieerd worden"); }
 const TMoveLogic::TLineSet *TMoveLogic::VintLines() { return gVint.get(); }
 const TMoveLogic::TLineSet *TMoveLogic::SWCLines() { return gSWC.get(); }
 

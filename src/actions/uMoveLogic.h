@@ -78,6 +78,9 @@ public:
     static QString ClipAndText();
     static QString ClipOrText();
     static QString ClipCyclusText();
+    // What a paste that does not fit shows (also the upgrade screen's, for
+    // a target that cannot take the copied logic).
+    static QString RefusedText();
     // Null before the first copy from its kind of host (or after FreeClipboard).
     static const TLineSet *VintLines();
     static const TLineSet *SWCLines();

@@ -27,7 +27,6 @@ namespace {
 constexpr int UpgradeMemberIdRole = Qt::UserRole;
 const QString kMoveFilter = QStringLiteral("(version = 'P_1*') or (version = 'SWC*')");
 const QString kReplaceFilter = QStringLiteral("version = 'P_1*'");
-const QString kUpgradeRefused = QStringLiteral("Bron kan hier niet gekopieerd worden");
 const QString kNoKind = QStringLiteral("Kies eerst welke logica (And, Or of Loop) je wil verplaatsen.");
 const QString kNoSource = QStringLiteral("Kies eerst de module die vervangen zal worden.");
 const QString kNotMoved =
@@ -648,7 +647,7 @@ void TUpgrade::Move3Next()
     page.Guard(QStringLiteral("btnMove3NextClick"), [&] {
         const QString kind = TMoveLogic::ClipType();
         if (ToVersion != QLatin1String("SWC")) {
-            trv::prompts().message(kUpgradeRefused);
+            trv::prompts().message(TMoveLogic::RefusedText());
             return;
         }
         const bool fromSwc = FromVersion == QLatin1String("SWC");
