@@ -99,6 +99,36 @@ void awaitFuture(QFuture<void> future)
     watcher.waitForFinished();
 }
 
+void WaitCut::cut()
+{
+    m_cut = true;
+    if (m_loop)
+        m_loop->quit();
+}
+
+bool awaitUnlessCut(QFuture<void> future, const std::shared_ptr<WaitCut> &cut)
+{
+    if (future.isFinished())
+        return true;
+    if (!onGuiThread() || displayGone()) {
+        future.waitForFinished();
+        return true;
+    }
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!watcher.isFinished() && !cut->isCut()) {
+        cut->m_loop = &loop;
+        NestedWait waiting;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        cut->m_loop = nullptr;
+    }
+    // Not waited for further: a loop ended from outside (or one that no
+    // longer turns once the program ends) leaves the work to itself.
+    return future.isFinished();
+}
+
 void awaitOffWindowThread(const std::function<void()> &work)
 {
     if (!onGuiThread()) {

@@ -15,7 +15,9 @@
 // Only a wait of the window thread counts: one made on another thread (a
 // remote call that a pool task makes the same way) holds nothing back.
 //
-// awaitFuture waits the same way for work already under way elsewhere.
+// awaitFuture waits the same way for work already under way elsewhere;
+// awaitUnlessCut for work that owns everything it touches, whose wait may
+// end before it (WaitCut).
 //
 // awaitOffWindowThread runs long work that touches no dataset, widget or
 // bus link (a database file of its own, DDL on a private connection) on a
@@ -24,6 +26,9 @@
 // work is done, so nothing new starts meanwhile.
 #include <QFuture>
 #include <functional>
+#include <memory>
+
+class QEventLoop;
 
 namespace trv {
 
@@ -56,5 +61,28 @@ void awaitOffWindowThread(const std::function<void()> &work);
 // runs meanwhile, clicks and keys held back, inside a NestedWait; elsewhere
 // (or without an application) it blocks.
 void awaitFuture(QFuture<void> future);
+
+// What may end a wait of awaitUnlessCut before its work: cut() (window
+// thread), by whoever gives the work up (a connection closed without the
+// read it could not stop). A wait begun after the cut returns at once.
+// Shared by the wait and whoever may cut it.
+class WaitCut {
+public:
+    void cut();
+    bool isCut() const { return m_cut; }
+
+private:
+    friend bool awaitUnlessCut(QFuture<void> future, const std::shared_ptr<WaitCut> &cut);
+    bool m_cut = false;
+    QEventLoop *m_loop = nullptr; // the wait's loop while it turns
+};
+
+// As awaitFuture, for work that owns everything it touches (nothing of the
+// waiting caller's): true once it has finished; false when the wait ended
+// first, cut or its loop ended from outside (the program's end quits every
+// loop of the window thread). The work then goes on by itself, its result
+// unused; nothing here waits for it. Off the window thread (or with the
+// display gone) it blocks, as awaitFuture does, until it is finished.
+bool awaitUnlessCut(QFuture<void> future, const std::shared_ptr<WaitCut> &cut);
 
 } // namespace trv

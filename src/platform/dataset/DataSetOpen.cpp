@@ -43,7 +43,6 @@ struct DataSetTable::Loader {
         QString why;
     };
 
-    DataSet &ds;
     FieldDefList src, defs;
     QString source;
     bool refuseLoss;
@@ -61,11 +60,14 @@ struct DataSetTable::Loader {
     DataSetRow *pending = nullptr;
     std::optional<Utf8Texts> texts;
 
-    Loader(DataSet &d, const FieldDefList &srcFields, const QString &src_, bool refuse)
-        : ds(d), src(srcFields), source(src_), refuseLoss(refuse)
+    // persistent: the dataset's own fields, which the rows go into; null:
+    // the rows' fields become the dataset's. Nothing of the dataset itself
+    // is kept until finish: the rows may be read on another thread.
+    Loader(const FieldDefList *persistent, const FieldDefList &srcFields, const QString &src_, bool refuse)
+        : src(srcFields), source(src_), refuseLoss(refuse)
     {
-        defs = ds.m_persistentFields ? ds.m_defs : src;
-        if (!ds.m_persistentFields) {
+        defs = persistent ? *persistent : src;
+        if (!persistent) {
             FieldDefList clean;
             for (const FieldDef &x : defs)
                 addFieldDef(clean, x);
@@ -207,7 +209,7 @@ struct DataSetTable::Loader {
     }
 
     // Opens the dataset on the rows; see openWith.
-    bool finish()
+    bool finish(DataSet &ds)
     {
         const QString from = source.isEmpty() ? QString() : QStringLiteral("'%1' ").arg(source);
         auto rowsText = [](const Loss &l) {
@@ -288,14 +290,14 @@ struct DataSetTable::Loader {
 bool DataSet::openWith(const FieldDefList &src, std::vector<std::vector<QVariant>> &&rows, const QString &source,
                        bool refuseLoss)
 {
-    DataSetTable::Loader loader(*this, src, source, refuseLoss);
+    DataSetTable::Loader loader(m_persistentFields ? &m_defs : nullptr, src, source, refuseLoss);
     loader.table->reserve(rows.size());
     for (auto &in : rows) {
         loader.add(in);
         // What was read is let go as it is stored, not all at the end.
         std::vector<QVariant>().swap(in);
     }
-    return loader.finish();
+    return loader.finish(*this);
 }
 
 void DataSetTable::openFromProvider(DataSet &ds, bool closeFirst, bool offWindowThread)
@@ -304,14 +306,22 @@ void DataSetTable::openFromProvider(DataSet &ds, bool closeFirst, bool offWindow
     // the read under way opens it.
     if (beingReadOffWindowThread(ds))
         ds.raise(QStringLiteral("its rows are being read"));
+    // The sink fills a table of its own, with the dataset's fields as they
+    // are now: the dataset itself is not touched until the rows are all
+    // there. Shared with a read on another thread, which owns it as long as
+    // it runs: a wait that gives the read up leaves the sink to it.
     struct Sink : FetchSink {
-        DataSet &ds;
+        std::optional<FieldDefList> persistent;
         std::optional<Loader> loader;
         bool inIndexOrderOnly = false;
-        explicit Sink(DataSet &d) : ds(d) {}
+        explicit Sink(const DataSet &d)
+        {
+            if (d.m_persistentFields)
+                persistent = d.m_defs;
+        }
         void begin(const FieldDefList &fields, bool inOrder, size_t rowsExpected) override
         {
-            loader.emplace(ds, fields, QString(), false);
+            loader.emplace(persistent ? &*persistent : nullptr, fields, QString(), false);
             inIndexOrderOnly = inOrder;
             if (rowsExpected)
                 loader->table->reserve(rowsExpected);
@@ -327,25 +337,24 @@ void DataSetTable::openFromProvider(DataSet &ds, bool closeFirst, bool offWindow
             void putValue(int field, QVariant &&value) override { s.loader->putValue(field, std::move(value)); }
             void endRow() override { s.loader->endRow(); }
         } typed{*this};
-    } sink(ds);
+    };
+    const auto sink = std::make_shared<Sink>(ds);
     FetchRequest req;
     req.indexFieldNames = ds.indexFieldNames();
     if (ds.m_persistentFields)
         req.fields = ds.m_defs;
-    // The sink fills a table of its own: the dataset itself is only read
-    // (its field layout) until the rows are all there.
-    const bool read = offWindowThread && readOffWindowThread(ds, req, sink, [&sink] {
-        if (sink.loader)
-            sink.loader->settle();
+    const bool read = offWindowThread && readOffWindowThread(ds, req, sink, [sink] {
+        if (sink->loader)
+            sink->loader->settle();
     });
     if (!read)
-        fetchRows(*ds.m_provider, req, sink);
-    if (!sink.loader)
-        sink.begin(req.fields.isEmpty() ? ds.m_defs : req.fields, false, 0);
+        fetchRows(*ds.m_provider, req, *sink);
+    if (!sink->loader)
+        sink->begin(req.fields.isEmpty() ? ds.m_defs : req.fields, false, 0);
     if (closeFirst)
         ds.close();
-    ds.m_orderFromIndex = sink.inIndexOrderOnly && !ds.indexFieldNames().isEmpty();
-    sink.loader->finish();
+    ds.m_orderFromIndex = sink->inIndexOrderOnly && !ds.indexFieldNames().isEmpty();
+    sink->loader->finish(ds);
 }
 
 void DataSet::finishOpen()

@@ -245,11 +245,14 @@ struct DataSetTable {
     static void openFromProvider(DataSet &ds, bool closeFirst, bool offWindowThread = false);
     // OffThreadOpen.cpp: reads ds's rows into sink on a pool thread while
     // the window thread waits, when its provider can; false when nothing
-    // was read there (the rows are then to be read in place). Whether ds's
-    // rows are being read so.
-    // afterRows runs there too, once every row is in the sink.
-    static bool readOffWindowThread(DataSet &ds, const FetchRequest &request, FetchSink &sink,
-                                    const std::function<void()> &afterRows);
+    // was read there (the rows are then to be read in place). The read
+    // owns sink and afterRows (which runs there too, once every row is in
+    // the sink) as long as it runs: a wait that gives it up (ds's
+    // connection closed without it, the program's end) throws at once
+    // (EDatabaseError) and leaves them to it. Whether ds's rows are being
+    // read so.
+    static bool readOffWindowThread(DataSet &ds, const FetchRequest &request, std::shared_ptr<FetchSink> sink,
+                                    std::function<void()> afterRows);
     static bool beingReadOffWindowThread(const DataSet &ds);
 
 private:

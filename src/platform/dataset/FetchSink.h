@@ -59,10 +59,16 @@ public:
         // Runs on the other thread: hands the rows to the sink, touching
         // nothing else of the owner's. False when it read nothing and the
         // rows can only be read on the owner's thread (fetchInto there).
-        // Throws like fetchInto.
+        // Throws like fetchInto. It owns what it uses (copies, shared
+        // parts): the wait for it may end first, and the owner go.
         std::function<bool(FetchSink &)> rows;
         // Runs on the owner's thread once rows has handed every row.
         std::function<void()> done;
+        // Runs on the owner's thread before rows starts, with what ends
+        // the wait for the rows: the owner calls it (on its thread) should
+        // it give the read up, its connection closed without it. Empty:
+        // the read is never given up.
+        std::function<void(std::function<void()>)> whenGivenUp;
     };
     virtual ~OffThreadReading() = default;
     // On the owner's thread: does all that needs that thread (the

@@ -388,24 +388,28 @@ OffThreadReading::Read FirebirdProvider::prepareRead(const FetchRequest &request
     // Ended also when the read is never run.
     auto unrun = std::shared_ptr<void>(nullptr, [end](void *) { end(); });
     Read r;
-    r.rows = [this, attachment, sql, fields, ownOrder, reads, closes, end, unrun](FetchSink &sink) {
+    // Nothing of the provider's: the read may go on after the wait for it
+    // ended, and the provider with its dataset.
+    r.rows = [name = m_providerName, attachment, sql, fields, ownOrder, reads, closes, end, unrun](FetchSink &sink) {
         const auto ending = qScopeGuard(end);
-        return fetchDirect(attachment, sql, fields, ownOrder, sink, reads.get(), closes);
+        return fetchDirect(name, attachment, sql, fields, ownOrder, sink, reads.get(), closes);
     };
     r.done = [reads, closes, name = m_providerName] {
         if (reads->closes() != closes)
             throw Error(QStringLiteral("EDatabaseError"), QStringLiteral("%1: the database was closed while its rows were read").arg(name));
     };
+    r.whenGivenUp = [reads, closes](std::function<void()> givenUp) { reads->whenLeftBehind(closes, std::move(givenUp)); };
     return r;
 }
 
 bool FirebirdProvider::fetchDirect(const QString &sql, const FieldDefList &fields, bool ownOrder, FetchSink &sink)
 {
-    return fetchDirect(db::nativeAttachment(m_db), sql, fields, ownOrder, sink);
+    return fetchDirect(m_providerName, db::nativeAttachment(m_db), sql, fields, ownOrder, sink);
 }
 
-bool FirebirdProvider::fetchDirect(unsigned attachment, const QString &sql, const FieldDefList &fields, bool ownOrder,
-                                   FetchSink &sink, const db::OffThreadReads *reads, quint64 readSince) const
+bool FirebirdProvider::fetchDirect(const QString &providerName, unsigned attachment, const QString &sql,
+                                   const FieldDefList &fields, bool ownOrder, FetchSink &sink,
+                                   const db::OffThreadReads *reads, quint64 readSince)
 {
     isc_db_handle db = attachment;
     if (!db)
@@ -422,21 +426,24 @@ bool FirebirdProvider::fetchDirect(unsigned attachment, const QString &sql, cons
         isc_stmt_handle *stmt;
         ~Done()
         {
+            // A close's cancel that this read ended before taking (between
+            // two rows) refuses the attachment's next call: each end is
+            // tried a second time.
             ISC_STATUS_ARRAY ignore;
-            if (*stmt)
+            if (*stmt && isc_dsql_free_statement(ignore, stmt, DSQL_drop))
                 isc_dsql_free_statement(ignore, stmt, DSQL_drop);
-            if (*tr)
+            if (*tr && isc_rollback_transaction(ignore, tr))
                 isc_rollback_transaction(ignore, tr);
         }
     } done{st, &tr, &stmt};
     auto stopIfClosing = [&] {
         if (reads && reads->stopAsked(readSince))
-            throw Error(QStringLiteral("EDatabaseError"), QStringLiteral("%1: the database is being closed").arg(m_providerName));
+            throw Error(QStringLiteral("EDatabaseError"), QStringLiteral("%1: the database is being closed").arg(providerName));
     };
     auto failed = [&] {
         // The close's cancel ends the statement with an error of its own.
         stopIfClosing();
-        throw Error(kNative, QStringLiteral("%1: %2").arg(m_providerName, db::statusText(reinterpret_cast<const long *>(st))));
+        throw Error(kNative, QStringLiteral("%1: %2").arg(providerName, db::statusText(reinterpret_cast<const long *>(st))));
     };
     db::FetchBuffers q;
     if (!q.prepare(st, &db, &tr, &stmt, sql))

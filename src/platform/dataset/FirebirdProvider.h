@@ -52,13 +52,14 @@ private:
     // attachment (read-only, its own transaction); false when that can't
     // be done here (Qt's driver then reads them).
     bool fetchDirect(const QString &sql, const FieldDefList &fields, bool ownOrder, FetchSink &sink);
-    // The same on an attachment handle taken before: touches no member but
-    // the provider's name, so it may run on another thread.
-    // reads: the connection's reads on other threads, when this is one of
-    // them (it stops, throwing, when the connection closes); readSince:
-    // what its begin() returned.
-    bool fetchDirect(unsigned attachment, const QString &sql, const FieldDefList &fields, bool ownOrder,
-                     FetchSink &sink, const db::OffThreadReads *reads = nullptr, quint64 readSince = 0) const;
+    // The same on an attachment handle taken before, named in its errors
+    // as providerName: no provider's, so that it may run on another thread
+    // and outlive the provider. reads: the connection's reads on other
+    // threads, when this is one of them (it stops, throwing, when the
+    // connection closes); readSince: what its begin() returned.
+    static bool fetchDirect(const QString &providerName, unsigned attachment, const QString &sql,
+                            const FieldDefList &fields, bool ownOrder, FetchSink &sink,
+                            const db::OffThreadReads *reads = nullptr, quint64 readSince = 0);
     // The query of a fetch and whether the dataset sorts the rows itself.
     QString selectFor(const FetchRequest &request, bool &ownOrder) const;
     const Column *columnOf(const QString &fieldName) const;

@@ -8,6 +8,9 @@
 
 #include <QScopeGuard>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <memory>
 
 namespace trv {
 
@@ -33,8 +36,8 @@ void openOffWindowThread(DataSet &ds)
 
 bool DataSetTable::beingReadOffWindowThread(const DataSet &ds) { return readingOffWindowThread().contains(&ds); }
 
-bool DataSetTable::readOffWindowThread(DataSet &ds, const FetchRequest &request, FetchSink &sink,
-                                       const std::function<void()> &afterRows)
+bool DataSetTable::readOffWindowThread(DataSet &ds, const FetchRequest &request, std::shared_ptr<FetchSink> sink,
+                                       std::function<void()> afterRows)
 {
     auto *off = onGuiThread() ? dynamic_cast<OffThreadReading *>(ds.m_provider.get()) : nullptr;
     if (!off)
@@ -42,17 +45,36 @@ bool DataSetTable::readOffWindowThread(DataSet &ds, const FetchRequest &request,
     OffThreadReading::Read r = off->prepareRead(request);
     if (!r.rows)
         return false;
-    bool read = false;
+    // What the read hands back, owned by it and by the wait alike.
+    struct Outcome {
+        bool read = false;
+        std::exception_ptr failure;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    const auto cut = std::make_shared<WaitCut>();
+    if (r.whenGivenUp)
+        r.whenGivenUp([cut] { cut->cut(); });
     readingOffWindowThread().insert(&ds);
     const auto reading = qScopeGuard([&ds] { readingOffWindowThread().remove(&ds); });
-    awaitOffWindowThread([&] {
-        read = r.rows(sink);
-        if (read && afterRows)
-            afterRows();
-    });
-    if (read && r.done)
+    const bool finished = awaitUnlessCut(
+        QtConcurrent::run([rows = std::move(r.rows), sink = std::move(sink), afterRows = std::move(afterRows), outcome] {
+            try {
+                outcome->read = rows(*sink);
+                if (outcome->read && afterRows)
+                    afterRows();
+            } catch (...) {
+                outcome->failure = std::current_exception();
+            }
+        }),
+        cut);
+    if (!finished)
+        ds.raise(cut->isCut() ? QStringLiteral("its connection was closed while its rows were read")
+                              : QStringLiteral("the program ends while its rows are read"));
+    if (outcome->failure)
+        std::rethrow_exception(outcome->failure);
+    if (outcome->read && r.done)
         r.done();
-    return read;
+    return outcome->read;
 }
 
 } // namespace trv

@@ -1,10 +1,12 @@
 #include "platform/db/Database.h"
 
 #include "platform/core/Termination.h"
+#include "platform/core/Threads.h"
 #include "platform/db/FirebirdApi.h"
 #include "platform/db/FirebirdClient.h"
 #include "platform/log/Log.h"
 
+#include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QDeadlineTimer>
@@ -71,7 +73,52 @@ QString errorText(const QSqlError &e)
         text = QStringLiteral("unknown database error");
     return text;
 }
+// Connections that a close handed to the reads it left behind, ready to be
+// ended once the last of those reads has ended. Qt's driver works a
+// connection only on the thread that made it: the window thread, where
+// every read on another thread is begun (OffThreadReading). They are ended
+// there, in a queued call, or by the next close or open there, whichever
+// comes first (at the program's end no queued call runs any more).
+QMutex g_handedOverMutex;
+std::vector<std::function<void()>> g_handedOver;
+
+void endReadyHandedOver()
+{
+    std::vector<std::function<void()>> ready;
+    {
+        QMutexLocker lock(&g_handedOverMutex);
+        ready.swap(g_handedOver);
+    }
+    for (auto &end : ready)
+        end();
+}
 } // namespace
+
+void Database::endHandedOver()
+{
+    if (onGuiThread())
+        endReadyHandedOver();
+}
+
+void Database::handOver(std::function<void()> end)
+{
+    // Off the window thread no read is begun elsewhere: nothing is left
+    // behind to hand the connection to.
+    if (!onGuiThread()) {
+        m_reads->afterLeftBehind(std::move(end));
+        return;
+    }
+    m_reads->afterLeftBehind([end = std::move(end)] {
+        {
+            QMutexLocker lock(&g_handedOverMutex);
+            g_handedOver.push_back(end);
+        }
+        if (onGuiThread())
+            endReadyHandedOver();
+        else if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, &endReadyHandedOver, Qt::QueuedConnection);
+    });
+}
 
 bool isDiskFull(const QString &errorText)
 {
@@ -147,6 +194,7 @@ void Database::requireOpen(const QString &what)
 
 void Database::open()
 {
+    endHandedOver();
     clearClientErrno();
     prepareEngineEnvironment();
     close();
@@ -209,8 +257,10 @@ void OffThreadReads::end(const quint64 since)
 {
     QMutexLocker lock(&m_mutex);
     if (m_closes.load() == since) {
-        if (--m_running == 0)
+        if (--m_running == 0) {
+            m_tellLeftBehind.clear();
             m_ended.wakeAll();
+        }
         return;
     }
     // A close gave up on it and counted it as left behind.
@@ -221,6 +271,13 @@ void OffThreadReads::end(const quint64 since)
     lock.unlock();
     for (const auto &f : then)
         f();
+}
+
+void OffThreadReads::whenLeftBehind(const quint64 since, std::function<void()> told)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_closes.load() == since && m_running > 0)
+        m_tellLeftBehind.push_back(std::move(told));
 }
 
 void OffThreadReads::afterLeftBehind(std::function<void()> then)
@@ -236,6 +293,9 @@ void OffThreadReads::afterLeftBehind(std::function<void()> then)
 
 bool OffThreadReads::stopAndWait(const std::function<void()> &cancelRunning, const int withinMs)
 {
+    // The bound holds from the call on: a cancel that takes its time (the
+    // engine's answer to it) is part of it.
+    const QDeadlineTimer deadline(withinMs);
     QMutexLocker lock(&m_mutex);
     m_stop = true;
     // A reader looks at the stop only between rows; the engine may take
@@ -243,16 +303,19 @@ bool OffThreadReads::stopAndWait(const std::function<void()> &cancelRunning, con
     // or a server may not answer: the statement is cancelled in the engine.
     if (m_running > 0 && cancelRunning)
         cancelRunning();
-    const QDeadlineTimer deadline(withinMs);
     while (m_running > 0 && !deadline.hasExpired())
         m_ended.wait(&m_mutex, deadline);
     const int left = std::exchange(m_running, 0);
     m_leftBehind += left;
     for (int i = 0; i < left; ++i)
         trv::leftBehind();
+    const std::vector<std::function<void()>> tell = std::exchange(m_tellLeftBehind, {});
     m_stop = false;
     ++m_closes;
     lock.unlock();
+    if (left > 0)
+        for (const auto &told : tell)
+            told();
     if (left > 0)
         trv::logWarning(QStringLiteral("Database.close"),
                         QStringLiteral("%1 read(s) of the database on another thread still running %2 ms after the "
@@ -264,24 +327,25 @@ bool OffThreadReads::stopAndWait(const std::function<void()> &cancelRunning, con
 
 void Database::close()
 {
+    endHandedOver();
     // A reader on another thread stops between two rows, or by the
     // engine's cancel inside a statement; the close waits a bounded time.
     bool cancelled = false;
     const bool readsEnded = m_reads->stopAndWait([this, &cancelled] { cancelled = cancelStatements(*this); });
     if (m_db.isValid() && m_db.isOpen()) {
-        // A cancel that came after the reader's last call would refuse the
-        // next call of the attachment: the rollback and the detach below.
-        if (cancelled)
-            forgetCancel(*this);
         if (!readsEnded) {
             // The engine detaches no attachment under a read's statement or
             // transaction (a detach here would wait for the statement): the
-            // connection goes to the reads left behind, which end it, and
-            // count the file closed (nothing may replace it before), once
-            // the last of them has ended. This object opens anew under a
-            // name of its own.
-            m_reads->afterLeftBehind([held = std::exchange(m_db, QSqlDatabase()), heldName = std::exchange(m_name, newConnectionName()),
-                                      inTransaction = m_inTransaction, name = std::exchange(m_openedAs, QString())]() mutable {
+            // connection is ended, and the file counted closed (nothing may
+            // replace it before), once the last of the reads left behind
+            // has ended. The cancel stays pending meanwhile, so that a read
+            // it has not reached yet ends at its next call of the engine.
+            // This object opens anew under a name of its own.
+            handOver([held = std::exchange(m_db, QSqlDatabase()), heldName = std::exchange(m_name, newConnectionName()),
+                      inTransaction = m_inTransaction, name = std::exchange(m_openedAs, QString())]() mutable {
+                // Not taken by a read: it would refuse the rollback or the
+                // detach.
+                forgetCancel(held);
                 clearClientErrno();
                 if (inTransaction)
                     held.rollback();
@@ -292,6 +356,11 @@ void Database::close()
                     closedOnce(name);
             });
         } else {
+            // A cancel that came after the reader's last call would refuse
+            // the next call of the attachment: the rollback and the detach
+            // below.
+            if (cancelled)
+                forgetCancel(*this);
             clearClientErrno();
             if (m_inTransaction)
                 m_db.rollback();

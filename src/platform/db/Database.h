@@ -69,12 +69,17 @@ public:
 
     // The connection's close: asks the reads under way to stop, runs
     // cancelRunning (which has the engine end the statement they are in)
-    // when there are any, and waits for them at most withinMs; then counts
-    // the close. A read still running by then is left behind: it reads
-    // only, holds nothing that is written, and is logged as a warning and
-    // counted (trv::tasksLeftBehind) until it ends. True when every read
-    // ended in time.
+    // when there are any, and waits for them until withinMs after it was
+    // called, the cancel's own time included; then counts the close. A
+    // read still running by then is left behind: it reads only, holds
+    // nothing that is written, and is logged as a warning and counted
+    // (trv::tasksLeftBehind) until it ends; what waits for it is told
+    // (whenLeftBehind). True when every read ended in time.
     bool stopAndWait(const std::function<void()> &cancelRunning = {}, int withinMs = kEndWithinMs);
+    // Runs told (on the closing thread, once) should the next close leave
+    // the reads begun at `since` behind: what waits for such a read may
+    // stop waiting then. Forgotten once no read of `since` runs.
+    void whenLeftBehind(quint64 since, std::function<void()> told);
     // Runs `then` once every read left behind by a close has ended (on the
     // thread of the last of them), at once when none is: what the close
     // could not do under them.
@@ -86,6 +91,7 @@ private:
     int m_running = 0;
     int m_leftBehind = 0;
     std::vector<std::function<void()>> m_afterLeftBehind;
+    std::vector<std::function<void()>> m_tellLeftBehind; // of the reads since the last close
     std::atomic<bool> m_stop{false};
     std::atomic<quint64> m_closes{0};
 };
@@ -155,6 +161,11 @@ public:
 private:
     [[noreturn]] void fail(const QString &cls, const QString &message);
     void requireOpen(const QString &what);
+    // The connection handed to the reads a close left behind: end runs on
+    // this thread once they have all ended.
+    void handOver(std::function<void()> end);
+    // Ends the connections handed over whose reads have ended.
+    static void endHandedOver();
 
     QString m_name;
     ConnectionParams m_params;

@@ -111,11 +111,16 @@ QString statusText(const long *status)
 
 unsigned nativeAttachment(const Database &db)
 {
+    return nativeAttachment(db.handle());
+}
+
+unsigned nativeAttachment(const QSqlDatabase &connection)
+{
     static_assert(sizeof(isc_db_handle) == sizeof(unsigned));
-    if (!db.isOpen())
+    if (!connection.isValid() || !connection.isOpen())
         return 0;
     // Qt's Firebird driver hands out its attachment handle.
-    const QVariant h = db.handle().driver()->handle();
+    const QVariant h = connection.driver()->handle();
     if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)))
         return 0;
     return *static_cast<const isc_db_handle *>(h.constData());
@@ -136,7 +141,12 @@ bool cancelStatements(const Database &db)
 
 void forgetCancel(const Database &db)
 {
-    isc_db_handle handle = nativeAttachment(db);
+    forgetCancel(db.handle());
+}
+
+void forgetCancel(const QSqlDatabase &connection)
+{
+    isc_db_handle handle = nativeAttachment(connection);
     if (!handle)
         return;
     // Switching cancels off drops the one pending; on again for the next.

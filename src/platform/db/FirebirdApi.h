@@ -63,6 +63,8 @@ QString statusText(const long *status);
 // The client library's handle of the attachment behind an open Database
 // (an isc_db_handle), 0 when it has none.
 unsigned nativeAttachment(const Database &db);
+// The same for a Qt connection of the Firebird driver.
+unsigned nativeAttachment(const QSqlDatabase &connection);
 
 // Has the engine end the statement running on db's attachment now (on
 // another thread: it fails with "operation was cancelled" at its next
@@ -72,6 +74,7 @@ bool cancelStatements(const Database &db);
 // Drops a cancel that found no statement to end, which would otherwise
 // refuse the attachment's next call.
 void forgetCancel(const Database &db);
+void forgetCancel(const QSqlDatabase &connection);
 
 // How many pages the engine caches for the file behind an open Database
 // (its header's page buffers, or the engine's default without them); -1

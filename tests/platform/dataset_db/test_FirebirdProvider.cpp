@@ -14,10 +14,12 @@
 #include <QFile>
 #include <QThread>
 #include <QSet>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <ibase.h>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -779,7 +781,9 @@ TEST(FirebirdProvider, AConnectionClosedWhileItsRowsAreReadElsewhereLeavesTheDat
 // first row (a long procedure, a sort of a million rows), ended by the
 // engine's cancel; or where no cancel reaches it (held outside the engine,
 // or in a statement of an attachment that takes none), left behind until
-// it ends, with the attachment it holds let go then.
+// it ends, with the attachment it holds let go then. The window thread's
+// wait for the rows ends with the close: it does not wait for a read left
+// behind (held here until the wait has ended).
 TEST(FirebirdProvider, AReadElsewhereHoldsTheCloseNoLongerThanItsBound)
 {
     using Pause = ReadsUntilTheClose::Pause;
@@ -841,25 +845,27 @@ TEST(FirebirdProvider, AReadElsewhereHoldsTheCloseNoLongerThanItsBound)
         const int leftBefore = tasksLeftBehind();
         qint64 closeTook = -1;
         int leftAfterTheClose = -1;
+        QElapsedTimer sinceTheClose;
         QMetaObject::invokeMethod(
             qApp,
             [&] {
                 QDeadlineTimer deadline(10000);
                 while (!(c.heldOutsideTheEngine ? provider->reached.load() : othersRunning() > 0) && !deadline.hasExpired())
                     QThread::msleep(5);
-                QElapsedTimer took;
-                took.start();
+                sinceTheClose.start();
                 f.db.close();
-                closeTook = took.elapsed();
+                closeTook = sinceTheClose.elapsed();
                 leftAfterTheClose = tasksLeftBehind() - leftBefore;
-                // Only now may the held read go on.
-                provider->closeAsked = true;
             },
             Qt::QueuedConnection);
         EXPECT_THROW(openOffWindowThread(ds), Error);
+        const qint64 waitEnded = sinceTheClose.elapsed();
+        // Only now may the held read go on.
+        provider->closeAsked = true;
         EXPECT_FALSE(ds.active());
         ASSERT_GE(closeTook, 0);
         EXPECT_LT(closeTook, db::OffThreadReads::kEndWithinMs + 300);
+        EXPECT_LT(waitEnded, db::OffThreadReads::kEndWithinMs + 300) << "the window waited for the read left behind";
         if (c.heldOutsideTheEngine || c.cancelsOff) {
             EXPECT_GE(closeTook, db::OffThreadReads::kEndWithinMs);
             EXPECT_EQ(leftAfterTheClose, 1);
@@ -867,14 +873,65 @@ TEST(FirebirdProvider, AReadElsewhereHoldsTheCloseNoLongerThanItsBound)
             EXPECT_LT(closeTook, db::OffThreadReads::kEndWithinMs);
             EXPECT_EQ(leftAfterTheClose, 0);
         }
-        // The read has ended now, and nothing of it holds the file.
-        EXPECT_EQ(tasksLeftBehind(), leftBefore);
+        // The read ends by itself, and nothing of it holds the file then.
+        EXPECT_TRUE(test::waitFor([&] { return tasksLeftBehind() == leftBefore; }, 5000));
         EXPECT_TRUE(test::waitFor([&] { return otherAttachments() == 0; }, 5000)) << otherAttachments();
         QCoreApplication::processEvents();
     }
     // Opened again, the connection reads as before.
     f.db.open();
     EXPECT_EQ(f.db.scalar("SELECT COUNT(*) FROM NUMS").toInt(), 100);
+}
+
+// SIGTERM while a table of a million rows is read on another thread, the
+// window thread waiting for it: the program's way (its handler ends the
+// event loops; once the loop has returned the connection is closed) ends
+// the wait at once, without the read, and the close then stops the read
+// within its bound: well within the 2 s a program has to end.
+TEST(FirebirdProvider, SigtermDuringAMillionRowReadEndsWithinItsBound)
+{
+    Fixture f;
+    ASSERT_TRUE(f.tdb.ok()) << f.tdb.error().toStdString();
+    f.db.exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 100) DO BEGIN "
+              "INSERT INTO NUMS (N, NAME) VALUES (:I, 'rij ' || :I); I = I + 1; END END");
+    f.db.exec("CREATE VIEW MILLION (N, NAME) AS SELECT A.N * 10000 + B.N * 100 + C.N, C.NAME || '-' || B.N || '-' || A.N "
+              "FROM NUMS A CROSS JOIN NUMS B CROSS JOIN NUMS C");
+    db::keepAttachmentsOnSignals();
+    const int leftBefore = tasksLeftBehind();
+    auto provider = std::make_shared<FirebirdProvider>(f.db, QStringLiteral("MILLION"));
+    DataSet ds(QStringLiteral("cdsMillion"));
+    ds.setProvider(provider);
+    QElapsedTimer sinceTheSignal;
+    qint64 waitEnded = -1;
+    bool opened = false;
+    setTerminationHandler([] { QCoreApplication::quit(); });
+    // In the program's event loop, as a screen opens its table; the signal
+    // comes while its rows come in.
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(300, [&] {
+            sinceTheSignal.start();
+            ::raise(SIGTERM);
+        });
+        try {
+            openOffWindowThread(ds);
+            opened = true;
+        } catch (const std::exception &) {
+        }
+        waitEnded = sinceTheSignal.isValid() ? sinceTheSignal.elapsed() : -1;
+    });
+    QCoreApplication::exec();
+    f.db.close();
+    const qint64 closed = sinceTheSignal.elapsed();
+    setTerminationHandler([] {});
+    forgetEndRequest();
+    EXPECT_FALSE(opened) << "the read was waited for to its end";
+    ASSERT_GE(waitEnded, 0);
+    EXPECT_LT(waitEnded, 300) << "the window thread waited for the read";
+    EXPECT_LT(closed, 300 + db::OffThreadReads::kEndWithinMs + 300);
+    EXPECT_FALSE(ds.active());
+    // The read has stopped, nothing of it left.
+    EXPECT_TRUE(test::waitFor([&] { return tasksLeftBehind() == leftBefore; }, 2000));
+    EXPECT_LT(sinceTheSignal.elapsed(), 2000);
 }
 
 // A signal that interrupts a system call leaves EINTR in errno, and the

@@ -1,5 +1,6 @@
 // The Firebird layer: creating, opening, writing and reading an embedded
 // database; bad names and files; schema reading; the per-test fixture.
+#include "platform/core/Termination.h"
 #include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
 #include "platform/db/FirebirdServices.h"
@@ -10,10 +11,13 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <thread>
 
 using namespace trv::db;
 using trv::test::TempDatabase;
@@ -361,4 +365,56 @@ TEST(TempDatabaseFixture, EachTestGetsItsOwnFreshCopy)
     TempDatabase broken(QStringLiteral("broken"), [](const QString &, QString *err) { *err = QStringLiteral("nope"); return false; });
     EXPECT_FALSE(broken.ok());
     EXPECT_TRUE(broken.error().contains(QStringLiteral("nope")));
+}
+
+// A close gives the reads of its connection on other threads its bound
+// from the moment it is asked, however long the engine's cancel takes; what
+// waits for a read it leaves behind is told so, once, and nothing is told
+// of a read that ended in time.
+TEST(OffThreadReads, TheBoundHoldsFromTheCloseItsCancelIncluded)
+{
+    const struct {
+        const char *what;
+        int cancelMs;
+        bool readEnds; // the read ends when cancelled
+    } cases[] = {
+        {"a quick cancel, the read left behind", 0, false},
+        {"a slow cancel, the read left behind", 300, false},
+        {"a slow cancel that ends the read", 300, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        OffThreadReads reads;
+        const int before = trv::tasksLeftBehind();
+        const quint64 since = reads.begin();
+        int told = 0;
+        reads.whenLeftBehind(since, [&told] { ++told; });
+        std::thread reader;
+        QElapsedTimer took;
+        took.start();
+        const bool ended = reads.stopAndWait(
+            [&] {
+                QThread::msleep(c.cancelMs);
+                if (c.readEnds)
+                    reader = std::thread([&reads, since] { reads.end(since); });
+            },
+            OffThreadReads::kEndWithinMs);
+        const qint64 ms = took.elapsed();
+        if (reader.joinable())
+            reader.join();
+        EXPECT_EQ(ended, c.readEnds);
+        EXPECT_EQ(told, c.readEnds ? 0 : 1);
+        if (c.readEnds) {
+            EXPECT_LT(ms, OffThreadReads::kEndWithinMs);
+        } else {
+            EXPECT_GE(ms, OffThreadReads::kEndWithinMs);
+            EXPECT_LT(ms, OffThreadReads::kEndWithinMs + 150) << "the cancel's time came on top of the bound";
+            EXPECT_EQ(trv::tasksLeftBehind(), before + 1);
+            reads.end(since);
+        }
+        EXPECT_EQ(trv::tasksLeftBehind(), before);
+        // A later close has nothing to tell.
+        reads.stopAndWait();
+        EXPECT_EQ(told, c.readEnds ? 0 : 1);
+    }
 }
