@@ -1,6 +1,7 @@
 #include "shell/frBaseNavigation.h"
 #include "platform/ui/ElideLabel.h"
 
+#include "bus/TRV_BusConnection.h"
 #include "bus/TRV_FindServers.h"
 #include "data/DataMod.h"
 #include "data/Firebird.h"
@@ -840,6 +841,17 @@ void TframeBaseNavigation::ClearFavorite(int n)
 
 void TframeBaseNavigation::saveAndCloseOpenProject(const QString &where)
 {
+    // The bus link first, while the project it carried words for is open:
+    // the modules it did not hear back from go on that project's
+    // to-synchronise list as it stands, not through a connection of their
+    // own each (on the window thread, a second or more after a long
+    // series).
+    try {
+        if (dmBusConnection)
+            dmBusConnection->ResetConnection(true);
+    } catch (const std::exception &e) {
+        trv::logException(where + QStringLiteral("/ResetConnection"), e);
+    }
     try {
         if (DataModuleKVS && DataModuleKVS->cdsMembers && DataModuleKVS->cdsMembers->active())
             TOpenDataSets::SaveAllXML(true);
