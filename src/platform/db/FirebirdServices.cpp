@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ibase.h>
 
 namespace trv::db {
@@ -100,29 +103,51 @@ bool runService(const ConnectionParams &params, const QByteArray &service, const
 
 } // namespace
 
+QString partialBackupFile(const QString &backupFile)
+{
+    return backupFile + QStringLiteral(".part");
+}
+
 bool backupDatabase(const ConnectionParams &params, const QString &backupFile, QString *error)
 {
     QByteArray service, file;
     splitName(params.database, service, file);
     const bool local = !isServerName(params.database);
-    if (local && !QFileInfo(params.database).isFile()) {
+    auto fail = [error](const QString &why) {
         if (error)
-            *error = QStringLiteral("No database file %1").arg(params.database);
+            *error = why;
         return false;
-    }
-    if (local && QFileInfo::exists(backupFile) && !QFile::remove(backupFile)) {
-        if (error)
-            *error = QStringLiteral("Cannot replace %1").arg(backupFile);
-        return false;
-    }
+    };
+    if (local && !QFileInfo(params.database).isFile())
+        return fail(QStringLiteral("No database file %1").arg(params.database));
+    // The engine writes the file while it reads the database: here under a
+    // name of its own, which the backup takes only once it is whole, so
+    // that one cut short (the program's end, a crash, a full disk) never
+    // stands under the backup's name. A part left by one cut short goes.
+    const QString writing = local ? partialBackupFile(backupFile) : backupFile;
+    if (local && QFileInfo::exists(writing) && !QFile::remove(writing))
+        return fail(QStringLiteral("Cannot replace %1").arg(writing));
+    if (local && QFileInfo(backupFile).isDir())
+        return fail(QStringLiteral("Cannot replace %1: it is a folder").arg(backupFile));
     QByteArray action;
     action.append(char(isc_action_svc_backup));
     addLongItem(action, char(isc_spb_dbname), file);
-    addLongItem(action, char(isc_spb_bkp_file), backupFile.toUtf8());
-    const bool ok = runService(params, service, action, error);
-    if (!ok && local)
-        QFile::remove(backupFile);
-    return ok;
+    addLongItem(action, char(isc_spb_bkp_file), writing.toUtf8());
+    if (!runService(params, service, action, error)) {
+        if (local)
+            QFile::remove(writing);
+        return false;
+    }
+    if (!local)
+        return true;
+    // Over an older backup in one step: the name holds a whole one at
+    // every moment.
+    if (::rename(QFile::encodeName(writing).constData(), QFile::encodeName(backupFile).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(writing);
+        return fail(QStringLiteral("Cannot name the backup %1: %2").arg(backupFile, why));
+    }
+    return true;
 }
 
 bool restoreDatabase(const QString &backupFile, const ConnectionParams &params, QString *error)

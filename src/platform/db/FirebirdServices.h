@@ -17,8 +17,14 @@ namespace trv::db {
 
 // Writes a backup of params.database into backupFile (a file of the engine's
 // side). An existing backupFile is replaced. Returns false with the engine's
-// message in *error; a half-written file is removed.
+// message in *error; a half-written file is removed. For the embedded
+// engine the file is written as partialBackupFile(backupFile) and takes
+// its name only once it is whole: a backup cut short by the end of the
+// process leaves that part (which the next backup to the same name
+// removes), never a half file under the backup's name.
 bool backupDatabase(const ConnectionParams &params, const QString &backupFile, QString *error = nullptr);
+// The name a backup is written under until it is whole: backupFile + ".part".
+QString partialBackupFile(const QString &backupFile);
 
 // Creates params.database from backupFile. Never overwrites an existing
 // database. Returns false with the engine's message in *error.

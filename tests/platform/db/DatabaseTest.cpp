@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFuture>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
@@ -417,4 +419,67 @@ TEST(OffThreadReads, TheBoundHoldsFromTheCloseItsCancelIncluded)
         reads.stopAndWait();
         EXPECT_EQ(told, c.readEnds ? 0 : 1);
     }
+}
+
+// A backup cut short by the end of the process (the program's end gives
+// up on a background task still writing one) leaves no half file under
+// the backup's name: the engine writes under a name of its own, which the
+// backup takes only once it is whole, and the next backup removes what
+// is left of it. This test program is the process: started again on this
+// case, it backs a database of a few megabytes up and ends as the
+// program's end does, once the engine has begun writing.
+TEST(FirebirdServices, ABackupCutShortLeavesNoHalfFileUnderItsName)
+{
+    const QString job = qEnvironmentVariable("TRV_BACKUP_CUT_SHORT");
+    if (!job.isEmpty()) {
+        const QStringList files = job.split(QLatin1Char('\n'));
+        const ConnectionParams params{files.value(0), TempDatabase::user(), TempDatabase::password()};
+        const QString backup = files.value(1);
+        QFuture<bool> task = QtConcurrent::run([params, backup] { return backupDatabase(params, backup); });
+        while (!task.isFinished() && QFileInfo(partialBackupFile(backup)).size() == 0 && QFileInfo(backup).size() == 0)
+            QThread::usleep(100);
+        // Status 3: the end came while the backup was being written.
+        trv::endWithin(task.isFinished() ? 0 : 3, 0);
+        return;
+    }
+    TempDatabase tdb(QStringLiteral("backup-cut-short"), [](const QString &path, QString *error) {
+        const ConnectionParams params{path, TempDatabase::user(), TempDatabase::password()};
+        if (!createDatabase(params, 16384, error))
+            return false;
+        Database d(params);
+        try {
+            d.open();
+            d.exec("CREATE TABLE FILLER (N INTEGER, TXT VARCHAR(200))");
+            d.exec("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 30000) DO BEGIN "
+                   "INSERT INTO FILLER VALUES (:I, LPAD(:I, 200, 'x')); I = I + 1; END END");
+            d.close();
+            return true;
+        } catch (const std::exception &e) {
+            *error = QString::fromUtf8(e.what());
+            return false;
+        }
+    });
+    ASSERT_TRUE(tdb.ok()) << tdb.error().toStdString();
+    tdb.closeDb();
+    const QString backup = tdb.folder() + QStringLiteral("VillaBackup.FBK");
+    const int kCuts = 3;
+    int cut = 0;
+    for (int run = 0; run < 3 * kCuts && cut < kCuts; ++run) {
+        const trv::test::ChildRun child = trv::test::runCaseInChild(
+            QStringLiteral("FirebirdServices.ABackupCutShortLeavesNoHalfFileUnderItsName"),
+            {QStringLiteral("TRV_BACKUP_CUT_SHORT=") + tdb.path() + QLatin1Char('\n') + backup}, 30000);
+        ASSERT_TRUE(child.ended);
+        if (child.exitCode != 3)
+            continue; // the backup was done before the end came
+        ++cut;
+        SCOPED_TRACE(testing::Message() << "cut " << cut);
+        EXPECT_FALSE(QFileInfo::exists(backup)) << "a half backup under the backup's name, "
+                                                << QFileInfo(backup).size() << " bytes";
+    }
+    EXPECT_EQ(cut, kCuts) << "the backups were done before the end came";
+    // The next backup replaces what is left and takes the name whole.
+    QString error;
+    ASSERT_TRUE(backupDatabase(tdb.params(), backup, &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(partialBackupFile(backup)));
+    EXPECT_GT(QFileInfo(backup).size(), 0);
 }
