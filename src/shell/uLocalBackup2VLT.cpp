@@ -310,6 +310,12 @@ TLocalBackup2VLT::TOutcome TLocalBackup2VLT::Run(const TBackupSnapshot &s)
     }
     if (IsExcludedPath(s.project))
         return TOutcome::Refused;
+    // From here on the backup is due and goes nowhere else: noted in the
+    // retry list before anything is tried, and taken out only once it has
+    // reached the cloud, so that one that does not get there (no internet,
+    // a cloud that fails, the program's end cutting it short) is sent at
+    // the next start.
+    noteRetry(kBackup, s.places, s.project);
     if (!ZavCStuff::HasInternet()) {
         trv::logInfo(QStringLiteral("No UpdateToVLT: No Internet"));
         return TOutcome::Refused;
@@ -353,7 +359,6 @@ TLocalBackup2VLT::TOutcome TLocalBackup2VLT::Run(const TBackupSnapshot &s)
     if (sent)
         return TOutcome::Sent;
     trv::logError(kBackup, QStringLiteral("SendToBS FAILED, file locally saved."));
-    noteRetry(kBackup, s.places, s.project);
     return TOutcome::Failed;
 }
 

@@ -2,9 +2,11 @@
 // Backups of local projects to the cloud service: the open project's
 // database is backed up by the engine into the data folder (GUID +
 // "Backup.FBK"), the project's installation record goes to the cloud with
-// UpdateProject, and the file with PutBackup. A backup that does not reach
-// the cloud leaves the project's database path in the retry list
-// "UpdateList.ini", which the next start sends again.
+// UpdateProject, and the file with PutBackup. A backup that is due leaves
+// the project's database path in the retry list "UpdateList.ini" from the
+// moment it is tried until it has reached the cloud (so that one that goes
+// nowhere, offline or cut short by the program's end, is there), and the
+// next start sends the list again.
 //
 // Threads: what a backup needs of the open project (database path, GUID,
 // project row, counters) is taken on the window thread (Snapshot); the
@@ -48,7 +50,8 @@ struct TBackupSnapshot {
 class TLocalBackup2VLT {
 public:
     enum class TOutcome {
-        Refused, // not connected, not due, no project folder, no internet, excluded path
+        Refused, // not connected, not due, no project folder, excluded path; no
+                 // internet (the retry list holds the project then)
         Sent,    // the record and the whole file reached the cloud
         Failed,  // not sent; the retry list holds the project
     };

@@ -110,19 +110,20 @@ TEST_F(Backup, NothingIsSentWhenABackupMayNotOrNeedNotRun)
         const char *name;
         std::function<void(TBackupSnapshot &)> change;
         const char *logText;
+        bool noted; // a backup due that goes nowhere waits in the retry list
     };
     const Case cases[] = {
-        {"not connected", [](TBackupSnapshot &s) { s.connected = false; }, "No UpdateToVLT: not DataModuleKVS.fdcLocal.Connected"},
-        {"not due, not forced", [](TBackupSnapshot &s) { s.forced = s.due = false; }, "StartLocalBackupToVLT"},
-        {"no project folder", [](TBackupSnapshot &s) { s.projDir.clear(); }, "No UpdateToVLT: Projdir is empty"},
+        {"not connected", [](TBackupSnapshot &s) { s.connected = false; }, "No UpdateToVLT: not DataModuleKVS.fdcLocal.Connected", false},
+        {"not due, not forced", [](TBackupSnapshot &s) { s.forced = s.due = false; }, "StartLocalBackupToVLT", false},
+        {"no project folder", [](TBackupSnapshot &s) { s.projDir.clear(); }, "No UpdateToVLT: Projdir is empty", false},
         {"no internet", [&](TBackupSnapshot &) {
              ZavCStuff::Endpoints web = ZavCStuff::endpoints();
              web.internetCheckUrl = QUrl(nowhere);
              ZavCStuff::setEndpoints(web);
-         }, "No UpdateToVLT: No Internet"},
-        {"set aside", [](TBackupSnapshot &s) { s.project = bagger() + guid() + QStringLiteral("/") + guid() + QStringLiteral(".fdb"); }, "StartLocalBackupToVLT"},
-        {"Test folder", [](TBackupSnapshot &s) { s.project = data() + QStringLiteral("Testwoning/") + guid() + QStringLiteral(".fdb"); }, "StartLocalBackupToVLT"},
-        {"DEMO folder", [](TBackupSnapshot &s) { s.project = QStringLiteral("/srv/DEMO/") + guid() + QStringLiteral(".fdb"); }, "StartLocalBackupToVLT"},
+         }, "No UpdateToVLT: No Internet", true},
+        {"set aside", [](TBackupSnapshot &s) { s.project = bagger() + guid() + QStringLiteral("/") + guid() + QStringLiteral(".fdb"); }, "StartLocalBackupToVLT", false},
+        {"Test folder", [](TBackupSnapshot &s) { s.project = data() + QStringLiteral("Testwoning/") + guid() + QStringLiteral(".fdb"); }, "StartLocalBackupToVLT", false},
+        {"DEMO folder", [](TBackupSnapshot &s) { s.project = QStringLiteral("/srv/DEMO/") + guid() + QStringLiteral(".fdb"); }, "StartLocalBackupToVLT", false},
     };
     const ZavCStuff::Endpoints web = ZavCStuff::endpoints();
     for (const Case &k : cases) {
@@ -133,7 +134,11 @@ TEST_F(Backup, NothingIsSentWhenABackupMayNotOrNeedNotRun)
         EXPECT_EQ(offThread([s] { return TLocalBackup2VLT::Run(s); }), Outcome::Refused);
         EXPECT_TRUE(log.contains(QLatin1String(k.logText)));
         EXPECT_TRUE(cloud.calls.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(retryList()));
+        if (k.noted)
+            EXPECT_EQ(retryLines(), QStringList{s.project});
+        else
+            EXPECT_FALSE(QFileInfo::exists(retryList()));
+        QFile::remove(retryList());
         EXPECT_FALSE(QFileInfo::exists(backupFile()));
         ZavCStuff::setEndpoints(web);
     }
@@ -315,6 +320,31 @@ TEST_F(Backup, AChangeDuringTheBackupKeepsTheBackupDue)
     ASSERT_TRUE(trv::test::waitFor([] { return TLocalBackup2VLT::Running() == 0; }, 30000));
     EXPECT_TRUE(sent);
     EXPECT_TRUE(dm->BackupReadyForVLT);
+}
+
+// A backup under way is in the retry list already: should the program end
+// before it has reached the cloud (the end does not wait for it), the next
+// start sends it. It leaves the list once the cloud has it.
+TEST_F(Backup, ABackupUnderWayWaitsInTheRetryListUntilTheCloudHasIt)
+{
+    const QString file = openVilla();
+    ASSERT_TRUE(projectShown());
+    const TBackupSnapshot s = TLocalBackup2VLT::Snapshot(file, true);
+    cloud.silentMethods << QStringLiteral("PutBackup");
+    bool held = false;
+    const QMetaObject::Connection seen = QObject::connect(&cloud, &trv::fake::FakeRemoteServer::held, [&held] { held = true; });
+    QFuture<Outcome> run = QtConcurrent::run([s] { return TLocalBackup2VLT::Run(s); });
+    ASSERT_TRUE(trv::test::waitFor([&] { return held; }, 30000));
+    EXPECT_EQ(retryLines(), QStringList{file}) << "a backup cut short now would be lost";
+    QObject::disconnect(seen);
+    cloud.dropHeld();
+    cloud.silentMethods.clear();
+    ASSERT_TRUE(trv::test::waitFor([&] { return run.isFinished(); }, 30000));
+    EXPECT_EQ(run.result(), Outcome::Failed);
+    EXPECT_EQ(retryLines(), QStringList{file});
+    // Sent whole the next time: the list is empty again.
+    EXPECT_EQ(offThread([s] { return TLocalBackup2VLT::Run(s); }), Outcome::Sent);
+    EXPECT_TRUE(retryLines().isEmpty());
 }
 
 TEST_F(Backup, AFullDiskLosesNothing)

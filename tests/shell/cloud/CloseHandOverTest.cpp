@@ -125,6 +125,25 @@ TEST_F(CloseHandOver, ALocalProjectSendsItsDueBackupAndStays)
     EXPECT_TRUE(retryLines().isEmpty());
 }
 
+// Without internet a due backup goes nowhere: closing notes it in the retry
+// list as it does one the cloud did not take, for the next start.
+TEST_F(CloseHandOver, AnOfflineCloseLeavesARetryLine)
+{
+    const QString file = openVilla();
+    ASSERT_TRUE(projectShown());
+    TOpenDataSets::MembersOpen();
+    addMember(QStringLiteral("CLOSE005"), QStringLiteral("Berging"));
+    const ZavCStuff::Endpoints web = ZavCStuff::endpoints();
+    ZavCStuff::Endpoints offline = web;
+    offline.internetCheckUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(trv::test::unusedPort()));
+    ZavCStuff::setEndpoints(offline);
+    closeWindow();
+    ZavCStuff::setEndpoints(web);
+    EXPECT_TRUE(cloud.calls.isEmpty());
+    EXPECT_EQ(retryLines(), QStringList{file});
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
+
 TEST_F(CloseHandOver, NoChangesSendNothing)
 {
     openVilla();
