@@ -4,6 +4,7 @@
 #include "data/DataMod.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/TRV_CStuff.h"
+#include "data/uKVSXEAppIniSettings.h"
 #include "data/uMyIP.h"
 #include "platform/core/Prompt.h"
 #include "platform/dataset/DataSet.h"
@@ -294,6 +295,15 @@ QString TframeIOT_VoiceCtrl::FunctionWord() const
     return name == QLatin1String("Timer/Direct") ? QStringLiteral("Timer") : name;
 }
 
+int TframeIOT_VoiceCtrl::RestPort() const
+{
+    // Without an answer of the home server the port of the home server the
+    // settings name (its bus port, the REST interface two above), as the
+    // menu's web page of the home server has it: an address with port 0
+    // reaches nothing.
+    return ThePort > 0 ? ThePort : TKVSXEAppIniSettings::ServerBusPort() + 2;
+}
+
 TframeIOT_VoiceCtrl::THostPort TframeIOT_VoiceCtrl::HostAndPort(const QString &typed, int knownPort)
 {
     const QString text = typed.trimmed();
@@ -323,12 +333,14 @@ void TframeIOT_VoiceCtrl::BuildTheURL()
         if (!members->locate(QStringLiteral("MEMBERID"), {id}))
             throw trv::Error(QStringLiteral("EDatabaseError"), QStringLiteral("member %1 not found").arg(id));
         m_builtMember = id;
-        const THostPort at = HostAndPort(rbInternIP->isChecked() ? edInternIP->text() : edExternIP->text(), ThePort);
+        const THostPort at = HostAndPort(rbInternIP->isChecked() ? edInternIP->text() : edExternIP->text(), RestPort());
         // No host yet: no address to copy or test, and the memo says so
         // instead of showing an address without a host.
         if (at.host.trimmed().isEmpty()) {
             m_address.clear();
             m_hiddenAddress.clear();
+            if (!m_testing)
+                lblTestResult->setText(QStringLiteral("..."));
             showAddress();
             return;
         }
@@ -339,8 +351,12 @@ void TframeIOT_VoiceCtrl::BuildTheURL()
         const QString rest = QLatin1Char('@') + at.host + QLatin1Char(':') + QString::number(at.port)
             + QStringLiteral("/datasnap/rest/TServerMethodsHGW/CommandMemberID/")
             + members->fieldByName(QStringLiteral("MEMBERID")).asString() + QLatin1Char('/') + FunctionWord();
+        const QString before = m_address;
         m_address = QStringLiteral("http://") + user + QLatin1Char(':') + password + rest;
         m_hiddenAddress = QStringLiteral("http://") + user + QLatin1Char(':') + QString(password.size(), kHidden) + rest;
+        // A result told of another address does not stand beside this one.
+        if (m_address != before && !m_testing)
+            lblTestResult->setText(QStringLiteral("..."));
         showAddress();
     });
 }
@@ -413,10 +429,17 @@ void TframeIOT_VoiceCtrl::btnSendTestClick()
     options.user = edUser->text();
     options.password = edPassword->text();
     options.maxBodyBytes = kVoiceCtrlMaxAnswer;
-    trv::net::httpGet(url, ZavCStuff::endpoints().timeoutMs, options, this, [this, url, shown](const trv::net::HttpResult &r) {
+    const QString tested = m_address;
+    trv::net::httpGet(url, ZavCStuff::endpoints().timeoutMs, options, this, [this, url, shown, tested](const trv::net::HttpResult &r) {
         m_testing = false;
         btnSendTest->setEnabled(true);
         trv::logInfo(QString::fromUtf8(r.body.left(2000)));
+        // The address changed while the test ran: its result belongs to
+        // the one tested, not to the address the memo shows now.
+        if (m_address != tested) {
+            lblTestResult->setText(QStringLiteral("..."));
+            return;
+        }
         if (!r.ok) {
             QString error = r.error;
             error.replace(url.toString(), shown);

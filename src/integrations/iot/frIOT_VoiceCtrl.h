@@ -17,7 +17,9 @@
 // The address is
 //   http://<user>:<password>@<host>:<port>/datasnap/rest/TServerMethodsHGW/CommandMemberID/<MEMBERID>/<word>
 // with the port typed after the host ("192.168.1.20:8082"), else the home
-// server's REST port.
+// server's REST port (as it answered, else two above the bus port the
+// settings name). A test's result stands beside the address it tested
+// only: a new address clears it.
 // and the home server answers {"<MEMBERID>": "<word>"}.
 //
 // Window thread only. Nothing here waits: the public address comes from a
@@ -85,6 +87,9 @@ public:
 
     // The home server's REST port (its bus port + 2); 0 while unknown.
     int ThePort = 0;
+    // The port an address without one of its own gets: ThePort, or while
+    // that is unknown the settings' bus port of the home server + 2.
+    int RestPort() const;
     bool Loading = false;
     // A request of the test is under way.
     bool Testing() const { return m_testing; }

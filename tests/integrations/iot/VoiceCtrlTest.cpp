@@ -4,6 +4,7 @@
 #include "data/DataMod.h"
 #include "data/KVD_DSConnectionRemote.h"
 #include "data/TRV_CStuff.h"
+#include "data/uKVSXEAppIniSettings.h"
 #include "data/uMyIP.h"
 #include "fakes/http/FakeHttpServer.h"
 #include "fakes/remote/FakeHomeServer.h"
@@ -177,18 +178,21 @@ TEST_F(VoiceCtrl, TheAddress)
     f->edExternIP->setText(QStringLiteral("203.0.113.9"));
     f->rbExternIP->click();
     prompts->shown.clear();
+    // No home server answered: the REST port of the home server the
+    // settings name (its bus port + 2), never port 0.
+    TKVSXEAppIniSettings::SetServerBusPort(10020);
     Choose(f, QStringLiteral("S5"));
-    // No home server: the port is 0. The memo shows the password hidden,
-    // as its entry does; its show button shows it in both.
-    EXPECT_EQ(f->Address(), QStringLiteral("http://app_user:VOSKUL@203.0.113.9:0") + kPath + "S5/Set");
-    EXPECT_EQ(f->memURL->toPlainText(), QStringLiteral("http://app_user:••••••@203.0.113.9:0") + kPath + "S5/Set");
+    // The memo shows the password hidden, as its entry does; its show
+    // button shows it in both.
+    EXPECT_EQ(f->Address(), QStringLiteral("http://app_user:VOSKUL@203.0.113.9:10022") + kPath + "S5/Set");
+    EXPECT_EQ(f->memURL->toPlainText(), QStringLiteral("http://app_user:••••••@203.0.113.9:10022") + kPath + "S5/Set");
     EXPECT_TRUE(f->memURL->isReadOnly());
     f->btnShowPassword->click();
     EXPECT_EQ(f->memURL->toPlainText(), f->Address());
     f->btnShowPassword->click();
     EXPECT_EQ(DataModuleKVS->cdsMembers->fieldByName(QStringLiteral("MEMBERID")).asString(), QStringLiteral("S5"));
     f->rbInternIP->click();
-    EXPECT_EQ(f->Address(), QStringLiteral("http://app_user:VOSKUL@192.168.1.20:0") + kPath + "S5/Set");
+    EXPECT_EQ(f->Address(), QStringLiteral("http://app_user:VOSKUL@192.168.1.20:10022") + kPath + "S5/Set");
     f->cbeFunction->setCurrentIndex(4);
     EXPECT_TRUE(f->memURL->toPlainText().endsWith(QStringLiteral("/S5/Timer")));
     f->cbeFunction->setCurrentIndex(1);
@@ -202,11 +206,11 @@ TEST_F(VoiceCtrl, TheAddress)
         const char *typed;
         const char *address;
     } typing[] = {
-        {&TframeIOT_VoiceCtrl::edInternIP, "10.0.0.7", "http://app_user:VOSKUL@10.0.0.7:0"},
+        {&TframeIOT_VoiceCtrl::edInternIP, "10.0.0.7", "http://app_user:VOSKUL@10.0.0.7:10022"},
         {&TframeIOT_VoiceCtrl::edInternIP, "10.0.0.7:8082", "http://app_user:VOSKUL@10.0.0.7:8082"},
         {&TframeIOT_VoiceCtrl::edUser, "installateur", "http://installateur:VOSKUL@10.0.0.7:8082"},
         {&TframeIOT_VoiceCtrl::edPassword, "ge@heim:1", "http://installateur:ge%40heim%3A1@10.0.0.7:8082"},
-        {&TframeIOT_VoiceCtrl::edInternIP, "hgw.thuis", "http://installateur:ge%40heim%3A1@hgw.thuis:0"},
+        {&TframeIOT_VoiceCtrl::edInternIP, "hgw.thuis", "http://installateur:ge%40heim%3A1@hgw.thuis:10022"},
     };
     for (const auto &t : typing) {
         SCOPED_TRACE(t.typed);
@@ -227,7 +231,7 @@ TEST_F(VoiceCtrl, TheAddress)
         EXPECT_EQ(f->memURL->toPlainText(),
                   QStringLiteral("Het adres van de HGW ontbreekt: vul het interne of externe IP-adres in."));
         QTest::keyClicks(f->edInternIP, QStringLiteral("10.0.0.8"));
-        EXPECT_EQ(f->Address(), QStringLiteral("http://installateur:ge%40heim%3A1@10.0.0.8:0") + kPath + "S5/Set");
+        EXPECT_EQ(f->Address(), QStringLiteral("http://installateur:ge%40heim%3A1@10.0.0.8:10022") + kPath + "S5/Set");
     }
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
@@ -340,6 +344,43 @@ TEST_F(VoiceCtrl, AFailedRequestSaysSo)
     f->btnSendTest->click();
     EXPECT_TRUE(f->lblTestResult->text().startsWith(QStringLiteral("Test mislukt: ")));
     EXPECT_FALSE(f->Testing());
+}
+
+// A test's result stands beside the address it tested: a failure, then
+// another address (a host typed, a member or a function chosen) leaves the
+// label waiting for a test of that address; an address changed while its
+// test runs gets no result of the one before.
+TEST_F(VoiceCtrl, AResultStandsBesideTheAddressItTested)
+{
+    TframeIOT_VoiceCtrl *f = ReadyToTest();
+    const struct {
+        const char *name;
+        std::function<void()> change;
+    } changes[] = {
+        {"another host", [&] { QTest::keyClicks(f->edExternIP, QStringLiteral(":1")); }},
+        {"another member", [&] { Choose(f, QStringLiteral("S2")); }},
+        {"another function", [&] { f->cbeFunction->setCurrentIndex(2); }},
+        {"no host", [&] { f->edExternIP->clear(); }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        f->edExternIP->setText(QStringLiteral("127.0.0.1"));
+        Choose(f, QStringLiteral("S5"));
+        f->cbeFunction->setCurrentIndex(0);
+        hgw.get(kPath + QStringLiteral("S5/Set"), HttpAnswer::status_(500, "<html>boom</html>"));
+        ASSERT_TRUE(RunTest(f).startsWith(QStringLiteral("Test mislukt: ")));
+        c.change();
+        EXPECT_EQ(f->lblTestResult->text(), QStringLiteral("...")) << f->memURL->toPlainText().toStdString();
+    }
+    // Changed while the request is under way.
+    f->edExternIP->setText(QStringLiteral("127.0.0.1"));
+    Choose(f, QStringLiteral("S5"));
+    hgw.get(kPath + QStringLiteral("S5/Set"), HttpAnswer::ok(R"({"S5": "Set"})"));
+    f->btnSendTest->click();
+    ASSERT_TRUE(f->Testing());
+    Choose(f, QStringLiteral("S2"));
+    ASSERT_TRUE(waitFor([&] { return !f->Testing(); }));
+    EXPECT_EQ(f->lblTestResult->text(), QStringLiteral("..."));
 }
 
 // The address carries the home server's password: a failed test says what
