@@ -349,12 +349,43 @@ void TframeSelection::applyNameSearch(const QString &typed)
 
 void TframeSelection::edFilterTyping()
 {
+    // What is typed is the search of the family shown.
+    m_searchFamily = BasicFilter;
+    m_searches.insert(BasicFilter, edFilter->text());
     applyNameSearch(edFilter->text());
+}
+
+bool TframeSelection::listed(const QString &memberId) const
+{
+    for (int i = 0; i < lvSelection->count(); ++i)
+        if (lvSelection->item(i)->data(MemberIDRole).toString() == memberId)
+            return true;
+    return false;
 }
 
 void TframeSelection::ApplyTheSearch()
 {
-    applyNameSearch(edFilter->text());
+    // Another family: the box shows that family's own search.
+    if (BasicFilter != m_searchFamily) {
+        m_searchFamily = BasicFilter;
+        const QSignalBlocker quiet(edFilter);
+        edFilter->setText(m_searches.value(BasicFilter));
+    }
+    ZavCStuff &cs = ZavCStuff::instance();
+    const QString opening = cs.SelectedMember;
+    const QString typed = edFilter->text();
+    applyNameSearch(typed);
+    if (typed.isEmpty() || opening.isEmpty() || listed(opening))
+        return;
+    // The search hides the member the editor opens on (or leaves nothing):
+    // it gives way rather than leave the editor without its member.
+    {
+        const QSignalBlocker quiet(edFilter);
+        edFilter->clear();
+    }
+    m_searches.remove(BasicFilter);
+    cs.SelectedMember = opening;
+    applyNameSearch(QString());
 }
 
 void TframeSelection::searchReturn()
@@ -391,5 +422,7 @@ void TframeSelection::ClearEditButton1Click()
         const QSignalBlocker quiet(edFilter);
         edFilter->clear();
     }
+    m_searchFamily = BasicFilter;
+    m_searches.remove(BasicFilter);
     applyNameSearch(QString());
 }

@@ -60,9 +60,12 @@ public:
     void SelectAnItem(const QString &memberId);
     // Chooses the first item (a navigation tile opened the editor).
     void SelectFirstItem();
-    // Puts the editor's filter (BasicFilter) on the members with the name
-    // typed in the search box added, and fills the list: an editor that
-    // shows its family keeps what the user searched for.
+    // Puts the editor's filter (BasicFilter) on the members with the
+    // family's own search added, and fills the list. Each family keeps
+    // what the user searched for in it (another family's search never
+    // follows into it: the box shows the family's own text); a search that
+    // would hide the member the editor opens on gives way, so that an
+    // editor always shows with its member.
     void ApplyTheSearch();
 
     // The selection layout is this narrow or narrower: the list stays empty.
@@ -107,5 +110,10 @@ private:
     // The member the user's last choice opened; empty after the list made
     // an item current by itself.
     QString m_opened;
+    // What was searched for in each family (by its BasicFilter), and the
+    // family whose search the box shows.
+    QHash<QString, QString> m_searches;
+    QString m_searchFamily;
+    bool listed(const QString &memberId) const;
     static inline TframeSelection *s_instance = nullptr;
 };

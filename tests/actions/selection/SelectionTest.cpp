@@ -261,6 +261,57 @@ TEST_F(SelectionList, TheNameSearchAddsToTheEditorsFilter)
     EXPECT_EQ(ids(), (QStringList{"R3", "R4", "R5"}));
 }
 
+// Each family keeps its own search: what was typed beside the relays
+// never follows into the inputs (there the box shows the inputs' own
+// search, and their editor its member), and is there again back on the
+// relays. A search that would hide the member an editor opens on gives way:
+// no editor shows without its member.
+TEST_F(SelectionList, EachFamilyOpensWithItsOwnSearch)
+{
+    const QString relays = QStringLiteral("Version='SWC*'"), inputs = QStringLiteral("Version='PQN*'");
+    const auto open = [&](const QString &filter, const char *member) {
+        ZavCStuff::instance().SelectedMember = QString::fromLatin1(member);
+        ShowMemberFamily(filter, true);
+    };
+    const auto current = [&] {
+        QListWidgetItem *it = sel->lvSelection->currentItem();
+        return it ? it->data(TframeSelection::MemberIDRole).toString() : QString();
+    };
+    const struct {
+        const char *step;
+        QString filter;
+        const char *opening;
+        const char *typed; // nullptr: nothing typed
+        const char *box;
+        QStringList listed;
+        const char *shown;
+    } steps[] = {
+        {"the relays", relays, "R3", nullptr, "", {"R3", "R4", "R5"}, "R3"},
+        {"keu typed beside the relays", relays, "R3", "keu", "keu", {"R3"}, "R3"},
+        {"the inputs", inputs, "IN", nullptr, "", {"IN"}, "IN"},
+        {"dru typed beside the inputs", inputs, "IN", "dru", "dru", {"IN"}, "IN"},
+        {"back on the relays", relays, "R3", nullptr, "keu", {"R3"}, "R3"},
+        {"another relay opened", relays, "R4", nullptr, "", {"R3", "R4", "R5"}, "R4"},
+        {"back on the inputs", inputs, "IN", nullptr, "dru", {"IN"}, "IN"},
+        {"a search that finds nothing", inputs, "IN", "zzz", "zzz", {}, ""},
+        {"the inputs opened again", inputs, "IN", nullptr, "", {"IN"}, "IN"},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        if (s.typed)
+            sel->edFilter->setText(QString::fromUtf8(s.typed));
+        else
+            open(s.filter, s.opening);
+        EXPECT_EQ(sel->edFilter->text(), QString::fromUtf8(s.box));
+        EXPECT_EQ(ids(), s.listed);
+        EXPECT_EQ(current(), QString::fromUtf8(s.shown));
+        if (*s.shown) {
+            EXPECT_EQ(ZavCStuff::instance().SelectedMember, QString::fromUtf8(s.shown));
+            EXPECT_EQ(trv::currentText(DataModuleKVS->cdsMembers, "MEMBERID"), QString::fromUtf8(s.shown));
+        }
+    }
+}
+
 TEST_F(SelectionList, ChoosingAnItemOpensItsEditor)
 {
     family(kAll, QStringLiteral("R3"));
