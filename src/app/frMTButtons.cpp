@@ -160,9 +160,9 @@ void TframeMTButtons::buildNavigationSide(QWidget *parent)
     connect(imgEditNav, &QPushButton::clicked, this, [this] { imgEditNavClick(); });
     connect(imgCopyNav, &QPushButton::clicked, this, [this] { imgCopyNavClick(); });
     connect(imgMoveNav, &QPushButton::clicked, this, [this] { imgMoveNavClick(); });
-    connect(Image5, &QPushButton::clicked, this, [this] { rectNavEdit->hide(); });
+    connect(Image5, &QPushButton::clicked, this, [this] { closeNavEdit(); });
     // Escape closes the panel as its × does.
-    trv::ui::closeOnEscape(rectNavEdit, [this] { rectNavEdit->hide(); });
+    trv::ui::closeOnEscape(rectNavEdit, [this] { closeNavEdit(); });
     connect(edNavText, &QLineEdit::textChanged, this, [this] { navTextChange(); });
     connect(edNavText, &QLineEdit::returnPressed, this, [this] { SaveNavigation(); });
     connect(imgNavTextSave, &QPushButton::clicked, this, [this] { SaveNavigation(); });
@@ -522,7 +522,7 @@ void TframeMTButtons::SetNavigation()
     if (ClickNavName.isEmpty() || !NavTile(ClickNavName))
         ClickNavName = FirstNavigation ? FirstNavigation->objectName() : QString();
     highlightNavigation();
-    if (!m_navMove)
+    if (!m_navMove && !m_navEditClosed)
         rectNavEdit->show();
     setPageIcons(true);
     lblNavStart->hide();
@@ -623,6 +623,7 @@ void TframeMTButtons::imgNewNavClick()
     if (name.isEmpty())
         return;
     ClickNavName = name;
+    m_navEditClosed = false;
     rectNavEdit->show();
     SetNavigation();
     edNavText->setFocus();
@@ -630,7 +631,18 @@ void TframeMTButtons::imgNewNavClick()
 
 void TframeMTButtons::imgEditNavClick()
 {
-    rectNavEdit->setVisible(rectNavEdit->isHidden());
+    if (rectNavEdit->isHidden()) {
+        m_navEditClosed = false;
+        rectNavEdit->show();
+    } else {
+        closeNavEdit();
+    }
+}
+
+void TframeMTButtons::closeNavEdit()
+{
+    m_navEditClosed = true;
+    rectNavEdit->hide();
 }
 
 void TframeMTButtons::imgDeleteNavClick()

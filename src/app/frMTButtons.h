@@ -169,5 +169,10 @@ private:
     TEditorPage page{this, QStringLiteral("TframeMTButtons")};
     trv::Timer timerDragDrop;
     bool m_navMove = false;
+    // The installer closed the page edit panel (its ×, Escape, or its
+    // icon): a refresh of the pages (the designer shown again after the
+    // picker) leaves it closed until it is opened again.
+    bool m_navEditClosed = false;
+    void closeNavEdit();
     double m_scale = 1.0;
 };

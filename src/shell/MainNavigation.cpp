@@ -156,6 +156,8 @@ bool TMainNavigation::eventFilter(QObject *o, QEvent *e)
     } else if (o == m_host.tiBusMonitor && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest)) {
         // The page's layout has placed the list and the results by now.
         FitPinnedSearch();
+    } else if (m_pickerOver && o == m_pickerOver && e->type() == QEvent::Resize) {
+        placeBlurrInsert();
     } else if (o == m_host.rectRight && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
         // The picker's panel widens after the overlay was laid: the overlay
         // follows its edge, so it never lies over the picker.
@@ -287,6 +289,13 @@ void TMainNavigation::placeMultiView()
 
 // ------------------------------------------------------------ picker place
 
+namespace {
+// The picker's panel over another page: as wide as in the right-hand
+// panel, leaving the page's left part in view under the cover.
+constexpr int kPickerOverWidth = 500;
+constexpr int kPickerOverLeft = 200;
+} // namespace
+
 void TMainNavigation::buildInsertMemberPanel()
 {
     QStackedWidget *right = tcRight();
@@ -298,6 +307,8 @@ void TMainNavigation::buildInsertMemberPanel()
     pl->setContentsMargins(0, 0, 0, 0);
     rectInsertMember = new QFrame(tiInsertMember);
     rectInsertMember->setObjectName(QStringLiteral("rectInsertMember"));
+    // Opaque: over another page (ShowPickerPage) nothing shows through it.
+    rectInsertMember->setAutoFillBackground(true);
     auto *rl = new QVBoxLayout(rectInsertMember);
     rl->setContentsMargins(2, 2, 2, 2);
     auto *bar = new QHBoxLayout;
@@ -384,6 +395,16 @@ void TMainNavigation::placeBlurrInsert()
 {
     QWidget *over = RectBlurrInsert->parentWidget();
     QRect r = over->rect();
+    if (m_pickerOver && over == m_pickerOver) {
+        // Over another page: the panel at its right edge, the cover left of it.
+        const int width = std::min(kPickerOverWidth, std::max(0, over->width() - kPickerOverLeft));
+        rectInsertMember->setGeometry(over->width() - width, 0, width, over->height());
+        r.setRight(over->width() - width - 1);
+        RectBlurrInsert->setGeometry(r);
+        RectBlurrInsert->raise();
+        rectInsertMember->raise();
+        return;
+    }
     if (m_host.rectRight && m_host.rectRight->isVisible()) {
         const int left = m_host.rectRight->mapTo(over, QPoint(0, 0)).x();
         if (left > 0)
@@ -411,13 +432,53 @@ void TMainNavigation::ShowBlurrInsert(bool show)
         RectBlurrInsert->show();
     } else {
         RectBlurrInsert->hide();
+        // Closed over another page: back in the right-hand panel.
+        dockPicker();
     }
 }
 
 void TMainNavigation::ShowPickerPage()
 {
-    if (m_host.tcMaster && m_host.tiMain && m_host.tcMaster->currentWidget() != m_host.tiMain)
-        m_host.tcMaster->setCurrentWidget(m_host.tiMain);
+    QWidget *shown = m_host.tcMaster ? m_host.tcMaster->currentWidget() : nullptr;
+    if (shown && shown != m_host.tiMain && rectInsertMember && RectBlurrInsert)
+        floatPickerOver(shown);
+    else
+        dockPicker();
+}
+
+void TMainNavigation::floatPickerOver(QWidget *page)
+{
+    if (m_pickerOver == page)
+        return;
+    dockPicker();
+    m_pickerOver = page;
+    // Taken out of the right-hand panel (and its layout) onto the page,
+    // over what the page shows; the page's resizing moves them along.
+    RectBlurrInsert->setParent(page);
+    rectInsertMember->setParent(page);
+    page->installEventFilter(this);
+    placeBlurrInsert();
+    rectInsertMember->show();
+}
+
+void TMainNavigation::dockPicker()
+{
+    if (!m_pickerOver) {
+        m_pickerOver = nullptr;
+        return;
+    }
+    m_pickerOver->removeEventFilter(this);
+    m_pickerOver = nullptr;
+    const bool covering = RectBlurrInsert->isVisible();
+    RectBlurrInsert->setParent(m_host.tiMain);
+    RectBlurrInsert->setVisible(covering);
+    if (auto *l = tiInsertMember ? tiInsertMember->layout() : nullptr) {
+        rectInsertMember->setParent(tiInsertMember);
+        l->addWidget(rectInsertMember);
+        rectInsertMember->show();
+    }
+    if (covering)
+        placeBlurrInsert();
 }
 
 bool TMainNavigation::MultiViewOpen() const

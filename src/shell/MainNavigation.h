@@ -253,11 +253,13 @@ public:
     // Lays RectBlurrInsert over the window left of the right-hand panel and
     // shows it, or hides it.
     void ShowBlurrInsert(bool show);
-    // Brings the main page, where the right-hand panel and so the picker
-    // live, to the front when another page of the window is shown (the app
-    // designer): a picker opened from there is otherwise open out of sight,
-    // with its cover waiting over the main page. Closing the picker
-    // activates the caller again (ActivateAFrame), which shows its page.
+    // Shows the picker where its caller is: on the main page in the
+    // right-hand panel; opened from another page of the window (the app
+    // designer) the picker's panel and its cover move over that page, at
+    // its right edge, so that the installer picks beside the designer (not
+    // beside the editor the main page showed last). Closing the picker
+    // (ShowBlurrInsert(false)) puts them back; the caller is activated
+    // again (ActivateAFrame) on its own page.
     void ShowPickerPage();
     // The side selection panel is open (220 wide).
     bool MultiViewOpen() const;
@@ -333,6 +335,11 @@ private:
     void buildSelectionPanel();
     void buildInsertMemberPanel();
     void placeBlurrInsert();
+    // The picker's panel and cover over another page (ShowPickerPage), and
+    // back in the right-hand panel.
+    void floatPickerOver(QWidget *page);
+    void dockPicker();
+    QPointer<QWidget> m_pickerOver;
     void wireDispatcher();
     void tcMainChange();
     void showPopup(QFrame *popup, QWidget *under);

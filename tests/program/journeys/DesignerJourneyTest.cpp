@@ -72,12 +72,13 @@ TEST_F(DesignerJourney, AButtonGetsItsActionAndBackLeavesTheWindowFree)
     const TEditorCase cases[] = {{"page buttons", "MTACT", false}, {"speed buttons", "MTSPEEDACT", true}};
     // Opens the case's editor in the designer and makes a new button there;
     // the editor's action panel and the new button's name.
-    const auto newButton = [this](const TEditorCase &c, TframeMTMain &m) -> std::pair<TMTActionPanel *, QString> {
+    const auto newButton = [this](const TEditorCase &c, TframeMTMain &m, bool newPage = true) -> std::pair<TMTActionPanel *, QString> {
         if (!c.speedButtons) {
             auto *f = Editor<TframeMTButtons>(QStringLiteral("TframeMTButtons"));
             if (!f)
                 return {};
-            Click(f->imgNewNav);
+            if (newPage)
+                Click(f->imgNewNav);
             Click(f->imgNewButton);
             return {f->Actions, f->ClickButName};
         }
@@ -98,17 +99,28 @@ TEST_F(DesignerJourney, AButtonGetsItsActionAndBackLeavesTheWindowFree)
         ASSERT_NE(panel, nullptr);
         ASSERT_FALSE(button.isEmpty());
 
-        // A new button opens the picker on its first line, in sight.
+        // A new button opens the picker on its first line, in sight, over
+        // the designer (not over the editor the main page showed last).
         TframeInsertMember *picker = TframeInsertMember::Instance();
         ASSERT_NE(picker, nullptr);
         EXPECT_TRUE(Seen(picker)) << "the picker of a new button is not in sight";
+        EXPECT_TRUE(DesignerShown() && m->isVisible()) << "the picker opened over another page than the designer";
         // Closed without a choice: the designer again, and no button left.
         Click(main->Navigation->imgCloseInsertMember);
         EXPECT_TRUE(DesignerShown());
         EXPECT_EQ(LinesOf(c.actTable, button), 0) << "a cancelled pick left its new button";
+        // The page's edit panel closed with Escape stays closed through the
+        // pick that follows.
+        auto *pages = c.speedButtons ? nullptr : Editor<TframeMTButtons>(QStringLiteral("TframeMTButtons"));
+        if (pages) {
+            ASSERT_TRUE(pages->rectNavEdit->isVisible());
+            Click(pages->edNavText);
+            Type(Qt::Key_Escape);
+            ASSERT_FALSE(pages->rectNavEdit->isVisible()) << "Escape leaves the page's edit panel open";
+        }
 
         // Made again: a choice in its picker fills line 1.
-        const auto made = newButton(c, *m);
+        const auto made = newButton(c, *m, false);
         TMTActionPanel *const again = made.first;
         const QString chosen = made.second; // a variable of its own: the waits below capture it
         ASSERT_NE(again, nullptr);
@@ -119,6 +131,8 @@ TEST_F(DesignerJourney, AButtonGetsItsActionAndBackLeavesTheWindowFree)
         EXPECT_TRUE(waitFor([&] { return DesignerShown(); }, 2000)) << "the designer comes back after the choice";
         waitFor([&] { return LineOne(c.actTable, chosen) == QLatin1String("M2"); }, 2000);
         EXPECT_EQ(LineOne(c.actTable, chosen), QStringLiteral("M2"));
+        if (pages)
+            EXPECT_FALSE(pages->rectNavEdit->isVisible()) << "the page's edit panel closed with Escape opened again";
 
         // "+" under "Acties": the picker, in sight; closed, the button keeps its line.
         Click(again->imgNewAction);
