@@ -160,6 +160,8 @@ TframeDosGeg::TframeDosGeg(QWidget *owner) : QWidget(owner)
     iv->addStretch();
     root->addWidget(gbInstaller, 1);
 
+    for (const auto &[field, e] : rowEdits())
+        connect(e, &QLineEdit::textEdited, this, [this] { m_typed = true; });
     connect(btnFindInstaller, &QPushButton::clicked, this, [this] { btnFindInstallerClick(); });
     connect(lvSelectInstaller, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { lvSelectInstallerItemClick(item); });
@@ -198,9 +200,22 @@ void TframeDosGeg::showLogo(const QImage &logo)
         QPixmap::fromImage(logo).scaled(kLogoSide, kLogoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+bool TframeDosGeg::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window closing (also on SIGTERM or with the display gone) with
+    // this page shown stores what was typed on it, before the window's own
+    // close saves the project.
+    if (event->type() == QEvent::Close && watched == window() && m_typed && isVisibleTo(window()))
+        Save();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TframeDosGeg::ActivateTheForm()
 {
     trv::DataSet *p = DataModuleKVS ? DataModuleKVS->cdsProjS : nullptr;
+    // Made on the settings form's page: its window is known from here on.
+    window()->installEventFilter(this);
+    m_typed = false;
     HideWarningImages();
     auto put = [&](QLineEdit *e, const char *field, QLabel *icon) {
         const QString v = trv::currentText(p, QLatin1String(field));
@@ -279,8 +294,10 @@ void TframeDosGeg::Save()
     if (page.Edit(p, QStringLiteral("Save"), [&] {
             for (const auto &[field, e] : rowEdits())
                 p->fieldByName(QLatin1String(field)).setAsString(e->text());
-        }))
+        })) {
+        m_typed = false;
         TProjectIniSettings::FollowProjectRow(*p); // what the project chooser shows
+    }
 }
 
 void TframeDosGeg::FillInstallerList()

@@ -7,10 +7,12 @@
 // system himself).
 //
 // The row is the only store. The client edits reach it only through Save
-// (the settings form's back button on this page); a choice in the
-// installer list writes the installer fields and the logo at once. The
-// warning icons flag empty fields when the page is activated; typing does
-// not update them.
+// (the settings form's back button on this page), or when the window
+// closes with the page shown and something typed on it (a close, SIGTERM,
+// the display gone), as the other editors store what was typed; a choice
+// in the installer list writes the installer fields and the logo at once.
+// The warning icons flag empty fields when the page is activated; typing
+// does not update them.
 //
 // Made by the settings form on first use, lives with it. Window thread only.
 #include "shell/EditorPage.h"
@@ -49,6 +51,8 @@ public:
     void ActivateTheForm();
     // The sixteen edits into the row, posted.
     void Save();
+    // Typed on the page and not stored yet.
+    bool TypedNotStored() const { return m_typed; }
     void HideWarningImages();
     void FillInstallerList();
     void btnFindInstallerClick();
@@ -71,6 +75,9 @@ public:
     QPushButton *btnFindInstaller = nullptr;
     QListWidget *lvSelectInstaller = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QList<QLabel *> warningImages() const;
     // The sixteen edits with their field of the project row.
@@ -84,4 +91,5 @@ private:
 
     TEditorPage page{this, QStringLiteral("TframeDosGeg")};
     QImage m_logo;
+    bool m_typed = false;
 };

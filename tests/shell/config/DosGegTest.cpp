@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 using namespace configtest;
 using namespace trv::test;
@@ -220,6 +221,28 @@ TEST_F(DosGeg, LeavingByAnotherWayStoresNothing)
     EXPECT_EQ(Stored("UNAAM").toString(), QStringLiteral("Jan"));
     EXPECT_TRUE(Stored("ULAND").isNull());
     EXPECT_TRUE(Stored("INAAM").toString().isEmpty());
+}
+
+// The window closing (SIGTERM and the display's end close it too) with the
+// page shown stores what was typed there and not confirmed with back, as
+// the other editors store what was typed; left by another way first, the
+// page stores nothing.
+TEST_F(DosGeg, ClosingTheWindowWithThePageShownStoresWhatWasTyped)
+{
+    for (const bool leftFirst : {false, true}) {
+        SCOPED_TRACE(leftFirst ? "the page left by another way" : "the page shown");
+        if (!main)
+            ASSERT_NO_FATAL_FAILURE(ReopenProject());
+        client(QStringLiteral("UGEMEENTE = 'Gent'"));
+        TframeDosGeg *f = page();
+        f->gemeentebox->selectAll();
+        QTest::keyClicks(f->gemeentebox, QStringLiteral("Brugge"));
+        if (leftFirst)
+            config->rectLanguageClick();
+        main->close();
+        main.reset();
+        EXPECT_EQ(Stored("UGEMEENTE").toString(), leftFirst ? QStringLiteral("Gent") : QStringLiteral("Brugge"));
+    }
 }
 
 TEST_F(DosGeg, TheInstallerListKeepsTheFilesOrder)
