@@ -1142,6 +1142,10 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
         // The client's and installer's data live in the project row; the
         // project file repeats them for the project chooser.
         step(QStringLiteral("ClientData"), [&] {
+            // A file made anew (a folder without one, one set aside as
+            // damaged) names the project's database as every other does.
+            if (TProjectIniSettings::Guid().isEmpty() && !AGuid.isEmpty())
+                TProjectIniSettings::SetGuid(AGuid);
             TProjectIniSettings::TakeIntoProjectRow(*dm.cdsProjS);
             TProjectIniSettings::FollowProjectRow(*dm.cdsProjS);
         });

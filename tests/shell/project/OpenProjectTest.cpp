@@ -305,6 +305,39 @@ TEST_F(OpenProject, AMissingLastProjectFolderIsNamedInTheChooser)
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
+// A project's settings file made anew at its opening (the folder had none,
+// or a damaged one that was set aside) names the project's database, as
+// the one the wizard wrote does.
+TEST_F(OpenProject, ASettingsFileMadeAnewNamesTheProjectsDatabase)
+{
+    const struct {
+        const char *what;
+        QByteArray settings; // null: no file
+    } cases[] = {
+        {"no settings file", QByteArray()},
+        {"a damaged one", QByteArray("[Client]\r\n\0\0\x01naam", 17)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = makeRealProject(QStringLiteral("Villa"));
+        const QString settings = data() + QStringLiteral("Villa/ProjSett.ini");
+        QFile::remove(settings);
+        if (!c.settings.isNull()) {
+            ASSERT_TRUE(trv::test::writeFile(settings, c.settings));
+        }
+        TKVSXEAppIniSettings::SetProjDir(data() + QStringLiteral("Villa/"));
+        restart();
+        ASSERT_TRUE(projectShown());
+        EXPECT_EQ(trv::IniFile(settings).readString(QStringLiteral("Project"), QStringLiteral("Guid")) + QStringLiteral(".fdb"),
+                  QFileInfo(file).fileName());
+        main->close();
+        main.reset();
+        dm->SaveAndCloseAll();
+        ZavDSConnection::instance().fdcLocal.close();
+        QDir(data() + QStringLiteral("Villa")).removeRecursively();
+    }
+}
+
 TEST_F(OpenProject, FolderNamesWithBlanksLoseThemAtStart)
 {
     makeFolder(data(), QStringLiteral("Mijn Project"), {});
