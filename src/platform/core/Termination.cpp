@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cerrno>
+#include <memory>
 #include <csignal>
 #include <pthread.h>
 #include <thread>
@@ -54,6 +55,20 @@ void endTheWaits()
         if (*ended)
             (*ended)();
     }
+}
+
+// An error logged by a watchdog just before it ends the process: from a
+// thread of its own, waited for a short while only, since the stalled
+// work may be holding the log itself.
+void logBeforeForcedEnd(const QString &where, const QString &text)
+{
+    auto logged = std::make_shared<std::atomic<bool>>(false);
+    std::thread([where, text, logged] {
+        logError(where, text);
+        logged->store(true);
+    }).detach();
+    for (int i = 0; i < 40 && !logged->load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 // What the display's end saves before the process goes, and the watchdog's
@@ -188,12 +203,16 @@ void endBecauseTheDisplayWent()
         g_displayGone.store(true);
         g_endRequested.store(true);
         // Detached and touching nothing that a destructor frees: it ends the
-        // process only if the save stalls.
+        // process only if the save stalls, and says so.
         std::thread([ms = g_displayGoneMs] {
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             static const char line[] = "tramvelo: the save after the display went did not finish in time; ended\n";
             [[maybe_unused]] ssize_t n = ::write(2, line, sizeof line - 1);
-            ::_exit(0);
+            logBeforeForcedEnd(QStringLiteral("Termination.DisplayGone"),
+                               QStringLiteral("the save after the display went did not finish within %1 ms; the "
+                                              "program ended without it")
+                                   .arg(ms));
+            ::_exit(kForcedEndStatus);
         }).detach();
         logInfo(QStringLiteral("Termination: the display went away, closing"));
         endTheWaits();
@@ -284,7 +303,10 @@ int endWithin(int rc, int ms)
             const QString text = QStringLiteral("%1 background task(s) still running after %2 ms; the program ends without them")
                                      .arg(running)
                                      .arg(ms);
-            if (pool == &peerThreads() && running <= tasksLeftBehind())
+            // Given up on are the reads a close left behind (the global
+            // pool) and the peers' calls whose waits ended: counted in both.
+            const int inBoth = QThreadPool::globalInstance()->activeThreadCount() + peerThreads().activeThreadCount();
+            if (inBoth <= tasksLeftBehind())
                 logWarning(QStringLiteral("Termination.endWithin"), text + QStringLiteral(" (given up on at the close)"));
             else
                 logError(QStringLiteral("Termination.endWithin"), text);

@@ -63,9 +63,12 @@ bool displayGone();
 // long for the database engine): endBecauseTheDisplayWent runs
 // `saveAndEnd` on the window thread, with endRequested() and displayGone()
 // true, and ends the process with status 0 without those handlers. A
-// watchdog ends it within `ms` should the save stall. An empty function:
-// nothing left to save (the process just ends).
+// watchdog ends it within `ms` should the save stall, with status
+// kForcedEndStatus and an error in the log that says so. An empty
+// function: nothing left to save (the process just ends).
 void setEndWhenTheDisplayGoes(std::function<void()> saveAndEnd, int ms);
+// The status of a process a watchdog ended because its save did not finish.
+inline constexpr int kForcedEndStatus = 1;
 
 // The connection to the display has broken (platform/ui/DisplayLoss sees
 // it before the libraries' own end): the save above, then the process's
@@ -118,8 +121,9 @@ int tasksLeftBehind();
 // peers' threads (trv::peerThreads), then ends the process with rc. A task
 // still running then is left behind (the process ends without it: nothing
 // of the project is in its hands); logged as an error unless all those
-// still running are ones the program gave up on (tasksLeftBehind), which
-// is a warning. A watchdog also ends the
+// still running, in both, are ones the program gave up on
+// (tasksLeftBehind: a read a close left behind, a check whose wait
+// ended), which is a warning. A watchdog also ends the
 // process with rc should the destructors after this (libraries' exit
 // handlers) not be done by the end of those `ms` (or within kLeastExitMs,
 // when the tasks took them all).
