@@ -17,10 +17,12 @@ namespace {
 
 QtMessageHandler g_previousHandler = nullptr;
 
+// Only the xcb plugin's words: no other platform with a display of its own
+// is watched (the program ships with xcb alone; in a Wayland session it
+// runs through the session's X server).
 bool saysTheDisplayWent(const QString &text)
 {
-    return text.startsWith(QLatin1String("The X11 connection broke"))
-        || text.startsWith(QLatin1String("The Wayland connection broke"));
+    return text.startsWith(QLatin1String("The X11 connection broke"));
 }
 
 // The plugin's message, said just before its exit(): the end begins here
