@@ -93,9 +93,10 @@ int main(int argc, char **argv)
     if (lock.tryLock()) {
         start.unlockInstance = [&lock] { lock.unlock(); };
     } else if (!lock.openError().isEmpty()) {
-        // Nobody holds it: the file cannot be opened (which says nothing
-        // of another instance).
+        // Nobody holds it: the file cannot be opened or locked (which says
+        // nothing of another instance).
         start.lockError = lock.openError();
+        start.lockErrno = lock.openErrno();
     } else {
         start.runsElsewhere = true;
         start.runningInstance = lock.holder();

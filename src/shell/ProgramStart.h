@@ -31,10 +31,12 @@ struct TProgramStart {
     // when the lock file names none.
     bool runsElsewhere = false;
     qint64 runningInstance = 0;
-    // The lock file could not be opened at all (lockError: why, in the
-    // system's words): the program only tells the user what to do.
+    // The lock file could not be opened or locked at all (lockError: why,
+    // in the system's words; lockErrno its errno): the program only tells
+    // the user what to do.
     QString lockFile;
     QString lockError;
+    int lockErrno = 0;
     // The program is not started: only a message (no splash, no project).
     bool onlyTells() const { return runsElsewhere || !lockError.isEmpty(); }
 };

@@ -43,6 +43,7 @@
 #include <QImageReader>
 #include <QSqlDatabase>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -156,29 +157,57 @@ void TellInTheLanguageOfTheSettings(const QString &text, trv::PromptKind kind)
 
 int TellRunningInstance(qint64 pid)
 {
-    // One that does not answer (stopped, stuck) cannot be worked in: the
-    // user is told how to end it.
+    // One that does not answer cannot be worked in: the user is told how to
+    // let a stopped one go on (it keeps what it has not saved yet), or how
+    // to end one stuck in the system.
     QString text;
-    if (pid <= 0)
-        text = QStringLiteral("Tramvelo draait al. Werk verder in dat venster.");
-    else if (trv::InstanceLock::processAnswers(pid))
-        text = QStringLiteral("Tramvelo draait al (proces %1). Werk verder in dat venster.").arg(pid);
-    else
+    switch (pid <= 0 ? trv::InstanceLock::Going::Answers : trv::InstanceLock::howItGoes(pid)) {
+    case trv::InstanceLock::Going::Answers:
+        text = pid <= 0 ? QStringLiteral("Tramvelo draait al. Werk verder in dat venster.")
+                        : QStringLiteral("Tramvelo draait al (proces %1). Werk verder in dat venster.").arg(pid);
+        break;
+    case trv::InstanceLock::Going::Stopped:
+        text = QStringLiteral("Tramvelo draait al (proces %1), maar het is stilgezet. Laat het verder lopen met de "
+                              "opdracht \"kill -CONT %1\" en werk verder in dat venster.")
+                   .arg(pid);
+        break;
+    case trv::InstanceLock::Going::Stuck:
         text = QStringLiteral("Tramvelo draait al (proces %1), maar het reageert niet. Beëindig het met de opdracht "
                               "\"kill -9 %1\" en start Tramvelo opnieuw.")
                    .arg(pid);
+        break;
+    }
     TellInTheLanguageOfTheSettings(text, trv::PromptKind::Warning);
     return 0;
 }
 
-int TellLockNotOpened(const QString &file, const QString &why)
+int TellLockNotOpened(const QString &file, int error, const QString &why)
 {
-    TellInTheLanguageOfTheSettings(
-        QStringLiteral("Tramvelo kan niet starten: het bestand %1 kan niet geopend worden (%2). Geef uw gebruiker "
-                       "schrijfrecht op dat bestand en zijn map, of verwijder het bestand als het van een andere "
-                       "gebruiker is (bijvoorbeeld na een start met sudo), en start Tramvelo opnieuw.")
-            .arg(file, why),
-        trv::PromptKind::Error);
+    // The system's own words go to the log; the user reads what to do.
+    trv::logError(QStringLiteral("TramveloMain.TellLockNotOpened"), QStringLiteral("%1: %2").arg(file, why));
+    QString text;
+    switch (error) {
+    case EISDIR:
+        text = QStringLiteral("Tramvelo kan niet starten: op de plaats van het bestand %1 staat een map. Verwijder of "
+                              "hernoem die map en start Tramvelo opnieuw.")
+                   .arg(file);
+        break;
+    case ENOLCK:
+    case EOPNOTSUPP:
+    case ENOSYS:
+        text = QStringLiteral("Tramvelo kan niet starten: het bestand %1 kan niet vergrendeld worden, want de map waarin "
+                              "het staat laat geen bestandsvergrendeling toe (bijvoorbeeld een netwerkmap). Start "
+                              "Tramvelo met TRAMVELO_HOME op een map van een lokale schijf.")
+                   .arg(file);
+        break;
+    default:
+        text = QStringLiteral("Tramvelo kan niet starten: het bestand %1 kan niet geopend worden. Geef uw gebruiker "
+                              "schrijfrecht op dat bestand en zijn map, of verwijder het bestand als het van een andere "
+                              "gebruiker is (bijvoorbeeld na een start met sudo), en start Tramvelo opnieuw.")
+                   .arg(file);
+        break;
+    }
+    TellInTheLanguageOfTheSettings(text, trv::PromptKind::Error);
     return 1;
 }
 
@@ -196,7 +225,7 @@ int RunTramvelo(const TProgramStart &start)
     if (start.onlyTells()) {
         TStyleBooks::UseBaseStyle();
         return start.runsElsewhere ? TellRunningInstance(start.runningInstance)
-                                   : TellLockNotOpened(start.lockFile, start.lockError);
+                                   : TellLockNotOpened(start.lockFile, start.lockErrno, start.lockError);
     }
     const QElapsedTimer &startTime = start.sinceStart;
     // The start made the application and holds the lock; the program's base

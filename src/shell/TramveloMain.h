@@ -17,15 +17,16 @@ int RunTramvelo(const TProgramStart &start);
 
 // A start while another process holds the instance lock: the user is told
 // that Tramvelo runs already, and which process (pid; 0 when unknown), in
-// the language of the settings; when that process does not answer
-// (stopped, stuck), how to end it. Nothing else is opened or written: the
-// running one has the settings and the project. Returns the exit code.
+// the language of the settings; when that process does not answer, how to
+// let it go on (stopped) or end it (stuck). Nothing else is opened or
+// written: the running one has the settings and the project. Returns the
+// exit code.
 int TellRunningInstance(qint64 pid);
-// A start that cannot open the instance lock's file (why: the system's
-// words) tells the user so and what to do, the same way, and does not
-// start: it cannot know whether another instance runs. Returns the exit
-// code (1).
-int TellLockNotOpened(const QString &file, const QString &why);
+// A start that cannot open or lock the instance lock's file (error: the
+// errno, why: the system's words, which go to the log) tells the user what
+// stands in the way and what to do, the same way, and does not start: it
+// cannot know whether another instance runs. Returns the exit code (1).
+int TellLockNotOpened(const QString &file, int error, const QString &why);
 
 // The splash of the start ("Application Starting! Please wait..."). Meanwhile
 // a worker thread loads the image-format plugins, which the first picture of

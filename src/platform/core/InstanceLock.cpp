@@ -49,6 +49,12 @@ bool InstanceLock::tryLock()
     if (m_fd >= 0)
         return true;
     m_openError.clear();
+    m_openErrno = 0;
+    auto failed = [this](int why) {
+        m_openErrno = why;
+        m_openError = QString::fromLocal8Bit(::strerror(why));
+        return false;
+    };
     const QByteArray name = QFile::encodeName(m_path);
     int fd = openRetried(name, O_RDWR | O_CREAT | O_CLOEXEC);
     if (fd < 0) {
@@ -61,13 +67,15 @@ bool InstanceLock::tryLock()
             if (held)
                 return false;
         }
-        m_openError = QString::fromLocal8Bit(::strerror(why));
-        return false;
+        return failed(why);
     }
-    // Another open of the file, in this process or another, holds it.
+    // Another open of the file, in this process or another, holds it; any
+    // other refusal (a file system without locks: ENOLCK) says nothing of
+    // another holder.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
         ::close(fd);
-        return false;
+        return why == EWOULDBLOCK ? false : failed(why);
     }
     // Who holds it, for whoever looks; not needed for the lock itself. A
     // line of one width, written over the last holder's in place: cutting
@@ -91,20 +99,22 @@ qint64 InstanceLock::holder() const
     return ok && pid > 0 ? pid : 0;
 }
 
-bool InstanceLock::processAnswers(qint64 pid)
+InstanceLock::Going InstanceLock::howItGoes(qint64 pid)
 {
     if (pid <= 0)
-        return true;
+        return Going::Answers;
     // Stopped (T), or traced and held (t), or in uninterruptible sleep (D)
     // at every look: a short wait in the kernel (a disk's) is not counted.
+    // The last look says which.
+    char state = 0;
     for (int look = 0; look < 4; ++look) {
-        const char state = processState(pid);
+        state = processState(pid);
         if (state != 'T' && state != 't' && state != 'D')
-            return true;
+            return Going::Answers;
         if (look < 3)
             ::usleep(100 * 1000);
     }
-    return false;
+    return state == 'D' ? Going::Stuck : Going::Stopped;
 }
 
 void InstanceLock::unlock()

@@ -21,18 +21,21 @@ public:
 
     // Takes the lock without waiting: false when another holder has it (a
     // running process: the kernel drops the lock with its holder) or the
-    // file cannot be opened (openError() then says why).
+    // file cannot be opened or locked (openError() then says why).
     bool tryLock();
-    // Why the last tryLock could not open the file, in the system's words
-    // (a folder that is missing or not writable, a file of another user
-    // that this one may not write, as one left by a start with sudo);
-    // empty when it could, and the lock was held by another holder.
+    // Why the last tryLock could not open or lock the file, in the
+    // system's words (a folder that is missing or not writable, a file of
+    // another user that this one may not write, as one left by a start
+    // with sudo, a file system without locks), and its errno; empty and 0
+    // when it could, and the lock was held by another holder.
     QString openError() const { return m_openError; }
-    // Whether process pid goes on running: false when it is stopped (a
-    // signal, a debugger) or stuck in the kernel throughout a short look
-    // (some 300 ms), so that it cannot answer its user. True for a pid
-    // that names no process.
-    static bool processAnswers(qint64 pid);
+    int openErrno() const { return m_openErrno; }
+    // How process pid goes on, throughout a short look (some 300 ms):
+    // stopped (a signal, a debugger: `kill -CONT` lets it go on) or stuck
+    // in the kernel, so that it cannot answer its user; a pid that names
+    // no process answers.
+    enum class Going { Answers, Stopped, Stuck };
+    static Going howItGoes(qint64 pid);
     // The process id the file names as its holder (the last one, when
     // nobody holds it now); 0 when it names none.
     qint64 holder() const;
@@ -42,6 +45,7 @@ public:
 private:
     QString m_path;
     QString m_openError;
+    int m_openErrno = 0;
     int m_fd = -1;
 };
 

@@ -7,6 +7,12 @@
 #include <memory>
 #include <cerrno>
 #include <cstring>
+#include <cstddef>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,6 +160,38 @@ TEST(InstanceLock, TellsAFileItCannotOpenFromOneHeldElsewhere)
             owner.unlock();
         EXPECT_EQ(lockAsAnotherUser(lockPath(dir), EACCES), running ? 1 : 2);
     }
+}
+
+// A file system that takes no locks (a home on a network share without a
+// lock service: flock fails with ENOLCK) is no other holder: the start
+// says what is wrong, not that the program runs. The refusal is made here
+// by a filter on the system call, in a child process.
+TEST(InstanceLock, ARefusedLockIsNoOtherHolder)
+{
+    QTemporaryDir dir;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        struct sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOLCK & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit(4);
+        trv::InstanceLock lock(lockPath(dir));
+        if (lock.tryLock())
+            ::_exit(0);
+        if (lock.openError().isEmpty())
+            ::_exit(1); // taken for another holder
+        ::_exit(lock.openErrno() == ENOLCK && lock.openError() == QString::fromLocal8Bit(::strerror(ENOLCK)) ? 2 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 4) << "no system-call filter here";
+    EXPECT_EQ(WEXITSTATUS(status), 2) << "0: taken, 1: taken for another holder, 3: another reason";
 }
 
 // A start that finds the lock held names the process that holds it: the

@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -62,9 +63,12 @@ TEST(Program, ASecondStartSaysTheProgramRunsAlready)
 }
 
 // What a start that does not start says: that the program runs, and which
-// process it is, in the language the settings name; how to end that
-// process when it does not answer (stopped); what to do when the lock's
-// file cannot be opened. It changes no settings.
+// process it is, in the language the settings name; how to let that
+// process go on when it does not answer (stopped: `kill -CONT`, which
+// keeps what it has not saved, where `kill -9` would lose it); what stands
+// in the way when the lock's file cannot be opened or locked, in the
+// user's language only (the system's own words go to the log). It changes
+// no settings.
 TEST(SecondStart, SaysWhichProcessRunsInTheLanguageOfTheSettings)
 {
     // A process that does not answer: stopped.
@@ -74,7 +78,7 @@ TEST(SecondStart, SaysWhichProcessRunsInTheLanguageOfTheSettings)
     ::kill(pid_t(stopped.processId()), SIGSTOP);
     const QString stoppedPid = QString::number(stopped.processId());
     const QString file = QStringLiteral("/home/els/.local/share/Tramvelo/tramvelo.lock");
-    enum Case { Runs, RunsUnknown, Stopped, NotOpened };
+    enum Case { Runs, RunsUnknown, Stopped, NotOpened, AFolder, NoLocks };
     const struct {
         const char *lang;
         Case kind;
@@ -84,21 +88,28 @@ TEST(SecondStart, SaysWhichProcessRunsInTheLanguageOfTheSettings)
         {"en", Runs, QStringLiteral("Tramvelo is already running (process 4242). Carry on in that window.")},
         {"ge", RunsUnknown, QStringLiteral("Tramvelo läuft bereits. Arbeiten Sie in diesem Fenster weiter.")},
         {"nl", Stopped,
-         QStringLiteral("Tramvelo draait al (proces %1), maar het reageert niet. Beëindig het met de opdracht \"kill -9 %1\" "
-                        "en start Tramvelo opnieuw.")},
+         QStringLiteral("Tramvelo draait al (proces %1), maar het is stilgezet. Laat het verder lopen met de opdracht "
+                        "\"kill -CONT %1\" en werk verder in dat venster.")},
         {"fr", Stopped,
-         QStringLiteral("Tramvelo est déjà en cours d'exécution (processus %1) mais ne répond pas. Arrêtez-le avec la "
-                        "commande \"kill -9 %1\" et redémarrez Tramvelo.")},
+         QStringLiteral("Tramvelo est déjà en cours d'exécution (processus %1), mais il est suspendu. Relancez-le avec la "
+                        "commande \"kill -CONT %1\" et continuez dans cette fenêtre.")},
         {"nl", NotOpened,
          QStringLiteral("Tramvelo kan niet starten: het bestand /home/els/.local/share/Tramvelo/tramvelo.lock kan niet "
-                        "geopend worden (Permission denied). Geef uw gebruiker schrijfrecht op dat bestand en zijn map, of "
-                        "verwijder het bestand als het van een andere gebruiker is (bijvoorbeeld na een start met sudo), "
-                        "en start Tramvelo opnieuw.")},
+                        "geopend worden. Geef uw gebruiker schrijfrecht op dat bestand en zijn map, of verwijder het "
+                        "bestand als het van een andere gebruiker is (bijvoorbeeld na een start met sudo), en start "
+                        "Tramvelo opnieuw.")},
         {"ge", NotOpened,
          QStringLiteral("Tramvelo kann nicht starten: Die Datei /home/els/.local/share/Tramvelo/tramvelo.lock kann nicht "
-                        "geöffnet werden (Permission denied). Geben Sie Ihrem Benutzer Schreibrechte für diese Datei und "
-                        "ihren Ordner, oder löschen Sie die Datei, wenn sie einem anderen Benutzer gehört (z. B. nach "
-                        "einem Start mit sudo), und starten Sie Tramvelo erneut.")},
+                        "geöffnet werden. Geben Sie Ihrem Benutzer Schreibrechte für diese Datei und ihren Ordner, oder "
+                        "löschen Sie die Datei, wenn sie einem anderen Benutzer gehört (z. B. nach einem Start mit sudo), "
+                        "und starten Sie Tramvelo erneut.")},
+        {"nl", AFolder,
+         QStringLiteral("Tramvelo kan niet starten: op de plaats van het bestand /home/els/.local/share/Tramvelo/tramvelo.lock "
+                        "staat een map. Verwijder of hernoem die map en start Tramvelo opnieuw.")},
+        {"en", NoLocks,
+         QStringLiteral("Tramvelo cannot start: the file /home/els/.local/share/Tramvelo/tramvelo.lock cannot be locked, "
+                        "because its folder does not allow file locks (a network folder, for instance). Start Tramvelo "
+                        "with TRAMVELO_HOME on a folder of a local disk.")},
     };
     const QString settings = trv::paths::baseFolder() + QStringLiteral("/Korvanel/Tramvelo.ini");
     for (const auto &c : cases) {
@@ -117,7 +128,13 @@ TEST(SecondStart, SaysWhichProcessRunsInTheLanguageOfTheSettings)
             EXPECT_EQ(TellRunningInstance(stopped.processId()), 0);
             break;
         case NotOpened:
-            EXPECT_EQ(TellLockNotOpened(file, QStringLiteral("Permission denied")), 1);
+            EXPECT_EQ(TellLockNotOpened(file, EACCES, QStringLiteral("Permission denied")), 1);
+            break;
+        case AFolder:
+            EXPECT_EQ(TellLockNotOpened(file, EISDIR, QStringLiteral("Is a directory")), 1);
+            break;
+        case NoLocks:
+            EXPECT_EQ(TellLockNotOpened(file, ENOLCK, QStringLiteral("No locks available")), 1);
             break;
         }
         EXPECT_EQ(prompts->shown, QStringList{c.kind == Stopped ? c.text.arg(stoppedPid) : c.text});
