@@ -9,12 +9,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMoveEvent>
 #include <QProcess>
+#include <QResizeEvent>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <netinet/in.h>
@@ -182,9 +186,14 @@ public:
     }
     int count = 0;
     // Whether the turn only laid out and drew, and which widgets it did
-    // that for, in what way.
+    // that for, in what way and to what place and size.
     bool onlyLayout = true;
     size_t signature = 0;
+    // While set, the widgets laid out, resized or moved, as texts (the
+    // widget, its named ancestors, the size or place it was given): only
+    // looked at once a layout has come round too often.
+    bool recording = false;
+    QStringList laidOut;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -197,10 +206,19 @@ protected:
         // run and deleted anew each time (those by their class: each is
         // another object).
         bool byClass = false;
+        size_t where = 0;
         switch (e->type()) {
+        case QEvent::Resize: {
+            const QSize size = static_cast<QResizeEvent *>(e)->size();
+            where = qHash(qint64(size.width()) << 32 | quint32(size.height()));
+            break;
+        }
+        case QEvent::Move: {
+            const QPoint pos = static_cast<QMoveEvent *>(e)->pos();
+            where = qHash(qint64(pos.x()) << 32 | quint32(pos.y()));
+            break;
+        }
         case QEvent::LayoutRequest:
-        case QEvent::Resize:
-        case QEvent::Move:
         case QEvent::Paint:
         case QEvent::UpdateRequest:
         case QEvent::UpdateLater:
@@ -220,8 +238,35 @@ protected:
             onlyLayout = false;
         }
         const size_t who = byClass ? qHash(QByteArray(o->metaObject()->className())) : qHash(quintptr(o));
-        signature += who ^ (size_t(e->type()) * 0x9e3779b97f4a7c15ULL);
+        signature += (who ^ (size_t(e->type()) * 0x9e3779b97f4a7c15ULL)) + where * 0xc2b2ae3d27d4eb4fULL;
+        if (recording)
+            record(o, e);
         return false;
+    }
+
+private:
+    void record(const QObject *o, const QEvent *e)
+    {
+        QString how;
+        if (e->type() == QEvent::Resize) {
+            const QSize size = static_cast<const QResizeEvent *>(e)->size();
+            how = QStringLiteral("resized to %1x%2").arg(size.width()).arg(size.height());
+        } else if (e->type() == QEvent::Move) {
+            const QPoint pos = static_cast<const QMoveEvent *>(e)->pos();
+            how = QStringLiteral("moved to %1,%2").arg(pos.x()).arg(pos.y());
+        } else if (e->type() == QEvent::LayoutRequest) {
+            how = QStringLiteral("laid out");
+        } else {
+            return;
+        }
+        QStringList names{QString::fromLatin1(o->metaObject()->className())
+                          + (o->objectName().isEmpty() ? QString() : QLatin1Char(' ') + o->objectName())};
+        for (const QObject *up = o->parent(); up; up = up->parent())
+            if (!up->objectName().isEmpty())
+                names << up->objectName();
+        const QString text = names.join(QStringLiteral(" in ")) + QStringLiteral(": ") + how;
+        if (!laidOut.contains(text))
+            laidOut << text;
     }
 };
 
@@ -272,9 +317,13 @@ qint64 soonestTimerDue(int horizonMs)
 bool quiet(int timeoutMs, int horizonMs)
 {
     // A layout that never settles (two sizes in turn, the same widgets laid
-    // out and drawn again and again) is a beat too, once it has come round
-    // this often: a layout that settles differs from turn to turn.
+    // out and drawn again and again, to the same places and sizes) is a
+    // fault of the screen, once it has come round this often: a layout that
+    // settles differs from turn to turn. It fails the test, naming what it
+    // lays out.
     constexpr int kSameLayoutTurns = 10;
+    // A loop of up to this many sizes in turn is seen as one.
+    constexpr size_t kLoopTurns = 4;
     // Looking for a timer falling due walks every object of every window:
     // done on every turn of a wait for one, it cost more than the program's
     // own work. A timer found due is taken to stay due until it fires, as
@@ -285,7 +334,7 @@ bool quiet(int timeoutMs, int horizonMs)
     QElapsedTimer t;
     t.start();
     int calmTurns = 0, sameLayoutTurns = 0;
-    size_t lastLayouts[2] = {0, 0}; // of the last two turns: a loop of two sizes alternates
+    std::array<size_t, kLoopTurns> lastLayouts{}; // of the last turns, the newest first; 0: not a layout
     qint64 dueUntil = -1, lookedAt = -1;
     while (t.elapsed() <= timeoutMs) {
         const bool tasksRun = QThreadPool::globalInstance()->activeThreadCount() != 0
@@ -293,15 +342,26 @@ bool quiet(int timeoutMs, int horizonMs)
         delivered.startTurn();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         const bool layoutOnly = delivered.count != 0 && delivered.onlyLayout;
-        const bool again = layoutOnly && (delivered.signature == lastLayouts[0] || delivered.signature == lastLayouts[1]);
+        const bool again = layoutOnly
+            && std::find(lastLayouts.begin(), lastLayouts.end(), delivered.signature) != lastLayouts.end();
         sameLayoutTurns = again ? sameLayoutTurns + 1 : 0;
-        lastLayouts[1] = lastLayouts[0];
+        std::rotate(lastLayouts.rbegin(), lastLayouts.rbegin() + 1, lastLayouts.rend());
         lastLayouts[0] = layoutOnly ? delivered.signature : 0;
-        const bool idle = delivered.count == 0 || sameLayoutTurns >= kSameLayoutTurns;
+        if (sameLayoutTurns >= kSameLayoutTurns) {
+            // Once more round the loop, to see what it lays out.
+            delivered.recording = true;
+            for (size_t turn = 0; turn < kLoopTurns; ++turn)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            ADD_FAILURE() << "a layout that never settles (the same one " << kSameLayoutTurns
+                          << " turns of the loop running):\n  "
+                          << delivered.laidOut.join(QStringLiteral("\n  ")).toStdString();
+            return false;
+        }
+        const bool idle = delivered.count == 0;
         bool due = false;
         if (!tasksRun && idle) {
             const qint64 now = t.elapsed();
-            if (delivered.count == 0 && now < dueUntil && now - lookedAt < kLookAgainMs) {
+            if (now < dueUntil && now - lookedAt < kLookAgainMs) {
                 due = true;
             } else {
                 const qint64 soonest = soonestTimerDue(horizonMs);

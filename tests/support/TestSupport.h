@@ -116,7 +116,9 @@ bool backgroundTasksEnded(int timeoutMs = 5000);
 // event but a timer's, and no one-off timer (a window's, one of an object
 // of the application's, a delayed call's) falls due within the next
 // horizonMs. For a helper whose effect depends on the action it drives.
-// False when timeoutMs passed first (something keeps the loop busy).
+// False when timeoutMs passed first (something keeps the loop busy). A
+// layout that never settles (the same widgets laid out to the same sizes
+// turn after turn) fails the test, naming them, and gives false at once.
 bool quiet(int timeoutMs = 3000, int horizonMs = 100);
 // Runs the event loop for ms (wall time), so that what is on its way
 // arrives: for checks that something does not happen.
