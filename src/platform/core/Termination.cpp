@@ -163,6 +163,13 @@ void requestEnd()
 
 void forgetEndRequest()
 {
+    // A request's byte the window thread has not read yet would ask for the
+    // end again in the next case.
+    if (g_pipe[1] >= 0) {
+        char b[16];
+        while (::recv(g_pipe[1], b, sizeof b, MSG_DONTWAIT) > 0) {
+        }
+    }
     g_endRequested.store(false);
 }
 
