@@ -447,7 +447,10 @@ void TMainform::FormCreate()
         reportEx(QStringLiteral("TMainform.FormCreate/Open project"), e);
         OpenBaseNavigation();
     }
-    timerNow->start();
+    // Told to end meanwhile: the window's clock (its heartbeat) does not
+    // begin to tick.
+    if (!trv::endRequested())
+        timerNow->start();
     // The data module, when the start left it for later: once the window
     // has been painted, the chooser in view; a window that is not painted
     // (started hidden) has it a moment later all the same.
@@ -1117,7 +1120,10 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
     QString status;
     if (!cloudCheckOk(AGuid, &status)) {
         trv::logInfo(QStringLiteral("TMainform.LoadTheProjectDetails/Do not open: ") + status);
-        OpenBaseNavigation();
+        // Told to end while the cloud was asked: the chooser is not opened
+        // either.
+        if (!trv::endRequested())
+            OpenBaseNavigation();
         return;
     }
 

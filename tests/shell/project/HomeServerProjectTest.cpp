@@ -112,7 +112,10 @@ TEST_F(HomeServerProject, OpenedFromTheChooserAndRemembered)
 // short (a signal, the display gone) is no answer and no failure: at every
 // kind of caller nothing more is opened or asked, and no failure is logged
 // (waited for to its end, each call fails and says so); the call itself is
-// left to end on its own.
+// left to end on its own. What the caller did next is held against what
+// the window and the project showed while it waited: a caller that took
+// the cut for an answer (a default number, a connection refused) goes on
+// to the chooser, a project or the peer's number.
 TEST_F(HomeServerProject, AWaitCutShortByTheEndIsNoAnswerAtEveryCaller)
 {
     const auto atTheServer = [this] {
@@ -163,6 +166,23 @@ TEST_F(HomeServerProject, AWaitCutShortByTheEndIsNoAnswerAtEveryCaller)
          },
          [&] { start(); }},
     };
+    // What a caller could go on to: the window's page and the chooser's,
+    // the numbers the server and the cloud give, the server in the
+    // settings, the project's members read, the calls the peers took.
+    const auto whatShows = [this] {
+        const auto page = [](const QStackedWidget *pages) {
+            return pages && pages->currentWidget() ? pages->currentWidget()->objectName() : QStringLiteral("-");
+        };
+        return QStringList{
+            QStringLiteral("window: ") + (main ? page(main->tcMaster) : QStringLiteral("none")),
+            QStringLiteral("chooser: ") + (main && main->fBaseNavigation ? page(main->fBaseNavigation->tcMain) : QStringLiteral("none")),
+            QStringLiteral("server's number: %1").arg(dm->UpdateNr),
+            QStringLiteral("cloud's number: %1").arg(dm->CloudProjectUpdateNr),
+            QStringLiteral("server in the settings: %1").arg(TKVSXEAppIniSettings::ServerActive()),
+            QStringLiteral("members read: %1").arg(dm->cdsMembers->active()),
+            QStringLiteral("calls: server %1, cloud %2").arg(server.calls.size()).arg(quietCloud.calls.size()),
+        };
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         trv::forgetEndRequest();
@@ -174,13 +194,18 @@ TEST_F(HomeServerProject, AWaitCutShortByTheEndIsNoAnswerAtEveryCaller)
         c.before();
         prompts->shown.clear();
         c.peer->silentMethods = {QString::fromLatin1(c.held)};
-        const QMetaObject::Connection ends = QObject::connect(c.peer, &trv::fake::FakeRemoteServer::held, [] { trv::requestEnd(); });
+        QStringList whileWaiting;
+        const QMetaObject::Connection ends = QObject::connect(c.peer, &trv::fake::FakeRemoteServer::held, [&] {
+            whileWaiting = whatShows();
+            trv::requestEnd();
+        });
         trv::test::LogCapture log;
         c.wait();
         QObject::disconnect(ends);
         EXPECT_TRUE(trv::endRequested()) << "the call was never held";
         EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join(QStringLiteral(" | ")).toStdString();
         EXPECT_TRUE(log.errorLines.isEmpty()) << log.errorLines.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(whatShows(), whileWaiting) << "the caller went on after the wait";
         c.peer->dropHeld();
         c.peer->silentMethods.clear();
         EXPECT_TRUE(trv::test::backgroundTasksEnded(20000));
