@@ -1128,10 +1128,12 @@ void TMainform::LoadTheProjectDetails(const QString &AGuid)
     }
 
     // Once the program is told to end, no further step begins: each runs
-    // whole or not at all, and the close saves what the steps did.
+    // whole or not at all, and the close saves what the steps did. The
+    // debug log names each step as it begins.
     auto step = [&](const QString &name, const std::function<void()> &fn) {
         if (trv::endRequested())
             return false;
+        trv::logInfo(QStringLiteral("TMainform.LoadTheProjectDetails/") + name);
         try {
             fn();
             return true;

@@ -2,14 +2,17 @@
 // the window shows, while a start-up warning or message waits for an
 // answer, while the home server is connected to, while the project opens.
 // Each time the program ends within 2 s, by itself and normally, and the
-// project's database is left whole (gfix finds nothing).
+// project's database is left whole (gfix finds nothing). Once the signal
+// has come, no further step of the start begins.
 #include "shell/start/ManagedDisplay.h"
 #include "shell/start/ProgramProcess.h"
+#include "support/ScaleProject.h"
 #include "support/TempDatabase.h"
 #include "support/TempProjectDatabase.h"
 #include "support/TestSupport.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -143,6 +147,79 @@ TEST_F(SignalDuringStart, EndsWithinTwoSecondsAtEachStep)
     }
 }
 
+namespace {
+
+// Whether the process `pid` is stopped (SIGSTOP) now: its window thread,
+// whose id is the process's, stands still.
+bool stopped(qint64 pid)
+{
+    const QByteArray stat = trv::test::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype name = stat.lastIndexOf(')');
+    return name >= 0 && stat.mid(name + 2, 1) == "T";
+}
+
+// The log lines stamped later than `moment` (the log's own stamp,
+// "yyyy-MM-dd hh:mm:ss.zzz", which sorts as the moments do) that hold `part`.
+QStringList linesAfter(const QByteArray &log, const QString &moment, const QString &part)
+{
+    QStringList late;
+    for (const QString &line : QString::fromUtf8(log).split(QLatin1Char('\n')))
+        if (line.left(moment.size()) > moment && line.contains(part))
+            late << line;
+    return late;
+}
+
+} // namespace
+
+// The signal while the project opens, on a project large enough that the
+// opening's steps take a while: once it has come no further step begins
+// (each names itself in the debug log as it begins). The program is frozen
+// (SIGSTOP) as its members' step has begun, the signal sent, and the
+// program let go: a step stamped later than the freeze began after the
+// signal. The program ends within 2 s all the same, its project whole.
+TEST_F(SignalDuringStart, NoStepOfTheOpeningBeginsOnceTheSignalCame)
+{
+    ASSERT_TRUE(QFileInfo::exists(starttest::programPath()));
+    trv::test::TempProjectDatabase large;
+    ASSERT_TRUE(large.ok()) << large.error().toStdString();
+    // Three thousand members without lines: their step takes about 250 ms.
+    ASSERT_NO_THROW(trv::test::fillScaleProject(large.db(), {3000, 0}));
+    large.closeDb();
+    TStartHome h;
+    ASSERT_TRUE(h.withProject(large.path()));
+    QProcess p;
+    ASSERT_TRUE(starttest::startProgram(p, h.home.path(), {{"TRAMVELO_DEBUG_LOG", "1"}}));
+    const QString step = QStringLiteral("TMainform.LoadTheProjectDetails/");
+    ASSERT_TRUE(trv::test::waitFor([&] { return trv::test::readFile(h.log()).contains((step + "Members").toUtf8()); }, 20000))
+        << trv::test::readFile(h.log()).toStdString();
+    ::kill(pid_t(p.processId()), SIGSTOP);
+    ASSERT_TRUE(trv::test::waitFor([&] { return stopped(p.processId()); }, 5000));
+    const QString frozen = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    const QByteArray atTheFreeze = trv::test::readFile(h.log());
+    // A moment passes, so that nothing the program stamps from here on
+    // shares the freeze's millisecond.
+    QThread::msleep(2);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QElapsedTimer took;
+    took.start();
+    ::kill(pid_t(p.processId()), SIGCONT);
+    const bool ended = trv::test::waitFor([&] { return p.state() == QProcess::NotRunning; }, 15000);
+    const qint64 ms = took.elapsed();
+    if (!ended) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    const QByteArray log = trv::test::readFile(h.log());
+    ASSERT_TRUE(ended) << "still running 15 s after SIGTERM";
+    EXPECT_LT(ms, 2000);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    ASSERT_FALSE(atTheFreeze.contains((step + "DBVersion").toUtf8()))
+        << "the opening had ended at the freeze: the project is too small to show a late step";
+    EXPECT_EQ(linesAfter(log, frozen, step), QStringList()) << "frozen at " << frozen.toStdString() << "\n" << log.toStdString();
+    EXPECT_EQ(gfixFindings(h.project), QString());
+}
+
 // Twenty starts, each sent SIGTERM at a random moment of its first second
 // and a half (the start of a project included): each ends within 2 s,
 // normally, and the project stays whole.
@@ -163,9 +240,10 @@ TEST_F(SignalDuringStart, EndsWithinTwoSecondsWhenEverTheSignalComes)
         // before the process has run its own code ends it as it ends any
         // process, with nothing of it made.
         ASSERT_TRUE(trv::test::waitFor([&] { return QFileInfo::exists(h.home.filePath("tramvelo.lock")); }, 10000));
-        // The moment of the signal.
-        trv::test::waitFor([] { return false; }, after);
-        ASSERT_EQ(p.state(), QProcess::Running);
+        // The moment of the signal: `after` ms into the start, unless the
+        // program ended by itself before (a failure, seen at once).
+        trv::test::waitFor([&] { return p.state() != QProcess::Running; }, after);
+        ASSERT_EQ(p.state(), QProcess::Running) << "ended by itself before its signal";
         ASSERT_NO_FATAL_FAILURE(starttest::endsWithinTwoSecondsOfSigterm(p));
         ASSERT_EQ(gfixFindings(h.project), QString());
     }
