@@ -938,8 +938,9 @@ TEST(FirebirdProvider, SigtermDuringAMillionRowReadEndsWithinItsBound)
 // client library takes a stale EINTR for one of its own calls interrupted
 // (the last detachment then spins for ever). Whatever reaches the library
 // through Qt's driver starts with errno cleared: each step of a statement
-// run by hand, and each row of a table read in a transaction, with the
-// signal coming between two calls; the writes of a dataset likewise.
+// run by hand, its end (which frees it in the library) included, and each
+// row of a table read in a transaction, with the signal coming between two
+// calls; the writes of a dataset likewise.
 TEST(FirebirdProvider, NoCallThroughTheDriverStartsWithAStaleInterruption)
 {
     Fixture f;
@@ -957,9 +958,10 @@ TEST(FirebirdProvider, NoCallThroughTheDriverStartsWithAStaleInterruption)
         const char *what;
         std::function<void()> run;
     } cases[] = {
-        {"a statement run step by step",
+        {"a statement run step by step, and freed after its last call",
          [&] {
-             db::Query q(f.db);
+             std::optional<db::Query> held(std::in_place, f.db);
+             db::Query &q = *held;
              q.setForwardOnly(true);
              interrupted([&] { ASSERT_TRUE(q.prepare("SELECT N FROM NUMS WHERE N > ?")); });
              q.addBindValue(2);
@@ -973,6 +975,8 @@ TEST(FirebirdProvider, NoCallThroughTheDriverStartsWithAStaleInterruption)
              interrupted([&] { q.finish(); });
              interrupted([&] { ASSERT_TRUE(q.exec("UPDATE NUMS SET NAME = NAME WHERE N = 1")); });
              interrupted([&] { EXPECT_EQ(q.numRowsAffected(), 1); });
+             // Its end frees the statement in the library.
+             interrupted([&] { held.reset(); });
          }},
         {"a table read in a transaction, the signal between two rows",
          [&] {
