@@ -144,15 +144,24 @@ TEST_F(AQPEditor, ATypedCodeIsStoredEncipheredAndSentAsBlockZero)
 }
 
 // One change of a code, one burst: the fourth digit stores the code and
-// sends its block, the Enter that follows sends nothing more.
+// sends its block, the Enter that follows sends nothing more. On a line
+// without a name the stored code reloads the list (its text changes), on
+// one with a name the entry stays as typed.
 TEST_F(AQPEditor, ACodeTypedAndConfirmedWithEnterIsSentOnce)
 {
     TframeAQP *f = open();
     ASSERT_NE(f, nullptr);
-    const struct { int line; const char *code; } cases[] = {{1, "1357"}, {2, "2468"}, {3, "9753"}};
+    const struct { int line; const char *code; const char *name; } cases[] = {
+        {1, "1357", ""}, {2, "2468", ""}, {3, "9753", ""}, {4, "8642", "Jan"}};
     for (const auto &k : cases) {
         SCOPED_TRACE(k.code);
         TfAQPCodes *c = onCode(f, k.line);
+        if (*k.name) {
+            type(c->edCodeName, QString::fromLatin1(k.name));
+            QTest::keyClick(c->edCodeName, Qt::Key_Return);
+            ASSERT_EQ(Stored(QStringLiteral("K1"), k.line, QStringLiteral("CODENAME")).toString(), QString::fromLatin1(k.name));
+            ASSERT_TRUE(Written().empty());
+        }
         const QString code = QString::fromLatin1(k.code);
         type(c->edCode, code);
         QTest::keyClick(c->edCode, Qt::Key_Return);
